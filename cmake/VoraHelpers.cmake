@@ -1,0 +1,61 @@
+# Small helpers shared by every folder's CMakeLists.txt.
+
+# Warnings and sanitizers for one target.
+function(vora_target_options target)
+    get_target_property(type ${target} TYPE)
+    if(type STREQUAL "INTERFACE_LIBRARY")
+        return()
+    endif()
+    target_compile_options(${target} PRIVATE -Wall -Wextra)
+    if(VORA_WERROR)
+        target_compile_options(${target} PRIVATE -Werror)
+    endif()
+    if(VORA_SANITIZE)
+        target_compile_options(${target} PRIVATE -fsanitize=address,undefined -fno-omit-frame-pointer)
+        target_link_options(${target} PRIVATE -fsanitize=address,undefined)
+    endif()
+    if(VORA_FUZZ)
+        target_compile_options(${target} PRIVATE -fsanitize=fuzzer-no-link,address)
+    endif()
+endfunction()
+
+# vora_platform(NAME LIBS lib...)
+# A platform stand-in: every .cpp of the calling folder becomes library vora_<NAME>,
+# with the folder's parent (src/platform) on the include path, so that code says
+# #include "xql/engine.h". A folder with no source yet is an interface library.
+function(vora_platform name)
+    cmake_parse_arguments(ARG "" "" "LIBS" ${ARGN})
+    file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+    file(GLOB headers CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
+    if(sources)
+        add_library(vora_${name} STATIC ${sources} ${headers})
+        target_include_directories(vora_${name} PUBLIC ${PROJECT_SOURCE_DIR}/src/platform)
+        target_link_libraries(vora_${name} PUBLIC ${ARG_LIBS})
+        vora_target_options(vora_${name})
+    else()
+        add_library(vora_${name} INTERFACE)
+        target_include_directories(vora_${name} INTERFACE ${PROJECT_SOURCE_DIR}/src/platform)
+        target_link_libraries(vora_${name} INTERFACE ${ARG_LIBS})
+    endif()
+endfunction()
+
+# vora_test(NAME LIBS lib... [PROPERTIES prop value ...])
+# Every .cpp of the calling folder becomes one GoogleTest executable test_<NAME>;
+# each test case is registered with CTest. PROPERTIES go to every case (FIXTURES_REQUIRED ...).
+function(vora_test name)
+    cmake_parse_arguments(ARG "" "" "LIBS;PROPERTIES" ${ARGN})
+    file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+    if(NOT sources)
+        return()
+    endif()
+    add_executable(test_${name} ${sources})
+    target_include_directories(test_${name} PRIVATE ${CMAKE_CURRENT_SOURCE_DIR} ${PROJECT_SOURCE_DIR}/tests/support)
+    target_link_libraries(test_${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gmock GTest::gtest_main)
+    target_compile_definitions(test_${name} PRIVATE
+        VORA_SOURCE_DIR="${PROJECT_SOURCE_DIR}" VORA_TEST_DATA="${CMAKE_CURRENT_SOURCE_DIR}/data")
+    vora_target_options(test_${name})
+    gtest_discover_tests(test_${name}
+        DISCOVERY_MODE PRE_TEST
+        TEST_PREFIX "${name}."
+        PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" ${ARG_PROPERTIES})
+endfunction()

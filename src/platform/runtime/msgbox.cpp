@@ -1,0 +1,110 @@
+// The message box and its replaceable handler.
+#include "runtime/msgbox.h"
+
+#include <QApplication>
+#include <QMessageBox>
+#include <QPushButton>
+
+namespace rt {
+namespace {
+
+MsgBoxHandler& handlerSlot()
+{
+    static MsgBoxHandler handler;
+    return handler;
+}
+
+struct ButtonDef {
+    const char* text;
+    int16_t answer;
+    QMessageBox::ButtonRole role;
+};
+
+QList<ButtonDef> buttonsOf(int32_t buttons)
+{
+    switch (buttons & 0xF) {
+    case vbOKCancel: return {{"OK", vbOK, QMessageBox::AcceptRole}, {"Annuler", vbCancel, QMessageBox::RejectRole}};
+    case vbAbortRetryIgnore:
+        return {{"Abandonner", vbAbort, QMessageBox::RejectRole}, {"Réessayer", vbRetry, QMessageBox::AcceptRole},
+                {"Ignorer", vbIgnore, QMessageBox::AcceptRole}};
+    case vbYesNoCancel:
+        return {{"Oui", vbYes, QMessageBox::YesRole}, {"Non", vbNo, QMessageBox::NoRole},
+                {"Annuler", vbCancel, QMessageBox::RejectRole}};
+    case vbYesNo: return {{"Oui", vbYes, QMessageBox::YesRole}, {"Non", vbNo, QMessageBox::NoRole}};
+    case vbRetryCancel: return {{"Réessayer", vbRetry, QMessageBox::AcceptRole}, {"Annuler", vbCancel, QMessageBox::RejectRole}};
+    default: return {{"OK", vbOK, QMessageBox::AcceptRole}};
+    }
+}
+
+int defaultIndex(int32_t buttons, qsizetype count)
+{
+    int index = 0;
+    if (buttons & vbDefaultButton3) index = 2;
+    else if (buttons & vbDefaultButton2) index = 1;
+    return index < count ? index : 0;
+}
+
+int16_t showDialog(const MsgBoxCall& call)
+{
+    QMessageBox box(QApplication::activeWindow());
+    box.setText(call.prompt);
+    box.setWindowTitle(call.title.isEmpty() ? QApplication::applicationName() : call.title);
+    switch (call.buttons & 0x70) {
+    case vbCritical: box.setIcon(QMessageBox::Critical); break;
+    case vbQuestion: box.setIcon(QMessageBox::Question); break;
+    case vbExclamation: box.setIcon(QMessageBox::Warning); break;
+    case vbInformation: box.setIcon(QMessageBox::Information); break;
+    default: break;
+    }
+    const QList<ButtonDef> defs = buttonsOf(call.buttons);
+    QList<QPushButton*> pushed;
+    for (const ButtonDef& def : defs)
+        pushed.append(box.addButton(QString::fromUtf8(def.text), def.role));
+    box.setDefaultButton(pushed.at(defaultIndex(call.buttons, defs.size())));
+    box.exec();
+    for (qsizetype i = 0; i < pushed.size(); ++i)
+        if (box.clickedButton() == pushed.at(i))
+            return defs.at(i).answer;
+    // Closed through the close box: VB answers Cancel when there is one, else the default.
+    for (const ButtonDef& def : defs)
+        if (def.answer == vbCancel)
+            return vbCancel;
+    return defaultAnswer(call.buttons);
+}
+
+} // namespace
+
+int16_t defaultAnswer(int32_t buttons)
+{
+    const QList<ButtonDef> defs = buttonsOf(buttons);
+    return defs.at(defaultIndex(buttons, defs.size())).answer;
+}
+
+int16_t MsgBox(const QString& prompt, int32_t buttons, const QString& title)
+{
+    const MsgBoxCall call{prompt, buttons, title};
+    const MsgBoxHandler& handler = handlerSlot();
+    return handler ? handler(call) : showDialog(call);
+}
+
+MsgBoxHandler setMsgBoxHandler(MsgBoxHandler handler)
+{
+    MsgBoxHandler previous = std::move(handlerSlot());
+    handlerSlot() = std::move(handler);
+    return previous;
+}
+
+ScriptedMsgBox::ScriptedMsgBox()
+{
+    previous_ = setMsgBoxHandler([this](const MsgBoxCall& call) {
+        calls_.append(call);
+        return answers_.isEmpty() ? defaultAnswer(call.buttons) : answers_.takeFirst();
+    });
+}
+
+ScriptedMsgBox::~ScriptedMsgBox()
+{
+    setMsgBoxHandler(std::move(previous_));
+}
+
+} // namespace rt

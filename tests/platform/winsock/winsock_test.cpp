@@ -148,6 +148,27 @@ TEST(WinsockConnect, CloseDuringResolutionDropsTheLateAnswer)
     EXPECT_EQ(ws.State(), sckClosed);
 }
 
+TEST(WinsockConnect, AnswerForAnEarlierAttemptIsIgnored)
+{
+    QList<std::function<void(QList<QHostAddress>)>> pending;
+    LocalPeer peer;
+    Winsock ws;
+    EventLog log(ws);
+    ws.setResolver([&](const QString&, std::function<void(QList<QHostAddress>)> done) { pending << std::move(done); });
+    ASSERT_TRUE(ws.Connect("first.vora.test", peer.port()).ok());
+    ws.Close();
+    ASSERT_TRUE(ws.Connect("second.vora.test", peer.port()).ok());
+    ASSERT_EQ(pending.size(), 2);
+
+    pending[0]({}); // "not found" for the abandoned attempt
+    wstest::drainEvents();
+    EXPECT_TRUE(log.events.isEmpty());
+    EXPECT_EQ(ws.State(), sckResolvingHost);
+    pending[1]({QHostAddress(QHostAddress::LocalHost)});
+    ASSERT_TRUE(waitUntil([&] { return !log.events.isEmpty(); }));
+    EXPECT_EQ(log.events, QStringList{"Connect"});
+}
+
 // Refusals that come back from the method itself, with no event.
 TEST(WinsockRefusals, WrongStateOrValueIsRefusedAtOnce)
 {
@@ -207,6 +228,32 @@ TEST(WinsockSend, EveryPieceArrivesInOrderAndEmptyDataStillCompletes)
     EXPECT_TRUE(log.events.isEmpty());
     ASSERT_TRUE(waitUntil([&] { return log.has("SendComplete"); }));
     EXPECT_EQ(log.events, QStringList{"SendComplete"});
+}
+
+TEST(WinsockSend, SendCompleteComesOnlyWhenEverythingHasLeft)
+{
+    LocalPeer peer;
+    Winsock ws;
+    EventLog log(ws);
+    connectTo(ws, peer, log);
+    QTcpSocket* remote = peer.accepted();
+
+    // More than the system's buffers hold: the control must keep feeding it.
+    const QByteArray big(32 * 1024 * 1024, 'x');
+    ASSERT_TRUE(ws.SendData(big).ok());
+    QByteArray got;
+    ASSERT_TRUE(waitUntil([&] {
+        got += remote->readAll();
+        return log.has("SendComplete");
+    }));
+    // Closing right after the event loses nothing: it was all handed over.
+    ws.Close();
+    ASSERT_TRUE(waitUntil([&] {
+        got += remote->readAll();
+        return remote->state() == QAbstractSocket::UnconnectedState && remote->bytesAvailable() == 0;
+    }));
+    EXPECT_EQ(got.size(), big.size());
+    EXPECT_EQ(log.events.count("SendComplete"), 1);
 }
 
 TEST(WinsockReceive, PiecesAccumulateUntilGetDataTakesThem)

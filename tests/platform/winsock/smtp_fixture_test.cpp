@@ -1,50 +1,22 @@
 // A mail sent through the Winsock stand-in to the fixture's SMTP server on 127.0.0.1, then read
 // back from what the server stored: the command lines, the bytes on the wire, the message.
+#include "smtp_mailbox.h"
 #include "support.h"
 
 #include "winsock/winsock.h"
 
 #include <gtest/gtest.h>
 
-#include <QDir>
-#include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QMap>
 
 using namespace winsock;
+using wstest::readFile;
+using wstest::SmtpFacts;
 using wstest::waitUntil;
 
 namespace {
-
-QMap<QString, QString> readEnv()
-{
-    QMap<QString, QString> facts;
-    QFile f(QStringLiteral(VORA_SMTP_ENV));
-    if (!f.open(QIODevice::ReadOnly))
-        return facts;
-    for (const QByteArray& line : f.readAll().split('\n')) {
-        const qsizetype eq = line.indexOf('=');
-        if (eq > 0)
-            facts.insert(QString::fromUtf8(line.left(eq)), QString::fromUtf8(line.mid(eq + 1)));
-    }
-    return facts;
-}
-
-QByteArray readFile(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-// The folder where the server kept the session that came from `clientPort`.
-QString sessionFolder(const QString& mailDir, int32_t clientPort)
-{
-    const QStringList found = QDir(mailDir).entryList({QStringLiteral("*-%1").arg(clientPort)},
-                                                      QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name);
-    return found.isEmpty() ? QString() : mailDir + "/" + found.last();
-}
 
 // A plain SMTP client over the control, for driving the server from the tests.
 class SmtpChat {
@@ -108,14 +80,15 @@ class SmtpFixture : public testing::Test {
 protected:
     void SetUp() override
     {
-        env_ = readEnv();
-        ASSERT_FALSE(env_.value("SMTP_PORT").isEmpty()) << "no smtp fixture facts in " << VORA_SMTP_ENV;
+        facts_ = SmtpFacts::read(QStringLiteral(VORA_SMTP_ENV));
+        ASSERT_NE(facts_.port, 0) << "no smtp fixture facts in " << VORA_SMTP_ENV;
     }
-    QString host() const { return env_.value("SMTP_HOST"); }
-    int32_t port() const { return env_.value("SMTP_PORT").toInt(); }
-    QString mailDir() const { return env_.value("SMTP_MAIL_DIR"); }
+    QString host() const { return facts_.host; }
+    int32_t port() const { return facts_.port; }
+    QString mailDir() const { return facts_.mailDir; }
+    QString sessionFolder(int32_t clientPort) const { return facts_.sessionFolder(clientPort); }
 
-    QMap<QString, QString> env_;
+    SmtpFacts facts_;
 };
 
 } // namespace
@@ -149,7 +122,7 @@ TEST_F(SmtpFixture, MailSentThroughTheControlIsStoredWithItsCommandsAndDotStuffi
     EXPECT_EQ(chat.say("quit\r\n"), "221");
 
     // Everything is on disk before the server replies, so the 221 means it is all there.
-    const QString folder = sessionFolder(mailDir(), ws.LocalPort());
+    const QString folder = sessionFolder(ws.LocalPort());
     ASSERT_FALSE(folder.isEmpty()) << "no session for client port " << ws.LocalPort();
     EXPECT_EQ(readFile(folder + "/commands.txt"),
               QByteArray("HELO 127.0.0.1\nmail from: <expediteur@vora.test>\n"
@@ -180,6 +153,6 @@ TEST_F(SmtpFixture, EachConnectionGetsItsOwnSession)
     EXPECT_EQ(a.say("quit\r\n"), "221");
     EXPECT_EQ(b.say("quit\r\n"), "221");
 
-    EXPECT_EQ(readFile(sessionFolder(mailDir(), first.LocalPort()) + "/commands.txt"), "HELO first\nquit\n");
-    EXPECT_EQ(readFile(sessionFolder(mailDir(), second.LocalPort()) + "/commands.txt"), "HELO second\nquit\n");
+    EXPECT_EQ(readFile(sessionFolder(first.LocalPort()) + "/commands.txt"), "HELO first\nquit\n");
+    EXPECT_EQ(readFile(sessionFolder(second.LocalPort()) + "/commands.txt"), "HELO second\nquit\n");
 }

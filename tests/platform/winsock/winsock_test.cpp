@@ -117,6 +117,18 @@ INSTANTIATE_TEST_SUITE_P(Cases, WinsockConnectFailure,
                     ConnectFailure{"RefusedByName", "localhost.vora.test", false, sckConnectionRefused}),
     [](const testing::TestParamInfo<ConnectFailure>& info) { return std::string(info.param.name); });
 
+TEST(WinsockConnect, LocalPortSetBeforehandIsThePortConnectedFrom)
+{
+    LocalPeer peer;
+    const quint16 from = wstest::closedPort();
+    Winsock ws;
+    EventLog log(ws);
+    ws.setLocalPort(from);
+    connectTo(ws, peer, log);
+    EXPECT_EQ(peer.accepted()->peerPort(), from);
+    EXPECT_EQ(ws.LocalPort(), from);
+}
+
 TEST(WinsockConnect, AfterAFailureCloseLetsTheControlConnectAgain)
 {
     Winsock ws;

@@ -77,6 +77,7 @@ struct ConnectFailure {
     const char* host;
     bool portOpen;
     int32_t number;
+    bool systemResolver = false; // the system's resolution instead of the test's table
 };
 
 void PrintTo(const ConnectFailure& c, std::ostream* os)
@@ -92,6 +93,8 @@ TEST_P(WinsockConnectFailure, RaisesErrorEventAndEndsInErrorState)
     Winsock ws;
     ws.setObjectName("socCourriel");
     ws.setResolver(tableResolver({{"localhost.vora.test", {QHostAddress(QHostAddress::LocalHost)}}}));
+    if (c.systemResolver)
+        ws.setResolver(nullptr);
     EventLog log(ws);
     LocalPeer peer;
     const quint16 port = c.portOpen ? peer.port() : wstest::closedPort();
@@ -113,6 +116,8 @@ TEST_P(WinsockConnectFailure, RaisesErrorEventAndEndsInErrorState)
 INSTANTIATE_TEST_SUITE_P(Cases, WinsockConnectFailure,
     testing::Values(ConnectFailure{"UnknownHost", "nowhere.vora.test", true, sckHostNotFound},
                     ConnectFailure{"EmptyHost", "", true, sckHostNotFound},
+                    // An empty name is refused by the system's resolution without asking anyone.
+                    ConnectFailure{"EmptyHostSystemResolver", "  ", true, sckHostNotFound, true},
                     ConnectFailure{"RefusedByAddress", "127.0.0.1", false, sckConnectionRefused},
                     ConnectFailure{"RefusedByName", "localhost.vora.test", false, sckConnectionRefused}),
     [](const testing::TestParamInfo<ConnectFailure>& info) { return std::string(info.param.name); });

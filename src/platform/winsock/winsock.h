@@ -10,9 +10,10 @@
 //
 // Methods refuse at once with a Status (the errors the control raises): 40020 Connect or Listen
 // when the control is not closed, 40006 SendData or GetData without a connection, 380 a port
-// outside 1-65535 or a protocol other than TCP. Failures met later arrive by the Error event
-// and leave the State at 9: 11001 host not found, 10061 refused, 10051 unreachable, and the
-// other numbers of winsock/errors.h.
+// outside 1-65535 or a protocol other than TCP, 10048 Listen on a port already taken.
+// Failures met later arrive by the Error event and leave the State at 9: 11001 host not found,
+// 10061 refused, 10051 unreachable, and the other numbers of winsock/errors.h. The peer's close
+// (and a reset, which Qt does not tell apart from it) is the Close event, State 8 until Close.
 #pragma once
 
 #include "winsock/errors.h"

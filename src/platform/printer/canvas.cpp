@@ -477,4 +477,12 @@ void Canvas::DrawDocument(const QTextDocument& document, double left, double top
     copy->documentLayout()->draw(&painter, context);
 }
 
+void Canvas::DrawInBox(double left, double top, double width, double height,
+                       const std::function<void(QPainter&, const QRectF&)>& draw)
+{
+    const QRectF box = QRectF(toPixels(left, top), toPixels(left + width, top + height)).normalized();
+    Scope scope(*this);
+    draw(scope.painter(), box);
+}
+
 } // namespace prn

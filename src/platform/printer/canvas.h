@@ -18,6 +18,7 @@
 #include <QImage>
 #include <QString>
 #include <cstdint>
+#include <functional>
 #include <optional>
 
 class QTextDocument;
@@ -151,6 +152,11 @@ public:
     // (-1: transparent).
     void DrawDocument(const QTextDocument& document, double left, double top, double right,
                       double bottom, int32_t background = -1);
+
+    // Lets other drawing code (a chart, a control's own painting) draw into a box given in the
+    // current scale: the function gets the painter and the box in device pixels.
+    void DrawInBox(double left, double top, double width, double height,
+                   const std::function<void(QPainter&, const QRectF&)>& draw);
 
     // The device pixel (from the drawable corner) of a position in the current scale.
     QPointF toPixels(double x, double y) const;

@@ -392,8 +392,9 @@ void Canvas::PaintPicture(const QImage& picture, double x1, double y1, std::opti
         return;
     // The picture's own size and its source box in this object's scale go through twips,
     // at the picture's own resolution.
-    const double picDpiX = picture.dotsPerMeterX() > 0 ? picture.dotsPerMeterX() * 0.0254 : 96.0;
-    const double picDpiY = picture.dotsPerMeterY() > 0 ? picture.dotsPerMeterY() * 0.0254 : 96.0;
+    const QSizeF himetric = himetricSize(picture);
+    const double picDpiX = picture.width() * 2540.0 / himetric.width();
+    const double picDpiY = picture.height() * 2540.0 / himetric.height();
     const double unitTwipsX = twipsPerUnitOf(scaleMode_, false);
     const double unitTwipsY = twipsPerUnitOf(scaleMode_, true);
     const auto toPicX = [&](double units) { return units * unitTwipsX * picDpiX / kTwipsPerInch; };

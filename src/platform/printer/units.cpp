@@ -1,6 +1,8 @@
 // Units of the fixed scale modes, in twips.
 #include "printer/units.h"
 
+#include <QImage>
+
 namespace prn {
 
 double twipsPerUnit(int16_t mode, bool vertical, double dpi)
@@ -16,6 +18,13 @@ double twipsPerUnit(int16_t mode, bool vertical, double dpi)
     case vbHimetric:    return kTwipsPerInch / 2540.0;
     default:            return 0.0;
     }
+}
+
+QSizeF himetricSize(const QImage& picture)
+{
+    const auto dpi = [](int dotsPerMeter) { return dotsPerMeter > 0 ? dotsPerMeter * 0.0254 : 96.0; };
+    return QSizeF(picture.width() * 2540.0 / dpi(picture.dotsPerMeterX()),
+                  picture.height() * 2540.0 / dpi(picture.dotsPerMeterY()));
 }
 
 } // namespace prn

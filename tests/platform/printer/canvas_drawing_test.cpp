@@ -265,3 +265,33 @@ TEST_F(CanvasDrawing, ClsClearsToTheBackColour)
     EXPECT_EQ(count(image(), kRed), 200 * 100);
     EXPECT_DOUBLE_EQ(canvas.CurrentX(), 0);
 }
+
+TEST(PictureSurfaces, APixmapBehindAPictureBoxTakesTheSameDrawing)
+{
+    QPixmap pixmap(120, 60);
+    pixmap.fill(Qt::white);
+    PictureSurface surface(&pixmap);
+    Canvas canvas(&surface);
+    EXPECT_DOUBLE_EQ(canvas.Width(), 120 * 15);
+    ASSERT_TRUE(canvas.setScaleMode(vbPixels));
+    canvas.Line(10, 10, 29, 29, rgb(255, 0, 0), LineKind::FilledBox);
+    EXPECT_EQ(count(pixmap.toImage(), kRed), 400);
+    // Growing keeps the drawing and fills the new part.
+    surface.resize(QSize(200, 100), kBlue);
+    EXPECT_EQ(pixmap.size(), QSize(200, 100));
+    EXPECT_EQ(count(pixmap.toImage(), kRed), 400);
+    EXPECT_EQ(pixmap.toImage().pixelColor(150, 80), kBlue);
+    EXPECT_DOUBLE_EQ(canvas.ScaleWidth(), 200);
+}
+
+TEST(PictureSurfaces, AnOwnedImageGrowsAndShrinks)
+{
+    PictureSurface surface(QSize(40, 40));
+    Canvas canvas(&surface);
+    ASSERT_TRUE(canvas.setScaleMode(vbPixels));
+    canvas.Line(0, 0, 9, 9, rgb(255, 0, 0), LineKind::FilledBox);
+    surface.resize(QSize(5, 5), kWhite);
+    EXPECT_EQ(count(surface.image(), kRed), 25);
+    surface.resize(QSize(0, 0), kWhite); // never smaller than one pixel
+    EXPECT_EQ(surface.image().size(), QSize(1, 1));
+}

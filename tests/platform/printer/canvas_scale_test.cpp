@@ -1,6 +1,7 @@
 // Scale modes of a drawing object: unit conversions, the fixed modes' sizes, the user scale.
 #include "printer/canvas.h"
 
+#include <QImage>
 #include <gtest/gtest.h>
 
 using namespace prn;
@@ -75,4 +76,21 @@ TEST_F(CanvasScale, UserScaleStartsFromTheScaleInForce)
     ASSERT_TRUE(canvas.setScaleMode(vbTwips));
     EXPECT_DOUBLE_EQ(canvas.ScaleLeft(), 0);
     EXPECT_EQ(canvas.toPixels(1440, 720), QPointF(96, 48));
+}
+
+TEST(PictureSize, HimetricFollowsThePicturesOwnResolution)
+{
+    QImage at96(96, 48, QImage::Format_RGB32);
+    at96.setDotsPerMeterX(3780);
+    at96.setDotsPerMeterY(3780);
+    EXPECT_NEAR(himetricSize(at96).width(), 2540, 1);
+    EXPECT_NEAR(himetricSize(at96).height(), 1270, 1);
+    QImage at300(300, 300, QImage::Format_RGB32);
+    at300.setDotsPerMeterX(11811); // 300 dots an inch
+    at300.setDotsPerMeterY(11811);
+    EXPECT_NEAR(himetricSize(at300).width(), 2540, 1);
+    // The round trip a program makes: HIMETRIC to inches through ScaleX.
+    PictureSurface surface(QSize(10, 10));
+    Canvas canvas(&surface);
+    EXPECT_NEAR(canvas.ScaleX(himetricSize(at300).width(), vbHimetric, vbInches), 1.0, 1e-3);
 }

@@ -3,6 +3,7 @@
 #include "pdf.h"
 
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -178,6 +179,27 @@ TEST_F(PrinterObject, OrientationAndPaperSetDuringADocumentApplyFromTheNextPage)
     EXPECT_EQ(pages[0], QSizeF(612, 792));
     EXPECT_EQ(pages[1], QSizeF(792, 612));
     EXPECT_EQ(pages[2], QSizeF(612, 1008));
+}
+
+TEST_F(PrinterObject, DrawingStartsAtThePrintableCorner)
+{
+    // At 600 dots an inch the quarter-inch margin is 150 dots; 1440 twips are 600 dots and a
+    // filled box covers its far edge.
+    Printer& p = printer();
+    p.Line(0, 0, 1440, 720, 0, LineKind::FilledBox);
+    ASSERT_TRUE(p.setOrientation(vbPRORLandscape));
+    p.NewPage();
+    p.Line(720, 1440, 1440, 2160, 0, LineKind::FilledBox);
+    p.EndDoc();
+    const QString drawn = QString::fromLatin1(testpdf::contents(path("office.pdf")));
+    const QRegularExpression box(QStringLiteral("1 0 0 1 (\\d+) (\\d+) cm\\s+(\\d+) (\\d+) (\\d+) (\\d+) re"));
+    QStringList boxes;
+    for (auto it = box.globalMatch(drawn); it.hasNext();) {
+        const auto m = it.next();
+        boxes << QStringLiteral("%1,%2 %3,%4 %5x%6").arg(m.captured(1), m.captured(2), m.captured(3),
+                                                       m.captured(4), m.captured(5), m.captured(6));
+    }
+    EXPECT_EQ(boxes.join(" | ").toStdString(), "150,150 0,0 601x301 | 150,150 300,600 301x301");
 }
 
 TEST_F(PrinterObject, NothingDrawnNoDocument)

@@ -355,6 +355,11 @@ bool Graph::print() const
 {
     // The chart fills the printable width (or height) of a page of its own, in proportion.
     prn::Printer& p = prn::printer();
+    // A document the program has open gets the chart on a page of its own and stays open;
+    // otherwise the chart is a document by itself.
+    const bool ownDocument = !p.printing();
+    if (!ownDocument)
+        p.NewPage();
     const double aspect = width() > 0 ? static_cast<double>(height()) / width() : 0.75;
     double w = p.ScaleWidth();
     double h = w * aspect;
@@ -373,7 +378,8 @@ bool Graph::print() const
         scene.render(&painter, box, QRectF(QPointF(0, 0), layout));
     });
     const bool printed = p.printing();
-    p.EndDoc();
+    if (ownDocument)
+        p.EndDoc();
     return printed;
 }
 

@@ -98,8 +98,9 @@ public:
 
     // --- Drawing -------------------------------------------------------------------------
     int16_t DrawMode() const { return drawMode_; }
-    // 1 clears the chart, 2 and 3 draw the table, 5 prints it on the Printer object (one page
-    // of its own, the document ended), 6 writes ImageFile; 0 and other values do nothing.
+    // 1 clears the chart, 2 and 3 draw the table, 5 prints it on the Printer object (a
+    // document of one page; inside a document the program has open, a new page of it),
+    // 6 writes ImageFile; 0 and other values do nothing.
     // False when printing or writing failed.
     bool setDrawMode(int16_t mode);
     void Refresh() { update(); }

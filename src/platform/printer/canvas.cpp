@@ -209,7 +209,9 @@ QPen Canvas::pen(int32_t colour) const
                                               Qt::SolidLine};
     QPen p(toQColor(colour == -1 ? foreColor_ : colour));
     p.setWidthF(drawWidth_);
-    p.setStyle(styles[drawStyle_]);
+    // Dashes and dots exist only for the thinnest pen; a wider one draws them solid.
+    const bool patterned = drawStyle_ >= vbDash && drawStyle_ <= vbDashDotDot;
+    p.setStyle(patterned && drawWidth_ > 1 ? Qt::SolidLine : styles[drawStyle_]);
     p.setCapStyle(Qt::FlatCap);
     p.setJoinStyle(Qt::MiterJoin);
     return p;

@@ -8,6 +8,7 @@
 // size, bin or two-sided mode the printer does not offer, an unknown orientation. Copies are
 // held to what the printer can make (1 to its highest number). Orientation, paper size and
 // bin set during a document apply from its next page.
+// TrackDefault is only kept: the collection does not follow the system while a program runs.
 // Left out: hDC (the device-level calls are Canvas members), ColorMode, PrintQuality, Zoom.
 #pragma once
 

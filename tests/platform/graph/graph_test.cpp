@@ -318,3 +318,24 @@ TEST(GraphPrint, PrintModeSendsOnePageToThePrinter)
     EXPECT_EQ(bytes.count("/MediaBox"), 1);
     prn::setPrinters(prn::systemPrinters());
 }
+
+TEST(GraphPrint, InsideAnOpenDocumentTheChartTakesANewPage)
+{
+    QTemporaryDir dir;
+    prn::PrinterDevice device = prn::pdfPrinter();
+    device.deviceName = "Chart printer";
+    device.pdfFile = dir.filePath("report.pdf");
+    prn::setPrinters({device});
+    ASSERT_TRUE(prn::setPrinter(0));
+    prn::printer().Print("Report page one");
+    Graph g;
+    load(g, {"a", "b"}, {{1, 2}});
+    ASSERT_TRUE(g.setDrawMode(gphPrint));
+    EXPECT_TRUE(prn::printer().printing()); // the program's document stays open
+    EXPECT_EQ(prn::printer().Page(), 2);
+    prn::printer().EndDoc();
+    QFile pdf(device.pdfFile);
+    ASSERT_TRUE(pdf.open(QIODevice::ReadOnly));
+    EXPECT_EQ(pdf.readAll().count("/MediaBox"), 2);
+    prn::setPrinters(prn::systemPrinters());
+}

@@ -295,3 +295,24 @@ TEST(PictureSurfaces, AnOwnedImageGrowsAndShrinks)
     surface.resize(QSize(0, 0), kWhite); // never smaller than one pixel
     EXPECT_EQ(surface.image().size(), QSize(1, 1));
 }
+
+TEST_F(CanvasDrawing, DashesNeedTheThinnestPen)
+{
+    struct Case {
+        int16_t style;
+        int16_t width;
+        bool gaps;
+    };
+    const Case cases[] = {{vbSolid, 1, false}, {vbDash, 1, true}, {vbDot, 1, true},
+                          {vbDashDot, 1, true}, {vbDashDotDot, 1, true}, {vbDash, 3, false},
+                          {vbDot, 2, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "style " << c.style << " width " << c.width);
+        canvas.Cls();
+        ASSERT_TRUE(canvas.setDrawStyle(c.style));
+        ASSERT_TRUE(canvas.setDrawWidth(c.width));
+        canvas.Line(10, 50, 190, 50, rgb(255, 0, 0));
+        const int covered = count(image(), kRed, QRect(10, 50, 180, 1));
+        EXPECT_EQ(covered < 170, c.gaps) << covered;
+    }
+}

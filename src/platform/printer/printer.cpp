@@ -153,6 +153,14 @@ void Printer::applyLayout()
                                                             : QPageLayout::Portrait;
     q.setPageLayout(QPageLayout(size, orientation, QMarginsF(0, 0, 0, 0)));
     sheet_->setLandscape(orientation_ == vbPRORLandscape);
+    if (!sheet_->active())
+        applyJobSettings();
+}
+
+// Copies, sides and bin belong to the whole document: they are handed over when one starts.
+void Printer::applyJobSettings()
+{
+    QPrinter& q = sheet_->qprinter();
     q.setCopyCount(copies_);
     q.setDuplex(duplex_ == vbPRDPHorizontal ? QPrinter::DuplexLongSide
                 : duplex_ == vbPRDPVertical ? QPrinter::DuplexShortSide
@@ -232,10 +240,17 @@ bool Printer::setHeight(double twips)
 
 bool Printer::printing() const { return sheet_->active(); }
 
-void Printer::aboutToDraw() { sheet_->beginPaint(); }
+void Printer::aboutToDraw()
+{
+    if (sheet_->active())
+        return;
+    applyJobSettings();
+    sheet_->beginPaint();
+}
 
 void Printer::NewPage()
 {
+    aboutToDraw();
     sheet_->newPage();
     ++page_;
     setCurrentX(ScaleLeft());

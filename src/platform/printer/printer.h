@@ -6,8 +6,8 @@
 // in twips, ScaleWidth and ScaleHeight the printable area in the current scale.
 // Property setters answer false where the original raised "invalid property value": a paper
 // size, bin or two-sided mode the printer does not offer, an unknown orientation. Copies are
-// held to what the printer can make (1 to its highest number). Orientation, paper size and
-// bin set during a document apply from its next page.
+// held to what the printer can make (1 to its highest number). Orientation and paper size set
+// during a document apply from its next page; copies, sides and bin from the next document.
 // TrackDefault is only kept: the collection does not follow the system while a program runs.
 // Left out: hDC (the device-level calls are Canvas members), ColorMode, PrintQuality, Zoom.
 #pragma once
@@ -69,6 +69,7 @@ protected:
 private:
     class Sheet;
     void applyLayout();
+    void applyJobSettings();
 
     PrinterDevice device_;
     std::unique_ptr<Sheet> sheet_;

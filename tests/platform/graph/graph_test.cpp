@@ -6,6 +6,7 @@
 #include <QBarSeries>
 #include <QBarSet>
 #include <QChart>
+#include <QCoreApplication>
 #include <QFile>
 #include <QLineSeries>
 #include <QPieSeries>
@@ -262,6 +263,28 @@ TEST(GraphPicture, BarsAreDrawnInProportionToTheirValues)
     const int right = countColour(image, barColour, QRect(200, 0, 200, 300));
     ASSERT_GT(left, 50);
     EXPECT_NEAR(static_cast<double>(right) / left, 4.0, 0.5);
+}
+
+TEST(GraphPicture, TheWindowShowsWhatWasLastDrawn)
+{
+    Graph g;
+    g.resize(400, 300);
+    load(g, {"a", "b"}, {{1, 2}});
+    g.show();
+    ASSERT_TRUE(g.setDrawMode(gphDraw));
+    QCoreApplication::processEvents();
+    const QRgb barColour =
+        qobject_cast<QBarSeries*>(g.chart()->series().first())->barSets()[0]->color().rgb();
+    EXPECT_GT(countColour(g.grab().toImage(), barColour, QRect(0, 0, 400, 300)), 1000);
+    // New values show only when drawn again.
+    load(g, {"a", "b"}, {{1, 20}});
+    const int before = countColour(g.grab().toImage(), barColour, QRect(0, 0, 400, 300));
+    ASSERT_TRUE(g.setDrawMode(gphDraw));
+    QCoreApplication::processEvents();
+    EXPECT_NE(countColour(g.grab().toImage(), barColour, QRect(0, 0, 400, 300)), before);
+    ASSERT_TRUE(g.setDrawMode(gphClear));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(countColour(g.grab().toImage(), barColour, QRect(0, 0, 400, 300)), 0);
 }
 
 TEST(GraphPicture, PieSlicesCoverTheirShare)

@@ -1,0 +1,491 @@
+// The shared drawing vocabulary over a surface's painter.
+#include "printer/canvas.h"
+
+#include "printer/colour.h"
+#include "printer/fonts.h"
+
+#include <QAbstractTextDocumentLayout>
+#include <QFontMetricsF>
+#include <QPaintEngine>
+#include <QRegularExpression>
+#include <QTextDocument>
+#include <algorithm>
+#include <memory>
+#include <cmath>
+
+namespace prn {
+
+// One drawing operation: the surface's painter from the drawable corner, in device pixels.
+class Canvas::Scope {
+public:
+    explicit Scope(Canvas& canvas) : surface_(*canvas.surface_)
+    {
+        canvas.aboutToDraw();
+        painter_ = &surface_.beginPaint();
+        painter_->save();
+        painter_->setRenderHint(QPainter::Antialiasing, false);
+        painter_->translate(surface_.drawablePixels().topLeft());
+        canvas.applyDrawMode(*painter_);
+    }
+    ~Scope()
+    {
+        painter_->restore();
+        surface_.endPaint();
+    }
+    Scope(const Scope&) = delete;
+    Scope& operator=(const Scope&) = delete;
+    QPainter& painter() { return *painter_; }
+
+private:
+    Surface& surface_;
+    QPainter* painter_ = nullptr;
+};
+
+namespace {
+
+QStringList splitLines(const QString& text)
+{
+    static const QRegularExpression breaks(QStringLiteral("\r\n|\r|\n"));
+    return text.split(breaks);
+}
+
+} // namespace
+
+Canvas::Canvas(Surface* surface) : surface_(surface)
+{
+    setFontName(QStringLiteral("Arial"));
+    font_.setPointSizeF(10.0);
+}
+
+Canvas::~Canvas() = default;
+
+// --- Scale ---------------------------------------------------------------------------------
+
+double Canvas::twipsPerUnitOf(int16_t mode, bool vertical) const
+{
+    if (mode == vbUser) {
+        const QRectF area = surface_->drawablePixels();
+        const double pixels = vertical ? area.height() : area.width();
+        const double dpi = vertical ? surface_->dpiY() : surface_->dpiX();
+        const double units = vertical ? userHeight_ : userWidth_;
+        return pixels * kTwipsPerInch / dpi / units;
+    }
+    return twipsPerUnit(mode, vertical, vertical ? surface_->dpiY() : surface_->dpiX());
+}
+
+double Canvas::pixelsPerUnitX() const
+{
+    return twipsPerUnitOf(scaleMode_, false) * surface_->dpiX() / kTwipsPerInch;
+}
+
+double Canvas::pixelsPerUnitY() const
+{
+    return twipsPerUnitOf(scaleMode_, true) * surface_->dpiY() / kTwipsPerInch;
+}
+
+bool Canvas::setScaleMode(int16_t mode)
+{
+    if (mode < vbUser || mode > vbCentimeters)
+        return false;
+    scaleMode_ = mode;
+    return true;
+}
+
+double Canvas::ScaleLeft() const { return scaleMode_ == vbUser ? userLeft_ : 0.0; }
+double Canvas::ScaleTop() const { return scaleMode_ == vbUser ? userTop_ : 0.0; }
+
+double Canvas::ScaleWidth() const
+{
+    return scaleMode_ == vbUser ? userWidth_
+                                : surface_->drawablePixels().width() / pixelsPerUnitX();
+}
+
+double Canvas::ScaleHeight() const
+{
+    return scaleMode_ == vbUser ? userHeight_
+                                : surface_->drawablePixels().height() / pixelsPerUnitY();
+}
+
+// Entering the user scale starts from the scale in force, so one property changes at a time.
+void Canvas::enterUserScale()
+{
+    if (scaleMode_ == vbUser)
+        return;
+    userLeft_ = ScaleLeft();
+    userTop_ = ScaleTop();
+    userWidth_ = ScaleWidth();
+    userHeight_ = ScaleHeight();
+    scaleMode_ = vbUser;
+}
+
+void Canvas::setScaleLeft(double value) { enterUserScale(); userLeft_ = value; }
+void Canvas::setScaleTop(double value) { enterUserScale(); userTop_ = value; }
+
+bool Canvas::setScaleWidth(double value)
+{
+    if (value == 0.0)
+        return false;
+    enterUserScale();
+    userWidth_ = value;
+    return true;
+}
+
+bool Canvas::setScaleHeight(double value)
+{
+    if (value == 0.0)
+        return false;
+    enterUserScale();
+    userHeight_ = value;
+    return true;
+}
+
+double Canvas::ScaleX(double value, int16_t from, std::optional<int16_t> to) const
+{
+    const double a = twipsPerUnitOf(from, false);
+    const double b = twipsPerUnitOf(to.value_or(scaleMode_), false);
+    return (a == 0.0 || b == 0.0) ? 0.0 : value * a / b;
+}
+
+double Canvas::ScaleY(double value, int16_t from, std::optional<int16_t> to) const
+{
+    const double a = twipsPerUnitOf(from, true);
+    const double b = twipsPerUnitOf(to.value_or(scaleMode_), true);
+    return (a == 0.0 || b == 0.0) ? 0.0 : value * a / b;
+}
+
+double Canvas::Width() const
+{
+    return surface_->paperPixels().width() * kTwipsPerInch / surface_->dpiX();
+}
+
+double Canvas::Height() const
+{
+    return surface_->paperPixels().height() * kTwipsPerInch / surface_->dpiY();
+}
+
+QPointF Canvas::toPixels(double x, double y) const
+{
+    return QPointF((x - ScaleLeft()) * pixelsPerUnitX(), (y - ScaleTop()) * pixelsPerUnitY());
+}
+
+// --- Pens and fills ------------------------------------------------------------------------
+
+bool Canvas::setFillStyle(int16_t style)
+{
+    if (style < vbFSSolid || style > vbDiagonalCross)
+        return false;
+    fillStyle_ = style;
+    return true;
+}
+
+bool Canvas::setDrawWidth(int16_t width)
+{
+    if (width < 1)
+        return false;
+    drawWidth_ = width;
+    return true;
+}
+
+bool Canvas::setDrawStyle(int16_t style)
+{
+    if (style < vbSolid || style > vbInsideSolid)
+        return false;
+    drawStyle_ = style;
+    return true;
+}
+
+bool Canvas::setDrawMode(int16_t mode)
+{
+    if (mode < 1 || mode > 16)
+        return false;
+    drawMode_ = mode;
+    return true;
+}
+
+QPen Canvas::pen(int32_t colour) const
+{
+    static constexpr Qt::PenStyle styles[] = {Qt::SolidLine, Qt::DashLine, Qt::DotLine,
+                                              Qt::DashDotLine, Qt::DashDotDotLine, Qt::NoPen,
+                                              Qt::SolidLine};
+    QPen p(toQColor(colour == -1 ? foreColor_ : colour));
+    p.setWidthF(drawWidth_);
+    // Dashes and dots exist only for the thinnest pen; a wider one draws them solid.
+    const bool patterned = drawStyle_ >= vbDash && drawStyle_ <= vbDashDotDot;
+    p.setStyle(patterned && drawWidth_ > 1 ? Qt::SolidLine : styles[drawStyle_]);
+    p.setCapStyle(Qt::FlatCap);
+    p.setJoinStyle(Qt::MiterJoin);
+    return p;
+}
+
+QBrush Canvas::fillBrush() const
+{
+    static constexpr Qt::BrushStyle styles[] = {Qt::SolidPattern, Qt::NoBrush, Qt::HorPattern,
+                                                Qt::VerPattern, Qt::BDiagPattern,
+                                                Qt::FDiagPattern, Qt::CrossPattern,
+                                                Qt::DiagCrossPattern};
+    return QBrush(toQColor(fillColor_), styles[fillStyle_]);
+}
+
+void Canvas::applyDrawMode(QPainter& painter) const
+{
+    if (!surface_->rasterOps() || painter.paintEngine() == nullptr
+        || !painter.paintEngine()->hasFeature(QPaintEngine::RasterOpModes))
+        return;
+    switch (drawMode_) {
+    case vbXorPen: painter.setCompositionMode(QPainter::RasterOp_SourceXorDestination); break;
+    case vbInvert: painter.setCompositionMode(QPainter::RasterOp_NotDestination); break;
+    case vbNotCopyPen: painter.setCompositionMode(QPainter::RasterOp_NotSource); break;
+    default: break;
+    }
+}
+
+// --- Fonts ---------------------------------------------------------------------------------
+
+bool Canvas::setFontName(const QString& name)
+{
+    const auto family = resolveFontFamily(name);
+    if (!family)
+        return false;
+    font_.setFamily(*family);
+    fontName_ = name.trimmed();
+    return true;
+}
+
+bool Canvas::setFontSize(double points)
+{
+    if (!(points > 0.0))
+        return false;
+    font_.setPointSizeF(points);
+    return true;
+}
+
+// --- Text ----------------------------------------------------------------------------------
+
+double Canvas::TextWidth(const QString& text) const
+{
+    const QFontMetricsF metrics(font_, surface_->measuringDevice());
+    double widest = 0.0;
+    for (const QString& line : splitLines(text))
+        widest = std::max(widest, metrics.horizontalAdvance(line));
+    return widest / pixelsPerUnitX();
+}
+
+double Canvas::TextHeight(const QString& text) const
+{
+    const QFontMetricsF metrics(font_, surface_->measuringDevice());
+    return splitLines(text).size() * metrics.lineSpacing() / pixelsPerUnitY();
+}
+
+void Canvas::printLine(QPainter* painter, const QString& line)
+{
+    if (painter != nullptr && !line.isEmpty()) {
+        const QFontMetricsF metrics(font_, surface_->measuringDevice());
+        const QPointF at = toPixels(currentX_, currentY_);
+        painter->setFont(font_);
+        if (!fontTransparent_)
+            painter->fillRect(QRectF(at, QSizeF(metrics.horizontalAdvance(line),
+                                                metrics.lineSpacing())),
+                              toQColor(backColor_));
+        painter->setPen(toQColor(foreColor_));
+        painter->drawText(QPointF(at.x(), at.y() + metrics.ascent()), line);
+    }
+    currentX_ += TextWidth(line);
+}
+
+void Canvas::Print(const QString& text, bool endLine)
+{
+    const QStringList lines = splitLines(text);
+    const double lineHeight = TextHeight(QString());
+    const bool anyInk = std::any_of(lines.begin(), lines.end(),
+                                    [](const QString& l) { return !l.isEmpty(); });
+    std::optional<Scope> scope;
+    if (anyInk)
+        scope.emplace(*this);
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        if (i > 0) {
+            currentX_ = ScaleLeft();
+            currentY_ += lineHeight;
+        }
+        printLine(scope ? &scope->painter() : nullptr, lines[i]);
+    }
+    if (endLine) {
+        currentX_ = ScaleLeft();
+        currentY_ += lineHeight;
+    }
+}
+
+// --- Figures -------------------------------------------------------------------------------
+
+void Canvas::drawBox(QPainter& painter, QRectF box, const QPen& linePen,
+                     const QBrush& brush) const
+{
+    // Inside-solid keeps a thick outline within the box instead of straddling its edge.
+    if (drawStyle_ == vbInsideSolid && drawWidth_ > 1) {
+        const double half = drawWidth_ / 2.0;
+        box.adjust(half, half, -half, -half);
+    }
+    painter.setPen(linePen);
+    painter.setBrush(brush);
+    painter.drawRect(box);
+}
+
+void Canvas::Line(double x1, double y1, double x2, double y2, int32_t colour, LineKind kind)
+{
+    {
+        Scope scope(*this);
+        QPainter& painter = scope.painter();
+        const QPointF a = toPixels(x1, y1);
+        const QPointF b = toPixels(x2, y2);
+        const QPen linePen = pen(colour);
+        switch (kind) {
+        case LineKind::Line:
+            painter.setPen(linePen);
+            painter.drawLine(a, b);
+            break;
+        case LineKind::Box:
+            drawBox(painter, QRectF(a, b).normalized(), linePen, fillBrush());
+            break;
+        case LineKind::FilledBox: {
+            const QColor ink = toQColor(colour == -1 ? foreColor_ : colour);
+            painter.setPen(Qt::NoPen);
+            painter.setBrush(ink);
+            // A filled box covers its far edge too, as a box outline would.
+            painter.drawRect(QRectF(a, b).normalized().adjusted(0, 0, 1, 1));
+            break;
+        }
+        }
+    }
+    currentX_ = x2;
+    currentY_ = y2;
+}
+
+void Canvas::Circle(double x, double y, double radius, int32_t colour, double aspect)
+{
+    {
+        Scope scope(*this);
+        QPainter& painter = scope.painter();
+        const QPointF centre = toPixels(x, y);
+        // The radius runs along the longer axis; aspect is height over width.
+        double rx = std::abs(radius * pixelsPerUnitX());
+        double ry = rx;
+        if (aspect > 1.0)
+            rx = (ry = std::abs(radius * pixelsPerUnitY())) / aspect;
+        else if (aspect > 0.0)
+            ry = rx * aspect;
+        if (drawStyle_ == vbInsideSolid && drawWidth_ > 1) {
+            rx = std::max(0.0, rx - drawWidth_ / 2.0);
+            ry = std::max(0.0, ry - drawWidth_ / 2.0);
+        }
+        painter.setRenderHint(QPainter::Antialiasing, true);
+        painter.setPen(pen(colour));
+        painter.setBrush(fillBrush());
+        painter.drawEllipse(centre, rx, ry);
+    }
+    currentX_ = x;
+    currentY_ = y;
+}
+
+void Canvas::PaintPicture(const QImage& picture, double x1, double y1, std::optional<double> w1,
+                          std::optional<double> h1, std::optional<double> x2,
+                          std::optional<double> y2, std::optional<double> w2,
+                          std::optional<double> h2)
+{
+    if (picture.isNull())
+        return;
+    // The picture's own size and its source box in this object's scale go through twips,
+    // at the picture's own resolution.
+    const QSizeF himetric = himetricSize(picture);
+    const double picDpiX = picture.width() * 2540.0 / himetric.width();
+    const double picDpiY = picture.height() * 2540.0 / himetric.height();
+    const double unitTwipsX = twipsPerUnitOf(scaleMode_, false);
+    const double unitTwipsY = twipsPerUnitOf(scaleMode_, true);
+    const auto toPicX = [&](double units) { return units * unitTwipsX * picDpiX / kTwipsPerInch; };
+    const auto toPicY = [&](double units) { return units * unitTwipsY * picDpiY / kTwipsPerInch; };
+    const double naturalW = picture.width() * kTwipsPerInch / picDpiX / unitTwipsX;
+    const double naturalH = picture.height() * kTwipsPerInch / picDpiY / unitTwipsY;
+
+    const QRectF source(toPicX(x2.value_or(0.0)), toPicY(y2.value_or(0.0)),
+                        w2 ? toPicX(*w2) : picture.width() - toPicX(x2.value_or(0.0)),
+                        h2 ? toPicY(*h2) : picture.height() - toPicY(y2.value_or(0.0)));
+    const QPointF a = toPixels(x1, y1);
+    const QPointF b = toPixels(x1 + w1.value_or(naturalW), y1 + h1.value_or(naturalH));
+    Scope scope(*this);
+    scope.painter().setRenderHint(QPainter::SmoothPixmapTransform, true);
+    scope.painter().drawImage(QRectF(a, b).normalized(), picture, source);
+}
+
+void Canvas::Cls()
+{
+    {
+        Scope scope(*this);
+        QPainter& painter = scope.painter();
+        painter.setCompositionMode(QPainter::CompositionMode_Source);
+        painter.fillRect(QRectF(QPointF(0, 0), surface_->drawablePixels().size()),
+                         toQColor(backColor_));
+    }
+    currentX_ = ScaleLeft();
+    currentY_ = ScaleTop();
+}
+
+void Canvas::RoundRectPixels(double left, double top, double right, double bottom,
+                             double ellipseWidth, double ellipseHeight)
+{
+    Scope scope(*this);
+    QPainter& painter = scope.painter();
+    painter.setRenderHint(QPainter::Antialiasing, true);
+    painter.setPen(pen(-1));
+    painter.setBrush(fillBrush());
+    painter.drawRoundedRect(QRectF(QPointF(left, top), QPointF(right, bottom)).normalized(),
+                            ellipseWidth / 2.0, ellipseHeight / 2.0);
+}
+
+void Canvas::TextOutRotated(const QString& text, double xPixels, double yPixels, double degrees,
+                            const QString& fontName, double points, bool bold, bool italic,
+                            bool underline)
+{
+    QFont font = font_;
+    if (const auto family = resolveFontFamily(fontName))
+        font.setFamily(*family);
+    if (points > 0.0)
+        font.setPointSizeF(points);
+    font.setBold(bold);
+    font.setItalic(italic);
+    font.setUnderline(underline);
+    font.setStrikeOut(false);
+    const QFontMetricsF metrics(font, surface_->measuringDevice());
+    Scope scope(*this);
+    QPainter& painter = scope.painter();
+    painter.translate(xPixels, yPixels);
+    painter.rotate(-degrees); // anticlockwise on the page
+    painter.setFont(font);
+    painter.setPen(toQColor(foreColor_));
+    painter.drawText(QPointF(0, metrics.ascent()), text);
+}
+
+void Canvas::DrawDocument(const QTextDocument& document, double left, double top, double right,
+                          double bottom, int32_t background)
+{
+    const QRectF box = QRectF(toPixels(left, top), toPixels(right, bottom)).normalized();
+    std::unique_ptr<QTextDocument> copy(document.clone());
+    copy->documentLayout()->setPaintDevice(surface_->measuringDevice());
+    copy->setTextWidth(box.width());
+    Scope scope(*this);
+    QPainter& painter = scope.painter();
+    if (background != -1)
+        painter.fillRect(box, toQColor(background));
+    painter.translate(box.topLeft());
+    painter.setClipRect(QRectF(QPointF(0, 0), box.size()));
+    QAbstractTextDocumentLayout::PaintContext context;
+    context.clip = QRectF(QPointF(0, 0), box.size());
+    copy->documentLayout()->draw(&painter, context);
+}
+
+void Canvas::DrawInBox(double left, double top, double width, double height,
+                       const std::function<void(QPainter&, const QRectF&)>& draw)
+{
+    const QRectF box = QRectF(toPixels(left, top), toPixels(left + width, top + height)).normalized();
+    Scope scope(*this);
+    draw(scope.painter(), box);
+}
+
+} // namespace prn

@@ -1,0 +1,323 @@
+// The Printer object over QPrinter: a sheet surface whose document opens at the first stroke.
+#include "printer/printer.h"
+
+#include <QFile>
+#include <QPageLayout>
+#include <QPageSize>
+#include <QPrinter>
+#include <algorithm>
+
+namespace prn {
+
+// The pages of one printer: a QPrinter with a painter kept open from the first stroke to the
+// end of the document; its origin is the sheet's corner (the unprintable margins are ours).
+class Printer::Sheet : public Surface {
+public:
+    explicit Sheet(const PrinterDevice& device)
+        : qprinter_(QPrinter::HighResolution), margins_(device.unprintableTwips)
+    {
+        qprinter_.setResolution(device.resolution);
+        qprinter_.setFullPage(true);
+        if (device.pdf) {
+            qprinter_.setOutputFormat(QPrinter::PdfFormat);
+            qprinter_.setOutputFileName(device.pdfFile);
+        } else {
+            qprinter_.setPrinterName(device.deviceName);
+        }
+    }
+
+    QPrinter& qprinter() { return qprinter_; }
+    bool active() const { return painter_.isActive(); }
+    void setLandscape(bool on) { landscape_ = on; }
+
+    QPainter& beginPaint() override
+    {
+        if (!painter_.isActive())
+            painter_.begin(&qprinter_);
+        return painter_;
+    }
+    void endPaint() override {}
+
+    void newPage()
+    {
+        beginPaint();
+        qprinter_.newPage();
+    }
+    void end()
+    {
+        if (painter_.isActive())
+            painter_.end();
+    }
+    void abort()
+    {
+        if (!painter_.isActive())
+            return;
+        qprinter_.abort();
+        painter_.end();
+    }
+
+    QSizeF paperPixels() const override
+    {
+        return qprinter_.pageLayout().fullRectPixels(qprinter_.resolution()).size();
+    }
+    QRectF drawablePixels() const override
+    {
+        // A landscape sheet is the portrait one turned anticlockwise: its margins turn too.
+        const QMarginsF m = landscape_ ? QMarginsF(margins_.top(), margins_.right(),
+                                                   margins_.bottom(), margins_.left())
+                                       : margins_;
+        const double k = qprinter_.resolution() / kTwipsPerInch;
+        return QRectF(QPointF(0, 0), paperPixels())
+            .adjusted(m.left() * k, m.top() * k, -m.right() * k, -m.bottom() * k);
+    }
+    double dpiX() const override { return qprinter_.resolution(); }
+    double dpiY() const override { return qprinter_.resolution(); }
+    QPaintDevice* measuringDevice() override { return &qprinter_; }
+    bool rasterOps() const override { return false; }
+
+private:
+    QPrinter qprinter_;
+    QPainter painter_;
+    QMarginsF margins_;
+    bool landscape_ = false;
+};
+
+namespace {
+
+QPrinter::PaperSource paperSourceOf(int16_t bin)
+{
+    if (bin >= 1 && bin <= 11)
+        return static_cast<QPrinter::PaperSource>(bin - 1);
+    if (bin == 14)
+        return QPrinter::Cassette;
+    if (bin == 15)
+        return QPrinter::FormSource;
+    return QPrinter::CustomSource;
+}
+
+bool offersPaper(const Capabilities& caps, int16_t code)
+{
+    if (code == kPaperUser)
+        return caps.customSizes;
+    return std::any_of(caps.papers.begin(), caps.papers.end(),
+                       [code](const PaperFormat& p) { return p.code == code; });
+}
+
+// The portrait size in inches of a paper code (code 256 takes the given custom size).
+QSizeF portraitInches(const Capabilities& caps, int16_t code, QSizeF custom)
+{
+    if (code == kPaperUser)
+        return custom;
+    for (const PaperFormat& p : caps.papers)
+        if (p.code == code)
+            return QSizeF(p.tenthsOfMm.width() / 254.0, p.tenthsOfMm.height() / 254.0);
+    if (const auto known = knownPaper(code))
+        return QSizeF(known->tenthsOfMm.width() / 254.0, known->tenthsOfMm.height() / 254.0);
+    return custom;
+}
+
+} // namespace
+
+Printer::Printer(const PrinterDevice& device)
+    : Canvas(nullptr), device_(device), sheet_(std::make_unique<Sheet>(device))
+{
+    setSurface(sheet_.get());
+    if (offersPaper(device_.caps, device_.defaultPaper))
+        paperSize_ = device_.defaultPaper;
+    else if (!device_.caps.papers.isEmpty())
+        paperSize_ = device_.caps.papers.first().code;
+    const bool binOffered = std::any_of(device_.caps.bins.begin(), device_.caps.bins.end(),
+                                        [&](const PaperBinInfo& b) {
+                                            return b.number == device_.defaultBin;
+                                        });
+    paperBin_ = binOffered || device_.caps.bins.isEmpty() ? device_.defaultBin
+                                                          : device_.caps.bins.first().number;
+    applyLayout();
+}
+
+Printer::~Printer()
+{
+    EndDoc();
+    setSurface(nullptr);
+}
+
+void Printer::applyLayout()
+{
+    QPrinter& q = sheet_->qprinter();
+    const QSizeF inches = portraitInches(device_.caps, paperSize_, customInches_);
+    const QPageSize size = paperSize_ == kPaperUser || QPageSize::id(paperSize_) == QPageSize::Custom
+                               ? QPageSize(inches, QPageSize::Inch, QString(),
+                                           QPageSize::ExactMatch)
+                               : QPageSize(QPageSize::id(paperSize_));
+    const auto orientation = orientation_ == vbPRORLandscape ? QPageLayout::Landscape
+                                                            : QPageLayout::Portrait;
+    q.setPageLayout(QPageLayout(size, orientation, QMarginsF(0, 0, 0, 0)));
+    sheet_->setLandscape(orientation_ == vbPRORLandscape);
+    if (!sheet_->active())
+        applyJobSettings();
+}
+
+// Copies, sides and bin belong to the whole document: they are handed over when one starts.
+void Printer::applyJobSettings()
+{
+    QPrinter& q = sheet_->qprinter();
+    q.setCopyCount(copies_);
+    q.setDuplex(duplex_ == vbPRDPHorizontal ? QPrinter::DuplexLongSide
+                : duplex_ == vbPRDPVertical ? QPrinter::DuplexShortSide
+                                            : QPrinter::DuplexNone);
+    q.setPaperSource(paperSourceOf(paperBin_));
+}
+
+bool Printer::setOrientation(int16_t orientation)
+{
+    if (orientation != vbPRORPortrait && orientation != vbPRORLandscape)
+        return false;
+    orientation_ = orientation;
+    applyLayout();
+    return true;
+}
+
+bool Printer::setPaperSize(int16_t code)
+{
+    if (!offersPaper(device_.caps, code))
+        return false;
+    paperSize_ = code;
+    applyLayout();
+    return true;
+}
+
+bool Printer::setPaperBin(int16_t bin)
+{
+    const bool offered = std::any_of(device_.caps.bins.begin(), device_.caps.bins.end(),
+                                     [bin](const PaperBinInfo& b) { return b.number == bin; });
+    if (!offered)
+        return false;
+    paperBin_ = bin;
+    applyLayout();
+    return true;
+}
+
+bool Printer::setDuplex(int16_t mode)
+{
+    if (mode != vbPRDPSimplex && !(device_.caps.duplex && (mode == vbPRDPHorizontal
+                                                           || mode == vbPRDPVertical)))
+        return false;
+    duplex_ = mode;
+    applyLayout();
+    return true;
+}
+
+void Printer::setCopies(int16_t copies)
+{
+    const int highest = std::max<int32_t>(1, device_.caps.maxCopies);
+    copies_ = static_cast<int16_t>(std::clamp<int>(copies, 1, std::min(highest, 32767)));
+    applyLayout();
+}
+
+bool Printer::setWidth(double twips)
+{
+    if (!device_.caps.customSizes || !(twips > 0.0))
+        return false;
+    QSizeF inches = portraitInches(device_.caps, paperSize_, customInches_);
+    (orientation_ == vbPRORLandscape ? inches.rheight() : inches.rwidth()) = twips / kTwipsPerInch;
+    customInches_ = inches;
+    paperSize_ = kPaperUser;
+    applyLayout();
+    return true;
+}
+
+bool Printer::setHeight(double twips)
+{
+    if (!device_.caps.customSizes || !(twips > 0.0))
+        return false;
+    QSizeF inches = portraitInches(device_.caps, paperSize_, customInches_);
+    (orientation_ == vbPRORLandscape ? inches.rwidth() : inches.rheight()) = twips / kTwipsPerInch;
+    customInches_ = inches;
+    paperSize_ = kPaperUser;
+    applyLayout();
+    return true;
+}
+
+bool Printer::printing() const { return sheet_->active(); }
+
+void Printer::aboutToDraw()
+{
+    if (sheet_->active())
+        return;
+    applyJobSettings();
+    sheet_->beginPaint();
+}
+
+void Printer::NewPage()
+{
+    aboutToDraw();
+    sheet_->newPage();
+    ++page_;
+    setCurrentX(ScaleLeft());
+    setCurrentY(ScaleTop());
+}
+
+void Printer::EndDoc()
+{
+    sheet_->end();
+    page_ = 1;
+}
+
+void Printer::KillDoc()
+{
+    const bool wasPrinting = sheet_->active();
+    sheet_->abort();
+    if (wasPrinting && device_.pdf)
+        QFile::remove(device_.pdfFile);
+    page_ = 1;
+}
+
+void Printer::setOutputFileName(const QString& path)
+{
+    device_.pdfFile = path;
+    if (device_.pdf && !sheet_->active())
+        sheet_->qprinter().setOutputFileName(path);
+}
+
+// --- The current printer -------------------------------------------------------------------
+
+namespace {
+
+std::unique_ptr<Printer>& current()
+{
+    static std::unique_ptr<Printer> object;
+    return object;
+}
+
+PrinterDevice defaultDevice()
+{
+    const int index = defaultPrinterIndex();
+    return index >= 0 ? Printers()[index] : pdfPrinter();
+}
+
+} // namespace
+
+namespace detail {
+void collectionChanged()
+{
+    if (current() && findPrinter(current()->DeviceName()) < 0)
+        current() = std::make_unique<Printer>(defaultDevice());
+}
+} // namespace detail
+
+Printer& printer()
+{
+    if (!current())
+        current() = std::make_unique<Printer>(defaultDevice());
+    return *current();
+}
+
+bool setPrinter(int index)
+{
+    if (index < 0 || index >= Printers().size())
+        return false;
+    current() = std::make_unique<Printer>(Printers()[index]);
+    return true;
+}
+
+} // namespace prn

@@ -1,0 +1,92 @@
+// The Printer object: the drawing vocabulary of Canvas on the pages of the current printer of
+// the collection (printers.h), over QPrinter and QPainter. A document starts with the first
+// drawing or NewPage and reaches the printer (or its PDF file) at EndDoc; KillDoc abandons it.
+//
+// Coordinates start at the corner of the printable area; Width and Height are the whole sheet
+// in twips, ScaleWidth and ScaleHeight the printable area in the current scale.
+// Property setters answer false where the original raised "invalid property value": a paper
+// size, bin or two-sided mode the printer does not offer, an unknown orientation. Copies are
+// held to what the printer can make (1 to its highest number). Orientation and paper size set
+// during a document apply from its next page; copies, sides and bin from the next document.
+// TrackDefault is only kept: the collection does not follow the system while a program runs.
+// Left out: hDC (the device-level calls are Canvas members), ColorMode, PrintQuality, Zoom.
+#pragma once
+
+#include "printer/canvas.h"
+#include "printer/printers.h"
+
+#include <memory>
+
+namespace prn {
+
+enum OrientationValue : int16_t { vbPRORPortrait = 1, vbPRORLandscape = 2 };
+enum DuplexValue : int16_t { vbPRDPSimplex = 1, vbPRDPHorizontal = 2, vbPRDPVertical = 3 };
+
+class Printer : public Canvas {
+public:
+    explicit Printer(const PrinterDevice& device);
+    ~Printer() override; // a document still open is ended, as at the program's end
+    Printer(const Printer&) = delete;
+    Printer& operator=(const Printer&) = delete;
+
+    QString DeviceName() const { return device_.deviceName; }
+    QString Port() const { return device_.port; }
+    QString DriverName() const { return device_.driverName; }
+    const PrinterDevice& device() const { return device_; }
+
+    int16_t Orientation() const { return orientation_; }
+    bool setOrientation(int16_t orientation);
+    int16_t PaperSize() const { return paperSize_; }
+    bool setPaperSize(int16_t code);
+    int16_t PaperBin() const { return paperBin_; }
+    bool setPaperBin(int16_t bin);
+    int16_t Duplex() const { return duplex_; }
+    bool setDuplex(int16_t mode);
+    int16_t Copies() const { return copies_; }
+    void setCopies(int16_t copies);
+    bool TrackDefault() const { return trackDefault_; }
+    void setTrackDefault(bool on) { trackDefault_ = on; }
+    // A sheet of a size of its own, in twips along the current orientation (paper code 256);
+    // false when the printer takes no such size.
+    bool setWidth(double twips);
+    bool setHeight(double twips);
+
+    // The page being composed, from 1.
+    int32_t Page() const { return page_; }
+    void NewPage();
+    void EndDoc();
+    void KillDoc();
+    // A document has been started and not yet ended.
+    bool printing() const;
+
+    // The PDF file of a PDF printer (the setting of the PDF printer driver).
+    QString outputFileName() const { return device_.pdfFile; }
+    void setOutputFileName(const QString& path);
+
+protected:
+    void aboutToDraw() override;
+
+private:
+    class Sheet;
+    void applyLayout();
+    void applyJobSettings();
+
+    PrinterDevice device_;
+    std::unique_ptr<Sheet> sheet_;
+    int16_t orientation_ = vbPRORPortrait;
+    int16_t paperSize_ = 1;
+    QSizeF customInches_{8.5, 11.0}; // portrait size of code 256
+    int16_t paperBin_ = 7;
+    int16_t duplex_ = vbPRDPSimplex;
+    int16_t copies_ = 1;
+    bool trackDefault_ = true;
+    int32_t page_ = 1;
+};
+
+// The current printer (VB's Printer), on the default device of the collection until set.
+Printer& printer();
+// Makes device `index` of the collection the current printer (Set Printer = Printers(i)),
+// with that device's defaults; false for an index outside the collection.
+bool setPrinter(int index);
+
+} // namespace prn

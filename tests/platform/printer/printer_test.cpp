@@ -1,0 +1,242 @@
+// The Printer object and the printers collection, on PDF printers written to a temporary folder.
+#include "printer/printer.h"
+#include "pdf.h"
+
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+using namespace prn;
+
+namespace {
+
+PrinterDevice pdfDevice(const QString& name, const QString& file, bool duplex)
+{
+    PrinterDevice device = pdfPrinter();
+    device.deviceName = name;
+    device.pdfFile = file;
+    device.caps.duplex = duplex;
+    device.caps.maxCopies = duplex ? 99 : 1;
+    device.caps.bins = {PaperBinInfo{7, "Automatic"}, PaperBinInfo{2, "Lower tray"}};
+    return device;
+}
+
+// A collection of two fake PDF printers; the second prints on both sides.
+class PrinterObject : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(dir.isValid());
+        setPrinters({pdfDevice("Office", path("office.pdf"), false),
+                     pdfDevice("Duplex", path("duplex.pdf"), true)});
+        ASSERT_TRUE(setPrinter(0));
+    }
+    void TearDown() override { setPrinters(systemPrinters()); }
+    QString path(const QString& name) const { return dir.filePath(name); }
+
+    QTemporaryDir dir;
+};
+
+} // namespace
+
+TEST_F(PrinterObject, CollectionAndCurrentPrinter)
+{
+    ASSERT_EQ(Printers().size(), 2);
+    EXPECT_EQ(printer().DeviceName(), "Office");
+    EXPECT_EQ(findPrinter("Duplex"), 1);
+    EXPECT_EQ(findPrinter("Nobody"), -1);
+    ASSERT_TRUE(setPrinter(1));
+    EXPECT_EQ(printer().DeviceName(), "Duplex");
+    EXPECT_FALSE(setPrinter(2));
+    EXPECT_EQ(printer().DeviceName(), "Duplex");
+    // A new collection without the current device moves the Printer object.
+    setPrinters({pdfDevice("Other", path("other.pdf"), false)});
+    EXPECT_EQ(printer().DeviceName(), "Other");
+}
+
+TEST_F(PrinterObject, CapabilitiesAnswerAsTheSpoolerDid)
+{
+    struct Case {
+        const char* device;
+        int16_t capability;
+        int32_t expected;
+    };
+    const Case cases[] = {
+        {"Office", DC_COPIES, 1},   {"Duplex", DC_COPIES, 99},  {"Office", DC_DUPLEX, 0},
+        {"Duplex", DC_DUPLEX, 1},   {"Office", DC_BINS, 2},     {"Office", DC_BINNAMES, 2},
+        {"Office", DC_PAPERS, 7},   {"Office", DC_PAPERSIZE, 7}, {"Nobody", DC_COPIES, -1},
+        {"Office", 99, -1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.device << " " << c.capability);
+        EXPECT_EQ(DeviceCapabilities(c.device, c.capability), c.expected);
+    }
+    const auto caps = deviceCapabilities("Office");
+    ASSERT_TRUE(caps);
+    EXPECT_EQ(caps->papers.first().code, 1);
+    EXPECT_EQ(caps->papers.first().tenthsOfMm, QSize(2159, 2794));
+    EXPECT_EQ(caps->bins[1].name, "Lower tray");
+}
+
+TEST_F(PrinterObject, SheetAndPrintableAreaInTwips)
+{
+    Printer& p = printer();
+    EXPECT_EQ(p.PaperSize(), 1);
+    EXPECT_EQ(p.Orientation(), vbPRORPortrait);
+    EXPECT_NEAR(p.Width(), 12240, 0.5);   // 8.5 inches
+    EXPECT_NEAR(p.Height(), 15840, 0.5);  // 11 inches
+    // A quarter inch cannot be printed on each side.
+    EXPECT_NEAR(p.ScaleWidth(), 12240 - 720, 0.5);
+    EXPECT_NEAR(p.ScaleHeight(), 15840 - 720, 0.5);
+    ASSERT_TRUE(p.setOrientation(vbPRORLandscape));
+    EXPECT_NEAR(p.Width(), 15840, 0.5);
+    EXPECT_NEAR(p.ScaleHeight(), 12240 - 720, 0.5);
+    ASSERT_TRUE(p.setPaperSize(5));
+    EXPECT_NEAR(p.Width(), 20160, 0.5);   // 14 inches, lying
+    EXPECT_FALSE(p.setOrientation(3));
+    EXPECT_EQ(p.Orientation(), vbPRORLandscape);
+}
+
+TEST_F(PrinterObject, RefusedSettingsLeaveThePrinterAsItWas)
+{
+    Printer& office = printer();
+    EXPECT_FALSE(office.setPaperSize(70));       // not offered
+    EXPECT_EQ(office.PaperSize(), 1);
+    EXPECT_FALSE(office.setDuplex(vbPRDPHorizontal));
+    EXPECT_EQ(office.Duplex(), vbPRDPSimplex);
+    EXPECT_TRUE(office.setDuplex(vbPRDPSimplex));
+    EXPECT_FALSE(office.setPaperBin(4));
+    EXPECT_TRUE(office.setPaperBin(2));
+    EXPECT_EQ(office.PaperBin(), 2);
+    office.setCopies(5);
+    EXPECT_EQ(office.Copies(), 1);               // this printer makes one copy at a time
+
+    ASSERT_TRUE(setPrinter(1));
+    Printer& duplex = printer();
+    EXPECT_TRUE(duplex.setDuplex(vbPRDPVertical));
+    EXPECT_EQ(duplex.Duplex(), vbPRDPVertical);
+    EXPECT_FALSE(duplex.setDuplex(4));
+    duplex.setCopies(5);
+    EXPECT_EQ(duplex.Copies(), 5);
+    duplex.setCopies(0);
+    EXPECT_EQ(duplex.Copies(), 1);
+}
+
+TEST_F(PrinterObject, CustomSizeFollowsTheOrientation)
+{
+    Printer& p = printer();
+    ASSERT_TRUE(p.setWidth(5 * 1440));
+    ASSERT_TRUE(p.setHeight(7 * 1440));
+    EXPECT_EQ(p.PaperSize(), kPaperUser);
+    EXPECT_NEAR(p.Width(), 7200, 0.5);
+    ASSERT_TRUE(p.setOrientation(vbPRORLandscape));
+    EXPECT_NEAR(p.Width(), 10080, 0.5);
+    EXPECT_NEAR(p.Height(), 7200, 0.5);
+    PrinterDevice fixed = pdfDevice("Fixed", path("fixed.pdf"), false);
+    fixed.caps.customSizes = false;
+    setPrinters({fixed});
+    EXPECT_FALSE(printer().setWidth(5 * 1440));
+    EXPECT_EQ(printer().PaperSize(), 1);
+}
+
+TEST_F(PrinterObject, DocumentReachesThePdfFileAtEndDoc)
+{
+    Printer& p = printer();
+    EXPECT_FALSE(p.printing());
+    EXPECT_EQ(p.Page(), 1);
+    p.setCurrentX(1440);
+    p.setCurrentY(1440);
+    p.Print("Page one");
+    EXPECT_TRUE(p.printing());
+    p.NewPage();
+    EXPECT_EQ(p.Page(), 2);
+    EXPECT_DOUBLE_EQ(p.CurrentY(), 0);
+    p.Line(0, 0, 1440, 1440, 0, LineKind::Box);
+    p.EndDoc();
+    EXPECT_FALSE(p.printing());
+    EXPECT_EQ(p.Page(), 1);
+    ASSERT_TRUE(testpdf::isPdf(path("office.pdf")));
+    const QList<QSizeF> pages = testpdf::pageSizes(path("office.pdf"));
+    ASSERT_EQ(pages.size(), 2);
+    EXPECT_EQ(pages[0], QSizeF(612, 792));
+}
+
+TEST_F(PrinterObject, OrientationAndPaperSetDuringADocumentApplyFromTheNextPage)
+{
+    Printer& p = printer();
+    p.Print("portrait letter");
+    ASSERT_TRUE(p.setOrientation(vbPRORLandscape));
+    p.NewPage();
+    p.Print("landscape letter");
+    ASSERT_TRUE(p.setOrientation(vbPRORPortrait));
+    ASSERT_TRUE(p.setPaperSize(5));
+    p.NewPage();
+    p.Print("portrait legal");
+    p.EndDoc();
+    const QList<QSizeF> pages = testpdf::pageSizes(path("office.pdf"));
+    ASSERT_EQ(pages.size(), 3);
+    EXPECT_EQ(pages[0], QSizeF(612, 792));
+    EXPECT_EQ(pages[1], QSizeF(792, 612));
+    EXPECT_EQ(pages[2], QSizeF(612, 1008));
+}
+
+TEST_F(PrinterObject, DrawingStartsAtThePrintableCorner)
+{
+    // At 600 dots an inch the quarter-inch margin is 150 dots; 1440 twips are 600 dots and a
+    // filled box covers its far edge.
+    Printer& p = printer();
+    p.Line(0, 0, 1440, 720, 0, LineKind::FilledBox);
+    ASSERT_TRUE(p.setOrientation(vbPRORLandscape));
+    p.NewPage();
+    p.Line(720, 1440, 1440, 2160, 0, LineKind::FilledBox);
+    p.EndDoc();
+    const QString drawn = QString::fromLatin1(testpdf::contents(path("office.pdf")));
+    const QRegularExpression box(QStringLiteral("1 0 0 1 (\\d+) (\\d+) cm\\s+(\\d+) (\\d+) (\\d+) (\\d+) re"));
+    QStringList boxes;
+    for (auto it = box.globalMatch(drawn); it.hasNext();) {
+        const auto m = it.next();
+        boxes << QStringLiteral("%1,%2 %3,%4 %5x%6").arg(m.captured(1), m.captured(2), m.captured(3),
+                                                       m.captured(4), m.captured(5), m.captured(6));
+    }
+    EXPECT_EQ(boxes.join(" | ").toStdString(), "150,150 0,0 601x301 | 150,150 300,600 301x301");
+}
+
+TEST_F(PrinterObject, NothingDrawnNoDocument)
+{
+    printer().EndDoc();
+    EXPECT_FALSE(QFileInfo::exists(path("office.pdf")));
+    // An empty text only moves the position: no document starts.
+    printer().Print("");
+    EXPECT_FALSE(printer().printing());
+}
+
+TEST_F(PrinterObject, KillDocAbandonsTheDocument)
+{
+    printer().Print("never printed");
+    printer().KillDoc();
+    EXPECT_FALSE(printer().printing());
+    EXPECT_FALSE(QFileInfo::exists(path("office.pdf")));
+    printer().Print("printed");
+    printer().EndDoc();
+    EXPECT_EQ(testpdf::pageSizes(path("office.pdf")).size(), 1);
+}
+
+TEST_F(PrinterObject, OutputFileCanBeChosenBeforeTheDocument)
+{
+    printer().setOutputFileName(path("chosen.pdf"));
+    EXPECT_EQ(printer().outputFileName(), path("chosen.pdf"));
+    printer().Circle(1440, 1440, 720);
+    printer().EndDoc();
+    EXPECT_TRUE(testpdf::isPdf(path("chosen.pdf")));
+    EXPECT_FALSE(QFileInfo::exists(path("office.pdf")));
+}
+
+TEST(PrinterCollection, AlwaysHoldsThePdfPrinter)
+{
+    const QList<PrinterDevice> devices = systemPrinters();
+    ASSERT_FALSE(devices.isEmpty());
+    EXPECT_EQ(devices.last().deviceName, kPdfPrinterName);
+    EXPECT_TRUE(devices.last().pdf);
+    EXPECT_GE(defaultPrinterIndex(), 0);
+}

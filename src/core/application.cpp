@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QLockFile>
+#include <limits>
 #include <memory>
 
 namespace vora {
@@ -15,7 +16,8 @@ bool autreInstance(const QString& nomExe)
 {
     static std::unique_ptr<QLockFile> verrou;
     verrou = std::make_unique<QLockFile>(QDir::temp().filePath(nomExe + QStringLiteral(".instance.lock")));
-    verrou->setStaleLockTime(0);
+    // A lock left by a program that died is taken over; a live one never goes stale.
+    verrou->setStaleLockTime(std::numeric_limits<int>::max());
     return !verrou->tryLock(0);
 }
 

@@ -200,9 +200,12 @@ double toDouble(const QVariant& v)
     case vbBoolean: return v.toBool() ? -1 : 0;
     case vbByte: return v.value<uint8_t>();
     case vbDate: {
+        // Whole days by the calendar, the time as a fraction: no time zone can shift it.
         const QDateTime dt = v.metaType().id() == QMetaType::QDate ? v.toDate().startOfDay() : v.toDateTime();
-        const QDateTime base(QDate(1899, 12, 30), QTime(0, 0), dt.timeSpec());
-        return static_cast<double>(base.msecsTo(dt)) / 86400000.0;
+        const double jours = static_cast<double>(dt.date().toJulianDay() - QDate(1899, 12, 30).toJulianDay());
+        const double fraction = static_cast<double>(dt.time().msecsSinceStartOfDay()) / 86400000.0;
+        // Before the base day the time still counts away from zero (-1.75 is 29 Dec 1899, 18:00).
+        return jours < 0 ? jours - fraction : jours + fraction;
     }
     case vbString: {
         bool ok = false;

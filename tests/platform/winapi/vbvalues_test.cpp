@@ -77,6 +77,7 @@ TEST(ToDouble, StandardConversion)
     EXPECT_EQ(toDouble(QVariant()), 0);
     EXPECT_EQ(toDouble(QVariant::fromValue<qint64>(12345)), 1.2345);
     EXPECT_EQ(toDouble(QVariant(QDate(1900, 1, 1))), 2);
+    EXPECT_EQ(toDouble(QVariant(QDateTime(QDate(1899, 12, 29), QTime(18, 0)))), -1.75);
     EXPECT_EQ(toDouble(QVariant(QStringLiteral(" 2.5 "))), 2.5);
     EXPECT_THROW(toDouble(QVariant(QStringLiteral("abc"))), RuntimeError);
     EXPECT_THROW(toDouble(vbNull()), RuntimeError);

@@ -1,7 +1,7 @@
-// Windows code pages of our own: Windows-1252 both ways (byte-exact, the five unassigned
-// bytes map to the control characters of the same number, as Windows does), and the
-// accent pairs that convert Windows-1252 texts to and from the DOS code pages 850 and 863.
-// Left out: every other code page, and the DOS characters that have no accent pair.
+// Code pages of our own: Windows-1252 both ways (byte-exact, the five unassigned bytes map
+// to the control characters of the same number, as Windows does), the DOS code pages 850
+// and 863 both ways, and the accent pairs that convert Windows-1252 texts to and from them.
+// Left out: every other code page.
 #pragma once
 
 #include <QByteArray>
@@ -25,6 +25,11 @@ QChar windows1252Char(int code);
 // A settings or list file: UTF-8 when the bytes are valid UTF-8 (a BOM is dropped),
 // else Windows-1252.
 QString decodeText(const QByteArray& bytes);
+
+// Bytes of DOS code page 850 or 863 to text, and back (a character the code page lacks
+// becomes '?'). Any other code page is read as its ASCII half, other bytes as '?'.
+QString fromDosCodePage(const QByteArray& bytes, int codePage);
+QByteArray toDosCodePage(const QString& text, int codePage);
 
 // One accent pair: the same letter's code in Windows-1252 and in a DOS code page.
 struct CodePagePair {

@@ -40,3 +40,35 @@ TEST(CodePagePairs, SharedAndPerCodePage)
     EXPECT_EQ(codePagePairs(850).at(21).dos, 212);   // È
     EXPECT_EQ(codePagePairs(863).at(21).dos, 145);
 }
+
+TEST(DosCodePages, EveryByteRoundTrips)
+{
+    QByteArray all;
+    for (int b = 0; b < 256; ++b)
+        all.append(static_cast<char>(b));
+    for (int cp : {850, 863}) {
+        const QString text = fromDosCodePage(all, cp);
+        EXPECT_EQ(text.count(u'?'), 1) << cp;   // only the byte '?' itself: every code is assigned
+        EXPECT_EQ(toDosCodePage(text, cp), all) << cp;
+    }
+    EXPECT_EQ(fromDosCodePage("\x82", 850), QStringLiteral("é"));
+    EXPECT_EQ(fromDosCodePage("\x84", 863), QStringLiteral("Â"));
+    EXPECT_EQ(fromDosCodePage("\x84", 850), QStringLiteral("ä"));
+    EXPECT_EQ(fromDosCodePage("\xCD", 850), QStringLiteral("═"));
+    EXPECT_EQ(toDosCodePage(QStringLiteral("€"), 850), QByteArray("?"));
+    EXPECT_EQ(fromDosCodePage("a\x82", 437), QStringLiteral("a?"));
+}
+
+TEST(DosCodePages, AccentPairsName850sOwnLetters)
+{
+    // Every pair of code page 850 joins the same letter in both code pages.
+    for (const CodePagePair& p : codePagePairs(850))
+        EXPECT_EQ(windows1252Char(p.windows), fromDosCodePage(QByteArray(1, static_cast<char>(p.dos)), 850).at(0))
+            << p.windows << " " << p.dos;
+    // The letters that code page 863 moves: its own pairs (the first eleven after the shared ones).
+    const auto pairs863 = codePagePairs(863);
+    for (int i = 21; i < 32; ++i)
+        EXPECT_EQ(windows1252Char(pairs863[i].windows),
+                  fromDosCodePage(QByteArray(1, static_cast<char>(pairs863[i].dos)), 863).at(0))
+            << pairs863[i].windows;
+}

@@ -72,7 +72,9 @@ void lireRegionaux()
 {
     ContexteLibrairie& c = ctx();
     c.LCIDUsager = winapi::userDefaultLcid();
-    c.SeparateurDecimal = winapi::localeInfo(winapi::LOCALE_SDECIMAL);
+    // The field keeps one character; the comparison below uses that character too.
+    const QString decimal = winapi::localeInfo(winapi::LOCALE_SDECIMAL).left(1);
+    c.SeparateurDecimal = decimal;
     c.SeparateurMille = winapi::localeInfo(winapi::LOCALE_SMONTHOUSANDSEP);
     const QString monnaie = winapi::localeInfo(winapi::LOCALE_ICURRENCY);
     c.FormatMonetaire = (monnaie == u"1" || monnaie == u"3") ? QStringLiteral("1") : QStringLiteral("0");
@@ -80,7 +82,6 @@ void lireRegionaux()
     c.SeparateurHeure = winapi::localeInfo(winapi::LOCALE_STIME);
     c.SeparateurDate = winapi::localeInfo(winapi::LOCALE_SDATE);
     // Compared before the decimal separator is reduced to "," or ".".
-    const QString decimal = winapi::localeInfo(winapi::LOCALE_SDECIMAL).left(1);
     if (!decimal.isEmpty() && !c.SeparateurMille.isEmpty() && decimal == c.SeparateurMille) {
         LIB_Message(QStringLiteral("Ctrl Panel : SeparateurDecimal = SeparateurMille"), -2, QString(), 0);
         LIB_Fin();

@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QStringList>
+#include <algorithm>
 
 namespace winapi {
 
@@ -52,36 +53,30 @@ QString resolveCase(const QString& path)
     if (unix.isEmpty() || QFileInfo::exists(unix))
         return unix;
     const bool absolute = unix.startsWith(u'/');
-    const QStringList parts = unix.split(u'/', Qt::KeepEmptyParts);
-    QString done = absolute ? QStringLiteral("/") : QString();
+    QStringList done;
     bool found = true;   // while every earlier component exists
-    for (int i = absolute ? 1 : 0; i < parts.size(); ++i) {
-        const QString& part = parts[i];
+    for (const QString& part : unix.split(u'/', Qt::KeepEmptyParts)) {
         QString chosen = part;
+        // An absolute path starts with an empty part, which the join turns back into "/".
+        QString folder = done.join(u'/');
+        if (folder.isEmpty())
+            folder = absolute && !done.isEmpty() ? QStringLiteral("/") : QStringLiteral(".");
         if (found && !part.isEmpty() && part != u'.' && part != QStringLiteral("..")) {
-            const QDir dir(done.isEmpty() ? QStringLiteral(".") : done);
+            const QDir dir(folder);
             if (!dir.exists(part)) {
-                chosen.clear();
                 const QStringList entries =
                     dir.entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
-                for (const QString& e : entries)
-                    if (e.compare(part, Qt::CaseInsensitive) == 0) {
-                        chosen = e;
-                        break;
-                    }
-                if (chosen.isEmpty()) {
-                    chosen = part;
-                    found = false;
-                }
+                const auto same = std::find_if(entries.begin(), entries.end(), [&](const QString& e) {
+                    return e.compare(part, Qt::CaseInsensitive) == 0;
+                });
+                found = same != entries.end();
+                if (found)
+                    chosen = *same;
             }
         }
-        if (!done.isEmpty() && !done.endsWith(u'/'))
-            done += u'/';
-        else if (done.isEmpty() && i > 0)
-            done += u'/';
-        done += chosen;
+        done.append(chosen);
     }
-    return done;
+    return done.join(u'/');
 }
 
 } // namespace winapi

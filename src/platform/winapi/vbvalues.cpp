@@ -16,16 +16,16 @@ double radixValue(const QString& s, qsizetype start, int radix)
 {
     uint64_t v = 0;
     int digits = 0;
-    for (qsizetype i = start; i < s.size(); ++i) {
-        const int d = QStringView(s).mid(i, 1).toInt(nullptr, 16);
-        const QChar c = s[i];
-        const bool isDigit = radix == 16 ? c.isDigit() || QStringLiteral("abcdefABCDEF").contains(c)
-                                         : c >= u'0' && c <= u'7';
-        if (!isDigit)
+    for (qsizetype i = start; i < s.size() && digits <= 11; ++i, ++digits) {   // past 32 bits: stop
+        const char16_t c = s[i].toUpper().unicode();
+        int d = -1;
+        if (c >= u'0' && c <= u'9')
+            d = c - u'0';
+        else if (c >= u'A' && c <= u'F')
+            d = c - u'A' + 10;
+        if (d < 0 || d >= radix)
             break;
-        v = v * radix + static_cast<uint64_t>(d);
-        if (++digits > 11)   // far past 32 bits: stop, as the run time overflows there
-            break;
+        v = v * static_cast<uint64_t>(radix) + static_cast<uint64_t>(d);
     }
     // Four hexadecimal digits make an Integer and eight a Long, both signed.
     if (radix == 16 && digits <= 4 && v > 0x7FFF && v <= 0xFFFF)

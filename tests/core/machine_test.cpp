@@ -71,3 +71,12 @@ TEST(Contexte, FixedTextsAndReset)
     EXPECT_TRUE(ctx().CodeProjet.isEmpty());
     EXPECT_EQ(ctx().TableAccesFonctions[30000], 0);
 }
+
+TEST(TexteFixe, ComparesWithTexts)
+{
+    TexteFixe<2> t = s("A");
+    EXPECT_TRUE(t == u"A ");
+    EXPECT_TRUE(t == s("A "));
+    EXPECT_FALSE(t == u"A");
+    EXPECT_EQ(QString(t) + s("|"), s("A |"));
+}

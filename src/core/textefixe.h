@@ -19,6 +19,7 @@ public:
     }
     operator const QString&() const { return texte_; }   // NOLINT: read like a text
     const QString& texte() const { return texte_; }
+    bool operator==(const QString& t) const { return texte_ == t; }
     bool operator==(QStringView t) const { return QStringView(texte_) == t; }
 
 private:

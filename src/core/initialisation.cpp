@@ -17,6 +17,7 @@
 #include "database/fin.h"
 #include "winapi/machine.h"
 #include "winapi/paths.h"
+#include "winapi/vberror.h"
 #include "winapi/vbvalues.h"
 
 namespace vora {
@@ -106,6 +107,17 @@ void deduireMasques()
                                                : QStringLiteral("99") + d + QStringLiteral("99") + d + QStringLiteral("9999");
 }
 
+// LIB_CBool of a switch that a person typed; a text it cannot read would stop the start-up
+// with a run-time error, so it counts as the switch's default instead.
+bool interrupteur(const QString& texte, bool defaut)
+{
+    try {
+        return LIB_CBool(texte);
+    } catch (const winapi::RuntimeError&) {
+        return defaut;
+    }
+}
+
 } // namespace
 
 void xLIB_LireLangue()
@@ -134,8 +146,8 @@ void LIB_Initialise(const QString& cheminDev, const QString& baseLibrairie, cons
 
     // The catalogue cache is emptied here once the text catalogue exists.
     c.ModeDeveloppement = !cheminDev.isEmpty();
-    c.CatalogueEnMemoire = c.CatalogueEnMemoireTexte.isEmpty() ? true : LIB_CBool(c.CatalogueEnMemoireTexte);
-    c.DialogueImpressionCommun = LIB_CBool(lireMenu(QStringLiteral("CommonDialogueImprimante"), QStringLiteral("-1")));
+    c.CatalogueEnMemoire = c.CatalogueEnMemoireTexte.isEmpty() ? true : interrupteur(c.CatalogueEnMemoireTexte, true);
+    c.DialogueImpressionCommun = interrupteur(lireMenu(QStringLiteral("CommonDialogueImprimante"), QStringLiteral("-1")), true);
     c.JournalTransactions = true;
     c.InitFormEnCours = false;
     c.NbExclusions = 0;

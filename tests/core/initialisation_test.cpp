@@ -124,6 +124,8 @@ TEST_F(Initialisation, LanguageAndPrinterDialogSettings)
         {"Langue=EN\r\n", "FRA", true},
         {"CommonDialogueImprimante=Faux\r\n", "FRA", false},
         {"CommonDialogueImprimante=1\r\n", "FRA", true},
+        {"CommonDialogueImprimante=0\r\n", "FRA", false},
+        {"CommonDialogueImprimante=Oui\r\n", "FRA", true},   // unreadable: the default, no crash
     };
     for (const Case& c : cases) {
         reinitialiserContexte();
@@ -132,6 +134,18 @@ TEST_F(Initialisation, LanguageAndPrinterDialogSettings)
         EXPECT_EQ(ctx().LangueUsager, s(c.langue)) << c.fichier;
         EXPECT_EQ(ctx().DialogueImpressionCommun, c.dialogue) << c.fichier;
         EXPECT_EQ(ctx().ListeOuiNon.texte(), ctx().LangueUsager == u"FRA" ? s("Oui   Non   ") : s("Yes   No    "));
+    }
+}
+
+TEST_F(Initialisation, CatalogueCacheSwitch)
+{
+    struct Case { const char* texte; bool attendu; };
+    const Case cases[] = {{"", true}, {"FAUX", false}, {"0", false}, {"Vrai", true}, {"peut-être", true}};
+    for (const Case& c : cases) {
+        reinitialiserContexte();
+        ctx().CatalogueEnMemoireTexte = s(c.texte);
+        initialiser();
+        EXPECT_EQ(ctx().CatalogueEnMemoire, c.attendu) << c.texte;
     }
 }
 

@@ -12,13 +12,22 @@ namespace {
 const QString kAccentues = QStringLiteral("ÀÁÂÃÄÅÇÈÉÊËÌÍÎÏÑÒÓÔÕÖÙÚÛÜ");
 const QString kSimples = QStringLiteral("AAAAAACEEEEIIIINOOOOOUUUU");
 
+// Capitals one character for one, so that positions in the result are positions in the text
+// (QString::toUpper turns "ß" into "SS").
+QString majuscules(const QString& texte)
+{
+    QString out = texte;
+    for (QChar& c : out)
+        c = c.toUpper();
+    return out;
+}
+
 } // namespace
 
 QString LIB_MajSansAccent(const QString& texte)
 {
-    QString out = texte;
+    QString out = majuscules(texte);
     for (QChar& c : out) {
-        c = c.toUpper();   // one character for one, unlike QString::toUpper ("ß" stays)
         const qsizetype i = kAccentues.indexOf(c);
         if (i >= 0)
             c = kSimples[i];
@@ -55,7 +64,7 @@ QString LIB_RemplacerTexte(const QString& texte, const QString& cherche, const Q
 
 QString LIB_TexteApres(const QString& texte, const QString& marqueur, bool videSiAbsent)
 {
-    const qsizetype pos = texte.toUpper().indexOf(marqueur.toUpper());
+    const qsizetype pos = majuscules(texte).indexOf(majuscules(marqueur));
     if (pos < 0)
         return videSiAbsent ? QString() : texte;
     return texte.mid(pos + marqueur.size());
@@ -63,7 +72,7 @@ QString LIB_TexteApres(const QString& texte, const QString& marqueur, bool videS
 
 QString LIB_TexteAvant(const QString& texte, const QString& marqueur, bool videSiAbsent)
 {
-    const qsizetype pos = texte.toUpper().indexOf(marqueur.toUpper());
+    const qsizetype pos = majuscules(texte).indexOf(majuscules(marqueur));
     if (pos < 0)
         return videSiAbsent ? QString() : texte;
     return texte.left(pos);

@@ -40,6 +40,8 @@ TEST(TexteApresAvant, MarkerInAnyCase)
     EXPECT_EQ(LIB_TexteApres(s("abc"), s("x")), s("abc"));
     EXPECT_EQ(LIB_TexteApres(s("abc"), s("x"), true), s(""));
     EXPECT_EQ(LIB_TexteAvant(s("abc"), s("x"), true), s(""));
+    EXPECT_EQ(LIB_TexteApres(s("Straße=Nord"), s("=")), s("Nord"));   // "ß" keeps its one place
+    EXPECT_EQ(LIB_TexteAvant(s("Straße=Nord"), s("=")), s("Straße"));
 }
 
 TEST(MajSansAccent, PlainCapitals)

@@ -24,8 +24,20 @@ TEST_F(Message, FixedKinds)
         {0, "Erreur", 16, "Code de Message invalide"},
         {19, "Erreur", 16, "Code de Message invalide"},
         {-3, "Erreur", 16, "Code de Message invalide"},
+        {1, "(L53)", 52, "bonjour"},
         {2, "(L56)", 16, "bonjour"},
+        {3, "(L57)", 16, "bonjour"},
+        {4, "(L54)", 48, "bonjour"},
+        {5, "(L55)", 48, "bonjour"},
+        {6, "(L58)", 64, "bonjour"},
         {7, "(L59)", 36, "bonjour"},
+        {8, "(L60)", 16, "bonjour"},
+        {9, "(L113)", 48, "bonjour"},
+        {11, "(L252)", 64, "bonjour"},
+        {12, "(L457)", 16, "bonjour"},
+        {15, "(L489)", 5, "bonjour"},
+        {17, "(L59)", 36, "(L1024)\r\n(L1025)\r\n\r\n(L1026)"},
+        {18, "Message : Mode Design", 16, "(L3471)\r\n\r\nbonjour"},
     };
     for (const Case& c : cases) {
         boites.clear();
@@ -35,7 +47,8 @@ TEST_F(Message, FixedKinds)
         EXPECT_EQ(boites.calls()[0].title, s(c.titre)) << c.genre;
         EXPECT_EQ(boites.calls()[0].buttons, c.boutons) << c.genre;
         EXPECT_EQ(boites.calls()[0].prompt, s(c.texte)) << c.genre;
-        EXPECT_EQ(r, c.genre == 7 ? rt::vbYes : 0) << c.genre;
+        const bool question = c.genre == 1 || c.genre == 7 || c.genre == 15 || c.genre == 17;
+        EXPECT_EQ(r, question ? rt::vbYes : 0) << c.genre;
     }
 }
 

@@ -1,12 +1,14 @@
 // The test program: starts the library and ends.
+#include "core/application.h"
+#include "core/fichiers.h"
 #include "core/initialisation.h"
 #include <QApplication>
 
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
-    QString dev, lib, appl, nonLu, extra;
-    int32_t titre = 1, titreLong = 1;
-    vora::LIB_Initialise(dev, lib, appl, nonLu, titre, titreLong, extra);
+    const QString dossier = vora::LIB_AjouterBarre(vora::app().Path);
+    vora::LIB_Initialise(QString(), dossier + QStringLiteral("Vuzuze50"), dossier + QStringLiteral("vuzuze50"),
+                         QString(), 1, 1, QString());
     return 0;
 }

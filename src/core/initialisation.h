@@ -1,14 +1,31 @@
-// Library start-up: LIB_Initialise fills the library context.
+// Library start-up: LIB_Initialise fills the library context from the settings, the
+// executable's name, the regional settings and the clock. No database is opened.
+//
+// It ends the program (through LIB_Fin) only when the optional eighth argument is not a
+// Boolean, and when the regional decimal separator equals the monetary thousands separator
+// ("Ctrl Panel : SeparateurDecimal = SeparateurMille").
 #pragma once
+
+#include "winapi/vbvalues.h"
+
 #include <QString>
-#include <cstdint>
-#include <optional>
 #include <QVariant>
+#include <cstdint>
 
 namespace vora {
 
-void LIB_Initialise(QString& cheminDev, QString& baseLibrairie, QString& baseApplication,
-                    QString& nonLu, int32_t& noTitre, int32_t& noTitreLong,
-                    QString& texteComplementaire, const QVariant& optionnel = QVariant());
+// Arguments: development path (not empty: development mode), library catalogue base,
+// application catalogue base, an unread text, the catalogue numbers of the software name
+// and of the long title, an extra text for the host, and an optional Boolean checked for
+// its type only.
+void LIB_Initialise(const QString& cheminDev, const QString& baseLibrairie, const QString& baseApplication,
+                    const QString& nonLu, int32_t noTitre, int32_t noTitreLong,
+                    const QString& texteComplementaire, const QVariant& optionnel = winapi::vbMissing());
+
+// Reads the user's language (VORAUSR.INI, VORAMENU, Langue): "FRA" or "ENG", else "FRA".
+void xLIB_LireLangue();
+
+// The executable's name in capitals without accents, "VORMEN" at its start read as "VORMNU".
+QString xLIB_CodeApplication();
 
 } // namespace vora

@@ -1,0 +1,137 @@
+// Settings files through the platform's profile calls and the library's own INI editor.
+#include "core/profils.h"
+
+#include "core/contexte.h"
+#include "core/message.h"
+#include "core/textes.h"
+#include "winapi/codepage.h"
+#include "winapi/paths.h"
+#include "winapi/profile.h"
+#include "winapi/vberror.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+namespace vora {
+namespace {
+
+const QString kCrLf = QStringLiteral("\r\n");
+
+// Position of the key's entry ("KEY=") in `lignes` (capitals without accents), where the key
+// begins the text or follows a blank, CR or LF; -1 when absent.
+qsizetype chercherEntree(const QString& lignes, const QString& entree)
+{
+    for (qsizetype pos = lignes.indexOf(entree); pos >= 0; pos = lignes.indexOf(entree, pos + 1)) {
+        if (pos == 0)
+            return pos;
+        const QChar avant = lignes[pos - 1];
+        if (avant == u' ' || avant == u'\r' || avant == u'\n')
+            return pos;
+    }
+    return -1;
+}
+
+} // namespace
+
+QString xLIB_FichierIniDefaut()
+{
+    return ctx().PrefixeIni + ctx().CodeProjet + QStringLiteral(".ini");
+}
+
+QString xLIB_CheminIni(const QString& fichier)
+{
+    const QString& rep = ctx().RepertoireIni;
+    if (rep.isEmpty() || winapi::hasFolder(fichier))
+        return fichier;
+    // The folder may come without its separator; the name must not be glued to it.
+    const bool termine = rep.endsWith(u'/') || rep.endsWith(u'\\');
+    return rep + (termine ? QString() : QStringLiteral("/")) + fichier;
+}
+
+void LIB_LireProfile(const QString& section, const QString& cle, const QString& defaut, QString& valeur,
+                     const std::optional<QString>& fichier)
+{
+    const QString chemin = xLIB_CheminIni(fichier.value_or(xLIB_FichierIniDefaut()));
+    valeur = winapi::getPrivateProfileString(section, cle, defaut, chemin, winapi::kProfileBuffer);
+}
+
+bool LIB_EcrireProfile(const QString& section, const QString& cle, const QString& valeur,
+                       const std::optional<QString>& fichier, bool editeurPropre)
+{
+    const QString chemin = xLIB_CheminIni(fichier.value_or(xLIB_FichierIniDefaut()));
+    int32_t statut = 0;
+    bool echec = false;
+    if (editeurPropre) {
+        statut = xLIB_EcrireIni(section, cle, valeur, chemin);
+        echec = statut > 0;
+    } else {
+        statut = winapi::writePrivateProfileString(section, cle, valeur, chemin) ? 1 : 0;
+        echec = statut == 0;
+    }
+    if (echec)
+        LIB_Message(QStringLiteral("Section = ") + section + QStringLiteral(", Variable = ") + valeur +
+                        QStringLiteral(", Err = ") + QString::number(statut),
+                    14, QStringLiteral("Error / Erreur : LIB_EcrireProfile / ") + chemin, 0);
+    return !echec;
+}
+
+int32_t xLIB_EcrireIni(const QString& section, const QString& cle, const QString& valeur, const QString& fichier)
+{
+    const QString chemin = winapi::profilePath(fichier);
+    QByteArray ancien;
+    if (QFileInfo::exists(chemin)) {
+        if (QFileInfo(chemin).isDir() || !winapi::readFileBytes(chemin, ancien))
+            return winapi::vbErrPathFileAccess;
+    } else if (!QFileInfo(chemin).absoluteDir().exists()) {
+        return winapi::vbErrPathNotFound;
+    }
+    QString contenu = winapi::decodeText(ancien);
+    xLIB_EditerIni(contenu, section, cle, valeur);
+    QByteArray nouveau = winapi::toWindows1252(contenu);
+    // The file is never shortened: the blanks go at the next edit.
+    if (nouveau.size() < ancien.size())
+        nouveau.append(QByteArray(ancien.size() - nouveau.size(), ' '));
+    return winapi::replaceFileAtomically(chemin, nouveau) ? 0 : winapi::vbErrPathFileAccess;
+}
+
+void xLIB_EditerIni(QString& contenu, const QString& section, const QString& cle, const QString& valeur)
+{
+    const QString entete = QLatin1Char('[') + section + QLatin1Char(']');
+    const QString entree = cle + QLatin1Char('=') + valeur + kCrLf;
+    if (contenu.isEmpty()) {
+        contenu = entete + kCrLf + entree;
+        return;
+    }
+    while (contenu.endsWith(u' '))
+        contenu.chop(1);
+
+    const qsizetype debutSection = LIB_MajSansAccent(contenu).indexOf(LIB_MajSansAccent(entete));
+    if (debutSection < 0) {
+        contenu += kCrLf + entete + kCrLf + entree;
+    } else {
+        const qsizetype apresEntete = debutSection + entete.size();
+        qsizetype suite = contenu.indexOf(u'[', apresEntete);
+        if (suite < 0)
+            suite = contenu.size();
+        QString lignes = contenu.mid(apresEntete, suite - apresEntete);
+        const qsizetype pos = chercherEntree(LIB_MajSansAccent(lignes), LIB_MajSansAccent(cle) + QLatin1Char('='));
+        if (pos >= 0) {
+            const qsizetype debutValeur = pos + cle.size() + 1;
+            qsizetype finLigne = lignes.indexOf(kCrLf, debutValeur);
+            if (finLigne < 0) {
+                lignes = lignes.left(debutValeur) + valeur + kCrLf;
+            } else {
+                lignes.replace(debutValeur, finLigne - debutValeur, valeur);
+            }
+        } else {
+            if (!lignes.isEmpty() && !lignes.endsWith(kCrLf))
+                lignes += kCrLf;
+            lignes += entree;
+        }
+        contenu = contenu.left(apresEntete) + kCrLf + lignes + contenu.mid(suite);
+    }
+    contenu = LIB_Remplacer(contenu, kCrLf + kCrLf, kCrLf, false, true, false);
+}
+
+} // namespace vora

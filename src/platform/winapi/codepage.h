@@ -1,0 +1,44 @@
+// Code pages of our own: Windows-1252 both ways (byte-exact, the five unassigned bytes map
+// to the control characters of the same number, as Windows does), the DOS code pages 850
+// and 863 both ways, and the accent pairs that convert Windows-1252 texts to and from them.
+// Left out: every other code page.
+#pragma once
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+
+namespace winapi {
+
+// Bytes to text as Windows-1252.
+QString fromWindows1252(const QByteArray& bytes);
+
+// Text to Windows-1252 bytes; a character the code page lacks becomes '?', as the ANSI calls do.
+QByteArray toWindows1252(const QString& text);
+
+// The Windows-1252 code of one character, or -1 when the code page lacks it.
+int windows1252Code(QChar c);
+
+// The character that Windows-1252 byte `code` stands for (0 to 255).
+QChar windows1252Char(int code);
+
+// A settings or list file: UTF-8 when the bytes are valid UTF-8 (a BOM is dropped),
+// else Windows-1252.
+QString decodeText(const QByteArray& bytes);
+
+// Bytes of DOS code page 850 or 863 to text, and back (a character the code page lacks
+// becomes '?'). Any other code page is read as its ASCII half, other bytes as '?'.
+QString fromDosCodePage(const QByteArray& bytes, int codePage);
+QByteArray toDosCodePage(const QString& text, int codePage);
+
+// One accent pair: the same letter's code in Windows-1252 and in a DOS code page.
+struct CodePagePair {
+    int windows;
+    int dos;
+};
+
+// The pairs for a DOS code page, in table order: the 21 shared pairs, then 17 of code page
+// 850 or 863; any other code page has the shared pairs alone.
+QList<CodePagePair> codePagePairs(int codePage);
+
+} // namespace winapi

@@ -1,0 +1,82 @@
+// Windows folders mapped onto the user's folders, and case-insensitive path lookup.
+#include "winapi/paths.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QStringList>
+#include <algorithm>
+
+namespace winapi {
+
+QString windowsDirectory()
+{
+    const QString own = qEnvironmentVariable("VORA_WINDOWS_DIR");
+    if (!own.isEmpty())
+        return QDir::cleanPath(own);
+    const QString xdg = qEnvironmentVariable("XDG_CONFIG_HOME");
+    if (!xdg.isEmpty())
+        return QDir::cleanPath(xdg + QStringLiteral("/vora"));
+    return QDir::cleanPath(QDir::homePath() + QStringLiteral("/.config/vora"));
+}
+
+QString systemDirectory()
+{
+    const QString own = qEnvironmentVariable("VORA_SYSTEM_DIR");
+    if (!own.isEmpty())
+        return QDir::cleanPath(own);
+    return windowsDirectory() + QStringLiteral("/system32");
+}
+
+QString tempDirectory()
+{
+    QString t = QDir::tempPath();
+    if (!t.endsWith(u'/'))
+        t += u'/';
+    return t;
+}
+
+QString toUnixSeparators(const QString& path)
+{
+    QString p = path;
+    p.replace(u'\\', u'/');
+    return p;
+}
+
+bool hasFolder(const QString& path)
+{
+    return path.contains(u'/') || path.contains(u'\\');
+}
+
+QString resolveCase(const QString& path)
+{
+    const QString unix = toUnixSeparators(path);
+    if (unix.isEmpty() || QFileInfo::exists(unix))
+        return unix;
+    const bool absolute = unix.startsWith(u'/');
+    QStringList done;
+    bool found = true;   // while every earlier component exists
+    for (const QString& part : unix.split(u'/', Qt::KeepEmptyParts)) {
+        QString chosen = part;
+        // An absolute path starts with an empty part, which the join turns back into "/".
+        QString folder = done.join(u'/');
+        if (folder.isEmpty())
+            folder = absolute && !done.isEmpty() ? QStringLiteral("/") : QStringLiteral(".");
+        if (found && !part.isEmpty() && part != u'.' && part != QStringLiteral("..")) {
+            const QDir dir(folder);
+            if (!dir.exists(part)) {
+                const QStringList entries =
+                    dir.entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+                const auto same = std::find_if(entries.begin(), entries.end(), [&](const QString& e) {
+                    return e.compare(part, Qt::CaseInsensitive) == 0;
+                });
+                found = same != entries.end();
+                if (found)
+                    chosen = *same;
+            }
+        }
+        done.append(chosen);
+    }
+    return done.join(u'/');
+}
+
+} // namespace winapi

@@ -1,0 +1,32 @@
+// Folders of the Windows calls GetWindowsDirectory, GetSystemDirectory and GetTempPath, and
+// the path rules that let Windows-style names work on Linux: "\" read as "/", and a name
+// looked up without regard to case when the exact spelling does not exist.
+#pragma once
+
+#include <QString>
+
+namespace winapi {
+
+// The Windows folder: $VORA_WINDOWS_DIR, else $XDG_CONFIG_HOME/vora, else ~/.config/vora.
+// No trailing separator, as the system gives it.
+QString windowsDirectory();
+
+// The system folder: $VORA_SYSTEM_DIR, else "system32" inside the Windows folder.
+// No trailing separator.
+QString systemDirectory();
+
+// The temporary folder (QDir::tempPath()), with a trailing "/" as GetTempPath gives it.
+QString tempDirectory();
+
+// "\" separators become "/".
+QString toUnixSeparators(const QString& path);
+
+// True when the path names a folder (holds "/" or "\"), false for a bare file name.
+bool hasFolder(const QString& path);
+
+// The path as it exists on disk: the exact spelling when it exists, else each component
+// matched without regard to case. A component that matches nothing is kept as given, so
+// the result can also name a file that is about to be created.
+QString resolveCase(const QString& path);
+
+} // namespace winapi

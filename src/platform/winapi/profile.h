@@ -1,0 +1,81 @@
+// Settings files of the INI kind, standing in for GetPrivateProfileStringA and
+// WritePrivateProfileStringA.
+//
+// Kept from Windows: section and key names compared without regard to case (and trimmed);
+// the default when the file, section or key is missing; values trimmed, one pair of
+// enclosing quotes dropped; a value cut to the caller's buffer less its NUL; the first of
+// two equal sections or keys wins; a write replaces the entry in place or appends it at
+// the end of its section (a new section at the end of the file); a missing key deletes
+// the section, a missing value deletes the key; CR LF line ends; Windows-1252 on write.
+// Ours: UTF-8 files are read as well; a write goes to a temporary file in the same folder
+// that is renamed over the original, so a crash never leaves half a file; lines starting
+// with ";" are comments. Left out: the registry mapping of the Windows calls, the whole-
+// section and section-list forms, and the file cache.
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <optional>
+
+namespace winapi {
+
+// The text of one settings file, as lines without their line ends.
+class IniText {
+public:
+    IniText() = default;
+    explicit IniText(const QString& text);
+
+    // Decodes bytes (UTF-8 or Windows-1252) and splits them into lines.
+    static IniText fromBytes(const QByteArray& bytes);
+
+    // The value of the first entry `key` in the first section `section`, if any.
+    std::optional<QString> value(const QString& section, const QString& key) const;
+
+    // Replaces or appends the entry; a missing value deletes the key.
+    void setValue(const QString& section, const QString& key, const std::optional<QString>& value);
+
+    // Deletes the section with its entries.
+    void removeSection(const QString& section);
+
+    // Lines joined with CR LF, the last one ended too (empty text for no lines).
+    QString toText() const;
+
+    const QStringList& lines() const { return lines_; }
+
+private:
+    struct Range {
+        int header = -1;   // line of "[section]", -1 when absent
+        int end = -1;      // first line after the section
+    };
+    Range findSection(const QString& section) const;
+    int findKey(const Range& r, const QString& key) const;
+
+    QStringList lines_;
+};
+
+// The buffer size that the library passes to GetPrivateProfileStringA.
+constexpr int kProfileBuffer = 6000;
+
+// The settings path that a file name stands for: "\" read as "/", a bare name taken in the
+// Windows folder, the spelling on disk found without regard to case.
+QString profilePath(const QString& file);
+
+// GetPrivateProfileStringA: the value (at most bufferSize - 1 characters) or the default.
+QString getPrivateProfileString(const QString& section, const QString& key,
+                                const QString& defaultValue, const QString& file,
+                                int bufferSize = kProfileBuffer);
+
+// WritePrivateProfileStringA: writes the entry; key absent deletes the section, value absent
+// deletes the key. Returns false (and leaves the file as it was) when the file cannot be
+// read or written.
+bool writePrivateProfileString(const QString& section, const std::optional<QString>& key,
+                               const std::optional<QString>& value, const QString& file);
+
+// Reads a whole file as bytes; false when it cannot be opened.
+bool readFileBytes(const QString& path, QByteArray& bytes);
+
+// Replaces a file's content through a temporary file of the same folder and a rename.
+// False when any step fails; the original is then untouched.
+bool replaceFileAtomically(const QString& path, const QByteArray& bytes);
+
+} // namespace winapi

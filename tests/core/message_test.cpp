@@ -1,0 +1,117 @@
+// The message kinds: title, buttons, text and answer.
+#include "core/contexte.h"
+#include "core/message.h"
+#include "environnement.h"
+#include "winapi/vberror.h"
+
+#include <QApplication>
+
+using namespace vora;
+
+namespace {
+QString s(const char* t) { return QString::fromUtf8(t); }
+} // namespace
+
+using Message = EnvironnementLibrairie;
+
+TEST_F(Message, FixedKinds)
+{
+    struct Case { int32_t genre; const char* titre; int32_t boutons; const char* texte; };
+    const Case cases[] = {
+        {-2, "Erreur / Error ( LIBUT110 )", 16, "bonjour"},
+        {-1, "Erreur / Error ( LIBBD110 )", 16, "bonjour"},
+        {13, "Erreur / Error ( SSQL )", 16, "bonjour"},
+        {0, "Erreur", 16, "Code de Message invalide"},
+        {19, "Erreur", 16, "Code de Message invalide"},
+        {-3, "Erreur", 16, "Code de Message invalide"},
+        {1, "(L53)", 52, "bonjour"},
+        {2, "(L56)", 16, "bonjour"},
+        {3, "(L57)", 16, "bonjour"},
+        {4, "(L54)", 48, "bonjour"},
+        {5, "(L55)", 48, "bonjour"},
+        {6, "(L58)", 64, "bonjour"},
+        {7, "(L59)", 36, "bonjour"},
+        {8, "(L60)", 16, "bonjour"},
+        {9, "(L113)", 48, "bonjour"},
+        {11, "(L252)", 64, "bonjour"},
+        {12, "(L457)", 16, "bonjour"},
+        {15, "(L489)", 5, "bonjour"},
+        {17, "(L59)", 36, "(L1024)\r\n(L1025)\r\n\r\n(L1026)"},
+        {18, "Message : Mode Design", 16, "(L3471)\r\n\r\nbonjour"},
+    };
+    for (const Case& c : cases) {
+        boites.clear();
+        boites.queue(rt::vbYes);
+        const int16_t r = LIB_Message(s("bonjour"), c.genre, s("ignoré"), 64);
+        ASSERT_EQ(boites.calls().size(), 1);
+        EXPECT_EQ(boites.calls()[0].title, s(c.titre)) << c.genre;
+        EXPECT_EQ(boites.calls()[0].buttons, c.boutons) << c.genre;
+        EXPECT_EQ(boites.calls()[0].prompt, s(c.texte)) << c.genre;
+        const bool question = c.genre == 1 || c.genre == 7 || c.genre == 15 || c.genre == 17;
+        EXPECT_EQ(r, question ? rt::vbYes : 0) << c.genre;
+    }
+}
+
+TEST_F(Message, QuestionKindsReturnTheAnswer)
+{
+    struct Case { int32_t genre; int16_t reponse; };
+    const Case cases[] = {{7, rt::vbNo}, {1, rt::vbYes}, {14, rt::vbCancel}, {15, rt::vbRetry}, {2, rt::vbOK}, {4, rt::vbOK}};
+    for (const Case& c : cases) {
+        boites.queue(c.reponse);
+        EXPECT_EQ(LIB_Message(s("?"), c.genre, s("t"), 1), (c.genre == 2 || c.genre == 4) ? 0 : c.reponse) << c.genre;
+    }
+}
+
+TEST_F(Message, Kind14UsesCallersTitleAndButtons)
+{
+    LIB_Message(s("texte"), 14, s("Mon titre"), 16);
+    ASSERT_EQ(boites.calls().size(), 1);
+    EXPECT_EQ(boites.calls()[0].title, s("Mon titre"));
+    EXPECT_EQ(boites.calls()[0].buttons, 16);
+    EXPECT_EQ(boites.calls()[0].prompt, s("texte"));
+}
+
+TEST_F(Message, Kind10AddsTheRunTimeError)
+{
+    winapi::Err().raise(winapi::vbErrFileNotFound);
+    LIB_Message(s("LIB_SupprimerFichier =/x"), 10);
+    EXPECT_EQ(boites.calls()[0].prompt, s("LIB_SupprimerFichier =/x\r\n\r\nFile not found (53)"));
+    winapi::Err().clear();
+}
+
+TEST_F(Message, Kind16ShowsItsOwnTextUnderTheLongTitle)
+{
+    ctx().TitreLong = s("Gestion");
+    LIB_Message(s("ignoré"), 16);
+    EXPECT_EQ(boites.calls()[0].title, s("(L47) : Gestion"));
+    EXPECT_EQ(boites.calls()[0].prompt, s("(L538)"));
+}
+
+TEST_F(Message, EndsTheProgramAfterTheBoxWhenAsked)
+{
+    ctx().ArretApresMessage = true;
+    EXPECT_THROW(LIB_Message(s("fin"), 4), rt::ProgramEnded);
+    EXPECT_EQ(boites.calls().size(), 1);
+}
+
+TEST_F(Message, PointerIsBackAfterTheBox)
+{
+    QApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
+    Qt::CursorShape pendant = Qt::BlankCursor;
+    rt::MsgBoxHandler precedent = rt::setMsgBoxHandler([&](const rt::MsgBoxCall&) -> int16_t {
+        pendant = QApplication::overrideCursor()->shape();
+        return rt::vbOK;
+    });
+    LIB_Message(s("x"), -2);
+    rt::setMsgBoxHandler(precedent);
+    EXPECT_EQ(pendant, Qt::ArrowCursor);
+    ASSERT_NE(QApplication::overrideCursor(), nullptr);
+    EXPECT_EQ(QApplication::overrideCursor()->shape(), Qt::WaitCursor);
+    QApplication::restoreOverrideCursor();
+}
+
+TEST_F(Message, LIB_FinRunsOnce)
+{
+    EXPECT_THROW(LIB_Fin(), rt::ProgramEnded);
+    EXPECT_NO_THROW(LIB_Fin());
+}

@@ -1,0 +1,108 @@
+// Settings files through LIB_LireProfile and LIB_EcrireProfile, and the library's own editor.
+#include "core/contexte.h"
+#include "core/profils.h"
+#include "environnement.h"
+#include "winapi/vberror.h"
+
+#include <QDir>
+
+using namespace vora;
+
+namespace {
+QString s(const char* t) { return QString::fromUtf8(t); }
+} // namespace
+
+using Profils = EnvironnementLibrairie;
+
+TEST_F(Profils, FolderRules)
+{
+    ctx().PrefixeIni = s("VOR");
+    ctx().CodeProjet = s("VORBAT");
+    ecrire(s("VORVORBAT.ini"), "[S]\r\nk=windows\r\n");
+    QTemporaryDir ini;
+    ecrire(ini.filePath(s("vorvorbat.INI")), "[S]\r\nk=ini\r\n");
+    QString v;
+
+    LIB_LireProfile(s("S"), s("k"), s("def"), v);
+    EXPECT_EQ(v, s("windows"));   // no RepertoireIni: the Windows folder
+    ctx().RepertoireIni = ini.path() + QLatin1Char('/');
+    LIB_LireProfile(s("S"), s("k"), s("def"), v);
+    EXPECT_EQ(v, s("ini"));
+    ctx().RepertoireIni = ini.path();   // without its separator
+    LIB_LireProfile(s("S"), s("k"), s("def"), v);
+    EXPECT_EQ(v, s("ini"));
+    LIB_LireProfile(s("S"), s("k"), s("def"), v, windows.filePath(s("VORVORBAT.ini")));
+    EXPECT_EQ(v, s("windows"));   // a name with a folder keeps it
+    LIB_LireProfile(s("S"), s("k"), s("def"), v, s("absent.ini"));
+    EXPECT_EQ(v, s("def"));
+}
+
+TEST_F(Profils, WriteAndReadBackBothWriters)
+{
+    const QString f = windows.filePath(s("app.ini"));
+    for (bool propre : {false, true}) {
+        const QString cle = propre ? s("Propre") : s("Systeme");
+        EXPECT_TRUE(LIB_EcrireProfile(s("Réglages"), cle, s("Éric à l'été"), f, propre));
+        QString v;
+        LIB_LireProfile(s("RÉGLAGES"), cle.toUpper(), QString(), v, f);
+        EXPECT_EQ(v, s("Éric à l'été")) << propre;
+    }
+    EXPECT_TRUE(lire(f).contains("\xC9ric \xE0 l'\xE9t\xE9"));
+    EXPECT_TRUE(boites.calls().isEmpty());
+}
+
+TEST_F(Profils, FailedWriteIsShownAndReturned)
+{
+    const QString f = windows.filePath(s("absent/app.ini"));
+    for (bool propre : {false, true}) {
+        boites.clear();
+        EXPECT_FALSE(LIB_EcrireProfile(s("S"), s("k"), s("v"), f, propre));
+        ASSERT_EQ(boites.calls().size(), 1);
+        EXPECT_EQ(boites.calls()[0].title, s("Error / Erreur : LIB_EcrireProfile / ") + f);
+        EXPECT_TRUE(boites.calls()[0].prompt.startsWith(s("Section = S, Variable = v, Err = ")));
+        EXPECT_EQ(boites.calls()[0].buttons, 0);
+    }
+    EXPECT_EQ(boites.calls()[0].prompt, s("Section = S, Variable = v, Err = 76"));
+}
+
+TEST(EditerIni, Cases)
+{
+    struct Case { const char* avant; const char* section; const char* cle; const char* valeur; const char* apres; };
+    const Case cases[] = {
+        {"", "S", "k", "v", "[S]\r\nk=v\r\n"},
+        {"[S]\r\nk=v\r\n", "S", "j", "w", "[S]\r\nk=v\r\nj=w\r\n"},
+        {"[S]\r\nk=v\r\n[T]\r\nx=1\r\n", "S", "j", "w", "[S]\r\nk=v\r\nj=w\r\n[T]\r\nx=1\r\n"},
+        {"[S]\r\nk=long\r\n[T]\r\nx=1\r\n", "S", "K", "c", "[S]\r\nk=c\r\n[T]\r\nx=1\r\n"},
+        {"[S]\r\nPRENOM=Jorel\r\n", "S", "NOM", "Vasquin", "[S]\r\nPRENOM=Jorel\r\nNOM=Vasquin\r\n"},
+        {"[S]\r\nPRENOM=Jorel\r\nNOM=x\r\n", "s", "Nom", "Vasquin", "[S]\r\nPRENOM=Jorel\r\nNOM=Vasquin\r\n"},
+        {"[Élève]\r\nclé=1\r\n", "ELEVE", "CLE", "2", "[Élève]\r\nclé=2\r\n"},
+        {"[S]\r\nk=v", "S", "k", "w", "[S]\r\nk=w\r\n"},
+        {"[S]\r\nk=v", "S", "j", "w", "[S]\r\nk=v\r\nj=w\r\n"},
+        {"[S]\r\n\r\nk=v\r\n\r\n\r\n[T]\r\n", "T", "x", "1", "[S]\r\nk=v\r\n[T]\r\nx=1\r\n"},
+        {"[S]\r\nk=v\r\n   ", "U", "z", "9", "[S]\r\nk=v\r\n[U]\r\nz=9\r\n"},
+    };
+    for (const Case& c : cases) {
+        QString contenu = s(c.avant);
+        xLIB_EditerIni(contenu, s(c.section), s(c.cle), s(c.valeur));
+        EXPECT_EQ(contenu, s(c.apres)) << c.avant << " + " << c.cle;
+        EXPECT_FALSE(contenu.contains(s("\r\n\r\n"))) << c.avant;
+    }
+}
+
+using EcrireIni = EnvironnementLibrairie;
+
+TEST_F(EcrireIni, KeepsLengthThenDropsPadding)
+{
+    const QString f = windows.filePath(s("propre.ini"));
+    EXPECT_EQ(xLIB_EcrireIni(s("S"), s("k"), s("longue valeur"), f), 0);
+    EXPECT_EQ(lire(f), QByteArray("[S]\r\nk=longue valeur\r\n"));
+    EXPECT_EQ(xLIB_EcrireIni(s("S"), s("k"), s("v"), f), 0);
+    EXPECT_EQ(lire(f), QByteArray("[S]\r\nk=v\r\n            "));
+    QString v;
+    LIB_LireProfile(s("S"), s("k"), QString(), v, f);
+    EXPECT_EQ(v, s("v"));
+    EXPECT_EQ(xLIB_EcrireIni(s("S"), s("j"), s("w"), f), 0);
+    EXPECT_EQ(lire(f), QByteArray("[S]\r\nk=v\r\nj=w\r\n       "));
+    EXPECT_EQ(xLIB_EcrireIni(s("S"), s("k"), s("v"), windows.filePath(s("no/such.ini"))), winapi::vbErrPathNotFound);
+    EXPECT_EQ(xLIB_EcrireIni(s("S"), s("k"), s("v"), windows.path()), winapi::vbErrPathFileAccess);
+}

@@ -1,0 +1,74 @@
+// Windows-1252 tables and the DOS accent pairs.
+#include "winapi/codepage.h"
+
+#include <gtest/gtest.h>
+
+using namespace winapi;
+
+TEST(Windows1252, EveryByteRoundTrips)
+{
+    QByteArray all;
+    for (int b = 0; b < 256; ++b)
+        all.append(static_cast<char>(b));
+    const QString text = fromWindows1252(all);
+    ASSERT_EQ(text.size(), 256);
+    EXPECT_EQ(toWindows1252(text), all);
+}
+
+TEST(Windows1252, KnownCharacters)
+{
+    struct Case { char16_t ch; int code; };
+    const Case cases[] = {{u'€', 0x80}, {u'œ', 0x9C}, {u'Ÿ', 0x9F}, {u'é', 0xE9}, {u'ÿ', 0xFF},
+                          {0x81, 0x81}, {u'A', 0x41}, {0x4E2D, -1}};
+    for (const Case& c : cases)
+        EXPECT_EQ(windows1252Code(QChar(c.ch)), c.code) << int(c.ch);
+    EXPECT_EQ(toWindows1252(QStringLiteral("a中b")), QByteArray("a?b"));
+}
+
+TEST(DecodeText, Utf8ElseWindows1252)
+{
+    EXPECT_EQ(decodeText("\xC3\xA9"), QStringLiteral("é"));
+    EXPECT_EQ(decodeText("\xE9t\xE9"), QStringLiteral("été"));
+    EXPECT_EQ(decodeText("\xEF\xBB\xBFok"), QStringLiteral("ok"));
+}
+
+TEST(CodePagePairs, SharedAndPerCodePage)
+{
+    EXPECT_EQ(codePagePairs(437).size(), 21);
+    EXPECT_EQ(codePagePairs(850).size(), 38);
+    EXPECT_EQ(codePagePairs(863).size(), 38);
+    EXPECT_EQ(codePagePairs(850).at(21).dos, 212);   // È
+    EXPECT_EQ(codePagePairs(863).at(21).dos, 145);
+}
+
+TEST(DosCodePages, EveryByteRoundTrips)
+{
+    QByteArray all;
+    for (int b = 0; b < 256; ++b)
+        all.append(static_cast<char>(b));
+    for (int cp : {850, 863}) {
+        const QString text = fromDosCodePage(all, cp);
+        EXPECT_EQ(text.count(u'?'), 1) << cp;   // only the byte '?' itself: every code is assigned
+        EXPECT_EQ(toDosCodePage(text, cp), all) << cp;
+    }
+    EXPECT_EQ(fromDosCodePage("\x82", 850), QStringLiteral("é"));
+    EXPECT_EQ(fromDosCodePage("\x84", 863), QStringLiteral("Â"));
+    EXPECT_EQ(fromDosCodePage("\x84", 850), QStringLiteral("ä"));
+    EXPECT_EQ(fromDosCodePage("\xCD", 850), QStringLiteral("═"));
+    EXPECT_EQ(toDosCodePage(QStringLiteral("€"), 850), QByteArray("?"));
+    EXPECT_EQ(fromDosCodePage("a\x82", 437), QStringLiteral("a?"));
+}
+
+TEST(DosCodePages, AccentPairsName850sOwnLetters)
+{
+    // Every pair of code page 850 joins the same letter in both code pages.
+    for (const CodePagePair& p : codePagePairs(850))
+        EXPECT_EQ(windows1252Char(p.windows), fromDosCodePage(QByteArray(1, static_cast<char>(p.dos)), 850).at(0))
+            << p.windows << " " << p.dos;
+    // The letters that code page 863 moves: its own pairs (the first eleven after the shared ones).
+    const auto pairs863 = codePagePairs(863);
+    for (int i = 21; i < 32; ++i)
+        EXPECT_EQ(windows1252Char(pairs863[i].windows),
+                  fromDosCodePage(QByteArray(1, static_cast<char>(pairs863[i].dos)), 863).at(0))
+            << pairs863[i].windows;
+}

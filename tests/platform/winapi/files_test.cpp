@@ -1,0 +1,132 @@
+// Dir, GetAttr, Kill, MkDir, Name, folders and case-insensitive lookup on a real folder.
+#include "winapi/machine.h"
+#include "winapi/paths.h"
+#include "winapi/vberror.h"
+#include "winapi/vbfiles.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+using namespace winapi;
+
+namespace {
+
+class Folder : public ::testing::Test {
+protected:
+    QTemporaryDir dir;
+    void SetUp() override
+    {
+        for (const char* n : {"Alpha.TXT", "beta.txt", "gamma", ".hidden.txt"}) {
+            QFile f(dir.filePath(QString::fromLatin1(n)));
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        }
+        ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("Sub")));
+    }
+    QStringList walk(const QString& pattern, int32_t attrs) const
+    {
+        QStringList out;
+        for (QString n = Dir(dir.path() + QLatin1Char('/') + pattern, attrs); !n.isEmpty(); n = Dir())
+            out << n;
+        return out;
+    }
+};
+
+} // namespace
+
+TEST_F(Folder, DirMatchesWithoutCaseAndHonoursAttributes)
+{
+    struct Case { const char* pattern; int32_t attrs; QStringList expected; };
+    const Case cases[] = {
+        {"*.txt", vbNormal, {"Alpha.TXT", "beta.txt"}},
+        {"*.*", vbNormal, {"Alpha.TXT", "beta.txt", "gamma"}},
+        {"*.*", vbDirectory, {"Alpha.TXT", "beta.txt", "gamma", "Sub"}},
+        {"*", vbHidden, {".hidden.txt", "Alpha.TXT", "beta.txt", "gamma"}},
+        {"ALPHA.txt", vbNormal, {"Alpha.TXT"}},
+        {"?eta.*", vbNormal, {"beta.txt"}},
+        {"sub", vbDirectory, {"Sub"}},
+        {"sub", vbNormal, {}},
+        {"nothing*", vbNormal, {}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(walk(QString::fromLatin1(c.pattern), c.attrs), c.expected) << c.pattern;
+}
+
+TEST_F(Folder, DirSharesOneSearchPosition)
+{
+    EXPECT_EQ(Dir(dir.path() + QStringLiteral("/*.txt")), QStringLiteral("Alpha.TXT"));
+    // A second search in between restarts the walk: the first one is lost.
+    EXPECT_EQ(Dir(dir.path() + QStringLiteral("/gamma")), QStringLiteral("gamma"));
+    EXPECT_EQ(Dir(), QString());
+    Err().clear();
+    EXPECT_EQ(Dir(), QString());
+    EXPECT_EQ(Err().number, vbErrInvalidCall);
+}
+
+TEST_F(Folder, AttributesAndStatements)
+{
+    EXPECT_EQ(GetAttr(dir.filePath(QStringLiteral("sub"))), vbDirectory);
+    EXPECT_EQ(GetAttr(dir.filePath(QStringLiteral("gamma"))), vbArchive);
+    EXPECT_EQ(GetAttr(dir.filePath(QStringLiteral(".hidden.txt"))) & vbHidden, vbHidden);
+    EXPECT_EQ(GetAttr(dir.filePath(QStringLiteral("none"))), -1);
+
+    EXPECT_EQ(MkDir(dir.filePath(QStringLiteral("Sub"))), vbErrPathFileAccess);
+    EXPECT_EQ(MkDir(dir.filePath(QStringLiteral("a/b"))), vbErrPathNotFound);
+    EXPECT_EQ(MkDir(dir.filePath(QStringLiteral("new"))), 0);
+
+    EXPECT_EQ(Name(dir.filePath(QStringLiteral("gamma")), dir.filePath(QStringLiteral("beta.txt"))), vbErrFileExists);
+    EXPECT_EQ(Name(dir.filePath(QStringLiteral("none")), dir.filePath(QStringLiteral("x"))), vbErrFileNotFound);
+    EXPECT_EQ(Name(dir.filePath(QStringLiteral("GAMMA")), dir.filePath(QStringLiteral("delta"))), 0);
+    EXPECT_TRUE(QFile::exists(dir.filePath(QStringLiteral("delta"))));
+
+    EXPECT_EQ(Kill(dir.filePath(QStringLiteral("*.txt"))), 0);
+    EXPECT_FALSE(QFile::exists(dir.filePath(QStringLiteral("beta.txt"))));
+    EXPECT_TRUE(QFile::exists(dir.filePath(QStringLiteral(".hidden.txt")))); // hidden names need asking for
+    EXPECT_EQ(Kill(dir.filePath(QStringLiteral("*.txt"))), vbErrFileNotFound);
+}
+
+TEST_F(Folder, ResolveCaseFindsEachComponent)
+{
+    QDir(dir.path()).mkpath(QStringLiteral("Sub/Deep"));
+    EXPECT_EQ(resolveCase(dir.path() + QStringLiteral("\\SUB\\deep")), dir.filePath(QStringLiteral("Sub/Deep")));
+    EXPECT_EQ(resolveCase(dir.path() + QStringLiteral("/sub/NewFile")), dir.filePath(QStringLiteral("Sub/NewFile")));
+}
+
+TEST(Folders, WindowsFolderFromSettings)
+{
+    qputenv("VORA_WINDOWS_DIR", "/tmp/win/");
+    EXPECT_EQ(windowsDirectory(), QStringLiteral("/tmp/win"));
+    EXPECT_EQ(systemDirectory(), QStringLiteral("/tmp/win/system32"));
+    qunsetenv("VORA_WINDOWS_DIR");
+    qputenv("XDG_CONFIG_HOME", "/tmp/xdg");
+    EXPECT_EQ(windowsDirectory(), QStringLiteral("/tmp/xdg/vora"));
+    qunsetenv("XDG_CONFIG_HOME");
+    EXPECT_EQ(windowsDirectory(), QDir::homePath() + QStringLiteral("/.config/vora"));
+    EXPECT_TRUE(tempDirectory().endsWith(u'/'));
+}
+
+TEST(Machine, SettingsOverrideRegionalValuesAndVersion)
+{
+    qputenv("VORA_LOCALE_SDECIMAL", ";");
+    qputenv("VORA_LOCALE_SMONTHOUSANDSEP", "");
+    qputenv("VORA_WINDOWS_VERSION", "0A280105");
+    EXPECT_EQ(localeInfo(LOCALE_SDECIMAL), QStringLiteral(";"));
+    EXPECT_EQ(localeInfo(LOCALE_SMONTHOUSANDSEP), QString());
+    EXPECT_EQ(getVersion(), 0x0A280105u);
+    qunsetenv("VORA_LOCALE_SDECIMAL");
+    qunsetenv("VORA_LOCALE_SMONTHOUSANDSEP");
+    qunsetenv("VORA_WINDOWS_VERSION");
+    EXPECT_FALSE(localeInfo(LOCALE_SDECIMAL).isEmpty());
+    const QString order = localeInfo(LOCALE_IDATE);
+    EXPECT_TRUE(order == u"0" || order == u"1" || order == u"2") << order.toStdString();
+    EXPECT_EQ(getVersion(), 0x23F00206u);
+}
+
+TEST(Machine, EnvironmentAndNames)
+{
+    qputenv("VORA_TEST_VARIABLE", "here");
+    EXPECT_TRUE(environmentStrings().contains(QStringLiteral("VORA_TEST_VARIABLE=here")));
+    qunsetenv("VORA_TEST_VARIABLE");
+    EXPECT_FALSE(computerName().isEmpty());
+}

@@ -1,7 +1,7 @@
 // The Winsock control's connection states and events over QTcpSocket / QTcpServer.
 #include "winsock/winsock.h"
 
-#include "winsock/ansi.h"
+#include "winapi/codepage.h"
 
 #include <QHostInfo>
 #include <QMetaObject>
@@ -141,7 +141,7 @@ Status Winsock::Listen()
 
 Status Winsock::SendData(const QString& data)
 {
-    return SendData(toAnsi(data));
+    return SendData(winapi::toWindows1252(data));
 }
 
 Status Winsock::SendData(const QByteArray& data)
@@ -185,7 +185,7 @@ Status Winsock::GetData(QString& data)
     QByteArray bytes;
     const Status status = GetData(bytes);
     if (status.ok())
-        data = fromAnsi(bytes);
+        data = winapi::fromWindows1252(bytes);
     return status;
 }
 

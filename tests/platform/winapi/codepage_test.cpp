@@ -72,3 +72,33 @@ TEST(DosCodePages, AccentPairsName850sOwnLetters)
                   fromDosCodePage(QByteArray(1, static_cast<char>(pairs863[i].dos)), 863).at(0))
             << pairs863[i].windows;
 }
+
+TEST(Windows1252, TextConvertsByteForByteThroughWindows1252)
+{
+    struct Case {
+        QString text;
+        QByteArray bytes;
+    };
+    const Case cases[] = {
+        {QStringLiteral("HELO mail\r\n"), QByteArray("HELO mail\r\n")},
+        {QStringLiteral("éàçÉÿ"), QByteArray("\xE9\xE0\xE7\xC9\xFF")},
+        {QStringLiteral("€‚ƒ„…†‡ˆ‰Š‹Œ"), QByteArray("\x80\x82\x83\x84\x85\x86\x87\x88\x89\x8A\x8B\x8C")},
+        {QStringLiteral("Ž‘’“”•–—˜™š›œžŸ"), QByteArray("\x8E\x91\x92\x93\x94\x95\x96\x97\x98\x99\x9A\x9B\x9C\x9E\x9F")},
+        {QString(QChar(0xA0)) + QChar(0xA9), QByteArray("\xA0\xA9")},
+        {QString(QChar(0)) + "a", QByteArray("\0a", 2)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text.toStdString());
+        EXPECT_EQ(toWindows1252(c.text), c.bytes);
+        EXPECT_EQ(fromWindows1252(c.bytes), c.text);
+    }
+}
+
+TEST(Windows1252, CharactersOutsideTheCodePageGoAsQuestionMarks)
+{
+    EXPECT_EQ(toWindows1252(QStringLiteral("a\u0100b\u4E2Dc")), QByteArray("a?b?c"));
+    EXPECT_EQ(toWindows1252(QString(QChar(0x80))), QByteArray("?"));
+    // The five bytes Windows leaves undefined come back as the same code points.
+    EXPECT_EQ(fromWindows1252(QByteArray("\x81\x8D\x8F\x90\x9D")),
+              QString() + QChar(0x81) + QChar(0x8D) + QChar(0x8F) + QChar(0x90) + QChar(0x9D));
+}

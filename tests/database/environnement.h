@@ -9,7 +9,15 @@
 #include "runtime/msgbox.h"
 
 #include <QString>
+#include <QStringList>
 #include <gtest/gtest.h>
+#include <ostream>
+
+// Texts show as texts in failure messages.
+inline void PrintTo(const QString& texte, std::ostream* os)
+{
+    *os << '"' << texte.toStdString() << '"';
+}
 
 class DonneesPropres : public ::testing::Test {
 protected:

@@ -12,6 +12,7 @@
 // the connection is seen here only through the error list the status normalisation reads.
 #pragma once
 
+#include <QFile>
 #include <QString>
 #include <array>
 #include <cstdint>
@@ -159,6 +160,11 @@ struct DonneesBD {
     int32_t NbLoginsXQL = 0;
     QString DerniereBDChoisie;
     QString ListeCodesLogiciel;
+    // The journal folder (with its trailing "/"), empty for no journal.
+    QString RepertoireJournal;
+    // The call trace: switched on, and its open file (none: no trace is written).
+    bool TraceActive = false;
+    std::unique_ptr<QFile> FichierTrace;
 };
 
 // The process-wide state.

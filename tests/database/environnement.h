@@ -19,6 +19,11 @@ inline void PrintTo(const QString& texte, std::ostream* os)
     *os << '"' << texte.toStdString() << '"';
 }
 
+inline void PrintTo(const QByteArray& octets, std::ostream* os)
+{
+    *os << '"' << octets.toStdString() << '"';
+}
+
 class DonneesPropres : public ::testing::Test {
 protected:
     rt::ScriptedMsgBox boites;

@@ -170,8 +170,9 @@ bool extraireParametres(Requete& req)
     const QString& where = req.ClauseWhere;
     qsizetype a = chercherHorsChaine(where, QStringLiteral("@"));
     while (a >= 0) {
+        // A name also ends at a comma, so that "IN (@A, @B)" keeps its comma.
         qsizetype fin = a + 1;
-        while (fin < where.size() && where[fin] != u' ' && where[fin] != u')')
+        while (fin < where.size() && where[fin] != u' ' && where[fin] != u')' && where[fin] != u',')
             ++fin;
         const QString nom = where.mid(a, fin - a);
         if (!req.ajouterParametre(nom)) {

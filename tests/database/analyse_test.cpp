@@ -71,6 +71,8 @@ const Cas kCas[] = {
     {"deux paramètres", S, 0, "SELECT * FROM T WHERE A = @X AND B = @Y ORDER BY A", 0,
      "SELECT * FROM T WHERE A = ? AND B = ? ORDER BY A", "", "@X|@Y"},
     {"paramètre entre parenthèses", S, 0, "SELECT * FROM T WHERE (A = @X) ORDER BY A", 0, "SELECT * FROM T WHERE (A = ?) ORDER BY A", "", "@X"},
+    {"paramètres d'une liste", S, 0, "SELECT * FROM T WHERE A IN (@A,@B, @C) ORDER BY A", 0,
+     "SELECT * FROM T WHERE A IN (?,?, ?) ORDER BY A", "", "@A|@B|@C"},
     {"paramètres sur Pervasive", P, 0, "SELECT * FROM T WHERE A = @X ORDER BY A", 0, "SELECT * FROM T WHERE A = @X ORDER BY A", "", ""},
     {"@ dans une chaîne", S, 0, "SELECT * FROM T WHERE MEL = 'a@b.com' AND A = @X ORDER BY A", 0,
      "SELECT * FROM T WHERE MEL = 'a@b.com' AND A = ? ORDER BY A", "", "@X"},

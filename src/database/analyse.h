@@ -10,8 +10,9 @@
 //
 // Text inside single-quoted literals is left alone by the dialect conversion and by the
 // parameter search: only a literal that is exactly an empty date ('00/00/0000' ...) is
-// converted. A request holds at most 21 "@" parameters and 10 LEFT OUTER JOINs; more are
-// refused, never stored past the descriptor's end.
+// converted. A parameter name runs from its "@" to the next blank, ")" or ",". A request
+// holds at most 21 "@" parameters and 10 LEFT OUTER JOINs; more are refused, never stored
+// past the descriptor's end.
 #pragma once
 
 #include "database/donnees.h"

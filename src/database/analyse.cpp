@@ -1,0 +1,559 @@
+// SQL analysis, index-name expansion, the Pervasive join rewrite, the SQL Server dialect and
+// the two query editors of the grids. Relies on the current database's engine kind and index
+// dictionary, and on the development switches.
+#include "database/analyse.h"
+
+#include "core/contexte.h"
+#include "core/message.h"
+#include "core/textes.h"
+#include "database/fin.h"
+
+#include <QStringList>
+#include <utility>
+
+namespace vora {
+namespace {
+
+const QString kMarqueurAnsi = QStringLiteral("//ANSI_SQL");
+
+QString s(const char* texte)
+{
+    return QString::fromUtf8(texte);
+}
+
+// The run time's Trim: blanks only, at both ends.
+QString rogner(const QString& texte)
+{
+    qsizetype debut = 0;
+    qsizetype fin = texte.size();
+    while (debut < fin && texte[debut] == u' ')
+        ++debut;
+    while (fin > debut && texte[fin - 1] == u' ')
+        --fin;
+    return texte.mid(debut, fin - debut);
+}
+
+void montrer(const char* message, const QString& sql, int32_t genre = -1)
+{
+    LIB_Message(s(message) + LIB_SautLigne(2) + sql, genre);
+}
+
+int16_t refuser(const char* message, const QString& sql)
+{
+    montrer(message, sql);
+    return 1;
+}
+
+// The message, then the program's end. Returns only when the end is already under way.
+void fatal(const char* message, const QString& sql)
+{
+    montrer(message, sql);
+    LIB_Fin();
+}
+
+// Where `cherche` next begins at or after `depuis` outside a single-quoted literal; -1 when
+// nowhere. A doubled quote inside a literal closes and reopens it, which changes nothing.
+qsizetype chercherHorsChaine(const QString& texte, const QString& cherche, qsizetype depuis = 0)
+{
+    bool dedans = false;
+    for (qsizetype i = 0; i < texte.size(); ++i) {
+        if (!dedans && i >= depuis && QStringView(texte).mid(i).startsWith(cherche))
+            return i;
+        if (texte[i] == u'\'')
+            dedans = !dedans;
+    }
+    return -1;
+}
+
+// Every occurrence that begins outside a literal, left to right, never looking again at what
+// was inserted. With `literalEntier`, a literal whose whole content is `cherche` is replaced
+// too (an empty date written as a date constant).
+QString remplacerHorsChaines(const QString& texte, const QString& cherche, const QString& remplacement,
+                             bool literalEntier = false)
+{
+    QString resultat;
+    resultat.reserve(texte.size());
+    bool dedans = false;
+    qsizetype ouverture = -1;
+    const bool impairDeGuillemets = cherche.count(u'\'') % 2 == 1;
+    qsizetype i = 0;
+    while (i < texte.size()) {
+        const QStringView reste = QStringView(texte).mid(i);
+        const qsizetype apres = i + cherche.size();
+        const bool literal = dedans && literalEntier && ouverture == i - 1 && apres < texte.size()
+                             && texte[apres] == u'\'' && (apres + 1 >= texte.size() || texte[apres + 1] != u'\'');
+        if ((!dedans || literal) && reste.startsWith(cherche)) {
+            resultat += remplacement;
+            i = apres;
+            if (impairDeGuillemets)
+                dedans = !dedans;
+            continue;
+        }
+        if (texte[i] == u'\'') {
+            dedans = !dedans;
+            if (dedans)
+                ouverture = i;
+        }
+        resultat += texte[i];
+        ++i;
+    }
+    return resultat;
+}
+
+// The closing quote of a literal whose content starts at `debut`; -1 when it is not closed.
+qsizetype fermeture(const QString& texte, qsizetype debut)
+{
+    for (qsizetype i = debut; i < texte.size(); ++i) {
+        if (texte[i] != u'\'')
+            continue;
+        if (i + 1 < texte.size() && texte[i + 1] == u'\'') {
+            ++i;
+            continue;
+        }
+        return i;
+    }
+    return -1;
+}
+
+// Index name to field list. False after a fatal message.
+bool convertirIndex(QString& texte, Requete& req)
+{
+    const QString orderBy = req.ClauseOrderBy;
+    const qsizetype souligne = orderBy.indexOf(u'_');
+    if (souligne < 0)
+        return true;
+    const QString table = orderBy.left(souligne);
+    if (ctx().ModeDeveloppement && donnees().VerifierRequetes && !req.NomTable.contains(table)) {
+        fatal("xLIB_ConvertirNomDindexEnListeDeChamps : Erreur 'Order BY' ", req.TexteSQL);
+        return false;
+    }
+    const BaseDonnees& bd = xLIB_BD();
+    if (bd.NbIndex <= 0)
+        return true;
+    const int16_t n = bd.chercherIndex(orderBy);
+    if (n < 0) {
+        fatal("xLIB_ConvertirNomDindexEnListeDeChamps : Erreur 'Index non trouvé' ", req.TexteSQL);
+        return false;
+    }
+    QString champs = bd.champsIndex(n);
+    if (!bd.EstPervasive && req.PlusieursTables) {
+        if (!req.NomTable.startsWith(table)) {
+            fatal("xLIB_ConvertirNomDindexEnListeDeChamps : Erreur 'Trié sur table secondaire' ", req.TexteSQL);
+            return false;
+        }
+        QString qualificatif;
+        if (req.AnsiSQL) {
+            qualificatif = rogner(LIB_TexteAvant(LIB_TexteApres(req.NomTable, QStringLiteral(" AS "), true),
+                                                 QStringLiteral(" LEFT "), true));
+        } else {
+            const QString reste = rogner(req.NomTable.mid(table.size()));
+            qualificatif = req.AvecJoin ? LIB_TexteAvant(reste, QStringLiteral(" LEFT "), true)
+                                        : LIB_TexteAvant(reste, QStringLiteral(","));
+            qualificatif = rogner(qualificatif);
+            // "T1 AS A": the alias is A, not "AS A".
+            if (qualificatif.startsWith(QStringLiteral("AS ")))
+                qualificatif = rogner(qualificatif.mid(3));
+        }
+        if (qualificatif.isEmpty())
+            qualificatif = table;
+        champs = qualificatif + u'.'
+                 + LIB_RemplacerTexte(champs, QStringLiteral(", "), QStringLiteral(", ") + qualificatif + u'.');
+    }
+    texte = LIB_RemplacerTexte(texte, orderBy, champs);
+    req.ClauseOrderBy = champs;
+    return true;
+}
+
+// "@" names of the WHERE clause become "?" markers, in order. False after a refusal.
+bool extraireParametres(Requete& req)
+{
+    const QString& where = req.ClauseWhere;
+    qsizetype a = chercherHorsChaine(where, QStringLiteral("@"));
+    while (a >= 0) {
+        // A name also ends at a comma, so that "IN (@A, @B)" keeps its comma.
+        qsizetype fin = a + 1;
+        while (fin < where.size() && where[fin] != u' ' && where[fin] != u')' && where[fin] != u',')
+            ++fin;
+        const QString nom = where.mid(a, fin - a);
+        if (!req.ajouterParametre(nom)) {
+            refuser("xLIB_AnalyserRequete : Plus de 21 paramètres", req.TexteSQL);
+            return false;
+        }
+        const qsizetype p = chercherHorsChaine(req.TexteMoteur, nom);
+        if (p >= 0)
+            req.TexteMoteur.replace(p, nom.size(), QStringLiteral("?"));
+        a = chercherHorsChaine(where, QStringLiteral("@"), a + 1);
+    }
+    return true;
+}
+
+bool tableSansOrderBy(const Requete& req)
+{
+    static const char* const tables[] = {"LIBTMP01", "WDNSYS01", "JRVGEN01", "SYSOBJECTS", "X$FIELD", "X$FILE"};
+    const QString nom = req.NomTable.toUpper();
+    for (const char* t : tables) {
+        if (nom.contains(QLatin1String(t)))
+            return true;
+    }
+    return (req.TexteMoteurMaj + u' ').contains(QStringLiteral("SELECT 0 FROM"));
+}
+
+// The SELECT steps. 0 or 1 as the analysis.
+int16_t analyserSelect(Requete& req, bool pervasive)
+{
+    const bool dev = ctx().ModeDeveloppement;
+    const DonneesBD& d = donnees();
+    const bool verifier = dev && d.VerifierRequetes;
+
+    for (const char* agregat : {"COUNT(", "SUM(", "MIN(", "MAX(", "AVG("}) {
+        if (req.TexteMoteur.contains(QLatin1String(agregat)))
+            req.IncluCount = true;
+    }
+    if (dev && req.IncluCount && req.TexteMoteur.contains(QStringLiteral("ORDER BY"))) {
+        if (d.VerifierRequetes)
+            montrer("xLIB_AnalyserRequete : 'Syntaxe invalide: Aggregate Function avec ORDER BY'", req.TexteSQL);
+        req.TexteMoteur = rogner(LIB_TexteAvant(req.TexteMoteur, QStringLiteral(" ORDER BY ")));
+    }
+    if (verifier) {
+        const bool jointure = req.TexteMoteur.contains(QStringLiteral(" LEFT OUTER JOIN "));
+        const bool plus = req.TexteMoteur.contains(QStringLiteral("(+)"));
+        if (jointure && !plus)
+            montrer("xLIB_AnalyserRequete : 'Syntaxe invalide pour Outer join : LEFT OUTER JOIN sans (+)'", req.TexteSQL);
+        if (plus && !jointure)
+            montrer("xLIB_AnalyserRequete : 'Syntaxe invalide pour Outer join : (+) sans LEFT OUTER JOIN'", req.TexteSQL);
+    }
+    if (!pervasive)
+        req.TexteMoteur.remove(QStringLiteral("(+)"));
+
+    if (!req.TexteMoteur.contains(QStringLiteral(" FROM "))) {
+        if (req.TexteMoteur.contains(QStringLiteral("@@version")))
+            return 0;
+        return refuser("xLIB_AnalyserRequete : 'Erreur : SELECT sans FROM", req.TexteSQL);
+    }
+
+    const QString from = QStringLiteral(" FROM ");
+    const QString where = QStringLiteral(" WHERE ");
+    const QString orderBy = QStringLiteral(" ORDER BY ");
+    req.ListeSelect = rogner(LIB_TexteAvant(req.TexteMoteur.mid(7), from));
+    req.NomTable = rogner(LIB_TexteAvant(LIB_TexteAvant(LIB_TexteApres(req.TexteMoteur, from), where), orderBy));
+    req.ClauseWhere = LIB_TexteApres(req.TexteMoteur, where, true);
+    if (!req.NomTable.isEmpty())
+        req.ClauseWhere = LIB_TexteAvant(req.ClauseWhere, orderBy);
+    if (dev) {
+        req.TexteMoteurMaj = req.TexteMoteur.toUpper();
+        const QString table = req.NomTable.toUpper();
+        for (const char* mot : {" FOR ", " FOR,", " OFF ", " OFF,"}) {
+            if (table.contains(QLatin1String(mot)))
+                return refuser("xLIB_AnalyserRequete : 'Syntaxe invalide' = Mot réservé ( OFF, FOR )", req.TexteSQL);
+        }
+    }
+    req.AvecJoin = (req.NomTable + u' ').contains(QStringLiteral(" JOIN "));
+    req.PlusieursTables = req.NomTable.contains(u',') || req.AvecJoin;
+    req.ClauseOrderBy = rogner(LIB_TexteApres(req.TexteMoteur, orderBy, true));
+    if (req.ClauseOrderBy.endsWith(QStringLiteral(" DESC")))
+        return refuser("xLIB_AnalyserRequete : 'Order BY avec DESC non supporté'", req.TexteSQL);
+    if (pervasive && req.AvecJoin && xLIB_RequeteConvertirEnRequeteAvecJoin(req) != 0)
+        return 1;
+
+    if (req.ClauseOrderBy.isEmpty()) {
+        if (verifier) {
+            if (req.TexteMoteurMaj.contains(QStringLiteral("ORDER BY")))
+                return refuser("xLIB_AnalyserRequete : Erreur 'Order BY'", req.TexteSQL);
+            if (d.VerifierOrderBy && !req.IncluCount && !tableSansOrderBy(req))
+                montrer("xLIB_AnalyserRequete : Requete sans 'Order BY'", req.TexteSQL);
+        }
+    } else if (!convertirIndex(req.TexteMoteur, req)) {
+        return 1;
+    }
+
+    req.NbParametres = 0;
+    if (!pervasive && req.ClauseWhere.contains(u'@') && !extraireParametres(req))
+        return 1;
+    return 0;
+}
+
+// The development checks that close the analysis.
+int16_t dernieresVerifications(const Requete& req)
+{
+    const QString& liste = req.ListeSelect;
+    if (req.PlusieursTables && !liste.isEmpty() && liste != QStringLiteral("*") && liste != QStringLiteral("0")
+        && !req.IncluCount && !liste.contains(u'.'))
+        montrer("xLIB_AnalyserRequete : Nom de colonne ambiguë", req.TexteSQL);
+    if (req.ModeOuverture == SQL_ECRITURE) {
+        if (req.PlusieursTables) {
+            montrer("xLIB_AnalyserRequete : SQL_ECRITURE avec un JOIN", req.TexteSQL);
+            return 0;
+        }
+        if (liste != QStringLiteral("*")) {
+            montrer("xLIB_AnalyserRequete : SQL_ECRITURE <> SELECT * FROM", req.TexteSQL);
+            return 0;
+        }
+    }
+    if (liste.contains(QStringLiteral("??"))) {
+        montrer("xLIB_AnalyserRequete : SELECT avec ??", req.TexteSQL);
+        return 0;
+    }
+    if (req.TexteMoteurMaj.contains(QStringLiteral(" UNION SELECT ")))
+        return refuser("xLIB_AnalyserRequete : Erreur 'UNION' = ", req.TexteSQL);
+    const QString& sql = req.TexteSQL;
+    const qsizetype moinsUn = sql.indexOf(QStringLiteral("-1"));
+    if (moinsUn > 0) {
+        const bool avant = QStringLiteral("><=' ").contains(sql[moinsUn - 1]);
+        const qsizetype suite = moinsUn + 2;
+        const bool apres = suite >= sql.size() || sql[suite] == u'\'' || sql[suite] == u' ';
+        if (avant && apres)
+            montrer("xLIB_AnalyserRequete : Si la valeur -1 représente un booléen, la remplacer par 'TRUE'", sql, 6);
+    }
+    return 0;
+}
+
+// The analysis's own fields, back to their fresh values.
+void viderAnalyse(Requete& req)
+{
+    const Requete neuve;
+    req.Commande = neuve.Commande;
+    req.TexteSQL = neuve.TexteSQL;
+    req.TexteMoteur = neuve.TexteMoteur;
+    req.TexteMoteurMaj = neuve.TexteMoteurMaj;
+    req.ListeSelect = neuve.ListeSelect;
+    req.NomTable = neuve.NomTable;
+    req.ClauseWhere = neuve.ClauseWhere;
+    req.ClauseOrderBy = neuve.ClauseOrderBy;
+    req.PlusieursTables = neuve.PlusieursTables;
+    req.AvecJoin = neuve.AvecJoin;
+    req.IncluCount = neuve.IncluCount;
+    req.NbParametres = neuve.NbParametres;
+    req.Parametres = neuve.Parametres;
+}
+
+QString doublerDecimales(QString t)
+{
+    const QString motif = QStringLiteral("DECIMAL(");
+    qsizetype i = t.indexOf(motif);
+    while (i >= 0) {
+        const qsizetype debut = i + motif.size();
+        const qsizetype fin = t.indexOf(u')', debut);
+        if (fin < 0)
+            break;
+        const QString dedans = t.mid(debut, fin - debut);
+        const qsizetype virgule = dedans.indexOf(u',');
+        const QString nombre = virgule < 0 ? dedans : dedans.left(virgule);
+        bool ok = false;
+        const int valeur = nombre.toInt(&ok);
+        if (ok)
+            t.replace(debut, nombre.size(), QString::number(valeur * 2));
+        i = t.indexOf(motif, i + 1);
+    }
+    return t;
+}
+
+QString convertirTable(QString t)
+{
+    static const std::pair<const char*, const char*> types[] = {
+        {" LOGICAL(1)", " BIT"},    {" INTEGER(1)", " INT"},  {" INTEGER(2)", " INT"},
+        {" INTEGER(3)", " INT"},    {" INTEGER(4)", " INT"},  {" DATE(4)", " DATETIME"},
+        {" TIME(4)", "  FLOAT"},    {" LVAR(20004)", " TEXT"},
+    };
+    for (const auto& [de, vers] : types)
+        t = remplacerHorsChaines(t, s(de), s(vers));
+    if (t.startsWith(QStringLiteral("ALTER ")))
+        t = remplacerHorsChaines(t, QStringLiteral("DROP "), QStringLiteral("DROP COLUMN "));
+    t = doublerDecimales(t);
+    qsizetype lvar = t.indexOf(QStringLiteral("LVAR("));
+    while (lvar >= 0) {
+        const qsizetype fin = t.indexOf(u')', lvar);
+        if (fin < 0)
+            break;   // no closing ")": left as written
+        t.replace(lvar, fin - lvar + 1, QStringLiteral("TEXT"));
+        lvar = t.indexOf(QStringLiteral("LVAR("), lvar + 4);
+    }
+    const qsizetype using_ = t.indexOf(QStringLiteral(" USING "));
+    if (using_ >= 0) {
+        const qsizetype parenthese = t.indexOf(u'(', using_);
+        if (parenthese >= 0)
+            t.remove(using_ + 1, parenthese - using_ - 1);
+    }
+    return t;
+}
+
+QString convertirDebutePar(QString t)
+{
+    const QString motif = QStringLiteral(" BEGINS WITH '");
+    qsizetype i = chercherHorsChaine(t, motif);
+    while (i >= 0) {
+        const qsizetype debut = i + motif.size();
+        const qsizetype fin = fermeture(t, debut);
+        if (fin < 0)
+            break;   // no closing quote: left as written
+        const QString like = QStringLiteral(" LIKE '") + t.mid(debut, fin - debut) + QStringLiteral("%'");
+        t.replace(i, fin + 1 - i, like);
+        i = chercherHorsChaine(t, motif, i + like.size());
+    }
+    return t;
+}
+
+} // namespace
+
+int16_t xLIB_AnalyserRequete(const QString& texteSQL, Requete& req)
+{
+    const bool dev = ctx().ModeDeveloppement;
+    const bool pervasive = xLIB_EstPervasive();
+    viderAnalyse(req);
+
+    if (dev && (texteSQL.startsWith(u' ') || !texteSQL.contains(u' ')))
+        return refuser("xLIB_AnalyserRequete : Commande invalide ( car. blanc )", texteSQL);
+    req.TexteSQL = rogner(texteSQL);
+    req.TexteMoteur = req.TexteSQL;
+    const qsizetype blanc = req.TexteSQL.indexOf(u' ');
+    req.Commande = blanc < 0 ? QString() : req.TexteSQL.left(blanc);
+    if (dev && req.Commande != req.Commande.toUpper())
+        return refuser("xLIB_AnalyserRequete : Commande invalide ( Minuscule )", req.TexteSQL);
+
+    if (req.Commande == QStringLiteral("SELECT") && analyserSelect(req, pervasive) != 0)
+        return 1;
+    if (!pervasive)
+        xLIB_ConvertirRequeteSqlServer(req);
+    if (!dev || !donnees().VerifierRequetes)
+        return 0;
+    return dernieresVerifications(req);
+}
+
+int16_t xLIB_ConvertirRequeteSqlServer(Requete& req)
+{
+    QString t = rogner(req.TexteMoteur);
+    if (req.Commande == QStringLiteral("CREATE") || req.Commande == QStringLiteral("ALTER")) {
+        if (t.left(15).contains(QStringLiteral(" TABLE"))) {
+            t = convertirTable(t);
+        } else if (t.left(25).contains(QStringLiteral(" INDEX "))) {
+            static const std::pair<const char*, const char*> options[] = {
+                {" MOD ", " "}, {" MOD)", ")"}, {" MOD,", ","}, {"'MINACCEN.ALT'", " "},
+            };
+            for (const auto& [de, vers] : options)
+                t = remplacerHorsChaines(t, s(de), s(vers));
+        }
+    } else if (req.Commande == QStringLiteral("SELECT")) {
+        t = convertirDebutePar(t);
+        if (t.left(8) == QStringLiteral("SELECT 0"))
+            t = QStringLiteral("SELECT 0 AS NB") + t.mid(8);
+    }
+    static const std::pair<const char*, const char*> toutes[] = {
+        {"START TRANSACTION", "BEGIN TRANSACTION TVORA"}, {"ROLLBACK WORK", "ROLLBACK TRANSACTION TVORA"},
+        {"COMMIT WORK", "COMMIT TRANSACTION TVORA"},
+        {"= 'True'", "= 1"}, {"= 'False'", "= 0"}, {"= True", "= 1"}, {"= False", "= 0"},
+        {"= 'true'", "= 1"}, {"= 'false'", "= 0"}, {"= 'TRUE'", "= 1"}, {"= 'FALSE'", "= 0"},
+        {"= true", "= 1"}, {"= false", "= 0"}, {"= TRUE", "= 1"}, {"= FALSE", "= 0"},
+        {"SUBSTR(", "SUBSTRING("}, {"SUBSTR (", "SUBSTRING ("},
+    };
+    for (const auto& [de, vers] : toutes)
+        t = remplacerHorsChaines(t, s(de), s(vers));
+    static const std::pair<const char*, const char*> dates[] = {
+        {"00/00/0000", "01/01/1800"}, {"01/01/0001", "01/02/1800"}, {"00/00/00", "01/01/1800"}, {"01/01/01", "01/01/1800"},
+    };
+    for (const auto& [de, vers] : dates)
+        t = remplacerHorsChaines(t, s(de), s(vers), true);
+    req.TexteMoteur = t;
+    return 0;
+}
+
+int16_t xLIB_RequeteConvertirEnRequeteAvecJoin(Requete& req)
+{
+    QString tables = req.NomTable;
+    tables.remove(QStringLiteral("(+)"));
+    tables += u' ';
+    tables = LIB_RemplacerTexte(tables, QStringLiteral(" LEFT OUTER JOIN "), QString(QChar(1)) + u'O');
+    QStringList items = tables.split(QChar(1));
+    for (QString& item : items)
+        item = rogner(item);
+    if (items.size() < 2) {
+        montrer("xLIB_RequeteConvertirEnRequeteAvecJoin : Syntaxe invalide ", req.TexteSQL);
+        return 0;
+    }
+    if (items.size() - 1 > kNbJointuresMax) {
+        montrer("xLIB_RequeteConvertirEnRequeteAvecJoin : Plus de 10 jointures", req.TexteSQL);
+        return 1;
+    }
+
+    const QString on = QStringLiteral(" ON ");
+    const QString as = QStringLiteral(" AS ");
+    QString liste = rogner(LIB_RemplacerTexte(items[0], as, QStringLiteral(" ")));
+    QStringList conditions;
+    for (qsizetype n = 1; n < items.size(); ++n) {
+        const QString& item = items[n];
+        if (!item.contains(on))
+            continue;
+        liste += u',' + rogner(LIB_RemplacerTexte(LIB_TexteAvant(item.mid(1), on), as, QStringLiteral(" ")));
+        QString condition = rogner(LIB_TexteApres(item, on));
+        if (ctx().ModeDeveloppement) {
+            QString nue = condition;
+            nue.remove(QStringLiteral("(+)"));
+            if (nue.contains(u'(') || nue.contains(QStringLiteral(" OR "))) {
+                fatal("xLIB_RequeteConvertirEnRequeteAvecJoin : Syntaxe invalide ", req.TexteSQL);
+                return 1;
+            }
+        }
+        if (item.startsWith(u'O')) {
+            condition += QStringLiteral("(+)");
+            condition = LIB_RemplacerTexte(condition, QStringLiteral(" AND "), QStringLiteral("(+) AND "));
+        }
+        conditions << condition;
+    }
+    if (!req.ClauseWhere.isEmpty())
+        conditions << req.ClauseWhere;
+    req.ClauseWhere = conditions.join(QStringLiteral(" AND "));
+    req.NomTable = rogner(liste);
+    req.TexteMoteur = QStringLiteral("SELECT ") + req.ListeSelect + QStringLiteral(" FROM ") + req.NomTable;
+    if (!req.ClauseWhere.isEmpty())
+        req.TexteMoteur += QStringLiteral(" WHERE ") + req.ClauseWhere;
+    // Without a sort the text ends with its conditions, not with an empty ORDER BY.
+    if (!req.ClauseOrderBy.isEmpty())
+        req.TexteMoteur += QStringLiteral(" ORDER BY ") + req.ClauseOrderBy;
+    return 0;
+}
+
+QString xLIB_ConvertirNomDindexEnListeDeChamps(QString& texte, Requete& req)
+{
+    convertirIndex(texte, req);
+    return texte;
+}
+
+QString xLIB_InsererApresSelect(const QString& requete, const QString& insertion)
+{
+    const QString distinct = QStringLiteral("SELECT DISTINCT");
+    const qsizetype tete = requete.startsWith(distinct) ? 16 : 7;
+    QString r = requete.left(tete) + insertion + requete.mid(tete);
+    const qsizetype marqueur = r.indexOf(kMarqueurAnsi);
+    if (marqueur < 0)
+        return r;
+    qsizetype position = -1;
+    const qsizetype d = r.indexOf(distinct, marqueur);
+    if (d >= 0) {
+        position = d + distinct.size() + 1;
+    } else {
+        const qsizetype s7 = r.indexOf(QStringLiteral("SELECT "), marqueur);
+        if (s7 >= 0)
+            position = s7 + 7;
+    }
+    if (position >= 0)
+        r.insert(std::min(position, r.size()), insertion);
+    return r;
+}
+
+QString xLIB_AjouterUneConditionDansLaClauseWhere(const QString& requete, const QString& condition)
+{
+    const QString orderBy = QStringLiteral(" ORDER BY ");
+    if (!requete.contains(orderBy)) {
+        fatal("xLIB_AjouterUneConditionDansLaClauseWhere : Order by obligatoire", requete);
+        return requete;
+    }
+    const auto ajouter = [&](const QString& partie) {
+        const QString lien = partie.contains(QStringLiteral(" WHERE ")) ? QStringLiteral(" AND ") : QStringLiteral(" WHERE ");
+        return LIB_RemplacerTexte(partie, orderBy, lien + condition + orderBy);
+    };
+    const qsizetype marqueur = requete.indexOf(kMarqueurAnsi);
+    if (marqueur < 0)
+        return ajouter(requete);
+    return ajouter(rogner(requete.left(marqueur))) + u' ' + kMarqueurAnsi + u' '
+           + ajouter(rogner(requete.mid(marqueur + kMarqueurAnsi.size())));
+}
+
+} // namespace vora

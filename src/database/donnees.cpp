@@ -1,0 +1,129 @@
+// The data layer's tables and their bounds.
+#include "database/donnees.h"
+
+#include "core/message.h"
+#include "core/textes.h"
+#include "winapi/vberror.h"
+
+namespace vora {
+namespace {
+
+constexpr int kLongNomIndex = 12;
+
+// Allocated once on the heap: the request tables are too large for a stack temporary.
+std::unique_ptr<DonneesBD>& etat()
+{
+    static std::unique_ptr<DonneesBD> d = std::make_unique<DonneesBD>();
+    return d;
+}
+
+void verifierBorne(int valeur, int dernier)
+{
+    if (valeur < 0 || valeur > dernier)
+        throw winapi::RuntimeError(winapi::vbErrSubscript);
+}
+
+} // namespace
+
+bool Requete::ajouterParametre(const QString& nom)
+{
+    if (NbParametres < 0 || NbParametres >= kNbParametresMax)
+        return false;
+    Parametres[static_cast<size_t>(NbParametres)] = nom;
+    ++NbParametres;
+    return true;
+}
+
+QString BaseDonnees::nomIndex(int16_t n) const
+{
+    if (n < 0 || n >= NbIndex)
+        return {};
+    return NomIndex.mid(n * kLongNomIndex, kLongNomIndex).trimmed();
+}
+
+QString BaseDonnees::champsIndex(int16_t n) const
+{
+    if (n < 0 || n >= NbIndex || static_cast<size_t>(n) >= ChampsIndex.size())
+        return {};
+    return ChampsIndex[static_cast<size_t>(n)];
+}
+
+bool BaseDonnees::ajouterIndex(const QString& nom, const QString& champs)
+{
+    if (NbIndex < 0 || NbIndex > kDernierIndex)
+        return false;
+    if (ChampsIndex.size() != kDernierIndex + 1)
+        ChampsIndex.resize(kDernierIndex + 1);
+    NomIndex.truncate(NbIndex * kLongNomIndex);
+    NomIndex += nom.left(kLongNomIndex).leftJustified(kLongNomIndex, u' ');
+    ChampsIndex[static_cast<size_t>(NbIndex)] = champs;
+    ++NbIndex;
+    return true;
+}
+
+int16_t BaseDonnees::chercherIndex(const QString& nom) const
+{
+    // Whole slots only: a name that is part of a longer one, or spans two slots, is no match.
+    if (nom.isEmpty() || nom.size() > kLongNomIndex)
+        return -1;
+    const QString cible = nom.leftJustified(kLongNomIndex, u' ');
+    for (int16_t n = 0; n < NbIndex; ++n) {
+        if (QStringView(NomIndex).mid(n * kLongNomIndex, kLongNomIndex) == cible)
+            return n;
+    }
+    return -1;
+}
+
+DonneesBD& donnees()
+{
+    return *etat();
+}
+
+void reinitialiserDonnees()
+{
+    etat() = std::make_unique<DonneesBD>();
+}
+
+BaseDonnees& xLIB_BD(int16_t position)
+{
+    DonneesBD& d = donnees();
+    const int p = position == -1 ? d.BDCourante : position;
+    verifierBorne(p, kNbPositionsBD - 1);
+    return d.bases[static_cast<size_t>(p)];
+}
+
+Requete& xLIB_Req(int16_t noRequete)
+{
+    DonneesBD& d = donnees();
+    verifierBorne(d.BDCourante, kNbPositionsBD - 1);
+    verifierBorne(noRequete, kDerniereRequete);
+    return d.tables[static_cast<size_t>(d.BDCourante)].requetes[static_cast<size_t>(noRequete)];
+}
+
+DescripteurChamp& xLIB_DescChamp(int16_t noRequete, int16_t noChamp)
+{
+    DonneesBD& d = donnees();
+    verifierBorne(d.BDCourante, kNbPositionsBD - 1);
+    verifierBorne(noRequete, kDerniereRequete);
+    verifierBorne(noChamp, kDernierChamp);
+    return d.tables[static_cast<size_t>(d.BDCourante)]
+        .champs[static_cast<size_t>(noRequete * (kDernierChamp + 1) + noChamp)];
+}
+
+int16_t xLIB_PositionBDLibre(const QString& routine, const QString& nomBD)
+{
+    const DonneesBD& d = donnees();
+    if (d.NbBD >= 0 && d.NbBD < kNbPositionsBD)
+        return d.NbBD;
+    LIB_Message(routine + QStringLiteral(" ( ") + nomBD + QStringLiteral(" )") + LIB_SautLigne(2)
+                    + QStringLiteral("Trop de bases de données ouvertes (3 au plus)"),
+                -1);
+    return -1;
+}
+
+bool xLIB_EstPervasive(int16_t position)
+{
+    return xLIB_BD(position).EstPervasive;
+}
+
+} // namespace vora

@@ -1,0 +1,28 @@
+// Engine statuses: one 16-bit numbering for both engines (the Pervasive engine's own, plus
+// 12, 2103, 10001 and -2 from the SQL Server side), the English text of a status, and the
+// open-transaction flag. None of these routines shows anything.
+#pragma once
+
+#include <QString>
+#include <cstdint>
+
+namespace vora {
+
+// The status of one engine call's raw result, on the current database's engine.
+// 0 is 0 everywhere. Pervasive: a non-negative result is the status, -109 gives 9, and any
+// other negative result stays negative: a failure, never taken for success.
+// SQL Server: sets DerniereErreurADO to "<description> (<number>)", then 3021 gives 9, an
+// integrity violation 5, an unspecified failure 84 when the connection's first error is a
+// lock time-out (1222) and 2103 otherwise (also when the connection lists no error), 1 to
+// 10000 itself, anything else 10001.
+int16_t xLIB_StatutNormalise(int32_t resultat);
+
+// The English text of a status; empty for a status the table does not list (0, negative
+// statuses, 70, 108, 10001 ...).
+QString xLIB_TexteStatut(int16_t statut);
+QString LIB_TexteStatut(int16_t statut);
+
+// True while a transaction begun through the library is open.
+bool xLIB_TransactionEnCours();
+
+} // namespace vora

@@ -12,7 +12,14 @@ namespace {
 QString s(const char* t) { return QString::fromUtf8(t); }
 } // namespace
 
-using Message = EnvironnementLibrairie;
+class Message : public EnvironnementLibrairie {
+protected:
+    void SetUp() override
+    {
+        EnvironnementLibrairie::SetUp();
+        chargerCatalogueLibrairie();
+    }
+};
 
 TEST_F(Message, FixedKinds)
 {
@@ -24,20 +31,20 @@ TEST_F(Message, FixedKinds)
         {0, "Erreur", 16, "Code de Message invalide"},
         {19, "Erreur", 16, "Code de Message invalide"},
         {-3, "Erreur", 16, "Code de Message invalide"},
-        {1, "(L53)", 52, "bonjour"},
-        {2, "(L56)", 16, "bonjour"},
-        {3, "(L57)", 16, "bonjour"},
-        {4, "(L54)", 48, "bonjour"},
-        {5, "(L55)", 48, "bonjour"},
-        {6, "(L58)", 64, "bonjour"},
-        {7, "(L59)", 36, "bonjour"},
-        {8, "(L60)", 16, "bonjour"},
-        {9, "(L113)", 48, "bonjour"},
-        {11, "(L252)", 64, "bonjour"},
-        {12, "(L457)", 16, "bonjour"},
-        {15, "(L489)", 5, "bonjour"},
-        {17, "(L59)", 36, "(L1024)\r\n(L1025)\r\n\r\n(L1026)"},
-        {18, "Message : Mode Design", 16, "(L3471)\r\n\r\nbonjour"},
+        {1, "L53", 52, "bonjour"},
+        {2, "L56", 16, "bonjour"},
+        {3, "L57", 16, "bonjour"},
+        {4, "L54", 48, "bonjour"},
+        {5, "L55", 48, "bonjour"},
+        {6, "L58", 64, "bonjour"},
+        {7, "L59", 36, "bonjour"},
+        {8, "L60", 16, "bonjour"},
+        {9, "L113", 48, "bonjour"},
+        {11, "L252", 64, "bonjour"},
+        {12, "L457", 16, "bonjour"},
+        {15, "L489", 5, "bonjour"},
+        {17, "L59", 36, "L1024\r\nL1025\r\n\r\nL1026"},
+        {18, "Message : Mode Design", 16, "L3471\r\n\r\nbonjour"},
     };
     for (const Case& c : cases) {
         boites.clear();
@@ -83,8 +90,8 @@ TEST_F(Message, Kind16ShowsItsOwnTextUnderTheLongTitle)
 {
     ctx().TitreLong = s("Gestion");
     LIB_Message(s("ignoré"), 16);
-    EXPECT_EQ(boites.calls()[0].title, s("(L47) : Gestion"));
-    EXPECT_EQ(boites.calls()[0].prompt, s("(L538)"));
+    EXPECT_EQ(boites.calls()[0].title, s("L47 : Gestion"));
+    EXPECT_EQ(boites.calls()[0].prompt, s("L538"));
 }
 
 TEST_F(Message, EndsTheProgramAfterTheBoxWhenAsked)

@@ -61,7 +61,8 @@ IndexErreursSQL xLIB_IndexerErreursSQL(const QByteArray& octets)
                 break;
             }
             EntreeErreurSQL& e = index.entrees[++nombre];
-            const qsizetype texte = ligne.indexOf(':') + 2;
+            // A line that ends at its ":" has an empty text at its end.
+            const qsizetype texte = std::min(ligne.indexOf(':') + 2, ligne.size());
             e.code = code;
             e.position = static_cast<int32_t>(debut + texte + 1);
             e.longueur = static_cast<int32_t>(std::max<qsizetype>(0, ligne.size() - texte));

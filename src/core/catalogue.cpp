@@ -3,7 +3,6 @@
 #include "core/catalogue.h"
 
 #include "core/contexte.h"
-#include "core/conversions.h"
 #include "core/fichiers.h"
 #include "core/lecteurcatalogue.h"
 #include "core/message.h"

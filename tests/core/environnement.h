@@ -67,12 +67,7 @@ protected:
     // k from 1 to 5000, as the start-up does.
     void chargerCatalogueLibrairie(const QString& langue = QStringLiteral("FRA"))
     {
-        vora::ContexteLibrairie& c = vora::ctx();
-        c.BaseCatalogueLibrairie = ecrireCatalogues(QStringLiteral("VORLIB"), 5000);
-        c.LangueUsager = langue;
-        c.CatalogueEnMemoire = true;
-        c.NbTextesLibrairie = vora::xLIB_OuvrirEntete(vora::FichierCatalogueLibrairie(), c.BaseCatalogueLibrairie,
-                                                      langue, QStringLiteral("VOR"));
+        test::chargerCatalogueLibrairieNumerote(windows.path(), langue);
     }
 
     // Writes <nom>.FRA ("L<k>" texts) and <nom>.ENG ("E<k>") under the Windows folder;

@@ -2,7 +2,12 @@
 // development record files, both in Windows-1252.
 #pragma once
 
+#include "core/catalogue.h"
+#include "core/contexte.h"
 #include "winapi/codepage.h"
+
+#include <QDir>
+#include <QFile>
 
 #include <QByteArray>
 #include <QString>
@@ -60,6 +65,25 @@ inline QByteArray enregistrementsDev(const std::map<int32_t, std::pair<QString, 
         octets += winapi::toWindows1252(t.second).leftJustified(80, ' ', true);
     }
     return octets;
+}
+
+// Writes <dossier>/<nom>.FRA ("L<k>" texts) and .ENG ("E<k>") for k from 1 to `nombre`, and opens
+// the French or English one as the library catalogue, cached, as the start-up does.
+inline void chargerCatalogueLibrairieNumerote(const QString& dossier, const QString& langue = QStringLiteral("FRA"),
+                                              const QString& nom = QStringLiteral("VORLIB"), int32_t nombre = 5000)
+{
+    const QString base = QDir(dossier).filePath(nom);
+    for (const auto& [ext, prefixe] : {std::pair{".FRA", "L"}, std::pair{".ENG", "E"}}) {
+        QFile f(base + QLatin1String(ext));
+        if (f.open(QIODevice::WriteOnly))
+            f.write(catalogueNumerote(QLatin1String(prefixe), nombre));
+    }
+    vora::ContexteLibrairie& c = vora::ctx();
+    c.BaseCatalogueLibrairie = base;
+    c.LangueUsager = langue;
+    c.CatalogueEnMemoire = true;
+    c.NbTextesLibrairie = vora::xLIB_OuvrirEntete(vora::FichierCatalogueLibrairie(), c.BaseCatalogueLibrairie, langue,
+                                                  QStringLiteral("VOR"));
 }
 
 } // namespace test

@@ -1,0 +1,98 @@
+// CommandButton, CheckBox and OptionButton. Their Click comes from the user's action and
+// also from code that changes Value, as in VB. "&" in a caption marks the access letter
+// (Alt+letter presses the button), "&&" is a plain "&".
+// Left out: DownPicture, DisabledPicture, MaskColor, DragIcon, Alignment of check boxes.
+#pragma once
+
+#include "runtime/control.h"
+
+#include <QPixmap>
+
+class QAbstractButton;
+
+namespace rt {
+
+enum ButtonStyle : int16_t { vbButtonStandard = 0, vbButtonGraphical = 1 };
+enum CheckValue : int16_t { vbUnchecked = 0, vbChecked = 1, vbGrayed = 2 };
+
+// What the three kinds share: a caption on a Qt button.
+class ButtonControl : public Control {
+    Q_OBJECT
+
+public:
+    QString caption() const;
+    void setCaption(const QString& caption);
+
+protected:
+    ButtonControl(Form& form, Control* container) : Control(form, container) {}
+    QAbstractButton* button() const;
+    void copyFrom(const Control& other) override;
+};
+
+class CommandButton : public ButtonControl {
+    Q_OBJECT
+
+public:
+    CommandButton(Form& form, Control* container);
+    QString typeName() const override { return QStringLiteral("CommandButton"); }
+
+    // One Default and one Cancel button per form: setting one clears the others.
+    bool isDefault() const { return default_; }
+    void setDefault(bool on);
+    bool cancel() const { return cancel_; }
+    void setCancel(bool on);
+    int16_t style() const { return style_; }
+    void setStyle(int16_t style);
+    // Shown with the graphical style only.
+    const QPixmap& picture() const { return picture_; }
+    void setPicture(const QPixmap& picture);
+    // Setting True clicks the button (when it is enabled).
+    void setValue(bool on);
+
+    bool isDefaultButton() const override { return default_; }
+    bool isCancelButton() const override { return cancel_; }
+    void press() override;
+
+protected:
+    bool pressedByEnter() const override { return true; }
+    void copyFrom(const Control& other) override;
+
+private:
+    void applyPicture();
+    bool default_ = false;
+    bool cancel_ = false;
+    int16_t style_ = vbButtonStandard;
+    QPixmap picture_;
+};
+
+class CheckBox : public ButtonControl {
+    Q_OBJECT
+
+public:
+    CheckBox(Form& form, Control* container);
+    QString typeName() const override { return QStringLiteral("CheckBox"); }
+
+    // 0 clear, 1 ticked, 2 greyed. The user's click goes 0 -> 1 -> 0, and from 2 to 0.
+    int16_t value() const;
+    bool setValue(int16_t value);
+
+protected:
+    void copyFrom(const Control& other) override;
+};
+
+// Option buttons of one container exclude each other.
+class OptionButton : public ButtonControl {
+    Q_OBJECT
+
+public:
+    OptionButton(Form& form, Control* container);
+    QString typeName() const override { return QStringLiteral("OptionButton"); }
+
+    bool value() const;
+    void setValue(bool on);
+
+protected:
+    void copyFrom(const Control& other) override;
+};
+
+} // namespace rt

@@ -60,6 +60,11 @@ Control::~Control()
 {
     if (!detached_)
         form_.detach(this);
+    // No event of a control that is going: its widget no longer leads back to it.
+    if (widget_) {
+        widget_->removeEventFilter(this);
+        widget_->setProperty(controlProperty, QVariant());
+    }
     delete widget_.data();
 }
 

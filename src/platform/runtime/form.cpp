@@ -241,8 +241,7 @@ void Form::show(int16_t modal)
     }
     if (!loaded_ || !window_->isVisible())
         return;
-    window_->raise();
-    window_->activateWindow();
+    bringToFront();
     Activation::instance().activate(this);
     if (first)
         focusFirstControl();
@@ -265,6 +264,14 @@ void Form::show(int16_t modal)
     modalLoop_ = nullptr;
     if (!window_->isVisible())
         window_->setWindowModality(Qt::NonModal);
+}
+
+void Form::bringToFront()
+{
+    // The offscreen platform has no stacking order (and says so on every raise).
+    if (QGuiApplication::platformName() != QLatin1String("offscreen"))
+        window_->raise();
+    window_->activateWindow();
 }
 
 void Form::hide()
@@ -649,8 +656,7 @@ bool Form::setFocus()
 {
     if (!window_->isVisible())
         return false;
-    window_->raise();
-    window_->activateWindow();
+    bringToFront();
     Activation::instance().activate(this);
     return true;
 }

@@ -192,6 +192,7 @@ private:
     void applySize();
     void raiseResize();
     void focusFirstControl();
+    void bringToFront();
     void windowResized(const QSize& pixels);
     void windowMoved(const QPoint& pixels);
     void windowHidden();

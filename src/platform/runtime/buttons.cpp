@@ -36,6 +36,15 @@ void ButtonControl::setCaption(const QString& caption)
     button()->setText(caption);
 }
 
+bool ButtonControl::accessKey()
+{
+    if (!canTakeFocus())
+        return true;
+    setFocus();
+    button()->click();
+    return true;
+}
+
 void ButtonControl::copyFrom(const Control& other)
 {
     Control::copyFrom(other);

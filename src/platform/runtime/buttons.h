@@ -27,6 +27,8 @@ protected:
     ButtonControl(Form& form, Control* container) : Control(form, container) {}
     QAbstractButton* button() const;
     void copyFrom(const Control& other) override;
+    // The access letter takes the focus and clicks at once (Qt would animate the click).
+    bool accessKey() override;
 };
 
 class CommandButton : public ButtonControl {

@@ -338,6 +338,8 @@ bool Control::eventFilter(QObject* watched, QEvent* event)
     case QEvent::KeyPress:
     case QEvent::KeyRelease:
         return handleKey(watched, event);
+    case QEvent::Shortcut:
+        return watched == widget_ && accessKey();
     case QEvent::MouseButtonPress:
     case QEvent::MouseButtonRelease:
     case QEvent::MouseButtonDblClick:

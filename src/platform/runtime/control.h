@@ -159,6 +159,8 @@ protected:
     virtual void placeAfter(const Control& lastMember) { Q_UNUSED(lastMember); }
 
     bool eventFilter(QObject* watched, QEvent* event) override;
+    // The control's access letter ("&") was typed; true when the control used it.
+    virtual bool accessKey() { return false; }
     void watch(QWidget* widget);
 
     static void raise(const Handler& handler)

@@ -353,6 +353,22 @@ bool Form::routeKey(QKeyEvent* event, Control* source, QObject* target)
 {
     if (!loaded_)
         return false;
+    if (event->type() == QEvent::KeyRelease && swallowedKey_ == event->key()) {
+        // The release of a key that pressed a Default or Cancel button goes with it.
+        if (!event->isAutoRepeat())
+            swallowedKey_ = 0;
+        return true;
+    }
+    const bool pressed = routeButtonKey(event, source);
+    if (pressed) {
+        swallowedKey_ = event->key();
+        return true;
+    }
+    return routeEventKey(event, source, target);
+}
+
+bool Form::routeButtonKey(QKeyEvent* event, Control* source)
+{
     if (event->type() == QEvent::KeyPress) {
         const int key = event->key();
         if (key == Qt::Key_Return || key == Qt::Key_Enter) {
@@ -373,6 +389,11 @@ bool Form::routeKey(QKeyEvent* event, Control* source, QObject* target)
             }
         }
     }
+    return false;
+}
+
+bool Form::routeEventKey(QKeyEvent* event, Control* source, QObject* target)
+{
     const bool preview = keyPreview_ || !source;
     const int16_t shift = vbShift(event->modifiers());
     int16_t keyCode = vbKeyCode(*event);

@@ -181,7 +181,10 @@ private:
     // True when the key is used up; a KeyAscii changed by a handler is sent on to `target`.
     bool routeKey(QKeyEvent* event, Control* source, QObject* target);
     bool formKey(QKeyEvent* event) { return routeKey(event, nullptr, nullptr); }
+    bool routeButtonKey(QKeyEvent* event, Control* source);
+    bool routeEventKey(QKeyEvent* event, Control* source, QObject* target);
     Control* formButton(bool cancel) const;
+    int swallowedKey_ = 0;
 
     bool canAdd(const QString& name, int16_t index, const Control* container, bool menuKind) const;
     bool canLoad(const Control& member, int16_t index) const;

@@ -11,12 +11,22 @@ namespace rt {
 namespace {
 
 // VB's check box never greys itself under the user's click: 0 -> 1, 1 or 2 -> 0.
+// A click anywhere on a VB check or option button counts, not only on its box and text.
 class VbCheckBox : public QCheckBox {
 public:
     using QCheckBox::QCheckBox;
 
 protected:
     void nextCheckState() override { setCheckState(checkState() == Qt::Unchecked ? Qt::Checked : Qt::Unchecked); }
+    bool hitButton(const QPoint& pos) const override { return rect().contains(pos); }
+};
+
+class VbRadioButton : public QRadioButton {
+public:
+    using QRadioButton::QRadioButton;
+
+protected:
+    bool hitButton(const QPoint& pos) const override { return rect().contains(pos); }
 };
 
 } // namespace
@@ -164,7 +174,7 @@ void CheckBox::copyFrom(const Control& other)
 
 OptionButton::OptionButton(Form& form, Control* container) : ButtonControl(form, container)
 {
-    auto* radio = new QRadioButton(parentWidget());
+    auto* radio = new VbRadioButton(parentWidget());
     connect(radio, &QRadioButton::toggled, this, [this](bool on) {
         if (on)
             raiseClick();

@@ -1,6 +1,7 @@
 // ComboBox over QComboBox.
 #include "runtime/listcontrols.h"
 
+#include <QCollator>
 #include <QComboBox>
 #include <QLineEdit>
 
@@ -26,8 +27,10 @@ private:
 
 int sortedPosition(const QStringList& items, const QString& item)
 {
+    QCollator collator{QLocale()};
+    collator.setCaseSensitivity(Qt::CaseInsensitive);
     int position = int(items.size());
-    while (position > 0 && items.at(position - 1).compare(item, Qt::CaseInsensitive) > 0)
+    while (position > 0 && collator.compare(items.at(position - 1), item) > 0)
         --position;
     return position;
 }
@@ -65,7 +68,7 @@ void ComboBox::setStyle(int16_t style)
     combo()->setEditable(editable());
     if (QLineEdit* edit = combo()->lineEdit()) {
         edit->setCompleter(nullptr);
-        connect(edit, &QLineEdit::textEdited, this, [this] { raiseChange(); }, Qt::UniqueConnection);
+        connect(edit, &QLineEdit::textEdited, this, &ComboBox::userEdited, Qt::UniqueConnection);
     }
     --quiet_;
     lastIndex_ = combo()->currentIndex();

@@ -1,6 +1,7 @@
 // ComboBox and ListBox: lists of texts with an ItemData number per entry, NewIndex (the
 // position of the last entry added, -1 after a removal or Clear), ListIndex (-1 for none)
-// and Sorted (entries added without a position go to their place in case-blind order).
+// and Sorted (entries added without a position go to their place, case-blind, in the
+// default locale's order).
 // Click comes when the selection changes, by the user or by code, as in VB.
 // Left out: Columns, ItemCheck/Style 1 check lists, IntegralHeight, data binding, Locked.
 #pragma once
@@ -59,6 +60,7 @@ protected:
 private:
     QComboBox* combo() const;
     void selectionMoved();
+    void userEdited() { raiseChange(); }
     bool editable() const { return style_ != vbComboDropdownList; }
 
     int16_t style_ = vbComboDropdown;
@@ -114,7 +116,8 @@ private:
 };
 
 // Where Sorted puts a new entry among `items`: after every entry that is not greater,
-// compared without regard to case.
+// compared without regard to case in the collation of the default locale (QLocale()),
+// as the desktop's language sorts accented letters.
 int sortedPosition(const QStringList& items, const QString& item);
 
 } // namespace rt

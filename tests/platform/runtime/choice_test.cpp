@@ -10,6 +10,7 @@
 #include <QScopeGuard>
 #include <QListWidget>
 #include <gtest/gtest.h>
+#include <ostream>
 
 using namespace rt;
 using rttest::EventLog;
@@ -116,6 +117,11 @@ struct SortedCase {
     QStringList list;
     QList<int> newIndexes;
 };
+
+void PrintTo(const SortedCase& c, std::ostream* out)
+{
+    *out << c.added.join(QLatin1Char(',')).toStdString();
+}
 
 class SortedLists : public Choices, public ::testing::WithParamInterface<SortedCase> {};
 

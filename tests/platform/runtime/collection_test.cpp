@@ -11,6 +11,7 @@
 #include "runtime/timer.h"
 
 #include <gtest/gtest.h>
+#include <ostream>
 
 using namespace rt;
 
@@ -47,6 +48,11 @@ struct AddCase {
     int16_t secondIndex;
     bool accepted;
 };
+
+void PrintTo(const AddCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
 
 class AddClash : public ::testing::TestWithParam<AddCase> {};
 
@@ -147,6 +153,11 @@ struct TwipsGeometry {
     int32_t left, top, width, height;
     QRect pixels;
 };
+
+void PrintTo(const TwipsGeometry& g, std::ostream* out)
+{
+    *out << g.left << "," << g.top << "," << g.width << "," << g.height << " twips";
+}
 
 class ControlGeometry : public ::testing::TestWithParam<TwipsGeometry> {};
 

@@ -8,6 +8,7 @@
 #include "runtime/textbox.h"
 
 #include <gtest/gtest.h>
+#include <ostream>
 
 using namespace rt;
 using rttest::EventLog;
@@ -110,6 +111,11 @@ struct UnloadCase {
     const char* events;
     bool unloaded;
 };
+
+void PrintTo(const UnloadCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
 
 class UnloadCancel : public FormEvents, public ::testing::WithParamInterface<UnloadCase> {};
 

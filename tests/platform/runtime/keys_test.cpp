@@ -6,6 +6,7 @@
 #include "runtime/textbox.h"
 
 #include <gtest/gtest.h>
+#include <ostream>
 
 using namespace rt;
 using rttest::EventLog;
@@ -56,6 +57,11 @@ struct KeyCodeCase {
     int16_t vbCode;
     int16_t vbShift;
 };
+
+void PrintTo(const KeyCodeCase& c, std::ostream* out)
+{
+    *out << "key " << std::hex << int(c.key) << " mods " << int(c.modifiers) << std::dec << " gives " << c.vbCode;
+}
 
 class KeyCodes : public KeyForm, public ::testing::WithParamInterface<KeyCodeCase> {};
 

@@ -7,6 +7,7 @@
 #include <QPushButton>
 #include <QTimer>
 #include <gtest/gtest.h>
+#include <ostream>
 
 using namespace rt;
 
@@ -44,6 +45,11 @@ struct DefaultCase {
     int32_t buttons;
     int16_t answer;
 };
+
+void PrintTo(const DefaultCase& c, std::ostream* out)
+{
+    *out << "buttons " << c.buttons;
+}
 
 class DefaultAnswers : public ::testing::TestWithParam<DefaultCase> {};
 

@@ -7,6 +7,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <gtest/gtest.h>
+#include <ostream>
 
 using namespace rt;
 
@@ -118,6 +119,11 @@ struct SelectionCase {
     int32_t readStart;
     int32_t readLength;
 };
+
+void PrintTo(const SelectionCase& c, std::ostream* out)
+{
+    *out << (c.multiLine ? "multi-line" : "single-line") << " from " << c.start << " for " << c.length;
+}
 
 class Selection : public TextBoxTest, public ::testing::WithParamInterface<SelectionCase> {};
 

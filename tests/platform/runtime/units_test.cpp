@@ -4,6 +4,7 @@
 
 #include <QPalette>
 #include <gtest/gtest.h>
+#include <ostream>
 
 using namespace rt;
 
@@ -13,6 +14,11 @@ struct TwipsCase {
     int32_t twips;
     int pixels;
 };
+
+void PrintTo(const TwipsCase& c, std::ostream* out)
+{
+    *out << c.twips << " twips";
+}
 
 class Twips : public ::testing::TestWithParam<TwipsCase> {};
 
@@ -56,6 +62,11 @@ QPalette testPalette()
     return palette;
 }
 
+void PrintTo(const ColorCase& c, std::ostream* out)
+{
+    *out << "&H" << std::hex << uint32_t(c.vb) << std::dec;
+}
+
 class Colors : public ::testing::TestWithParam<ColorCase> {};
 
 TEST_P(Colors, VbColourNumbersMapOntoColoursAndThePalette)
@@ -64,8 +75,9 @@ TEST_P(Colors, VbColourNumbersMapOntoColoursAndThePalette)
     EXPECT_EQ(isValidColor(c.vb), c.valid);
     const QColor color = colorFromVb(c.vb, testPalette());
     EXPECT_EQ(color.isValid(), c.valid);
-    if (c.valid)
+    if (c.valid) {
         EXPECT_EQ(color, c.expected);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -14,6 +14,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <gtest/gtest.h>
+#include <ostream>
 
 using namespace rt;
 using rttest::EventLog;
@@ -30,6 +31,11 @@ struct MarkerCase {
     const char* caption;
     const char* shown;
 };
+
+void PrintTo(const MarkerCase& c, std::ostream* out)
+{
+    *out << '"' << c.caption << '"';
+}
 
 class AccessMarkers : public ::testing::TestWithParam<MarkerCase> {};
 
@@ -174,6 +180,11 @@ struct LineCase {
     int16_t width;
     QRect box;
 };
+
+void PrintTo(const LineCase& c, std::ostream* out)
+{
+    *out << c.x1 << "," << c.y1 << " to " << c.x2 << "," << c.y2 << " width " << c.width;
+}
 
 class LineBox : public ::testing::TestWithParam<LineCase> {};
 

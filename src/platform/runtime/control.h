@@ -97,6 +97,7 @@ public:
     bool setContainer(Control* container);
     virtual bool isContainer() const { return false; }
 
+    // Kept for the code that reads it; the desktop's style draws every control alike.
     int16_t appearance() const { return appearance_; }
     void setAppearance(int16_t appearance);
 

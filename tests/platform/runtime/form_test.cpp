@@ -280,6 +280,18 @@ TEST_F(FormEvents, WindowPropertiesFollowTheForm)
     f.setMaxButton(false);
     EXPECT_TRUE(f.window()->windowFlags() & Qt::WindowCloseButtonHint);
     EXPECT_FALSE(f.window()->windowFlags() & Qt::WindowMaximizeButtonHint);
+    QPixmap icon(16, 16);
+    icon.fill(Qt::yellow);
+    f.setIcon(QIcon(icon));
+    EXPECT_FALSE(f.icon().isNull());
+    f.setIcon(QIcon());
+    EXPECT_TRUE(f.icon().isNull());
+    f.setKeyPreview(true);
+    EXPECT_TRUE(f.keyPreview());
+    f.setShowInTaskbar(false);
+    EXPECT_TRUE(f.window()->windowFlags().testFlag(Qt::Tool));
+    f.setShowInTaskbar(true);
+    EXPECT_FALSE(f.window()->windowFlags().testFlag(Qt::Tool));
     f.setHelpContextID(5);
     EXPECT_EQ(f.helpContextID(), 5);
     f.setTag("[SAUVEPOSI]");

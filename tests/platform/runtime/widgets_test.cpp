@@ -1,6 +1,7 @@
 // Label, Frame, PictureBox, Image, Timer, Line, Shape and menus.
 #include "formtest.h"
 
+#include "runtime/buttons.h"
 #include "runtime/colors.h"
 #include "runtime/label.h"
 #include "runtime/menu.h"
@@ -13,6 +14,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPushButton>
 #include <gtest/gtest.h>
 #include <ostream>
 
@@ -279,6 +281,48 @@ TEST_F(Widgets, MenuArrayMembersLoadAfterTheLastMember)
     EXPECT_TRUE(form.unloadControl(second));
     DoEvents();
     EXPECT_EQ(file->subMenu()->actions().size(), 3);
+}
+
+TEST_F(Widgets, CommandButtonShowsItsPictureOnlyInGraphicalStyle)
+{
+    auto* btn = form.add<CommandButton>("cmdRecherche");
+    QPixmap picture(32, 32);
+    picture.fill(Qt::darkGreen);
+    btn->setPicture(picture);
+    auto* push = static_cast<QPushButton*>(btn->widget());
+    EXPECT_TRUE(push->icon().isNull()) << "standard style shows no picture";
+    btn->setStyle(vbButtonGraphical);
+    EXPECT_FALSE(push->icon().isNull());
+    EXPECT_EQ(push->iconSize(), QSize(32, 32));
+    btn->setStyle(7);
+    EXPECT_EQ(btn->style(), vbButtonGraphical);
+    btn->setCaption("");
+    EXPECT_EQ(btn->caption(), "");
+}
+
+TEST_F(Widgets, ValueTrueClicksAnEnabledCommandButton)
+{
+    auto* btn = form.add<CommandButton>("cmdOK");
+    int clicks = 0;
+    btn->onClick = [&] { ++clicks; };
+    btn->setValue(true);
+    btn->setValue(false);
+    btn->setEnabled(false);
+    btn->setValue(true);
+    EXPECT_EQ(clicks, 1);
+}
+
+TEST_F(Widgets, FormMouseAndKeysWithoutAFocusedControl)
+{
+    form.onClick = [&] { log("Form.Click"); };
+    form.onMouseDown = [&](int16_t button, int16_t, float x, float y) {
+        log(QStringLiteral("Form.Down(%1,%2,%3)").arg(button).arg(x).arg(y));
+    };
+    form.onKeyPress = [&](int16_t& ascii) { log(QStringLiteral("Form.KeyPress(%1)").arg(ascii)); };
+    ASSERT_TRUE(rttest::showActive(form));
+    QTest::mouseClick(form.clientArea(), Qt::LeftButton, {}, QPoint(10, 20));
+    QTest::keyClick(form.window(), Qt::Key_Q);
+    EXPECT_EQ(log.joined(), "Form.Down(1,150,300) Form.Click Form.KeyPress(113)");
 }
 
 } // namespace

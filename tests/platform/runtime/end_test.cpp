@@ -42,6 +42,11 @@ TEST(EndHookTest, TrapsNestAndRestoreTheHookTheyReplaced)
 
 TEST(EndHookTest, WithoutHookTheProcessEndsWithTheCode)
 {
+#if defined(__SANITIZE_ADDRESS__)
+    // The leak check at exit replaces the child's exit code.
+    GTEST_SKIP() << "not under the address sanitizer";
+#endif
+    ::testing::FLAGS_gtest_death_test_style = "threadsafe";
     EXPECT_EXIT(End(7), ::testing::ExitedWithCode(7), "");
 }
 

@@ -223,6 +223,26 @@ TEST_F(FormEvents, ModalShowEndsWhenTheFormUnloads)
     EXPECT_FALSE(dialog.form.isLoaded());
 }
 
+TEST_F(FormEvents, ModalFormRefusingItsCloseBoxStaysInItsLoop)
+{
+    Form dialog("frmDialogue");
+    int attempts = 0;
+    dialog.onQueryUnload = [&](int16_t& cancel, int16_t mode) {
+        log(QStringLiteral("QueryUnload(%1)").arg(mode));
+        cancel = ++attempts < 2;
+    };
+    setFormShownHook([&](Form& shown) {
+        EXPECT_FALSE(shown.window()->close());
+        EXPECT_TRUE(shown.isModal());
+        EXPECT_TRUE(shown.visible());
+        EXPECT_TRUE(shown.window()->close());
+    });
+    dialog.show(vbModal);
+    log("returned");
+    EXPECT_EQ(log.joined(), "QueryUnload(0) QueryUnload(0) returned");
+    EXPECT_FALSE(dialog.isLoaded());
+}
+
 TEST_F(FormEvents, NestedModalFormsReturnInnermostFirst)
 {
     Form outer("frmExterne"), inner("frmInterne");

@@ -4,6 +4,15 @@
 // control owns. Events are std::function members that a form hooks like VB event
 // procedures: `btn->onClick = [&] { ... };`.
 //
+// Focus events come as LostFocus of the old control, then GotFocus of the new one. A
+// SetFocus made inside either handler takes effect once that change is over: a LostFocus
+// that takes the focus back gives LostFocus (old), GotFocus (new), LostFocus (new),
+// GotFocus (old), and ActiveControl is the old control again after DoEvents.
+// Keys go through the form first (see Form: Default/Cancel buttons, KeyPreview); a KeyDown
+// handler that sets KeyCode to 0, or a KeyPress handler that sets KeyAscii to 0, eats the key;
+// a KeyAscii changed to another character types that character instead. KeyAscii is the
+// character's Unicode value (the same as the Windows code page below 128 and from 160 on).
+//
 // Properties are kept here as set (twips exactly, colour numbers unmapped) and pushed to the
 // widget; a control without a widget (Timer, Menu) keeps them all the same.
 // Left out: drag and drop, OLE, data binding, HelpContextID and WhatsThis of controls,

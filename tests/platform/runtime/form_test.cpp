@@ -274,6 +274,19 @@ TEST_F(FormEvents, HidingOrUnloadingTheActiveFormReactivatesThePreviousOne)
     EXPECT_EQ(activeForm(), &a.form);
 }
 
+TEST_F(FormEvents, SetFocusOnAFormActivatesIt)
+{
+    LoggedForm a("frmA", log), b("frmB", log);
+    EXPECT_FALSE(a.form.setFocus()) << "not shown";
+    a.form.show();
+    b.form.show();
+    log.clear();
+    EXPECT_TRUE(a.form.setFocus());
+    EXPECT_TRUE(a.form.setFocus());
+    EXPECT_EQ(log.joined(), "frmB.Deactivate frmA.Activate");
+    EXPECT_EQ(activeForm(), &a.form);
+}
+
 TEST_F(FormEvents, LateWindowSystemActivationsDoNotReorderEvents)
 {
     LoggedForm a("frmA", log), b("frmB", log);

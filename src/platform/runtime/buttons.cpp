@@ -1,35 +1,11 @@
-// The three button kinds over QPushButton, QCheckBox and QRadioButton.
+// CommandButton over QPushButton, and what the button kinds share.
 #include "runtime/buttons.h"
 
 #include "runtime/form.h"
 
-#include <QCheckBox>
 #include <QPushButton>
-#include <QRadioButton>
 
 namespace rt {
-namespace {
-
-// VB's check box never greys itself under the user's click: 0 -> 1, 1 or 2 -> 0.
-// A click anywhere on a VB check or option button counts, not only on its box and text.
-class VbCheckBox : public QCheckBox {
-public:
-    using QCheckBox::QCheckBox;
-
-protected:
-    void nextCheckState() override { setCheckState(checkState() == Qt::Unchecked ? Qt::Checked : Qt::Unchecked); }
-    bool hitButton(const QPoint& pos) const override { return rect().contains(pos); }
-};
-
-class VbRadioButton : public QRadioButton {
-public:
-    using QRadioButton::QRadioButton;
-
-protected:
-    bool hitButton(const QPoint& pos) const override { return rect().contains(pos); }
-};
-
-} // namespace
 
 QAbstractButton* ButtonControl::button() const
 {
@@ -133,75 +109,6 @@ void CommandButton::copyFrom(const Control& other)
     style_ = from.style_;
     picture_ = from.picture_;
     applyPicture();
-}
-
-// --- CheckBox --------------------------------------------------------------------------------
-
-CheckBox::CheckBox(Form& form, Control* container) : ButtonControl(form, container)
-{
-    auto* box = new VbCheckBox(parentWidget());
-    box->setTristate(false);
-    connect(box, &QCheckBox::stateChanged, this, [this] { raiseClick(); });
-    setWidget(box);
-}
-
-int16_t CheckBox::value() const
-{
-    switch (static_cast<QCheckBox*>(widget())->checkState()) {
-    case Qt::Checked: return vbChecked;
-    case Qt::PartiallyChecked: return vbGrayed;
-    default: return vbUnchecked;
-    }
-}
-
-bool CheckBox::setValue(int16_t value)
-{
-    if (value < vbUnchecked || value > vbGrayed)
-        return false;
-    auto* box = static_cast<QCheckBox*>(widget());
-    box->setCheckState(value == vbChecked ? Qt::Checked : value == vbGrayed ? Qt::PartiallyChecked : Qt::Unchecked);
-    return true;
-}
-
-void CheckBox::copyFrom(const Control& other)
-{
-    ButtonControl::copyFrom(other);
-    const QSignalBlocker quiet(widget());
-    setValue(static_cast<const CheckBox&>(other).value());
-}
-
-// --- OptionButton ----------------------------------------------------------------------------
-
-OptionButton::OptionButton(Form& form, Control* container) : ButtonControl(form, container)
-{
-    auto* radio = new VbRadioButton(parentWidget());
-    connect(radio, &QRadioButton::toggled, this, [this](bool on) {
-        if (on)
-            raiseClick();
-    });
-    setWidget(radio);
-}
-
-bool OptionButton::value() const
-{
-    return button()->isChecked();
-}
-
-void OptionButton::setValue(bool on)
-{
-    if (on) {
-        button()->setChecked(true);
-        return;
-    }
-    // Qt will not clear the checked button of an exclusive group; VB will.
-    button()->setAutoExclusive(false);
-    button()->setChecked(false);
-    button()->setAutoExclusive(true);
-}
-
-void OptionButton::copyFrom(const Control& other)
-{
-    ButtonControl::copyFrom(other);
 }
 
 } // namespace rt

@@ -1,7 +1,7 @@
-// CommandButton, CheckBox and OptionButton. Their Click comes from the user's action and
-// also from code that changes Value, as in VB. "&" in a caption marks the access letter
-// (Alt+letter presses the button), "&&" is a plain "&".
-// Left out: DownPicture, DisabledPicture, MaskColor, DragIcon, Alignment of check boxes.
+// CommandButton, and the base that it shares with CheckBox and OptionButton (checks.h).
+// Click comes from the user's action and also from code that sets Value, as in VB. "&" in a
+// caption marks the access letter (Alt+letter clicks at once), "&&" is a plain "&".
+// Left out: DownPicture, DisabledPicture, MaskColor, DragIcon.
 #pragma once
 
 #include "runtime/control.h"
@@ -13,7 +13,6 @@ class QAbstractButton;
 namespace rt {
 
 enum ButtonStyle : int16_t { vbButtonStandard = 0, vbButtonGraphical = 1 };
-enum CheckValue : int16_t { vbUnchecked = 0, vbChecked = 1, vbGrayed = 2 };
 
 // What the three kinds share: a caption on a Qt button.
 class ButtonControl : public Control {
@@ -65,36 +64,6 @@ private:
     bool cancel_ = false;
     int16_t style_ = vbButtonStandard;
     QPixmap picture_;
-};
-
-class CheckBox : public ButtonControl {
-    Q_OBJECT
-
-public:
-    CheckBox(Form& form, Control* container);
-    QString typeName() const override { return QStringLiteral("CheckBox"); }
-
-    // 0 clear, 1 ticked, 2 greyed. The user's click goes 0 -> 1 -> 0, and from 2 to 0.
-    int16_t value() const;
-    bool setValue(int16_t value);
-
-protected:
-    void copyFrom(const Control& other) override;
-};
-
-// Option buttons of one container exclude each other.
-class OptionButton : public ButtonControl {
-    Q_OBJECT
-
-public:
-    OptionButton(Form& form, Control* container);
-    QString typeName() const override { return QStringLiteral("OptionButton"); }
-
-    bool value() const;
-    void setValue(bool on);
-
-protected:
-    void copyFrom(const Control& other) override;
 };
 
 } // namespace rt

@@ -1,10 +1,9 @@
-// Frame over QGroupBox; PictureBox and Image over small painting widgets.
+// PictureBox and Image over a small painting widget.
 #include "runtime/pictures.h"
 
 #include "runtime/twips.h"
 
 #include <QFrame>
-#include <QGroupBox>
 #include <QPainter>
 
 namespace rt {
@@ -42,39 +41,6 @@ QFrame::Shape frameShape(int16_t borderStyle)
 }
 
 } // namespace
-
-// --- Frame -----------------------------------------------------------------------------------
-
-Frame::Frame(Form& form, Control* container) : Control(form, container)
-{
-    setWidget(new QGroupBox(parentWidget()));
-}
-
-QString Frame::caption() const
-{
-    return static_cast<QGroupBox*>(widget())->title();
-}
-
-void Frame::setCaption(const QString& caption)
-{
-    static_cast<QGroupBox*>(widget())->setTitle(caption);
-}
-
-void Frame::setBorderStyle(int16_t style)
-{
-    if (style != 0 && style != 1)
-        return;
-    borderStyle_ = style;
-    static_cast<QGroupBox*>(widget())->setFlat(style == 0);
-}
-
-void Frame::copyFrom(const Control& other)
-{
-    Control::copyFrom(other);
-    const auto& from = static_cast<const Frame&>(other);
-    setCaption(from.caption());
-    setBorderStyle(from.borderStyle_);
-}
 
 // --- PictureBox ------------------------------------------------------------------------------
 

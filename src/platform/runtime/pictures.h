@@ -1,7 +1,6 @@
-// Frame, PictureBox and Image. Frame and PictureBox are containers: controls added with
-// them as container sit inside, at twips relative to the container's top-left corner, and
-// follow its Enabled and Visible. A PictureBox shows its Picture at the top-left corner,
-// unscaled; an Image shows it at the top-left or, with Stretch, fitted to its size.
+// PictureBox and Image. A PictureBox is a container (see frame.h) that shows its Picture
+// at the top-left corner, unscaled; an Image shows it at the top-left or, with Stretch,
+// fitted to its size, and takes no focus.
 // Left out: drawing methods of the PictureBox (Cls, Print, Line, Circle: the printer's
 // painter code serves them), AutoRedraw, ScaleMode other than twips.
 #pragma once
@@ -11,28 +10,6 @@
 #include <QPixmap>
 
 namespace rt {
-
-class Frame : public Control {
-    Q_OBJECT
-
-public:
-    Frame(Form& form, Control* container);
-    QString typeName() const override { return QStringLiteral("Frame"); }
-    bool isContainer() const override { return true; }
-
-    QString caption() const;
-    void setCaption(const QString& caption);
-    int16_t borderStyle() const { return borderStyle_; }
-    void setBorderStyle(int16_t style);
-
-protected:
-    bool takesFocus() const override { return false; }
-    bool clicksFromMouse() const override { return true; }
-    void copyFrom(const Control& other) override;
-
-private:
-    int16_t borderStyle_ = 1;
-};
 
 class PictureBox : public Control {
     Q_OBJECT

@@ -2,6 +2,8 @@
 // lists with ItemData, NewIndex, ListIndex, Sorted and selections.
 #include "formtest.h"
 
+#include "runtime/checks.h"
+#include "runtime/frame.h"
 #include "runtime/buttons.h"
 #include "runtime/listcontrols.h"
 #include "runtime/pictures.h"

@@ -2,6 +2,7 @@
 // loaded at run time; TabIndex numbering; geometry in twips and colours of controls.
 #include "formtest.h"
 
+#include "runtime/frame.h"
 #include "runtime/buttons.h"
 #include "runtime/colors.h"
 #include "runtime/label.h"

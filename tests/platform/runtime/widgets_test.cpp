@@ -1,6 +1,7 @@
 // Label, Frame, PictureBox, Image, Timer, Line, Shape and menus.
 #include "formtest.h"
 
+#include "runtime/frame.h"
 #include "runtime/buttons.h"
 #include "runtime/colors.h"
 #include "runtime/label.h"

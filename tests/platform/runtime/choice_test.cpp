@@ -2,11 +2,10 @@
 // lists with ItemData, NewIndex, ListIndex, Sorted and selections.
 #include "formtest.h"
 
+#include "runtime/buttons.h"
 #include "runtime/checks.h"
 #include "runtime/frame.h"
-#include "runtime/buttons.h"
 #include "runtime/listcontrols.h"
-#include "runtime/pictures.h"
 
 #include <QComboBox>
 #include <QScopeGuard>

@@ -2,9 +2,9 @@
 // loaded at run time; TabIndex numbering; geometry in twips and colours of controls.
 #include "formtest.h"
 
-#include "runtime/frame.h"
 #include "runtime/buttons.h"
 #include "runtime/colors.h"
+#include "runtime/frame.h"
 #include "runtime/label.h"
 #include "runtime/menu.h"
 #include "runtime/pictures.h"

@@ -1,8 +1,8 @@
 // Focus events: order, LostFocus taking the focus back, SetFocus refusals, ActiveControl.
 #include "formtest.h"
 
-#include "runtime/frame.h"
 #include "runtime/buttons.h"
+#include "runtime/frame.h"
 #include "runtime/pictures.h"
 #include "runtime/textbox.h"
 

@@ -1,9 +1,9 @@
 // Label, Frame, PictureBox, Image, Timer, Line, Shape and menus.
 #include "formtest.h"
 
-#include "runtime/frame.h"
 #include "runtime/buttons.h"
 #include "runtime/colors.h"
+#include "runtime/frame.h"
 #include "runtime/label.h"
 #include "runtime/menu.h"
 #include "runtime/pictures.h"

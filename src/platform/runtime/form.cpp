@@ -241,10 +241,13 @@ void Form::show(int16_t modal)
     }
     if (!loaded_ || !window_->isVisible())
         return;
-    bringToFront();
-    Activation::instance().activate(this);
+    // The first control takes the focus before Activate, so that an Activate handler that
+    // moves the focus elsewhere has the last word; the window system's activation then
+    // raises GotFocus for whichever control holds it.
     if (first)
         focusFirstControl();
+    bringToFront();
+    Activation::instance().activate(this);
     if (modal != vbModal) {
         if (shownHook())
             shownHook()(*this);

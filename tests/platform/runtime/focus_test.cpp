@@ -72,6 +72,28 @@ TEST_F(FocusForm, LostFocusMayTakeTheFocusBack)
               "txtPremier.LostFocus cmdOK.GotFocus cmdOK.Click cmdOK.LostFocus txtPremier.GotFocus");
 }
 
+TEST_F(FocusForm, ActivateMayChooseTheFirstFocus)
+{
+    form.onActivate = [this] { EXPECT_TRUE(second->setFocus()); };
+    ASSERT_TRUE(rttest::showActive(form));
+    EXPECT_EQ(form.activeControl(), second);
+    EXPECT_EQ(log.joined(), "txtSecond.GotFocus");
+}
+
+TEST_F(FocusForm, FocusMovedByCodeComesBackAfterDoEventsWhenLostFocusRefuses)
+{
+    first->onLostFocus = [this] {
+        log("txtPremier.LostFocus");
+        first->setFocus();
+    };
+    ASSERT_TRUE(rttest::showActive(form));
+    log.clear();
+    EXPECT_TRUE(ok->setFocus());
+    DoEvents();
+    EXPECT_EQ(form.activeControl(), first);
+    EXPECT_EQ(log.joined(), "txtPremier.LostFocus cmdOK.GotFocus cmdOK.LostFocus txtPremier.GotFocus");
+}
+
 TEST_F(FocusForm, SetFocusReportsFailure)
 {
     EXPECT_FALSE(first->setFocus()) << "form not shown";

@@ -6,9 +6,8 @@
 namespace rt {
 namespace {
 
-// How long after the run time activates a form the window system's activations of other
-// windows are taken for late echoes of earlier changes.
-constexpr qint64 echoWindowMs = 2000;
+// An echo that has not come after this long never will (the window system refused).
+constexpr qint64 echoLifeMs = 2000;
 
 void raise(const Handler& handler)
 {
@@ -24,10 +23,19 @@ Activation& Activation::instance()
     return activation;
 }
 
+void Activation::requestWindow(Form* form)
+{
+    QWidget* window = form->window();
+    if (!window->isActiveWindow()) {
+        Echo echo{form, {}};
+        echo.since.start();
+        echoes_.append(echo);
+    }
+    window->activateWindow();
+}
+
 void Activation::activate(Form* form)
 {
-    requested_ = form;
-    requestedAt_.start();
     history_.removeAll(form);
     history_.append(form);
     if (active_ == form)
@@ -52,7 +60,7 @@ void Activation::leave(Form* form, bool quiet)
     for (auto it = history_.crbegin(); it != history_.crend(); ++it) {
         Form* next = *it;
         if (next && next->isLoaded() && next->visible()) {
-            next->window()->activateWindow();
+            requestWindow(next);
             activate(next);
             return;
         }
@@ -61,15 +69,16 @@ void Activation::leave(Form* form, bool quiet)
 
 void Activation::systemActivated(Form* form)
 {
-    if (!form->isLoaded() || !form->visible() || active_ == form) {
-        if (requested_ == form)
-            requested_ = nullptr;
-        return;
+    echoes_.removeIf([](const Echo& e) { return !e.form || e.since.elapsed() > echoLifeMs; });
+    for (qsizetype i = 0; i < echoes_.size(); ++i) {
+        if (echoes_.at(i).form == form) {
+            // The answer to a request: the run time has already raised what it meant.
+            echoes_.removeAt(i);
+            return;
+        }
     }
-    if (requested_ && requested_ != form && requestedAt_.isValid() && requestedAt_.elapsed() < echoWindowMs)
-        return;
-    activate(form);
-    requested_ = nullptr;
+    if (form->isLoaded() && form->visible())
+        activate(form);
 }
 
 void Activation::forget(Form* form)
@@ -77,8 +86,7 @@ void Activation::forget(Form* form)
     history_.removeAll(form);
     if (active_ == form)
         active_ = nullptr;
-    if (requested_ == form)
-        requested_ = nullptr;
+    echoes_.removeIf([form](const Echo& e) { return e.form == form; });
 }
 
 } // namespace rt

@@ -274,7 +274,7 @@ void Form::bringToFront()
     // The offscreen platform has no stacking order (and says so on every raise).
     if (QGuiApplication::platformName() != QLatin1String("offscreen"))
         window_->raise();
-    window_->activateWindow();
+    Activation::instance().requestWindow(this);
 }
 
 void Form::hide()

@@ -297,6 +297,19 @@ TEST_F(FormEvents, LateWindowSystemActivationsDoNotReorderEvents)
     EXPECT_EQ(activeForm(), &b.form);
 }
 
+TEST_F(FormEvents, UserSwitchingWindowsIsFollowedAtOnce)
+{
+    LoggedForm a("frmA", log), b("frmB", log);
+    a.form.show();
+    b.form.show();
+    DoEvents();
+    log.clear();
+    a.form.window()->activateWindow();     // as the window manager does for a click on A
+    DoEvents();
+    EXPECT_EQ(log.joined(), "frmB.Deactivate frmA.Activate");
+    EXPECT_EQ(activeForm(), &a.form);
+}
+
 TEST_F(FormEvents, WindowPropertiesFollowTheForm)
 {
     Form f("frmProprietes");

@@ -1,9 +1,11 @@
 // Label over QLabel.
 #include "runtime/label.h"
 
+#include "runtime/form.h"
 #include "runtime/twips.h"
 
 #include <QLabel>
+#include <QShortcut>
 
 namespace rt {
 
@@ -39,9 +41,24 @@ void Label::setCaption(const QString& caption)
         return;
     caption_ = caption;
     label()->setText(withoutAccessMarkers(caption));
+    const QKeySequence key = QKeySequence::mnemonic(caption);
+    if (!accessKey_ && !key.isEmpty()) {
+        accessKey_ = new QShortcut(label());
+        connect(accessKey_, &QShortcut::activated, this, &Label::focusNext);
+    }
+    if (accessKey_)
+        accessKey_->setKey(key);
     if (autoSize_)
         fitToText();
     raiseChange();
+}
+
+void Label::focusNext()
+{
+    const QList<Control*>& order = form().tabOrder();
+    for (qsizetype i = order.indexOf(this) + 1; i < order.size(); ++i)
+        if (order.at(i)->canTakeFocus() && order.at(i)->setFocus())
+            return;
 }
 
 void Label::setAlignment(int16_t alignment)

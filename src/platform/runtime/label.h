@@ -1,11 +1,13 @@
 // Label: a caption the user cannot edit or focus. "&" marks an access letter as in VB
-// ("&&" is a plain "&"); the caption is kept as set and shown without the markers.
+// ("&&" is a plain "&"): Alt+letter moves the focus to the next control in TabIndex order
+// that can take it. The caption is kept as set and shown without the markers.
 // Left out: UseMnemonic, LinkTopic/DDE, DataSource.
 #pragma once
 
 #include "runtime/control.h"
 
 class QLabel;
+class QShortcut;
 
 namespace rt {
 
@@ -42,12 +44,14 @@ protected:
 private:
     QLabel* label() const;
     void fitToText();
+    void focusNext();
 
     QString caption_;
     int16_t alignment_ = vbLeftJustify;
     bool autoSize_ = false;
     int16_t backStyle_ = vbOpaque;
     int16_t borderStyle_ = 0;
+    QShortcut* accessKey_ = nullptr;
 };
 
 // The caption as shown: access-letter markers taken out ("&&" gives "&").

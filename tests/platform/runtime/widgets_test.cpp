@@ -65,6 +65,21 @@ TEST_F(Widgets, LabelCaptionRaisesChangeAndKeepsItsMarkers)
     EXPECT_TRUE(static_cast<QLabel*>(lbl->widget())->alignment() & Qt::AlignRight);
 }
 
+TEST_F(Widgets, LabelAccessLetterFocusesTheNextControl)
+{
+    auto* first = form.add<TextBox>("txtPrenom");
+    auto* lbl = form.add<Label>("lblNom");
+    lbl->setCaption("&Nom :");
+    auto* hidden = form.add<TextBox>("txtCache");
+    hidden->setEnabled(false);
+    auto* name = form.add<TextBox>("txtNom");
+    ASSERT_TRUE(rttest::showActive(form));
+    ASSERT_EQ(form.activeControl(), first);
+    QTest::keyClick(first->widget(), Qt::Key_N, Qt::AltModifier);
+    DoEvents();
+    EXPECT_EQ(form.activeControl(), name) << "the disabled box is passed by";
+}
+
 TEST_F(Widgets, LabelAutoSizeFitsTheText)
 {
     auto* lbl = form.add<Label>("lblLong");

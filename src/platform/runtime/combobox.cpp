@@ -27,8 +27,18 @@ private:
 
 int sortedPosition(const QStringList& items, const QString& item)
 {
-    QCollator collator{QLocale()};
-    collator.setCaseSensitivity(Qt::CaseInsensitive);
+    // One collator while the default locale stays the same: making one is not cheap.
+    static QLocale locale;
+    static QCollator collator = [] {
+        QCollator c{QLocale()};
+        c.setCaseSensitivity(Qt::CaseInsensitive);
+        return c;
+    }();
+    if (locale != QLocale()) {
+        locale = QLocale();
+        collator = QCollator(locale);
+        collator.setCaseSensitivity(Qt::CaseInsensitive);
+    }
     int position = int(items.size());
     while (position > 0 && collator.compare(items.at(position - 1), item) > 0)
         --position;

@@ -2,14 +2,8 @@
 // loaded at run time; TabIndex numbering; geometry in twips and colours of controls.
 #include "formtest.h"
 
-#include "runtime/buttons.h"
 #include "runtime/colors.h"
-#include "runtime/frame.h"
-#include "runtime/label.h"
-#include "runtime/menu.h"
-#include "runtime/pictures.h"
-#include "runtime/textbox.h"
-#include "runtime/timer.h"
+#include "runtime/controls.h"
 
 #include <gtest/gtest.h>
 #include <ostream>

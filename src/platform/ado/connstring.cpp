@@ -86,6 +86,8 @@ ConnectionText parseConnectionText(const QString& text)
             c.user = p.value;
         } else if (isPasswordKey(p.key)) {
             c.password = p.value;
+        } else if (p.key == QLatin1String("port")) {
+            c.port = p.value;
         } else if (p.key == QLatin1String("connect timeout") || p.key == QLatin1String("connection timeout")) {
             c.connectTimeout = p.value;
         }

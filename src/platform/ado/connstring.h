@@ -2,7 +2,8 @@
 // Data Source=...;") read into libpq's connection keywords. The values are passed to libpq as
 // separate parameters, never pasted into a libpq connection string.
 //   Data Source: host, host:port, host,port, or a folder (a path starting with "/") holding the
-//   server's socket. Initial Catalog: the database. Connect Timeout: seconds.
+//   server's socket. Port: the port (for a socket folder). Initial Catalog: the database.
+//   Connect Timeout: seconds.
 //   Provider, Persist Security Info and unknown keys are ignored.
 #pragma once
 

@@ -220,8 +220,8 @@ QString versionQuery()
 {
     // One line in the shape "product version - version (platform)", then the server's own text.
     return QStringLiteral(
-        "SELECT 'PostgreSQL ' || current_setting('server_version') || ' - ' || "
-        "current_setting('server_version') || ' (' || split_part(version(), ' on ', 2) || ')' || "
+        "SELECT 'PostgreSQL ' || split_part(current_setting('server_version'), ' ', 1) || ' - ' || "
+        "split_part(current_setting('server_version'), ' ', 1) || ' (' || split_part(version(), ' on ', 2) || ')' || "
         "chr(10) || version()");
 }
 

@@ -112,6 +112,12 @@ int32_t Recordset::openWith(const QString& pgSql, const ParamValues& params)
     edit_ = EditMode::None;
     lock_.reset();
     int32_t rc = declare();
+    if (rc != 0 && hasRowId_ && lastError_.SQLState == QLatin1String("42703")) {
+        // A view has no row address: its recordset is read-only.
+        hasRowId_ = false;
+        declared_ = pgSql.toUtf8();
+        rc = declare();
+    }
     if (rc != 0)
         return rc;
     count_ = -1;

@@ -1,7 +1,10 @@
 // The OLE DB connection text read into libpq's parameters.
 #include "ado/connstring.h"
 
+#include <cctype>
 #include <gtest/gtest.h>
+#include <ostream>
+#include <string>
 
 using namespace ado;
 
@@ -15,6 +18,15 @@ struct Case {
     const char* user;
     const char* password;
 };
+
+// Short readable test names: the case's text reduced to letters, digits and "_".
+void PrintTo(const Case& c, std::ostream* os)
+{
+    std::string name;
+    for (const char* p = c.text; *p && name.size() < 48; ++p)
+        name += std::isalnum(static_cast<unsigned char>(*p)) ? *p : '_';
+    *os << name;
+}
 
 class ConnText : public testing::TestWithParam<Case> {};
 

@@ -1,7 +1,13 @@
 // The SQL Server text the data layer sends, as PostgreSQL receives it.
 #include "ado/dialect.h"
 
+#include <cctype>
+#include <cctype>
 #include <gtest/gtest.h>
+#include <ostream>
+#include <string>
+#include <ostream>
+#include <string>
 
 using namespace ado::dialect;
 
@@ -12,6 +18,15 @@ struct RewriteCase {
     Kind kind;
     const char* out; // for Kind::Sql
 };
+
+// Short readable test names: the case's text reduced to letters, digits and "_".
+void PrintTo(const RewriteCase& c, std::ostream* os)
+{
+    std::string name;
+    for (const char* p = c.in; *p && name.size() < 48; ++p)
+        name += std::isalnum(static_cast<unsigned char>(*p)) ? *p : '_';
+    *os << name;
+}
 
 class Rewrite : public testing::TestWithParam<RewriteCase> {};
 
@@ -81,6 +96,15 @@ struct GuardCase {
     const char* in;
     const char* out;
 };
+
+// Short readable test names: the case's text reduced to letters, digits and "_".
+void PrintTo(const GuardCase& c, std::ostream* os)
+{
+    std::string name;
+    for (const char* p = c.in; *p && name.size() < 48; ++p)
+        name += std::isalnum(static_cast<unsigned char>(*p)) ? *p : '_';
+    *os << name;
+}
 
 class Guard : public testing::TestWithParam<GuardCase> {};
 

@@ -1,7 +1,10 @@
 // SQLSTATEs to the error numbers the data layer normalises.
 #include "ado/errors.h"
 
+#include <cctype>
 #include <gtest/gtest.h>
+#include <ostream>
+#include <string>
 
 using namespace ado;
 
@@ -12,6 +15,15 @@ struct Case {
     int32_t number;
     int32_t nativeError;
 };
+
+// Short readable test names: the case's text reduced to letters, digits and "_".
+void PrintTo(const Case& c, std::ostream* os)
+{
+    std::string name;
+    for (const char* p = c.state; *p && name.size() < 48; ++p)
+        name += std::isalnum(static_cast<unsigned char>(*p)) ? *p : '_';
+    *os << name;
+}
 
 class SqlState : public testing::TestWithParam<Case> {};
 

@@ -49,6 +49,7 @@ int32_t Connection::failServer(const PGresult* res, Error* error)
 
 int32_t Connection::simple(const char* sql)
 {
+    settle();
     pg::Result r(PQexec(conn_.get(), sql));
     if (!pg::ok(r.get()))
         return failServer(r.get(), nullptr);
@@ -128,6 +129,7 @@ int32_t Connection::Close()
 {
     if (!conn_)
         return 0;
+    settle();
     // Recordsets detach themselves while closing.
     const auto open = recordsets_;
     for (Recordset* rs : open) {
@@ -154,6 +156,7 @@ pg::Result Connection::guarded(const std::function<PGresult*()>& exec, Error* er
             *error = lastError_;
         return {};
     }
+    settle();
     // A failed statement would abort the whole transaction here; a savepoint keeps it usable.
     const bool guard = inTransaction_;
     if (guard && simple("SAVEPOINT vora_statement") != 0) {
@@ -248,6 +251,7 @@ int32_t Connection::endTransaction(bool commit)
         return fail(makeError(err::ConnectionUnusable));
     if (!inTransaction_)
         return fail(makeError(err::NotAllowedInContext, QStringLiteral("no transaction is open")));
+    settle();
     pg::Result r(PQexec(conn_.get(), commit ? "COMMIT" : "ROLLBACK"));
     inTransaction_ = false;
     // A commit of a failed transaction is answered ROLLBACK: it did not commit.
@@ -285,8 +289,29 @@ void Connection::attach(Recordset* rs)
         recordsets_.push_back(rs);
 }
 
+bool Connection::sendAhead(Recordset* rs, const QByteArray& sql)
+{
+    if (!conn_ || inTransaction_)
+        return false;
+    settle();
+    if (!PQsendQueryParams(conn_.get(), sql.constData(), 0, nullptr, nullptr, nullptr, nullptr, 0))
+        return false;
+    ahead_ = rs;
+    return true;
+}
+
+void Connection::settle()
+{
+    if (Recordset* rs = ahead_) {
+        ahead_ = nullptr;
+        rs->collectAhead();
+    }
+}
+
 void Connection::detach(Recordset* rs)
 {
+    if (ahead_ == rs)
+        settle();
     recordsets_.erase(std::remove(recordsets_.begin(), recordsets_.end(), rs), recordsets_.end());
 }
 

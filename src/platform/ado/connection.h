@@ -88,6 +88,11 @@ public:
     uint64_t transactionSerial() const { return transactionSerial_; }
     void attach(Recordset* rs);
     void detach(Recordset* rs);
+    // Sends a statement whose result the recordset collects later (the next block of a forward
+    // read, fetched while the caller works on the current one). Any other use of the
+    // connection first hands the result over. False when it cannot be sent.
+    bool sendAhead(Recordset* rs, const QByteArray& sql);
+    void settle();
 
 private:
     pg::Result guarded(const std::function<PGresult*()>& exec, Error* error);
@@ -104,6 +109,7 @@ private:
     Errors errors_;
     Error lastError_;
     std::vector<Recordset*> recordsets_;
+    Recordset* ahead_ = nullptr; // the recordset whose statement is in flight
 };
 
 } // namespace ado

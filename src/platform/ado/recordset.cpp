@@ -191,17 +191,25 @@ int32_t Recordset::fetchBlock(qint64 start)
     if (rc != 0)
         return rc;
     start = std::max<qint64>(1, start);
-    Error e;
-    if (serverPos_ != start - 1) {
-        const QByteArray move = "MOVE ABSOLUTE " + QByteArray::number(start - 1) + " IN " + cursor_;
-        if (!conn_->run(move, {}, &e))
+    conn_->settle();
+    pg::Result r;
+    if (ahead_ && aheadStart_ == start) {
+        r = std::move(ahead_);
+    } else {
+        ahead_.reset();
+        Error e;
+        if (serverPos_ != start - 1) {
+            const QByteArray move = "MOVE ABSOLUTE " + QByteArray::number(start - 1) + " IN " + cursor_;
+            if (!conn_->run(move, {}, &e))
+                return fail(e);
+        }
+        const QByteArray fetch = "FETCH FORWARD " + QByteArray::number(cacheSize_) + " FROM " + cursor_;
+        r = conn_->run(fetch, {}, &e);
+        if (!r) {
+            serverPos_ = -1; // unknown
             return fail(e);
-    }
-    const QByteArray fetch = "FETCH FORWARD " + QByteArray::number(cacheSize_) + " FROM " + cursor_;
-    pg::Result r = conn_->run(fetch, {}, &e);
-    if (!r) {
-        serverPos_ = -1; // unknown
-        return fail(e);
+        }
+        serverPos_ = start - 1 + PQntuples(r.get());
     }
     const int rows = PQntuples(r.get());
     window_ = std::move(r);
@@ -210,10 +218,39 @@ int32_t Recordset::fetchBlock(qint64 start)
     if (rows < cacheSize_) {
         count_ = start - 1 + rows;
         serverPos_ = count_ + 1;
-    } else {
-        serverPos_ = start - 1 + rows;
+    } else if (start > 1 || cacheSize_ > 1) {
+        fetchAhead();
     }
     return 0;
+}
+
+// Reading forward: ask for the next block now, so the server works while the caller reads.
+void Recordset::fetchAhead()
+{
+    if (serverPos_ != windowStart_ - 1 + windowRows_ || (count_ >= 0 && serverPos_ >= count_))
+        return;
+    const QByteArray fetch = "FETCH FORWARD " + QByteArray::number(cacheSize_) + " FROM " + cursor_;
+    if (conn_->sendAhead(this, fetch)) {
+        aheadInFlight_ = true;
+        aheadStart_ = serverPos_ + 1;
+    }
+}
+
+void Recordset::collectAhead()
+{
+    if (!aheadInFlight_)
+        return;
+    aheadInFlight_ = false;
+    pg::Result last;
+    while (PGresult* r = PQgetResult(conn_->handle()))
+        last.reset(r);
+    if (pg::ok(last.get())) {
+        serverPos_ = aheadStart_ - 1 + PQntuples(last.get());
+        ahead_ = std::move(last);
+    } else {
+        serverPos_ = -1;
+        ahead_.reset();
+    }
 }
 
 int32_t Recordset::countRows()
@@ -223,6 +260,8 @@ int32_t Recordset::countRows()
     int32_t rc = ensureLive();
     if (rc != 0)
         return rc;
+    conn_->settle(); // a block fetched ahead moves the server's cursor
+    ahead_.reset();
     Error e;
     qint64 from = serverPos_;
     if (from < 0) {
@@ -616,6 +655,9 @@ int32_t Recordset::Close()
     if (edit_ != EditMode::None)
         return failNumber(err::NotAllowedInContext, QStringLiteral("an edit is pending"));
     if (conn_ && conn_->isOpen()) {
+        if (aheadInFlight_)
+            conn_->settle();
+        ahead_.reset();
         releaseLock();
         if (live_) {
             Error ignored;

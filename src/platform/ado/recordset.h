@@ -88,6 +88,8 @@ public:
 
     // --- for Connection: the transaction with this serial was rolled back.
     void onRollback(uint64_t serial);
+    // --- for Connection: takes the result of the block fetched ahead.
+    void collectAhead();
 
 private:
     friend class Field;
@@ -101,6 +103,7 @@ private:
     int32_t openWith(const QString& pgSql, const ParamValues& params);
     int32_t declare();
     int32_t fetchBlock(qint64 start);
+    void fetchAhead();
     int32_t countRows();
     int32_t ensureLive();
     int32_t go(qint64 target);
@@ -150,6 +153,9 @@ private:
     pg::Result window_;
     qint64 windowStart_ = 1;
     int windowRows_ = 0;
+    bool aheadInFlight_ = false;
+    pg::Result ahead_;        // the next block, fetched while the current one is read
+    qint64 aheadStart_ = -1;
     std::map<qint64, Row> overlay_;
     Row added_;
 

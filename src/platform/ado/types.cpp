@@ -71,19 +71,39 @@ QString canonicalDecimal(const QString& t)
     return r;
 }
 
-QDateTime parseTimestamp(const QString& t)
+// Digits at [from, from + n) of t as a number; -1 when one is not a digit.
+int digits(const char* t, int from, int n)
 {
-    // "yyyy-MM-dd HH:mm:ss[.f...]" with DateStyle ISO.
-    const QDate d = QDate::fromString(t.left(10), Qt::ISODate);
-    QTime tm(0, 0);
-    if (t.size() >= 19) {
-        tm = QTime::fromString(t.mid(11, 8), QStringLiteral("HH:mm:ss"));
-        if (t.size() > 20 && t.at(19) == QLatin1Char('.')) {
-            const QString frac = (t.mid(20, 3) + QStringLiteral("00")).left(3);
-            tm = tm.addMSecs(frac.toInt());
+    int v = 0;
+    for (int i = from; i < from + n; ++i) {
+        if (t[i] < '0' || t[i] > '9')
+            return -1;
+        v = v * 10 + (t[i] - '0');
+    }
+    return v;
+}
+
+// "yyyy-MM-dd HH:mm:ss[.f...]" (DateStyle ISO), read by position: this runs for every
+// date-time of every row read.
+QDateTime parseTimestamp(const char* t, int length)
+{
+    if (length < 10 || t[4] != '-' || t[7] != '-')
+        return {};
+    const QDate d(digits(t, 0, 4), digits(t, 5, 2), digits(t, 8, 2));
+    int ms = 0;
+    if (length >= 19 && t[10] == ' ') {
+        const int h = digits(t, 11, 2), m = digits(t, 14, 2), sec = digits(t, 17, 2);
+        if (h < 0 || m < 0 || sec < 0)
+            return {};
+        ms = ((h * 60 + m) * 60 + sec) * 1000;
+        if (length > 20 && t[19] == '.') {
+            int frac = 0;
+            for (int i = 20, scale = 100; i < length && i < 23; ++i, scale /= 10)
+                frac += (t[i] - '0') * scale;
+            ms += frac;
         }
     }
-    return QDateTime(d, tm, Qt::UTC);
+    return QDateTime(d, QTime::fromMSecsSinceStartOfDay(ms), Qt::UTC);
 }
 
 std::optional<bool> toBool(const QVariant& v)
@@ -118,10 +138,11 @@ QVariant decodeValue(uint32_t typeOid, const char* text, int length)
     case oid::Float4:
     case oid::Float8: return QVariant(raw.toDouble());
     case oid::Numeric: return QVariant(canonicalDecimal(QString::fromLatin1(raw)));
-    case oid::Date: return QVariant(QDate::fromString(QString::fromLatin1(raw), Qt::ISODate));
+    case oid::Date:
+        return QVariant(length >= 10 ? QDate(digits(text, 0, 4), digits(text, 5, 2), digits(text, 8, 2)) : QDate());
     case oid::Time: return QVariant(QTime::fromString(QString::fromLatin1(raw.left(8)), QStringLiteral("HH:mm:ss")));
     case oid::Timestamp:
-    case oid::TimestampTz: return QVariant(parseTimestamp(QString::fromLatin1(raw)));
+    case oid::TimestampTz: return QVariant(parseTimestamp(text, length));
     case oid::Bytea:
         return QVariant(raw.startsWith("\\x") ? QByteArray::fromHex(raw.mid(2)) : QByteArray(raw));
     default: return QVariant(QString::fromUtf8(raw));

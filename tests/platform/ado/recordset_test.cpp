@@ -55,6 +55,40 @@ TEST_F(RecordsetTest, WalksForwardAndBackAcrossBlocks)
     EXPECT_EQ(rs.fields().Item(0)->getValue(v), err::NoCurrentRecord);
 }
 
+// Blocks are fetched ahead while the caller reads: two recordsets and statements on the same
+// connection, interleaved, must each see their own rows in order.
+TEST_F(RecordsetTest, InterleavedRecordsetsOnOneConnection)
+{
+    Recordset a;
+    Recordset b;
+    open(a, QStringLiteral("SELECT * FROM T ORDER BY K"), LockType::Optimistic, 2);
+    open(b, QStringLiteral("SELECT K FROM T WHERE K > 3 ORDER BY K"), LockType::ReadOnly, 2);
+    std::vector<int> seenA;
+    std::vector<int> seenB;
+    while (!a.Eof() || !b.Eof()) {
+        if (!a.Eof()) {
+            seenA.push_back(key(a));
+            ASSERT_EQ(a.MoveNext(), 0);
+        }
+        exec(QStringLiteral("UPDATE T SET N = 'x' WHERE K = 0"));
+        if (!b.Eof()) {
+            seenB.push_back(key(b));
+            ASSERT_EQ(b.MoveNext(), 0);
+        }
+    }
+    EXPECT_EQ(seenA, (std::vector<int>{1, 2, 3, 4, 5, 6, 7, 8, 9, 10}));
+    EXPECT_EQ(seenB, (std::vector<int>{4, 5, 6, 7, 8, 9, 10}));
+    // Reading ahead must not disturb a jump to the end and back.
+    ASSERT_EQ(a.MoveFirst(), 0);
+    ASSERT_EQ(a.MoveNext(), 0);
+    ASSERT_EQ(a.MoveNext(), 0);
+    ASSERT_EQ(a.MoveLast(), 0);
+    EXPECT_EQ(key(a), 10);
+    EXPECT_EQ(a.RecordCount(), 10);
+    ASSERT_EQ(a.MovePrevious(), 0);
+    EXPECT_EQ(key(a), 9);
+}
+
 TEST_F(RecordsetTest, MoveLastThenFirstWithoutWalking)
 {
     Recordset rs;

@@ -237,7 +237,10 @@ int32_t Connection::BeginTrans()
         return fail(makeError(err::ConnectionUnusable));
     if (inTransaction_)
         return fail(makeError(err::NotAllowedInContext, QStringLiteral("a transaction is already open")));
-    const int32_t rc = simple("BEGIN");
+    const char* begin = isolationLevel_ == IsolationSerializable ? "BEGIN ISOLATION LEVEL SERIALIZABLE"
+        : isolationLevel_ == IsolationRepeatableRead                 ? "BEGIN ISOLATION LEVEL REPEATABLE READ"
+                                                                     : "BEGIN ISOLATION LEVEL READ COMMITTED";
+    const int32_t rc = simple(begin);
     if (rc == 0) {
         inTransaction_ = true;
         ++transactionSerial_;

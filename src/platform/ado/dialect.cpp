@@ -271,7 +271,7 @@ Statement rewrite(const QString& text)
     if (table.match(t).hasMatch())
         t = rewriteTypes(t);
     out.kind = Kind::Sql;
-    out.sql = numberMarkers(t, &out.parameters);
+    out.sql = numberMarkers(quoteIntegerValues(t), &out.parameters);
     return out;
 }
 
@@ -326,11 +326,13 @@ Query analyseSelect(const QString& sql)
             clauseEnd = p;
     }
     const QString fromClause = t.mid(from + 4, clauseEnd - from - 4).trimmed();
-    static const QRegularExpression single(QStringLiteral(R"(^([A-Za-z_][\w$]*)(?:\s+(?:AS\s+)?[A-Za-z_][\w$]*)?$)"),
+    static const QRegularExpression single(QStringLiteral(R"(^([A-Za-z_][\w$]*)(?:\s+(?:AS\s+)?([A-Za-z_][\w$]*))?$)"),
                                            QRegularExpression::CaseInsensitiveOption);
     const auto m = single.match(fromClause);
-    if (m.hasMatch() && !fromClause.contains(QLatin1String("JOIN"), Qt::CaseInsensitive))
+    if (m.hasMatch() && !fromClause.contains(QLatin1String("JOIN"), Qt::CaseInsensitive)) {
         q.table = m.captured(1);
+        q.alias = m.captured(2);
+    }
     bool aggregate = false;
     static const QRegularExpression agg(QStringLiteral(R"(\b(COUNT|SUM|MIN|MAX|AVG)\s*\()"),
                                         QRegularExpression::CaseInsensitiveOption);
@@ -343,6 +345,79 @@ Query analyseSelect(const QString& sql)
         || findTopLevel(t, s, QStringLiteral("EXCEPT"), from) >= 0 || findTopLevel(t, s, QStringLiteral("INTERSECT"), from) >= 0;
     q.updatable = !q.table.isEmpty() && !aggregate && !distinct && !grouped;
     return q;
+}
+
+QString tableReference(const Query& q)
+{
+    return q.alias.isEmpty() ? q.table : q.table + QStringLiteral(" AS ") + q.alias;
+}
+
+QString quoteIntegerValues(const QString& text)
+{
+    static const QRegularExpression integer(QStringLiteral(R"(^-?\d+$)"));
+    static const QRegularExpression head(QStringLiteral(R"(^\s*(INSERT|UPDATE)\s)"), QRegularExpression::CaseInsensitiveOption);
+    const auto h = head.match(text);
+    if (!h.hasMatch())
+        return text;
+    const bool insert = h.captured(1).compare(QLatin1String("INSERT"), Qt::CaseInsensitive) == 0;
+    const Scan s = scan(text);
+    int from = -1;
+    int to = -1;
+    if (insert) {
+        const int values = findTopLevel(text, s, QStringLiteral("VALUES"));
+        if (values < 0)
+            return text;
+        from = text.indexOf(QLatin1Char('('), values);
+        if (from < 0)
+            return text;
+        ++from;
+        to = from;
+        // A closing parenthesis carries the depth of what it closes.
+        while (to < int(text.size()) && !(s.code[size_t(to)] && s.depth[size_t(to)] == 1 && text.at(to) == QLatin1Char(')')))
+            ++to;
+    } else {
+        const int set = findTopLevel(text, s, QStringLiteral("SET"));
+        if (set < 0)
+            return text;
+        from = set + 3;
+        to = int(text.size());
+        for (const char* word : {"WHERE", "FROM", "RETURNING"}) {
+            const int p = findTopLevel(text, s, QLatin1String(word), from);
+            if (p >= 0 && p < to)
+                to = p;
+        }
+    }
+    // Rebuild [from, to) item by item (top-level commas; in VALUES the depth is 1).
+    const int level = insert ? 1 : 0;
+    QString out = text.left(from);
+    int start = from;
+    const auto flush = [&](int end) {
+        const QString item = text.mid(start, end - start);
+        const QString trimmed = item.trimmed();
+        if (insert) {
+            out += integer.match(trimmed).hasMatch() ? item.left(item.indexOf(trimmed)) + QLatin1Char('\'') + trimmed
+                    + QLatin1Char('\'') + item.mid(item.indexOf(trimmed) + trimmed.size())
+                                                     : item;
+            return;
+        }
+        const int eq = item.indexOf(QLatin1Char('='));
+        const QString value = eq < 0 ? QString() : item.mid(eq + 1).trimmed();
+        if (eq >= 0 && integer.match(value).hasMatch())
+            out += item.left(eq + 1) + QStringLiteral(" '") + value + QStringLiteral("'")
+                + (item.endsWith(QLatin1Char(' ')) ? QStringLiteral(" ") : QString());
+        else
+            out += item;
+    };
+    for (int i = from; i < to; ++i) {
+        if (s.code[size_t(i)] && s.depth[size_t(i)] == level && text.at(i) == QLatin1Char(',')) {
+            flush(i);
+            out += QLatin1Char(',');
+            start = i + 1;
+        }
+    }
+    flush(to);
+    out += text.mid(to);
+    return out;
 }
 
 QString withRowId(const QString& sql, const Query& q)

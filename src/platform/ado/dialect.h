@@ -7,7 +7,9 @@
 //   Rewritten: "?" markers to $1..$n; BEGIN/COMMIT/ROLLBACK TRANSACTION [name]; the SET statements
 //   of the login; SELECT @@version; sp_rename; the column types BIT, DATETIME, SMALLDATETIME,
 //   FLOAT, TINYINT, IMAGE in CREATE/ALTER TABLE.
-//   "BIT = 1" comparisons need no rewrite: the catalogue installs boolean/integer operators.
+//   "BIT = 1" comparisons need no rewrite: the catalogue installs boolean/integer operators;
+//   integer literals given as whole values in INSERT ... VALUES and UPDATE ... SET are quoted,
+//   so that 0 and 1 also reach boolean columns (the server reads '1' as any column's type).
 #pragma once
 
 #include <QString>
@@ -31,6 +33,9 @@ struct Statement {
 
 Statement rewrite(const QString& sqlServerText);
 
+// Whole-value integer literals of INSERT ... VALUES (...) and UPDATE ... SET c = n quoted.
+QString quoteIntegerValues(const QString& text);
+
 // "?" outside quotes to $1, $2 ...; count receives the number of markers.
 QString numberMarkers(const QString& text, int* count = nullptr);
 
@@ -42,10 +47,14 @@ QString guardRowLocks(const QString& pgSql);
 struct Query {
     QStringList items;  // the select list, split at its top-level commas, trimmed
     QString table;      // the one table of the FROM clause; empty for joins, several tables
+    QString alias;      // its alias, when it has one
     bool updatable = false; // one table, no DISTINCT, grouping, aggregate or UNION
     int fromPosition = -1;  // where " FROM " starts
 };
 Query analyseSelect(const QString& pgSql);
+
+// The table and its alias as INSERT, UPDATE and a SELECT of the same columns name it.
+QString tableReference(const Query& q);
 
 // The same SELECT with the row's physical address as an extra last column (vora_rowid).
 QString withRowId(const QString& pgSql, const Query& q);

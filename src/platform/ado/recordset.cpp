@@ -404,7 +404,7 @@ int32_t Recordset::lockRow(qint64 position)
     releaseLock();
     lock_ = key;
     // The snapshot may be older than the lock: read the row as it stands now.
-    pg::Result fresh = conn_->run("SELECT " + selectListText() + ", ctid FROM " + query_.table.toUtf8()
+    pg::Result fresh = conn_->run("SELECT " + selectListText() + ", ctid FROM " + dialect::tableReference(query_).toUtf8()
                                       + " WHERE ctid = $1::tid",
                                   {address}, &e);
     if (fresh && PQntuples(fresh.get()) == 1 && position != AddedRow)
@@ -550,7 +550,7 @@ int32_t Recordset::Update()
         columns += (columns.isEmpty() ? "" : ", ") + quoted;
         sets += (sets.isEmpty() ? "" : ", ") + quoted + " = " + marker;
     }
-    const QByteArray table = query_.table.toUtf8();
+    const QByteArray table = dialect::tableReference(query_).toUtf8();
     const QByteArray returning = " RETURNING " + selectListText() + ", ctid";
     QByteArray sql;
     if (edit_ == EditMode::Add) {

@@ -160,7 +160,10 @@ TEST_F(DbTest, BitColumnsCompareWithOneAndZero)
 {
     exec(QStringLiteral("CREATE TABLE T (K INT, ACTIF BIT)"));
     exec(QStringLiteral("INSERT INTO T (K, ACTIF) VALUES (1, '1')"));
-    exec(QStringLiteral("INSERT INTO T (K, ACTIF) VALUES (2, '0')"));
+    exec(QStringLiteral("INSERT INTO T (K, ACTIF) VALUES (2, 0)"));
+    exec(QStringLiteral("INSERT INTO T (K, ACTIF) VALUES (3, 1)"));
+    exec(QStringLiteral("UPDATE T SET ACTIF = 0 WHERE K = 3 AND ACTIF <> 0"));
+    exec(QStringLiteral("DELETE FROM T WHERE K = 3 AND ACTIF = 0"));
     exec(QStringLiteral("UPDATE T SET K = K + 10 WHERE ACTIF = 1"));
     Recordset rs;
     ASSERT_EQ(rs.Open(QStringLiteral("SELECT K FROM T WHERE ACTIF = 0 OR 1 = ACTIF ORDER BY K"), &conn), 0);

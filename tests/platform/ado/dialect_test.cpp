@@ -73,6 +73,14 @@ INSTANTIATE_TEST_SUITE_P(
         RewriteCase{"sp_rename 'RECTABLE','VORTST01'", Kind::Sql, "ALTER TABLE RECTABLE RENAME TO VORTST01"},
         RewriteCase{"EXEC sp_rename 'T.OLD', 'NEW', 'COLUMN'", Kind::Sql, "ALTER TABLE T RENAME COLUMN OLD TO NEW"},
         RewriteCase{"sp_rename 'A;DROP','B'", Kind::Sql, "ALTER TABLE \"A;DROP\" RENAME TO B"},
+        // Whole integer values are quoted, so that 0 and 1 also fit a BIT (boolean) column.
+        RewriteCase{"INSERT INTO T (A, B, C) VALUES (1, 'x, 2', -1)", Kind::Sql,
+                    "INSERT INTO T (A, B, C) VALUES ('1', 'x, 2', '-1')"},
+        RewriteCase{"INSERT INTO T (A, B) VALUES (1 + 2, SUBSTRING('abc', 1, 2))", Kind::Sql,
+                    "INSERT INTO T (A, B) VALUES (1 + 2, SUBSTRING('abc', 1, 2))"},
+        RewriteCase{"UPDATE T SET A = 1, B = 'x', C = C + 1 WHERE K = 5", Kind::Sql,
+                    "UPDATE T SET A = '1', B = 'x', C = C + 1 WHERE K = 5"},
+        RewriteCase{"INSERT INTO T (A) VALUES (?)", Kind::Sql, "INSERT INTO T (A) VALUES ($1)"},
         // Outside CREATE/ALTER TABLE the words stay as they are.
         RewriteCase{"SELECT BIT FROM T", Kind::Sql, "SELECT BIT FROM T"}));
 

@@ -235,6 +235,20 @@ TEST_F(RecordsetTest, EditOfTheCurrentRowIsWrittenBack)
     EXPECT_EQ(check.fields().Item(0)->Value().toString().toStdString(), "again     ");
 }
 
+TEST_F(RecordsetTest, ChangesThroughAnAliasedTable)
+{
+    Recordset rs;
+    open(rs, QStringLiteral("SELECT A.K, A.N FROM T A WHERE A.K = 6"), LockType::Pessimistic);
+    ASSERT_EQ(rs.MoveFirst(), 0);
+    ASSERT_EQ(rs.fields().Item(1)->setValue(QStringLiteral("six")), 0);
+    ASSERT_EQ(rs.Update(), 0) << rs.lastError().Description.toStdString();
+    EXPECT_EQ(rs.fields().Item(1)->Value().toString().trimmed().toStdString(), "six");
+    ASSERT_EQ(rs.AddNew(), 0);
+    ASSERT_EQ(rs.fields().Item(0)->setValue(60), 0);
+    ASSERT_EQ(rs.Update(), 0) << rs.lastError().Description.toStdString();
+    EXPECT_EQ(key(rs), 60);
+}
+
 TEST_F(RecordsetTest, CancelUpdateAndCloseWithAPendingEdit)
 {
     Recordset rs;

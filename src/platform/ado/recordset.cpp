@@ -292,7 +292,7 @@ bool Recordset::cell(qint64 position, int column, QByteArray& out) const
     if (position == AddedRow) {
         row = &added_;
     } else if (auto it = overlay_.find(position); it != overlay_.end()) {
-        row = &it->second;
+        row = &it->second.row;
     }
     if (row) {
         const auto& v = (*row)[size_t(column)];
@@ -408,7 +408,7 @@ int32_t Recordset::lockRow(qint64 position)
                                       + " WHERE ctid = $1::tid",
                                   {address}, &e);
     if (fresh && PQntuples(fresh.get()) == 1 && position != AddedRow)
-        overlay_[position] = rowFrom(fresh.get(), 0);
+        remember(position, rowFrom(fresh.get(), 0));
     return 0;
 }
 
@@ -590,7 +590,7 @@ int32_t Recordset::Update()
     } else {
         // The row has a new address: move the record lock with it.
         const QByteArray address = *row[size_t(rowIdColumn_)];
-        overlay_[pos_] = std::move(row);
+        remember(pos_, std::move(row));
         if (lock_) {
             const auto key = catalogue::lockKey(tableOid_, address);
             Error ignored;
@@ -621,6 +621,10 @@ int32_t Recordset::fieldValue(int column, QVariant& out) const
     if (!isRow(pos_)) {
         lastError_ = makeError(err::NoCurrentRecord);
         return err::NoCurrentRecord;
+    }
+    if (!live_ && !window_ && pos_ != AddedRow && !overlay_.count(pos_)) {
+        lastError_ = makeError(err::Unexpected);
+        return err::Unexpected;
     }
     QByteArray text;
     if (cell(pos_, column, text))
@@ -690,11 +694,33 @@ int32_t Recordset::Requery()
     return openWith(sql, params);
 }
 
+void Recordset::remember(qint64 position, Row row)
+{
+    overlay_[position] = Changed{std::move(row), conn_->inTransaction() ? conn_->transactionSerial() : 0};
+}
+
 void Recordset::onRollback(uint64_t serial)
 {
+    if (!open_)
+        return;
+    // What this recordset wrote or read inside the transaction is undone with it.
+    for (auto it = overlay_.begin(); it != overlay_.end();)
+        it = it->second.serial == serial ? overlay_.erase(it) : std::next(it);
+    if (pos_ == AddedRow && edit_ == EditMode::None)
+        added_.clear();
     if (live_ && declaredIn_ != 0 && declaredIn_ == serial) {
+        // The cursor went with the transaction, and its rows may have too: the next move
+        // declares it again.
         live_ = false;
         serverPos_ = -1;
+        window_.reset();
+        windowRows_ = 0;
+        ahead_.reset();
+    }
+    // An update undone gives the row back its former address: lock that one again.
+    if (lock_ && live_ && isRow(pos_)) {
+        releaseLock();
+        lockRow(pos_);
     }
 }
 

@@ -156,7 +156,14 @@ private:
     bool aheadInFlight_ = false;
     pg::Result ahead_;        // the next block, fetched while the current one is read
     qint64 aheadStart_ = -1;
-    std::map<qint64, Row> overlay_;
+    // Rows as this recordset changed or re-read them, with the transaction they belong to
+    // (0: outside one), so that a rollback takes back exactly its own.
+    struct Changed {
+        Row row;
+        uint64_t serial = 0;
+    };
+    std::map<qint64, Changed> overlay_;
+    void remember(qint64 position, Row row);
     Row added_;
 
     EditMode edit_ = EditMode::None;

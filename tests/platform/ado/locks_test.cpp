@@ -114,6 +114,23 @@ TEST_F(LockTest, LockFollowsTheRowThroughItsOwnUpdate)
     EXPECT_EQ(other.Execute(QStringLiteral("UPDATE VORUSA04 SET PROG = 'Z' WHERE TACHE = 1")), 0);
 }
 
+TEST_F(LockTest, RolledBackUpdateShowsTheFormerValueAndKeepsTheLock)
+{
+    Recordset mine;
+    openLocked(mine, conn, QStringLiteral("TACHE = 1"));
+    ASSERT_EQ(mine.MoveFirst(), 0);
+    ASSERT_EQ(conn.BeginTrans(), 0);
+    ASSERT_EQ(mine.fields().Item(QStringLiteral("PROG"))->setValue(QStringLiteral("TEMP")), 0);
+    ASSERT_EQ(mine.Update(), 0);
+    EXPECT_EQ(mine.fields().Item(QStringLiteral("PROG"))->Value().toString().trimmed().toStdString(), "TEMP");
+    ASSERT_EQ(conn.RollbackTrans(), 0);
+    EXPECT_EQ(mine.fields().Item(QStringLiteral("PROG"))->Value().toString().trimmed().toStdString(), "A");
+    expectLocked(other.Execute(QStringLiteral("UPDATE VORUSA04 SET PROG = 'Z' WHERE TACHE = 1")), other);
+    // And the row can still be changed through the recordset.
+    ASSERT_EQ(mine.fields().Item(QStringLiteral("PROG"))->setValue(QStringLiteral("KEPT")), 0);
+    ASSERT_EQ(mine.Update(), 0) << mine.lastError().Description.toStdString();
+}
+
 TEST_F(LockTest, OptimisticRecordsetsTakeNoLock)
 {
     Recordset reader;

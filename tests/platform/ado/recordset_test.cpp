@@ -326,6 +326,18 @@ TEST_F(RecordsetTest, RecordsetDeclaredBeforeATransactionOutlivesItsRollback)
     EXPECT_EQ(key(rs), 5);
 }
 
+TEST_F(RecordsetTest, CursorThatCannotBeDeclaredAgainIsAnUnexpectedFailure)
+{
+    ASSERT_EQ(conn.BeginTrans(), 0);
+    exec(QStringLiteral("CREATE TABLE GONE (K INT)"));
+    exec(QStringLiteral("INSERT INTO GONE (K) VALUES (1)"));
+    Recordset rs;
+    open(rs, QStringLiteral("SELECT * FROM GONE"));
+    ASSERT_EQ(conn.RollbackTrans(), 0); // the table goes with the transaction
+    EXPECT_EQ(rs.MoveFirst(), err::Unexpected);
+    EXPECT_EQ(rs.Requery(), err::NoSuchTable);
+}
+
 TEST_F(RecordsetTest, RequerySeesOtherSessionsChanges)
 {
     Recordset rs;

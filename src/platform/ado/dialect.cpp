@@ -177,7 +177,26 @@ bool rewriteRename(const QString& t, Statement& out)
                               .arg(quoteName(from.left(dot)), quoteName(from.mid(dot + 1)), quoteName(to)), 0};
         return true;
     }
-    out = {Kind::Sql, QStringLiteral("ALTER TABLE %1 RENAME TO %2").arg(quoteName(from), quoteName(to)), 0};
+    static const QRegularExpression plain(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]*$"));
+    if (!plain.match(from).hasMatch() || !plain.match(to).hasMatch()) {
+        out = {Kind::Sql, QStringLiteral("ALTER TABLE %1 RENAME TO %2").arg(quoteName(from), quoteName(to)), 0};
+        return true;
+    }
+    // Index names are unique per schema here, not per table: indexes named after the old table
+    // (RECTABLE_P after a rebuild) take the new table's name, or the next rebuild could not
+    // create its own.
+    const QString oldName = from.toLower();
+    const QString newName = to.toLower();
+    out = {Kind::Sql,
+           QStringLiteral("DO $rename$ DECLARE r record; BEGIN "
+                          "ALTER TABLE %1 RENAME TO %2; "
+                          "FOR r IN SELECT ic.relname FROM pg_index i JOIN pg_class ic ON ic.oid = i.indexrelid "
+                          "WHERE i.indrelid = '%2'::regclass AND ic.relname LIKE '%3\\_%' LOOP "
+                          "EXECUTE format('ALTER INDEX %I RENAME TO %I', r.relname, '%2' || substr(r.relname, %4)); "
+                          "END LOOP; END $rename$")
+               .arg(oldName, newName, QString(oldName).replace(QLatin1String("_"), QLatin1String("\\_")))
+               .arg(oldName.size() + 1),
+           0};
     return true;
 }
 

@@ -156,6 +156,32 @@ TEST_F(DbTest, TableRebuildThroughRename)
     EXPECT_EQ(rs.fields().Item(0)->Value().toInt(), 7);
 }
 
+// A table rebuilt twice through RECTABLE: its indexes take the table's name back, so the
+// second rebuild can create RECTABLE's indexes again.
+TEST_F(DbTest, RebuildTwiceThroughRectable)
+{
+    exec(QStringLiteral("CREATE TABLE VORTST01 (A INT, B CHARACTER(4))"));
+    exec(QStringLiteral("CREATE UNIQUE INDEX VORTST01_P ON VORTST01 (A ASC)"));
+    exec(QStringLiteral("INSERT INTO VORTST01 (A, B) VALUES (1, 'x')"));
+    for (int round = 0; round < 2; ++round) {
+        exec(QStringLiteral("CREATE TABLE RECTABLE (A INT, B CHARACTER(4), C INT)"));
+        exec(QStringLiteral("CREATE UNIQUE INDEX RECTABLE_P ON RECTABLE (A ASC)"));
+        exec(QStringLiteral("INSERT INTO RECTABLE ( A,B ) SELECT A,B FROM VORTST01 ORDER BY A"));
+        exec(QStringLiteral("DROP TABLE VORTST01"));
+        exec(QStringLiteral("sp_rename 'RECTABLE','VORTST01'"));
+        Recordset rs;
+        ASSERT_EQ(rs.Open(QStringLiteral("SELECT SYSINDEXES.NAME FROM SYSINDEXES, SYSOBJECTS WHERE SYSINDEXES.ID = "
+                                         "SYSOBJECTS.ID AND SYSOBJECTS.NAME = 'VORTST01'"),
+                          &conn),
+                  0);
+        EXPECT_EQ(rs.fields().Item(0)->Value().toString().toStdString(), "VORTST01_P");
+        exec(QStringLiteral("ALTER TABLE VORTST01 DROP COLUMN C"));
+    }
+    Recordset rows;
+    ASSERT_EQ(rows.Open(QStringLiteral("SELECT * FROM VORTST01"), &conn), 0);
+    EXPECT_EQ(rows.fields().Item(1)->Value().toString().toStdString(), "x   ");
+}
+
 TEST_F(DbTest, BitColumnsCompareWithOneAndZero)
 {
     exec(QStringLiteral("CREATE TABLE T (K INT, ACTIF BIT)"));

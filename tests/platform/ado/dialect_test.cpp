@@ -70,7 +70,6 @@ INSTANTIATE_TEST_SUITE_P(
         // A type name inside a default value is text, not a type.
         RewriteCase{"CREATE TABLE T (A CHAR(5) DEFAULT 'BIT')", Kind::Sql, "CREATE TABLE T (A CHAR(5) DEFAULT 'BIT')"},
         RewriteCase{"CREATE UNIQUE INDEX T_P ON T (A ASC, B)", Kind::Sql, "CREATE UNIQUE INDEX T_P ON T (A ASC, B)"},
-        RewriteCase{"sp_rename 'RECTABLE','VORTST01'", Kind::Sql, "ALTER TABLE RECTABLE RENAME TO VORTST01"},
         RewriteCase{"EXEC sp_rename 'T.OLD', 'NEW', 'COLUMN'", Kind::Sql, "ALTER TABLE T RENAME COLUMN OLD TO NEW"},
         RewriteCase{"sp_rename 'A;DROP','B'", Kind::Sql, "ALTER TABLE \"A;DROP\" RENAME TO B"},
         // Whole integer values are quoted, so that 0 and 1 also fit a BIT (boolean) column.

@@ -10,7 +10,7 @@
 //   Left out: asynchronous operations, events, Properties beyond those listed, nested
 //   transactions (a second BeginTrans fails with 3219), Mode, Provider, CursorLocation.
 //   Every operation returns the error number it leaves (0 for success); server errors also
-//   fill Errors().
+//   fill Errors(). A connection and its recordsets belong to one thread.
 #pragma once
 
 #include "ado/errors.h"
@@ -72,6 +72,7 @@ public:
     int serverVersion() const;
 
     // --- for Recordset and Command ---
+    // The libpq session; call settle() first, a block may be in flight.
     PGconn* handle() const { return conn_.get(); }
     // Runs one statement with text parameters (types left to the server); null on failure,
     // with the error recorded. Wrapped in a savepoint inside a transaction.

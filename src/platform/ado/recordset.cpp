@@ -121,7 +121,7 @@ int32_t Recordset::openWith(const QString& pgSql, const ParamValues& params)
     if (rc != 0)
         return rc;
     count_ = -1;
-    rc = fetchBlock(1);
+    rc = fetchBlock(1, true);
     if (rc != 0) {
         Error ignored;
         conn_->run("CLOSE " + cursor_, {}, &ignored);
@@ -185,7 +185,7 @@ int32_t Recordset::ensureLive()
     return 0;
 }
 
-int32_t Recordset::fetchBlock(qint64 start)
+int32_t Recordset::fetchBlock(qint64 start, bool forward)
 {
     int32_t rc = ensureLive();
     if (rc != 0)
@@ -218,7 +218,7 @@ int32_t Recordset::fetchBlock(qint64 start)
     if (rows < cacheSize_) {
         count_ = start - 1 + rows;
         serverPos_ = count_ + 1;
-    } else if (start > 1 || cacheSize_ > 1) {
+    } else if (forward) {
         fetchAhead();
     }
     return 0;
@@ -335,7 +335,7 @@ int32_t Recordset::go(qint64 target)
     if (target >= 1 && (count_ < 0 || target <= count_) && !overlay_.count(target)
         && (target < windowStart_ || target >= windowStart_ + windowRows_)) {
         const bool backward = target < windowStart_;
-        const int32_t rc = fetchBlock(backward ? target - cacheSize_ + 1 : target);
+        const int32_t rc = backward ? fetchBlock(target - cacheSize_ + 1, false) : fetchBlock(target, true);
         if (rc != 0)
             return rc;
     }

@@ -102,7 +102,8 @@ private:
 
     int32_t openWith(const QString& pgSql, const ParamValues& params);
     int32_t declare();
-    int32_t fetchBlock(qint64 start);
+    // Rows from start on into the window; reading forward also asks for the block after it.
+    int32_t fetchBlock(qint64 start, bool forward);
     void fetchAhead();
     int32_t countRows();
     int32_t ensureLive();

@@ -142,9 +142,9 @@ int32_t Recordset::openWith(const QString& pgSql, const ParamValues& params)
     for (int c = 0; c < n; ++c) {
         Column col;
         col.typeOid = PQftype(r, c);
-        const bool fromTable = PQftable(r, c) != InvalidOid;
-        if (fromTable && PQftablecol(r, c) > 0)
-            col.baseName = PQfname(r, c);
+        col.table = PQftable(r, c);
+        col.tableColumn = PQftablecol(r, c);
+        const bool fromTable = col.table != InvalidOid;
         columns_.push_back(col);
         if (c >= visible)
             continue;
@@ -371,6 +371,18 @@ int32_t Recordset::ensureTableInfo()
     if (PQntuples(r.get()) != 1 || PQgetisnull(r.get(), 0, 0))
         return failNumber(err::NoSuchTable, query_.table);
     tableOid_ = QByteArray(PQgetvalue(r.get(), 0, 0)).toUInt();
+    // The columns' names in the table, whatever the select list calls them.
+    pg::Result names = conn_->run(QByteArray("SELECT attnum, attname FROM pg_attribute WHERE attrelid = $1::oid "
+                                             "AND attnum > 0 AND NOT attisdropped"),
+                                  {QByteArray::number(tableOid_)}, &e);
+    if (!names)
+        return fail(e);
+    std::map<int, QByteArray> byNumber;
+    for (int i = 0; i < PQntuples(names.get()); ++i)
+        byNumber[QByteArray(PQgetvalue(names.get(), i, 0)).toInt()] = PQgetvalue(names.get(), i, 1);
+    for (Column& col : columns_)
+        if (col.table == tableOid_ && col.tableColumn > 0 && byNumber.count(col.tableColumn))
+            col.baseName = byNumber[col.tableColumn];
     tableKnown_ = true;
     return 0;
 }
@@ -636,7 +648,11 @@ int32_t Recordset::setFieldValue(int column, const QVariant& value)
 {
     if (int32_t rc = precheck(); rc != 0)
         return rc;
-    if (!hasRowId_ || columns_[size_t(column)].baseName.isEmpty())
+    if (!hasRowId_)
+        return failNumber(err::NotSupported);
+    if (int32_t rc = ensureTableInfo(); rc != 0)
+        return rc;
+    if (columns_[size_t(column)].baseName.isEmpty())
         return failNumber(err::NotSupported);
     if (edit_ == EditMode::None && !isRow(pos_))
         return failNumber(err::NoCurrentRecord);

@@ -96,7 +96,9 @@ private:
     using Row = std::vector<std::optional<QByteArray>>;
     struct Column {
         uint32_t typeOid = 0;
-        QByteArray baseName; // the table column it comes from, when known
+        uint32_t table = 0;   // the table it comes from, when a plain column
+        int tableColumn = 0;  // its number in that table
+        QByteArray baseName;  // its name there, once the table is known
     };
     static constexpr qint64 AddedRow = -1;
 

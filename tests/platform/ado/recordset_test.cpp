@@ -238,8 +238,9 @@ TEST_F(RecordsetTest, EditOfTheCurrentRowIsWrittenBack)
 TEST_F(RecordsetTest, ChangesThroughAnAliasedTable)
 {
     Recordset rs;
-    open(rs, QStringLiteral("SELECT A.K, A.N FROM T A WHERE A.K = 6"), LockType::Pessimistic);
+    open(rs, QStringLiteral("SELECT A.K, A.N AS NOM, A.K * 2 AS DOUBLE FROM T A WHERE A.K = 6"), LockType::Pessimistic);
     ASSERT_EQ(rs.MoveFirst(), 0);
+    EXPECT_EQ(rs.fields().Item(2)->setValue(1), err::NotSupported); // computed
     ASSERT_EQ(rs.fields().Item(1)->setValue(QStringLiteral("six")), 0);
     ASSERT_EQ(rs.Update(), 0) << rs.lastError().Description.toStdString();
     EXPECT_EQ(rs.fields().Item(1)->Value().toString().trimmed().toStdString(), "six");

@@ -167,3 +167,37 @@ TEST(Dialect, UnnamedItems)
 }
 
 } // namespace
+
+namespace {
+
+// Broken or truncated texts must come back as some text, never read past their end.
+TEST(Dialect, MalformedTextsAreHandledSafely)
+{
+    const char* odd[] = {"", "'", "\"", "[", "(((", ")))", "SELECT", "SELECT FROM", "SELECT * FROM", "UPDATE",
+                         "UPDATE T SET", "UPDATE T SET A =", "UPDATE T SET , = ,", "DELETE FROM", "DELETE",
+                         "INSERT INTO T VALUES (", "INSERT INTO T VALUES", "INSERT INTO T VALUES (1, '2", "/*", "--",
+                         "SELECT * FROM T WHERE '?", "SELECT ? FROM T WHERE A = '?' AND B = ?)", "sp_rename ''",
+                         "sp_rename 'a',''", "CREATE TABLE", "CREATE TABLE T (A BIT", "SET", "SET LOCK_TIMEOUT x",
+                         "SELECT A AS FROM T", "SELECT (SELECT FROM) FROM (", "UPDATE T SET A = 1 WHERE",
+                         "UPDATE T SET A = 1 RETURNING", "SELECT 'a'')' FROM T WHERE ?"};
+    for (const char* text : odd) {
+        const QString t = QString::fromLatin1(text);
+        const Statement st = rewrite(t);
+        (void)guardRowLocks(st.sql);
+        const Query q = analyseSelect(st.sql);
+        (void)withRowId(st.sql, q);
+        for (const QString& item : q.items)
+            (void)isUnnamedItem(item);
+        (void)quoteIntegerValues(t);
+        int n = -1;
+        (void)numberMarkers(t, &n);
+        EXPECT_GE(n, 0) << text;
+    }
+    int n = 0;
+    numberMarkers(QStringLiteral("SELECT 'a'')' FROM T WHERE ?"), &n);
+    EXPECT_EQ(n, 1);
+    numberMarkers(QStringLiteral("SELECT * FROM T WHERE '?"), &n);
+    EXPECT_EQ(n, 0); // an unterminated quote runs to the end
+}
+
+} // namespace

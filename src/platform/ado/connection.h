@@ -9,6 +9,7 @@
 //   leaves the transaction usable, as on the original engine.
 //   Left out: asynchronous operations, events, Properties beyond those listed, nested
 //   transactions (a second BeginTrans fails with 3219), Mode, Provider, CursorLocation.
+//   Open's and Execute's options are accepted and ignored.
 //   Every operation returns the error number it leaves (0 for success); server errors also
 //   fill Errors(). A connection and its recordsets belong to one thread.
 #pragma once

@@ -8,8 +8,8 @@
 //   found again by their physical address, carried as a hidden last column. A row another
 //   session changed since the snapshot gives err::RowNotFound on Update.
 //   LockType Pessimistic: the current row holds a session-level advisory lock, taken when the
-//   recordset moves onto it (or before Update) and released when it moves off (to BOF/EOF
-//   included) or closes. A row whose lock another session holds gives err::Unspecified with
+//   recordset moves onto it (or before Update; Open leaves the first row current without it)
+//   and released when it moves off (to BOF/EOF included) or closes. A row whose lock another session holds gives err::Unspecified with
 //   native error 1222, and the recordset stays where it was.
 //   A cursor destroyed by a rollback of the transaction that declared it is declared again
 //   and repositioned on the next move; when that fails the move gives err::Unexpected.

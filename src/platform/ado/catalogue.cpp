@@ -158,8 +158,9 @@ int32_t ensure(PGconn* conn, Error& err)
     if (!run(conn, "BEGIN", err))
         return err.Number;
     const QByteArray comment = QByteArray("COMMENT ON VIEW sysindexkeys IS '") + Marker + "'";
-    // A fixed key serialises the sessions that connect at once to a fresh database.
-    const bool done = run(conn, "SELECT pg_advisory_xact_lock(86207, 1)", err)
+    // A fixed key serialises the sessions that connect at once to a fresh database; the
+    // one-key form never meets the two-key record locks.
+    const bool done = run(conn, "SELECT pg_advisory_xact_lock(8620700001)", err)
         && (current(conn) || (run(conn, Objects, err) && run(conn, comment.constData(), err)));
     Error ignored;
     if (!done) {

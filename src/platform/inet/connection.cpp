@@ -180,9 +180,6 @@ uint32_t Connection::finish()
         curl_->attached = false;
     }
     running_ = false;
-    long opened = 0;
-    if (curl_easy_getinfo(e, CURLINFO_NUM_CONNECTS, &opened) == CURLE_OK)
-        connectionsOpened_ += int(opened);
     const char* entry = nullptr;
     if (curl_easy_getinfo(e, CURLINFO_FTP_ENTRY_PATH, &entry) == CURLE_OK && entry)
         entryPath_ = QString::fromUtf8(entry);
@@ -258,6 +255,8 @@ void Connection::takeLine(int type, const QByteArray& line)
         return;
     Reply reply{verb_, line.left(3).toInt(), pendingLines_.join(QStringLiteral("\r\n"))};
     pendingLines_.clear();
+    if (reply.code == 220)
+        ++connectionsOpened_; // the greeting of a new control connection
     lastReply_ = reply.text;
     replies_.append(std::move(reply));
 }
@@ -279,11 +278,11 @@ size_t Connection::onRead(char* data, size_t size, size_t count, void* self)
     return connection->request_.source(data, size * count);
 }
 
-uint32_t Connection::errorOf(int curlCode)
+uint32_t errorForCurlCode(int curlCode)
 {
     switch (CURLcode(curlCode)) {
     case CURLE_OK:
-        break;
+        return 0;
     case CURLE_UNSUPPORTED_PROTOCOL:
     case CURLE_URL_MALFORMAT:
         return err::InternetInvalidUrl;
@@ -332,6 +331,12 @@ uint32_t Connection::errorOf(int curlCode)
     default:
         return err::InternetInternalError;
     }
+}
+
+uint32_t Connection::errorOf(int curlCode)
+{
+    if (curlCode != CURLE_OK)
+        return errorForCurlCode(curlCode);
     // Every command of the request must have been accepted, in order.
     qsizetype at = 0;
     for (const QByteArray& command : request_.commands) {

@@ -15,6 +15,9 @@
 
 namespace inet::detail {
 
+// The error number for a curl result (0 for success); 12003 where the server refused.
+uint32_t errorForCurlCode(int curlCode);
+
 // Where to connect and how.
 struct Site {
     enum class Proxy { System, None, Given };

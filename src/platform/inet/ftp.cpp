@@ -46,13 +46,20 @@ struct SearchObject : detail::Object {
 
 struct FileObject : detail::Object {
     FileObject() : Object(Kind::File) {}
-    ~FileObject() override
+    ~FileObject() override { release(); }
+
+    // Gives the connection back, stopping the transfer if it still runs. Once the transfer
+    // has ended the link may already serve another request, which must be left alone.
+    void release()
     {
-        if (connection) {
-            connection->link.finish(); // stops a transfer left running
-            connection->busy = false;
-        }
+        if (!connection || released)
+            return;
+        if (!ended)
+            connection->link.finish();
+        connection->busy = false;
+        released = true;
     }
+
     std::shared_ptr<ConnectionObject> connection;
     bool writing = false;
     quintptr context = 0;
@@ -62,6 +69,7 @@ struct FileObject : detail::Object {
     bool started = false; // the server has accepted the transfer
     bool eof = false;     // writing: nothing more will be written
     bool ended = false;
+    bool released = false;
     uint32_t error = 0;
 };
 
@@ -359,8 +367,7 @@ bool InternetCloseHandle(Handle handle)
         }
         if (file.writing && file.error)
             ok = fail(file.error);
-        file.connection->link.finish();
-        file.connection->busy = false;
+        file.release();
     }
     detail::handles().close(handle);
     return ok;

@@ -152,13 +152,17 @@ bool Connection::step()
 {
     if (!running_ || done_)
         return true;
-    int still = 0;
-    curl_multi_perform(curl_->multi.get(), &still);
-    int queued = 0;
-    while (CURLMsg* message = curl_multi_info_read(curl_->multi.get(), &queued)) {
-        if (message->msg == CURLMSG_DONE && message->easy_handle == curl_->easy.get()) {
-            done_ = true;
-            result_ = message->data.result;
+    // Twice: after some replies (the passive-mode address among them) curl returns before
+    // it has started the next move and leaves nothing to wait on; a second call makes it.
+    for (int round = 0; round < 2 && !done_; ++round) {
+        int still = 0;
+        curl_multi_perform(curl_->multi.get(), &still);
+        int queued = 0;
+        while (CURLMsg* message = curl_multi_info_read(curl_->multi.get(), &queued)) {
+            if (message->msg == CURLMSG_DONE && message->easy_handle == curl_->easy.get()) {
+                done_ = true;
+                result_ = message->data.result;
+            }
         }
     }
     return done_;

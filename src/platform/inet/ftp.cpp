@@ -22,6 +22,9 @@ namespace {
 
 thread_local QString lastResponse;
 
+// Bytes of block writes gathered before they are handed to the network.
+constexpr qsizetype writeBatch = 64 * 1024;
+
 struct SessionObject : detail::Object {
     SessionObject() : Object(Kind::Session) {}
     detail::Site::Proxy proxyMode = detail::Site::Proxy::System;
@@ -605,9 +608,13 @@ bool InternetWriteFile(Handle handle, const char* buffer, uint32_t size, uint32_
     if (file->ended)
         return fail(file->error ? file->error : err::InternetConnectionAborted);
     file->pending.append(buffer, qsizetype(size));
-    file->connection->link.resume();
-    if (!pump(*file, [&] { return file->pending.isEmpty(); }))
-        return fail(err::InternetOperationCancelled);
+    // Small blocks gather here and go out together: one network step per 255 bytes would
+    // make uploads ten times slower than the link.
+    if (file->pending.size() - file->offset >= writeBatch) {
+        file->connection->link.resume();
+        if (!pump(*file, [&] { return file->pending.isEmpty(); }))
+            return fail(err::InternetOperationCancelled);
+    }
     if (file->ended)
         return fail(file->error ? file->error : err::InternetConnectionAborted);
     written = size;

@@ -122,7 +122,8 @@ Handle FtpOpenFile(Handle connection, const QString& remoteFile, uint32_t access
                    quintptr context);
 // Reads up to `size` bytes; `read` is 0 at the end of the file (the call still succeeds).
 bool InternetReadFile(Handle file, char* buffer, uint32_t size, uint32_t& read);
-// Writes `size` bytes; they are handed to the network before the call returns.
+// Writes `size` bytes. Small writes are gathered and sent 64 KiB at a time; the rest goes
+// when the file is closed, which reports whether the server took the whole file.
 bool InternetWriteFile(Handle file, const char* buffer, uint32_t size, uint32_t& written);
 
 bool FtpDeleteFile(Handle connection, const QString& remoteFile);

@@ -99,14 +99,17 @@ uint32_t Connection::start(Request request)
         curl_easy_setopt(e, CURLOPT_FTPPORT, "-"); // the address of the control connection
     switch (site_.proxyMode) {
     case Site::Proxy::System:
-        // The environment's proxy, as the system is configured; never for this machine.
+        // The environment's proxy, as the system is configured (tunnelled, as below);
+        // never for this machine.
         curl_easy_setopt(e, CURLOPT_NOPROXY, "127.0.0.1,localhost,::1");
+        curl_easy_setopt(e, CURLOPT_HTTPPROXYTUNNEL, 1L);
         break;
     case Site::Proxy::None:
         curl_easy_setopt(e, CURLOPT_PROXY, "");
         break;
     case Site::Proxy::Given:
-        // An FTP session through a proxy is tunnelled through it (passive mode only).
+        // An FTP session through a proxy is tunnelled through it, commands and data alike
+        // (passive mode only); without the tunnel a proxy would only fetch files.
         curl_easy_setopt(e, CURLOPT_PROXY, ("http://" + site_.proxy).toUtf8().constData());
         curl_easy_setopt(e, CURLOPT_HTTPPROXYTUNNEL, 1L);
         break;

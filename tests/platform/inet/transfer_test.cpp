@@ -83,6 +83,27 @@ TEST_F(Transfer, BlockReadsEndWithAnEmptyRead)
     EXPECT_TRUE(FtpDeleteFile(connection_, QStringLiteral("r.bin")));
 }
 
+TEST_F(Transfer, OpeningAFileTheServerRefusesFailsAtOnce)
+{
+    ASSERT_NE(connection_, Handle::None);
+    struct Case {
+        const char* name;
+        uint32_t access;
+    };
+    for (const Case& c : {Case{"absent.bin", GenericRead}, Case{"no/such/folder/x.bin", GenericWrite},
+                          Case{"x.bin", GenericRead | GenericWrite}}) {
+        EXPECT_EQ(FtpOpenFile(connection_, QString::fromUtf8(c.name), c.access, TransferTypeBinary, 0), Handle::None)
+            << c.name;
+        EXPECT_EQ(GetLastError(), c.access == (GenericRead | GenericWrite) ? err::InvalidParameter
+                                                                           : err::InternetExtendedError)
+            << c.name;
+    }
+    // The refusals left the connection free.
+    writeFile(local("a.txt"), "a");
+    EXPECT_TRUE(FtpDeleteFile(connection_, QStringLiteral("a.txt")));
+    EXPECT_EQ(connectionsOpened(connection_), 1);
+}
+
 TEST_F(Transfer, ConnectionRefusesOtherRequestsWhileAFileIsOpen)
 {
     ASSERT_NE(connection_, Handle::None);

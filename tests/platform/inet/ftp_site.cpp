@@ -30,6 +30,8 @@ FtpSite FtpSite::fromFixture()
             site.password = value;
         else if (key == "FTP_ROOT")
             site.root = value;
+        else if (key == "FTP_PROXY_PORT")
+            site.proxyPort = uint16_t(value.toUInt());
     }
     return site;
 }

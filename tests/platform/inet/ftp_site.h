@@ -16,6 +16,7 @@ struct FtpSite {
     QString user;
     QString password;
     QString root; // the server's root on this machine
+    uint16_t proxyPort = 0; // the fixture's tunnelling proxy
 
     // The facts the fixture wrote; an empty host when it did not run.
     static FtpSite fromFixture();

@@ -88,6 +88,30 @@ TEST_F(Connect, ThroughAProxyThatDoesNotAnswer)
     EXPECT_TRUE(InternetCloseHandle(proxied));
 }
 
+TEST_F(Connect, ThroughTheProxyEveryRequestWorks)
+{
+    writeFile(local("a.txt"), "par le proxy");
+    for (const QString& proxy : {QStringLiteral("ftp://127.0.0.1:%1"), QStringLiteral("ftp=127.0.0.1:%1"),
+                                 QStringLiteral("127.0.0.1:%1")}) {
+        const Handle proxied =
+            InternetOpen(QStringLiteral("FTP Client"), OpenTypeProxy, proxy.arg(site_.proxyPort));
+        ASSERT_NE(proxied, Handle::None);
+        const Handle connection = InternetConnect(proxied, site_.host, site_.port, site_.user, site_.password,
+                                                  ServiceFtp, FlagPassive, 0);
+        ASSERT_NE(connection, Handle::None) << proxy.toStdString() << " error " << GetLastError();
+        ASSERT_TRUE(FtpSetCurrentDirectory(connection, remote()));
+        FindData data;
+        EXPECT_NE(FtpFindFirstFile(connection, QStringLiteral("*.txt"), data, 0, 0), Handle::None);
+        EXPECT_EQ(data.fileName, "a.txt");
+        ASSERT_TRUE(FtpGetFile(connection, QStringLiteral("a.txt"), download("a.txt"), false, 0, 0, 0));
+        EXPECT_EQ(readFile(download("a.txt")), "par le proxy");
+        ASSERT_TRUE(FtpPutFile(connection, download("a.txt"), QStringLiteral("b.txt"), 0, 0));
+        EXPECT_EQ(readFile(local("b.txt")), "par le proxy");
+        EXPECT_TRUE(FtpDeleteFile(connection, QStringLiteral("b.txt")));
+        EXPECT_TRUE(InternetCloseHandle(proxied));
+    }
+}
+
 TEST_F(Connect, RefusesWhatIsNoFtpSessionOrServer)
 {
     struct Case {

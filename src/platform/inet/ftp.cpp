@@ -5,7 +5,6 @@
 #include "inet/handles.h"
 #include "inet/wildcard.h"
 
-#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>

@@ -104,6 +104,28 @@ TEST_F(Transfer, OpeningAFileTheServerRefusesFailsAtOnce)
     EXPECT_EQ(connectionsOpened(connection_), 1);
 }
 
+TEST_F(Transfer, BlockReadsWithAContextReportToTheCallBack)
+{
+    ASSERT_NE(connection_, Handle::None);
+    writeFile(local("r.bin"), pattern(300'000));
+    uint64_t reported = 0;
+    InternetSetStatusCallback(session_, [&](Handle, quintptr context, uint32_t status, uint32_t info) {
+        EXPECT_EQ(context, 7u);
+        EXPECT_EQ(status, StatusResponseReceived);
+        reported += info;
+    });
+    const Handle file = FtpOpenFile(connection_, QStringLiteral("r.bin"), GenericRead, TransferTypeBinary, 7);
+    ASSERT_NE(file, Handle::None);
+    char block[1000];
+    uint32_t read = 0;
+    uint64_t total = 0;
+    while (InternetReadFile(file, block, sizeof block, read) && read > 0)
+        total += read;
+    EXPECT_EQ(total, 300'000u);
+    EXPECT_EQ(reported, 300'000u);
+    EXPECT_TRUE(InternetCloseHandle(file));
+}
+
 TEST_F(Transfer, ConnectionRefusesOtherRequestsWhileAFileIsOpen)
 {
     ASSERT_NE(connection_, Handle::None);
@@ -202,6 +224,7 @@ TEST_F(Transfer, CallBackGetsEveryByteOnceAndOnlyWithAContext)
 struct CancelCase {
     const char* what;
     bool closeSession;
+    bool passive;
 };
 
 class CancelDownload : public Transfer, public testing::WithParamInterface<CancelCase> {};
@@ -209,6 +232,11 @@ class CancelDownload : public Transfer, public testing::WithParamInterface<Cance
 TEST_P(CancelDownload, ClosingFromTheCallBackCancels)
 {
     ASSERT_NE(connection_, Handle::None);
+    if (!GetParam().passive) {
+        InternetCloseHandle(connection_);
+        connection_ = connect(false);
+        ASSERT_NE(connection_, Handle::None);
+    }
     writeFile(local("big.bin"), pattern(16 * 1024 * 1024));
     writeFile(download("big.bin"), "ancien");
     int calls = 0;
@@ -238,7 +266,8 @@ TEST_P(CancelDownload, ClosingFromTheCallBackCancels)
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, CancelDownload,
-                         testing::Values(CancelCase{"Connection", false}, CancelCase{"Session", true}),
+                         testing::Values(CancelCase{"Connection", false, true}, CancelCase{"Session", true, true},
+                                         CancelCase{"ConnectionInActiveMode", false, false}),
                          [](const testing::TestParamInfo<CancelCase>& p) { return p.param.what; });
 
 TEST_F(Transfer, ClosingTheConnectionBetweenBlocksStopsTheUpload)

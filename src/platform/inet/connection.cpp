@@ -31,12 +31,11 @@ constexpr long sendBuffer = 256 * 1024;
 
 QByteArray urlOf(const Site& site, const QString& path)
 {
-    QString host = site.host;
-    if (host.contains(u':'))
-        host = u'[' + host + u']';
+    const QByteArray host = site.host.contains(u':') ? '[' + site.host.toLatin1() + ']' // IPv6 address
+                                                     : QUrl::toAce(site.host);
     // "%2F" makes the path absolute for curl; the rest is percent-encoded but for its slashes,
     // so that blanks, "#", "?", "%" and ";" in names stay names.
-    QByteArray url = "ftp://" + QUrl::toAce(host) + ':' + QByteArray::number(site.port) + "/%2F";
+    QByteArray url = "ftp://" + host + ':' + QByteArray::number(site.port) + "/%2F";
     url += QUrl::toPercentEncoding(path.mid(1), "/");
     if (path == u"/")
         url += '/';
@@ -190,9 +189,11 @@ uint32_t Connection::finish()
     const char* entry = nullptr;
     if (curl_easy_getinfo(e, CURLINFO_FTP_ENTRY_PATH, &entry) == CURLE_OK && entry)
         entryPath_ = QString::fromUtf8(entry);
-    if (!done_)
-        return err::InternetOperationCancelled;
-    return errorOf(result_);
+    const uint32_t error = done_ ? errorOf(result_) : err::InternetOperationCancelled;
+    // The caller's sink and source may refer to what it is about to let go.
+    request_.sink = nullptr;
+    request_.source = nullptr;
+    return error;
 }
 
 uint32_t Connection::run(Request request, const std::function<bool()>& between, uint32_t stoppedError)

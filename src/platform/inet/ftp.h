@@ -117,7 +117,9 @@ bool FtpGetFile(Handle connection, const QString& remoteFile, const QString& loc
 bool FtpPutFile(Handle connection, const QString& localFile, const QString& remoteFile,
                 uint32_t flags, quintptr context);
 
-// Opens a remote file for block reads (GenericRead) or writes (GenericWrite).
+// Opens a remote file for block reads (GenericRead) or writes (GenericWrite; 87 for any
+// other access). On return the server has accepted the transfer, or refused it (12003).
+// Until the file handle is closed its connection serves nothing else (12110).
 Handle FtpOpenFile(Handle connection, const QString& remoteFile, uint32_t access, uint32_t flags,
                    quintptr context);
 // Reads up to `size` bytes; `read` is 0 at the end of the file (the call still succeeds).
@@ -126,6 +128,8 @@ bool InternetReadFile(Handle file, char* buffer, uint32_t size, uint32_t& read);
 // when the file is closed, which reports whether the server took the whole file.
 bool InternetWriteFile(Handle file, const char* buffer, uint32_t size, uint32_t& written);
 
+// Remote names are taken from the kept current folder unless they start with "/"; a name
+// holding a line break or NUL is refused with 123 before anything is sent.
 bool FtpDeleteFile(Handle connection, const QString& remoteFile);
 bool FtpRenameFile(Handle connection, const QString& existing, const QString& newName);
 bool FtpCreateDirectory(Handle connection, const QString& folder);

@@ -149,8 +149,17 @@ TEST_F(Connect, HandlesOfTheWrongKindOrClosedAreRefused)
     EXPECT_FALSE(InternetSetStatusCallback(connection, [](Handle, quintptr, uint32_t, uint32_t) {}));
     EXPECT_EQ(GetLastError(), err::InternetIncorrectHandleType);
 
-    // Closing the session closes its connections.
+    // Closing the session closes its connections and their searches.
+    writeFile(local("a.txt"), "a");
+    writeFile(local("b.txt"), "b");
+    FindData data;
+    const Handle search = FtpFindFirstFile(connection, QStringLiteral("*.txt"), data, 0, 0);
+    ASSERT_NE(search, Handle::None);
+    EXPECT_FALSE(InternetFindNextFile(connection, data));
+    EXPECT_EQ(GetLastError(), err::InternetIncorrectHandleType);
     EXPECT_TRUE(InternetCloseHandle(session_));
+    EXPECT_FALSE(InternetFindNextFile(search, data));
+    EXPECT_EQ(GetLastError(), err::InvalidHandle);
     EXPECT_FALSE(FtpGetCurrentDirectory(connection, folder));
     EXPECT_EQ(GetLastError(), err::InvalidHandle);
     EXPECT_FALSE(InternetCloseHandle(connection));

@@ -1,0 +1,294 @@
+// Transfers against the fixture's server: whole files, block reads and writes, the status
+// call-back, cancelling from it, and what a failed download leaves behind.
+#include "ftp_site.h"
+
+#include <QDir>
+
+namespace {
+
+using namespace inet;
+using inettest::ServerTest;
+
+class Transfer : public ServerTest {
+protected:
+    void SetUp() override
+    {
+        ServerTest::SetUp();
+        if (!HasFatalFailure())
+            connection_ = connect();
+    }
+
+    // Sends `bytes` through FtpOpenFile in blocks of `block` bytes (the last one shorter).
+    bool sendInBlocks(const QString& name, const QByteArray& bytes, qsizetype block, uint32_t type = TransferTypeBinary)
+    {
+        const Handle file = FtpOpenFile(connection_, name, GenericWrite, type, 0);
+        if (file == Handle::None)
+            return false;
+        for (qsizetype at = 0; at < bytes.size(); at += block) {
+            const uint32_t n = uint32_t(std::min(block, bytes.size() - at));
+            uint32_t written = 0;
+            if (!InternetWriteFile(file, bytes.constData() + at, n, written) || written != n) {
+                InternetCloseHandle(file);
+                return false;
+            }
+        }
+        return InternetCloseHandle(file);
+    }
+
+    // Files of the downloads folder, temporary ones included.
+    QStringList downloadsFolder() const
+    {
+        return QDir(download(QString())).entryList(QDir::Files | QDir::Hidden | QDir::System);
+    }
+
+    Handle connection_ = Handle::None;
+};
+
+TEST_F(Transfer, BlockUploadsAndDownloadsKeepEveryByte)
+{
+    ASSERT_NE(connection_, Handle::None);
+    for (const qsizetype size : {qsizetype(0), qsizetype(1), qsizetype(255), qsizetype(510), qsizetype(511),
+                                 qsizetype(3 * 1024 * 1024 + 7)}) {
+        const QString name = QStringLiteral("f%1.bin").arg(size);
+        const QByteArray bytes = pattern(size);
+        ASSERT_TRUE(sendInBlocks(name, bytes, 255)) << size << " error " << GetLastError();
+        EXPECT_EQ(readFile(local(name)), bytes) << size;
+        ASSERT_TRUE(FtpGetFile(connection_, name, download(name), false, 0x80, FlagReload | FlagNeedFile, 0))
+            << size << " error " << GetLastError();
+        EXPECT_EQ(readFile(download(name)), bytes) << size;
+    }
+    EXPECT_EQ(connectionsOpened(connection_), 1);
+}
+
+TEST_F(Transfer, BlockReadsEndWithAnEmptyRead)
+{
+    ASSERT_NE(connection_, Handle::None);
+    const QByteArray bytes = pattern(1'000'003);
+    writeFile(local("r.bin"), bytes);
+    const Handle file = FtpOpenFile(connection_, QStringLiteral("r.bin"), GenericRead, TransferTypeBinary, 0);
+    ASSERT_NE(file, Handle::None) << GetLastError();
+    QByteArray got;
+    char block[4096];
+    uint32_t read = 0;
+    int calls = 0;
+    while (InternetReadFile(file, block, sizeof block, read) && read > 0) {
+        got.append(block, read);
+        ++calls;
+    }
+    EXPECT_EQ(read, 0u);
+    EXPECT_EQ(got, bytes);
+    EXPECT_GE(calls, 1'000'003 / 4096);
+    EXPECT_TRUE(InternetCloseHandle(file));
+    // The connection serves again once the file is closed.
+    EXPECT_TRUE(FtpDeleteFile(connection_, QStringLiteral("r.bin")));
+}
+
+TEST_F(Transfer, OpeningAFileTheServerRefusesFailsAtOnce)
+{
+    ASSERT_NE(connection_, Handle::None);
+    struct Case {
+        const char* name;
+        uint32_t access;
+    };
+    for (const Case& c : {Case{"absent.bin", GenericRead}, Case{"no/such/folder/x.bin", GenericWrite},
+                          Case{"x.bin", GenericRead | GenericWrite}}) {
+        EXPECT_EQ(FtpOpenFile(connection_, QString::fromUtf8(c.name), c.access, TransferTypeBinary, 0), Handle::None)
+            << c.name;
+        EXPECT_EQ(GetLastError(), c.access == (GenericRead | GenericWrite) ? err::InvalidParameter
+                                                                           : err::InternetExtendedError)
+            << c.name;
+    }
+    // The refusals left the connection free.
+    writeFile(local("a.txt"), "a");
+    EXPECT_TRUE(FtpDeleteFile(connection_, QStringLiteral("a.txt")));
+    EXPECT_EQ(connectionsOpened(connection_), 1);
+}
+
+TEST_F(Transfer, BlockReadsWithAContextReportToTheCallBack)
+{
+    ASSERT_NE(connection_, Handle::None);
+    writeFile(local("r.bin"), pattern(300'000));
+    uint64_t reported = 0;
+    InternetSetStatusCallback(session_, [&](Handle, quintptr context, uint32_t status, uint32_t info) {
+        EXPECT_EQ(context, 7u);
+        EXPECT_EQ(status, StatusResponseReceived);
+        reported += info;
+    });
+    const Handle file = FtpOpenFile(connection_, QStringLiteral("r.bin"), GenericRead, TransferTypeBinary, 7);
+    ASSERT_NE(file, Handle::None);
+    char block[1000];
+    uint32_t read = 0;
+    uint64_t total = 0;
+    while (InternetReadFile(file, block, sizeof block, read) && read > 0)
+        total += read;
+    EXPECT_EQ(total, 300'000u);
+    EXPECT_EQ(reported, 300'000u);
+    EXPECT_TRUE(InternetCloseHandle(file));
+}
+
+TEST_F(Transfer, ConnectionRefusesOtherRequestsWhileAFileIsOpen)
+{
+    ASSERT_NE(connection_, Handle::None);
+    writeFile(local("a.txt"), "a");
+    const Handle file = FtpOpenFile(connection_, QStringLiteral("w.txt"), GenericWrite, TransferTypeBinary, 0);
+    ASSERT_NE(file, Handle::None) << GetLastError();
+    FindData data;
+    EXPECT_FALSE(FtpDeleteFile(connection_, QStringLiteral("a.txt")));
+    EXPECT_EQ(GetLastError(), err::FtpTransferInProgress);
+    EXPECT_EQ(FtpFindFirstFile(connection_, QStringLiteral("*.*"), data, 0, 0), Handle::None);
+    EXPECT_EQ(GetLastError(), err::FtpTransferInProgress);
+    EXPECT_EQ(FtpOpenFile(connection_, QStringLiteral("x"), GenericRead, 0, 0), Handle::None);
+    EXPECT_EQ(GetLastError(), err::FtpTransferInProgress);
+    uint32_t count = 0;
+    char byte = 0;
+    EXPECT_FALSE(InternetReadFile(file, &byte, 1, count));
+    EXPECT_EQ(GetLastError(), err::InternetInvalidOperation);
+    EXPECT_TRUE(InternetCloseHandle(file));
+    EXPECT_TRUE(FtpDeleteFile(connection_, QStringLiteral("a.txt")));
+    EXPECT_EQ(readFile(local("w.txt")), QByteArray());
+}
+
+TEST_F(Transfer, AsciiDownloadsGetThisMachinesLineEnds)
+{
+    ASSERT_NE(connection_, Handle::None);
+    writeFile(local("a.txt"), "un\r\ndeux\r\n");
+    ASSERT_TRUE(FtpGetFile(connection_, QStringLiteral("a.txt"), download("ascii.txt"), false, 0, TransferTypeAscii, 0));
+    EXPECT_EQ(readFile(download("ascii.txt")), "un\ndeux\n");
+    ASSERT_TRUE(FtpGetFile(connection_, QStringLiteral("a.txt"), download("binary.txt"), false, 0, TransferTypeBinary, 0));
+    EXPECT_EQ(readFile(download("binary.txt")), "un\r\ndeux\r\n");
+    ASSERT_TRUE(FtpGetFile(connection_, QStringLiteral("a.txt"), download("none.txt"), false, 0, 0, 0));
+    EXPECT_EQ(readFile(download("none.txt")), "un\r\ndeux\r\n") << "no type bits: binary";
+}
+
+TEST_F(Transfer, FailedDownloadLeavesTheLocalFileAsItWas)
+{
+    ASSERT_NE(connection_, Handle::None);
+    writeFile(download("keep.txt"), "précieux");
+    EXPECT_FALSE(FtpGetFile(connection_, QStringLiteral("absent.txt"), download("keep.txt"), false, 0, 0, 0));
+    EXPECT_EQ(GetLastError(), err::InternetExtendedError);
+    uint32_t error = 0;
+    QString text;
+    InternetGetLastResponseInfo(error, text);
+    EXPECT_TRUE(text.startsWith(QStringLiteral("550"))) << text.toStdString();
+    EXPECT_EQ(readFile(download("keep.txt")), "précieux");
+    EXPECT_EQ(downloadsFolder(), QStringList{QStringLiteral("keep.txt")}) << "no temporary file left";
+
+    writeFile(local("new.txt"), "nouveau");
+    EXPECT_FALSE(FtpGetFile(connection_, QStringLiteral("new.txt"), download("keep.txt"), true, 0, 0, 0));
+    EXPECT_EQ(GetLastError(), err::FileExists);
+    EXPECT_EQ(readFile(download("keep.txt")), "précieux");
+    EXPECT_TRUE(FtpGetFile(connection_, QStringLiteral("new.txt"), download("keep.txt"), false, 0, 0, 0));
+    EXPECT_EQ(readFile(download("keep.txt")), "nouveau");
+
+    EXPECT_FALSE(FtpGetFile(connection_, QStringLiteral("new.txt"), download("no/such/folder.txt"), false, 0, 0, 0));
+    EXPECT_EQ(GetLastError(), err::PathNotFound);
+    EXPECT_FALSE(FtpGetFile(connection_, QStringLiteral("new.txt"), QString(), false, 0, 0, 0));
+    EXPECT_EQ(GetLastError(), err::InvalidParameter);
+}
+
+TEST_F(Transfer, PutOfAMissingLocalFileSendsNothing)
+{
+    ASSERT_NE(connection_, Handle::None);
+    EXPECT_FALSE(FtpPutFile(connection_, download("absent.bin"), QStringLiteral("x.bin"), 0, 0));
+    EXPECT_EQ(GetLastError(), err::FileNotFound);
+    EXPECT_FALSE(QFile::exists(local("x.bin")));
+}
+
+TEST_F(Transfer, CallBackGetsEveryByteOnceAndOnlyWithAContext)
+{
+    ASSERT_NE(connection_, Handle::None);
+    const QByteArray bytes = pattern(2'500'000);
+    writeFile(local("big.bin"), bytes);
+    uint64_t total = 0;
+    int calls = 0;
+    InternetSetStatusCallback(session_, [&](Handle h, quintptr context, uint32_t status, uint32_t info) {
+        EXPECT_EQ(h, connection_);
+        EXPECT_EQ(context, 1u);
+        EXPECT_EQ(status, StatusResponseReceived);
+        total += info;
+        ++calls;
+    });
+    ASSERT_TRUE(FtpGetFile(connection_, QStringLiteral("big.bin"), download("big.bin"), false, 0, 0, 1));
+    EXPECT_EQ(total, uint64_t(bytes.size()));
+    EXPECT_GE(calls, 1);
+    calls = 0;
+    ASSERT_TRUE(FtpGetFile(connection_, QStringLiteral("big.bin"), download("big2.bin"), false, 0, 0, 0));
+    EXPECT_EQ(calls, 0);
+    // Removing the call-back gives back the one that was set.
+    EXPECT_TRUE(bool(InternetSetStatusCallback(session_, {})));
+    EXPECT_FALSE(bool(InternetSetStatusCallback(session_, {})));
+}
+
+// What the call-back closes while a download runs: the download stops as cancelled, the
+// local file keeps its old content and the handle goes only once the call has returned.
+struct CancelCase {
+    const char* what;
+    bool closeSession;
+    bool passive;
+};
+
+class CancelDownload : public Transfer, public testing::WithParamInterface<CancelCase> {};
+
+TEST_P(CancelDownload, ClosingFromTheCallBackCancels)
+{
+    ASSERT_NE(connection_, Handle::None);
+    if (!GetParam().passive) {
+        InternetCloseHandle(connection_);
+        connection_ = connect(false);
+        ASSERT_NE(connection_, Handle::None);
+    }
+    writeFile(local("big.bin"), pattern(16 * 1024 * 1024));
+    writeFile(download("big.bin"), "ancien");
+    int calls = 0;
+    const Handle session = session_;
+    const Handle connection = connection_;
+    const bool closeSession = GetParam().closeSession;
+    InternetSetStatusCallback(session_, [&, session, connection, closeSession](Handle, quintptr, uint32_t, uint32_t) {
+        if (++calls == 1) {
+            if (closeSession) {
+                InternetSetStatusCallback(session, {}); // as a caller's session closing does
+                EXPECT_TRUE(InternetCloseHandle(session));
+            } else {
+                EXPECT_TRUE(InternetCloseHandle(connection));
+            }
+        }
+    });
+    EXPECT_FALSE(FtpGetFile(connection_, QStringLiteral("big.bin"), download("big.bin"), false, 0, 0, 1));
+    EXPECT_EQ(GetLastError(), err::InternetOperationCancelled);
+    EXPECT_EQ(calls, 1);
+    EXPECT_EQ(readFile(download("big.bin")), "ancien");
+    EXPECT_EQ(downloadsFolder(), QStringList{QStringLiteral("big.bin")});
+    QString folder;
+    EXPECT_FALSE(FtpGetCurrentDirectory(connection_, folder));
+    EXPECT_EQ(GetLastError(), err::InvalidHandle);
+    if (closeSession)
+        session_ = Handle::None;
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, CancelDownload,
+                         testing::Values(CancelCase{"Connection", false, true}, CancelCase{"Session", true, true},
+                                         CancelCase{"ConnectionInActiveMode", false, false}),
+                         [](const testing::TestParamInfo<CancelCase>& p) { return p.param.what; });
+
+TEST_F(Transfer, ClosingTheConnectionBetweenBlocksStopsTheUpload)
+{
+    ASSERT_NE(connection_, Handle::None);
+    const Handle file = FtpOpenFile(connection_, QStringLiteral("part.bin"), GenericWrite, TransferTypeBinary, 0);
+    ASSERT_NE(file, Handle::None);
+    const QByteArray block = pattern(255);
+    uint32_t written = 0;
+    ASSERT_TRUE(InternetWriteFile(file, block.constData(), 255, written));
+    EXPECT_TRUE(InternetCloseHandle(connection_)); // the cancel button's work
+    EXPECT_FALSE(InternetWriteFile(file, block.constData(), 255, written));
+    EXPECT_EQ(GetLastError(), err::InvalidHandle);
+    EXPECT_FALSE(InternetCloseHandle(file));
+    EXPECT_EQ(GetLastError(), err::InvalidHandle);
+    // The session is still good for a new connection.
+    const Handle again = connect();
+    ASSERT_NE(again, Handle::None);
+    FindData data;
+    EXPECT_NE(FtpFindFirstFile(again, QStringLiteral("part.bin"), data, 0, 0), Handle::None);
+    EXPECT_LE(data.fileSize, 255u);
+}
+
+} // namespace

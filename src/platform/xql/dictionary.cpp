@@ -324,7 +324,7 @@ int16_t createTable(sqlite3* db, const QString& folder, const CreateTable& c)
         return kBadSyntax;
     const QString path = dataPath(folder, loc);
     if (!c.inDictionary && QFileInfo::exists(path))
-        return 59;   // the data file already exists
+        return kFileExists;
     DictChange change(db);
     const auto id = static_cast<int16_t>(std::max<qint64>(scalar(db, "SELECT MAX(\"Xf$Id\") FROM \"X$File\""), 99) + 1);
     st = registerTable(db, id, c.name, loc, 0, c.columns);

@@ -76,21 +76,83 @@ bool fitsUnsigned(qint64 v, int n)
     return n >= 8 || v < (qint64(1) << (8 * n));
 }
 
-// Scaled integer of a decimal value; false when it needs more than `digits` digits.
-bool scaled(double v, int dec, int digits, quint64& mag, bool& negative)
+// A decimal value as an unsigned count of 10^-dec units and a sign. Texts are read digit by
+// digit, so values of up to 19 digits keep every digit; reals are rounded. False when the
+// value is unreadable or needs more than `digits` digits.
+bool scaled(const Value& v, int dec, int digits, quint64& mag, bool& negative)
 {
-    if (!std::isfinite(v))
+    unsigned __int128 limit = 1;   // 10^digits
+    for (int k = 0; k < digits; ++k)
+        limit *= 10;
+    const unsigned __int128 cap = std::min<unsigned __int128>(limit, static_cast<unsigned __int128>(~quint64(0)) + 1);
+    if (v.kind == Value::Kind::Text) {
+        const QString t = v.s.trimmed();
+        int i = 0;
+        negative = false;
+        if (i < t.size() && (t[i] == '-' || t[i] == '+'))
+            negative = t[i++] == '-';
+        unsigned __int128 m = 0;
+        int frac = -1, seen = 0;
+        bool roundUp = false;
+        for (; i < t.size(); ++i) {
+            const QChar c = t[i];
+            if (c == '.' && frac < 0) {
+                frac = 0;
+                continue;
+            }
+            if (!c.isDigit())
+                return false;
+            ++seen;
+            const int d = c.digitValue();
+            if (frac >= dec) {   // digits beyond the column's decimals round the last kept one
+                if (frac++ == dec)
+                    roundUp = d >= 5;
+                continue;
+            }
+            m = m * 10 + static_cast<unsigned>(d);
+            if (frac >= 0)
+                ++frac;
+            if (m >= cap)
+                return false;
+        }
+        if (seen == 0)
+            return false;
+        for (int k = std::max(frac, 0); k < dec; ++k)
+            m *= 10;
+        if (roundUp)
+            ++m;
+        if (m >= cap)
+            return false;
+        mag = static_cast<quint64>(m);
+        negative = negative && mag != 0;
+        return true;
+    }
+    const double r = v.toReal();
+    if (!std::isfinite(r))
         return false;
-    const double s = std::round(std::fabs(v) * std::pow(10.0, dec));
-    const double limit = digits >= 19 ? 1.8e19 : std::pow(10.0, digits);
-    if (s >= limit)
+    const double s = std::round(std::fabs(r) * std::pow(10.0, dec));
+    if (s >= static_cast<double>(cap))
         return false;
     mag = static_cast<quint64>(s);
-    negative = v < 0 && mag != 0;
+    negative = r < 0 && mag != 0;
     return true;
 }
 
-bool packBcd(char* d, int size, int dec, double v)
+// The exact text of a scaled decimal: "-12.34".
+QString decimalText(quint64 mag, bool negative, int dec)
+{
+    QString digits = QString::number(mag).rightJustified(dec + 1, '0');
+    if (dec > 0)
+        digits.insert(digits.size() - dec, '.');
+    return negative ? '-' + digits : digits;
+}
+
+bool isDecimalType(int type)
+{
+    return type == tDecimal || type == tMoney || type == tNumeric || type == tNumericSA || type == tNumericSTS;
+}
+
+bool packBcd(char* d, int size, int dec, const Value& v)
 {
     quint64 mag = 0;
     bool neg = false;
@@ -111,7 +173,7 @@ bool packBcd(char* d, int size, int dec, double v)
     return true;
 }
 
-double unpackBcd(const char* d, int size, int dec)
+Value unpackBcd(const char* d, int size, int dec)
 {
     quint64 mag = 0;
     for (int k = 0; k < 2 * size - 1; ++k) {
@@ -120,13 +182,12 @@ double unpackBcd(const char* d, int size, int dec)
         mag = mag * 10 + static_cast<quint64>(val > 9 ? 0 : val);
     }
     const int sign = static_cast<unsigned char>(d[size - 1]) & 0x0F;
-    const double v = static_cast<double>(mag) / std::pow(10.0, dec);
-    return (sign == 0xD || sign == 0xB) ? -v : v;
+    return Value::ofText(decimalText(mag, (sign == 0xD || sign == 0xB) && mag != 0, dec));
 }
 
 // ASCII numerics: NUMERIC (sign over-punched on the last digit), NUMERICSA (ANSI over-punch),
 // NUMERICSTS (trailing separate sign).
-bool packAsciiNumber(char* d, int size, int dec, double v, int type)
+bool packAsciiNumber(char* d, int size, int dec, const Value& v, int type)
 {
     const int digits = type == tNumericSTS ? size - 1 : size;
     quint64 mag = 0;
@@ -145,7 +206,7 @@ bool packAsciiNumber(char* d, int size, int dec, double v, int type)
     return true;
 }
 
-double unpackAsciiNumber(const char* d, int size, int dec, int type)
+Value unpackAsciiNumber(const char* d, int size, int dec, int type)
 {
     const int digits = type == tNumericSTS ? size - 1 : size;
     quint64 mag = 0;
@@ -161,8 +222,7 @@ double unpackAsciiNumber(const char* d, int size, int dec, int type)
         }
         mag = mag * 10 + static_cast<quint64>(c >= '0' && c <= '9' ? c - '0' : 0);
     }
-    const double v = static_cast<double>(mag) / std::pow(10.0, dec);
-    return neg ? -v : v;
+    return Value::ofText(decimalText(mag, neg && mag != 0, dec));
 }
 
 // Microsoft binary format: 1.m x 2^(e-129), exponent in the last byte, sign in the top bit before it.
@@ -214,7 +274,7 @@ bool validTime(qint64 t)
 
 bool packField(const Field& f, const Value& value, QByteArray& record, bool variable)
 {
-    const Value v = normalise(f.type, value);
+    const Value v = isDecimalType(f.type) && value.kind == Value::Kind::Text ? value : normalise(f.type, value);
     QByteArray bytes(f.size, '\0');
     char* d = bytes.data();
     const int n = f.size;
@@ -280,10 +340,10 @@ bool packField(const Field& f, const Value& value, QByteArray& record, bool vari
         d[3] = static_cast<char>(v.i / 1000000);
         break;
     case tDecimal: case tMoney:
-        if (!packBcd(d, n, f.dec, v.r)) return false;
+        if (!packBcd(d, n, f.dec, v)) return false;
         break;
     case tNumeric: case tNumericSA: case tNumericSTS:
-        if (!packAsciiNumber(d, n, f.dec, v.r, f.type)) return false;
+        if (!packAsciiNumber(d, n, f.dec, v, f.type)) return false;
         break;
     default:
         return false;
@@ -334,8 +394,8 @@ Value unpackField(const Field& f, const char* record, int recordLength, bool var
     case tTime:
         return Value::ofInt(static_cast<unsigned char>(d[3]) * 1000000LL + static_cast<unsigned char>(d[2]) * 10000LL
                             + static_cast<unsigned char>(d[1]) * 100LL + static_cast<unsigned char>(d[0]));
-    case tDecimal: case tMoney: return Value::ofReal(unpackBcd(d, f.size, f.dec));
-    case tNumeric: case tNumericSA: case tNumericSTS: return Value::ofReal(unpackAsciiNumber(d, f.size, f.dec, f.type));
+    case tDecimal: case tMoney: return unpackBcd(d, f.size, f.dec);
+    case tNumeric: case tNumericSA: case tNumericSTS: return unpackAsciiNumber(d, f.size, f.dec, f.type);
     default: return Value();
     }
 }
@@ -425,6 +485,12 @@ Value normalise(int type, const Value& v)
 
 QString textForm(int type, const Value& value, int dec)
 {
+    if (isDecimalType(type)) {
+        quint64 mag = 0;
+        bool neg = false;
+        const Value c = value.kind == Value::Kind::Text ? value : Value::ofReal(value.toReal());
+        return scaled(c, std::max(dec, 0), 19, mag, neg) ? decimalText(mag, neg, std::max(dec, 0)) : QStringLiteral("0");
+    }
     const Value v = normalise(type, value);
     switch (type) {
     case tDate: case tTime: return QString::number(v.i).rightJustified(8, '0');
@@ -463,7 +529,9 @@ std::optional<Value> fromTextForm(int type, const QString& text, int /*dec*/)
     case Storage::Real: {
         bool ok = false;
         const double d = t.toDouble(&ok);
-        return ok ? std::optional<Value>(Value::ofReal(d)) : std::nullopt;
+        if (!ok)
+            return std::nullopt;
+        return isDecimalType(type) ? Value::ofText(t) : Value::ofReal(d);   // decimals keep every digit
     }
     }
     return std::nullopt;

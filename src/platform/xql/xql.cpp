@@ -70,6 +70,8 @@ Engine& engine()
 QStringList nulList(const QString& text, int length, int count)
 {
     QStringList items = (length >= 0 ? text.left(length) : text).split(QChar(0));
+    if (!items.isEmpty() && items.last().isEmpty())
+        items.removeLast();   // the NUL that ends the last item
     while (items.size() > count)
         items.removeLast();
     return items;

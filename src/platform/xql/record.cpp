@@ -262,6 +262,8 @@ bool validDate(qint64 ymd)
 {
     if (ymd == 0)
         return true;
+    if (ymd < 10000 || ymd / 10000 > 9999)
+        return false;
     return QDate(static_cast<int>(ymd / 10000), static_cast<int>(ymd / 100 % 100), static_cast<int>(ymd % 100)).isValid();
 }
 
@@ -274,6 +276,8 @@ bool validTime(qint64 t)
 
 bool packField(const Field& f, const Value& value, QByteArray& record, bool variable)
 {
+    if (!validSize(f.type, f.size, f.dec) || f.offset < 0 || f.offset + f.size > kMaxRecord)
+        return false;
     const Value v = isDecimalType(f.type) && value.kind == Value::Kind::Text ? value : normalise(f.type, value);
     QByteArray bytes(f.size, '\0');
     char* d = bytes.data();
@@ -357,6 +361,8 @@ bool packField(const Field& f, const Value& value, QByteArray& record, bool vari
 
 Value unpackField(const Field& f, const char* record, int recordLength, bool variable)
 {
+    if (!validSize(f.type, f.size, f.dec) || f.offset < 0)
+        return Value();
     const int avail = std::max(0, recordLength - f.offset);
     const int n = variable ? avail : std::min(f.size, avail);
     QByteArray buf(std::max(n, f.size), '\0');

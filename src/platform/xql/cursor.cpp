@@ -76,6 +76,7 @@ int16_t Cursor::compile(const QString& sql)
             st = session_.attach(plan_.tables);
         if (st == kOk && plan_.seekable)
             st = prepareSeek();
+        paramsMissing_ = needsParams(plan_.bindings, params_);
         if (st != kOk)
             statement_.reset();
         return st;
@@ -106,6 +107,7 @@ int16_t Cursor::substitute(const QStringList& names, const QStringList& values)
     params_.clear();
     for (qsizetype i = 0; i < names.size(); ++i)
         params_.insert(names[i].trimmed().toUpper(), values[i]);
+    paramsMissing_ = needsParams(plan_.bindings, params_);
     reset();
     return kOk;
 }
@@ -246,11 +248,8 @@ int16_t Cursor::fetch(int option, QByteArray& record)
         return releaseLocks();
     if (op < kFirst || op > kLast)
         return kInvalidOperation;
-    if (needsParams(plan_.bindings, params_))
+    if (paramsMissing_)
         return kBadExpression;
-    int16_t st = session_.attach(plan_.tables);
-    if (st != kOk)
-        return st;
     return plan_.seekable ? fetchSeek(op, lock, record) : fetchMaterialised(op, record);
 }
 
@@ -278,7 +277,9 @@ int16_t Cursor::fetchSeek(int op, int lock, QByteArray& record)
         ahead_.pop_front();
     } else {
         std::vector<Row> rows;
-        const int16_t st = seekRows(forward, from, lock ? 1 : window_, rows);
+        int16_t st = session_.attach(plan_.tables);   // notices a data file replaced since the last read
+        if (st == kOk)
+            st = seekRows(forward, from, lock ? 1 : window_, rows);
         if (st != kOk)
             return st;
         aheadForward_ = forward;
@@ -318,6 +319,9 @@ int16_t Cursor::fetchSeek(int op, int lock, QByteArray& record)
 
 int16_t Cursor::materialise()
 {
+    const int16_t ast = session_.attach(plan_.tables);
+    if (ast != kOk)
+        return ast;
     int rc = 0;
     StmtHandle s = prepare(session_.db(), plan_.sql, rc);
     if (!s)

@@ -63,6 +63,7 @@ private:
     bool isSelect_ = false;
     bool writable_ = true;
     bool pendingRun_ = false;   // a write that waits for its substitution
+    bool paramsMissing_ = false;   // a variable of the query has no substituted value
     SelectPlan plan_;
     Params params_;
 

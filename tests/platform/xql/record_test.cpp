@@ -53,6 +53,7 @@ INSTANTIATE_TEST_SUITE_P(EveryType, TextForms, ::testing::Values(
     RoundTrip{tDate, 4, 0, "20240229", "20240229"},
     RoundTrip{tDate, 4, 0, "20230229", nullptr},
     RoundTrip{tDate, 4, 0, "00000000", "00000000"},     // empty date
+    RoundTrip{tDate, 4, 0, "99991231", "99991231"},
     RoundTrip{tTime, 4, 0, "08300000", "08300000"},
     RoundTrip{tTime, 4, 0, "00000000", "00000000"},     // empty time
     RoundTrip{tTime, 4, 0, "25000000", nullptr},

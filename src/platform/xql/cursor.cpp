@@ -21,6 +21,13 @@ void packLenient(const Field& f, const Value& v, QByteArray& rec, bool variable)
     }
 }
 
+// Rows a scan passed over without returning them. SQLite counts the steps of full scans (an
+// indexed search is not counted): the first row of a scan is reached without a step.
+int rejectedEstimate(int fullScanSteps, int returned)
+{
+    return fullScanSteps > 0 ? std::max(0, fullScanSteps + 1 - returned) : 0;
+}
+
 QByteArray packOutput(sqlite3_stmt* s, const SelectPlan& p)
 {
     QByteArray rec(p.variableLast ? p.columns.back().field.offset : p.recordLength, '\0');
@@ -221,7 +228,7 @@ int16_t Cursor::seekRows(bool forward, const Row* from, size_t max, std::vector<
                 return st;
         }
     }
-    rejected_ = std::max(0, scanned - static_cast<int>(out.size()));
+    rejected_ = rejectedEstimate(scanned, static_cast<int>(out.size()));
     return kOk;
 }
 
@@ -255,6 +262,7 @@ int16_t Cursor::fetch(int option, QByteArray& record)
 
 int16_t Cursor::fetchSeek(int op, int lock, QByteArray& record)
 {
+    rejected_ = 0;   // counted again only when this read goes to the data file
     if (session_.writeCount != seenWrites_) {
         ahead_.clear();
         seenWrites_ = session_.writeCount;
@@ -334,8 +342,8 @@ int16_t Cursor::materialise()
         rows_.push_back(packOutput(s.get(), plan_));
     if (rc != SQLITE_DONE)
         return statusOf(rc);
-    const int scanned = sqlite3_stmt_status(s.get(), SQLITE_STMTSTATUS_FULLSCAN_STEP, 0);
-    rejected_ = std::max(0, scanned - static_cast<int>(rows_.size()));
+    rejected_ = rejectedEstimate(sqlite3_stmt_status(s.get(), SQLITE_STMTSTATUS_FULLSCAN_STEP, 0),
+                                 static_cast<int>(rows_.size()));
     materialised_ = true;
     index_ = -1;
     return kOk;
@@ -343,6 +351,7 @@ int16_t Cursor::materialise()
 
 int16_t Cursor::fetchMaterialised(int op, QByteArray& record)
 {
+    rejected_ = 0;
     if (!materialised_ || op == kFirst || op == kLast) {
         const int16_t st = materialise();
         if (st != kOk)

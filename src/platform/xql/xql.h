@@ -31,7 +31,8 @@ int16_t XQLDescribe(int16_t cursor, int16_t position, int16_t& type, int32_t& si
 // record's length in two bytes and the record behind them; status 9 past either end.
 int16_t XQLFetch(int16_t cursor, int16_t option, int32_t& bufferLength, QByteArray& buffer, int32_t& count,
                  int32_t reserved1, int32_t reserved2);
-// Option 0: bytes 5 to 8 of the buffer receive the count of rows the restriction rejected.
+// Option 0: bytes 5 to 8 of the buffer receive the count of rows the restriction rejected
+// during the last fetch (rows a full scan passed over; rows skipped by an index are not counted).
 int16_t XQLStatus(int16_t cursor, int16_t option, QByteArray& buffer);
 // Names and values, each followed by NUL. Values are bound as typed parameters.
 int16_t XQLSubst(int16_t cursor, int16_t count, int16_t namesLength, const QString& names, int16_t valuesLength,

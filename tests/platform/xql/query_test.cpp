@@ -222,6 +222,27 @@ TEST_F(Tables, SubstitutionAndReexecution)
     EXPECT_EQ(dates.all(4), QStringList({"C4"}));
 }
 
+TEST_F(Tables, StatusCountsRejectedRows)
+{
+    auto rejected = [](int16_t cursor) {
+        QByteArray block(255, ' ');
+        EXPECT_EQ(XQLStatus(cursor, 0, block), 0);
+        return qFromLittleEndian<qint32>(block.constData() + 4);
+    };
+    Query q("SELECT CODE FROM CLIENT WHERE SOLDE = 0 ORDER BY CODE");   // C1, C2 and C3 fail the restriction
+    QByteArray r;
+    ASSERT_EQ(q.fetch(1, r), 0);
+    EXPECT_EQ(rejected(q.cursor), 3);
+    EXPECT_EQ(q.fetch(2, r), kEndOfData);
+    EXPECT_EQ(rejected(q.cursor), 0);
+    Query all("SELECT CODE FROM CLIENT ORDER BY CODE");
+    ASSERT_EQ(all.fetch(1, r), 0);
+    EXPECT_EQ(rejected(all.cursor), 0);
+    QByteArray block(255, ' ');
+    EXPECT_EQ(XQLStatus(all.cursor, 1, block), kInvalidOperation);
+    EXPECT_EQ(XQLStatus(999, 0, block), kBadCursor);
+}
+
 TEST_F(Tables, OrderByIndexNameAndEmptyOrderBy)
 {
     Query byIndex("SELECT CODE FROM CLIENT ORDER BY CLIENT_NOM");

@@ -39,7 +39,9 @@ bool isMaster(Session& s)
 // Runs a planned INSERT, UPDATE or DELETE; rows locked by another session stop it with 84.
 int16_t runWritePlan(Session& session, const WritePlan& plan, const Params& params)
 {
-    int16_t st = session.attach({plan.table});
+    std::vector<TableInfo> tables = plan.sources;
+    tables.push_back(plan.table);
+    int16_t st = session.attach(tables);
     if (st != kOk)
         return st;
     sqlite3* db = session.db();

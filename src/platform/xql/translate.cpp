@@ -453,6 +453,7 @@ int16_t planInsert(const Insert& s, const TableLookup& tables, const IndexLookup
             buildSelect(inner, *s.select, indexes, plan);
             if (plan.columns.size() != targets.size()) throw Fail{kBadSyntax};
             tr.bindings = inner.bindings;
+            out.sources = plan.tables;
             sql += plan.sql;
         } else {
             QStringList rows;

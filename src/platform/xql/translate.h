@@ -42,6 +42,7 @@ struct SelectPlan {
 
 struct WritePlan {
     TableInfo table;
+    std::vector<TableInfo> sources;   // the tables an INSERT ... SELECT reads
     QString sql;            // the INSERT, UPDATE or DELETE
     QString affectedSql;    // UPDATE and DELETE: the row ids the statement touches
     std::vector<Slot> bindings;

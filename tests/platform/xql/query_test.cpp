@@ -222,6 +222,22 @@ TEST_F(Tables, SubstitutionAndReexecution)
     EXPECT_EQ(dates.all(4), QStringList({"C4"}));
 }
 
+TEST_F(Tables, WritesWithExpressionsAndCopies)
+{
+    ASSERT_EQ(run("UPDATE ORDERS SET NUM = NUM + 100 WHERE CLI = 'C1'"), 0);
+    EXPECT_EQ(Query("SELECT CLI FROM ORDERS WHERE NUM > 100").all().size(), 2);
+    // The table rebuild's copy: INSERT ... SELECT ... ORDER BY into a table of its own file.
+    ASSERT_EQ(run("CREATE TABLE RECTABLE USING 'RECT.MKD' (CODE CHARACTER(4), NOM CHARACTER(10))"), 0);
+    XQLStop();   // a new session, which has reached no data file yet
+    ASSERT_EQ(XQLLogin("", "", folder, folder, "", 0), 0);
+    ASSERT_EQ(run("INSERT INTO RECTABLE ( CODE, NOM ) SELECT CODE, NOM FROM CLIENT WHERE ACTIF = TRUE ORDER BY CODE"), 0);
+    EXPECT_EQ(Query("SELECT NOM FROM RECTABLE ORDER BY CODE").all(), QStringList({"Dupont", "Dupuis"}));
+    ASSERT_EQ(run("DELETE FROM RECTABLE WHERE NOM BEGINS WITH 'Dupo'"), 0);
+    EXPECT_EQ(Query("SELECT NOM FROM RECTABLE").all(), QStringList({"Dupuis"}));
+    ASSERT_EQ(run("DELETE FROM RECTABLE"), 0);
+    EXPECT_EQ(Query("SELECT COUNT(*) FROM RECTABLE").fetch(1).toHex(), "00000000");
+}
+
 TEST_F(Tables, StatusCountsRejectedRows)
 {
     auto rejected = [](int16_t cursor) {

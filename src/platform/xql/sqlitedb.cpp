@@ -60,9 +60,11 @@ Value columnValue(sqlite3_stmt* s, int column)
 
 int16_t statusOf(int rc)
 {
+    if (rc == SQLITE_CONSTRAINT_UNIQUE || rc == SQLITE_CONSTRAINT_PRIMARYKEY)
+        return kDuplicateKey;
     switch (rc & 0xFF) {
     case SQLITE_OK: case SQLITE_ROW: case SQLITE_DONE: return kOk;
-    case SQLITE_CONSTRAINT: return kDuplicateKey;
+    case SQLITE_CONSTRAINT: return kBadExpression;
     case SQLITE_BUSY: case SQLITE_LOCKED: return kFileLocked;
     case SQLITE_CANTOPEN: case SQLITE_NOTADB: return kFileNotFound;
     case SQLITE_READONLY: case SQLITE_PERM: case SQLITE_AUTH: return kAccessDenied;

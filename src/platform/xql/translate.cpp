@@ -166,7 +166,7 @@ public:
     {
         switch (e.kind) {
         case Expr::Kind::Literal: {
-            if (e.lit.isNull()) return QStringLiteral("NULL");
+            if (e.lit.isNull() && hint < 0) return QStringLiteral("NULL");
             Slot s;
             s.value = hint >= 0 ? normaliseLiteral(hint, e.lit) : e.lit;
             return slot(std::move(s));
@@ -220,6 +220,8 @@ public:
 
     static Value normaliseLiteral(int16_t type, const Value& v)
     {
+        if (v.isNull())
+            return normalise(type, v);   // a field is never null: NULL stands for zero or blanks
         const Value c = coerceTo(type, v);
         if (storageOf(type) == Storage::Text && c.kind != Value::Kind::Text)
             return Value::ofText(c.toText());

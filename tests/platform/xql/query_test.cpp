@@ -225,6 +225,8 @@ TEST_F(Tables, SubstitutionAndReexecution)
 TEST_F(Tables, WritesWithExpressionsAndCopies)
 {
     ASSERT_EQ(run("UPDATE ORDERS SET NUM = NUM + 100 WHERE CLI = 'C1'"), 0);
+    ASSERT_EQ(run("INSERT INTO ORDERS (CLI, NUM) VALUES (NULL, NULL)"), 0);   // fields are never null
+    EXPECT_EQ(Query("SELECT NUM FROM ORDERS WHERE CLI = '' AND NUM = 0").all().size(), 1);
     EXPECT_EQ(Query("SELECT CLI FROM ORDERS WHERE NUM > 100").all().size(), 2);
     // The table rebuild's copy: INSERT ... SELECT ... ORDER BY into a table of its own file.
     ASSERT_EQ(run("CREATE TABLE RECTABLE USING 'RECT.MKD' (CODE CHARACTER(4), NOM CHARACTER(10))"), 0);

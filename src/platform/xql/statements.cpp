@@ -243,8 +243,14 @@ int16_t writeRecord(Session& session, const TableInfo& t, const QByteArray& reco
         return statusOf(rc);
     for (size_t i = 0; i < t.fields.size(); ++i) {
         const bool variable = i + 1 == t.fields.size() && isVariableType(t.fields[i].type);
-        bindValue(s.get(), static_cast<int>(i + 1),
-                  normalise(t.fields[i].type, unpackField(t.fields[i], record.constData(), static_cast<int>(record.size()), variable)));
+        Value v = normalise(t.fields[i].type, unpackField(t.fields[i], record.constData(), static_cast<int>(record.size()), variable));
+        if (t.fields[i].type == tChar) {   // kept without its padding, as SQL writes it; reads pad it again
+            qsizetype n = v.s.size();
+            while (n > 0 && v.s[n - 1] == ' ')
+                --n;
+            v.s.truncate(n);
+        }
+        bindValue(s.get(), static_cast<int>(i + 1), v);
     }
     if (rowid >= 0)
         sqlite3_bind_int64(s.get(), static_cast<int>(t.fields.size() + 1), rowid);

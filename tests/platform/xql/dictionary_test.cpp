@@ -124,6 +124,7 @@ TEST_F(Folder, DataFilesSwappedUnderTheEngineAreSeen)
     Query after("SELECT A FROM T ORDER BY A");
     ASSERT_EQ(after.status, 0);
     EXPECT_EQ(after.all().size(), 3);
+    EXPECT_EQ(before.all().size(), 3);   // a cursor opened before the swap reads the new file too
     EXPECT_EQ(run("INSERT INTO T VALUES (7)"), kDuplicateKey);   // the new file's own index
     EXPECT_EQ(run("SELECT * FROM RECTABLE"), kFileNotFound);
 

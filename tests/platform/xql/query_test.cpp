@@ -345,6 +345,18 @@ TEST_F(Tables, ReadOnlyRefusesWrites)
     EXPECT_EQ(check.all().size(), 1);
 }
 
+TEST_F(Tables, PaddedRecordsAndSqlRowsMatchAlike)
+{
+    Query q("SELECT * FROM ORDERS ORDER BY NUM");
+    QByteArray rec(8, '\0');
+    rec.replace(0, 4, "C7  ");   // a record's CHAR field comes padded
+    int32_t one = 1, one2 = 1;
+    ASSERT_EQ(xInsert(q.cursor, one, "ORDERS", one2, QByteArray("\x08\x00", 2) + rec), 0);
+    ASSERT_EQ(run("INSERT INTO ORDERS VALUES ('C8', 0)"), 0);
+    EXPECT_EQ(Query("SELECT CLI FROM ORDERS WHERE CLI LIKE '%7' OR CLI LIKE '%8' ORDER BY CLI").all(4), QStringList({"C7", "C8"}));
+    EXPECT_EQ(Query("SELECT CLI FROM ORDERS WHERE CLI = 'C7' ORDER BY CLI").fetch(1), QByteArray("C7  "));
+}
+
 TEST_F(Tables, RelationalPrimitivesWithVariableRecords)
 {
     ASSERT_EQ(run("CREATE TABLE NOTES USING 'NOTES.MKD' (ID AUTOINC(4), TITRE CHARACTER(5), TEXTE LVAR(104)) "

@@ -263,9 +263,9 @@ int16_t Cursor::fetch(int option, QByteArray& record)
 int16_t Cursor::fetchSeek(int op, int lock, QByteArray& record)
 {
     rejected_ = 0;   // counted again only when this read goes to the data file
-    if (session_.writeCount != seenWrites_) {
+    if (Session::writeCount() != seenWrites_) {
         ahead_.clear();
-        seenWrites_ = session_.writeCount;
+        seenWrites_ = Session::writeCount();
     }
     const bool forward = op == kFirst || op == kNext;
     const Row* from = nullptr;

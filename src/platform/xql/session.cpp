@@ -79,7 +79,7 @@ int16_t Session::rollback()
 {
     if (!inTransaction())
         return kOk;
-    ++writeCount;
+    wrote();
     return statusOf(execSql(db_.get(), "ROLLBACK"));
 }
 

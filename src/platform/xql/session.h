@@ -26,8 +26,10 @@ public:
     RecordLocks& locks() { return locks_; }
 
     bool readOnly = false;    // SET OPENMODE = READONLY
-    // Grows at every write of the session, so cursors know their read-ahead went stale.
-    quint64 writeCount = 0;
+    // Grows at every write of any session of the program, so cursors know their read-ahead
+    // went stale.
+    static quint64 writeCount() { return writes_; }
+    static void wrote() { ++writes_; }
 
     bool inTransaction() const { return !sqlite3_get_autocommit(db_.get()); }
     int16_t begin();
@@ -56,6 +58,7 @@ private:
     RecordLocks locks_;
     std::map<int16_t, Attached> attached_;
     quint64 tick_ = 0;
+    static inline quint64 writes_ = 0;
 };
 
 } // namespace xql

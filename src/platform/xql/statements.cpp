@@ -74,7 +74,7 @@ int16_t runWritePlan(Session& session, const WritePlan& plan, const Params& para
     if (rc != SQLITE_DONE)
         return undo(statusOf(rc));
     w.reset();
-    ++session.writeCount;
+    Session::wrote();
     return statusOf(execSql(db, "RELEASE w"));
 }
 
@@ -257,7 +257,7 @@ int16_t writeRecord(Session& session, const TableInfo& t, const QByteArray& reco
     rc = sqlite3_step(s.get());
     if (rc != SQLITE_DONE)
         return statusOf(rc);
-    ++session.writeCount;
+    Session::wrote();
     return kOk;
 }
 

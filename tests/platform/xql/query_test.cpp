@@ -345,6 +345,28 @@ TEST_F(Tables, ReadOnlyRefusesWrites)
     EXPECT_EQ(check.all().size(), 1);
 }
 
+TEST_F(Tables, ReadAheadSeesWritesOfTheProgram)
+{
+    ASSERT_EQ(run("CREATE TABLE SEQ USING 'SEQ.MKD' (K INTEGER(4), V INTEGER(4)) WITH INDEX (K UNIQUE)"), 0);
+    for (int i = 0; i < 40; ++i)
+        ASSERT_EQ(run(QString("INSERT INTO SEQ VALUES (%1, 0)").arg(i)), 0);
+    Query q("SELECT V FROM SEQ ORDER BY K");
+    QByteArray r;
+    ASSERT_EQ(q.fetch(1, r), 0);
+    for (int i = 0; i < 8; ++i)
+        ASSERT_EQ(q.fetch(2, r), 0);   // rows ahead are read in growing windows by now
+    ASSERT_EQ(run("UPDATE SEQ SET V = 7 WHERE K = 9"), 0);
+    ASSERT_EQ(q.fetch(2, r), 0);
+    EXPECT_EQ(qFromLittleEndian<qint32>(r.constData()), 7);
+    int16_t first = -1;
+    ASSERT_EQ(xGetSessionID(first), 0);
+    ASSERT_EQ(XQLLogin("", "", folder, folder, "", 0), 0);   // another session of this program
+    ASSERT_EQ(run("UPDATE SEQ SET V = 8 WHERE K = 10"), 0);
+    ASSERT_EQ(xPutSessionID(first), 0);
+    ASSERT_EQ(q.fetch(2, r), 0);
+    EXPECT_EQ(qFromLittleEndian<qint32>(r.constData()), 8);
+}
+
 TEST_F(Tables, PaddedRecordsAndSqlRowsMatchAlike)
 {
     Query q("SELECT * FROM ORDERS ORDER BY NUM");

@@ -91,8 +91,6 @@ std::vector<Token> tokenize(const QString& sql)
         }
         t.end = i;
         out.push_back(t);
-        if (t.kind == Token::Kind::Bad)
-            break;
     }
     Token end;
     end.kind = Token::Kind::End;

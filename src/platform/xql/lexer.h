@@ -15,6 +15,8 @@ struct Token {
     bool sym(const char* s) const { return kind == Kind::Symbol && text == QLatin1String(s); }
 };
 
+// Characters the dialect does not use become Bad tokens, which the parser refuses
+// everywhere but in a password.
 std::vector<Token> tokenize(const QString& sql);
 
 } // namespace xql

@@ -98,7 +98,7 @@ private:
             expect("LOGIN"); expect("TO");
             GrantLogin g;
             g.user = nameOrText();
-            if (acceptSym(":")) g.password = nameOrText();
+            if (acceptSym(":")) g.password = rawUntilGroup();
             if (accept("IN")) { expect("GROUP"); g.group = nameOrText(); }
             return g;
         }
@@ -335,12 +335,36 @@ private:
         return a;
     }
 
+    // A password as written: every character up to " IN GROUP" (or the end), or a quoted text.
+    QString rawUntilGroup()
+    {
+        if (peek().kind == Token::Kind::Text && (peek(1).kind == Token::Kind::End || peek(1).is("IN") || peek(1).sym(";")))
+            return next().text;
+        const int begin = peek().begin;
+        int end = begin;
+        while (peek().kind != Token::Kind::End && !(peek().is("IN") && peek(1).is("GROUP")) && !peek().sym(";")) {
+            end = peek().end;
+            ++pos_;   // any character belongs to a password, even one the lexer does not know
+        }
+        if (end == begin) fail();
+        return sql_.mid(begin, end - begin);
+    }
+
     SetOption setOption()
     {
         SetOption s;
         s.option = name().toUpper();
         expectSym("=");
-        if (peek().is("NULL")) { next(); s.valueIsNull = true; s.value = QStringLiteral("NULL"); return s; }
+        if (peek().is("NULL") && (peek(1).kind == Token::Kind::End || peek(1).sym(";"))) {
+            next();
+            s.valueIsNull = true;
+            s.value = QStringLiteral("NULL");
+            return s;
+        }
+        if (s.option == QLatin1String("SECURITY")) {
+            s.value = rawUntilGroup();
+            return s;
+        }
         const Token& t = peek();
         if (t.kind != Token::Kind::Name && t.kind != Token::Kind::Text && t.kind != Token::Kind::Number) fail();
         s.value = next().text;

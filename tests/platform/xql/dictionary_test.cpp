@@ -174,8 +174,13 @@ TEST_F(Folder, SecurityIsEnforcedAtLogin)
     EXPECT_EQ(run("SET SECURITY = NULL"), kAccessDenied);
     XQLStop();
     ASSERT_EQ(XQLLogin("ADMIN1", "Master9pw", folder, folder, "", 0), 0);
+    ASSERT_EQ(run("GRANT LOGIN TO LECT3 : 9a.b-c!d IN GROUP LECTURE"), 0);   // a password as written
     ASSERT_EQ(run("REVOKE LOGIN FROM LECT1"), 0);
     EXPECT_EQ(XQLLogin("LECT1", "secret", folder, folder, "", 0), kBadLogin);
+    XQLStop();
+    ASSERT_EQ(XQLLogin("LECT3", "9a.b-c!d", folder, folder, "", 0), 0);
+    XQLStop();
+    ASSERT_EQ(XQLLogin("ADMIN1", "Master9pw", folder, folder, "", 0), 0);
     ASSERT_EQ(run("SET SECURITY = NULL"), 0);
     XQLStop();
     EXPECT_EQ(XQLLogin("", "", folder, folder, "", 0), 0);

@@ -545,4 +545,11 @@ int16_t checkLogin(sqlite3* db, const QString& user, const QString& password)
     return passwordMatches(columnValue(s.get(), 0).s.trimmed(), password) ? kOk : kBadLogin;
 }
 
+bool readOnlyUser(sqlite3* db, const QString& user)
+{
+    return securityOn(db)
+           && scalar(db, "SELECT COUNT(*) FROM \"xql$Member\" WHERE user = ? COLLATE NOCASE AND grp = 'LECTURE' COLLATE NOCASE",
+                     {Value::ofText(user.trimmed())}) > 0;
+}
+
 } // namespace xql

@@ -56,5 +56,7 @@ int16_t setSecurity(sqlite3* db, const QString& masterUser, const QString& passw
 int16_t grantLogin(sqlite3* db, const GrantLogin& g);
 int16_t revokeLogin(sqlite3* db, const QString& user);
 int16_t checkLogin(sqlite3* db, const QString& user, const QString& password);
+// True for a member of the group LECTURE, whose logins may read and never write.
+bool readOnlyUser(sqlite3* db, const QString& user);
 
 } // namespace xql

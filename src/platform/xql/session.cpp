@@ -53,7 +53,9 @@ std::unique_ptr<Session> Session::open(const QString& folder, const QString& use
         status = checkLogin(db.get(), user, password);
     if (status != kOk)
         return nullptr;
+    const bool readOnlyLogin = readOnlyUser(db.get(), user);
     std::unique_ptr<Session> s(new Session(std::move(db), QDir(folder).absolutePath(), user.trimmed()));
+    s->readOnlyLogin_ = readOnlyLogin;
     if (!s->locks_.valid()) {
         status = kEngineFailure;
         return nullptr;

@@ -26,6 +26,8 @@ public:
     RecordLocks& locks() { return locks_; }
 
     bool readOnly = false;    // SET OPENMODE = READONLY
+    // A login of the read-only group: every write is refused, whatever the open mode.
+    bool readOnlyLogin() const { return readOnlyLogin_; }
     // Grows at every write of any session of the program, so cursors know their read-ahead
     // went stale.
     static quint64 writeCount() { return writes_; }
@@ -55,6 +57,7 @@ private:
 
     DbHandle db_;
     QString folder_, user_;
+    bool readOnlyLogin_ = false;
     RecordLocks locks_;
     std::map<int16_t, Attached> attached_;
     quint64 tick_ = 0;

@@ -144,7 +144,7 @@ int16_t runStatement(Session& session, const Statement& stmt, const Params& para
 {
     sqlite3* db = session.db();
     const QString& folder = session.folder();
-    auto denied = [&] { return !writable; };
+    auto denied = [&] { return !writable || session.readOnlyLogin(); };
     return std::visit(Overloaded{
         [&](const Select&) -> int16_t { return kInvalidOperation; },
         [&](const Insert&) -> int16_t {
@@ -230,7 +230,7 @@ int16_t runStatement(Session& session, const Statement& stmt, const Params& para
 
 int16_t writeRecord(Session& session, const TableInfo& t, const QByteArray& record, qint64 rowid)
 {
-    if (t.dictionary)
+    if (t.dictionary || session.readOnlyLogin())
         return kAccessDenied;
     int16_t st = session.attach({t});
     if (st != kOk)

@@ -170,6 +170,8 @@ TEST_F(Folder, SecurityIsEnforcedAtLogin)
     EXPECT_EQ(XQLLogin("NOBODY", "secret", folder, folder, "", 0), kBadLogin);
     EXPECT_EQ(XQLLogin("", "", folder, folder, "", 0), kBadLogin);
     ASSERT_EQ(XQLLogin("lect1", "secret", folder, folder, "", 0), 0);
+    EXPECT_EQ(run("SELECT * FROM X$File"), 0);
+    EXPECT_EQ(run("CREATE TABLE T1 (A INTEGER(2))"), kAccessDenied);   // the group LECTURE only reads
     EXPECT_EQ(run("GRANT LOGIN TO LECT2 : x IN GROUP LECTURE"), kAccessDenied);   // not the master
     EXPECT_EQ(run("SET SECURITY = NULL"), kAccessDenied);
     XQLStop();
@@ -177,8 +179,14 @@ TEST_F(Folder, SecurityIsEnforcedAtLogin)
     ASSERT_EQ(run("GRANT LOGIN TO LECT3 : 9a.b-c!d IN GROUP LECTURE"), 0);   // a password as written
     ASSERT_EQ(run("REVOKE LOGIN FROM LECT1"), 0);
     EXPECT_EQ(XQLLogin("LECT1", "secret", folder, folder, "", 0), kBadLogin);
+    ASSERT_EQ(run("CREATE TABLE T1 (A INTEGER(2))"), 0);
     XQLStop();
     ASSERT_EQ(XQLLogin("LECT3", "9a.b-c!d", folder, folder, "", 0), 0);
+    EXPECT_EQ(run("SET OPENMODE = NORMAL"), 0);
+    EXPECT_EQ(run("INSERT INTO T1 VALUES (1)"), kAccessDenied);
+    Query t1("SELECT * FROM T1");
+    int32_t one = 1, one2 = 1;
+    EXPECT_EQ(xInsert(t1.cursor, one, "T1", one2, QByteArray("\x02\x00\x01\x00", 4)), kAccessDenied);
     XQLStop();
     ASSERT_EQ(XQLLogin("ADMIN1", "Master9pw", folder, folder, "", 0), 0);
     ASSERT_EQ(run("SET SECURITY = NULL"), 0);

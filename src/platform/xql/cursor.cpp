@@ -28,6 +28,19 @@ int rejectedEstimate(int fullScanSteps, int returned)
     return fullScanSteps > 0 ? std::max(0, fullScanSteps + 1 - returned) : 0;
 }
 
+// True when SQLite would sort the rows itself (no index gives the order).
+bool sortsWholeTable(sqlite3* db, const QString& sql)
+{
+    int rc = 0;
+    StmtHandle s = prepare(db, "EXPLAIN QUERY PLAN " + sql, rc);
+    if (!s)
+        return false;
+    while (sqlite3_step(s.get()) == SQLITE_ROW)
+        if (columnValue(s.get(), 3).toText().contains(QLatin1String("TEMP B-TREE")))
+            return true;
+    return false;
+}
+
 QByteArray packOutput(sqlite3_stmt* s, const SelectPlan& p)
 {
     QByteArray rec(p.variableLast ? p.columns.back().field.offset : p.recordLength, '\0');
@@ -52,6 +65,9 @@ void Cursor::reset()
     window_ = 1;
     materialised_ = false;
     rows_.clear();
+    idsLoaded_ = false;
+    ids_.clear();
+    idPos_ = -1;
     index_ = -1;
     rejected_ = 0;
 }
@@ -66,6 +82,8 @@ int16_t Cursor::compile(const QString& sql)
     first_.reset();
     last_.reset();
     byRowid_.reset();
+    idsQuery_.reset();
+    sortedIds_ = false;
     plan_ = SelectPlan();
     pendingRun_ = false;
     int16_t st = kOk;
@@ -157,6 +175,11 @@ int16_t Cursor::prepareSeek()
         last_ = prepare(session_.db(), head + where({}) + orderFrom(0, true), rc);
     if (last_)
         byRowid_ = prepare(session_.db(), head + " WHERE t0.rowid = ?" + QString::number(base + n + 1), rc);
+    if (rc == SQLITE_OK && sortsWholeTable(session_.db(), head + where({}) + orderFrom(0, false))) {
+        sortedIds_ = true;
+        idsQuery_ = prepare(session_.db(), "SELECT t0.rowid FROM " + plan_.from + where({}) + orderFrom(0, false), rc);
+        return statusOf(rc);
+    }
     for (int level = 0; level <= n && rc == SQLITE_OK; ++level) {
         for (const bool fwd : {true, false}) {
             QStringList conds;
@@ -257,7 +280,9 @@ int16_t Cursor::fetch(int option, QByteArray& record)
         return kInvalidOperation;
     if (paramsMissing_)
         return kBadExpression;
-    return plan_.seekable ? fetchSeek(op, lock, record) : fetchMaterialised(op, record);
+    if (!plan_.seekable)
+        return fetchMaterialised(op, record);
+    return sortedIds_ ? fetchById(op, lock, record) : fetchSeek(op, lock, record);
 }
 
 int16_t Cursor::fetchSeek(int op, int lock, QByteArray& record)
@@ -300,29 +325,96 @@ int16_t Cursor::fetchSeek(int op, int lock, QByteArray& record)
             ahead_.push_back(std::move(rows[i]));
     }
     if (lock) {
-        const int16_t file = plan_.tables.front().id;
-        const bool had = locked_.count(row.rowid) > 0;
-        const int16_t st = session_.locks().lock(file, row.rowid);
+        const int16_t st = lockRow(row, lock);
         if (st != kOk)
             return st;
-        if (had)
-            session_.locks().unlock(file, row.rowid);   // keep one count per cursor and record
-        if (lock == kLockSingle) {
-            for (const qint64 r : locked_)
-                if (r != row.rowid)
-                    session_.locks().unlock(file, r);
-            locked_.clear();
-        }
-        locked_.insert(row.rowid);
-        const int16_t rs = rereadCurrent(row);   // the record as it is now that it is ours
-        if (rs != kOk)
-            return rs;
     }
     aheadForward_ = forward;
     current_ = std::move(row);
     place_ = Place::On;
     record = current_.record;
     return kOk;
+}
+
+int16_t Cursor::lockRow(Row& row, int lock)
+{
+    const int16_t file = plan_.tables.front().id;
+    const bool had = locked_.count(row.rowid) > 0;
+    const int16_t st = session_.locks().lock(file, row.rowid);
+    if (st != kOk)
+        return st;
+    if (had)
+        session_.locks().unlock(file, row.rowid);   // keep one count per cursor and record
+    if (lock == kLockSingle) {
+        for (const qint64 r : locked_)
+            if (r != row.rowid)
+                session_.locks().unlock(file, r);
+        locked_.clear();
+    }
+    locked_.insert(row.rowid);
+    return rereadCurrent(row);   // the record as it is now that it is ours
+}
+
+int16_t Cursor::loadIds()
+{
+    const int16_t ast = session_.attach(plan_.tables);
+    if (ast != kOk)
+        return ast;
+    sqlite3_stmt* s = idsQuery_.get();
+    sqlite3_reset(s);
+    const int16_t st = bindSlots(s, plan_.bindings, params_);
+    if (st != kOk)
+        return st;
+    ids_.clear();
+    int rc = SQLITE_OK;
+    while ((rc = sqlite3_step(s)) == SQLITE_ROW)
+        ids_.push_back(sqlite3_column_int64(s, 0));
+    rejected_ = rejectedEstimate(sqlite3_stmt_status(s, SQLITE_STMTSTATUS_FULLSCAN_STEP, 1), static_cast<int>(ids_.size()));
+    sqlite3_reset(s);
+    if (rc != SQLITE_DONE)
+        return statusOf(rc);
+    idsLoaded_ = true;
+    idPos_ = -1;
+    return kOk;
+}
+
+int16_t Cursor::fetchById(int op, int lock, QByteArray& record)
+{
+    rejected_ = 0;
+    if (!idsLoaded_ || op == kFirst || op == kLast) {
+        const int16_t st = loadIds();
+        if (st != kOk)
+            return st;
+    } else {
+        const int16_t st = session_.attach(plan_.tables);
+        if (st != kOk)
+            return st;
+    }
+    const auto n = static_cast<qint64>(ids_.size());
+    const int step = op == kFirst || op == kNext ? 1 : -1;
+    qint64 pos = op == kFirst ? -1 : op == kLast ? n : idPos_;
+    for (;;) {
+        pos += step;
+        if (pos < 0 || pos >= n) {
+            idPos_ = pos < 0 ? -1 : n;
+            place_ = pos < 0 ? Place::BeforeFirst : Place::AfterLast;
+            return kEndOfData;
+        }
+        Row row;
+        row.rowid = ids_[static_cast<size_t>(pos)];
+        int16_t st = rereadCurrent(row);
+        if (st == kEndOfData)
+            continue;   // deleted since the list was read
+        if (st == kOk && lock)
+            st = lockRow(row, lock);
+        if (st != kOk)
+            return st;   // the position stays where it was
+        idPos_ = pos;
+        current_ = std::move(row);
+        place_ = Place::On;
+        record = current_.record;
+        return kOk;
+    }
 }
 
 int16_t Cursor::materialise()

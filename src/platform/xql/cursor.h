@@ -3,7 +3,8 @@
 // columns moves by seeking on its sort keys, with the row id as the final tie-break, so
 // first, next, previous and last each cost an index probe and nothing is materialised; rows
 // read ahead in the direction of travel are kept in a small window that any write of the
-// session drops. Joins, DISTINCT and aggregates are materialised when first read.
+// session drops. An order that no index gives is read once as a sorted list of row ids.
+// Joins, DISTINCT and aggregates are materialised when first read.
 #include "xql/parser.h"
 #include "xql/statements.h"
 
@@ -57,6 +58,9 @@ private:
     int16_t materialise();
     int16_t fetchSeek(int op, int lock, QByteArray& record);
     int16_t fetchMaterialised(int op, QByteArray& record);
+    int16_t lockRow(Row& row, int lock);
+    int16_t loadIds();
+    int16_t fetchById(int op, int lock, QByteArray& record);
 
     Session& session_;
     std::optional<Statement> statement_;
@@ -77,6 +81,14 @@ private:
     size_t window_ = 1;
     quint64 seenWrites_ = 0;
     std::set<qint64> locked_;   // row ids this cursor holds locks on
+
+    // No index gives the order: the sorted row ids are kept (8 bytes a row) and each record
+    // is read by its id, rather than sorting the table again at every move.
+    bool sortedIds_ = false;
+    StmtHandle idsQuery_;
+    std::vector<qint64> ids_;
+    bool idsLoaded_ = false;
+    qint64 idPos_ = -1;
 
     // materialised state
     bool materialised_ = false;

@@ -149,6 +149,43 @@ TEST_F(Tables, NavigationOverDuplicateKeysUsesTheRowId)
     EXPECT_EQ(qFromLittleEndian<qint16>(r.constData()), 3);
 }
 
+TEST_F(Tables, OrderWithoutAnIndexKeepsSortedRowIds)
+{
+    ASSERT_EQ(run("CREATE TABLE NOIDX USING 'NOIDX.MKD' (K INTEGER(2), V INTEGER(2))"), 0);
+    for (int i = 0; i < 20; ++i)
+        ASSERT_EQ(run(QString("INSERT INTO NOIDX VALUES (%1, %2)").arg((i * 7) % 20).arg(i)), 0);
+    Query q("SELECT K FROM NOIDX WHERE K <> 5 ORDER BY K");
+    ASSERT_EQ(q.status, 0);
+    auto key = [&](int op) {
+        QByteArray r;
+        const int16_t st = q.fetch(op, r);
+        return st == 0 ? qFromLittleEndian<qint16>(r.constData()) : -st;
+    };
+    QList<int> forward, backward;
+    for (int k = key(1); k >= 0; k = key(2))
+        forward << k;
+    for (int k = key(4); k >= 0; k = key(3))
+        backward.prepend(k);
+    ASSERT_EQ(forward.size(), 19);
+    EXPECT_EQ(forward, backward);
+    EXPECT_TRUE(std::is_sorted(forward.begin(), forward.end()));
+    EXPECT_EQ(key(1), 0);
+    EXPECT_EQ(key(2), 1);
+    ASSERT_EQ(run("DELETE FROM NOIDX WHERE K = 2"), 0);
+    EXPECT_EQ(key(2), 3);                       // a row deleted since the list was read is passed over
+    EXPECT_EQ(key(3), 1);
+    EXPECT_EQ(key(2 + 1024), 3);                // locking reads work on the list too
+    int16_t first = -1;
+    ASSERT_EQ(xGetSessionID(first), 0);
+    ASSERT_EQ(XQLLogin("", "", folder, folder, "", 0), 0);
+    Query other("SELECT K FROM NOIDX WHERE K = 3");
+    QByteArray r;
+    EXPECT_EQ(other.fetch(1 + 1024, r), kRecordLocked);
+    ASSERT_EQ(xPutSessionID(first), 0);
+    EXPECT_EQ(key(4), 19);
+    EXPECT_EQ(key(2), -kEndOfData);
+}
+
 struct Restriction {
     const char* where;
     QStringList codes;

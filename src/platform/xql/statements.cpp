@@ -103,6 +103,8 @@ int16_t bindSlots(sqlite3_stmt* s, const std::vector<Slot>& bindings, const Para
                 if (storageOf(one.type) == Storage::Text)
                     v = Value::ofText(v.toText());
             }
+            if (one.room > 0 && v.kind == Value::Kind::Text)
+                v.s.truncate(one.room);
         }
         bindValue(s, static_cast<int>(i + 1), v);
     }

@@ -411,6 +411,33 @@ int16_t guarded(F&& f)
     }
 }
 
+// Characters a text field keeps: the rest of a longer value is cut, as a record would cut it.
+int textRoom(const Field& f)
+{
+    switch (f.type) {
+    case tChar: return f.size;
+    case tLVar: return f.size - 2;
+    case tLString: case tZString: case tNote: return f.size - 1;
+    default: return 0;
+    }
+}
+
+// Limits the value written to a field when it is a bare literal or parameter.
+void limitText(std::vector<Slot>& bindings, const QString& rendered, const Field& f)
+{
+    const int room = textRoom(f);
+    if (room <= 0 || !rendered.startsWith('?'))
+        return;
+    bool ok = false;
+    const int n = rendered.mid(1).toInt(&ok);
+    if (!ok || n < 1 || n > static_cast<int>(bindings.size()))
+        return;
+    Slot& s = bindings[n - 1];
+    s.room = room;
+    if (!s.isParam && s.value.kind == Value::Kind::Text)
+        s.value.s.truncate(room);
+}
+
 QString valueExpr(const TableInfo& t, const Field& f, const QString& expr)
 {
     if (f.type != tAutoInc) return expr;
@@ -462,8 +489,11 @@ int16_t planInsert(const Insert& s, const TableLookup& tables, const IndexLookup
             for (const auto& row : s.rows) {
                 if (row.size() != targets.size()) throw Fail{kBadSyntax};
                 QStringList values;
-                for (size_t i = 0; i < row.size(); ++i)
-                    values << valueExpr(out.table, *targets[i], tr.render(*row[i], targets[i]->type));
+                for (size_t i = 0; i < row.size(); ++i) {
+                    const QString v = tr.render(*row[i], targets[i]->type);
+                    limitText(tr.bindings, v, *targets[i]);
+                    values << valueExpr(out.table, *targets[i], v);
+                }
                 rows << "(" + values.join(", ") + ")";
             }
             sql += "VALUES " + rows.join(", ");
@@ -483,7 +513,9 @@ int16_t planUpdate(const Update& s, const TableLookup& tables, WritePlan& out)
         for (const auto& [col, value] : s.sets) {
             const Field* f = out.table.field(col);
             if (!f) throw Fail{kColumnNotFound};
-            sets << quoteId(f->name) + " = " + tr.render(*value, f->type);
+            const QString v = tr.render(*value, f->type);
+            limitText(tr.bindings, v, *f);
+            sets << quoteId(f->name) + " = " + v;
         }
         const QString where = s.where ? " WHERE " + tr.render(*s.where) : QString();
         out.sql = "UPDATE " + out.table.sqlName() + " AS t0 SET " + sets.join(", ") + where;

@@ -16,6 +16,7 @@ struct Slot {
     Value value;          // a literal, already in the form its column keeps
     QString param;        // the @variable's name
     int16_t type = -1;    // the column type the parameter meets, -1 none
+    int room = 0;         // characters a text written to a field keeps (0: no limit)
 };
 
 struct OutColumn {

@@ -263,6 +263,12 @@ TEST_F(Tables, WritesWithExpressionsAndCopies)
 {
     ASSERT_EQ(run("UPDATE ORDERS SET NUM = NUM + 100 WHERE CLI = 'C1'"), 0);
     ASSERT_EQ(run("INSERT INTO ORDERS (CLI, NUM) VALUES (NULL, NULL)"), 0);   // fields are never null
+    ASSERT_EQ(run("INSERT INTO CLIENT (CODE, NOM) VALUES ('C5XYZ', 'Too long a name')"), 0);   // cut to the fields
+    EXPECT_EQ(run("INSERT INTO CLIENT (CODE) VALUES ('C5XYW')"), kDuplicateKey);             // as the key keeps it
+    EXPECT_EQ(Query("SELECT NOM FROM CLIENT WHERE CODE = 'C5XY'").fetch(1), QByteArray("Too long a"));
+    Query upd("UPDATE CLIENT SET NOM = @N WHERE CODE = 'C5XY'");
+    ASSERT_EQ(upd.subst({"N"}, {"Another long name"}), 0);
+    EXPECT_EQ(Query("SELECT NOM FROM CLIENT WHERE NOM = 'Another lo'").all().size(), 1);
     EXPECT_EQ(Query("SELECT NUM FROM ORDERS WHERE CLI = '' AND NUM = 0").all().size(), 1);
     EXPECT_EQ(Query("SELECT CLI FROM ORDERS WHERE NUM > 100").all().size(), 2);
     // The table rebuild's copy: INSERT ... SELECT ... ORDER BY into a table of its own file.

@@ -71,6 +71,26 @@ TEST_F(Tables, DescribeSelectStar)
     EXPECT_EQ(q.fetch(1).size(), 28);
 }
 
+TEST_F(Tables, CompileTakesTheGivenLengthAndDescribeTheNameLength)
+{
+    int16_t cursor = -1;
+    ASSERT_EQ(XQLCursor(cursor), 0);
+    const QString text = QString("SELECT CODE FROM CLIENT ORDER BY CODE") + QChar(0) + "garbage";
+    int32_t len = 38;   // characters + 1, as the caller counts them
+    ASSERT_EQ(XQLCompile(cursor, len, text), 0);
+    int16_t type = 0;
+    int32_t size = 0, dec = 0, display = 0, nameLength = 2;
+    QString name;
+    ASSERT_EQ(XQLDescribe(cursor, 1, type, size, dec, display, nameLength, name), 0);
+    EXPECT_EQ(name, "CO");
+    EXPECT_EQ(nameLength, 2);
+    EXPECT_EQ(display, 4);
+    len = 12;
+    EXPECT_EQ(XQLCompile(cursor, len, "SELECT CODE FROM CLIENT"), kBadSyntax);   // "SELECT CODE " alone
+    EXPECT_EQ(XQLDescribe(cursor, 1, type, size, dec, display, nameLength, name), kBadColumnPosition);
+    XQLFree(cursor);
+}
+
 TEST_F(Tables, DescribeAggregatesAndJoins)
 {
     Query agg("SELECT COUNT(*), SUM(SOLDE), MAX(NOM), SUBSTR(NOM, 1, 3) FROM CLIENT WHERE ACTIF = TRUE");

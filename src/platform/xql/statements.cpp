@@ -45,16 +45,22 @@ int16_t runWritePlan(Session& session, const WritePlan& plan, const Params& para
     if (st != kOk)
         return st;
     sqlite3* db = session.db();
+    const bool ownTransaction = sqlite3_get_autocommit(db);   // the savepoint is the whole transaction
     if (execSql(db, "SAVEPOINT w") != SQLITE_OK)
         return statusOf(sqlite3_errcode(db));
+    StmtHandle q, w;
     auto undo = [&](int16_t status) {
+        q.reset();   // a statement left in progress would keep the savepoint, and the files, open
+        w.reset();
         execSql(db, "ROLLBACK TO w");
         execSql(db, "RELEASE w");
+        if (ownTransaction && !sqlite3_get_autocommit(db))
+            execSql(db, "ROLLBACK");
         return status;
     };
     int rc = 0;
     if (!plan.affectedSql.isEmpty()) {
-        StmtHandle q = prepare(db, plan.affectedSql, rc);
+        q = prepare(db, plan.affectedSql, rc);
         if (!q)
             return undo(statusOf(rc));
         if ((st = bindSlots(q.get(), plan.bindings, params)) != kOk)
@@ -64,8 +70,9 @@ int16_t runWritePlan(Session& session, const WritePlan& plan, const Params& para
                 return undo(kRecordLocked);
         if (rc != SQLITE_DONE)
             return undo(statusOf(rc));
+        q.reset();
     }
-    StmtHandle w = prepare(db, plan.sql, rc);
+    w = prepare(db, plan.sql, rc);
     if (!w)
         return undo(statusOf(rc));
     if ((st = bindSlots(w.get(), plan.bindings, params)) != kOk)
@@ -75,7 +82,8 @@ int16_t runWritePlan(Session& session, const WritePlan& plan, const Params& para
         return undo(statusOf(rc));
     w.reset();
     Session::wrote();
-    return statusOf(execSql(db, "RELEASE w"));
+    rc = execSql(db, "RELEASE w");   // the commit when the savepoint is the whole transaction
+    return rc == SQLITE_OK ? kOk : undo(statusOf(rc));
 }
 
 } // namespace

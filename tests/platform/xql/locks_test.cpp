@@ -166,6 +166,17 @@ TEST_F(TwoPrograms, RolledBackTransactionLeavesNothing)
     EXPECT_EQ(peer->call("fetch 1"), 0);
 }
 
+TEST_F(TwoPrograms, WriteAgainstAnOpenTransactionAnswersFileInUse)
+{
+    ASSERT_EQ(run("START TRANSACTION"), 0);
+    ASSERT_EQ(run("INSERT INTO T VALUES ('W', 1)"), 0);
+    EXPECT_EQ(peer->call("run INSERT INTO T VALUES ('V', 1)"), kFileLocked);   // after the engine's wait, retried by callers
+    EXPECT_EQ(peer->call("run INSERT INTO U VALUES ('V')"), 0);                 // other files are free
+    ASSERT_EQ(run("COMMIT WORK"), 0);
+    EXPECT_EQ(peer->call("run INSERT INTO T VALUES ('V', 1)"), 0);
+    EXPECT_EQ(valueOf("V"), 1);
+}
+
 TEST_F(TwoPrograms, ProgramKilledMidTransactionLeavesTheFolderConsistent)
 {
     ASSERT_EQ(peer->call("run START TRANSACTION"), 0);

@@ -80,15 +80,40 @@ int run(sqlite3* db, const QString& sql, const std::vector<Value>& args = {})
     return rc == SQLITE_DONE || rc == SQLITE_ROW ? SQLITE_OK : rc;
 }
 
-// A savepoint on the dictionary that rolls back unless committed.
+// A savepoint on the dictionary that rolls back unless committed. When it is the whole
+// transaction and its commit fails, the transaction is rolled back, so no lock is left behind.
 class DictChange {
 public:
-    explicit DictChange(sqlite3* db) : db_(db) { ok_ = execSql(db_, "SAVEPOINT dict") == SQLITE_OK; }
-    ~DictChange() { if (ok_ && !done_) { execSql(db_, "ROLLBACK TO dict"); execSql(db_, "RELEASE dict"); } }
-    int commit() { done_ = true; return ok_ ? execSql(db_, "RELEASE dict") : SQLITE_ERROR; }
-    bool ok() const { return ok_; }
+    explicit DictChange(sqlite3* db) : db_(db), own_(sqlite3_get_autocommit(db))
+    {
+        ok_ = execSql(db_, "SAVEPOINT dict") == SQLITE_OK;
+    }
+    ~DictChange()
+    {
+        if (ok_ && !done_)
+            undo();
+    }
+    int commit()
+    {
+        done_ = true;
+        if (!ok_)
+            return SQLITE_ERROR;
+        const int rc = execSql(db_, "RELEASE dict");
+        if (rc != SQLITE_OK)
+            undo();
+        return rc;
+    }
+
 private:
+    void undo()
+    {
+        execSql(db_, "ROLLBACK TO dict");
+        execSql(db_, "RELEASE dict");
+        if (own_ && !sqlite3_get_autocommit(db_))
+            execSql(db_, "ROLLBACK");
+    }
     sqlite3* db_;
+    bool own_;
     bool ok_ = false, done_ = false;
 };
 

@@ -64,6 +64,7 @@ function(vora_test name)
     vora_target_options(test_${name})
     gtest_discover_tests(test_${name}
         DISCOVERY_MODE PRE_TEST
+        NO_PRETTY_VALUES
         TEST_PREFIX "${name}."
         PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" ${ARG_PROPERTIES})
 endfunction()

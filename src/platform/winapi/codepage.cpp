@@ -101,22 +101,28 @@ int windows1252Code(QChar c)
     return -1;
 }
 
+QString fromWindows1252(const char* data, qsizetype size)
+{
+    // Sized once and filled by index: records of the engine go through here row after row.
+    QString out(size, Qt::Uninitialized);
+    QChar* d = out.data();
+    for (qsizetype i = 0; i < size; ++i)
+        d[i] = windows1252Char(static_cast<unsigned char>(data[i]));
+    return out;
+}
+
 QString fromWindows1252(const QByteArray& bytes)
 {
-    QString out;
-    out.reserve(bytes.size());
-    for (const char b : bytes)
-        out.append(windows1252Char(static_cast<unsigned char>(b)));
-    return out;
+    return fromWindows1252(bytes.constData(), bytes.size());
 }
 
 QByteArray toWindows1252(const QString& text)
 {
-    QByteArray out;
-    out.reserve(text.size());
-    for (const QChar c : text) {
-        const int code = windows1252Code(c);
-        out.append(code < 0 ? '?' : static_cast<char>(code));
+    QByteArray out(text.size(), Qt::Uninitialized);
+    char* d = out.data();
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const int code = windows1252Code(text[i]);
+        d[i] = code < 0 ? '?' : static_cast<char>(code);
     }
     return out;
 }

@@ -12,6 +12,7 @@ namespace winapi {
 
 // Bytes to text as Windows-1252.
 QString fromWindows1252(const QByteArray& bytes);
+QString fromWindows1252(const char* data, qsizetype size);
 
 // Text to Windows-1252 bytes; a character the code page lacks becomes '?', as the ANSI calls do.
 QByteArray toWindows1252(const QString& text);

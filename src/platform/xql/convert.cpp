@@ -3,7 +3,7 @@
 #include "xql/fieldtypes.h"
 #include "xql/record.h"
 #include "xql/status.h"
-#include "xql/text1252.h"
+#include "winapi/codepage.h"
 
 #include <cstring>
 
@@ -44,7 +44,7 @@ int16_t ConvertSQLTOSTR(int16_t type, const QByteArray& stored, QByteArray& dest
     if (!isKnownType(type) || size <= 0)
         return 0;
     const Field f = fieldOf(type, size, dec);
-    const QByteArray text = toCp1252(textForm(type, unpackField(f, stored.constData(), static_cast<int>(stored.size())), dec));
+    const QByteArray text = winapi::toWindows1252(textForm(type, unpackField(f, stored.constData(), static_cast<int>(stored.size())), dec));
     writeAtStart(dest, text);
     return static_cast<int16_t>(text.size());
 }
@@ -52,7 +52,7 @@ int16_t ConvertSQLTOSTR(int16_t type, const QByteArray& stored, QByteArray& dest
 int16_t ConvertSTRTOSQL(int16_t type, const QByteArray& text, QByteArray& dest, int16_t size, int16_t dec)
 {
     const int nul = static_cast<int>(text.indexOf('\0'));
-    const QString value = fromCp1252(nul < 0 ? text : text.left(nul));
+    const QString value = winapi::fromWindows1252(nul < 0 ? text : text.left(nul));
     QByteArray bytes;
     if (!packText(type, size, dec, value, bytes))
         return 0;
@@ -67,7 +67,7 @@ int16_t convertValue(int32_t option, int32_t type, int32_t size, int32_t dec, in
         return kInvalidOperation;
     if (option == 0) {
         const Field f = fieldOf(type, size, dec);
-        QByteArray text = toCp1252(textForm(type, unpackField(f, source.constData(), static_cast<int>(source.size())), dec));
+        QByteArray text = winapi::toWindows1252(textForm(type, unpackField(f, source.constData(), static_cast<int>(source.size())), dec));
         if (length > 0 && text.size() < length)
             text.append(QByteArray(length - text.size(), ' '));
         writeAtStart(dest, text);
@@ -76,7 +76,7 @@ int16_t convertValue(int32_t option, int32_t type, int32_t size, int32_t dec, in
     if (option == 1) {
         const QByteArray raw = length >= 0 ? source.left(length) : source;
         QByteArray bytes;
-        if (!packText(type, size, dec, fromCp1252(raw), bytes))
+        if (!packText(type, size, dec, winapi::fromWindows1252(raw), bytes))
             return kInvalidOperation;
         writeAtStart(dest, bytes);
         return kOk;

@@ -1,7 +1,7 @@
 #include "xql/record.h"
 
 #include "xql/fieldtypes.h"
-#include "xql/text1252.h"
+#include "winapi/codepage.h"
 
 #include <QDate>
 #include <QRegularExpression>
@@ -284,7 +284,7 @@ bool packField(const Field& f, const Value& value, QByteArray& record, bool vari
     const int n = f.size;
     switch (f.type) {
     case tChar: {
-        const QByteArray t = toCp1252(v.s);
+        const QByteArray t = winapi::toWindows1252(v.s);
         if (t.size() > n)
             return false;
         bytes.fill(' ');
@@ -292,7 +292,7 @@ bool packField(const Field& f, const Value& value, QByteArray& record, bool vari
         break;
     }
     case tLString: case tZString: case tNote: case tLVar: {
-        const QByteArray t = toCp1252(v.s);
+        const QByteArray t = winapi::toWindows1252(v.s);
         const int head = f.type == tLString ? 1 : f.type == tLVar ? 2 : 0;
         const int tail = (f.type == tZString || f.type == tNote) ? 1 : 0;
         if (head + t.size() + tail > n)
@@ -370,15 +370,15 @@ Value unpackField(const Field& f, const char* record, int recordLength, bool var
         std::memcpy(buf.data(), record + f.offset, n);
     const char* d = buf.constData();
     switch (f.type) {
-    case tChar: return Value::ofText(fromCp1252(d, n));
-    case tLString: return Value::ofText(fromCp1252(d + 1, std::min<int>(static_cast<unsigned char>(d[0]), std::max(0, n - 1))));
+    case tChar: return Value::ofText(winapi::fromWindows1252(d, n));
+    case tLString: return Value::ofText(winapi::fromWindows1252(d + 1, std::min<int>(static_cast<unsigned char>(d[0]), std::max(0, n - 1))));
     case tZString: case tNote: {
         const int len = static_cast<int>(qstrnlen(d, n));
-        return Value::ofText(fromCp1252(d, len));
+        return Value::ofText(winapi::fromWindows1252(d, len));
     }
     case tLVar: {
         const int len = std::min(static_cast<int>(getLE(d, 2)), std::max(0, n - 2));
-        return Value::ofText(fromCp1252(d + 2, len));
+        return Value::ofText(winapi::fromWindows1252(d + 2, len));
     }
     case tInteger: case tAutoInc: {
         const int s = f.size > 8 ? 8 : f.size;

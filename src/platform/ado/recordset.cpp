@@ -456,9 +456,19 @@ int32_t Recordset::MoveLast()
 
 int32_t Recordset::MoveNext()
 {
+    return step(+1);
+}
+
+int32_t Recordset::MovePrevious()
+{
+    return step(-1);
+}
+
+int32_t Recordset::step(int delta)
+{
     if (int32_t rc = precheck(); rc != 0)
         return rc;
-    if (pos_ != AddedRow && edit_ != EditMode::Add && Eof())
+    if (pos_ != AddedRow && edit_ != EditMode::Add && (delta > 0 ? Eof() : Bof()))
         return failNumber(err::NoCurrentRecord);
     if (int32_t rc = saveEdit(); rc != 0)
         return rc;
@@ -466,25 +476,9 @@ int32_t Recordset::MoveNext()
         // The row just added stands after the others.
         if (int32_t rc = countRows(); rc != 0)
             return rc;
-        return go(count_ + 1);
+        return go(delta > 0 ? count_ + 1 : count_);
     }
-    return go(pos_ + 1);
-}
-
-int32_t Recordset::MovePrevious()
-{
-    if (int32_t rc = precheck(); rc != 0)
-        return rc;
-    if (pos_ != AddedRow && edit_ != EditMode::Add && Bof())
-        return failNumber(err::NoCurrentRecord);
-    if (int32_t rc = saveEdit(); rc != 0)
-        return rc;
-    if (pos_ == AddedRow) {
-        if (int32_t rc = countRows(); rc != 0)
-            return rc;
-        return go(count_);
-    }
-    return go(pos_ - 1);
+    return go(pos_ + delta);
 }
 
 bool Recordset::Bof() const

@@ -109,6 +109,8 @@ private:
     void fetchAhead();
     int32_t countRows();
     int32_t ensureLive();
+    // One row forward (+1) or back (-1), saving a pending edit first.
+    int32_t step(int delta);
     int32_t go(qint64 target);
     int32_t lockRow(qint64 position);
     void releaseLock();

@@ -255,3 +255,22 @@ TEST_F(PriseSocket, InitialiseAndReleaseCloseTheConnection)
     }
     EXPECT_EQ(ws.State(), winsock::sckClosed);
 }
+
+TEST_F(PriseSocket, ConnectOnAConnectionStillOpenFailsAndKeepsIt)
+{
+    LocalPeer pair;
+    ASSERT_TRUE(socket.Connect(QStringLiteral("127.0.0.1"), pair.port(), nullptr, 10, true));
+    LocalPeer autre;
+    EXPECT_FALSE(socket.Connect(QStringLiteral("127.0.0.1"), autre.port(), nullptr, 10, true));
+    EXPECT_EQ(socket.operation(), clsSocket::Echec);
+    EXPECT_EQ(ws.State(), winsock::sckConnected);
+    EXPECT_TRUE(boites.calls().isEmpty());
+}
+
+TEST_F(PriseSocket, DataArrivalOnAClosedControlAddsNothing)
+{
+    socket.LeData(QStringLiteral("kept"));
+    socket.DataArrivalEvent();
+    EXPECT_EQ(socket.Data(), "kept");
+    EXPECT_EQ(ws.State(), winsock::sckClosed);
+}

@@ -1,0 +1,184 @@
+// The engine's cursors on large tables: a full forward read through XQLFetch against a plain
+// SQLite loop producing the same records; first, last and a move back from the last row at two
+// table sizes; the heap an open cursor holds.
+#include "xql/dictionary.h"
+#include "xql/record.h"
+#include "xql/sqlitedb.h"
+#include "xql/xql.h"
+
+#include <QDir>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+#include <cstring>
+#include <malloc.h>
+#include <map>
+#include <memory>
+
+namespace {
+
+constexpr const char* kCreate = "CREATE TABLE BIG USING 'BIG.MKD' (K INTEGER(4), NOM CHARACTER(20), MONTANT DECIMAL(6,2), "
+                                "JOUR DATE(4)) WITH INDEX (K UNIQUE)";
+
+// A database per table size, built once: the engine makes the table, SQLite fills its file.
+struct BigDatabase {
+    QTemporaryDir dir;
+    QString folder;
+    int16_t session = -1;
+
+    explicit BigDatabase(int rows)
+    {
+        folder = dir.path() + "/db";
+        xql::CreateDatabase(folder);
+        xql::XQLLogin("", "", folder, folder, "", 0);
+        xql::xGetSessionID(session);
+        int16_t c = -1;
+        xql::XQLCursor(c);
+        int32_t len = 0;
+        xql::XQLCompile(c, len, kCreate);
+        xql::XQLFree(c);
+        int rc = 0;
+        xql::DbHandle db = xql::openDb(QDir(folder).filePath("BIG.MKD"), false, rc);
+        xql::execSql(db.get(), "PRAGMA synchronous=OFF; BEGIN");
+        xql::StmtHandle ins = xql::prepare(db.get(), "INSERT INTO data VALUES (?, ?, ?, ?)", rc);
+        for (int i = 0; i < rows; ++i) {
+            sqlite3_bind_int(ins.get(), 1, i);
+            const QByteArray name = "Client " + QByteArray::number(i);
+            sqlite3_bind_text(ins.get(), 2, name.constData(), static_cast<int>(name.size()), SQLITE_TRANSIENT);
+            sqlite3_bind_double(ins.get(), 3, (i % 100000) / 100.0);
+            sqlite3_bind_int(ins.get(), 4, 20000101 + i % 28);
+            sqlite3_step(ins.get());
+            sqlite3_reset(ins.get());
+        }
+        xql::execSql(db.get(), "COMMIT");
+    }
+};
+
+BigDatabase& database(int rows)
+{
+    static std::map<int, std::unique_ptr<BigDatabase>> all;
+    auto& d = all[rows];
+    if (!d)
+        d = std::make_unique<BigDatabase>(rows);
+    xql::xPutSessionID(d->session);
+    return *d;
+}
+
+struct Cursor {
+    int16_t id = -1;
+    explicit Cursor(const QString& sql)
+    {
+        xql::XQLCursor(id);
+        int32_t len = static_cast<int32_t>(sql.size()) + 1;
+        xql::XQLCompile(id, len, sql);
+    }
+    ~Cursor() { xql::XQLFree(id); }
+    int16_t fetch(int16_t option, QByteArray& buffer)
+    {
+        int32_t len = static_cast<int32_t>(buffer.size()), count = 1;
+        return xql::XQLFetch(id, option, len, buffer, count, 0, 0);
+    }
+};
+
+void BM_ForwardReadThroughFetch(benchmark::State& state)
+{
+    database(static_cast<int>(state.range(0)));
+    QByteArray buffer(25002, '\0');
+    int64_t rows = 0;
+    for (auto _ : state) {
+        Cursor c("SELECT * FROM BIG ORDER BY K");
+        for (int16_t st = c.fetch(1, buffer); st == 0; st = c.fetch(2, buffer))
+            ++rows;
+    }
+    state.SetItemsProcessed(rows);
+}
+BENCHMARK(BM_ForwardReadThroughFetch)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// The same records from a prepared statement stepped by hand: the floor the engine is held to.
+void BM_ForwardReadPlainSqlite(benchmark::State& state)
+{
+    const BigDatabase& d = database(static_cast<int>(state.range(0)));
+    int rc = 0;
+    xql::DbHandle db = xql::openDb(QDir(d.folder).filePath("BIG.MKD"), false, rc);
+    xql::Field fields[4];
+    const int16_t types[4] = {1, 0, 5, 3};
+    const int sizes[4] = {4, 20, 6, 4};
+    int offset = 0;
+    for (int i = 0; i < 4; ++i) {
+        fields[i].type = types[i];
+        fields[i].size = sizes[i];
+        fields[i].dec = i == 2 ? 2 : 0;
+        fields[i].offset = offset;
+        offset += sizes[i];
+    }
+    int64_t rows = 0;
+    for (auto _ : state) {
+        xql::StmtHandle s = xql::prepare(db.get(), "SELECT K, NOM, MONTANT, JOUR FROM data ORDER BY K", rc);
+        QByteArray buffer(25002, '\0');
+        while (sqlite3_step(s.get()) == SQLITE_ROW) {
+            QByteArray record(offset, '\0');
+            for (int i = 0; i < 4; ++i)
+                xql::packField(fields[i], xql::columnValue(s.get(), i), record);
+            std::memcpy(buffer.data() + 2, record.constData(), record.size());
+            benchmark::DoNotOptimize(buffer.data());
+            ++rows;
+        }
+    }
+    state.SetItemsProcessed(rows);
+}
+BENCHMARK(BM_ForwardReadPlainSqlite)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_First(benchmark::State& state)
+{
+    database(static_cast<int>(state.range(0)));
+    Cursor c("SELECT * FROM BIG ORDER BY K");
+    QByteArray buffer(25002, '\0');
+    for (auto _ : state)
+        benchmark::DoNotOptimize(c.fetch(1, buffer));
+}
+BENCHMARK(BM_First)->Arg(10000)->Arg(1000000)->Unit(benchmark::kMicrosecond);
+
+void BM_Last(benchmark::State& state)
+{
+    database(static_cast<int>(state.range(0)));
+    Cursor c("SELECT * FROM BIG ORDER BY K");
+    QByteArray buffer(25002, '\0');
+    for (auto _ : state)
+        benchmark::DoNotOptimize(c.fetch(4, buffer));
+}
+BENCHMARK(BM_Last)->Arg(10000)->Arg(1000000)->Unit(benchmark::kMicrosecond);
+
+void BM_LastThenBack50(benchmark::State& state)
+{
+    database(static_cast<int>(state.range(0)));
+    Cursor k("SELECT * FROM BIG ORDER BY K");
+    QByteArray buffer(25002, '\0');
+    for (auto _ : state) {
+        k.fetch(4, buffer);
+        for (int i = 0; i < 50; ++i)
+            k.fetch(3, buffer);
+    }
+}
+BENCHMARK(BM_LastThenBack50)->Arg(10000)->Arg(1000000)->Unit(benchmark::kMicrosecond);
+
+// Heap held by an open cursor on the whole table after it has moved both ways.
+void BM_CursorMemory(benchmark::State& state)
+{
+    database(static_cast<int>(state.range(0)));
+    QByteArray buffer(25002, '\0');
+    double held = 0;
+    for (auto _ : state) {
+        const size_t before = mallinfo2().uordblks;
+        auto c = std::make_unique<Cursor>("SELECT * FROM BIG ORDER BY K");
+        c->fetch(1, buffer);
+        for (int i = 0; i < 5000; ++i)
+            c->fetch(2, buffer);
+        c->fetch(4, buffer);
+        for (int i = 0; i < 500; ++i)
+            c->fetch(3, buffer);
+        held = static_cast<double>(mallinfo2().uordblks) - static_cast<double>(before);
+    }
+    state.counters["held_bytes"] = held;
+}
+BENCHMARK(BM_CursorMemory)->Arg(1000000)->Iterations(1);
+
+} // namespace

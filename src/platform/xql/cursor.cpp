@@ -1,0 +1,502 @@
+#include "xql/cursor.h"
+
+#include "xql/fieldtypes.h"
+#include "xql/status.h"
+
+namespace xql {
+namespace {
+
+constexpr size_t kMaxWindow = 256;       // rows read ahead at most
+constexpr int kMaxWindowBytes = 1 << 20;  // and at most this many record bytes
+
+// Packs a result value; a text longer than its column is cut, a number that does not fit
+// leaves the field zero.
+void packLenient(const Field& f, const Value& v, QByteArray& rec, bool variable)
+{
+    if (packField(f, v, rec, variable))
+        return;
+    if (storageOf(f.type) == Storage::Text) {
+        const int room = f.type == tChar ? f.size : f.type == tLVar ? f.size - 2 : f.size - 1;
+        packField(f, Value::ofText(v.toText().left(std::max(0, room))), rec, variable);
+    }
+}
+
+// Rows a scan passed over without returning them. SQLite counts the steps of full scans (an
+// indexed search is not counted): the first row of a scan is reached without a step.
+int rejectedEstimate(int fullScanSteps, int returned)
+{
+    return fullScanSteps > 0 ? std::max(0, fullScanSteps + 1 - returned) : 0;
+}
+
+// True when SQLite would sort the rows itself (no index gives the order).
+bool sortsWholeTable(sqlite3* db, const QString& sql)
+{
+    int rc = 0;
+    StmtHandle s = prepare(db, "EXPLAIN QUERY PLAN " + sql, rc);
+    if (!s)
+        return false;
+    while (sqlite3_step(s.get()) == SQLITE_ROW)
+        if (columnValue(s.get(), 3).toText().contains(QLatin1String("TEMP B-TREE")))
+            return true;
+    return false;
+}
+
+QByteArray packOutput(sqlite3_stmt* s, const SelectPlan& p)
+{
+    QByteArray rec(p.variableLast ? p.columns.back().field.offset : p.recordLength, '\0');
+    for (size_t i = 0; i < p.columns.size(); ++i) {
+        const bool variable = p.variableLast && i + 1 == p.columns.size();
+        packLenient(p.columns[i].field, columnValue(s, static_cast<int>(i)), rec, variable);
+    }
+    return rec;
+}
+
+} // namespace
+
+Cursor::~Cursor()
+{
+    releaseLocks();
+}
+
+void Cursor::reset()
+{
+    place_ = Place::BeforeFirst;
+    ahead_.clear();
+    window_ = 1;
+    materialised_ = false;
+    rows_.clear();
+    idsLoaded_ = false;
+    ids_.clear();
+    idPos_ = -1;
+    index_ = -1;
+    rejected_ = 0;
+}
+
+int16_t Cursor::compile(const QString& sql)
+{
+    releaseLocks();
+    reset();
+    statement_.reset();
+    forward_.clear();
+    backward_.clear();
+    first_.reset();
+    last_.reset();
+    byRowid_.reset();
+    idsQuery_.reset();
+    sortedIds_ = false;
+    plan_ = SelectPlan();
+    pendingRun_ = false;
+    int16_t st = kOk;
+    statement_ = parseStatement(sql, st);
+    if (!statement_)
+        return st;
+    writable_ = !session_.readOnly;
+    isSelect_ = returnsRows(*statement_);
+    if (isSelect_) {
+        sqlite3* db = session_.db();
+        st = planSelect(std::get<Select>(*statement_),
+                        [db](const QString& n, int16_t& s) { return lookupTable(db, n, s); },
+                        [db](const QString& n) { return indexFields(db, n); }, plan_);
+        if (st == kOk)
+            st = session_.attach(plan_.tables);
+        if (st == kOk && plan_.seekable)
+            st = prepareSeek();
+        paramsMissing_ = needsParams(plan_.bindings, params_);
+        if (st != kOk)
+            statement_.reset();
+        return st;
+    }
+    WritePlan plan;
+    st = planWrite(session_, *statement_, plan);
+    if (st != kOk)
+        return st;
+    if (needsParams(plan.bindings, params_)) {
+        pendingRun_ = true;
+        return kOk;
+    }
+    return runStatement(session_, *statement_, params_, writable_);
+}
+
+int16_t Cursor::describe(int position, OutColumn& column) const
+{
+    if (!statement_ || !isSelect_ || position < 1 || position > static_cast<int>(plan_.columns.size()))
+        return kBadColumnPosition;
+    column = plan_.columns[position - 1];
+    return kOk;
+}
+
+int16_t Cursor::substitute(const QStringList& names, const QStringList& values)
+{
+    if (names.size() != values.size())
+        return kBadExpression;
+    params_.clear();
+    for (qsizetype i = 0; i < names.size(); ++i)
+        params_.insert(names[i].trimmed().toUpper(), values[i]);
+    paramsMissing_ = needsParams(plan_.bindings, params_);
+    reset();
+    return kOk;
+}
+
+int16_t Cursor::execute()
+{
+    if (!statement_)
+        return kBadCursor;
+    if (isSelect_) {
+        reset();
+        return kOk;
+    }
+    pendingRun_ = false;
+    return runStatement(session_, *statement_, params_, writable_ || !session_.readOnly);
+}
+
+int16_t Cursor::prepareSeek()
+{
+    const QStringList& keys = plan_.keys;
+    const int n = static_cast<int>(keys.size());
+    const int base = static_cast<int>(plan_.bindings.size());
+    const QString head = "SELECT " + plan_.selectList + (keys.isEmpty() ? "" : ", " + keys.join(", ")) + ", t0.rowid FROM "
+                         + plan_.from;
+    auto orderFrom = [&](int from, bool desc) {
+        QStringList parts;
+        for (int j = from; j < n; ++j)
+            parts << keys[j] + (desc ? " DESC" : "");
+        parts << QString("t0.rowid") + (desc ? " DESC" : "");
+        return " ORDER BY " + parts.join(", ");
+    };
+    auto where = [&](const QStringList& extra) {
+        QStringList all = extra;
+        if (!plan_.where.isEmpty())
+            all.prepend(plan_.where);
+        return all.isEmpty() ? QString() : " WHERE " + all.join(" AND ");
+    };
+    int rc = 0;
+    first_ = prepare(session_.db(), head + where({}) + orderFrom(0, false), rc);
+    if (first_)
+        last_ = prepare(session_.db(), head + where({}) + orderFrom(0, true), rc);
+    if (last_)
+        byRowid_ = prepare(session_.db(), head + " WHERE t0.rowid = ?" + QString::number(base + n + 1), rc);
+    if (rc == SQLITE_OK && sortsWholeTable(session_.db(), head + where({}) + orderFrom(0, false))) {
+        sortedIds_ = true;
+        idsQuery_ = prepare(session_.db(), "SELECT t0.rowid FROM " + plan_.from + where({}) + orderFrom(0, false), rc);
+        return statusOf(rc);
+    }
+    for (int level = 0; level <= n && rc == SQLITE_OK; ++level) {
+        for (const bool fwd : {true, false}) {
+            QStringList conds;
+            for (int j = 0; j < level; ++j)
+                conds << keys[j] + " = ?" + QString::number(base + 1 + j);
+            const QString key = level < n ? keys[level] : QStringLiteral("t0.rowid");
+            conds << key + (fwd ? " > ?" : " < ?") + QString::number(base + 1 + level);
+            StmtHandle s = prepare(session_.db(), head + where(conds) + orderFrom(level, !fwd), rc);
+            if (!s)
+                break;
+            (fwd ? forward_ : backward_).push_back(std::move(s));
+        }
+    }
+    return statusOf(rc);
+}
+
+int16_t Cursor::bindAll(sqlite3_stmt* s, const std::vector<Value>* keys, int keyCount, qint64 rowid) const
+{
+    sqlite3_reset(s);
+    const int16_t st = bindSlots(s, plan_.bindings, params_);
+    if (st != kOk)
+        return st;
+    const int base = static_cast<int>(plan_.bindings.size());
+    if (keys)
+        for (int j = 0; j < keyCount; ++j)
+            bindValue(s, base + 1 + j, (*keys)[j]);
+    if (rowid >= 0)
+        sqlite3_bind_int64(s, base + 1 + keyCount, rowid);
+    return kOk;
+}
+
+Cursor::Row Cursor::readRow(sqlite3_stmt* s) const
+{
+    Row r;
+    r.record = packOutput(s, plan_);
+    const int m = static_cast<int>(plan_.columns.size());
+    const int n = static_cast<int>(plan_.keys.size());
+    r.keys.reserve(n);
+    for (int j = 0; j < n; ++j)
+        r.keys.push_back(columnValue(s, m + j));
+    r.rowid = sqlite3_column_int64(s, m + n);
+    return r;
+}
+
+int16_t Cursor::seekRows(bool forward, const Row* from, size_t max, std::vector<Row>& out)
+{
+    const int n = static_cast<int>(plan_.keys.size());
+    int scanned = 0;
+    auto drain = [&](sqlite3_stmt* s) -> int16_t {
+        int rc = SQLITE_OK;
+        int bytes = 0;
+        while (out.size() < max && bytes < kMaxWindowBytes && (rc = sqlite3_step(s)) == SQLITE_ROW) {
+            out.push_back(readRow(s));
+            bytes += static_cast<int>(out.back().record.size());
+        }
+        scanned += sqlite3_stmt_status(s, SQLITE_STMTSTATUS_FULLSCAN_STEP, 1);
+        sqlite3_reset(s);
+        return rc == SQLITE_ROW || rc == SQLITE_DONE || rc == SQLITE_OK ? kOk : statusOf(rc);
+    };
+    int16_t st = kOk;
+    if (!from) {
+        sqlite3_stmt* s = (forward ? first_ : last_).get();
+        if ((st = bindAll(s, nullptr, n, -1)) != kOk || (st = drain(s)) != kOk)
+            return st;
+    } else {
+        for (int level = n; level >= 0 && out.size() < max; --level) {
+            sqlite3_stmt* s = (forward ? forward_ : backward_)[level].get();
+            if ((st = bindAll(s, &from->keys, n, from->rowid)) != kOk || (st = drain(s)) != kOk)
+                return st;
+        }
+    }
+    rejected_ = rejectedEstimate(scanned, static_cast<int>(out.size()));
+    return kOk;
+}
+
+int16_t Cursor::rereadCurrent(Row& row)
+{
+    sqlite3_stmt* s = byRowid_.get();
+    int16_t st = bindAll(s, nullptr, static_cast<int>(plan_.keys.size()), row.rowid);
+    if (st != kOk)
+        return st;
+    const int rc = sqlite3_step(s);
+    if (rc == SQLITE_ROW)
+        row = readRow(s);
+    sqlite3_reset(s);
+    return rc == SQLITE_ROW ? kOk : rc == SQLITE_DONE ? kEndOfData : statusOf(rc);
+}
+
+int16_t Cursor::fetch(int option, QByteArray& record)
+{
+    if (!statement_ || !isSelect_)
+        return kBadCursor;
+    const int lock = option & (kLockSingle | kLockMultiple);
+    const int op = option & ~(kLockSingle | kLockMultiple);
+    if (op == kReleaseLocks)
+        return releaseLocks();
+    if (op < kFirst || op > kLast)
+        return kInvalidOperation;
+    if (paramsMissing_)
+        return kBadExpression;
+    if (!plan_.seekable)
+        return fetchMaterialised(op, record);
+    return sortedIds_ ? fetchById(op, lock, record) : fetchSeek(op, lock, record);
+}
+
+int16_t Cursor::fetchSeek(int op, int lock, QByteArray& record)
+{
+    rejected_ = 0;   // counted again only when this read goes to the data file
+    if (Session::writeCount() != seenWrites_) {
+        ahead_.clear();
+        seenWrites_ = Session::writeCount();
+    }
+    const bool forward = op == kFirst || op == kNext;
+    const Row* from = nullptr;
+    if (op == kNext || op == kPrevious) {
+        if (place_ == (forward ? Place::AfterLast : Place::BeforeFirst))
+            return kEndOfData;
+        if (place_ == Place::On)
+            from = &current_;
+    }
+    const bool continuing = from && aheadForward_ == forward;
+    window_ = continuing ? std::min(window_ * 2, kMaxWindow) : 1;
+    if (!continuing || lock)
+        ahead_.clear();
+    Row row;
+    if (!ahead_.empty()) {
+        row = std::move(ahead_.front());
+        ahead_.pop_front();
+    } else {
+        std::vector<Row> rows;
+        int16_t st = session_.attach(plan_.tables);   // notices a data file replaced since the last read
+        if (st == kOk)
+            st = seekRows(forward, from, lock ? 1 : window_, rows);
+        if (st != kOk)
+            return st;
+        aheadForward_ = forward;
+        if (rows.empty()) {
+            place_ = forward ? Place::AfterLast : Place::BeforeFirst;
+            return kEndOfData;
+        }
+        row = std::move(rows.front());
+        for (size_t i = 1; i < rows.size(); ++i)
+            ahead_.push_back(std::move(rows[i]));
+    }
+    if (lock) {
+        const int16_t st = lockRow(row, lock);
+        if (st != kOk)
+            return st;
+    }
+    aheadForward_ = forward;
+    current_ = std::move(row);
+    place_ = Place::On;
+    record = current_.record;
+    return kOk;
+}
+
+int16_t Cursor::lockRow(Row& row, int lock)
+{
+    const int16_t file = plan_.tables.front().id;
+    const bool had = locked_.count(row.rowid) > 0;
+    const int16_t st = session_.locks().lock(file, row.rowid);
+    if (st != kOk)
+        return st;
+    if (had)
+        session_.locks().unlock(file, row.rowid);   // keep one count per cursor and record
+    if (lock == kLockSingle) {
+        for (const qint64 r : locked_)
+            if (r != row.rowid)
+                session_.locks().unlock(file, r);
+        locked_.clear();
+    }
+    locked_.insert(row.rowid);
+    return rereadCurrent(row);   // the record as it is now that it is ours
+}
+
+int16_t Cursor::loadIds()
+{
+    const int16_t ast = session_.attach(plan_.tables);
+    if (ast != kOk)
+        return ast;
+    sqlite3_stmt* s = idsQuery_.get();
+    sqlite3_reset(s);
+    const int16_t st = bindSlots(s, plan_.bindings, params_);
+    if (st != kOk)
+        return st;
+    ids_.clear();
+    int rc = SQLITE_OK;
+    while ((rc = sqlite3_step(s)) == SQLITE_ROW)
+        ids_.push_back(sqlite3_column_int64(s, 0));
+    rejected_ = rejectedEstimate(sqlite3_stmt_status(s, SQLITE_STMTSTATUS_FULLSCAN_STEP, 1), static_cast<int>(ids_.size()));
+    sqlite3_reset(s);
+    if (rc != SQLITE_DONE)
+        return statusOf(rc);
+    idsLoaded_ = true;
+    idPos_ = -1;
+    return kOk;
+}
+
+int16_t Cursor::fetchById(int op, int lock, QByteArray& record)
+{
+    rejected_ = 0;
+    if (!idsLoaded_ || op == kFirst || op == kLast) {
+        const int16_t st = loadIds();
+        if (st != kOk)
+            return st;
+    } else {
+        const int16_t st = session_.attach(plan_.tables);
+        if (st != kOk)
+            return st;
+    }
+    const auto n = static_cast<qint64>(ids_.size());
+    const int step = op == kFirst || op == kNext ? 1 : -1;
+    qint64 pos = op == kFirst ? -1 : op == kLast ? n : idPos_;
+    for (;;) {
+        pos += step;
+        if (pos < 0 || pos >= n) {
+            idPos_ = pos < 0 ? -1 : n;
+            place_ = pos < 0 ? Place::BeforeFirst : Place::AfterLast;
+            return kEndOfData;
+        }
+        Row row;
+        row.rowid = ids_[static_cast<size_t>(pos)];
+        int16_t st = rereadCurrent(row);
+        if (st == kEndOfData)
+            continue;   // deleted since the list was read
+        if (st == kOk && lock)
+            st = lockRow(row, lock);
+        if (st != kOk)
+            return st;   // the position stays where it was
+        idPos_ = pos;
+        current_ = std::move(row);
+        place_ = Place::On;
+        record = current_.record;
+        return kOk;
+    }
+}
+
+int16_t Cursor::materialise()
+{
+    const int16_t ast = session_.attach(plan_.tables);
+    if (ast != kOk)
+        return ast;
+    int rc = 0;
+    StmtHandle s = prepare(session_.db(), plan_.sql, rc);
+    if (!s)
+        return statusOf(rc);
+    const int16_t st = bindSlots(s.get(), plan_.bindings, params_);
+    if (st != kOk)
+        return st;
+    rows_.clear();
+    while ((rc = sqlite3_step(s.get())) == SQLITE_ROW)
+        rows_.push_back(packOutput(s.get(), plan_));
+    if (rc != SQLITE_DONE)
+        return statusOf(rc);
+    rejected_ = rejectedEstimate(sqlite3_stmt_status(s.get(), SQLITE_STMTSTATUS_FULLSCAN_STEP, 0),
+                                 static_cast<int>(rows_.size()));
+    materialised_ = true;
+    index_ = -1;
+    return kOk;
+}
+
+int16_t Cursor::fetchMaterialised(int op, QByteArray& record)
+{
+    rejected_ = 0;
+    if (!materialised_ || op == kFirst || op == kLast) {
+        const int16_t st = materialise();
+        if (st != kOk)
+            return st;
+    }
+    const auto size = static_cast<qint64>(rows_.size());
+    switch (op) {
+    case kFirst: index_ = 0; break;
+    case kLast: index_ = size - 1; break;
+    case kNext: index_ = std::min(index_ + 1, size); break;
+    default: index_ = std::max<qint64>(index_ - 1, -1); break;
+    }
+    if (index_ < 0 || index_ >= size) {
+        index_ = op == kLast || op == kPrevious ? -1 : size;
+        return kEndOfData;
+    }
+    record = rows_[static_cast<size_t>(index_)];
+    return kOk;
+}
+
+int16_t Cursor::releaseLocks()
+{
+    if (!plan_.tables.empty())
+        for (const qint64 r : locked_)
+            session_.locks().unlock(plan_.tables.front().id, r);
+    locked_.clear();
+    return kOk;
+}
+
+int16_t Cursor::insertRecord(const QString& table, const QByteArray& record)
+{
+    if (!writable_)
+        return kAccessDenied;
+    int16_t st = kOk;
+    const auto t = session_.table(table, st);
+    if (!t)
+        return st;
+    return writeRecord(session_, *t, record);
+}
+
+int16_t Cursor::updateRecord(const QByteArray& record)
+{
+    if (!statement_ || !isSelect_)
+        return kBadCursor;
+    if (!writable_)
+        return kAccessDenied;
+    if (!plan_.seekable || place_ != Place::On)
+        return kNoCurrentRecord;
+    const int16_t st = writeRecord(session_, plan_.tables.front(), record, current_.rowid);
+    if (st != kOk)
+        return st;
+    rereadCurrent(current_);
+    return kOk;
+}
+
+} // namespace xql

@@ -1,0 +1,100 @@
+#pragma once
+// An XQL cursor: one compiled statement of a session. A SELECT on one table ordered by plain
+// columns moves by seeking on its sort keys, with the row id as the final tie-break, so
+// first, next, previous and last each cost an index probe and nothing is materialised; rows
+// read ahead in the direction of travel are kept in a small window that any write of the
+// session drops. An order that no index gives is read once as a sorted list of row ids.
+// Joins, DISTINCT and aggregates are materialised when first read.
+#include "xql/parser.h"
+#include "xql/statements.h"
+
+#include <deque>
+#include <set>
+
+namespace xql {
+
+enum FetchOp : int16_t { kFirst = 1, kNext = 2, kPrevious = 3, kLast = 4, kReleaseLocks = 7 };
+enum LockBias : int16_t { kLockSingle = 1024, kLockMultiple = 4096 };
+
+class Cursor {
+public:
+    explicit Cursor(Session& session) : session_(session) {}
+    ~Cursor();
+    Cursor(const Cursor&) = delete;
+    Cursor& operator=(const Cursor&) = delete;
+
+    Session& session() const { return session_; }
+
+    // Parses and plans the statement; one that returns no rows (and needs no substitution)
+    // runs now.
+    int16_t compile(const QString& sql);
+    int16_t describe(int position, OutColumn& column) const;
+    // Reads a record into `record` (its bytes; the caller frames it). Option: 1 first,
+    // 2 next, 3 previous, 4 last, plus 1024 or 4096 to lock the record.
+    int16_t fetch(int option, QByteArray& record);
+    int16_t releaseLocks();
+    int16_t substitute(const QStringList& names, const QStringList& values);
+    int16_t execute();
+    int32_t rejected() const { return rejected_; }
+    bool variableRecords() const { return plan_.variableLast; }
+
+    int16_t insertRecord(const QString& table, const QByteArray& record);
+    int16_t updateRecord(const QByteArray& record);
+
+private:
+    struct Row {
+        std::vector<Value> keys;
+        qint64 rowid = -1;
+        QByteArray record;
+    };
+    enum class Place { BeforeFirst, On, AfterLast };
+
+    void reset();
+    int16_t prepareSeek();
+    int16_t bindAll(sqlite3_stmt* s, const std::vector<Value>* keys, int keyCount, qint64 rowid) const;
+    Row readRow(sqlite3_stmt* s) const;
+    int16_t seekRows(bool forward, const Row* from, size_t max, std::vector<Row>& out);
+    int16_t rereadCurrent(Row& row);
+    int16_t materialise();
+    int16_t fetchSeek(int op, int lock, QByteArray& record);
+    int16_t fetchMaterialised(int op, QByteArray& record);
+    int16_t lockRow(Row& row, int lock);
+    int16_t loadIds();
+    int16_t fetchById(int op, int lock, QByteArray& record);
+
+    Session& session_;
+    std::optional<Statement> statement_;
+    bool isSelect_ = false;
+    bool writable_ = true;
+    bool pendingRun_ = false;   // a write that waits for its substitution
+    bool paramsMissing_ = false;   // a variable of the query has no substituted value
+    SelectPlan plan_;
+    Params params_;
+
+    // seek state
+    std::vector<StmtHandle> forward_, backward_;   // by number of equal leading keys
+    StmtHandle first_, last_, byRowid_;
+    Place place_ = Place::BeforeFirst;
+    Row current_;
+    std::deque<Row> ahead_;
+    bool aheadForward_ = true;
+    size_t window_ = 1;
+    quint64 seenWrites_ = 0;
+    std::set<qint64> locked_;   // row ids this cursor holds locks on
+
+    // No index gives the order: the sorted row ids are kept (8 bytes a row) and each record
+    // is read by its id, rather than sorting the table again at every move.
+    bool sortedIds_ = false;
+    StmtHandle idsQuery_;
+    std::vector<qint64> ids_;
+    bool idsLoaded_ = false;
+    qint64 idPos_ = -1;
+
+    // materialised state
+    bool materialised_ = false;
+    std::vector<QByteArray> rows_;
+    qint64 index_ = -1;
+    int32_t rejected_ = 0;
+};
+
+} // namespace xql

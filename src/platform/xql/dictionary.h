@@ -1,0 +1,62 @@
+#pragma once
+// The dictionary of a database folder: FILE.DDF, an SQLite file holding X$File, X$Field,
+// X$Index (and X$User while security is on), plus the index names that NOMINDEX.DDF lists.
+// Each user table keeps its rows in its own data file (Xf$Loc), an SQLite file whose one
+// table is named "data" and whose indexes are "k0", "k1" ... by index number, so a data file
+// can be renamed from one table to another, as the table rebuild does.
+#include "xql/ast.h"
+#include "xql/record.h"
+
+#include <QString>
+#include <optional>
+#include <sqlite3.h>
+#include <vector>
+
+namespace xql {
+
+inline const char* kDictionaryFile = "FILE.DDF";
+inline const char* kIndexNamesFile = "NOMINDEX.DDF";
+
+struct TableInfo {
+    int16_t id = 0;
+    QString name, location;
+    bool dictionary = false;        // one of the X$ tables, kept in FILE.DDF itself
+    std::vector<Field> fields;
+    QString schema() const;         // "main" or "f<id>"
+    QString sqlName() const;        // schema-qualified, quoted table name for SQLite
+    int recordLength() const;
+    const Field* field(const QString& name) const;   // case ignored
+    int fieldIndex(const QString& name) const;
+};
+
+// Creates an empty dictionary in the folder (FILE.DDF and an empty NOMINDEX.DDF).
+int16_t createDictionary(const QString& folder);
+
+// Creates the dictionary tables when they are missing (a new FILE.DDF).
+int16_t ensureDictionarySchema(sqlite3* db);
+
+// Looks a table up by name (case ignored); status 204 when the dictionary has none.
+std::optional<TableInfo> lookupTable(sqlite3* db, const QString& name, int16_t& status);
+
+// A data file location the engine accepts: a plain file name inside the folder.
+bool validLocation(const QString& location);
+
+// Dictionary changes; each keeps NOMINDEX.DDF in step. `attach` makes the new data file
+// reachable under the table's schema (for CREATE INDEX on a table).
+int16_t createTable(sqlite3* db, const QString& folder, const CreateTable& c);
+int16_t dropTable(sqlite3* db, const QString& folder, const TableInfo& t, bool inDictionary);
+int16_t alterLocation(sqlite3* db, const TableInfo& t, const QString& location);
+int16_t createIndex(sqlite3* db, const QString& folder, const TableInfo& t, const CreateIndex& c);
+int16_t dropIndex(sqlite3* db, const QString& folder, const DropIndex& d, QString& tableName);
+int16_t writeIndexNames(sqlite3* db, const QString& folder);
+
+// Security: X$User with salted password hashes.
+bool securityOn(sqlite3* db);
+int16_t setSecurity(sqlite3* db, const QString& masterUser, const QString& password, bool off);
+int16_t grantLogin(sqlite3* db, const GrantLogin& g);
+int16_t revokeLogin(sqlite3* db, const QString& user);
+int16_t checkLogin(sqlite3* db, const QString& user, const QString& password);
+// True for a member of the group LECTURE, whose logins may read and never write.
+bool readOnlyUser(sqlite3* db, const QString& user);
+
+} // namespace xql

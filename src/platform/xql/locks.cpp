@@ -1,0 +1,92 @@
+#include "xql/locks.h"
+
+#include "xql/status.h"
+
+#include <QDir>
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace xql {
+namespace {
+
+qint64 offsetOf(int16_t file, qint64 rowid)
+{
+    return (static_cast<qint64>(static_cast<uint16_t>(file)) << 40) | (rowid & ((qint64(1) << 40) - 1));
+}
+
+int setLock(int fd, qint64 offset, short type, int cmd)
+{
+    struct flock fl = {};
+    fl.l_type = type;
+    fl.l_whence = SEEK_SET;
+    fl.l_start = offset;
+    fl.l_len = 1;
+    fl.l_pid = 0;
+    return fcntl(fd, cmd, &fl);
+}
+
+} // namespace
+
+RecordLocks::RecordLocks(const QString& folder)
+{
+    const QByteArray path = QDir(folder).filePath(kLockFile).toLocal8Bit();
+    fd_ = ::open(path.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+}
+
+RecordLocks::~RecordLocks()
+{
+    if (fd_ >= 0)
+        ::close(fd_);   // closing the description frees every lock it holds
+}
+
+int16_t RecordLocks::lock(int16_t file, qint64 rowid)
+{
+    if (fd_ < 0)
+        return kEngineFailure;
+    const qint64 off = offsetOf(file, rowid);
+    auto it = held_.find(off);
+    if (it != held_.end()) {
+        ++it->second;
+        return kOk;
+    }
+    if (setLock(fd_, off, F_WRLCK, F_OFD_SETLK) != 0)
+        return kRecordLocked;
+    held_[off] = 1;
+    return kOk;
+}
+
+void RecordLocks::unlock(int16_t file, qint64 rowid)
+{
+    const qint64 off = offsetOf(file, rowid);
+    auto it = held_.find(off);
+    if (it == held_.end())
+        return;
+    if (--it->second > 0)
+        return;
+    held_.erase(it);
+    setLock(fd_, off, F_UNLCK, F_OFD_SETLK);
+}
+
+void RecordLocks::unlockAll()
+{
+    for (const auto& [off, count] : held_)
+        setLock(fd_, off, F_UNLCK, F_OFD_SETLK);
+    held_.clear();
+}
+
+bool RecordLocks::heldByOther(int16_t file, qint64 rowid) const
+{
+    if (fd_ < 0)
+        return false;
+    struct flock fl = {};
+    fl.l_type = F_WRLCK;
+    fl.l_whence = SEEK_SET;
+    fl.l_start = offsetOf(file, rowid);
+    fl.l_len = 1;
+    fl.l_pid = 0;
+    if (fcntl(fd_, F_OFD_GETLK, &fl) != 0)
+        return false;
+    return fl.l_type != F_UNLCK;
+}
+
+} // namespace xql

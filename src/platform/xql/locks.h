@@ -1,0 +1,35 @@
+#pragma once
+// Record locks shared by every program on a database folder: open-file-description locks
+// (F_OFD_SETLK) on one byte per record of the folder's lock file. Each session opens the lock
+// file itself, so two sessions conflict even inside one process, and the kernel frees the
+// locks of a program that dies.
+#include <QString>
+#include <cstdint>
+#include <map>
+
+namespace xql {
+
+inline const char* kLockFile = "XQL.LCK";
+
+class RecordLocks {
+public:
+    explicit RecordLocks(const QString& folder);
+    ~RecordLocks();
+    RecordLocks(const RecordLocks&) = delete;
+    RecordLocks& operator=(const RecordLocks&) = delete;
+
+    bool valid() const { return fd_ >= 0; }
+    // Takes the record's lock (counted: a record locked twice needs two releases).
+    // Answers 0, or 84 when another session holds it.
+    int16_t lock(int16_t file, qint64 rowid);
+    void unlock(int16_t file, qint64 rowid);
+    void unlockAll();
+    // True when another session (of this or another program) holds the record's lock.
+    bool heldByOther(int16_t file, qint64 rowid) const;
+
+private:
+    int fd_ = -1;
+    std::map<qint64, int> held_;
+};
+
+} // namespace xql

@@ -1,0 +1,546 @@
+#include "xql/record.h"
+
+#include "xql/fieldtypes.h"
+#include "xql/text1252.h"
+
+#include <QDate>
+#include <QRegularExpression>
+#include <cmath>
+#include <cstring>
+#include <limits>
+
+namespace xql {
+
+double Value::toReal() const
+{
+    switch (kind) {
+    case Kind::Int: return static_cast<double>(i);
+    case Kind::Real: return r;
+    case Kind::Text: return s.trimmed().toDouble();
+    default: return 0;
+    }
+}
+
+qint64 Value::toInt() const
+{
+    switch (kind) {
+    case Kind::Int: return i;
+    case Kind::Real: return static_cast<qint64>(std::llround(r));
+    case Kind::Text: {
+        bool ok = false;
+        const qint64 v = s.trimmed().toLongLong(&ok);
+        return ok ? v : static_cast<qint64>(std::llround(s.trimmed().toDouble()));
+    }
+    default: return 0;
+    }
+}
+
+QString Value::toText() const
+{
+    switch (kind) {
+    case Kind::Int: return QString::number(i);
+    case Kind::Real: return QString::number(r, 'g', 15);
+    case Kind::Text: return s;
+    default: return QString();
+    }
+}
+
+namespace {
+
+void putLE(char* d, quint64 v, int n)
+{
+    for (int k = 0; k < n; ++k)
+        d[k] = static_cast<char>((v >> (8 * k)) & 0xFF);
+}
+
+quint64 getLE(const char* d, int n)
+{
+    quint64 v = 0;
+    for (int k = 0; k < n; ++k)
+        v |= static_cast<quint64>(static_cast<unsigned char>(d[k])) << (8 * k);
+    return v;
+}
+
+bool fitsSigned(qint64 v, int n)
+{
+    if (n >= 8)
+        return true;
+    const qint64 lim = qint64(1) << (8 * n - 1);
+    return v >= -lim && v < lim;
+}
+
+bool fitsUnsigned(qint64 v, int n)
+{
+    if (v < 0)
+        return false;
+    return n >= 8 || v < (qint64(1) << (8 * n));
+}
+
+// A decimal value as an unsigned count of 10^-dec units and a sign. Texts are read digit by
+// digit, so values of up to 19 digits keep every digit; reals are rounded. False when the
+// value is unreadable or needs more than `digits` digits.
+bool scaled(const Value& v, int dec, int digits, quint64& mag, bool& negative)
+{
+    unsigned __int128 limit = 1;   // 10^digits
+    for (int k = 0; k < digits; ++k)
+        limit *= 10;
+    const unsigned __int128 cap = std::min<unsigned __int128>(limit, static_cast<unsigned __int128>(~quint64(0)) + 1);
+    if (v.kind == Value::Kind::Text) {
+        const QString t = v.s.trimmed();
+        int i = 0;
+        negative = false;
+        if (i < t.size() && (t[i] == '-' || t[i] == '+'))
+            negative = t[i++] == '-';
+        unsigned __int128 m = 0;
+        int frac = -1, seen = 0;
+        bool roundUp = false;
+        for (; i < t.size(); ++i) {
+            const QChar c = t[i];
+            if (c == '.' && frac < 0) {
+                frac = 0;
+                continue;
+            }
+            if (!c.isDigit())
+                return false;
+            ++seen;
+            const int d = c.digitValue();
+            if (frac >= dec) {   // digits beyond the column's decimals round the last kept one
+                if (frac++ == dec)
+                    roundUp = d >= 5;
+                continue;
+            }
+            m = m * 10 + static_cast<unsigned>(d);
+            if (frac >= 0)
+                ++frac;
+            if (m >= cap)
+                return false;
+        }
+        if (seen == 0)
+            return false;
+        for (int k = std::max(frac, 0); k < dec; ++k)
+            m *= 10;
+        if (roundUp)
+            ++m;
+        if (m >= cap)
+            return false;
+        mag = static_cast<quint64>(m);
+        negative = negative && mag != 0;
+        return true;
+    }
+    const double r = v.toReal();
+    if (!std::isfinite(r))
+        return false;
+    const double s = std::round(std::fabs(r) * std::pow(10.0, dec));
+    if (s >= static_cast<double>(cap))
+        return false;
+    mag = static_cast<quint64>(s);
+    negative = r < 0 && mag != 0;
+    return true;
+}
+
+// The exact text of a scaled decimal: "-12.34".
+QString decimalText(quint64 mag, bool negative, int dec)
+{
+    QString digits = QString::number(mag).rightJustified(dec + 1, '0');
+    if (dec > 0)
+        digits.insert(digits.size() - dec, '.');
+    return negative ? '-' + digits : digits;
+}
+
+bool isDecimalType(int type)
+{
+    return type == tDecimal || type == tMoney || type == tNumeric || type == tNumericSA || type == tNumericSTS;
+}
+
+bool packBcd(char* d, int size, int dec, const Value& v)
+{
+    quint64 mag = 0;
+    bool neg = false;
+    if (!scaled(v, dec, 2 * size - 1, mag, neg))
+        return false;
+    std::memset(d, 0, size);
+    // nibbles from the last: sign, then digits upwards
+    int nibble = 2 * size - 1;
+    auto put = [&](int idx, int val) {
+        char& c = d[idx / 2];
+        c = static_cast<char>(idx % 2 ? (c & 0xF0) | val : (c & 0x0F) | (val << 4));
+    };
+    put(nibble, neg ? 0xD : 0xF);
+    for (int k = nibble - 1; k >= 0; --k) {
+        put(k, static_cast<int>(mag % 10));
+        mag /= 10;
+    }
+    return true;
+}
+
+Value unpackBcd(const char* d, int size, int dec)
+{
+    quint64 mag = 0;
+    for (int k = 0; k < 2 * size - 1; ++k) {
+        const auto c = static_cast<unsigned char>(d[k / 2]);
+        const int val = k % 2 ? (c & 0x0F) : (c >> 4);
+        mag = mag * 10 + static_cast<quint64>(val > 9 ? 0 : val);
+    }
+    const int sign = static_cast<unsigned char>(d[size - 1]) & 0x0F;
+    return Value::ofText(decimalText(mag, (sign == 0xD || sign == 0xB) && mag != 0, dec));
+}
+
+// ASCII numerics: NUMERIC (sign over-punched on the last digit), NUMERICSA (ANSI over-punch),
+// NUMERICSTS (trailing separate sign).
+bool packAsciiNumber(char* d, int size, int dec, const Value& v, int type)
+{
+    const int digits = type == tNumericSTS ? size - 1 : size;
+    quint64 mag = 0;
+    bool neg = false;
+    if (!scaled(v, dec, digits, mag, neg))
+        return false;
+    for (int k = digits - 1; k >= 0; --k) {
+        d[k] = static_cast<char>('0' + mag % 10);
+        mag /= 10;
+    }
+    if (type == tNumericSTS)
+        d[size - 1] = neg ? '-' : '+';
+    else if (neg)
+        d[size - 1] = static_cast<char>(type == tNumeric ? (d[size - 1] == '0' ? '}' : 'J' + (d[size - 1] - '1'))
+                                                         : 'p' + (d[size - 1] - '0'));
+    return true;
+}
+
+Value unpackAsciiNumber(const char* d, int size, int dec, int type)
+{
+    const int digits = type == tNumericSTS ? size - 1 : size;
+    quint64 mag = 0;
+    bool neg = type == tNumericSTS && d[size - 1] == '-';
+    for (int k = 0; k < digits; ++k) {
+        char c = d[k];
+        if (k == digits - 1 && type != tNumericSTS) {
+            if (c == '}') { c = '0'; neg = true; }
+            else if (c == '{') c = '0';
+            else if (c >= 'J' && c <= 'R') { c = static_cast<char>('1' + (c - 'J')); neg = true; }
+            else if (c >= 'A' && c <= 'I') c = static_cast<char>('1' + (c - 'A'));
+            else if (c >= 'p' && c <= 'y') { c = static_cast<char>('0' + (c - 'p')); neg = true; }
+        }
+        mag = mag * 10 + static_cast<quint64>(c >= '0' && c <= '9' ? c - '0' : 0);
+    }
+    return Value::ofText(decimalText(mag, neg && mag != 0, dec));
+}
+
+// Microsoft binary format: 1.m x 2^(e-129), exponent in the last byte, sign in the top bit before it.
+bool packMbf(char* d, int size, double v)
+{
+    std::memset(d, 0, size);
+    if (v == 0)
+        return true;
+    int e = 0;
+    const double f = std::frexp(std::fabs(v), &e);   // f in [0.5, 1)
+    const int exp = e + 128;
+    if (exp < 1 || exp > 255)
+        return false;
+    const int bits = size == 4 ? 23 : 55;
+    const auto mant = static_cast<quint64>(std::ldexp(f * 2 - 1, bits));
+    putLE(d, mant, size - 1);
+    if (v < 0)
+        d[size - 2] = static_cast<char>(d[size - 2] | 0x80);
+    d[size - 1] = static_cast<char>(exp);
+    return true;
+}
+
+double unpackMbf(const char* d, int size)
+{
+    const int exp = static_cast<unsigned char>(d[size - 1]);
+    if (exp == 0)
+        return 0;
+    const bool neg = static_cast<unsigned char>(d[size - 2]) & 0x80;
+    const int bits = size == 4 ? 23 : 55;
+    quint64 mant = getLE(d, size - 1) & ((quint64(1) << bits) - 1);
+    const double f = 0.5 + std::ldexp(static_cast<double>(mant), -(bits + 1));
+    const double v = std::ldexp(f, exp - 128);
+    return neg ? -v : v;
+}
+
+bool validDate(qint64 ymd)
+{
+    if (ymd == 0)
+        return true;
+    if (ymd < 10000 || ymd / 10000 > 9999)
+        return false;
+    return QDate(static_cast<int>(ymd / 10000), static_cast<int>(ymd / 100 % 100), static_cast<int>(ymd % 100)).isValid();
+}
+
+bool validTime(qint64 t)
+{
+    return t >= 0 && t / 1000000 < 24 && t / 10000 % 100 < 60 && t / 100 % 100 < 60;
+}
+
+} // namespace
+
+bool packField(const Field& f, const Value& value, QByteArray& record, bool variable)
+{
+    if (!validSize(f.type, f.size, f.dec) || f.offset < 0 || f.offset + f.size > kMaxRecord)
+        return false;
+    const Value v = isDecimalType(f.type) && value.kind == Value::Kind::Text ? value : normalise(f.type, value);
+    QByteArray bytes(f.size, '\0');
+    char* d = bytes.data();
+    const int n = f.size;
+    switch (f.type) {
+    case tChar: {
+        const QByteArray t = toCp1252(v.s);
+        if (t.size() > n)
+            return false;
+        bytes.fill(' ');
+        std::memcpy(d, t.constData(), t.size());
+        break;
+    }
+    case tLString: case tZString: case tNote: case tLVar: {
+        const QByteArray t = toCp1252(v.s);
+        const int head = f.type == tLString ? 1 : f.type == tLVar ? 2 : 0;
+        const int tail = (f.type == tZString || f.type == tNote) ? 1 : 0;
+        if (head + t.size() + tail > n)
+            return false;
+        if (f.type == tLString) d[0] = static_cast<char>(t.size());
+        if (f.type == tLVar) putLE(d, static_cast<quint64>(t.size()), 2);
+        std::memcpy(d + head, t.constData(), t.size());
+        if (variable)
+            bytes.truncate(head + t.size() + tail);
+        break;
+    }
+    case tInteger: case tAutoInc:
+        if (!fitsSigned(v.i, n)) return false;
+        putLE(d, static_cast<quint64>(v.i), n);
+        break;
+    case tUnsigned:
+        if (!fitsUnsigned(v.i, n)) return false;
+        putLE(d, static_cast<quint64>(v.i), n);
+        break;
+    case tBit:
+        d[0] = v.i ? 1 : 0;
+        break;
+    case tLogical:
+        d[0] = v.i ? 1 : 0;
+        break;
+    case tFloat:
+        if (n == 4) {
+            const float x = static_cast<float>(v.r);
+            if (std::isinf(x) && !std::isinf(v.r)) return false;
+            std::memcpy(d, &x, 4);
+        } else {
+            std::memcpy(d, &v.r, 8);
+        }
+        break;
+    case tBFloat:
+        if (!packMbf(d, n, v.r)) return false;
+        break;
+    case tDate:
+        if (!validDate(v.i)) return false;
+        d[0] = static_cast<char>(v.i % 100);
+        d[1] = static_cast<char>(v.i / 100 % 100);
+        putLE(d + 2, static_cast<quint64>(v.i / 10000), 2);
+        break;
+    case tTime:
+        if (!validTime(v.i)) return false;
+        d[0] = static_cast<char>(v.i % 100);
+        d[1] = static_cast<char>(v.i / 100 % 100);
+        d[2] = static_cast<char>(v.i / 10000 % 100);
+        d[3] = static_cast<char>(v.i / 1000000);
+        break;
+    case tDecimal: case tMoney:
+        if (!packBcd(d, n, f.dec, v)) return false;
+        break;
+    case tNumeric: case tNumericSA: case tNumericSTS:
+        if (!packAsciiNumber(d, n, f.dec, v, f.type)) return false;
+        break;
+    default:
+        return false;
+    }
+    const int end = f.offset + static_cast<int>(bytes.size());
+    if (record.size() < end)
+        record.resize(end, '\0');
+    std::memcpy(record.data() + f.offset, bytes.constData(), bytes.size());
+    return true;
+}
+
+Value unpackField(const Field& f, const char* record, int recordLength, bool variable)
+{
+    if (!validSize(f.type, f.size, f.dec) || f.offset < 0)
+        return Value();
+    const int avail = std::max(0, recordLength - f.offset);
+    const int n = variable ? avail : std::min(f.size, avail);
+    QByteArray buf(std::max(n, f.size), '\0');
+    if (n > 0)
+        std::memcpy(buf.data(), record + f.offset, n);
+    const char* d = buf.constData();
+    switch (f.type) {
+    case tChar: return Value::ofText(fromCp1252(d, n));
+    case tLString: return Value::ofText(fromCp1252(d + 1, std::min<int>(static_cast<unsigned char>(d[0]), std::max(0, n - 1))));
+    case tZString: case tNote: {
+        const int len = static_cast<int>(qstrnlen(d, n));
+        return Value::ofText(fromCp1252(d, len));
+    }
+    case tLVar: {
+        const int len = std::min(static_cast<int>(getLE(d, 2)), std::max(0, n - 2));
+        return Value::ofText(fromCp1252(d + 2, len));
+    }
+    case tInteger: case tAutoInc: {
+        const int s = f.size > 8 ? 8 : f.size;
+        quint64 raw = getLE(d, s);
+        if (s < 8 && (raw >> (8 * s - 1)) & 1)
+            raw |= ~quint64(0) << (8 * s);
+        return Value::ofInt(static_cast<qint64>(raw));
+    }
+    case tUnsigned: return Value::ofInt(static_cast<qint64>(getLE(d, std::min(8, f.size))));
+    case tBit: case tLogical: return Value::ofInt(d[0] ? 1 : 0);
+    case tFloat:
+        if (f.size == 4) { float x; std::memcpy(&x, d, 4); return Value::ofReal(x); }
+        else { double x; std::memcpy(&x, d, 8); return Value::ofReal(x); }
+    case tBFloat: return Value::ofReal(unpackMbf(d, f.size));
+    case tDate: {
+        const qint64 y = static_cast<qint64>(getLE(d + 2, 2));
+        return Value::ofInt(y * 10000 + static_cast<unsigned char>(d[1]) * 100 + static_cast<unsigned char>(d[0]));
+    }
+    case tTime:
+        return Value::ofInt(static_cast<unsigned char>(d[3]) * 1000000LL + static_cast<unsigned char>(d[2]) * 10000LL
+                            + static_cast<unsigned char>(d[1]) * 100LL + static_cast<unsigned char>(d[0]));
+    case tDecimal: case tMoney: return unpackBcd(d, f.size, f.dec);
+    case tNumeric: case tNumericSA: case tNumericSTS: return unpackAsciiNumber(d, f.size, f.dec, f.type);
+    default: return Value();
+    }
+}
+
+namespace {
+
+std::optional<qint64> parseDate(const QString& t)
+{
+    static const QRegularExpression mdy(QStringLiteral("^(\\d{1,2})/(\\d{1,2})/(\\d{2}|\\d{4})$"));
+    static const QRegularExpression iso(QStringLiteral("^(\\d{4})-(\\d{1,2})-(\\d{1,2})$"));
+    static const QRegularExpression digits(QStringLiteral("^\\d{8}$"));
+    if (digits.match(t).hasMatch())
+        return t.toLongLong();
+    auto m = mdy.match(t);
+    if (m.hasMatch()) {
+        qint64 y = m.captured(3).toLongLong();
+        if (m.captured(3).size() == 2 && y != 0)
+            y += y < 50 ? 2000 : 1900;
+        return y * 10000 + m.captured(1).toLongLong() * 100 + m.captured(2).toLongLong();
+    }
+    m = iso.match(t);
+    if (m.hasMatch())
+        return m.captured(1).toLongLong() * 10000 + m.captured(2).toLongLong() * 100 + m.captured(3).toLongLong();
+    return std::nullopt;
+}
+
+std::optional<qint64> parseTime(const QString& t)
+{
+    static const QRegularExpression hms(QStringLiteral("^(\\d{1,2}):(\\d{1,2})(?::(\\d{1,2})(?:[.:](\\d{1,2}))?)?$"));
+    static const QRegularExpression digits(QStringLiteral("^\\d{8}$"));
+    if (digits.match(t).hasMatch())
+        return t.toLongLong();
+    const auto m = hms.match(t);
+    if (!m.hasMatch())
+        return std::nullopt;
+    return m.captured(1).toLongLong() * 1000000 + m.captured(2).toLongLong() * 10000 + m.captured(3).toLongLong() * 100
+           + m.captured(4).toLongLong();
+}
+
+std::optional<qint64> parseBool(const QString& t)
+{
+    const QString u = t.trimmed().toUpper();
+    if (u == "TRUE" || u == "VRAI" || u == "YES" || u == "OUI" || u == "-1" || u == "1")
+        return 1;
+    if (u == "FALSE" || u == "FAUX" || u == "NO" || u == "NON" || u == "0" || u.isEmpty())
+        return 0;
+    return std::nullopt;
+}
+
+} // namespace
+
+Value coerceTo(int type, const Value& v)
+{
+    if (v.kind != Value::Kind::Text) {
+        if (type == tLogical || type == tBit)
+            return Value::ofInt(v.toReal() != 0 ? 1 : 0);
+        if (storageOf(type) == Storage::Text && !v.isNull())
+            return Value::ofText(v.toText());
+        return v;
+    }
+    const QString t = v.s.trimmed();
+    switch (type) {
+    case tDate: if (auto d = parseDate(t)) return Value::ofInt(*d); break;
+    case tTime: if (auto d = parseTime(t)) return Value::ofInt(*d); break;
+    case tLogical: case tBit: if (auto b = parseBool(t)) return Value::ofInt(*b); break;
+    default:
+        if (storageOf(type) != Storage::Text) {
+            bool ok = false;
+            const double d = t.toDouble(&ok);
+            if (ok)
+                return storageOf(type) == Storage::Integer && std::floor(d) == d ? Value::ofInt(static_cast<qint64>(d))
+                                                                               : Value::ofReal(d);
+        }
+    }
+    return v;
+}
+
+Value normalise(int type, const Value& v)
+{
+    const Value c = coerceTo(type, v);
+    switch (storageOf(type)) {
+    case Storage::Integer: return Value::ofInt(c.toInt());
+    case Storage::Real: return Value::ofReal(c.toReal());
+    default: return Value::ofText(c.isNull() ? QString() : c.toText());
+    }
+}
+
+QString textForm(int type, const Value& value, int dec)
+{
+    if (isDecimalType(type)) {
+        quint64 mag = 0;
+        bool neg = false;
+        const Value c = value.kind == Value::Kind::Text ? value : Value::ofReal(value.toReal());
+        return scaled(c, std::max(dec, 0), 19, mag, neg) ? decimalText(mag, neg, std::max(dec, 0)) : QStringLiteral("0");
+    }
+    const Value v = normalise(type, value);
+    switch (type) {
+    case tDate: case tTime: return QString::number(v.i).rightJustified(8, '0');
+    case tLogical: return v.i ? QStringLiteral("-1") : QStringLiteral("0");
+    case tFloat: case tBFloat:
+        if (dec > 0)
+            return QString::number(v.r, 'f', dec);
+        return std::fabs(v.r) < 1e15 && v.r == std::floor(v.r) ? QString::number(static_cast<qint64>(v.r))
+                                                                : QString::number(v.r, 'g', 15);
+    case tDecimal: case tMoney: case tNumeric: case tNumericSA: case tNumericSTS:
+        return QString::number(v.r, 'f', dec);
+    default:
+        return storageOf(type) == Storage::Integer ? QString::number(v.i) : v.s;
+    }
+}
+
+std::optional<Value> fromTextForm(int type, const QString& text, int /*dec*/)
+{
+    const QString t = text.trimmed();
+    switch (storageOf(type)) {
+    case Storage::Text: return Value::ofText(text);
+    case Storage::Integer: {
+        if (type == tLogical || type == tBit) {
+            if (auto b = parseBool(t)) return Value::ofInt(*b);
+            return std::nullopt;
+        }
+        if (type == tDate || type == tTime) {
+            static const QRegularExpression digits(QStringLiteral("^\\d{8}$"));
+            if (!digits.match(t).hasMatch()) return std::nullopt;
+            return Value::ofInt(t.toLongLong());
+        }
+        bool ok = false;
+        const qint64 i = t.toLongLong(&ok);
+        return ok ? std::optional<Value>(Value::ofInt(i)) : std::nullopt;
+    }
+    case Storage::Real: {
+        bool ok = false;
+        const double d = t.toDouble(&ok);
+        if (!ok)
+            return std::nullopt;
+        return isDecimalType(type) ? Value::ofText(t) : Value::ofReal(d);   // decimals keep every digit
+    }
+    }
+    return std::nullopt;
+}
+
+} // namespace xql

@@ -1,0 +1,55 @@
+#pragma once
+// Values as the data files keep them, and their two outside forms: the bytes of a binary
+// record laid out by X$Field, and the library's text form (digits, yyyymmdd, hhmmsscc, -1/0).
+#include <QByteArray>
+#include <QString>
+#include <cstdint>
+#include <optional>
+
+namespace xql {
+
+struct Value {
+    enum class Kind { Null, Int, Real, Text };
+    Kind kind = Kind::Null;
+    qint64 i = 0;
+    double r = 0;
+    QString s;
+
+    static Value ofInt(qint64 v) { Value x; x.kind = Kind::Int; x.i = v; return x; }
+    static Value ofReal(double v) { Value x; x.kind = Kind::Real; x.r = v; return x; }
+    static Value ofText(const QString& v) { Value x; x.kind = Kind::Text; x.s = v; return x; }
+    bool isNull() const { return kind == Kind::Null; }
+    double toReal() const;
+    qint64 toInt() const;
+    QString toText() const;
+};
+
+// One field of a record: engine type, first byte (from 0), size in bytes, decimal places.
+struct Field {
+    QString name;
+    int16_t type = 0;
+    int32_t offset = 0;
+    int32_t size = 0;
+    int16_t dec = 0;
+};
+
+// Writes the value's stored bytes at the field's offset of the record (grown as needed).
+// A NOTE or LVAR field marked `variable` (the record's last field) takes only the bytes the
+// value needs. Answers false, writing nothing, when the value does not fit the field.
+bool packField(const Field& f, const Value& v, QByteArray& record, bool variable = false);
+
+// Reads the field from the record's bytes; a field cut short by the record reads what is there.
+Value unpackField(const Field& f, const char* record, int recordLength, bool variable = false);
+
+// The value a column keeps for a value given in SQL or substituted: dates 'mm/dd/yyyy',
+// times 'hh:mm:ss', quoted numbers, TRUE/FALSE. Answers the value unchanged when it cannot read it.
+Value coerceTo(int type, const Value& v);
+
+// The library's text form of a stored value, and back (nullopt when the text is unreadable).
+QString textForm(int type, const Value& v, int dec);
+std::optional<Value> fromTextForm(int type, const QString& text, int dec);
+
+// The value in the form it is kept in its data file (text for CHAR, integer for a date ...).
+Value normalise(int type, const Value& v);
+
+} // namespace xql

@@ -1,0 +1,264 @@
+#include "xql/statements.h"
+
+#include "xql/fieldtypes.h"
+#include "xql/parser.h"
+#include "xql/status.h"
+
+namespace xql {
+namespace {
+
+template <class... Ts> struct Overloaded : Ts... { using Ts::operator()...; };
+template <class... Ts> Overloaded(Ts...) -> Overloaded<Ts...>;
+
+// A substituted value may come quoted, as it would stand in the statement's text.
+QString unquote(const QString& v)
+{
+    const QString t = v.trimmed();
+    if (t.size() >= 2 && t.startsWith('\'') && t.endsWith('\''))
+        return t.mid(1, t.size() - 2).replace(QStringLiteral("''"), QStringLiteral("'"));
+    return v;
+}
+
+TableLookup lookupIn(Session& s)
+{
+    return [&s](const QString& name, int16_t& st) { return lookupTable(s.db(), name, st); };
+}
+
+bool isMaster(Session& s)
+{
+    if (!securityOn(s.db()))
+        return true;
+    int rc = 0;
+    StmtHandle q = prepare(s.db(), "SELECT \"Xu$Flags\" FROM \"X$User\" WHERE \"Xu$Name\" = ? COLLATE NOCASE", rc);
+    if (!q)
+        return false;
+    bindValue(q.get(), 1, Value::ofText(s.user()));
+    return sqlite3_step(q.get()) == SQLITE_ROW && (sqlite3_column_int(q.get(), 0) & 1);
+}
+
+// Runs a planned INSERT, UPDATE or DELETE; rows locked by another session stop it with 84.
+int16_t runWritePlan(Session& session, const WritePlan& plan, const Params& params)
+{
+    std::vector<TableInfo> tables = plan.sources;
+    tables.push_back(plan.table);
+    int16_t st = session.attach(tables);
+    if (st != kOk)
+        return st;
+    sqlite3* db = session.db();
+    if (execSql(db, "SAVEPOINT w") != SQLITE_OK)
+        return statusOf(sqlite3_errcode(db));
+    auto undo = [&](int16_t status) {
+        execSql(db, "ROLLBACK TO w");
+        execSql(db, "RELEASE w");
+        return status;
+    };
+    int rc = 0;
+    if (!plan.affectedSql.isEmpty()) {
+        StmtHandle q = prepare(db, plan.affectedSql, rc);
+        if (!q)
+            return undo(statusOf(rc));
+        if ((st = bindSlots(q.get(), plan.bindings, params)) != kOk)
+            return undo(st);
+        while ((rc = sqlite3_step(q.get())) == SQLITE_ROW)
+            if (session.locks().heldByOther(plan.table.id, sqlite3_column_int64(q.get(), 0)))
+                return undo(kRecordLocked);
+        if (rc != SQLITE_DONE)
+            return undo(statusOf(rc));
+    }
+    StmtHandle w = prepare(db, plan.sql, rc);
+    if (!w)
+        return undo(statusOf(rc));
+    if ((st = bindSlots(w.get(), plan.bindings, params)) != kOk)
+        return undo(st);
+    rc = sqlite3_step(w.get());
+    if (rc != SQLITE_DONE)
+        return undo(statusOf(rc));
+    w.reset();
+    Session::wrote();
+    return statusOf(execSql(db, "RELEASE w"));
+}
+
+} // namespace
+
+bool needsParams(const std::vector<Slot>& bindings, const Params& params)
+{
+    for (const Slot& s : bindings)
+        if (s.isParam && !params.contains(s.param.toUpper()))
+            return true;
+    return false;
+}
+
+int16_t bindSlots(sqlite3_stmt* s, const std::vector<Slot>& bindings, const Params& params)
+{
+    for (size_t i = 0; i < bindings.size(); ++i) {
+        const Slot& one = bindings[i];
+        Value v = one.value;
+        if (one.isParam) {
+            const auto it = params.find(one.param.toUpper());
+            if (it == params.end())
+                return kBadExpression;
+            v = Value::ofText(unquote(*it));
+            if (one.type >= 0) {
+                v = coerceTo(one.type, v);
+                if (storageOf(one.type) == Storage::Text)
+                    v = Value::ofText(v.toText());
+            }
+        }
+        bindValue(s, static_cast<int>(i + 1), v);
+    }
+    return kOk;
+}
+
+QStringList indexFields(sqlite3* db, const QString& indexName)
+{
+    int rc = 0;
+    StmtHandle s = prepare(db, "SELECT e.\"Xe$Name\" FROM \"xql$IndexName\" n JOIN \"X$Index\" i ON i.\"Xi$File\" = n.file "
+                               "AND i.\"Xi$Number\" = n.number JOIN \"X$Field\" e ON e.\"Xe$Id\" = i.\"Xi$Field\" "
+                               "WHERE n.name = ? COLLATE NOCASE ORDER BY i.\"Xi$Part\"", rc);
+    QStringList out;
+    if (!s)
+        return out;
+    bindValue(s.get(), 1, Value::ofText(indexName));
+    while (sqlite3_step(s.get()) == SQLITE_ROW)
+        out << columnValue(s.get(), 0).s.trimmed();
+    return out;
+}
+
+int16_t planWrite(Session& session, const Statement& s, WritePlan& plan)
+{
+    const TableLookup tables = lookupIn(session);
+    sqlite3* db = session.db();
+    int16_t st = kOk;
+    if (const auto* i = std::get_if<Insert>(&s))
+        st = planInsert(*i, tables, [db](const QString& n) { return indexFields(db, n); }, plan);
+    else if (const auto* u = std::get_if<Update>(&s))
+        st = planUpdate(*u, tables, plan);
+    else if (const auto* d = std::get_if<Delete>(&s))
+        st = planDelete(*d, tables, plan);
+    if (st == kOk && plan.table.dictionary && !plan.sql.isEmpty())
+        return kAccessDenied;
+    return st;
+}
+
+int16_t runStatement(Session& session, const Statement& stmt, const Params& params, bool writable)
+{
+    sqlite3* db = session.db();
+    const QString& folder = session.folder();
+    auto denied = [&] { return !writable || session.readOnlyLogin(); };
+    return std::visit(Overloaded{
+        [&](const Select&) -> int16_t { return kInvalidOperation; },
+        [&](const Insert&) -> int16_t {
+            if (denied()) return kAccessDenied;
+            WritePlan plan;
+            const int16_t st = planWrite(session, stmt, plan);
+            return st != kOk ? st : runWritePlan(session, plan, params);
+        },
+        [&](const Update&) -> int16_t {
+            if (denied()) return kAccessDenied;
+            WritePlan plan;
+            const int16_t st = planWrite(session, stmt, plan);
+            return st != kOk ? st : runWritePlan(session, plan, params);
+        },
+        [&](const Delete&) -> int16_t {
+            if (denied()) return kAccessDenied;
+            WritePlan plan;
+            const int16_t st = planWrite(session, stmt, plan);
+            return st != kOk ? st : runWritePlan(session, plan, params);
+        },
+        [&](const CreateTable& c) -> int16_t {
+            if (denied() || !isMaster(session)) return kAccessDenied;
+            return createTable(db, folder, c);
+        },
+        [&](const AlterTable& a) -> int16_t {
+            if (denied() || !isMaster(session)) return kAccessDenied;
+            int16_t st = kOk;
+            const auto t = lookupTable(db, a.name, st);
+            if (!t) return st;
+            session.detach(t->id);
+            return alterLocation(db, *t, a.location);
+        },
+        [&](const DropTable& d) -> int16_t {
+            if (denied() || !isMaster(session)) return kAccessDenied;
+            int16_t st = kOk;
+            const auto t = lookupTable(db, d.name, st);
+            if (!t) return st;
+            session.detach(t->id);
+            return dropTable(db, folder, *t, d.inDictionary);
+        },
+        [&](const CreateIndex& c) -> int16_t {
+            if (denied() || !isMaster(session)) return kAccessDenied;
+            int16_t st = kOk;
+            const auto t = lookupTable(db, c.table, st);
+            if (!t) return st;
+            return createIndex(db, folder, *t, c);
+        },
+        [&](const DropIndex& d) -> int16_t {
+            if (denied() || !isMaster(session)) return kAccessDenied;
+            QString table;
+            return dropIndex(db, folder, d, table);
+        },
+        [&](const SetOption& o) -> int16_t {
+            if (o.option == "OPENMODE") {
+                if (o.value != "NORMAL" && o.value != "READONLY" && o.value != "ACCELERATED" && o.value != "EXCLUSIVE")
+                    return kBadSyntax;
+                session.readOnly = o.value == "READONLY";
+                return kOk;
+            }
+            if (o.option == "SECURITY") {
+                if (!isMaster(session)) return kAccessDenied;
+                return setSecurity(db, session.user(), o.value, o.valueIsNull);
+            }
+            return kOk;   // ISOLATION and the other session settings change nothing here
+        },
+        [&](const Transaction& t) -> int16_t {
+            switch (t.kind) {
+            case Transaction::Kind::Start: return session.begin();
+            case Transaction::Kind::Commit: return session.commit();
+            default: return session.rollback();
+            }
+        },
+        [&](const GrantLogin& g) -> int16_t {
+            if (!isMaster(session)) return kAccessDenied;
+            return grantLogin(db, g);
+        },
+        [&](const RevokeLogin& r) -> int16_t {
+            if (!isMaster(session)) return kAccessDenied;
+            return revokeLogin(db, r.user);
+        },
+    }, stmt);
+}
+
+int16_t writeRecord(Session& session, const TableInfo& t, const QByteArray& record, qint64 rowid)
+{
+    if (t.dictionary || session.readOnlyLogin())
+        return kAccessDenied;
+    int16_t st = session.attach({t});
+    if (st != kOk)
+        return st;
+    if (rowid >= 0 && session.locks().heldByOther(t.id, rowid))
+        return kRecordLocked;
+    int rc = 0;
+    StmtHandle s = prepare(session.db(), rowid >= 0 ? recordUpdateSql(t) : recordInsertSql(t), rc);
+    if (!s)
+        return statusOf(rc);
+    for (size_t i = 0; i < t.fields.size(); ++i) {
+        const bool variable = i + 1 == t.fields.size() && isVariableType(t.fields[i].type);
+        Value v = normalise(t.fields[i].type, unpackField(t.fields[i], record.constData(), static_cast<int>(record.size()), variable));
+        if (t.fields[i].type == tChar) {   // kept without its padding, as SQL writes it; reads pad it again
+            qsizetype n = v.s.size();
+            while (n > 0 && v.s[n - 1] == ' ')
+                --n;
+            v.s.truncate(n);
+        }
+        bindValue(s.get(), static_cast<int>(i + 1), v);
+    }
+    if (rowid >= 0)
+        sqlite3_bind_int64(s.get(), static_cast<int>(t.fields.size() + 1), rowid);
+    rc = sqlite3_step(s.get());
+    if (rc != SQLITE_DONE)
+        return statusOf(rc);
+    Session::wrote();
+    return kOk;
+}
+
+} // namespace xql

@@ -1,0 +1,35 @@
+#pragma once
+// Runs the statements that return no rows (INSERT, UPDATE, DELETE, the DDL, SET, the
+// transaction statements, GRANT and REVOKE) on a session, and binds the parameters of any
+// statement from the substituted values.
+#include "xql/ast.h"
+#include "xql/session.h"
+#include "xql/translate.h"
+
+#include <QHash>
+
+namespace xql {
+
+// Substituted values by upper-cased variable name.
+using Params = QHash<QString, QString>;
+
+// Binds every parameter; a variable without a value gives 221.
+int16_t bindSlots(sqlite3_stmt* s, const std::vector<Slot>& bindings, const Params& params);
+
+// True when the statement needs values that have not been substituted yet.
+bool needsParams(const std::vector<Slot>& bindings, const Params& params);
+
+// Plans of one statement's writes; planned once at compile, run at compile or at exec.
+int16_t planWrite(Session& session, const Statement& s, WritePlan& plan);
+
+// Runs a statement that returns no rows; writes are refused (46) when `writable` is false
+// (a read-only session, or a cursor compiled while the session was read-only).
+int16_t runStatement(Session& session, const Statement& s, const Params& params, bool writable);
+
+// Writes one binary record as a new row, or over the row `rowid`.
+int16_t writeRecord(Session& session, const TableInfo& t, const QByteArray& record, qint64 rowid = -1);
+
+// The index names of the dictionary and the field names of one of them.
+QStringList indexFields(sqlite3* db, const QString& indexName);
+
+} // namespace xql

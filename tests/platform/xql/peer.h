@@ -1,0 +1,139 @@
+#pragma once
+// Another program on the same database folder: a forked process that logs in by itself and
+// runs the commands it is sent, one per line, answering each with its status.
+//   open <sql>      compile a query on the peer's cursor
+//   fetch <option>  fetch on it
+//   xupdate         write the last fetched record back through xUpdate
+//   free            free the cursor
+//   run <sql>       compile (and so run) a statement on a cursor of its own
+//   logout          log out
+#include "xql/xql.h"
+
+#include <QByteArray>
+#include <QString>
+#include <QtEndian>
+#include <csignal>
+#include <cstdio>
+#include <sys/types.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace xqltest {
+
+class Peer {
+public:
+    explicit Peer(const QString& folder)
+    {
+        int toChild[2], fromChild[2];
+        if (pipe(toChild) != 0 || pipe(fromChild) != 0)
+            return;
+        pid_ = fork();
+        if (pid_ == 0) {
+            close(toChild[1]);
+            close(fromChild[0]);
+            serve(folder, toChild[0], fromChild[1]);
+            _exit(0);
+        }
+        close(toChild[0]);
+        close(fromChild[1]);
+        out_ = toChild[1];
+        in_ = fromChild[0];
+    }
+    ~Peer()
+    {
+        if (pid_ > 0) {
+            kill9();
+        }
+        if (out_ >= 0) close(out_);
+        if (in_ >= 0) close(in_);
+    }
+    Peer(const Peer&) = delete;
+    Peer& operator=(const Peer&) = delete;
+
+    bool started() const { return pid_ > 0; }
+
+    int call(const QString& command)
+    {
+        const QByteArray line = command.toUtf8() + '\n';
+        if (write(out_, line.constData(), line.size()) != line.size())
+            return -1000;
+        QByteArray reply;
+        char c = 0;
+        while (read(in_, &c, 1) == 1 && c != '\n')
+            reply += c;
+        return reply.isEmpty() ? -1000 : reply.toInt();
+    }
+
+    void kill9()
+    {
+        if (pid_ <= 0)
+            return;
+        kill(pid_, SIGKILL);
+        int status = 0;
+        waitpid(pid_, &status, 0);
+        pid_ = -1;
+    }
+
+private:
+    static QByteArray readLine(int fd, bool& ok)
+    {
+        QByteArray line;
+        char c = 0;
+        while ((ok = read(fd, &c, 1) == 1) && c != '\n')
+            line += c;
+        return line;
+    }
+
+    static void serve(const QString& folder, int in, int out)
+    {
+        const int16_t login = xql::XQLLogin("", "", folder, folder, "", 0);
+        int16_t cursor = -1;
+        QByteArray last;
+        for (;;) {
+            bool ok = false;
+            const QString line = QString::fromUtf8(readLine(in, ok));
+            if (!ok)
+                return;
+            const QString verb = line.section(' ', 0, 0);
+            const QString arg = line.section(' ', 1);
+            int16_t st = login;
+            if (login != 0) {
+                // every command answers the failed login's status
+            } else if (verb == "open") {
+                if (cursor < 0)
+                    xql::XQLCursor(cursor);
+                int32_t len = static_cast<int32_t>(arg.size()) + 1;
+                st = xql::XQLCompile(cursor, len, arg);
+            } else if (verb == "fetch") {
+                QByteArray buf(25002, '\0');
+                int32_t len = static_cast<int32_t>(buf.size()), count = 1;
+                st = xql::XQLFetch(cursor, static_cast<int16_t>(arg.toInt()), len, buf, count, 0, 0);
+                if (st == 0 && arg.toInt() != 7)
+                    last = buf.left(2 + qFromLittleEndian<quint16>(buf.constData()));
+            } else if (verb == "xupdate") {
+                int32_t one = 1, one2 = 1;
+                st = xql::xUpdate(cursor, one, QString(), one2, last);
+            } else if (verb == "free") {
+                st = xql::XQLFree(cursor);
+                cursor = -1;
+            } else if (verb == "run") {
+                int16_t c = -1;
+                xql::XQLCursor(c);
+                int32_t len = static_cast<int32_t>(arg.size()) + 1;
+                st = xql::XQLCompile(c, len, arg);
+                xql::XQLFree(c);
+            } else if (verb == "logout") {
+                st = xql::XQLLogout();
+                cursor = -1;
+            }
+            const QByteArray reply = QByteArray::number(st) + '\n';
+            if (write(out, reply.constData(), reply.size()) != reply.size())
+                return;
+        }
+    }
+
+    pid_t pid_ = -1;
+    int out_ = -1, in_ = -1;
+};
+
+} // namespace xqltest

@@ -1,0 +1,213 @@
+// Stored forms of every field type: text form round trips, limits and byte layouts.
+#include "xql/convert.h"
+#include "xql/fieldtypes.h"
+#include "xql/record.h"
+#include "xql/status.h"
+#include "xql/xql.h"
+
+#include <gtest/gtest.h>
+
+using namespace xql;
+
+namespace {
+
+struct RoundTrip {
+    int16_t type, size, dec;
+    const char* in;
+    const char* out;   // nullptr: the value cannot be stored
+};
+
+class TextForms : public ::testing::TestWithParam<RoundTrip> {};
+
+TEST_P(TextForms, StoreAndReadBack)
+{
+    const RoundTrip& c = GetParam();
+    QByteArray stored(30, ' ');
+    const QByteArray text = QByteArray(c.in) + '\0';
+    const int16_t n = ConvertSTRTOSQL(c.type, text, stored, c.size, c.dec);
+    if (!c.out) {
+        EXPECT_EQ(n, 0) << "type " << c.type << " size " << c.size << " value " << c.in;
+        return;
+    }
+    ASSERT_EQ(n, c.size) << "type " << c.type << " value " << c.in;
+    QByteArray back(30, ' ');
+    const int16_t m = ConvertSQLTOSTR(c.type, stored.left(n), back, c.size, c.dec);
+    EXPECT_EQ(back.left(m), QByteArray(c.out)) << "type " << c.type << " size " << c.size;
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryType, TextForms, ::testing::Values(
+    RoundTrip{tChar, 6, 0, "ab", "ab    "},          // padded, trailing blanks kept
+    RoundTrip{tChar, 3, 0, "abcd", nullptr},          // overflow
+    RoundTrip{tChar, 4, 0, "\xe9t\xe9", "\xe9t\xe9 "},  // code page 1252 bytes
+    RoundTrip{tInteger, 1, 0, "-128", "-128"},
+    RoundTrip{tInteger, 1, 0, "128", nullptr},
+    RoundTrip{tInteger, 2, 0, "-32768", "-32768"},
+    RoundTrip{tInteger, 2, 0, "32768", nullptr},
+    RoundTrip{tInteger, 4, 0, "2147483647", "2147483647"},
+    RoundTrip{tInteger, 4, 0, "2147483648", nullptr},
+    RoundTrip{tInteger, 8, 0, "-9223372036854775807", "-9223372036854775807"},
+    RoundTrip{tInteger, 2, 0, "12x", nullptr},
+    RoundTrip{tFloat, 4, 0, "1.5", "1.5"},
+    RoundTrip{tFloat, 8, 0, "-1234.5678", "-1234.5678"},
+    RoundTrip{tFloat, 8, 2, "3", "3.00"},
+    RoundTrip{tDate, 4, 0, "20240229", "20240229"},
+    RoundTrip{tDate, 4, 0, "20230229", nullptr},
+    RoundTrip{tDate, 4, 0, "00000000", "00000000"},     // empty date
+    RoundTrip{tDate, 4, 0, "99991231", "99991231"},
+    RoundTrip{tTime, 4, 0, "08300000", "08300000"},
+    RoundTrip{tTime, 4, 0, "00000000", "00000000"},     // empty time
+    RoundTrip{tTime, 4, 0, "25000000", nullptr},
+    RoundTrip{tDecimal, 4, 2, "-12.34", "-12.34"},      // negative decimal
+    RoundTrip{tDecimal, 4, 2, "99999.99", "99999.99"},
+    RoundTrip{tDecimal, 4, 2, "100000.00", nullptr},    // one digit too many
+    RoundTrip{tDecimal, 6, 0, "0", "0"},
+    RoundTrip{tDecimal, 10, 4, "-123456789012345.6789", "-123456789012345.6789"},
+    RoundTrip{tMoney, 8, 2, "-0.01", "-0.01"},
+    RoundTrip{tLogical, 1, 0, "-1", "-1"},
+    RoundTrip{tLogical, 2, 0, "0", "0"},
+    RoundTrip{tNumeric, 6, 2, "-12.34", "-12.34"},
+    RoundTrip{tNumeric, 3, 0, "1000", nullptr},
+    RoundTrip{tBFloat, 4, 0, "0.5", "0.5"},
+    RoundTrip{tBFloat, 8, 0, "-3.25", "-3.25"},
+    RoundTrip{tLString, 10, 0, "abc", "abc"},
+    RoundTrip{tLString, 10, 0, "0123456789", nullptr},
+    RoundTrip{tZString, 5, 0, "abcd", "abcd"},
+    RoundTrip{tZString, 5, 0, "abcde", nullptr},
+    RoundTrip{tNote, 10, 0, "hello", "hello"},
+    RoundTrip{tLVar, 10, 0, "hi", "hi"},
+    RoundTrip{tUnsigned, 2, 0, "65535", "65535"},
+    RoundTrip{tUnsigned, 2, 0, "-1", nullptr},
+    RoundTrip{tAutoInc, 4, 0, "7", "7"},
+    RoundTrip{tBit, 1, 0, "1", "1"},
+    RoundTrip{tNumericSTS, 5, 1, "-12.5", "-12.5"},
+    RoundTrip{tNumericSA, 4, 0, "-123", "-123"}));
+
+struct Layout {
+    int16_t type, size, dec;
+    Value value;
+    QByteArray bytes;
+};
+
+TEST(StoredBytes, LayoutOfEachKind)
+{
+    const Layout cases[] = {
+        {tInteger, 2, 0, Value::ofInt(258), QByteArray("\x02\x01", 2)},
+        {tInteger, 4, 0, Value::ofInt(-2), QByteArray("\xfe\xff\xff\xff", 4)},
+        {tDate, 4, 0, Value::ofInt(20240229), QByteArray("\x1d\x02\xe8\x07", 4)},
+        {tTime, 4, 0, Value::ofInt(8301512), QByteArray("\x0c\x0f\x1e\x08", 4)},
+        {tDecimal, 4, 2, Value::ofReal(-12.34), QByteArray("\x00\x01\x23\x4d", 4)},
+        {tDecimal, 2, 0, Value::ofReal(12), QByteArray("\x01\x2f", 2)},
+        {tLogical, 2, 0, Value::ofInt(1), QByteArray("\x01\x00", 2)},
+        {tChar, 4, 0, Value::ofText("ab"), QByteArray("ab  ")},
+        {tLString, 5, 0, Value::ofText("abc"), QByteArray("\x03" "abc\x00", 5)},
+        {tZString, 5, 0, Value::ofText("ab"), QByteArray("ab\x00\x00\x00", 5)},
+        {tLVar, 6, 0, Value::ofText("ab"), QByteArray("\x02\x00" "ab\x00\x00", 6)},
+        {tNumeric, 4, 0, Value::ofReal(-12), QByteArray("001K")},
+        {tNumericSTS, 4, 0, Value::ofReal(-12), QByteArray("012-")},
+        {tNumericSA, 3, 0, Value::ofReal(-12), QByteArray("01r")},
+        {tBFloat, 4, 0, Value::ofReal(1.0), QByteArray("\x00\x00\x00\x81", 4)},
+        {tFloat, 4, 0, Value::ofReal(1.0), QByteArray("\x00\x00\x80\x3f", 4)},
+    };
+    for (const Layout& c : cases) {
+        Field f;
+        f.type = c.type;
+        f.size = c.size;
+        f.dec = c.dec;
+        QByteArray rec;
+        ASSERT_TRUE(packField(f, c.value, rec)) << "type " << c.type;
+        EXPECT_EQ(rec.toHex(), c.bytes.toHex()) << "type " << c.type;
+        const Value back = unpackField(f, rec.constData(), static_cast<int>(rec.size()));
+        EXPECT_EQ(textForm(c.type, back, c.dec).trimmed(), textForm(c.type, c.value, c.dec)) << "type " << c.type;
+    }
+}
+
+TEST(StoredBytes, VariableLastFieldTakesOnlyItsLength)
+{
+    Field f;
+    f.type = tLVar;
+    f.offset = 4;
+    f.size = 100;
+    QByteArray rec(4, 'x');
+    ASSERT_TRUE(packField(f, Value::ofText("hello"), rec, true));
+    EXPECT_EQ(rec.size(), 4 + 2 + 5);
+    EXPECT_EQ(unpackField(f, rec.constData(), static_cast<int>(rec.size()), true).s, "hello");
+    Field note = f;
+    note.type = tNote;
+    QByteArray rec2(4, 'x');
+    ASSERT_TRUE(packField(note, Value::ofText("hello"), rec2, true));
+    EXPECT_EQ(rec2.size(), 4 + 5 + 1);
+}
+
+TEST(StoredBytes, ShortRecordReadsWhatIsThere)
+{
+    Field f;
+    f.type = tChar;
+    f.offset = 2;
+    f.size = 10;
+    const QByteArray rec("xxabc");
+    EXPECT_EQ(unpackField(f, rec.constData(), static_cast<int>(rec.size())).s, "abc");
+    EXPECT_EQ(unpackField(f, rec.constData(), 1).s, "");
+}
+
+TEST(Literals, CoercedToTheColumnType)
+{
+    EXPECT_EQ(coerceTo(tDate, Value::ofText("02/29/2024")).i, 20240229);
+    EXPECT_EQ(coerceTo(tDate, Value::ofText("00/00/0000")).i, 0);
+    EXPECT_EQ(coerceTo(tTime, Value::ofText("08:30:15")).i, 8301500);
+    EXPECT_EQ(coerceTo(tTime, Value::ofText("08:30")).i, 8300000);
+    EXPECT_EQ(coerceTo(tInteger, Value::ofText("42")).i, 42);
+    EXPECT_DOUBLE_EQ(coerceTo(tDecimal, Value::ofText(" -1.5 ")).r, -1.5);
+    EXPECT_EQ(coerceTo(tLogical, Value::ofText("True")).i, 1);
+    EXPECT_EQ(coerceTo(tLogical, Value::ofText("FALSE")).i, 0);
+    EXPECT_EQ(coerceTo(tLogical, Value::ofInt(-1)).i, 1);
+    EXPECT_EQ(coerceTo(tChar, Value::ofInt(7)).s, "7");
+    EXPECT_EQ(coerceTo(tInteger, Value::ofText("abc")).kind, Value::Kind::Text);   // left for the comparison to fail
+}
+
+TEST(XQLConvert, BothDirections)
+{
+    QByteArray stored(4, ' ');
+    ASSERT_EQ(XQLConvert(1, tDecimal, 4, 2, 6, QByteArray("-12.34"), stored, QString(), -1), kOk);
+    EXPECT_EQ(stored.toHex(), QByteArray("0001234d"));
+    QByteArray text(30, ' ');
+    ASSERT_EQ(XQLConvert(0, tDecimal, 4, 2, 30, stored, text, QString(), 0), kOk);
+    EXPECT_EQ(text.trimmed(), QByteArray("-12.34"));
+    EXPECT_EQ(text.size(), 30);
+
+    QByteArray money(8, ' ');
+    ASSERT_EQ(XQLConvert(1, tMoney, 8, 2, 4, QByteArray("1.5"), money, QString(), 2), kOk);
+    QByteArray shown(10, ' ');
+    ASSERT_EQ(XQLConvert(0, tMoney, 8, 2, 10, money, shown, QString(), 0), kOk);
+    EXPECT_EQ(shown, QByteArray("1.50      "));   // untrimmed, display size wide
+
+    QByteArray bad(2, ' ');
+    EXPECT_NE(XQLConvert(1, tInteger, 2, 0, 5, QByteArray("99999"), bad, QString(), 2), kOk);
+    EXPECT_NE(XQLConvert(1, 99, 2, 0, 1, QByteArray("1"), bad, QString(), 2), kOk);
+    EXPECT_NE(XQLConvert(5, tInteger, 2, 0, 1, QByteArray("1"), bad, QString(), 2), kOk);
+}
+
+TEST(XQLConvert, EveryTypeReadsBackWhatItStored)
+{
+    const std::pair<int16_t, const char*> values[] = {
+        {tChar, "abc"}, {tInteger, "-5"}, {tFloat, "2.5"}, {tDate, "19991231"}, {tTime, "23595999"},
+        {tDecimal, "-1.25"}, {tMoney, "10.50"}, {tLogical, "-1"}, {tNumeric, "-7.25"}, {tBFloat, "-0.75"},
+        {tLString, "xy"}, {tZString, "xy"}, {tNote, "note"}, {tLVar, "lvar"}, {tUnsigned, "9"},
+        {tAutoInc, "3"}, {tBit, "1"}, {tNumericSTS, "-4.5"}, {tNumericSA, "-45"}};
+    for (const auto& [type, text] : values) {
+        const int size = type == tDecimal || type == tMoney ? 8 : type == tLogical || type == tBit ? 1
+                       : type == tUnsigned || type == tAutoInc || type == tInteger || type == tFloat || type == tBFloat ? 4
+                       : type == tDate || type == tTime ? 4 : 10;
+        const int dec = QByteArray(text).contains('.') ? 2 : 0;
+        QByteArray stored(size, ' ');
+        ASSERT_EQ(XQLConvert(1, type, size, dec, static_cast<int32_t>(qstrlen(text)), QByteArray(text), stored, QString(), 0), kOk)
+            << "type " << type;
+        QByteArray shown(40, ' ');
+        ASSERT_EQ(XQLConvert(0, type, size, dec, 40, stored.left(size), shown, QString(), 0), kOk);
+        EXPECT_DOUBLE_EQ(shown.trimmed().toDouble(), QByteArray(text).toDouble()) << "type " << type << " " << shown.constData();
+        if (type == tChar || type == tLString || type == tZString || type == tNote || type == tLVar) {
+            EXPECT_EQ(shown.trimmed(), QByteArray(text)) << "type " << type;
+        }
+    }
+}
+
+} // namespace

@@ -1,7 +1,7 @@
 // Paths and files over the run time's file statements.
 #include "core/fichiers.h"
 
-#include "core/catalogueprovisoire.h"
+#include "core/catalogue.h"
 #include "core/message.h"
 #include "winapi/vbfiles.h"
 
@@ -44,10 +44,10 @@ int32_t LIB_CreerRepertoire(const QString& chemin, bool afficherErreur)
         return 0;
     const int32_t err = winapi::MkDir(chemin);
     if (err != 0 && afficherErreur)
-        LIB_Message(texteLibrairie(290) + QStringLiteral(" = ") + chemin + QStringLiteral("\r\n\r\n") +
-                        texteLibrairie(457) + QStringLiteral(" = ") + winapi::errorText(err) +
+        LIB_Message(EntLib(290) + QStringLiteral(" = ") + chemin + QStringLiteral("\r\n\r\n") +
+                        EntLib(457) + QStringLiteral(" = ") + winapi::errorText(err) +
                         QStringLiteral(" (") + QString::number(err) + QLatin1Char(')'),
-                    14, texteLibrairie(2831), 0);
+                    14, EntLib(2831), 0);
     return err;
 }
 

@@ -4,15 +4,18 @@
 #include "core/acces.h"
 #include "core/aideenligne.h"
 #include "core/application.h"
+#include "core/catalogue.h"
 #include "core/contexte.h"
 #include "core/conversions.h"
 #include "core/dates.h"
+#include "core/erreurssql.h"
 #include "core/fichiers.h"
 #include "core/horloge.h"
 #include "core/machine.h"
 #include "core/message.h"
 #include "core/profils.h"
 #include "core/reglages.h"
+#include "core/souris.h"
 #include "core/textes.h"
 #include "database/fin.h"
 #include "winapi/machine.h"
@@ -144,7 +147,7 @@ void LIB_Initialise(const QString& cheminDev, const QString& baseLibrairie, cons
     xLIB_ValiderParametre(huitieme, winapi::vbBoolean, winapi::isMissing(optionnel), QVariant(false),
                           QStringLiteral("LIB_Initialise"));
 
-    // The catalogue cache is emptied here once the text catalogue exists.
+    xLIB_ViderCatalogues();
     c.ModeDeveloppement = !cheminDev.isEmpty();
     c.CatalogueEnMemoire = c.CatalogueEnMemoireTexte.isEmpty() ? true : interrupteur(c.CatalogueEnMemoireTexte, true);
     c.DialogueImpressionCommun = interrupteur(lireMenu(QStringLiteral("CommonDialogueImprimante"), QStringLiteral("-1")), true);
@@ -171,7 +174,8 @@ void LIB_Initialise(const QString& cheminDev, const QString& baseLibrairie, cons
     c.VersionWindows = static_cast<float>(winapi::Val(xLIB_VersionWindows(c.NomWindows)));
 
     c.BDOuverte = false;
-    // The mouse-pointer stack and the help-file stack are emptied here once they exist.
+    xLIB_ViderPileSouris();
+    // The help-file stack is emptied here once it exists.
     c.FichierErreursSQL.clear();
 
     if (c.RepertoireApplication.isEmpty())
@@ -199,16 +203,21 @@ void LIB_Initialise(const QString& cheminDev, const QString& baseLibrairie, cons
     c.NoTitre = static_cast<int16_t>(noTitre);
     c.NoTitreLong = static_cast<int16_t>(noTitreLong);
 
-    // The application catalogue opens here once the text catalogue exists; it gives
-    // NbTextesApplication, NomLogiciel (text NoTitre) and TitreLong (text NoTitreLong).
+    if (!baseApplication.isEmpty()) {
+        c.NbTextesApplication = xLIB_OuvrirEntete(FichierCatalogueApplication(), c.BaseCatalogueApplication,
+                                                  c.LangueUsager, c.PrefixeProduit);
+        c.NomLogiciel = Entete(c.NoTitre);
+        c.TitreLong = Entete(c.NoTitreLong);
+    }
     if (!c.NomLogiciel.trimmed().isEmpty())
         c.TexteComplementaire = texteComplementaire;
 
     if (!baseLibrairie.isEmpty()) {
-        // The library catalogue opens here once the text catalogue exists (NbTextesLibrairie),
-        // and LIBSSQL.ERR is loaded from FichierErreursSQL.
+        c.NbTextesLibrairie = xLIB_OuvrirEntete(FichierCatalogueLibrairie(), c.BaseCatalogueLibrairie, c.LangueUsager,
+                                                QStringLiteral("VOR"));
         const QString unix = winapi::toUnixSeparators(baseLibrairie);
         c.FichierErreursSQL = unix.left(unix.lastIndexOf(u'/') + 1) + QStringLiteral("LIBSSQL.ERR");
+        xLIB_ChargerErreursSQL(c.FichierErreursSQL);
     }
 
     if (c.TitreLong.trimmed().isEmpty())

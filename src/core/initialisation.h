@@ -1,8 +1,12 @@
 // Library start-up: LIB_Initialise fills the library context from the settings, the
 // executable's name, the regional settings and the clock. No database is opened.
 //
-// It ends the program (through LIB_Fin) only when the optional eighth argument is not a
-// Boolean, and when the regional decimal separator equals the monetary thousands separator
+// It opens the two catalogues (application, then library) and loads LIBSSQL.ERR from the
+// library catalogue's folder.
+//
+// It ends the program (through LIB_Fin) when the optional eighth argument is not a Boolean,
+// when a catalogue file named by a base cannot be opened, and when the regional decimal
+// separator equals the monetary thousands separator
 // ("Ctrl Panel : SeparateurDecimal = SeparateurMille").
 #pragma once
 

@@ -1,7 +1,7 @@
 // Machine services over the platform's stand-ins.
 #include "core/machine.h"
 
-#include "core/catalogueprovisoire.h"
+#include "core/catalogue.h"
 #include "core/contexte.h"
 #include "core/fichiers.h"
 #include "core/reglages.h"
@@ -81,7 +81,7 @@ QString LIB_DescriptionPoste(bool multiLigne, QString& usager, QString& ordinate
     usager = xLIB_NomUsagerWindows();
     ordinateur = xLIB_NomOrdinateur();
     valeurVariable = variable.isEmpty() ? QString() : xLIB_VariableEnvironnement(variable);
-    QString d = texteLibrairie(2851) + QStringLiteral(" : ") + usager + separateur + texteLibrairie(2856) +
+    QString d = EntLib(2851) + QStringLiteral(" : ") + usager + separateur + EntLib(2856) +
                 QStringLiteral(" : ") + ordinateur;
     if (!valeurVariable.isEmpty())
         d += separateur + variable + QStringLiteral(" : ") + valeurVariable;

@@ -1,14 +1,15 @@
 // The message kinds over the run time's message box.
 #include "core/message.h"
 
-#include "core/catalogueprovisoire.h"
+#include "core/catalogue.h"
 #include "core/contexte.h"
+#include "core/souris.h"
+#include "winapi/paths.h"
 #include "database/fin.h"
 #include "runtime/msgbox.h"
 #include "winapi/vberror.h"
 
-#include <QCursor>
-#include <QGuiApplication>
+#include <QFile>
 
 namespace vora {
 namespace {
@@ -23,7 +24,7 @@ struct Boite {
 Boite boitePour(const QString& texte, int32_t genre, const QString& titre, int16_t boutons)
 {
     const QString crlf = QStringLiteral("\r\n");
-    auto lib = [](int32_t n) { return texteLibrairie(n); };
+    auto lib = [](int32_t n) { return EntLib(n); };
     switch (genre) {
     case -2: return {QStringLiteral("Erreur / Error ( LIBUT110 )"), 16, texte};
     case -1: return {QStringLiteral("Erreur / Error ( LIBBD110 )"), 16, texte};
@@ -54,24 +55,21 @@ Boite boitePour(const QString& texte, int32_t genre, const QString& titre, int16
 }
 
 // The arrow pointer while the box shows, the previous pointer after it.
-class FlecheTemporaire {
-public:
-    FlecheTemporaire() : actif_(qobject_cast<QGuiApplication*>(QCoreApplication::instance()) != nullptr)
-    {
-        if (actif_)
-            QGuiApplication::setOverrideCursor(QCursor(Qt::ArrowCursor));
-    }
-    ~FlecheTemporaire()
-    {
-        if (actif_)
-            QGuiApplication::restoreOverrideCursor();
-    }
+struct FlecheTemporaire {
+    FlecheTemporaire() { LIB_Souris(1); }
+    ~FlecheTemporaire() { LIB_Souris(); }
     FlecheTemporaire(const FlecheTemporaire&) = delete;
     FlecheTemporaire& operator=(const FlecheTemporaire&) = delete;
-
-private:
-    bool actif_;
 };
+
+// The run time's type name of an object: its class name without namespace.
+QString nomType(const QObject* objet)
+{
+    if (!objet)
+        return QStringLiteral("Nothing");
+    const QString classe = QString::fromLatin1(objet->metaObject()->className());
+    return classe.mid(classe.lastIndexOf(u':') + 1);
+}
 
 } // namespace
 
@@ -86,6 +84,40 @@ int16_t LIB_Message(const QString& texte, int32_t genre, const QString& titre, i
     if (ctx().ArretApresMessage)
         LIB_Fin();
     return b.question ? reponse : 0;
+}
+
+QString xLIB_NomType(const QObject* objet)
+{
+    return nomType(objet);
+}
+
+bool xLIB_TypeOf(const QObject* objet, const QString& typeAttendu, const QString& contexte, bool fatal)
+{
+    const QString type = nomType(objet).toUpper();
+    const QString attendu = typeAttendu.toUpper();
+    if (type == attendu || contexte.isEmpty())
+        return type == attendu;
+    const QString nom = objet ? objet->objectName() : QString();
+    LIB_Message(contexte + QStringLiteral(", ") + nom + QStringLiteral(" : Type = ") + type + QStringLiteral(" <> ") + attendu,
+                -2, QString(), 0);
+    if (fatal)
+        LIB_Fin();
+    return false;
+}
+
+bool LIB_OuvrirFichier(const QString& chemin, QFile& fichier, bool afficherErreur, bool fatal)
+{
+    if (fichier.isOpen())
+        fichier.close();
+    fichier.setFileName(winapi::resolveCase(winapi::toUnixSeparators(chemin)));
+    if (!chemin.isEmpty() && fichier.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        return true;
+    if (afficherErreur) {
+        LIB_Message(QStringLiteral("Erreur / Error, LIB_OuvrirFichier : ") + chemin, -2, QString(), 0);
+        if (fatal)
+            LIB_Fin();
+    }
+    return false;
 }
 
 } // namespace vora

@@ -2,9 +2,13 @@
 // values fixed, message boxes recorded and the program's end trapped.
 #pragma once
 
+#include "catalogues.h"
 #include "core/application.h"
+#include "core/catalogue.h"
 #include "core/contexte.h"
 #include "core/horloge.h"
+#include "core/souris.h"
+#include "core/systeme.h"
 #include "database/fin.h"
 #include "runtime/end.h"
 #include "runtime/msgbox.h"
@@ -26,6 +30,7 @@ protected:
     {
         vora::reinitialiserContexte();
         vora::xLIB_ReinitialiserFin();
+        reinitialiserServices();
         fixer("VORA_WINDOWS_DIR", windows.path().toUtf8());
         fixer("VORA_LOCALE_SDECIMAL", ",");
         fixer("VORA_LOCALE_SMONTHOUSANDSEP", " ");
@@ -48,6 +53,30 @@ protected:
         vora::app() = appAvant;
         vora::reinitialiserContexte();
         vora::xLIB_ReinitialiserFin();
+        reinitialiserServices();
+    }
+
+    static void reinitialiserServices()
+    {
+        vora::xLIB_ViderCatalogues();
+        vora::xLIB_ViderPileSouris();
+        vora::xLIB_ReinitialiserDoEvents();
+    }
+
+    // Opens a library catalogue whose text k is "L<k>" (French) or "E<k>" (English), for
+    // k from 1 to 5000, as the start-up does.
+    void chargerCatalogueLibrairie(const QString& langue = QStringLiteral("FRA"))
+    {
+        test::chargerCatalogueLibrairieNumerote(windows.path(), langue);
+    }
+
+    // Writes <nom>.FRA ("L<k>" texts) and <nom>.ENG ("E<k>") under the Windows folder;
+    // returns the base.
+    QString ecrireCatalogues(const QString& nom, int32_t nombre) const
+    {
+        ecrire(nom + QStringLiteral(".FRA"), test::catalogueNumerote(QStringLiteral("L"), nombre));
+        ecrire(nom + QStringLiteral(".ENG"), test::catalogueNumerote(QStringLiteral("E"), nombre));
+        return windows.filePath(nom);
     }
 
     // Sets an environment variable for this test only.

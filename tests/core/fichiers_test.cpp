@@ -53,6 +53,7 @@ TEST_F(Fichiers, FichierExisteRestartsADirWalk)
 
 TEST_F(Fichiers, CreateDeleteRenameWithMessagesOnRequest)
 {
+    chargerCatalogueLibrairie();
     const QString rep = windows.filePath(s("neuf"));
     EXPECT_EQ(LIB_CreerRepertoire(rep, true), 0);
     EXPECT_EQ(LIB_CreerRepertoire(rep, true), 0);   // already there
@@ -60,8 +61,8 @@ TEST_F(Fichiers, CreateDeleteRenameWithMessagesOnRequest)
     EXPECT_TRUE(boites.calls().isEmpty());
     EXPECT_EQ(LIB_CreerRepertoire(windows.filePath(s("x/y")), true), winapi::vbErrPathNotFound);
     ASSERT_EQ(boites.calls().size(), 1);
-    EXPECT_EQ(boites.calls()[0].prompt, s("(L290) = ") + windows.filePath(s("x/y")) + s("\r\n\r\n(L457) = Path not found (76)"));
-    EXPECT_EQ(boites.calls()[0].title, s("(L2831)"));
+    EXPECT_EQ(boites.calls()[0].prompt, s("L290 = ") + windows.filePath(s("x/y")) + s("\r\n\r\nL457 = Path not found (76)"));
+    EXPECT_EQ(boites.calls()[0].title, s("L2831"));
     boites.clear();
 
     const QString a = ecrire(s("a.dat"), "1");

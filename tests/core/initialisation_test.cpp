@@ -3,6 +3,7 @@
 #include "core/application.h"
 #include "core/chiffrer.h"
 #include "core/contexte.h"
+#include "core/erreurssql.h"
 #include "core/initialisation.h"
 #include "environnement.h"
 
@@ -26,6 +27,16 @@ protected:
         app().Title = s("VORA - Gestion des lots");
         app().HelpFile.clear();
         installerHorloge([] { return QDateTime(QDate(2026, 3, 9), QTime(14, 30, 5)); });
+        // The library catalogue that every start-up here opens, and an application catalogue.
+        const QString lib = dossierApp.filePath(s("Vuzuze50"));
+        ecrire(lib + s(".FRA"), test::catalogueNumerote(s("L"), 10));
+        ecrire(lib + s(".ENG"), test::catalogueNumerote(s("E"), 10));
+        ecrire(lib + s(".ENT"), test::enregistrementsDev({{1, {s("Lots dév"), s("Dev batches")}}}, 10));
+        const QString appli = dossierApp.filePath(s("vuzuze50"));
+        ecrire(appli + s(".FRA"), test::catalogueBinaire({{1, s("Lots")}, {2, s("Gestion des lots")}}, 2));
+        ecrire(appli + s(".ENG"), test::catalogueBinaire({{1, s("Batches")}, {2, s("Batch management")}}, 2));
+        ecrire(s("VORA.INI"), "[REGLAGES]\r\nRepertoireCataloguesDeveloppement=" + dossierApp.path().toUtf8() + "\r\n");
+        ecrire(dossierApp.filePath(s("LIBSSQL.ERR")), "100: Erreur cent\r\nsuite\r\n200: Erreur deux cents\r\n");
     }
 
     void initialiser(const QString& dev = QString(), const QString& baseApp = QString(),
@@ -56,10 +67,17 @@ TEST_F(Initialisation, FillsTheContext)
     EXPECT_EQ(c.PortSMTP, 25);
     EXPECT_EQ(c.RepertoireApplication, dossierApp.path() + s("/"));
     EXPECT_EQ(c.TitreApplication, s("Gestion des lots"));
-    EXPECT_EQ(c.TitreLong, s("Gestion des lots"));
-    EXPECT_EQ(app().Title, s("VORA - Gestion des lots"));
-    EXPECT_EQ(c.NomLogiciel, QString());
-    EXPECT_EQ(c.TexteComplementaire, QString());   // no software name, no extra text
+    // Titles from the application catalogue in the user's language.
+    EXPECT_EQ(c.NomLogiciel, s("Batches"));
+    EXPECT_EQ(c.TitreLong, s("Batch management"));
+    EXPECT_EQ(app().Title, s("VORA - Batch management"));
+    EXPECT_EQ(c.TexteComplementaire, s("extra"));
+    EXPECT_EQ(c.NbTextesApplication, 2);
+    EXPECT_EQ(c.NbTextesLibrairie, 10);
+    EXPECT_EQ(NbCataloguesEnMemoire(), 2);
+    EXPECT_EQ(EntLib(7), s("E7"));
+    EXPECT_EQ(ErreursSQL().nombre(), 2);
+    EXPECT_EQ(ErreursSQL().entrees[2].code, 200);
     EXPECT_EQ(c.NoTitre, 1);
     EXPECT_EQ(c.NoTitreLong, 2);
     EXPECT_EQ(c.CodeTable.texte(), s("vuzTAB01"));
@@ -251,7 +269,8 @@ TEST_F(Initialisation, HelpTargetByLanguage)
         QDir(r).mkpath(s("Aide/VORBATFR"));
         QDir(r).mkpath(s("Aide/VORBATEN"));
         for (const QString& n : QDir(r).entryList(QDir::Files))
-            QFile::remove(r + n);
+            if (!n.startsWith(s("Vuzuze50"), Qt::CaseInsensitive))   // the catalogues stay
+                QFile::remove(r + n);
         for (const QString& f : c.fichiers)
             ecrire(r + f, "");
         usager(QByteArray("Langue=") + c.langue + "\r\n");
@@ -327,6 +346,7 @@ TEST_F(Initialisation, DevelopmentAccessFile)
     EXPECT_EQ(relu, texte);
 
     initialiser(s("/dev"));
+    EXPECT_EQ(EntLib(1), s("Lots dév"));   // development mode reads the record file
     EXPECT_EQ(ctx().TableAccesFonctions[0], 0);
     EXPECT_EQ(ctx().TableAccesFonctions[1], 1);
     EXPECT_EQ(ctx().TableAccesFonctions[24998], 24998 % 3);

@@ -23,11 +23,12 @@ TEST_F(Machine, EnvironmentVariablesWithoutCaseOrAccents)
 
 TEST_F(Machine, WorkstationDescription)
 {
+    chargerCatalogueLibrairie();
     fixer("USER", "jvasquin");
     QString usager, ordinateur, valeur;
     const QString nomMachine = xLIB_NomOrdinateur();
     EXPECT_EQ(LIB_DescriptionPoste(false, usager, ordinateur, valeur),
-              s("(L2851) : jvasquin, (L2856) : ") + nomMachine);
+              s("L2851 : jvasquin, L2856 : ") + nomMachine);
     EXPECT_EQ(usager, s("jvasquin"));
     EXPECT_EQ(ordinateur, nomMachine);
     EXPECT_EQ(valeur, QString());
@@ -35,7 +36,7 @@ TEST_F(Machine, WorkstationDescription)
     fixer("VORA_SALLE", "B-12");
     ctx().VariableEnvironnementPoste = s("VORA_SALLE");
     EXPECT_EQ(LIB_DescriptionPoste(true, usager, ordinateur, valeur),
-              s("(L2851) : jvasquin\r\n\r\n(L2856) : ") + nomMachine + s("\r\n\r\nVORA_SALLE : B-12"));
+              s("L2851 : jvasquin\r\n\r\nL2856 : ") + nomMachine + s("\r\n\r\nVORA_SALLE : B-12"));
     EXPECT_EQ(valeur, s("B-12"));
 }
 

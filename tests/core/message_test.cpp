@@ -5,6 +5,8 @@
 #include "winapi/vberror.h"
 
 #include <QApplication>
+#include <QFile>
+#include <QLineEdit>
 
 using namespace vora;
 
@@ -12,7 +14,14 @@ namespace {
 QString s(const char* t) { return QString::fromUtf8(t); }
 } // namespace
 
-using Message = EnvironnementLibrairie;
+class Message : public EnvironnementLibrairie {
+protected:
+    void SetUp() override
+    {
+        EnvironnementLibrairie::SetUp();
+        chargerCatalogueLibrairie();
+    }
+};
 
 TEST_F(Message, FixedKinds)
 {
@@ -24,20 +33,20 @@ TEST_F(Message, FixedKinds)
         {0, "Erreur", 16, "Code de Message invalide"},
         {19, "Erreur", 16, "Code de Message invalide"},
         {-3, "Erreur", 16, "Code de Message invalide"},
-        {1, "(L53)", 52, "bonjour"},
-        {2, "(L56)", 16, "bonjour"},
-        {3, "(L57)", 16, "bonjour"},
-        {4, "(L54)", 48, "bonjour"},
-        {5, "(L55)", 48, "bonjour"},
-        {6, "(L58)", 64, "bonjour"},
-        {7, "(L59)", 36, "bonjour"},
-        {8, "(L60)", 16, "bonjour"},
-        {9, "(L113)", 48, "bonjour"},
-        {11, "(L252)", 64, "bonjour"},
-        {12, "(L457)", 16, "bonjour"},
-        {15, "(L489)", 5, "bonjour"},
-        {17, "(L59)", 36, "(L1024)\r\n(L1025)\r\n\r\n(L1026)"},
-        {18, "Message : Mode Design", 16, "(L3471)\r\n\r\nbonjour"},
+        {1, "L53", 52, "bonjour"},
+        {2, "L56", 16, "bonjour"},
+        {3, "L57", 16, "bonjour"},
+        {4, "L54", 48, "bonjour"},
+        {5, "L55", 48, "bonjour"},
+        {6, "L58", 64, "bonjour"},
+        {7, "L59", 36, "bonjour"},
+        {8, "L60", 16, "bonjour"},
+        {9, "L113", 48, "bonjour"},
+        {11, "L252", 64, "bonjour"},
+        {12, "L457", 16, "bonjour"},
+        {15, "L489", 5, "bonjour"},
+        {17, "L59", 36, "L1024\r\nL1025\r\n\r\nL1026"},
+        {18, "Message : Mode Design", 16, "L3471\r\n\r\nbonjour"},
     };
     for (const Case& c : cases) {
         boites.clear();
@@ -83,8 +92,8 @@ TEST_F(Message, Kind16ShowsItsOwnTextUnderTheLongTitle)
 {
     ctx().TitreLong = s("Gestion");
     LIB_Message(s("ignoré"), 16);
-    EXPECT_EQ(boites.calls()[0].title, s("(L47) : Gestion"));
-    EXPECT_EQ(boites.calls()[0].prompt, s("(L538)"));
+    EXPECT_EQ(boites.calls()[0].title, s("L47 : Gestion"));
+    EXPECT_EQ(boites.calls()[0].prompt, s("L538"));
 }
 
 TEST_F(Message, EndsTheProgramAfterTheBoxWhenAsked)
@@ -114,4 +123,55 @@ TEST_F(Message, LIB_FinRunsOnce)
 {
     EXPECT_THROW(LIB_Fin(), rt::ProgramEnded);
     EXPECT_NO_THROW(LIB_Fin());
+}
+
+TEST_F(Message, TypeOfComparesClassNames)
+{
+    QLineEdit texte;
+    texte.setObjectName(s("txtNom"));
+    EXPECT_EQ(xLIB_NomType(&texte), s("QLineEdit"));
+    EXPECT_EQ(xLIB_NomType(nullptr), s("Nothing"));
+    EXPECT_TRUE(xLIB_TypeOf(&texte, s("qlineedit")));
+    EXPECT_TRUE(xLIB_TypeOf(&texte, s("QLINEEDIT"), s("Contexte")));
+    EXPECT_FALSE(xLIB_TypeOf(&texte, s("QComboBox")));
+    EXPECT_TRUE(boites.calls().isEmpty());   // no context: silent
+
+    EXPECT_FALSE(xLIB_TypeOf(&texte, s("QComboBox"), s("LIB_Combo")));
+    ASSERT_EQ(boites.calls().size(), 1);
+    EXPECT_EQ(boites.calls()[0].prompt, s("LIB_Combo, txtNom : Type = QLINEEDIT <> QCOMBOBOX"));
+    EXPECT_EQ(boites.calls()[0].title, s("Erreur / Error ( LIBUT110 )"));
+
+    EXPECT_THROW(xLIB_TypeOf(&texte, s("QComboBox"), s("LIB_Combo"), true), rt::ProgramEnded);
+}
+
+TEST_F(Message, OuvrirFichierCreatesOrEmpties)
+{
+    const QString chemin = ecrire(s("sortie.txt"), "ancien contenu");
+    {
+        QFile f;
+        bool fatal = false;
+        ASSERT_TRUE(LIB_OuvrirFichier(chemin, f, true, fatal));
+        f.write("nouveau");
+    }
+    EXPECT_EQ(lire(chemin), QByteArray("nouveau"));
+    EXPECT_TRUE(boites.calls().isEmpty());
+
+    const QString absent = windows.filePath(s("absent/sortie.txt"));
+    QFile f;
+    EXPECT_FALSE(LIB_OuvrirFichier(absent, f, false, true));   // silent, and not fatal without the message
+    EXPECT_TRUE(boites.calls().isEmpty());
+    EXPECT_FALSE(LIB_OuvrirFichier(absent, f, true, false));
+    ASSERT_EQ(boites.calls().size(), 1);
+    EXPECT_EQ(boites.calls()[0].prompt, s("Erreur / Error, LIB_OuvrirFichier : ") + absent);
+    EXPECT_THROW(LIB_OuvrirFichier(absent, f, true, true), rt::ProgramEnded);
+}
+
+TEST_F(Message, TitlesFollowTheUsersLanguage)
+{
+    xLIB_ViderCatalogues();
+    chargerCatalogueLibrairie(s("ENG"));
+    boites.queue(rt::vbNo);
+    EXPECT_EQ(LIB_Message(s("Continuer ?"), 7), rt::vbNo);
+    EXPECT_EQ(boites.calls()[0].title, s("E59"));
+    EXPECT_EQ(boites.calls()[0].buttons, 36);
 }

@@ -2,6 +2,8 @@
 // program's end trapped, and one current database whose engine kind the test chooses.
 #pragma once
 
+#include "catalogues.h"
+#include "core/catalogue.h"
 #include "core/contexte.h"
 #include "database/donnees.h"
 #include "database/fin.h"
@@ -10,6 +12,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <ostream>
 
@@ -29,7 +32,12 @@ protected:
     rt::ScriptedMsgBox boites;
     rt::EndTrap fin;
 
-    void SetUp() override { toutRemettre(); }
+    void SetUp() override
+    {
+        toutRemettre();
+        // Message titles come from the library catalogue: "L<k>" for text k.
+        test::chargerCatalogueLibrairieNumerote(catalogues_.path());
+    }
     void TearDown() override { toutRemettre(); }
 
     // The current database (position 0) runs on the engine given.
@@ -50,8 +58,11 @@ protected:
     }
 
 private:
+    QTemporaryDir catalogues_;
+
     static void toutRemettre()
     {
+        vora::xLIB_ViderCatalogues();
         vora::reinitialiserContexte();
         vora::reinitialiserDonnees();
         vora::xLIB_ReinitialiserFin();

@@ -1,0 +1,171 @@
+// Reading through the ADO stand-in compared with a plain libpq cursor loop over the same
+// 1,000,000 rows, and MoveLast on that table. Needs a running server:
+//   scripts/fixtures/postgres.sh start /tmp/pg.env
+//   VORA_POSTGRES_ENV=/tmp/pg.env build/bench/bench_ado_read
+//   scripts/fixtures/postgres.sh stop /tmp/pg.env
+// The table BENCH1M is made once in the fixture's database.
+#include "ado/connection.h"
+#include "ado/recordset.h"
+
+#include <QFile>
+#include <QTextStream>
+#include <benchmark/benchmark.h>
+#include <libpq-fe.h>
+#include <map>
+#include <memory>
+
+namespace {
+
+constexpr int Rows = 1000000;
+const char* Query = "SELECT * FROM BENCH1M ORDER BY K";
+
+std::map<QString, QString> facts()
+{
+    std::map<QString, QString> v;
+    QFile f(qEnvironmentVariable("VORA_POSTGRES_ENV"));
+    if (f.open(QIODevice::ReadOnly | QIODevice::Text)) {
+        QTextStream in(&f);
+        while (!in.atEnd()) {
+            const QString line = in.readLine();
+            const int eq = line.indexOf(QLatin1Char('='));
+            if (eq > 0)
+                v[line.left(eq)] = line.mid(eq + 1);
+        }
+    }
+    return v;
+}
+
+QString connectionText()
+{
+    auto v = facts();
+    if (v.empty())
+        return {};
+    return QStringLiteral("Initial Catalog=%1;user id=%2;password=%3;Data Source=%4:%5;")
+        .arg(v[QStringLiteral("PGDATABASE")], v[QStringLiteral("PGUSER")], v[QStringLiteral("PGPASSWORD")],
+             v[QStringLiteral("PGHOST")], v[QStringLiteral("PGPORT")]);
+}
+
+// Opens a connection and makes the table once; false (with the reason in state) when impossible.
+bool prepare(benchmark::State& state, ado::Connection& conn)
+{
+    const QString text = connectionText();
+    if (text.isEmpty()) {
+        state.SkipWithError("set VORA_POSTGRES_ENV to the facts file of a running fixture server");
+        return false;
+    }
+    if (conn.Open(text) != 0) {
+        state.SkipWithError(conn.lastError().Description.toUtf8().constData());
+        return false;
+    }
+    ado::Recordset probe;
+    if (probe.Open(QStringLiteral("SELECT COUNT(*) FROM BENCH1M"), &conn) == 0
+        && probe.fields().Item(0)->Value().toInt() == Rows)
+        return true;
+    conn.Execute(QStringLiteral("DROP TABLE IF EXISTS BENCH1M"));
+    conn.Execute(QStringLiteral("CREATE TABLE BENCH1M (K INT, N CHARACTER(20), M DECIMAL(14,2), D DATETIME)"));
+    conn.Execute(QStringLiteral("INSERT INTO BENCH1M SELECT g, 'row ' || g, g * 1.25, "
+                                "timestamp '2000-01-01' + g * interval '1 minute' FROM generate_series(1, %1) g")
+                     .arg(Rows));
+    conn.Execute(QStringLiteral("CREATE UNIQUE INDEX BENCH1M_P ON BENCH1M (K)"));
+    conn.Execute(QStringLiteral("ANALYZE BENCH1M"));
+    return true;
+}
+
+void RecordsetForwardRead(benchmark::State& state)
+{
+    ado::Connection conn;
+    if (!prepare(state, conn))
+        return;
+    for (auto _ : state) {
+        ado::Recordset rs;
+        rs.setCursorType(ado::CursorType::Dynamic);
+        rs.setLockType(ado::LockType::Optimistic);
+        rs.Open(QString::fromLatin1(Query), &conn);
+        ado::Fields& f = rs.fields();
+        qint64 n = 0;
+        while (!rs.Eof()) {
+            for (int i = 0; i < f.Count(); ++i)
+                benchmark::DoNotOptimize(f.Item(i)->Value());
+            ++n;
+            rs.MoveNext();
+        }
+        if (n != Rows)
+            state.SkipWithError("wrong row count");
+    }
+    state.SetItemsProcessed(state.iterations() * Rows);
+}
+BENCHMARK(RecordsetForwardRead)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void LibpqCursorLoop(benchmark::State& state)
+{
+    ado::Connection conn;
+    if (!prepare(state, conn))
+        return;
+    PGconn* c = conn.handle();
+    const auto exec = [c](const char* sql) { PQclear(PQexec(c, sql)); };
+    for (auto _ : state) {
+        exec("BEGIN");
+        exec((std::string("DECLARE plain NO SCROLL CURSOR FOR ") + Query).c_str());
+        qint64 n = 0;
+        for (;;) {
+            std::unique_ptr<PGresult, decltype(&PQclear)> r(PQexec(c, "FETCH 1000 FROM plain"), &PQclear);
+            const int rows = PQntuples(r.get());
+            if (rows == 0)
+                break;
+            const int cols = PQnfields(r.get());
+            for (int i = 0; i < rows; ++i)
+                for (int j = 0; j < cols; ++j)
+                    benchmark::DoNotOptimize(QString::fromUtf8(PQgetvalue(r.get(), i, j), PQgetlength(r.get(), i, j)));
+            n += rows;
+        }
+        exec("CLOSE plain");
+        exec("COMMIT");
+        if (n != Rows)
+            state.SkipWithError("wrong row count");
+    }
+    state.SetItemsProcessed(state.iterations() * Rows);
+}
+BENCHMARK(LibpqCursorLoop)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// Open (the server computes the held cursor) and MoveLast, measured apart.
+void RecordsetOpen(benchmark::State& state)
+{
+    ado::Connection conn;
+    if (!prepare(state, conn))
+        return;
+    for (auto _ : state) {
+        ado::Recordset rs;
+        rs.setLockType(ado::LockType::Optimistic);
+        rs.Open(QString::fromLatin1(Query), &conn);
+        state.PauseTiming();
+        rs.Close();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(RecordsetOpen)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+void RecordsetMoveLast(benchmark::State& state)
+{
+    ado::Connection conn;
+    if (!prepare(state, conn))
+        return;
+    bool reached = true;
+    for (auto _ : state) {
+        state.PauseTiming();
+        ado::Recordset rs;
+        rs.setLockType(ado::LockType::Optimistic);
+        rs.Open(QString::fromLatin1(Query), &conn);
+        state.ResumeTiming();
+        rs.MoveLast();
+        benchmark::DoNotOptimize(rs.fields().Item(0)->Value());
+        state.PauseTiming();
+        reached = reached && rs.fields().Item(0)->Value().toInt() == Rows;
+        rs.Close();
+        state.ResumeTiming();
+    }
+    if (!reached)
+        state.SkipWithError("MoveLast did not reach the last row");
+}
+BENCHMARK(RecordsetMoveLast)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+} // namespace

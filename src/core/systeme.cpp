@@ -1,0 +1,196 @@
+// Opening documents, starting programs, copying files and letting events run.
+#include "core/systeme.h"
+
+#include "core/catalogue.h"
+#include "core/contexte.h"
+#include "core/fichiers.h"
+#include "core/horloge.h"
+#include "core/message.h"
+#include "winapi/paths.h"
+#include "winapi/vberror.h"
+
+#include <QCoreApplication>
+#include <QDesktopServices>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QUrl>
+
+namespace vora {
+namespace {
+
+constexpr int32_t kOuvert = 42;
+constexpr int32_t kFichierIntrouvable = 2;
+constexpr int32_t kAucuneAssociation = 31;
+
+// An address ("http://...", "mailto:...") rather than a path: a scheme of two letters or
+// more (one letter is a Windows drive).
+bool estAdresse(const QString& fichier)
+{
+    const QUrl url(fichier);
+    return url.isValid() && url.scheme().size() > 1;
+}
+
+int32_t ouvreurSysteme(const QString& fichier, const QString& repertoire)
+{
+    if (estAdresse(fichier))
+        return QDesktopServices::openUrl(QUrl(fichier)) ? kOuvert : kAucuneAssociation;
+    QString chemin = winapi::toUnixSeparators(fichier);
+    if (QFileInfo(chemin).isRelative() && !repertoire.isEmpty())
+        chemin = QDir(winapi::toUnixSeparators(repertoire)).filePath(chemin);
+    chemin = winapi::resolveCase(chemin);
+    const QFileInfo info(chemin);
+    if (!info.exists())
+        return kFichierIntrouvable;
+    // A program is started, as the system's opener does for one.
+    if (info.isFile() && info.isExecutable()) {
+        const QString dossier = repertoire.isEmpty() ? info.absolutePath() : winapi::toUnixSeparators(repertoire);
+        return QProcess::startDetached(info.absoluteFilePath(), {}, dossier) ? kOuvert : kAucuneAssociation;
+    }
+    return QDesktopServices::openUrl(QUrl::fromLocalFile(info.absoluteFilePath())) ? kOuvert : kAucuneAssociation;
+}
+
+OuvreurBureau& ouvreur()
+{
+    static OuvreurBureau o;
+    return o;
+}
+
+// Seconds since midnight on the library's clock.
+float heureDuJour()
+{
+    return static_cast<float>(maintenant().time().msecsSinceStartOfDay()) / 1000.0f;
+}
+
+float& dernierPassage()
+{
+    static float t = 0;
+    return t;
+}
+
+int32_t copier(const QString& source, const QString& cible)
+{
+    const QString de = winapi::resolveCase(winapi::toUnixSeparators(source));
+    const QString vers = winapi::resolveCase(winapi::toUnixSeparators(cible));
+    if (!QFileInfo(de).isFile())
+        return winapi::vbErrFileNotFound;
+    if (!QFileInfo(QFileInfo(vers).absolutePath()).isDir())
+        return winapi::vbErrPathNotFound;
+    if (QFileInfo(vers).isDir())
+        return winapi::vbErrPathFileAccess;
+    if (QFileInfo(de).canonicalFilePath() == QFileInfo(vers).canonicalFilePath())
+        return winapi::vbErrPermission;
+    if (QFileInfo::exists(vers) && !QFile::remove(vers))
+        return winapi::vbErrPermission;
+    return QFile::copy(de, vers) ? 0 : winapi::vbErrPathFileAccess;
+}
+
+} // namespace
+
+QString LIB_ExtraireChemin(const QString& chemin, bool partieRepertoire)
+{
+    const qsizetype barre = std::max(chemin.lastIndexOf(u'/'), chemin.lastIndexOf(u'\\'));
+    if (partieRepertoire)
+        return barre < 0 ? QString() : chemin.left(barre + 1);
+    return chemin.mid(barre + 1);
+}
+
+OuvreurBureau installerOuvreurBureau(OuvreurBureau nouveau)
+{
+    OuvreurBureau ancien = std::move(ouvreur());
+    ouvreur() = std::move(nouveau);
+    return ancien;
+}
+
+bool LIB_AppelerObjet(QWidget* /*proprietaire*/, const QString& fichier, bool afficherErreurs, const QString& repertoire)
+{
+    if (fichier.isEmpty()) {
+        LIB_Message(QStringLiteral("LIB_AppelerObjet - ") + EntLib(2562), -2, QString(), 0);
+        return false;
+    }
+    const OuvreurBureau& o = ouvreur();
+    const int32_t resultat = o ? o(fichier, repertoire) : ouvreurSysteme(fichier, repertoire);
+    if (resultat > 32)
+        return true;
+    if (afficherErreurs) {
+        QString raison = QString::number(resultat);
+        if (resultat == kFichierIntrouvable)
+            raison = EntLib(4854);
+        else if (resultat == kAucuneAssociation)
+            raison = EntLib(4853);
+        LIB_Message(QStringLiteral("LIB_AppelerObjet (") + fichier + QStringLiteral(")\r\n\r\n") + raison, 6, QString(), 0);
+    }
+    return false;
+}
+
+QVariant LIB_Executer(const QString& programme, int32_t styleFenetre, QString& arguments)
+{
+    (void)styleFenetre;
+    if (!LIB_FichierExiste(programme)) {
+        LIB_Message(programme, 14, QStringLiteral("Erreur / Error"), 0);
+        return QVariant(0.0);
+    }
+    if (!arguments.isEmpty())
+        arguments.prepend(u' ');
+    const QString chemin = winapi::resolveCase(winapi::toUnixSeparators(programme));
+    qint64 numero = 0;
+    winapi::Err().clear();
+    if (!QProcess::startDetached(chemin, QProcess::splitCommand(arguments), QString(), &numero) || numero == 0) {
+        winapi::Err().raise(winapi::vbErrInvalidCall);
+        LIB_Message(QStringLiteral("LIB_Executer (") + programme + QLatin1Char(')'), 10, QString(), 0);
+        return QVariant(0.0);
+    }
+    return QVariant(double(numero));
+}
+
+QVariant LIB_Executer(const QString& programme, int32_t styleFenetre)
+{
+    QString aucun;
+    return LIB_Executer(programme, styleFenetre, aucun);
+}
+
+int32_t LIB_CopierFichier(const QString& source, const QString& cible, bool afficherErreurs)
+{
+    for (;;) {
+        const int32_t err = copier(source, cible);
+        if (err == 0 || !afficherErreurs)
+            return err;
+        const bool francais = ctx().LangueUsager == u"FRA";
+        const QString texte = QStringLiteral("Source = ") + source + QStringLiteral("\r\n\r\nDestination = ") + cible +
+                              (francais ? QStringLiteral("\r\n\r\nErreur = ") : QStringLiteral("\r\n\r\nError = ")) +
+                              winapi::errorText(err) + QStringLiteral(" (") + QString::number(err) + QLatin1Char(')');
+        const QString titre =
+            francais ? QStringLiteral("Erreur durant la copie du fichier") : QStringLiteral("Error while copying file");
+        if (LIB_Message(texte, 14, titre, 5) != 4)
+            return err;
+    }
+}
+
+void LIB_DoEvents()
+{
+    const float instant = heureDuJour();
+    float& dernier = dernierPassage();
+    if (instant - dernier > 1.0f || instant < dernier) {
+        dernier = instant;
+        QCoreApplication::processEvents();
+    }
+}
+
+void LIB_Attendre(float secondes)
+{
+    const float debut = heureDuJour();
+    for (;;) {
+        const float t = heureDuJour();
+        if (t - debut >= secondes || t < debut)
+            return;
+        QCoreApplication::processEvents();
+    }
+}
+
+void xLIB_ReinitialiserDoEvents()
+{
+    dernierPassage() = 0;
+}
+
+} // namespace vora

@@ -1,0 +1,58 @@
+// Operating-system services: splitting a path, opening a document or an address with the
+// desktop's opener, starting a program, copying a file with a Retry/Cancel prompt, and
+// letting events run.
+//
+// Programs and documents are always started with an argument list: no text of the caller
+// is read by a shell. The window style of LIB_Executer has no meaning here and is ignored.
+// Left for the form run time: the walk over the top-level windows (xLIB_FenetreVisible,
+// xLIB_ListerFenetres).
+#pragma once
+
+#include <QString>
+#include <QVariant>
+#include <cstdint>
+#include <functional>
+
+class QWidget;
+
+namespace vora {
+
+// Folder part (up to and including the last "/" or "\"; empty without one) or file part
+// (what follows it; the whole path without one).
+QString LIB_ExtraireChemin(const QString& chemin, bool partieRepertoire);
+
+// Opens a document, a program or an address (web page, mail) as the desktop does, with
+// `repertoire` as working folder. An empty file shows kind -2 (library text 2562) and gives
+// false. On failure with afficherErreurs, shows kind 6 with the reason: library text 4854
+// (file not found), 4853 (no program associated) or the opener's result number.
+bool LIB_AppelerObjet(QWidget* proprietaire, const QString& fichier, bool afficherErreurs, const QString& repertoire);
+
+// The desktop's opener, replaceable for tests. It answers as the system's opener does:
+// above 32 when opened, 2 when the file does not exist, 31 when nothing can open it.
+using OuvreurBureau = std::function<int32_t(const QString& fichier, const QString& repertoire)>;
+OuvreurBureau installerOuvreurBureau(OuvreurBureau ouvreur);
+
+// Starts a program with the arguments of the text (split at blanks, "..." groups words; no
+// shell reads it). A missing program shows kind 14 titled "Erreur / Error" and gives 0; a
+// program that cannot start shows kind 10 and gives 0. Otherwise gives the new process's
+// number. Non-empty arguments receive a leading blank, as the caller's variable did.
+QVariant LIB_Executer(const QString& programme, int32_t styleFenetre, QString& arguments);
+QVariant LIB_Executer(const QString& programme, int32_t styleFenetre = 1);
+
+// Copies a file over any existing target. 0 on success, else the run time's error number
+// (53 missing source, 76 missing target folder, 70 or 75 when it cannot be written). With
+// afficherErreurs, asks Retry/Cancel (kind 14, title by LangueUsager) and starts again on Retry.
+int32_t LIB_CopierFichier(const QString& source, const QString& cible, bool afficherErreurs);
+
+// Lets pending events run, at most once a second (the clock going back, past midnight,
+// counts as a new second).
+void LIB_DoEvents();
+
+// Lets events run again and again until `secondes` have passed on the library's clock, or
+// the clock goes back (midnight ends the wait).
+void LIB_Attendre(float secondes);
+
+// Forgets the time of the last event pass (for tests).
+void xLIB_ReinitialiserDoEvents();
+
+} // namespace vora

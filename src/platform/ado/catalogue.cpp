@@ -1,0 +1,185 @@
+// SQL of the catalogue views, the lock check and the boolean operators, installed per database.
+#include "ado/catalogue.h"
+
+#include "ado/pg.h"
+
+#include <QByteArray>
+
+namespace ado::catalogue {
+
+namespace {
+
+// Bump when an object below changes: older databases are upgraded on connection.
+constexpr const char* Marker = "vora catalogue 3";
+
+constexpr const char* Objects = R"SQL(
+CREATE OR REPLACE FUNCTION vora_int32(v bigint) RETURNS integer LANGUAGE sql IMMUTABLE AS
+$$ SELECT ((v & 4294967295) - CASE WHEN (v & 4294967295) > 2147483647 THEN 4294967296 ELSE 0 END)::integer $$;
+
+CREATE OR REPLACE FUNCTION vora_row_key(r tid) RETURNS integer LANGUAGE sql IMMUTABLE AS
+$$ SELECT vora_int32(((r::text::point)[0])::bigint * 512 + ((r::text::point)[1])::bigint) $$;
+
+-- Fails when another session holds the record lock of the row; a lock this session holds
+-- itself is re-entrant and passes.
+CREATE OR REPLACE FUNCTION vora_row_free(t oid, r tid) RETURNS boolean LANGUAGE plpgsql VOLATILE COST 10000 AS
+$$
+DECLARE
+    k1 integer := vora_int32(t::bigint);
+    k2 integer := vora_row_key(r);
+BEGIN
+    IF pg_try_advisory_lock(k1, k2) THEN
+        PERFORM pg_advisory_unlock(k1, k2);
+        RETURN true;
+    END IF;
+    RAISE EXCEPTION 'The record is locked by another user' USING ERRCODE = '55P03';
+END
+$$;
+
+CREATE OR REPLACE FUNCTION vora_bool_eq_int(a boolean, b integer) RETURNS boolean LANGUAGE sql IMMUTABLE AS
+$$ SELECT a = (b <> 0) $$;
+CREATE OR REPLACE FUNCTION vora_bool_ne_int(a boolean, b integer) RETURNS boolean LANGUAGE sql IMMUTABLE AS
+$$ SELECT a <> (b <> 0) $$;
+CREATE OR REPLACE FUNCTION vora_int_eq_bool(a integer, b boolean) RETURNS boolean LANGUAGE sql IMMUTABLE AS
+$$ SELECT (a <> 0) = b $$;
+CREATE OR REPLACE FUNCTION vora_int_ne_bool(a integer, b boolean) RETURNS boolean LANGUAGE sql IMMUTABLE AS
+$$ SELECT (a <> 0) <> b $$;
+
+DO $$
+BEGIN
+    IF NOT EXISTS (SELECT 1 FROM pg_operator o JOIN pg_namespace n ON n.oid = o.oprnamespace
+                   WHERE o.oprname = '=' AND o.oprleft = 'boolean'::regtype AND o.oprright = 'integer'::regtype
+                     AND n.nspname = current_schema()) THEN
+        CREATE OPERATOR = (LEFTARG = boolean, RIGHTARG = integer, FUNCTION = vora_bool_eq_int);
+        CREATE OPERATOR <> (LEFTARG = boolean, RIGHTARG = integer, FUNCTION = vora_bool_ne_int);
+        CREATE OPERATOR = (LEFTARG = integer, RIGHTARG = boolean, FUNCTION = vora_int_eq_bool);
+        CREATE OPERATOR <> (LEFTARG = integer, RIGHTARG = boolean, FUNCTION = vora_int_ne_bool);
+    END IF;
+END
+$$;
+
+CREATE OR REPLACE FUNCTION vora_xtype(t oid, m integer) RETURNS smallint LANGUAGE sql IMMUTABLE AS
+$$ SELECT (CASE t
+    WHEN 'integer'::regtype THEN 56 WHEN 'smallint'::regtype THEN 52 WHEN 'bigint'::regtype THEN 127
+    WHEN 'character'::regtype THEN 175 WHEN 'character varying'::regtype THEN 167
+    WHEN 'text'::regtype THEN 35 WHEN 'boolean'::regtype THEN 104 WHEN 'numeric'::regtype THEN 106
+    WHEN 'double precision'::regtype THEN 62 WHEN 'real'::regtype THEN 59 WHEN 'bytea'::regtype THEN 34
+    WHEN 'timestamp without time zone'::regtype THEN CASE WHEN m = 0 THEN 58 ELSE 61 END
+    WHEN 'date'::regtype THEN 61
+    ELSE 0 END)::smallint $$;
+
+-- Storage sizes as the original engine reports them.
+CREATE OR REPLACE FUNCTION vora_length(t oid, m integer) RETURNS smallint LANGUAGE sql IMMUTABLE AS
+$$ SELECT (CASE
+    WHEN t IN ('character'::regtype, 'character varying'::regtype) THEN CASE WHEN m >= 4 THEN m - 4 ELSE 8000 END
+    WHEN t = 'numeric'::regtype THEN CASE
+        WHEN m < 4 THEN 17 WHEN ((m - 4) >> 16) <= 9 THEN 5 WHEN ((m - 4) >> 16) <= 19 THEN 9
+        WHEN ((m - 4) >> 16) <= 28 THEN 13 ELSE 17 END
+    WHEN t = 'timestamp without time zone'::regtype THEN CASE WHEN m = 0 THEN 4 ELSE 8 END
+    WHEN t IN ('text'::regtype, 'bytea'::regtype) THEN 16
+    WHEN t = 'boolean'::regtype THEN 1
+    ELSE GREATEST(0, (SELECT typlen FROM pg_type WHERE oid = t))
+    END)::smallint $$;
+
+CREATE OR REPLACE VIEW sysobjects AS
+SELECT upper(c.relname)::varchar(128) AS name,
+       vora_int32(c.oid::bigint) AS id,
+       (CASE WHEN c.relname IN ('sysobjects', 'syscolumns', 'sysindexes', 'sysindexkeys') THEN 'S'
+             WHEN c.relkind = 'v' THEN 'V' ELSE 'U' END)::char(2) AS xtype,
+       (CASE WHEN c.relname IN ('sysobjects', 'syscolumns', 'sysindexes', 'sysindexkeys') THEN 'S'
+             WHEN c.relkind = 'v' THEN 'V' ELSE 'U' END)::char(2) AS type,
+       1::smallint AS uid,
+       0 AS parent_obj
+FROM pg_class c JOIN pg_namespace n ON n.oid = c.relnamespace
+WHERE c.relkind IN ('r', 'v', 'p') AND n.nspname NOT IN ('pg_catalog', 'information_schema')
+  AND n.nspname NOT LIKE 'pg\_%';
+
+CREATE OR REPLACE VIEW syscolumns AS
+SELECT vora_int32(c.oid::bigint) AS id,
+       a.attnum AS colid,
+       upper(a.attname)::varchar(128) AS name,
+       vora_xtype(a.atttypid, a.atttypmod) AS xtype,
+       vora_length(a.atttypid, a.atttypmod) AS length,
+       (CASE WHEN a.atttypid = 'numeric'::regtype AND a.atttypmod >= 4 THEN (a.atttypmod - 4) >> 16
+             ELSE 0 END)::smallint AS prec,
+       (CASE WHEN a.atttypid = 'numeric'::regtype AND a.atttypmod >= 4 THEN (a.atttypmod - 4) & 65535
+             ELSE 0 END)::integer AS scale,
+       (NOT a.attnotnull)::integer AS isnullable
+FROM pg_attribute a
+JOIN pg_class c ON c.oid = a.attrelid
+JOIN pg_namespace n ON n.oid = c.relnamespace
+WHERE a.attnum > 0 AND NOT a.attisdropped AND c.relkind IN ('r', 'v', 'p')
+  AND n.nspname NOT IN ('pg_catalog', 'information_schema') AND n.nspname NOT LIKE 'pg\_%';
+
+CREATE OR REPLACE VIEW vora_indexes AS
+SELECT i.indrelid AS tableoid, i.indexrelid, i.indisunique, i.indkey, i.indnkeyatts,
+       (row_number() OVER (PARTITION BY i.indrelid ORDER BY i.indexrelid))::smallint AS indid,
+       upper(ic.relname)::varchar(128) AS name
+FROM pg_index i
+JOIN pg_class ic ON ic.oid = i.indexrelid
+JOIN pg_class tc ON tc.oid = i.indrelid
+JOIN pg_namespace n ON n.oid = tc.relnamespace
+WHERE n.nspname NOT IN ('pg_catalog', 'information_schema') AND n.nspname NOT LIKE 'pg\_%';
+
+CREATE OR REPLACE VIEW sysindexes AS
+SELECT vora_int32(x.tableoid::bigint) AS id, x.indid, x.name,
+       (CASE WHEN x.indisunique THEN 2 ELSE 0 END) AS status,
+       x.indnkeyatts::smallint AS keycnt
+FROM vora_indexes x;
+
+CREATE OR REPLACE VIEW sysindexkeys AS
+SELECT vora_int32(x.tableoid::bigint) AS id, x.indid, k.attnum::smallint AS colid, k.keyno::smallint AS keyno
+FROM vora_indexes x,
+     LATERAL unnest(x.indkey::int2[]) WITH ORDINALITY AS k(attnum, keyno)
+WHERE k.keyno <= x.indnkeyatts AND k.attnum > 0;
+)SQL";
+
+bool run(PGconn* conn, const char* sql, Error& err)
+{
+    pg::Result r(PQexec(conn, sql));
+    if (pg::ok(r.get()))
+        return true;
+    err = fromServer(r.get(), conn);
+    return false;
+}
+
+bool current(PGconn* conn)
+{
+    pg::Result r(PQexec(conn, "SELECT obj_description(to_regclass('sysindexkeys'), 'pg_class')"));
+    return pg::ok(r.get()) && PQntuples(r.get()) == 1 && !PQgetisnull(r.get(), 0, 0)
+        && QByteArray(PQgetvalue(r.get(), 0, 0)) == Marker;
+}
+
+} // namespace
+
+int32_t ensure(PGconn* conn, Error& err)
+{
+    if (current(conn))
+        return 0;
+    if (!run(conn, "BEGIN", err))
+        return err.Number;
+    const QByteArray comment = QByteArray("COMMENT ON VIEW sysindexkeys IS '") + Marker + "'";
+    // A fixed key serialises the sessions that connect at once to a fresh database; the
+    // one-key form never meets the two-key record locks.
+    const bool done = run(conn, "SELECT pg_advisory_xact_lock(8620700001)", err)
+        && (current(conn) || (run(conn, Objects, err) && run(conn, comment.constData(), err)));
+    Error ignored;
+    if (!done) {
+        run(conn, "ROLLBACK", ignored);
+        return err.Number;
+    }
+    if (!run(conn, "COMMIT", err))
+        return err.Number;
+    return 0;
+}
+
+LockKey lockKey(uint32_t tableOid, const QByteArray& ctid)
+{
+    // "(block,offset)"
+    const int comma = ctid.indexOf(',');
+    const qint64 block = ctid.mid(1, comma - 1).toLongLong();
+    const qint64 offset = ctid.mid(comma + 1, ctid.size() - comma - 2).toLongLong();
+    const auto fold = [](qint64 v) { return int32_t(uint32_t(quint64(v) & 0xffffffffu)); };
+    return {fold(qint64(tableOid)), fold(block * 512 + offset)};
+}
+
+} // namespace ado::catalogue

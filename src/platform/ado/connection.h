@@ -1,0 +1,117 @@
+// The ADO Connection over one libpq session.
+//   Open reads the OLE DB connection text (see connstring.h), connects with password
+//   authentication, sets DateStyle MDY and the isolation level, and makes sure the catalogue
+//   views exist in the database (catalogue.h). The password is wiped from the layer's buffers
+//   once the connection is made, and ConnectionString no longer shows it.
+//   Execute runs one statement (no batches) after the dialect rewrite (dialect.h); UPDATE and
+//   DELETE fail with native error 1222 on a row whose record lock another session holds.
+//   Inside a transaction every statement runs under a savepoint, so that a failed statement
+//   leaves the transaction usable, as on the original engine.
+//   Left out: asynchronous operations, events, Properties beyond those listed, nested
+//   transactions (a second BeginTrans fails with 3219), Mode, Provider, CursorLocation.
+//   Open's and Execute's options are accepted and ignored.
+//   Every operation returns the error number it leaves (0 for success); server errors also
+//   fill Errors(). A connection and its recordsets belong to one thread.
+#pragma once
+
+#include "ado/errors.h"
+#include "ado/pg.h"
+#include "ado/types.h"
+
+#include <QString>
+#include <functional>
+#include <optional>
+#include <vector>
+
+namespace ado {
+
+class Recordset;
+
+using ParamValues = std::vector<std::optional<QByteArray>>;
+
+class Connection {
+public:
+    Connection() = default;
+    ~Connection();
+    Connection(const Connection&) = delete;
+    Connection& operator=(const Connection&) = delete;
+
+    QString ConnectionString() const { return connectionString_; }
+    void setConnectionString(const QString& text) { connectionString_ = text; }
+    // Seconds a statement may run (0: no limit); default 30.
+    int32_t CommandTimeout() const { return commandTimeout_; }
+    int32_t setCommandTimeout(int32_t seconds);
+    int32_t IsolationLevel() const { return isolationLevel_; }
+    void setIsolationLevel(int32_t level) { isolationLevel_ = level; }
+
+    // An empty text uses ConnectionString; a user or password given here wins over the text's.
+    // Failure: err::Unspecified (native 18456 for a refused login), description from the server.
+    int32_t Open(const QString& connectionText = {}, const QString& userId = {}, const QString& password = {},
+                 int32_t options = OptionUnspecified);
+    // Closes the open recordsets of the connection too. Rolls back an open transaction.
+    int32_t Close();
+    ObjectState State() const { return conn_ ? ObjectState::Open : ObjectState::Closed; }
+    bool isOpen() const { return conn_ != nullptr; }
+
+    // One statement; recordsAffected gets the rows an INSERT/UPDATE/DELETE touched.
+    int32_t Execute(const QString& text, int32_t* recordsAffected = nullptr, int32_t options = ExecuteNoRecords);
+
+    int32_t BeginTrans();
+    int32_t CommitTrans();
+    // Recordsets whose cursor the rollback destroyed declare it again on their next move.
+    int32_t RollbackTrans();
+    bool inTransaction() const { return inTransaction_; }
+
+    Errors& errors() { return errors_; }
+    const Errors& errors() const { return errors_; }
+    // The last error any operation of this connection left (0 when none since Open).
+    const Error& lastError() const { return lastError_; }
+
+    // Version of this layer (the original reports the data-access library's version here).
+    QString Version() const { return QStringLiteral("2.8"); }
+    // The server's version number, e.g. 150018.
+    int serverVersion() const;
+
+    // --- for Recordset and Command ---
+    // The libpq session; call settle() first, a block may be in flight.
+    PGconn* handle() const { return conn_.get(); }
+    // Runs one statement with text parameters (types left to the server); null on failure,
+    // with the error recorded. Wrapped in a savepoint inside a transaction.
+    pg::Result run(const QString& sql, const ParamValues& params = {}, Error* error = nullptr);
+    pg::Result run(const QByteArray& sql, const ParamValues& params, Error* error);
+    // The server's description of a statement (its parameter types), guarded the same way.
+    pg::Result describe(const QByteArray& sql, Error* error);
+    // Records an error of the layer itself (not the server's) as the last error.
+    int32_t fail(const Error& e);
+    int32_t failServer(const PGresult* res, Error* error);
+    QByteArray nextCursorName();
+    // Counts transactions started, so a recordset knows whether its cursor was declared in the
+    // one that is open.
+    uint64_t transactionSerial() const { return transactionSerial_; }
+    void attach(Recordset* rs);
+    void detach(Recordset* rs);
+    // Sends a statement whose result the recordset collects later (the next block of a forward
+    // read, fetched while the caller works on the current one). Any other use of the
+    // connection first hands the result over. False when it cannot be sent.
+    bool sendAhead(Recordset* rs, const QByteArray& sql);
+    void settle();
+
+private:
+    pg::Result guarded(const std::function<PGresult*()>& exec, Error* error);
+    int32_t simple(const char* sql);
+    int32_t endTransaction(bool commit);
+
+    pg::Conn conn_;
+    QString connectionString_;
+    int32_t commandTimeout_ = 30;
+    int32_t isolationLevel_ = IsolationReadCommitted;
+    bool inTransaction_ = false;
+    uint64_t transactionSerial_ = 0;
+    uint64_t cursorCounter_ = 0;
+    Errors errors_;
+    Error lastError_;
+    std::vector<Recordset*> recordsets_;
+    Recordset* ahead_ = nullptr; // the recordset whose statement is in flight
+};
+
+} // namespace ado

@@ -1,0 +1,470 @@
+// Rewrites of the SQL Server dialect into PostgreSQL's, over a scan that tells code from quoted
+// text and comments.
+#include "ado/dialect.h"
+
+#include <QRegularExpression>
+#include <vector>
+
+namespace ado::dialect {
+
+namespace {
+
+// For each character: is it code (outside quotes and comments), and its parenthesis depth.
+struct Scan {
+    std::vector<bool> code;
+    std::vector<int> depth;
+};
+
+Scan scan(const QString& t)
+{
+    Scan s;
+    const int n = int(t.size());
+    s.code.assign(size_t(n), false);
+    s.depth.assign(size_t(n), 0);
+    int depth = 0;
+    for (int i = 0; i < n;) {
+        const QChar c = t.at(i);
+        const QChar next = i + 1 < n ? t.at(i + 1) : QChar();
+        if (c == QLatin1Char('\'') || c == QLatin1Char('"') || c == QLatin1Char('[')) {
+            const QChar close = c == QLatin1Char('[') ? QLatin1Char(']') : c;
+            int j = i + 1;
+            while (j < n) {
+                if (t.at(j) == close) {
+                    if (close != QLatin1Char(']') && j + 1 < n && t.at(j + 1) == close) {
+                        j += 2; // doubled quote inside the text
+                        continue;
+                    }
+                    break;
+                }
+                ++j;
+            }
+            for (int k = i; k <= j && k < n; ++k)
+                s.depth[size_t(k)] = depth;
+            i = j + 1;
+            continue;
+        }
+        if (c == QLatin1Char('-') && next == QLatin1Char('-')) {
+            while (i < n && t.at(i) != QLatin1Char('\n'))
+                s.depth[size_t(i++)] = depth;
+            continue;
+        }
+        if (c == QLatin1Char('/') && next == QLatin1Char('*')) {
+            const int end = t.indexOf(QLatin1String("*/"), i + 2);
+            const int stop = end < 0 ? n : end + 2;
+            while (i < stop)
+                s.depth[size_t(i++)] = depth;
+            continue;
+        }
+        if (c == QLatin1Char('('))
+            ++depth;
+        s.code[size_t(i)] = true;
+        s.depth[size_t(i)] = depth;
+        if (c == QLatin1Char(')'))
+            depth = std::max(0, depth - 1);
+        ++i;
+    }
+    return s;
+}
+
+bool isWordChar(QChar c)
+{
+    return c.isLetterOrNumber() || c == QLatin1Char('_') || c == QLatin1Char('$') || c == QLatin1Char('#')
+        || c == QLatin1Char('@');
+}
+
+// Position of a keyword in code at parenthesis depth 0, from 'from'; -1 when absent.
+int findTopLevel(const QString& t, const Scan& s, const QString& word, int from = 0)
+{
+    const int n = int(t.size());
+    const int w = int(word.size());
+    for (int i = from; i + w <= n; ++i) {
+        if (!s.code[size_t(i)] || s.depth[size_t(i)] != 0)
+            continue;
+        if (t.mid(i, w).compare(word, Qt::CaseInsensitive) != 0)
+            continue;
+        if (i > 0 && isWordChar(t.at(i - 1)))
+            continue;
+        if (i + w < n && isWordChar(t.at(i + w)))
+            continue;
+        return i;
+    }
+    return -1;
+}
+
+// Top-level comma split of t[from, to).
+QStringList splitTopLevel(const QString& t, const Scan& s, int from, int to)
+{
+    QStringList items;
+    int start = from;
+    for (int i = from; i < to; ++i) {
+        if (s.code[size_t(i)] && s.depth[size_t(i)] == 0 && t.at(i) == QLatin1Char(',')) {
+            items << t.mid(start, i - start).trimmed();
+            start = i + 1;
+        }
+    }
+    items << t.mid(start, to - start).trimmed();
+    return items;
+}
+
+QRegularExpression anchored(const char* pattern)
+{
+    return QRegularExpression(QStringLiteral("^") + QLatin1String(pattern) + QStringLiteral("$"),
+                              QRegularExpression::CaseInsensitiveOption);
+}
+
+// SET statements of the original login, in their PostgreSQL meaning; nullopt-like empty kind
+// Nothing for settings that mean nothing here.
+bool rewriteSet(const QString& t, Statement& out)
+{
+    static const QRegularExpression set = anchored(R"(SET\s+(\w+)\s+(\S+))");
+    const auto m = set.match(t);
+    if (!m.hasMatch())
+        return false;
+    const QString name = m.captured(1).toUpper();
+    const QString value = m.captured(2);
+    if (name == QLatin1String("DATEFORMAT")) {
+        const QString order = value.toUpper();
+        if (order != QLatin1String("MDY") && order != QLatin1String("DMY") && order != QLatin1String("YMD"))
+            return false;
+        out = {Kind::Sql, QStringLiteral("SET DateStyle = 'ISO, %1'").arg(order), 0};
+        return true;
+    }
+    if (name == QLatin1String("LOCK_TIMEOUT")) {
+        bool ok = false;
+        const int ms = value.toInt(&ok);
+        if (!ok)
+            return false;
+        // 0 means "fail at once" there, "wait forever" here: the smallest wait stands in for it;
+        // -1 (wait forever) is 0 here.
+        const int pg = ms == 0 ? 1 : (ms < 0 ? 0 : ms);
+        out = {Kind::Sql, QStringLiteral("SET lock_timeout = %1").arg(pg), 0};
+        return true;
+    }
+    if (name == QLatin1String("IMPLICIT_TRANSACTIONS") || name == QLatin1String("CURSOR_CLOSE_ON_COMMIT")
+        || name == QLatin1String("NOCOUNT") || name == QLatin1String("ANSI_NULLS")
+        || name == QLatin1String("ANSI_WARNINGS") || name == QLatin1String("QUOTED_IDENTIFIER")) {
+        // Autocommit is the server's own mode, and every cursor is declared WITH HOLD.
+        out = {Kind::Nothing, {}, 0};
+        return true;
+    }
+    return false;
+}
+
+QString quoteName(const QString& name)
+{
+    static const QRegularExpression plain(QStringLiteral("^[A-Za-z_][A-Za-z0-9_$]*$"));
+    if (plain.match(name).hasMatch())
+        return name;
+    QString q = name;
+    q.replace(QLatin1Char('"'), QStringLiteral("\"\""));
+    return QLatin1Char('"') + q + QLatin1Char('"');
+}
+
+bool rewriteRename(const QString& t, Statement& out)
+{
+    static const QRegularExpression rename =
+        anchored(R"((?:EXEC(?:UTE)?\s+)?sp_rename\s+N?'([^']+)'\s*,\s*N?'([^']+)'(?:\s*,\s*N?'(\w+)')?)");
+    const auto m = rename.match(t);
+    if (!m.hasMatch())
+        return false;
+    const QString from = m.captured(1).trimmed();
+    const QString to = m.captured(2).trimmed();
+    if (m.captured(3).compare(QLatin1String("COLUMN"), Qt::CaseInsensitive) == 0) {
+        const int dot = from.lastIndexOf(QLatin1Char('.'));
+        if (dot <= 0)
+            return false;
+        out = {Kind::Sql, QStringLiteral("ALTER TABLE %1 RENAME COLUMN %2 TO %3")
+                              .arg(quoteName(from.left(dot)), quoteName(from.mid(dot + 1)), quoteName(to)), 0};
+        return true;
+    }
+    static const QRegularExpression plain(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]*$"));
+    if (!plain.match(from).hasMatch() || !plain.match(to).hasMatch()) {
+        out = {Kind::Sql, QStringLiteral("ALTER TABLE %1 RENAME TO %2").arg(quoteName(from), quoteName(to)), 0};
+        return true;
+    }
+    // Index names are unique per schema here, not per table: indexes named after the old table
+    // (RECTABLE_P after a rebuild) take the new table's name, or the next rebuild could not
+    // create its own.
+    const QString oldName = from.toLower();
+    const QString newName = to.toLower();
+    out = {Kind::Sql,
+           QStringLiteral("DO $rename$ DECLARE r record; BEGIN "
+                          "ALTER TABLE %1 RENAME TO %2; "
+                          "FOR r IN SELECT ic.relname FROM pg_index i JOIN pg_class ic ON ic.oid = i.indexrelid "
+                          "WHERE i.indrelid = '%2'::regclass AND ic.relname LIKE '%3\\_%' LOOP "
+                          "EXECUTE format('ALTER INDEX %I RENAME TO %I', r.relname, '%2' || substr(r.relname, %4)); "
+                          "END LOOP; END $rename$")
+               .arg(oldName, newName, QString(oldName).replace(QLatin1String("_"), QLatin1String("\\_")))
+               .arg(oldName.size() + 1),
+           0};
+    return true;
+}
+
+// Column types of CREATE/ALTER TABLE, replaced as whole words in code.
+QString rewriteTypes(const QString& t)
+{
+    struct Pair {
+        const char* from;
+        const char* to;
+    };
+    static const Pair types[] = {
+        {"BIT", "boolean"},          {"DATETIME", "timestamp(3)"}, {"SMALLDATETIME", "timestamp(0)"},
+        {"FLOAT", "double precision"}, {"TINYINT", "smallint"},    {"IMAGE", "bytea"},
+        {"NTEXT", "text"},           {"NVARCHAR", "varchar"},      {"NCHAR", "char"},
+    };
+    const Scan s = scan(t);
+    QString out;
+    out.reserve(t.size() + 32);
+    const int n = int(t.size());
+    for (int i = 0; i < n;) {
+        if (s.code[size_t(i)] && isWordChar(t.at(i)) && (i == 0 || !isWordChar(t.at(i - 1)))) {
+            int j = i;
+            while (j < n && s.code[size_t(j)] && isWordChar(t.at(j)))
+                ++j;
+            const QString word = t.mid(i, j - i);
+            const char* replacement = nullptr;
+            for (const Pair& p : types)
+                if (word.compare(QLatin1String(p.from), Qt::CaseInsensitive) == 0)
+                    replacement = p.to;
+            out += replacement ? QString::fromLatin1(replacement) : word;
+            i = j;
+            continue;
+        }
+        out += t.at(i++);
+    }
+    return out;
+}
+
+QString versionQuery()
+{
+    // One line in the shape "product version - version (platform)", then the server's own text.
+    return QStringLiteral(
+        "SELECT 'PostgreSQL ' || split_part(current_setting('server_version'), ' ', 1) || ' - ' || "
+        "split_part(current_setting('server_version'), ' ', 1) || ' (' || split_part(version(), ' on ', 2) || ')' || "
+        "chr(10) || version()");
+}
+
+} // namespace
+
+QString numberMarkers(const QString& text, int* count)
+{
+    const Scan s = scan(text);
+    QString out;
+    out.reserve(text.size() + 16);
+    int n = 0;
+    for (int i = 0; i < int(text.size()); ++i) {
+        if (text.at(i) == QLatin1Char('?') && s.code[size_t(i)])
+            out += QLatin1Char('$') + QString::number(++n);
+        else
+            out += text.at(i);
+    }
+    if (count)
+        *count = n;
+    return out;
+}
+
+Statement rewrite(const QString& text)
+{
+    QString t = text.trimmed();
+    while (t.endsWith(QLatin1Char(';')))
+        t = t.left(t.size() - 1).trimmed();
+
+    static const QRegularExpression begin = anchored(R"((?:BEGIN|START)\s+(?:TRAN|TRANSACTION)(?:\s+\w+)?|BEGIN)");
+    static const QRegularExpression commit = anchored(R"(COMMIT(?:\s+(?:TRAN|TRANSACTION|WORK))?(?:\s+\w+)?)");
+    static const QRegularExpression rollback = anchored(R"(ROLLBACK(?:\s+(?:TRAN|TRANSACTION|WORK))?(?:\s+\w+)?)");
+    static const QRegularExpression version = anchored(R"(SELECT\s+@@version)");
+    static const QRegularExpression table = QRegularExpression(
+        QStringLiteral(R"(^(CREATE|ALTER)\s+TABLE\s)"), QRegularExpression::CaseInsensitiveOption);
+
+    if (begin.match(t).hasMatch())
+        return {Kind::Begin, {}, 0};
+    if (commit.match(t).hasMatch())
+        return {Kind::Commit, {}, 0};
+    if (rollback.match(t).hasMatch() && !t.contains(QLatin1String(" TO "), Qt::CaseInsensitive))
+        return {Kind::Rollback, {}, 0};
+    if (version.match(t).hasMatch())
+        return {Kind::Sql, versionQuery(), 0};
+    Statement out;
+    if (rewriteSet(t, out) || rewriteRename(t, out))
+        return out;
+    if (table.match(t).hasMatch())
+        t = rewriteTypes(t);
+    out.kind = Kind::Sql;
+    out.sql = numberMarkers(quoteIntegerValues(t), &out.parameters);
+    return out;
+}
+
+QString guardRowLocks(const QString& sql)
+{
+    static const QRegularExpression update(QStringLiteral(R"(^UPDATE\s+([A-Za-z_][\w$]*))"),
+                                           QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression del(QStringLiteral(R"(^DELETE\s+(?:FROM\s+)?([A-Za-z_][\w$]*))"),
+                                        QRegularExpression::CaseInsensitiveOption);
+    const QString t = sql.trimmed();
+    auto m = update.match(t);
+    if (!m.hasMatch())
+        m = del.match(t);
+    if (!m.hasMatch())
+        return sql;
+    const QString target = m.captured(1);
+    const QString check = QStringLiteral("vora_row_free(%1.tableoid, %1.ctid)").arg(target);
+    const Scan s = scan(t);
+    int end = int(t.size());
+    const int returning = findTopLevel(t, s, QStringLiteral("RETURNING"));
+    if (returning >= 0)
+        end = returning;
+    const int where = findTopLevel(t, s, QStringLiteral("WHERE"));
+    if (where < 0 || where > end)
+        return t.left(end).trimmed() + QStringLiteral(" WHERE ") + check
+            + (returning >= 0 ? QLatin1Char(' ') + t.mid(end) : QString());
+    const int condStart = where + 5;
+    return t.left(condStart) + QStringLiteral(" (") + t.mid(condStart, end - condStart).trimmed()
+        + QStringLiteral(") AND ") + check + (returning >= 0 ? QLatin1Char(' ') + t.mid(end) : QString());
+}
+
+Query analyseSelect(const QString& sql)
+{
+    Query q;
+    const QString t = sql;
+    const Scan s = scan(t);
+    int start = 0;
+    while (start < int(t.size()) && t.at(start).isSpace())
+        ++start;
+    if (t.mid(start, 6).compare(QLatin1String("SELECT"), Qt::CaseInsensitive) != 0)
+        return q;
+    const int from = findTopLevel(t, s, QStringLiteral("FROM"), start + 6);
+    const int listEnd = from < 0 ? int(t.size()) : from;
+    q.items = splitTopLevel(t, s, start + 6, listEnd);
+    q.fromPosition = from;
+    if (from < 0)
+        return q;
+    int clauseEnd = int(t.size());
+    for (const char* word : {"WHERE", "GROUP", "ORDER", "HAVING", "UNION", "LIMIT", "FOR", "OFFSET", "EXCEPT", "INTERSECT"}) {
+        const int p = findTopLevel(t, s, QLatin1String(word), from + 4);
+        if (p >= 0 && p < clauseEnd)
+            clauseEnd = p;
+    }
+    const QString fromClause = t.mid(from + 4, clauseEnd - from - 4).trimmed();
+    static const QRegularExpression single(QStringLiteral(R"(^([A-Za-z_][\w$]*)(?:\s+(?:AS\s+)?([A-Za-z_][\w$]*))?$)"),
+                                           QRegularExpression::CaseInsensitiveOption);
+    const auto m = single.match(fromClause);
+    if (m.hasMatch() && !fromClause.contains(QLatin1String("JOIN"), Qt::CaseInsensitive)) {
+        q.table = m.captured(1);
+        q.alias = m.captured(2);
+    }
+    bool aggregate = false;
+    static const QRegularExpression agg(QStringLiteral(R"(\b(COUNT|SUM|MIN|MAX|AVG)\s*\()"),
+                                        QRegularExpression::CaseInsensitiveOption);
+    for (const QString& item : q.items)
+        if (agg.match(item).hasMatch())
+            aggregate = true;
+    const bool distinct = !q.items.isEmpty() && q.items.first().startsWith(QLatin1String("DISTINCT"), Qt::CaseInsensitive);
+    const bool grouped = findTopLevel(t, s, QStringLiteral("GROUP"), from) >= 0
+        || findTopLevel(t, s, QStringLiteral("HAVING"), from) >= 0 || findTopLevel(t, s, QStringLiteral("UNION"), from) >= 0
+        || findTopLevel(t, s, QStringLiteral("EXCEPT"), from) >= 0 || findTopLevel(t, s, QStringLiteral("INTERSECT"), from) >= 0;
+    q.updatable = !q.table.isEmpty() && !aggregate && !distinct && !grouped;
+    return q;
+}
+
+QString tableReference(const Query& q)
+{
+    return q.alias.isEmpty() ? q.table : q.table + QStringLiteral(" AS ") + q.alias;
+}
+
+QString quoteIntegerValues(const QString& text)
+{
+    static const QRegularExpression integer(QStringLiteral(R"(^-?\d+$)"));
+    static const QRegularExpression head(QStringLiteral(R"(^\s*(INSERT|UPDATE)\s)"), QRegularExpression::CaseInsensitiveOption);
+    const auto h = head.match(text);
+    if (!h.hasMatch())
+        return text;
+    const bool insert = h.captured(1).compare(QLatin1String("INSERT"), Qt::CaseInsensitive) == 0;
+    const Scan s = scan(text);
+    int from = -1;
+    int to = -1;
+    if (insert) {
+        const int values = findTopLevel(text, s, QStringLiteral("VALUES"));
+        if (values < 0)
+            return text;
+        from = text.indexOf(QLatin1Char('('), values);
+        if (from < 0)
+            return text;
+        ++from;
+        to = from;
+        // A closing parenthesis carries the depth of what it closes.
+        while (to < int(text.size()) && !(s.code[size_t(to)] && s.depth[size_t(to)] == 1 && text.at(to) == QLatin1Char(')')))
+            ++to;
+    } else {
+        const int set = findTopLevel(text, s, QStringLiteral("SET"));
+        if (set < 0)
+            return text;
+        from = set + 3;
+        to = int(text.size());
+        for (const char* word : {"WHERE", "FROM", "RETURNING"}) {
+            const int p = findTopLevel(text, s, QLatin1String(word), from);
+            if (p >= 0 && p < to)
+                to = p;
+        }
+    }
+    // Rebuild [from, to) item by item (top-level commas; in VALUES the depth is 1).
+    const int level = insert ? 1 : 0;
+    QString out = text.left(from);
+    int start = from;
+    const auto flush = [&](int end) {
+        const QString item = text.mid(start, end - start);
+        const QString trimmed = item.trimmed();
+        if (insert) {
+            out += integer.match(trimmed).hasMatch() ? item.left(item.indexOf(trimmed)) + QLatin1Char('\'') + trimmed
+                    + QLatin1Char('\'') + item.mid(item.indexOf(trimmed) + trimmed.size())
+                                                     : item;
+            return;
+        }
+        const int eq = item.indexOf(QLatin1Char('='));
+        const QString value = eq < 0 ? QString() : item.mid(eq + 1).trimmed();
+        if (eq >= 0 && integer.match(value).hasMatch())
+            out += item.left(eq + 1) + QStringLiteral(" '") + value + QStringLiteral("'")
+                + (item.endsWith(QLatin1Char(' ')) ? QStringLiteral(" ") : QString());
+        else
+            out += item;
+    };
+    for (int i = from; i < to; ++i) {
+        if (s.code[size_t(i)] && s.depth[size_t(i)] == level && text.at(i) == QLatin1Char(',')) {
+            flush(i);
+            out += QLatin1Char(',');
+            start = i + 1;
+        }
+    }
+    flush(to);
+    out += text.mid(to);
+    return out;
+}
+
+QString withRowId(const QString& sql, const Query& q)
+{
+    if (q.fromPosition < 0)
+        return sql;
+    QString head = sql.left(q.fromPosition);
+    while (!head.isEmpty() && head.back().isSpace())
+        head.chop(1);
+    return head + QStringLiteral(", ctid AS ") + QLatin1String(RowIdColumn) + QLatin1Char(' ') + sql.mid(q.fromPosition);
+}
+
+bool isUnnamedItem(const QString& item)
+{
+    static const QRegularExpression column(QStringLiteral(R"(^(?:[A-Za-z_][\w$#]*\.)*[A-Za-z_][\w$#]*$)"));
+    static const QRegularExpression alias(QStringLiteral(R"(^(.*[\w)'"\]])\s+(?:AS\s+)?([A-Za-z_][\w$#]*|"[^"]+"|\[[^\]]+\])$)"),
+                                          QRegularExpression::CaseInsensitiveOption | QRegularExpression::DotMatchesEverythingOption);
+    const QString t = item.trimmed();
+    if (t == QLatin1String("*") || t.endsWith(QLatin1String(".*")) || column.match(t).hasMatch())
+        return false;
+    const auto m = alias.match(t);
+    if (m.hasMatch()) {
+        const QString name = m.captured(2).toUpper();
+        // CASE ... END ends in a keyword, not an alias.
+        if (name != QLatin1String("END") && !m.captured(1).endsWith(QLatin1String("CASE"), Qt::CaseInsensitive))
+            return false;
+    }
+    return true;
+}
+
+} // namespace ado::dialect

@@ -1,0 +1,67 @@
+// The SQL Server text that the data layer sends, rewritten for PostgreSQL. Everything here works
+// on the text outside quoted strings, quoted names and comments, so a value never changes what
+// a statement does.
+//   Kept as they are (PostgreSQL reads them alike): SELECT/INSERT/UPDATE/DELETE, LIKE, SUBSTRING,
+//   CREATE [UNIQUE] INDEX, ALTER TABLE ... DROP COLUMN, DECIMAL, INT, TEXT, CHAR(n), and dates
+//   written 'mm/dd/yyyy' (the session runs with DateStyle MDY).
+//   Rewritten: "?" markers to $1..$n; BEGIN/COMMIT/ROLLBACK TRANSACTION [name]; the SET statements
+//   of the login; SELECT @@version; sp_rename; the column types BIT, DATETIME, SMALLDATETIME,
+//   FLOAT, TINYINT, IMAGE in CREATE/ALTER TABLE.
+//   "BIT = 1" comparisons need no rewrite: the catalogue installs boolean/integer operators;
+//   integer literals given as whole values in INSERT ... VALUES and UPDATE ... SET are quoted,
+//   so that 0 and 1 also reach boolean columns (the server reads '1' as any column's type).
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+namespace ado::dialect {
+
+enum class Kind {
+    Sql,         // run sql
+    Begin,       // start a transaction
+    Commit,
+    Rollback,
+    Nothing,     // a setting with no meaning here: succeeds without reaching the server
+};
+
+struct Statement {
+    Kind kind = Kind::Sql;
+    QString sql;        // PostgreSQL text for Kind::Sql
+    int parameters = 0; // number of $n markers
+};
+
+Statement rewrite(const QString& sqlServerText);
+
+// Whole-value integer literals of INSERT ... VALUES (...) and UPDATE ... SET c = n quoted.
+QString quoteIntegerValues(const QString& text);
+
+// "?" outside quotes to $1, $2 ...; count receives the number of markers.
+QString numberMarkers(const QString& text, int* count = nullptr);
+
+// An UPDATE or DELETE made to fail (lock_not_available) on any row whose record lock another
+// session holds; any other text comes back unchanged.
+QString guardRowLocks(const QString& pgSql);
+
+// A SELECT cut into what a recordset needs.
+struct Query {
+    QStringList items;  // the select list, split at its top-level commas, trimmed
+    QString table;      // the one table of the FROM clause; empty for joins, several tables
+    QString alias;      // its alias, when it has one
+    bool updatable = false; // one table, no DISTINCT, grouping, aggregate or UNION
+    int fromPosition = -1;  // where " FROM " starts
+};
+Query analyseSelect(const QString& pgSql);
+
+// The table and its alias as INSERT, UPDATE and a SELECT of the same columns name it.
+QString tableReference(const Query& q);
+
+// The same SELECT with the row's physical address as an extra last column (vora_rowid).
+QString withRowId(const QString& pgSql, const Query& q);
+inline constexpr const char* RowIdColumn = "vora_rowid";
+
+// True when a select-list item is an expression that names no column (no alias, not a column):
+// such a field has an empty name, as on the original engine.
+bool isUnnamedItem(const QString& item);
+
+} // namespace ado::dialect

@@ -1,0 +1,86 @@
+// SQLSTATE classes to the error numbers of the data layer, and the layer's own error texts.
+#include "ado/errors.h"
+
+#include <libpq-fe.h>
+
+namespace ado {
+
+const Error* Errors::Item(int i) const
+{
+    return i >= 0 && i < Count() ? &items_[size_t(i)] : nullptr;
+}
+
+QString describe(int32_t number)
+{
+    switch (number) {
+    case 0: return {};
+    case err::InvalidUseOfNull: return QStringLiteral("Invalid use of Null");
+    case err::NoCurrentRecord: return QStringLiteral("There is no current record (BOF or EOF)");
+    case err::ItemNotFound: return QStringLiteral("Item not found in the collection");
+    case err::NotAllowedInContext: return QStringLiteral("Operation not allowed in this context");
+    case err::NotSupported: return QStringLiteral("The recordset does not support this operation");
+    case err::ObjectOpen: return QStringLiteral("Operation not allowed while the object is open");
+    case err::ObjectClosed: return QStringLiteral("Operation not allowed while the object is closed");
+    case err::ConnectionUnusable: return QStringLiteral("The connection is closed or cannot be used");
+    case err::Unexpected: return QStringLiteral("Unexpected failure: the cursor was lost");
+    case err::RowNotFound: return QStringLiteral("The row to update or delete cannot be found");
+    case err::MultipleStep: return QStringLiteral("The value cannot be given to the field");
+    case err::Timeout: return QStringLiteral("Command time-out expired");
+    default: return QStringLiteral("Error %1").arg(number);
+    }
+}
+
+Error makeError(int32_t number, const QString& detail)
+{
+    Error e;
+    e.Number = number;
+    e.Description = detail.isEmpty() ? describe(number) : describe(number) + QStringLiteral(": ") + detail;
+    return e;
+}
+
+Mapped mapSqlState(const QString& s)
+{
+    if (s == QLatin1String("23505"))
+        return {err::IntegrityViolation, native::DuplicateKey};
+    if (s == QLatin1String("23502"))
+        return {err::IntegrityViolation, native::NullRefused};
+    if (s.startsWith(QLatin1String("23")))
+        return {err::IntegrityViolation, native::ConstraintConflict};
+    if (s == QLatin1String("55P03"))
+        return {err::Unspecified, native::LockTimeout};
+    if (s == QLatin1String("40P01") || s == QLatin1String("40001"))
+        return {err::Unspecified, native::Deadlock};
+    if (s == QLatin1String("57014"))
+        return {err::Timeout, 0};
+    if (s == QLatin1String("34000"))
+        return {err::Unexpected, 0};
+    if (s == QLatin1String("42P01"))
+        return {err::NoSuchTable, 208};
+    if (s == QLatin1String("28P01") || s == QLatin1String("28000"))
+        return {err::Unspecified, native::LoginFailed};
+    if (s.startsWith(QLatin1String("42")))
+        return {err::ErrorsInCommand, 0};
+    if (s.startsWith(QLatin1String("22")))
+        return {err::CannotConvert, 0};
+    return {err::Unspecified, 0};
+}
+
+Error fromServer(const pg_result* res, const pg_conn* conn)
+{
+    Error e;
+    const char* state = res ? PQresultErrorField(res, PG_DIAG_SQLSTATE) : nullptr;
+    const char* primary = res ? PQresultErrorField(res, PG_DIAG_MESSAGE_PRIMARY) : nullptr;
+    e.SQLState = state ? QString::fromLatin1(state) : QString();
+    if (primary)
+        e.Description = QString::fromUtf8(primary);
+    else if (conn)
+        e.Description = QString::fromUtf8(PQerrorMessage(conn)).trimmed();
+    if (e.Description.isEmpty())
+        e.Description = describe(err::Unspecified);
+    const Mapped m = mapSqlState(e.SQLState);
+    e.Number = m.number;
+    e.NativeError = m.nativeError;
+    return e;
+}
+
+} // namespace ado

@@ -1,0 +1,794 @@
+// The Recordset over a server cursor: declaring, block fetches into the client window, moves,
+// record locks and changes written back by row address.
+#include "ado/recordset.h"
+
+#include "ado/command.h"
+
+namespace ado {
+
+Recordset::~Recordset()
+{
+    if (open_) {
+        CancelUpdate();
+        Close();
+    }
+}
+
+int32_t Recordset::fail(const Error& e)
+{
+    lastError_ = e;
+    if (conn_ && e.Number != 0)
+        conn_->fail(e);
+    return e.Number;
+}
+
+int32_t Recordset::failNumber(int32_t number, const QString& detail)
+{
+    return fail(makeError(number, detail));
+}
+
+int32_t Recordset::precheck() const
+{
+    if (!open_) {
+        lastError_ = makeError(err::ObjectClosed);
+        return err::ObjectClosed;
+    }
+    if (!conn_ || !conn_->isOpen()) {
+        lastError_ = makeError(err::ConnectionUnusable);
+        return err::ConnectionUnusable;
+    }
+    return 0;
+}
+
+int32_t Recordset::setProperty(const QString& name, const QVariant& value)
+{
+    if (name.compare(QLatin1String("Preserve on Commit"), Qt::CaseInsensitive) == 0)
+        preserveOnCommit_ = value.toBool();
+    else if (name.compare(QLatin1String("Preserve on Abort"), Qt::CaseInsensitive) == 0)
+        preserveOnAbort_ = value.toBool();
+    else
+        return failNumber(err::ItemNotFound, name);
+    return 0;
+}
+
+int32_t Recordset::property(const QString& name, QVariant& value) const
+{
+    if (name.compare(QLatin1String("Preserve on Commit"), Qt::CaseInsensitive) == 0)
+        value = preserveOnCommit_;
+    else if (name.compare(QLatin1String("Preserve on Abort"), Qt::CaseInsensitive) == 0)
+        value = preserveOnAbort_;
+    else {
+        lastError_ = makeError(err::ItemNotFound, name);
+        return err::ItemNotFound;
+    }
+    return 0;
+}
+
+// --- opening -----------------------------------------------------------------------------
+
+int32_t Recordset::Open(const QString& source, Connection* conn)
+{
+    if (conn)
+        conn_ = conn;
+    if (open_)
+        return failNumber(err::ObjectOpen);
+    if (!conn_ || !conn_->isOpen())
+        return failNumber(err::ConnectionUnusable);
+    const dialect::Statement st = dialect::rewrite(source);
+    if (st.kind != dialect::Kind::Sql)
+        return failNumber(err::NotAllowedInContext, QStringLiteral("not a query"));
+    if (st.parameters > 0)
+        return failNumber(err::ErrorsInCommand, QStringLiteral("markers without values: open it through a command"));
+    return openWith(st.sql, {});
+}
+
+int32_t Recordset::Open(Command& command)
+{
+    if (open_)
+        return failNumber(err::ObjectOpen);
+    if (command.ActiveConnection())
+        conn_ = command.ActiveConnection();
+    if (!conn_ || !conn_->isOpen())
+        return failNumber(err::ConnectionUnusable);
+    QString sql;
+    ParamValues values;
+    const int32_t rc = command.prepare(sql, values);
+    if (rc != 0)
+        return fail(command.lastError());
+    return openWith(sql, values);
+}
+
+int32_t Recordset::openWith(const QString& pgSql, const ParamValues& params)
+{
+    sql_ = pgSql;
+    params_ = params;
+    query_ = dialect::analyseSelect(pgSql);
+    hasRowId_ = query_.updatable && lockType_ != LockType::ReadOnly;
+    declared_ = (hasRowId_ ? dialect::withRowId(pgSql, query_) : pgSql).toUtf8();
+    cursor_ = conn_->nextCursorName();
+    tableKnown_ = false;
+    overlay_.clear();
+    added_.clear();
+    edit_ = EditMode::None;
+    lock_.reset();
+    int32_t rc = declare();
+    if (rc != 0 && hasRowId_ && lastError_.SQLState == QLatin1String("42703")) {
+        // A view has no row address: its recordset is read-only.
+        hasRowId_ = false;
+        declared_ = pgSql.toUtf8();
+        rc = declare();
+    }
+    if (rc != 0)
+        return rc;
+    count_ = -1;
+    rc = fetchBlock(1, true);
+    if (rc != 0) {
+        Error ignored;
+        conn_->run("CLOSE " + cursor_, {}, &ignored);
+        live_ = false;
+        return rc;
+    }
+
+    // Describe the columns from the first block.
+    const PGresult* r = window_.get();
+    const int n = PQnfields(r);
+    columns_.clear();
+    fields_.items_.clear();
+    rowIdColumn_ = hasRowId_ ? n - 1 : -1;
+    const int visible = hasRowId_ ? n - 1 : n;
+    const bool itemsMatch = int(query_.items.size()) == visible
+        && std::none_of(query_.items.begin(), query_.items.end(),
+                        [](const QString& i) { return i == QLatin1String("*") || i.endsWith(QLatin1String(".*")); });
+    for (int c = 0; c < n; ++c) {
+        Column col;
+        col.typeOid = PQftype(r, c);
+        col.table = PQftable(r, c);
+        col.tableColumn = PQftablecol(r, c);
+        const bool fromTable = col.table != InvalidOid;
+        columns_.push_back(col);
+        if (c >= visible)
+            continue;
+        QString name = QString::fromUtf8(PQfname(r, c)).toUpper();
+        if (name == QLatin1String("?COLUMN?") || (!fromTable && itemsMatch && dialect::isUnnamedItem(query_.items[c])))
+            name.clear();
+        fields_.items_.push_back(Field(this, c, name, shapeOf(col.typeOid, PQfmod(r, c), fromTable)));
+    }
+    pending_.assign(size_t(visible), std::nullopt);
+    open_ = true;
+    pos_ = windowRows_ > 0 ? 1 : 0;
+    conn_->attach(this);
+    return 0;
+}
+
+int32_t Recordset::declare()
+{
+    Error e;
+    const QByteArray sql = "DECLARE " + cursor_ + " SCROLL CURSOR WITH HOLD FOR " + declared_;
+    if (!conn_->run(sql, params_, &e))
+        return fail(e);
+    live_ = true;
+    declaredIn_ = conn_->inTransaction() ? conn_->transactionSerial() : 0;
+    serverPos_ = 0;
+    return 0;
+}
+
+int32_t Recordset::ensureLive()
+{
+    if (live_)
+        return 0;
+    // The cursor went with a rolled-back transaction: declare it again; the window is dropped
+    // so the rows are read again at the position the recordset kept.
+    window_.reset();
+    windowRows_ = 0;
+    if (declare() != 0)
+        return failNumber(err::Unexpected, lastError_.Description);
+    return 0;
+}
+
+int32_t Recordset::fetchBlock(qint64 start, bool forward)
+{
+    int32_t rc = ensureLive();
+    if (rc != 0)
+        return rc;
+    start = std::max<qint64>(1, start);
+    conn_->settle();
+    pg::Result r;
+    if (ahead_ && aheadStart_ == start) {
+        r = std::move(ahead_);
+    } else {
+        ahead_.reset();
+        Error e;
+        if (serverPos_ != start - 1) {
+            const QByteArray move = "MOVE ABSOLUTE " + QByteArray::number(start - 1) + " IN " + cursor_;
+            if (!conn_->run(move, {}, &e))
+                return fail(e);
+        }
+        const QByteArray fetch = "FETCH FORWARD " + QByteArray::number(cacheSize_) + " FROM " + cursor_;
+        r = conn_->run(fetch, {}, &e);
+        if (!r) {
+            serverPos_ = -1; // unknown
+            return fail(e);
+        }
+        serverPos_ = start - 1 + PQntuples(r.get());
+    }
+    const int rows = PQntuples(r.get());
+    window_ = std::move(r);
+    windowStart_ = start;
+    windowRows_ = rows;
+    if (rows < cacheSize_) {
+        count_ = start - 1 + rows;
+        serverPos_ = count_ + 1;
+    } else if (forward) {
+        fetchAhead();
+    }
+    return 0;
+}
+
+// Reading forward: ask for the next block now, so the server works while the caller reads.
+void Recordset::fetchAhead()
+{
+    if (serverPos_ != windowStart_ - 1 + windowRows_ || (count_ >= 0 && serverPos_ >= count_))
+        return;
+    const QByteArray fetch = "FETCH FORWARD " + QByteArray::number(cacheSize_) + " FROM " + cursor_;
+    if (conn_->sendAhead(this, fetch)) {
+        aheadInFlight_ = true;
+        aheadStart_ = serverPos_ + 1;
+    }
+}
+
+void Recordset::collectAhead()
+{
+    if (!aheadInFlight_)
+        return;
+    aheadInFlight_ = false;
+    pg::Result last;
+    while (PGresult* r = PQgetResult(conn_->handle()))
+        last.reset(r);
+    if (pg::ok(last.get())) {
+        serverPos_ = aheadStart_ - 1 + PQntuples(last.get());
+        ahead_ = std::move(last);
+    } else {
+        serverPos_ = -1;
+        ahead_.reset();
+    }
+}
+
+int32_t Recordset::countRows()
+{
+    if (count_ >= 0)
+        return 0;
+    int32_t rc = ensureLive();
+    if (rc != 0)
+        return rc;
+    conn_->settle(); // a block fetched ahead moves the server's cursor
+    ahead_.reset();
+    Error e;
+    qint64 from = serverPos_;
+    if (from < 0) {
+        if (!conn_->run("MOVE ABSOLUTE 0 IN " + cursor_, {}, &e))
+            return fail(e);
+        from = 0;
+    }
+    pg::Result r = conn_->run("MOVE FORWARD ALL IN " + cursor_, {}, &e);
+    if (!r)
+        return fail(e);
+    count_ = from + QByteArray(PQcmdTuples(r.get())).toLongLong();
+    serverPos_ = count_ + 1;
+    return 0;
+}
+
+// --- rows --------------------------------------------------------------------------------
+
+bool Recordset::isRow(qint64 position) const
+{
+    if (position == AddedRow)
+        return !added_.empty();
+    return position >= 1 && (count_ < 0 || position <= count_);
+}
+
+bool Recordset::cell(qint64 position, int column, QByteArray& out) const
+{
+    const Row* row = nullptr;
+    if (position == AddedRow) {
+        row = &added_;
+    } else if (auto it = overlay_.find(position); it != overlay_.end()) {
+        row = &it->second.row;
+    }
+    if (row) {
+        const auto& v = (*row)[size_t(column)];
+        out = v ? *v : QByteArray();
+        return v.has_value();
+    }
+    const int r = int(position - windowStart_);
+    if (!window_ || r < 0 || r >= windowRows_ || PQgetisnull(window_.get(), r, column)) {
+        out = QByteArray();
+        return false;
+    }
+    out = QByteArray::fromRawData(PQgetvalue(window_.get(), r, column), PQgetlength(window_.get(), r, column));
+    return true;
+}
+
+Recordset::Row Recordset::rowFrom(const PGresult* r, int row) const
+{
+    Row out;
+    const int n = PQnfields(r);
+    out.reserve(size_t(n));
+    for (int c = 0; c < n; ++c) {
+        if (PQgetisnull(r, row, c))
+            out.emplace_back(std::nullopt);
+        else
+            out.emplace_back(QByteArray(PQgetvalue(r, row, c), PQgetlength(r, row, c)));
+    }
+    return out;
+}
+
+QByteArray Recordset::selectListText() const
+{
+    return query_.items.join(QStringLiteral(", ")).toUtf8();
+}
+
+// --- moves -------------------------------------------------------------------------------
+
+int32_t Recordset::go(qint64 target)
+{
+    // Make the target row present in the window, or learn that it does not exist.
+    if (target >= 1 && (count_ < 0 || target <= count_) && !overlay_.count(target)
+        && (target < windowStart_ || target >= windowStart_ + windowRows_)) {
+        const bool backward = target < windowStart_;
+        const int32_t rc = backward ? fetchBlock(target - cacheSize_ + 1, false) : fetchBlock(target, true);
+        if (rc != 0)
+            return rc;
+    }
+    qint64 next = target;
+    if (target < 1)
+        next = 0;
+    else if (count_ >= 0 && target > count_)
+        next = count_ + 1;
+
+    if (lockType_ == LockType::Pessimistic && hasRowId_) {
+        if (isRow(next)) {
+            const int32_t rc = lockRow(next);
+            if (rc != 0)
+                return rc;
+        } else {
+            releaseLock();
+        }
+    }
+    if (pos_ == AddedRow && next != AddedRow)
+        added_.clear();
+    pos_ = next;
+    return 0;
+}
+
+int32_t Recordset::ensureTableInfo()
+{
+    if (tableKnown_)
+        return 0;
+    Error e;
+    pg::Result r = conn_->run(QByteArray("SELECT to_regclass($1)::oid"), {query_.table.toUtf8()}, &e);
+    if (!r)
+        return fail(e);
+    if (PQntuples(r.get()) != 1 || PQgetisnull(r.get(), 0, 0))
+        return failNumber(err::NoSuchTable, query_.table);
+    tableOid_ = QByteArray(PQgetvalue(r.get(), 0, 0)).toUInt();
+    // The columns' names in the table, whatever the select list calls them.
+    pg::Result names = conn_->run(QByteArray("SELECT attnum, attname FROM pg_attribute WHERE attrelid = $1::oid "
+                                             "AND attnum > 0 AND NOT attisdropped"),
+                                  {QByteArray::number(tableOid_)}, &e);
+    if (!names)
+        return fail(e);
+    std::map<int, QByteArray> byNumber;
+    for (int i = 0; i < PQntuples(names.get()); ++i)
+        byNumber[QByteArray(PQgetvalue(names.get(), i, 0)).toInt()] = PQgetvalue(names.get(), i, 1);
+    for (Column& col : columns_)
+        if (col.table == tableOid_ && col.tableColumn > 0 && byNumber.count(col.tableColumn))
+            col.baseName = byNumber[col.tableColumn];
+    tableKnown_ = true;
+    return 0;
+}
+
+int32_t Recordset::lockRow(qint64 position)
+{
+    QByteArray address;
+    if (!cell(position, rowIdColumn_, address))
+        return 0;
+    int32_t rc = ensureTableInfo();
+    if (rc != 0)
+        return rc;
+    const catalogue::LockKey key = catalogue::lockKey(tableOid_, address);
+    if (lock_ && *lock_ == key)
+        return 0;
+    Error e;
+    pg::Result r = conn_->run(QByteArray("SELECT pg_try_advisory_lock($1::integer, $2::integer)"),
+                              {QByteArray::number(key.table), QByteArray::number(key.row)}, &e);
+    if (!r)
+        return fail(e);
+    if (QByteArray(PQgetvalue(r.get(), 0, 0)) != "t") {
+        Error locked;
+        locked.Number = err::Unspecified;
+        locked.NativeError = native::LockTimeout;
+        locked.SQLState = QStringLiteral("55P03");
+        locked.Description = QStringLiteral("The record is locked by another user");
+        conn_->errors().Clear();
+        conn_->errors().Add(locked);
+        return fail(locked);
+    }
+    releaseLock();
+    lock_ = key;
+    // The snapshot may be older than the lock: read the row as it stands now.
+    pg::Result fresh = conn_->run("SELECT " + selectListText() + ", ctid FROM " + dialect::tableReference(query_).toUtf8()
+                                      + " WHERE ctid = $1::tid",
+                                  {address}, &e);
+    if (fresh && PQntuples(fresh.get()) == 1 && position != AddedRow)
+        remember(position, rowFrom(fresh.get(), 0));
+    return 0;
+}
+
+void Recordset::releaseLock()
+{
+    if (!lock_)
+        return;
+    Error ignored;
+    conn_->run(QByteArray("SELECT pg_advisory_unlock($1::integer, $2::integer)"),
+               {QByteArray::number(lock_->table), QByteArray::number(lock_->row)}, &ignored);
+    lock_.reset();
+}
+
+int32_t Recordset::MoveFirst()
+{
+    if (int32_t rc = precheck(); rc != 0)
+        return rc;
+    if (int32_t rc = saveEdit(); rc != 0)
+        return rc;
+    return go(1);
+}
+
+int32_t Recordset::MoveLast()
+{
+    if (int32_t rc = precheck(); rc != 0)
+        return rc;
+    if (int32_t rc = saveEdit(); rc != 0)
+        return rc;
+    if (int32_t rc = countRows(); rc != 0)
+        return rc;
+    return go(count_ == 0 ? 0 : count_);
+}
+
+int32_t Recordset::MoveNext()
+{
+    if (int32_t rc = precheck(); rc != 0)
+        return rc;
+    if (pos_ != AddedRow && edit_ != EditMode::Add && Eof())
+        return failNumber(err::NoCurrentRecord);
+    if (int32_t rc = saveEdit(); rc != 0)
+        return rc;
+    if (pos_ == AddedRow) {
+        // The row just added stands after the others.
+        if (int32_t rc = countRows(); rc != 0)
+            return rc;
+        return go(count_ + 1);
+    }
+    return go(pos_ + 1);
+}
+
+int32_t Recordset::MovePrevious()
+{
+    if (int32_t rc = precheck(); rc != 0)
+        return rc;
+    if (pos_ != AddedRow && edit_ != EditMode::Add && Bof())
+        return failNumber(err::NoCurrentRecord);
+    if (int32_t rc = saveEdit(); rc != 0)
+        return rc;
+    if (pos_ == AddedRow) {
+        if (int32_t rc = countRows(); rc != 0)
+            return rc;
+        return go(count_);
+    }
+    return go(pos_ - 1);
+}
+
+bool Recordset::Bof() const
+{
+    if (!open_ || pos_ == AddedRow || edit_ == EditMode::Add)
+        return false;
+    return pos_ == 0 || count_ == 0;
+}
+
+bool Recordset::Eof() const
+{
+    if (!open_ || pos_ == AddedRow || edit_ == EditMode::Add)
+        return false;
+    return count_ == 0 || (count_ >= 0 && pos_ > count_);
+}
+
+// --- changes -----------------------------------------------------------------------------
+
+int32_t Recordset::saveEdit()
+{
+    return edit_ == EditMode::None ? 0 : Update();
+}
+
+int32_t Recordset::AddNew()
+{
+    if (int32_t rc = precheck(); rc != 0)
+        return rc;
+    if (!hasRowId_)
+        return failNumber(err::NotSupported);
+    if (int32_t rc = saveEdit(); rc != 0)
+        return rc;
+    posBeforeAdd_ = pos_;
+    pending_.assign(pending_.size(), std::nullopt);
+    edit_ = EditMode::Add;
+    return 0;
+}
+
+int32_t Recordset::CancelUpdate()
+{
+    if (!open_)
+        return 0;
+    if (edit_ == EditMode::Add)
+        pos_ = posBeforeAdd_;
+    edit_ = EditMode::None;
+    pending_.assign(pending_.size(), std::nullopt);
+    return 0;
+}
+
+int32_t Recordset::Update()
+{
+    if (int32_t rc = precheck(); rc != 0)
+        return rc;
+    if (edit_ == EditMode::None)
+        return 0;
+    if (int32_t rc = ensureTableInfo(); rc != 0)
+        return rc;
+
+    QByteArray columns;
+    QByteArray sets;
+    ParamValues values;
+    for (size_t i = 0; i < pending_.size(); ++i) {
+        if (!pending_[i])
+            continue;
+        const Column& col = columns_[i];
+        if (col.baseName.isEmpty())
+            return failNumber(err::MultipleStep, fields_.items_[i].Name());
+        bool ok = true;
+        values.push_back(encodeValue(col.typeOid, *pending_[i], ok));
+        if (!ok)
+            return failNumber(err::MultipleStep, fields_.items_[i].Name());
+        QByteArray quoted = col.baseName;
+        quoted.replace('"', "\"\"");
+        quoted = '"' + quoted + '"';
+        const QByteArray marker = '$' + QByteArray::number(qsizetype(values.size()));
+        columns += (columns.isEmpty() ? "" : ", ") + quoted;
+        sets += (sets.isEmpty() ? "" : ", ") + quoted + " = " + marker;
+    }
+    const QByteArray table = dialect::tableReference(query_).toUtf8();
+    const QByteArray returning = " RETURNING " + selectListText() + ", ctid";
+    QByteArray sql;
+    if (edit_ == EditMode::Add) {
+        QByteArray markers;
+        for (size_t i = 1; i <= values.size(); ++i)
+            markers += (i > 1 ? ", $" : "$") + QByteArray::number(qulonglong(i));
+        sql = values.empty() ? "INSERT INTO " + table + " DEFAULT VALUES" + returning
+                             : "INSERT INTO " + table + " (" + columns + ") VALUES (" + markers + ")" + returning;
+    } else {
+        if (!isRow(pos_) || pos_ == AddedRow)
+            return failNumber(err::NoCurrentRecord);
+        if (lockType_ == LockType::Pessimistic) {
+            if (int32_t rc = lockRow(pos_); rc != 0)
+                return rc;
+        }
+        QByteArray address;
+        cell(pos_, rowIdColumn_, address);
+        if (values.empty()) {
+            edit_ = EditMode::None;
+            return 0;
+        }
+        values.push_back(address);
+        sql = "UPDATE " + table + " SET " + sets + " WHERE ctid = $" + QByteArray::number(qsizetype(values.size()))
+            + "::tid AND vora_row_free(tableoid, ctid)" + returning;
+    }
+    Error e;
+    pg::Result r = conn_->run(sql, values, &e);
+    if (!r)
+        return fail(e);
+    if (PQntuples(r.get()) != 1)
+        return failNumber(err::RowNotFound);
+    Row row = rowFrom(r.get(), 0);
+    if (edit_ == EditMode::Add) {
+        releaseLock();
+        added_ = std::move(row);
+        pos_ = AddedRow;
+    } else {
+        // The row has a new address: move the record lock with it.
+        const QByteArray address = *row[size_t(rowIdColumn_)];
+        remember(pos_, std::move(row));
+        if (lock_) {
+            const auto key = catalogue::lockKey(tableOid_, address);
+            Error ignored;
+            conn_->run(QByteArray("SELECT pg_advisory_lock($1::integer, $2::integer)"),
+                       {QByteArray::number(key.table), QByteArray::number(key.row)}, &ignored);
+            releaseLock();
+            lock_ = key;
+        }
+    }
+    edit_ = EditMode::None;
+    pending_.assign(pending_.size(), std::nullopt);
+    return 0;
+}
+
+// --- fields ------------------------------------------------------------------------------
+
+int32_t Recordset::fieldValue(int column, QVariant& out) const
+{
+    out = QVariant();
+    if (int32_t rc = precheck(); rc != 0)
+        return rc;
+    if (edit_ != EditMode::None && pending_[size_t(column)]) {
+        out = *pending_[size_t(column)];
+        return 0;
+    }
+    if (edit_ == EditMode::Add)
+        return 0;
+    if (!isRow(pos_)) {
+        lastError_ = makeError(err::NoCurrentRecord);
+        return err::NoCurrentRecord;
+    }
+    if (!live_ && !window_ && pos_ != AddedRow && !overlay_.count(pos_)) {
+        lastError_ = makeError(err::Unexpected);
+        return err::Unexpected;
+    }
+    QByteArray text;
+    if (cell(pos_, column, text))
+        out = decodeValue(columns_[size_t(column)].typeOid, text.constData(), int(text.size()));
+    return 0;
+}
+
+int32_t Recordset::setFieldValue(int column, const QVariant& value)
+{
+    if (int32_t rc = precheck(); rc != 0)
+        return rc;
+    if (!hasRowId_)
+        return failNumber(err::NotSupported);
+    if (int32_t rc = ensureTableInfo(); rc != 0)
+        return rc;
+    if (columns_[size_t(column)].baseName.isEmpty())
+        return failNumber(err::NotSupported);
+    if (edit_ == EditMode::None && !isRow(pos_))
+        return failNumber(err::NoCurrentRecord);
+    bool ok = true;
+    encodeValue(columns_[size_t(column)].typeOid, value, ok);
+    if (!ok)
+        return failNumber(err::MultipleStep, fields_.items_[size_t(column)].Name());
+    if (edit_ == EditMode::None)
+        edit_ = EditMode::InProgress;
+    pending_[size_t(column)] = value;
+    return 0;
+}
+
+// --- closing -----------------------------------------------------------------------------
+
+int32_t Recordset::Close()
+{
+    if (!open_)
+        return failNumber(err::ObjectClosed);
+    if (edit_ != EditMode::None)
+        return failNumber(err::NotAllowedInContext, QStringLiteral("an edit is pending"));
+    if (conn_ && conn_->isOpen()) {
+        if (aheadInFlight_)
+            conn_->settle();
+        ahead_.reset();
+        releaseLock();
+        if (live_) {
+            Error ignored;
+            conn_->run("CLOSE " + cursor_, {}, &ignored);
+        }
+    }
+    if (conn_)
+        conn_->detach(this);
+    open_ = false;
+    live_ = false;
+    window_.reset();
+    windowRows_ = 0;
+    overlay_.clear();
+    added_.clear();
+    lock_.reset();
+    pos_ = 0;
+    count_ = -1;
+    return 0;
+}
+
+int32_t Recordset::Requery()
+{
+    if (int32_t rc = precheck(); rc != 0)
+        return rc;
+    if (edit_ != EditMode::None)
+        return failNumber(err::NotAllowedInContext, QStringLiteral("an edit is pending"));
+    const QString sql = sql_;
+    const ParamValues params = params_;
+    Close();
+    return openWith(sql, params);
+}
+
+void Recordset::remember(qint64 position, Row row)
+{
+    overlay_[position] = Changed{std::move(row), conn_->inTransaction() ? conn_->transactionSerial() : 0};
+}
+
+void Recordset::onRollback(uint64_t serial)
+{
+    if (!open_)
+        return;
+    // What this recordset wrote or read inside the transaction is undone with it.
+    for (auto it = overlay_.begin(); it != overlay_.end();)
+        it = it->second.serial == serial ? overlay_.erase(it) : std::next(it);
+    if (pos_ == AddedRow && edit_ == EditMode::None)
+        added_.clear();
+    if (live_ && declaredIn_ != 0 && declaredIn_ == serial) {
+        // The cursor went with the transaction, and its rows may have too: the next move
+        // declares it again.
+        live_ = false;
+        serverPos_ = -1;
+        window_.reset();
+        windowRows_ = 0;
+        ahead_.reset();
+    }
+    // An update undone gives the row back its former address: lock that one again.
+    if (lock_ && live_ && isRow(pos_)) {
+        releaseLock();
+        lockRow(pos_);
+    }
+}
+
+// --- Field / Fields ------------------------------------------------------------------------
+
+QVariant Field::Value() const
+{
+    QVariant v;
+    rs_->fieldValue(column_, v);
+    return v;
+}
+
+int32_t Field::getValue(QVariant& out) const
+{
+    return rs_->fieldValue(column_, out);
+}
+
+int32_t Field::setValue(const QVariant& value)
+{
+    return rs_->setFieldValue(column_, value);
+}
+
+Field* Fields::Item(int index)
+{
+    return index >= 0 && index < Count() ? &items_[size_t(index)] : nullptr;
+}
+
+const Field* Fields::Item(int index) const
+{
+    return index >= 0 && index < Count() ? &items_[size_t(index)] : nullptr;
+}
+
+Field* Fields::Item(const QString& name)
+{
+    for (Field& f : items_)
+        if (!f.name_.isEmpty() && f.name_.compare(name.trimmed(), Qt::CaseInsensitive) == 0)
+            return &f;
+    return nullptr;
+}
+
+const Field* Fields::Item(const QString& name) const
+{
+    return const_cast<Fields*>(this)->Item(name);
+}
+
+int32_t Fields::find(const QVariant& key, Field*& out)
+{
+    const int type = key.typeId();
+    const bool numeric = type == QMetaType::Int || type == QMetaType::Short || type == QMetaType::LongLong
+        || type == QMetaType::UInt || type == QMetaType::Long || type == QMetaType::Double;
+    out = numeric ? Item(key.toInt()) : Item(key.toString());
+    return out ? 0 : err::ItemNotFound;
+}
+
+} // namespace ado

@@ -1,0 +1,183 @@
+// The ADO Recordset as a server cursor: DECLARE ... SCROLL CURSOR WITH HOLD on the rewritten
+// SELECT, fetched CacheSize rows at a time into a window on the client, so that moves inside the
+// window cost nothing and MoveLast costs one MOVE and one FETCH.
+//   The cursor is a snapshot taken at Open (and Requery); changes made through this recordset
+//   show in it; other sessions' changes show after Requery.
+//   Changes (Field::setValue, AddNew, Update, CancelUpdate) need a SELECT over one table without
+//   DISTINCT, grouping or aggregates, opened with a lock type other than read-only; rows are
+//   found again by their physical address, carried as a hidden last column. A row another
+//   session changed since the snapshot gives err::RowNotFound on Update.
+//   LockType Pessimistic: the current row holds a session-level advisory lock, taken when the
+//   recordset moves onto it (or before Update; Open leaves the first row current without it)
+//   and released when it moves off (to BOF/EOF included) or closes. A row whose lock another session holds gives err::Unspecified with
+//   native error 1222, and the recordset stays where it was.
+//   A cursor destroyed by a rollback of the transaction that declared it is declared again
+//   and repositioned on the next move; when that fails the move gives err::Unexpected.
+//   Moving off a record with a pending edit saves it first, as the original does.
+//   Left out: Bookmark, Filter, Sort, Find, Seek, AbsolutePage, batch updates, Delete, Resync,
+//   client cursors (CursorLocation is kept but the cursor is always on the server), events.
+//   Every operation returns the error number it leaves (0 for success).
+#pragma once
+
+#include "ado/catalogue.h"
+#include "ado/connection.h"
+#include "ado/dialect.h"
+#include "ado/field.h"
+
+#include <map>
+#include <optional>
+
+namespace ado {
+
+class Command;
+
+class Recordset {
+public:
+    Recordset() = default;
+    ~Recordset();
+    Recordset(const Recordset&) = delete;
+    Recordset& operator=(const Recordset&) = delete;
+
+    Connection* ActiveConnection() const { return conn_; }
+    void setActiveConnection(Connection* conn) { conn_ = conn; }
+    CursorLocation cursorLocation() const { return location_; }
+    void setCursorLocation(CursorLocation l) { location_ = l; }
+    CursorType cursorType() const { return cursorType_; }
+    void setCursorType(CursorType t) { cursorType_ = t; }
+    LockType lockType() const { return lockType_; }
+    void setLockType(LockType t) { lockType_ = t; }
+    // Rows fetched per round trip (default 1000).
+    int CacheSize() const { return cacheSize_; }
+    void setCacheSize(int rows) { cacheSize_ = rows < 1 ? 1 : rows; }
+
+    // Provider properties: "Preserve on Commit" and "Preserve on Abort" (cursors survive both
+    // here whatever they hold); any other name gives err::ItemNotFound.
+    int32_t setProperty(const QString& name, const QVariant& value);
+    int32_t property(const QString& name, QVariant& value) const;
+
+    // Opens on a SQL Server SELECT text (no "?" markers) or on a command with its parameters.
+    // Positions on the first record (BOF and EOF both true when there is none).
+    int32_t Open(const QString& source, Connection* conn = nullptr);
+    int32_t Open(Command& command);
+    // err::NotAllowedInContext while an edit is pending (CancelUpdate first).
+    int32_t Close();
+    // Executes the query again and positions on the first record.
+    int32_t Requery();
+    ObjectState State() const { return open_ ? ObjectState::Open : ObjectState::Closed; }
+
+    int32_t MoveFirst();
+    int32_t MoveNext();     // err::NoCurrentRecord when already at EOF
+    int32_t MovePrevious(); // err::NoCurrentRecord when already at BOF
+    int32_t MoveLast();
+    // BOF and EOF (EOF is a C macro, hence the spelling).
+    bool Bof() const;
+    bool Eof() const;
+    // Rows of the query; -1 until the end has been reached once.
+    qint64 RecordCount() const { return count_; }
+    qint64 AbsolutePosition() const { return pos_; }
+
+    int32_t AddNew();
+    int32_t Update();
+    int32_t CancelUpdate();
+    EditMode editMode() const { return edit_; }
+
+    Fields& fields() { return fields_; }
+    const Fields& fields() const { return fields_; }
+
+    const Error& lastError() const { return lastError_; }
+
+    // --- for Connection: the transaction with this serial was rolled back.
+    void onRollback(uint64_t serial);
+    // --- for Connection: takes the result of the block fetched ahead.
+    void collectAhead();
+
+private:
+    friend class Field;
+    using Row = std::vector<std::optional<QByteArray>>;
+    struct Column {
+        uint32_t typeOid = 0;
+        uint32_t table = 0;   // the table it comes from, when a plain column
+        int tableColumn = 0;  // its number in that table
+        QByteArray baseName;  // its name there, once the table is known
+    };
+    static constexpr qint64 AddedRow = -1;
+
+    int32_t openWith(const QString& pgSql, const ParamValues& params);
+    int32_t declare();
+    // Rows from start on into the window; reading forward also asks for the block after it.
+    int32_t fetchBlock(qint64 start, bool forward);
+    void fetchAhead();
+    int32_t countRows();
+    int32_t ensureLive();
+    int32_t go(qint64 target);
+    int32_t lockRow(qint64 position);
+    void releaseLock();
+    int32_t ensureTableInfo();
+    int32_t saveEdit();
+    int32_t fail(const Error& e);
+    int32_t failNumber(int32_t number, const QString& detail = {});
+    int32_t precheck() const;
+
+    bool isRow(qint64 position) const;
+    // The text of a cell of a row held in the window, the overlay or the added row; null data
+    // for SQL Null.
+    bool cell(qint64 position, int column, QByteArray& out) const;
+    Row rowFrom(const PGresult* r, int row) const;
+    QByteArray selectListText() const;
+
+    int32_t fieldValue(int column, QVariant& out) const;
+    int32_t setFieldValue(int column, const QVariant& value);
+
+    Connection* conn_ = nullptr;
+    CursorLocation location_ = CursorLocation::Server;
+    CursorType cursorType_ = CursorType::ForwardOnly;
+    LockType lockType_ = LockType::ReadOnly;
+    int cacheSize_ = 1000;
+    bool preserveOnCommit_ = false;
+    bool preserveOnAbort_ = false;
+
+    bool open_ = false;
+    QString sql_;          // the PostgreSQL SELECT as given
+    QByteArray declared_;  // what the cursor runs (with the row address when changes are allowed)
+    ParamValues params_;
+    dialect::Query query_;
+    bool hasRowId_ = false;
+    int rowIdColumn_ = -1;
+    std::vector<Column> columns_;
+    Fields fields_;
+
+    QByteArray cursor_;
+    bool live_ = false;
+    uint64_t declaredIn_ = 0; // transaction serial, 0 outside a transaction
+    qint64 serverPos_ = 0;    // where the server cursor stands
+
+    qint64 pos_ = 0; // 0 BOF, 1..count rows, count+1 EOF, AddedRow for a row just inserted
+    qint64 count_ = -1;
+    pg::Result window_;
+    qint64 windowStart_ = 1;
+    int windowRows_ = 0;
+    bool aheadInFlight_ = false;
+    pg::Result ahead_;        // the next block, fetched while the current one is read
+    qint64 aheadStart_ = -1;
+    // Rows as this recordset changed or re-read them, with the transaction they belong to
+    // (0: outside one), so that a rollback takes back exactly its own.
+    struct Changed {
+        Row row;
+        uint64_t serial = 0;
+    };
+    std::map<qint64, Changed> overlay_;
+    void remember(qint64 position, Row row);
+    Row added_;
+
+    EditMode edit_ = EditMode::None;
+    std::vector<std::optional<QVariant>> pending_;
+    qint64 posBeforeAdd_ = 0;
+
+    std::optional<catalogue::LockKey> lock_;
+    uint32_t tableOid_ = 0;
+    bool tableKnown_ = false;
+
+    mutable Error lastError_;
+};
+
+} // namespace ado

@@ -1,0 +1,198 @@
+// PostgreSQL type oids to ADO field shapes, and values both ways in the server's text format.
+#include "ado/types.h"
+
+#include <QDate>
+#include <QDateTime>
+#include <QTime>
+
+namespace ado {
+
+namespace oid {
+constexpr uint32_t Bool = 16, Bytea = 17, Name = 19, Int8 = 20, Int2 = 21, Int4 = 23, Text = 25,
+                   Oid = 26, Float4 = 700, Float8 = 701, BpChar = 1042, VarChar = 1043,
+                   Date = 1082, Time = 1083, Timestamp = 1114, TimestampTz = 1184, Numeric = 1700;
+}
+
+ColumnShape shapeOf(uint32_t typeOid, int mod, bool fromTable)
+{
+    ColumnShape s;
+    switch (typeOid) {
+    case oid::Bool: s = {DataType::Boolean, 2, 1, 0}; break;
+    case oid::Int2: s = {DataType::SmallInt, 2, 5, 0}; break;
+    case oid::Int4: s = {DataType::Integer, 4, 10, 0}; break;
+    // COUNT and SUM of integers come back as bigint where the original engine gave int.
+    case oid::Int8: s = {DataType::Integer, 8, 19, 0}; break;
+    case oid::Oid: s = {DataType::Integer, 4, 10, 0}; break;
+    case oid::Float4: s = {DataType::Single, 4, 7, 0}; break;
+    case oid::Float8: s = {DataType::Double, 8, 15, 0}; break;
+    case oid::Numeric:
+        s.type = DataType::Numeric;
+        s.definedSize = 19;
+        if (mod >= 4) {
+            s.precision = ((mod - 4) >> 16) & 0xffff;
+            s.numericScale = (mod - 4) & 0xffff;
+        } else {
+            s.precision = 38;
+        }
+        break;
+    case oid::BpChar: s = {DataType::Char, mod >= 4 ? mod - 4 : 1, 0, 0}; break;
+    case oid::VarChar: s = {DataType::VarChar, mod >= 4 ? mod - 4 : 8000, 0, 0}; break;
+    case oid::Name: s = {DataType::VarWChar, 128, 0, 0}; break;
+    // A TEXT column is a long text; a computed text (a literal, a concatenation) is a varchar.
+    case oid::Text:
+        s = fromTable ? ColumnShape{DataType::LongVarChar, 2147483647, 0, 0}
+                      : ColumnShape{DataType::VarChar, 8000, 0, 0};
+        break;
+    case oid::Date: s = {DataType::DBDate, 6, 10, 0}; break;
+    case oid::Time: s = {DataType::DBTime, 6, 8, 0}; break;
+    // The scale tells a DATETIME (3) from a SMALLDATETIME (0), as the data layer reads it.
+    case oid::Timestamp:
+    case oid::TimestampTz: s = {DataType::DBTimeStamp, 16, mod == 0 ? 16 : 23, mod == 0 ? 0 : 3}; break;
+    case oid::Bytea: s = {DataType::LongVarBinary, 2147483647, 0, 0}; break;
+    default: s = {DataType::VarChar, 8000, 0, 0}; break;
+    }
+    return s;
+}
+
+namespace {
+
+QString canonicalDecimal(const QString& t)
+{
+    if (!t.contains(QLatin1Char('.')))
+        return t;
+    int end = int(t.size());
+    while (end > 0 && t.at(end - 1) == QLatin1Char('0'))
+        --end;
+    if (end > 0 && t.at(end - 1) == QLatin1Char('.'))
+        --end;
+    QString r = t.left(end);
+    if (r == QLatin1String("-0"))
+        r = QStringLiteral("0");
+    return r;
+}
+
+// Digits at [from, from + n) of t as a number; -1 when one is not a digit.
+int digits(const char* t, int from, int n)
+{
+    int v = 0;
+    for (int i = from; i < from + n; ++i) {
+        if (t[i] < '0' || t[i] > '9')
+            return -1;
+        v = v * 10 + (t[i] - '0');
+    }
+    return v;
+}
+
+// "yyyy-MM-dd HH:mm:ss[.f...]" (DateStyle ISO), read by position: this runs for every
+// date-time of every row read.
+QDateTime parseTimestamp(const char* t, int length)
+{
+    if (length < 10 || t[4] != '-' || t[7] != '-')
+        return {};
+    const QDate d(digits(t, 0, 4), digits(t, 5, 2), digits(t, 8, 2));
+    int ms = 0;
+    if (length >= 19 && t[10] == ' ') {
+        const int h = digits(t, 11, 2), m = digits(t, 14, 2), sec = digits(t, 17, 2);
+        if (h < 0 || m < 0 || sec < 0)
+            return {};
+        ms = ((h * 60 + m) * 60 + sec) * 1000;
+        if (length > 20 && t[19] == '.') {
+            int frac = 0;
+            for (int i = 20, scale = 100; i < length && i < 23; ++i, scale /= 10)
+                frac += (t[i] - '0') * scale;
+            ms += frac;
+        }
+    }
+    return QDateTime(d, QTime::fromMSecsSinceStartOfDay(ms), Qt::UTC);
+}
+
+std::optional<bool> toBool(const QVariant& v)
+{
+    if (v.typeId() == QMetaType::Bool)
+        return v.toBool();
+    const QString s = v.toString().trimmed();
+    bool isNumber = false;
+    const double n = s.toDouble(&isNumber);
+    if (isNumber)
+        return n != 0;
+    const QString l = s.toLower();
+    if (l == QLatin1String("true") || l == QLatin1String("t") || l == QLatin1String("vrai") || l == QLatin1String("yes"))
+        return true;
+    if (l == QLatin1String("false") || l == QLatin1String("f") || l == QLatin1String("faux") || l == QLatin1String("no")
+        || l.isEmpty())
+        return false;
+    return std::nullopt;
+}
+
+} // namespace
+
+QVariant decodeValue(uint32_t typeOid, const char* text, int length)
+{
+    const QByteArray raw = QByteArray::fromRawData(text, length);
+    switch (typeOid) {
+    case oid::Bool: return QVariant(length > 0 && text[0] == 't');
+    case oid::Int2:
+    case oid::Int4: return QVariant(raw.toInt());
+    case oid::Int8: return QVariant(raw.toLongLong());
+    case oid::Oid: return QVariant(raw.toUInt());
+    case oid::Float4:
+    case oid::Float8: return QVariant(raw.toDouble());
+    case oid::Numeric: return QVariant(canonicalDecimal(QString::fromLatin1(raw)));
+    case oid::Date:
+        return QVariant(length >= 10 ? QDate(digits(text, 0, 4), digits(text, 5, 2), digits(text, 8, 2)) : QDate());
+    case oid::Time: return QVariant(QTime::fromString(QString::fromLatin1(raw.left(8)), QStringLiteral("HH:mm:ss")));
+    case oid::Timestamp:
+    case oid::TimestampTz: return QVariant(parseTimestamp(text, length));
+    case oid::Bytea:
+        return QVariant(raw.startsWith("\\x") ? QByteArray::fromHex(raw.mid(2)) : QByteArray(raw));
+    default: return QVariant(QString::fromUtf8(raw));
+    }
+}
+
+std::optional<QByteArray> encodeValue(uint32_t typeOid, const QVariant& v, bool& ok)
+{
+    ok = true;
+    if (!v.isValid() || v.isNull())
+        return std::nullopt;
+    switch (typeOid) {
+    case oid::Bool: {
+        const auto b = toBool(v);
+        if (!b) {
+            ok = false;
+            return std::nullopt;
+        }
+        return QByteArray(*b ? "true" : "false");
+    }
+    case oid::Int2:
+    case oid::Int4:
+    case oid::Int8:
+    case oid::Float4:
+    case oid::Float8:
+    case oid::Numeric:
+        switch (v.typeId()) {
+        case QMetaType::Bool: return QByteArray(v.toBool() ? "-1" : "0");
+        case QMetaType::Double: return QByteArray::number(v.toDouble(), 'g', 17);
+        case QMetaType::Float: return QByteArray::number(v.toFloat(), 'g', 9);
+        default: return v.toString().trimmed().toUtf8();
+        }
+    case oid::Timestamp:
+    case oid::TimestampTz:
+    case oid::Date:
+        switch (v.typeId()) {
+        case QMetaType::QDateTime:
+            return v.toDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz")).toLatin1();
+        case QMetaType::QDate: return v.toDate().toString(Qt::ISODate).toLatin1();
+        default: return v.toString().trimmed().toUtf8(); // mm/dd/yyyy read with DateStyle MDY
+        }
+    case oid::Bytea:
+        if (v.typeId() == QMetaType::QByteArray)
+            return QByteArray("\\x") + v.toByteArray().toHex();
+        return v.toString().toUtf8();
+    default:
+        if (v.typeId() == QMetaType::Bool)
+            return QByteArray(v.toBool() ? "-1" : "0");
+        return v.toString().toUtf8();
+    }
+}
+
+} // namespace ado

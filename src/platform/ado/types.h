@@ -1,0 +1,65 @@
+// The type codes and option values of the ADO objects that the data layer uses, and how
+// PostgreSQL column types and values map onto them.
+//   Values: Null is an invalid QVariant; booleans are bool, integers int (qlonglong for bigint),
+//   floats double, decimals their exact text without trailing zeros ("12.5"), date-times
+//   QDateTime (no time zone), character columns QString (a CHAR(n) keeps its padding).
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <QVariant>
+#include <cstdint>
+#include <optional>
+
+namespace ado {
+
+enum class DataType : int32_t {
+    Empty = 0,
+    SmallInt = 2,
+    Integer = 3,
+    Single = 4,
+    Double = 5,
+    Boolean = 11,
+    TinyInt = 16,
+    UnsignedTinyInt = 17,
+    BigInt = 20,
+    Char = 129,
+    Numeric = 131,
+    DBDate = 133,
+    DBTime = 134,
+    DBTimeStamp = 135,
+    VarChar = 200,
+    LongVarChar = 201,
+    VarWChar = 202,
+    LongVarBinary = 205,
+};
+
+enum class CursorLocation : int32_t { Server = 2, Client = 3 };
+enum class CursorType : int32_t { ForwardOnly = 0, Keyset = 1, Dynamic = 2, Static = 3 };
+enum class LockType : int32_t { ReadOnly = 1, Pessimistic = 2, Optimistic = 3 };
+enum class EditMode : int32_t { None = 0, InProgress = 1, Add = 2 };
+enum class ObjectState : int32_t { Closed = 0, Open = 1 };
+constexpr int32_t ExecuteNoRecords = 128;
+constexpr int32_t OptionUnspecified = -1;
+constexpr int32_t IsolationReadCommitted = 4096;
+constexpr int32_t IsolationRepeatableRead = 65536;
+constexpr int32_t IsolationSerializable = 1048576;
+
+// What a PostgreSQL column (type oid, type modifier, from a table or computed) looks like as an
+// ADO field.
+struct ColumnShape {
+    DataType type = DataType::VarChar;
+    int32_t definedSize = 0;
+    int precision = 0;
+    int numericScale = 0;
+};
+ColumnShape shapeOf(uint32_t typeOid, int typeModifier, bool fromTable);
+
+// A server value (text format) as the QVariant the field gives.
+QVariant decodeValue(uint32_t typeOid, const char* text, int length);
+
+// A value given to a field or parameter as the server's text for a column of that type;
+// nullopt for Null. ok is false when the value cannot become that type.
+std::optional<QByteArray> encodeValue(uint32_t typeOid, const QVariant& value, bool& ok);
+
+} // namespace ado

@@ -1,0 +1,53 @@
+// VB's App object: what the program knows of itself. Title, version and the other texts
+// start from the QCoreApplication's name and version and may be set by the program.
+// PrevInstance is True when another process of the same program (by EXEName) ran first on
+// this machine for this user; it is decided once, by an instance lock in the temporary folder.
+// Left out: HelpFile, LogMode and event logging, OLE request settings, hInstance.
+#pragma once
+
+#include <QLockFile>
+#include <QString>
+#include <cstdint>
+#include <memory>
+
+namespace rt {
+
+class AppObject {
+public:
+    QString title() const;
+    void setTitle(const QString& title) { title_ = title; }
+    // The program's folder, without a trailing separator.
+    QString path() const;
+    // The program's file name without folder or extension.
+    QString exeName() const;
+    bool prevInstance();
+
+    int16_t major() const;
+    int16_t minor() const;
+    int16_t revision() const;
+    void setVersion(int16_t major, int16_t minor, int16_t revision);
+
+    QString companyName, productName, fileDescription, legalCopyright, comments;
+
+private:
+    QString title_;
+    bool versionSet_ = false;
+    int16_t major_ = 0, minor_ = 0, revision_ = 0;
+    std::unique_ptr<class InstanceLock> instance_;
+};
+
+AppObject& App();
+
+// One instance of a program: the first holder of the lock named `name` in the temporary
+// folder owns it until it goes (or its process dies); later ones see a previous instance.
+class InstanceLock {
+public:
+    explicit InstanceLock(const QString& name);
+    bool previousInstance() const { return !owned_; }
+
+private:
+    QLockFile lock_;
+    bool owned_;
+};
+
+} // namespace rt

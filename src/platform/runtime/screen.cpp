@@ -1,0 +1,71 @@
+// The Screen object.
+#include "runtime/screen.h"
+
+#include "runtime/form.h"
+#include "runtime/twips.h"
+
+#include <QApplication>
+#include <QCursor>
+#include <QScreen>
+
+namespace rt {
+
+ScreenObject& Screen()
+{
+    static ScreenObject screen;
+    return screen;
+}
+
+int32_t ScreenObject::twipsPerPixelX() const
+{
+    return TwipsPerPixel;
+}
+
+int32_t ScreenObject::twipsPerPixelY() const
+{
+    return TwipsPerPixel;
+}
+
+int32_t ScreenObject::width() const
+{
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    return screen ? twipsFromPixels(screen->geometry().width()) : 0;
+}
+
+int32_t ScreenObject::height() const
+{
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    return screen ? twipsFromPixels(screen->geometry().height()) : 0;
+}
+
+Form* ScreenObject::activeForm() const
+{
+    return rt::activeForm();
+}
+
+Control* ScreenObject::activeControl() const
+{
+    const Form* form = activeForm();
+    return form ? form->activeControl() : nullptr;
+}
+
+bool ScreenObject::setMousePointer(int16_t pointer)
+{
+    static const Qt::CursorShape shapes[] = {
+        Qt::ArrowCursor, Qt::ArrowCursor, Qt::CrossCursor, Qt::IBeamCursor, Qt::ArrowCursor,
+        Qt::SizeAllCursor, Qt::SizeBDiagCursor, Qt::SizeVerCursor, Qt::SizeFDiagCursor, Qt::SizeHorCursor,
+        Qt::UpArrowCursor, Qt::WaitCursor, Qt::ForbiddenCursor, Qt::BusyCursor, Qt::WhatsThisCursor,
+        Qt::SizeAllCursor,
+    };
+    if (pointer < vbDefault || pointer > vbSizeAll)
+        return false;
+    // One override at a time: the application's stack holds at most the one we put there.
+    if (mousePointer_ != vbDefault)
+        QApplication::restoreOverrideCursor();
+    mousePointer_ = pointer;
+    if (pointer != vbDefault)
+        QApplication::setOverrideCursor(QCursor(shapes[pointer]));
+    return true;
+}
+
+} // namespace rt

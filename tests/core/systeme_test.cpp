@@ -1,0 +1,248 @@
+// Operating-system services: paths, file copy, opening documents, starting programs and
+// letting events run.
+#include "core/contexte.h"
+#include "core/horloge.h"
+#include "core/systeme.h"
+#include "environnement.h"
+#include "winapi/vberror.h"
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QFile>
+#include <QThread>
+#include <QTimer>
+
+using namespace vora;
+
+namespace {
+
+QString s(const char* t) { return QString::fromUtf8(t); }
+
+class Systeme : public EnvironnementLibrairie {
+protected:
+    void SetUp() override
+    {
+        EnvironnementLibrairie::SetUp();
+        chargerCatalogueLibrairie();
+    }
+
+    // An executable shell script in the Windows folder.
+    QString script(const QString& nom, const QByteArray& corps)
+    {
+        const QString chemin = ecrire(nom, "#!/bin/sh\n" + corps);
+        QFile::setPermissions(chemin, QFile::permissions(chemin) | QFile::ExeOwner | QFile::ReadOwner);
+        return chemin;
+    }
+
+    // Waits for a file that another process writes, letting events run.
+    static QByteArray attendreFichier(const QString& chemin)
+    {
+        QDeadlineTimer limite(20000);
+        while (!limite.hasExpired()) {
+            QFile f(chemin);
+            if (f.open(QIODevice::ReadOnly)) {
+                const QByteArray octets = f.readAll();
+                if (octets.endsWith("FIN\n"))
+                    return octets;
+            }
+            QThread::msleep(20);
+        }
+        return {};
+    }
+};
+
+} // namespace
+
+TEST_F(Systeme, ExtraireChemin)
+{
+    struct Case { const char* chemin; const char* dossier; const char* fichier; };
+    const Case cases[] = {
+        {"C:\\DATA\\FILE.TXT", "C:\\DATA\\", "FILE.TXT"},
+        {"FILE.TXT", "", "FILE.TXT"},
+        {"C:\\DATA\\", "C:\\DATA\\", ""},
+        {"/home/vora/lots.txt", "/home/vora/", "lots.txt"},
+        {"/home\\vora/x", "/home\\vora/", "x"},
+        {"", "", ""},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(LIB_ExtraireChemin(s(c.chemin), true), s(c.dossier)) << c.chemin;
+        EXPECT_EQ(LIB_ExtraireChemin(s(c.chemin), false), s(c.fichier)) << c.chemin;
+    }
+}
+
+TEST_F(Systeme, CopierFichier)
+{
+    const QString source = ecrire(s("source.txt"), "contenu");
+    const QString cible = windows.filePath(s("cible.txt"));
+    ecrire(s("cible.txt"), "ancien contenu plus long");
+    EXPECT_EQ(LIB_CopierFichier(source, cible, true), 0);
+    EXPECT_EQ(lire(cible), QByteArray("contenu"));
+
+    struct Case { QString source; QString cible; int32_t erreur; };
+    const Case cases[] = {
+        {windows.filePath(s("absent.txt")), cible, winapi::vbErrFileNotFound},
+        {source, windows.filePath(s("absent/cible.txt")), winapi::vbErrPathNotFound},
+        {source, windows.path(), winapi::vbErrPathFileAccess},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(LIB_CopierFichier(c.source, c.cible, false), c.erreur) << c.cible.toStdString();
+    EXPECT_TRUE(boites.calls().isEmpty());
+}
+
+TEST_F(Systeme, CopierFichierAsksRetryOrCancel)
+{
+    const QString absent = windows.filePath(s("absent.txt"));
+    const QString cible = windows.filePath(s("cible.txt"));
+    ctx().LangueUsager = s("FRA");
+    // Retry while the source is still missing, then it appears and the copy succeeds.
+    rt::MsgBoxHandler avant = rt::setMsgBoxHandler([&](const rt::MsgBoxCall& appel) -> int16_t {
+        EXPECT_EQ(appel.title, s("Erreur durant la copie du fichier"));
+        EXPECT_EQ(appel.prompt, s("Source = ") + absent + s("\r\n\r\nDestination = ") + cible +
+                                    s("\r\n\r\nErreur = File not found (53)"));
+        EXPECT_EQ(appel.buttons, 5);
+        ecrire(s("absent.txt"), "arrivé");
+        return rt::vbRetry;
+    });
+    EXPECT_EQ(LIB_CopierFichier(absent, cible, true), 0);
+    rt::setMsgBoxHandler(avant);
+    EXPECT_EQ(lire(cible), QByteArray("arrivé"));
+
+    QFile::remove(absent);
+    ctx().LangueUsager = s("ENG");
+    boites.queue(rt::vbCancel);
+    EXPECT_EQ(LIB_CopierFichier(absent, cible, true), winapi::vbErrFileNotFound);
+    ASSERT_EQ(boites.calls().size(), 1);
+    EXPECT_EQ(boites.calls()[0].title, s("Error while copying file"));
+    EXPECT_TRUE(boites.calls()[0].prompt.endsWith(s("\r\n\r\nError = File not found (53)")));
+}
+
+TEST_F(Systeme, AppelerObjetReportsWhatTheOpenerAnswers)
+{
+    QStringList ouverts;
+    int32_t reponse = 42;
+    OuvreurBureau avant = installerOuvreurBureau([&](const QString& f, const QString& d) {
+        ouverts << f + s("|") + d;
+        return reponse;
+    });
+    EXPECT_TRUE(LIB_AppelerObjet(nullptr, s("https://vora.example/aide"), true, s("/tmp")));
+    EXPECT_EQ(ouverts, QStringList{s("https://vora.example/aide|/tmp")});
+
+    struct Case { int32_t reponse; const char* raison; };
+    const Case cases[] = {{2, "L4854"}, {31, "L4853"}, {5, "5"}, {32, "32"}};
+    for (const Case& c : cases) {
+        boites.clear();
+        reponse = c.reponse;
+        EXPECT_FALSE(LIB_AppelerObjet(nullptr, s("lettre.doc"), false, QString()));
+        EXPECT_TRUE(boites.calls().isEmpty());
+        EXPECT_FALSE(LIB_AppelerObjet(nullptr, s("lettre.doc"), true, QString()));
+        ASSERT_EQ(boites.calls().size(), 1);
+        EXPECT_EQ(boites.calls()[0].prompt, s("LIB_AppelerObjet (lettre.doc)\r\n\r\n") + s(c.raison));
+        EXPECT_EQ(boites.calls()[0].title, s("L58"));
+        EXPECT_EQ(boites.calls()[0].buttons, 64);
+    }
+
+    // An empty file is reported whatever the switch, and the opener is not asked.
+    boites.clear();
+    ouverts.clear();
+    EXPECT_FALSE(LIB_AppelerObjet(nullptr, QString(), false, QString()));
+    EXPECT_TRUE(ouverts.isEmpty());
+    ASSERT_EQ(boites.calls().size(), 1);
+    EXPECT_EQ(boites.calls()[0].prompt, s("LIB_AppelerObjet - L2562"));
+    EXPECT_EQ(boites.calls()[0].title, s("Erreur / Error ( LIBUT110 )"));
+    installerOuvreurBureau(avant);
+}
+
+TEST_F(Systeme, AppelerObjetWithTheSystemOpener)
+{
+    // A missing document: reported as not found, nothing started.
+    EXPECT_FALSE(LIB_AppelerObjet(nullptr, s("absent.doc"), true, windows.path()));
+    ASSERT_EQ(boites.calls().size(), 1);
+    EXPECT_TRUE(boites.calls()[0].prompt.endsWith(s("\r\n\r\nL4854")));
+
+    // A program is started in the working folder given.
+    QTemporaryDir travail;
+    const QString prog = script(s("ouvre.sh"), "pwd > ouvert.txt\necho FIN >> ouvert.txt\n");
+    EXPECT_TRUE(LIB_AppelerObjet(nullptr, prog, true, travail.path()));
+    EXPECT_EQ(attendreFichier(travail.filePath(s("ouvert.txt"))), QDir(travail.path()).canonicalPath().toUtf8() + "\nFIN\n");
+}
+
+TEST_F(Systeme, ExecuterPassesArgumentsWithoutAShell)
+{
+    const QString sortie = windows.filePath(s("args.txt"));
+    const QString prog = script(s("prog.sh"), "for a in \"$@\"; do echo \"[$a]\"; done > \"$VORA_SORTIE\"\necho FIN >> \"$VORA_SORTIE\"\n");
+    fixer("VORA_SORTIE", sortie.toUtf8());
+    QString arguments = s("un \"deux mots\" ;touch_pwned $(id) `x` > f | y");
+    const QVariant tache = LIB_Executer(prog, 1, arguments);
+    EXPECT_GT(tache.toDouble(), 0);
+    EXPECT_EQ(arguments, s(" un \"deux mots\" ;touch_pwned $(id) `x` > f | y"));
+    EXPECT_EQ(attendreFichier(sortie), QByteArray("[un]\n[deux mots]\n[;touch_pwned]\n[$(id)]\n[`x`]\n[>]\n[f]\n[|]\n[y]\nFIN\n"));
+    EXPECT_TRUE(boites.calls().isEmpty());
+}
+
+TEST_F(Systeme, ExecuterFailures)
+{
+    const QString absent = windows.filePath(s("absent.sh"));
+    EXPECT_EQ(LIB_Executer(absent).toDouble(), 0);
+    ASSERT_EQ(boites.calls().size(), 1);
+    EXPECT_EQ(boites.calls()[0].prompt, absent);
+    EXPECT_EQ(boites.calls()[0].title, s("Erreur / Error"));
+
+    // A file that is no program: the run time's error is shown with the program's name.
+    boites.clear();
+    const QString texte = ecrire(s("notes.txt"), "pas un programme");
+    QFile::setPermissions(texte, QFile::ReadOwner | QFile::WriteOwner);
+    EXPECT_EQ(LIB_Executer(texte).toDouble(), 0);
+    ASSERT_EQ(boites.calls().size(), 1);
+    EXPECT_EQ(boites.calls()[0].prompt,
+              s("LIB_Executer (") + texte + s(")\r\n\r\nInvalid procedure call or argument (5)"));
+    winapi::Err().clear();
+}
+
+TEST_F(Systeme, DoEventsRunsAtMostOnceASecond)
+{
+    QTime heure;
+    installerHorloge([&] { return QDateTime(QDate(2026, 3, 9), heure); });
+    struct Etape { QTime heure; bool passe; };
+    const Etape etapes[] = {
+        {QTime(10, 0, 0), true},         // the first pass runs
+        {QTime(10, 0, 0, 500), false},   // within the second
+        {QTime(10, 0, 1), false},        // exactly one second is not more
+        {QTime(10, 0, 1, 10), true},     // more than one second
+        {QTime(10, 0, 1, 900), false},
+        {QTime(9, 0, 0), true},          // the clock went back (midnight)
+    };
+    for (const Etape& e : etapes) {
+        heure = e.heure;
+        bool passe = false;
+        QTimer::singleShot(0, QCoreApplication::instance(), [&] { passe = true; });
+        LIB_DoEvents();
+        EXPECT_EQ(passe, e.passe) << e.heure.toString("hh:mm:ss.zzz").toStdString();
+        QCoreApplication::processEvents();   // the event left waiting runs here
+    }
+}
+
+TEST_F(Systeme, AttendreLetsEventsRunUntilTheTimeHasPassed)
+{
+    QTime heure(10, 0, 0);
+    int lectures = 0;
+    installerHorloge([&] {
+        ++lectures;
+        heure = heure.addMSecs(100);   // every reading of the clock is 0.1 second later
+        return QDateTime(QDate(2026, 3, 9), heure);
+    });
+    int passes = 0;
+    QTimer minuterie;
+    QObject::connect(&minuterie, &QTimer::timeout, [&] { ++passes; });
+    minuterie.start(0);
+    LIB_Attendre(1.0f);
+    EXPECT_EQ(lectures, 11);
+    EXPECT_EQ(heure, QTime(10, 0, 1, 100));
+    EXPECT_GE(passes, 1);
+
+    // Midnight ends the wait early.
+    heure = QTime(23, 59, 59, 700);
+    lectures = 0;
+    LIB_Attendre(5.0f);
+    EXPECT_EQ(lectures, 3);   // 59.8 to start, 59.9, then 0.0 the next day
+}

@@ -1,0 +1,203 @@
+// The SQL Server text the data layer sends, as PostgreSQL receives it.
+#include "ado/dialect.h"
+
+#include <cctype>
+#include <cctype>
+#include <gtest/gtest.h>
+#include <ostream>
+#include <string>
+#include <ostream>
+#include <string>
+
+using namespace ado::dialect;
+
+namespace {
+
+struct RewriteCase {
+    const char* in;
+    Kind kind;
+    const char* out; // for Kind::Sql
+};
+
+// Short readable test names: the case's text reduced to letters, digits and "_".
+void PrintTo(const RewriteCase& c, std::ostream* os)
+{
+    std::string name;
+    for (const char* p = c.in; *p && name.size() < 48; ++p)
+        name += std::isalnum(static_cast<unsigned char>(*p)) ? *p : '_';
+    *os << name;
+}
+
+class Rewrite : public testing::TestWithParam<RewriteCase> {};
+
+TEST_P(Rewrite, GivesThePostgreSqlStatement)
+{
+    const RewriteCase& c = GetParam();
+    const Statement st = rewrite(QString::fromUtf8(c.in));
+    EXPECT_EQ(int(st.kind), int(c.kind)) << c.in;
+    if (c.kind == Kind::Sql) {
+        EXPECT_EQ(st.sql.toStdString(), c.out);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Dialect, Rewrite,
+    testing::Values(
+        RewriteCase{"BEGIN TRANSACTION TVORA", Kind::Begin, ""},
+        RewriteCase{"COMMIT TRANSACTION TVORA", Kind::Commit, ""},
+        RewriteCase{"ROLLBACK TRANSACTION TVORA", Kind::Rollback, ""},
+        RewriteCase{"begin tran", Kind::Begin, ""},
+        RewriteCase{"START TRANSACTION", Kind::Begin, ""},
+        RewriteCase{"COMMIT WORK", Kind::Commit, ""},
+        RewriteCase{"ROLLBACK WORK;", Kind::Rollback, ""},
+        RewriteCase{"SET DATEFORMAT mdy", Kind::Sql, "SET DateStyle = 'ISO, MDY'"},
+        // 0 fails at once on the original engine: the smallest wait here, not "forever".
+        RewriteCase{"SET LOCK_TIMEOUT 0", Kind::Sql, "SET lock_timeout = 1"},
+        RewriteCase{"SET LOCK_TIMEOUT 5000", Kind::Sql, "SET lock_timeout = 5000"},
+        RewriteCase{"SET LOCK_TIMEOUT -1", Kind::Sql, "SET lock_timeout = 0"},
+        RewriteCase{"SET IMPLICIT_TRANSACTIONS OFF", Kind::Nothing, ""},
+        RewriteCase{"SET CURSOR_CLOSE_ON_COMMIT OFF", Kind::Nothing, ""},
+        RewriteCase{"SELECT * FROM T WHERE A = ? AND B = '?' AND C = ?", Kind::Sql,
+                    "SELECT * FROM T WHERE A = $1 AND B = '?' AND C = $2"},
+        RewriteCase{"SELECT * FROM T WHERE N = 'it''s ?' AND M = ?", Kind::Sql,
+                    "SELECT * FROM T WHERE N = 'it''s ?' AND M = $1"},
+        RewriteCase{"CREATE TABLE T (A DECIMAL(10,2), B TEXT, C BIT, D DATETIME, E  FLOAT, F INT, G CHARACTER(10))",
+                    Kind::Sql,
+                    "CREATE TABLE T (A DECIMAL(10,2), B TEXT, C boolean, D timestamp(3), E  double precision, F INT, "
+                    "G CHARACTER(10))"},
+        RewriteCase{"ALTER TABLE T ADD X SMALLDATETIME", Kind::Sql, "ALTER TABLE T ADD X timestamp(0)"},
+        RewriteCase{"ALTER TABLE T DROP COLUMN X", Kind::Sql, "ALTER TABLE T DROP COLUMN X"},
+        // A type name inside a default value is text, not a type.
+        RewriteCase{"CREATE TABLE T (A CHAR(5) DEFAULT 'BIT')", Kind::Sql, "CREATE TABLE T (A CHAR(5) DEFAULT 'BIT')"},
+        RewriteCase{"CREATE UNIQUE INDEX T_P ON T (A ASC, B)", Kind::Sql, "CREATE UNIQUE INDEX T_P ON T (A ASC, B)"},
+        RewriteCase{"EXEC sp_rename 'T.OLD', 'NEW', 'COLUMN'", Kind::Sql, "ALTER TABLE T RENAME COLUMN OLD TO NEW"},
+        RewriteCase{"sp_rename 'A;DROP','B'", Kind::Sql, "ALTER TABLE \"A;DROP\" RENAME TO B"},
+        // Whole integer values are quoted, so that 0 and 1 also fit a BIT (boolean) column.
+        RewriteCase{"INSERT INTO T (A, B, C) VALUES (1, 'x, 2', -1)", Kind::Sql,
+                    "INSERT INTO T (A, B, C) VALUES ('1', 'x, 2', '-1')"},
+        RewriteCase{"INSERT INTO T (A, B) VALUES (1 + 2, SUBSTRING('abc', 1, 2))", Kind::Sql,
+                    "INSERT INTO T (A, B) VALUES (1 + 2, SUBSTRING('abc', 1, 2))"},
+        RewriteCase{"UPDATE T SET A = 1, B = 'x', C = C + 1 WHERE K = 5", Kind::Sql,
+                    "UPDATE T SET A = '1', B = 'x', C = C + 1 WHERE K = 5"},
+        RewriteCase{"INSERT INTO T (A) VALUES (?)", Kind::Sql, "INSERT INTO T (A) VALUES ($1)"},
+        // Outside CREATE/ALTER TABLE the words stay as they are.
+        RewriteCase{"SELECT BIT FROM T", Kind::Sql, "SELECT BIT FROM T"}));
+
+TEST(Dialect, VersionIsAnsweredInTheShapeTheDataLayerCuts)
+{
+    const Statement st = rewrite(QStringLiteral("SELECT @@version"));
+    ASSERT_EQ(st.kind, Kind::Sql);
+    EXPECT_TRUE(st.sql.startsWith(QLatin1String("SELECT 'PostgreSQL '")));
+    EXPECT_EQ(st.parameters, 0);
+}
+
+TEST(Dialect, MarkersAreCounted)
+{
+    int n = -1;
+    EXPECT_EQ(numberMarkers(QStringLiteral("UPDATE T SET A = ? WHERE \"?\" = ? -- ?\n AND B = ?"), &n).toStdString(),
+              "UPDATE T SET A = $1 WHERE \"?\" = $2 -- ?\n AND B = $3");
+    EXPECT_EQ(n, 3);
+}
+
+struct GuardCase {
+    const char* in;
+    const char* out;
+};
+
+// Short readable test names: the case's text reduced to letters, digits and "_".
+void PrintTo(const GuardCase& c, std::ostream* os)
+{
+    std::string name;
+    for (const char* p = c.in; *p && name.size() < 48; ++p)
+        name += std::isalnum(static_cast<unsigned char>(*p)) ? *p : '_';
+    *os << name;
+}
+
+class Guard : public testing::TestWithParam<GuardCase> {};
+
+TEST_P(Guard, ChecksTheRowsTouched)
+{
+    EXPECT_EQ(guardRowLocks(QString::fromUtf8(GetParam().in)).toStdString(), GetParam().out);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Dialect, Guard,
+    testing::Values(
+        GuardCase{"UPDATE T SET A = 1 WHERE K = 2 OR K = 3",
+                  "UPDATE T SET A = 1 WHERE (K = 2 OR K = 3) AND vora_row_free(T.tableoid, T.ctid)"},
+        GuardCase{"DELETE FROM T", "DELETE FROM T WHERE vora_row_free(T.tableoid, T.ctid)"},
+        GuardCase{"DELETE FROM T WHERE A IN (SELECT B FROM U WHERE C = 1)",
+                  "DELETE FROM T WHERE (A IN (SELECT B FROM U WHERE C = 1)) AND vora_row_free(T.tableoid, T.ctid)"},
+        GuardCase{"UPDATE T SET N = 'WHERE' WHERE K = 1",
+                  "UPDATE T SET N = 'WHERE' WHERE (K = 1) AND vora_row_free(T.tableoid, T.ctid)"},
+        GuardCase{"INSERT INTO T VALUES (1)", "INSERT INTO T VALUES (1)"},
+        GuardCase{"SELECT * FROM T", "SELECT * FROM T"}));
+
+TEST(Dialect, SelectAnalysis)
+{
+    const Query one = analyseSelect(QStringLiteral("SELECT * FROM VORUSA04 WHERE A = $1 ORDER BY A, B"));
+    EXPECT_EQ(one.table.toStdString(), "VORUSA04");
+    EXPECT_TRUE(one.updatable);
+    EXPECT_EQ(one.items, QStringList{QStringLiteral("*")});
+    EXPECT_EQ(withRowId(QStringLiteral("SELECT * FROM T WHERE A = 1"), analyseSelect(QStringLiteral("SELECT * FROM T WHERE A = 1")))
+                  .toStdString(),
+              "SELECT *, ctid AS vora_rowid FROM T WHERE A = 1");
+
+    const Query alias = analyseSelect(QStringLiteral("SELECT A.X, A.Y FROM T1 A WHERE A.X = 1"));
+    EXPECT_EQ(alias.table.toStdString(), "T1");
+    EXPECT_EQ(alias.items, (QStringList{QStringLiteral("A.X"), QStringLiteral("A.Y")}));
+
+    for (const char* notUpdatable : {"SELECT A.X FROM T1 A, T2 B WHERE A.X = B.X", "SELECT COUNT(*) FROM T",
+                                     "SELECT DISTINCT A FROM T", "SELECT A FROM T GROUP BY A",
+                                     "SELECT A.X FROM T1 A LEFT OUTER JOIN T2 B ON A.X = B.X",
+                                     "SELECT 'FROM' , SUBSTRING(N, 1, 2) FROM T UNION SELECT 'x', 'y' FROM U"})
+        EXPECT_FALSE(analyseSelect(QString::fromLatin1(notUpdatable)).updatable) << notUpdatable;
+
+    const Query nested = analyseSelect(QStringLiteral("SELECT (SELECT MAX(B) FROM U), 'a,b' FROM T"));
+    EXPECT_EQ(nested.items.size(), 2);
+    EXPECT_EQ(nested.table.toStdString(), "T");
+}
+
+TEST(Dialect, UnnamedItems)
+{
+    for (const char* unnamed : {"COUNT(*)", "MAX(A)", "A + 1", "'text'", "X + Y", "CASE WHEN A = 1 THEN 2 ELSE 3 END"})
+        EXPECT_TRUE(isUnnamedItem(QString::fromLatin1(unnamed))) << unnamed;
+    for (const char* named : {"A", "T.A", "COUNT(*) AS NB", "COUNT(*) NB", "0 AS NB", "*", "T.*", "A + 1 AS B"})
+        EXPECT_FALSE(isUnnamedItem(QString::fromLatin1(named))) << named;
+}
+
+} // namespace
+
+namespace {
+
+// Broken or truncated texts must come back as some text, never read past their end.
+TEST(Dialect, MalformedTextsAreHandledSafely)
+{
+    const char* odd[] = {"", "'", "\"", "[", "(((", ")))", "SELECT", "SELECT FROM", "SELECT * FROM", "UPDATE",
+                         "UPDATE T SET", "UPDATE T SET A =", "UPDATE T SET , = ,", "DELETE FROM", "DELETE",
+                         "INSERT INTO T VALUES (", "INSERT INTO T VALUES", "INSERT INTO T VALUES (1, '2", "/*", "--",
+                         "SELECT * FROM T WHERE '?", "SELECT ? FROM T WHERE A = '?' AND B = ?)", "sp_rename ''",
+                         "sp_rename 'a',''", "CREATE TABLE", "CREATE TABLE T (A BIT", "SET", "SET LOCK_TIMEOUT x",
+                         "SELECT A AS FROM T", "SELECT (SELECT FROM) FROM (", "UPDATE T SET A = 1 WHERE",
+                         "UPDATE T SET A = 1 RETURNING", "SELECT 'a'')' FROM T WHERE ?"};
+    for (const char* text : odd) {
+        const QString t = QString::fromLatin1(text);
+        const Statement st = rewrite(t);
+        (void)guardRowLocks(st.sql);
+        const Query q = analyseSelect(st.sql);
+        (void)withRowId(st.sql, q);
+        for (const QString& item : q.items)
+            (void)isUnnamedItem(item);
+        (void)quoteIntegerValues(t);
+        int n = -1;
+        (void)numberMarkers(t, &n);
+        EXPECT_GE(n, 0) << text;
+    }
+    int n = 0;
+    numberMarkers(QStringLiteral("SELECT 'a'')' FROM T WHERE ?"), &n);
+    EXPECT_EQ(n, 1);
+    numberMarkers(QStringLiteral("SELECT * FROM T WHERE '?"), &n);
+    EXPECT_EQ(n, 0); // an unterminated quote runs to the end
+}
+
+} // namespace

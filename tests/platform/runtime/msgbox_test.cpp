@@ -1,0 +1,128 @@
+// The message box: the scripted handler of tests, default answers per button set, and the
+// real dialog driven from inside its own loop.
+#include "runtime/msgbox.h"
+
+#include <QApplication>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTimer>
+#include <gtest/gtest.h>
+#include <ostream>
+
+using namespace rt;
+
+namespace {
+
+TEST(ScriptedMsgBoxTest, RecordsEveryBoxAndAnswersFromTheQueue)
+{
+    ScriptedMsgBox script;
+    script.queue(vbNo);
+    EXPECT_EQ(MsgBox("Supprimer ?", vbYesNo + vbQuestion, "Confirmation"), vbNo);
+    EXPECT_EQ(MsgBox("Terminé"), vbOK) << "an empty queue answers the default button";
+    ASSERT_EQ(script.calls().size(), 2);
+    EXPECT_EQ(script.calls().at(0).prompt, "Supprimer ?");
+    EXPECT_EQ(script.calls().at(0).buttons, vbYesNo + vbQuestion);
+    EXPECT_EQ(script.calls().at(0).title, "Confirmation");
+    EXPECT_EQ(script.calls().at(1).title, "");
+    script.clear();
+    EXPECT_TRUE(script.calls().isEmpty());
+}
+
+TEST(ScriptedMsgBoxTest, NestedScriptsRestoreTheOuterOne)
+{
+    ScriptedMsgBox outer;
+    {
+        ScriptedMsgBox inner;
+        MsgBox("dedans");
+        EXPECT_EQ(inner.calls().size(), 1);
+    }
+    MsgBox("dehors");
+    ASSERT_EQ(outer.calls().size(), 1);
+    EXPECT_EQ(outer.calls().at(0).prompt, "dehors");
+}
+
+struct DefaultCase {
+    int32_t buttons;
+    int16_t answer;
+};
+
+void PrintTo(const DefaultCase& c, std::ostream* out)
+{
+    *out << "buttons " << c.buttons;
+}
+
+class DefaultAnswers : public ::testing::TestWithParam<DefaultCase> {};
+
+TEST_P(DefaultAnswers, DefaultButtonGivesTheAnswer)
+{
+    EXPECT_EQ(defaultAnswer(GetParam().buttons), GetParam().answer);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, DefaultAnswers,
+    ::testing::Values(DefaultCase{vbOKOnly, vbOK}, DefaultCase{vbOKCancel, vbOK},
+                      DefaultCase{vbOKCancel + vbDefaultButton2, vbCancel},
+                      DefaultCase{vbAbortRetryIgnore, vbAbort},
+                      DefaultCase{vbAbortRetryIgnore + vbDefaultButton3, vbIgnore},
+                      DefaultCase{vbYesNoCancel + vbDefaultButton2 + vbExclamation, vbNo},
+                      DefaultCase{vbYesNo + vbDefaultButton2, vbNo}, DefaultCase{vbRetryCancel, vbRetry},
+                      DefaultCase{vbYesNo + vbDefaultButton3, vbYes},
+                      DefaultCase{vbOKOnly + vbDefaultButton2 + vbCritical, vbOK}));
+
+// Runs `act` on the message box once it is up.
+void whenBoxShows(std::function<void(QMessageBox&)> act)
+{
+    QTimer::singleShot(0, [act = std::move(act)] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box) {
+            whenBoxShows(act);
+            return;
+        }
+        act(*box);
+    });
+}
+
+QPushButton* buttonNamed(QMessageBox& box, const QString& text)
+{
+    for (QAbstractButton* b : box.buttons())
+        if (b->text() == text)
+            return qobject_cast<QPushButton*>(b);
+    return nullptr;
+}
+
+TEST(RealMsgBox, ShowsButtonsIconAndTitleAndAnswersTheClickedButton)
+{
+    QStringList texts;
+    QString title;
+    QMessageBox::Icon icon = QMessageBox::NoIcon;
+    QString defaultText;
+    whenBoxShows([&](QMessageBox& box) {
+        for (QAbstractButton* b : box.buttons())
+            texts.append(b->text());
+        title = box.windowTitle();
+        icon = box.icon();
+        defaultText = box.defaultButton()->text();
+        buttonNamed(box, "Non")->click();
+    });
+    const int16_t answer = MsgBox("Continuer ?", vbYesNoCancel + vbQuestion + vbDefaultButton2);
+    EXPECT_EQ(answer, vbNo);
+    texts.sort();
+    EXPECT_EQ(texts, QStringList({"Annuler", "Non", "Oui"}));
+    EXPECT_EQ(title, QApplication::applicationName()) << "an empty title takes the application's";
+    EXPECT_EQ(icon, QMessageBox::Question);
+    EXPECT_EQ(defaultText, "Non");
+}
+
+TEST(RealMsgBox, ClosingTheBoxAnswersCancelWhenThereIsOne)
+{
+    whenBoxShows([](QMessageBox& box) { box.close(); });
+    EXPECT_EQ(MsgBox("Quitter ?", vbOKCancel + vbExclamation, "Sortie"), vbCancel);
+    whenBoxShows([](QMessageBox& box) {
+        EXPECT_EQ(box.windowTitle(), "Info");
+        EXPECT_EQ(box.icon(), QMessageBox::Information);
+        box.close();
+    });
+    EXPECT_EQ(MsgBox("Fait", vbInformation, "Info"), vbOK);
+}
+
+} // namespace

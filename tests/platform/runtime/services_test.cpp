@@ -1,0 +1,150 @@
+// The clock (Timer, Now, Sleep), App, Screen, the clipboard, DoEvents and Beep.
+#include "formtest.h"
+
+#include "runtime/app.h"
+#include "runtime/clock.h"
+#include "runtime/screen.h"
+#include "runtime/textbox.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QGuiApplication>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+using namespace rt;
+
+namespace {
+
+QDateTime at(int h, int m, int s, int ms = 0)
+{
+    return QDateTime(QDate(2026, 12, 14), QTime(h, m, s, ms));
+}
+
+TEST(Clock, TimerGivesSecondsSinceMidnightFromTheInstalledClock)
+{
+    FakeClockScope fake(at(10, 0, 0, 500));
+    EXPECT_FLOAT_EQ(TimerSeconds(), 36000.5f);
+    fake.clock().advance(61000);
+    EXPECT_FLOAT_EQ(TimerSeconds(), 36061.5f);
+    EXPECT_EQ(Now(), at(10, 1, 1, 500));
+}
+
+TEST(Clock, SleepAdvancesAFakeClockWithoutWaiting)
+{
+    FakeClockScope fake(at(23, 59, 59, 980));
+    Sleep(10);
+    EXPECT_FLOAT_EQ(TimerSeconds(), 86399.99f);
+    Sleep(10);
+    EXPECT_EQ(Now(), QDateTime(QDate(2026, 12, 15), QTime(0, 0)));
+    EXPECT_FLOAT_EQ(TimerSeconds(), 0.0f) << "past midnight the count starts again";
+    Sleep(10);
+    EXPECT_FLOAT_EQ(TimerSeconds(), 0.01f);
+}
+
+TEST(Clock, ScopesRestoreTheClockTheyReplaced)
+{
+    {
+        FakeClockScope outer(at(8, 0, 0));
+        {
+            FakeClockScope inner(at(9, 0, 0));
+            EXPECT_EQ(Now(), at(9, 0, 0));
+        }
+        EXPECT_EQ(Now(), at(8, 0, 0));
+    }
+    EXPECT_LE(qAbs(Now().secsTo(QDateTime::currentDateTime())), 5) << "the system clock is back";
+}
+
+TEST(AppObject, NamesAndVersionOfTheProgram)
+{
+    EXPECT_EQ(App().exeName(), "test_platform_runtime");
+    EXPECT_EQ(App().path(), QDir::cleanPath(QCoreApplication::applicationDirPath()));
+    EXPECT_FALSE(App().path().endsWith('/'));
+    EXPECT_EQ(App().title(), "test_platform_runtime");
+    App().setTitle("Paie");
+    EXPECT_EQ(App().title(), "Paie");
+    App().setTitle(QString());
+    App().setVersion(7, 2, 31);
+    EXPECT_EQ(App().major(), 7);
+    EXPECT_EQ(App().minor(), 2);
+    EXPECT_EQ(App().revision(), 31);
+}
+
+TEST(AppObject, SecondHolderOfAnInstanceLockSeesAPreviousInstance)
+{
+    const QString name = QStringLiteral("vora-test-%1").arg(QCoreApplication::applicationPid());
+    auto first = std::make_unique<InstanceLock>(name);
+    EXPECT_FALSE(first->previousInstance());
+    {
+        InstanceLock second(name);
+        EXPECT_TRUE(second.previousInstance());
+    }
+    first.reset();
+    InstanceLock third(name);
+    EXPECT_FALSE(third.previousInstance()) << "the first one is gone";
+}
+
+TEST(ScreenObject, ScaleSizeAndActiveForm)
+{
+    EXPECT_EQ(Screen().twipsPerPixelX(), 15);
+    EXPECT_EQ(Screen().twipsPerPixelY(), 15);
+    const QRect geometry = QGuiApplication::primaryScreen()->geometry();
+    EXPECT_EQ(Screen().width(), geometry.width() * 15);
+    EXPECT_EQ(Screen().height(), geometry.height() * 15);
+    Form form("frmEcran");
+    auto* txt = form.add<TextBox>("txtA");
+    ASSERT_TRUE(rttest::showActive(form));
+    EXPECT_EQ(Screen().activeForm(), &form);
+    EXPECT_EQ(Screen().activeControl(), txt);
+}
+
+TEST(ScreenObject, MousePointerSetsAndRestoresTheOverrideCursor)
+{
+    ASSERT_EQ(QApplication::overrideCursor(), nullptr);
+    EXPECT_TRUE(Screen().setMousePointer(vbHourglass));
+    ASSERT_NE(QApplication::overrideCursor(), nullptr);
+    EXPECT_EQ(QApplication::overrideCursor()->shape(), Qt::WaitCursor);
+    EXPECT_TRUE(Screen().setMousePointer(vbArrowHourglass));
+    EXPECT_EQ(QApplication::overrideCursor()->shape(), Qt::BusyCursor);
+    EXPECT_FALSE(Screen().setMousePointer(99));
+    EXPECT_EQ(Screen().mousePointer(), vbArrowHourglass);
+    EXPECT_TRUE(Screen().setMousePointer(vbDefault));
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr) << "no override left behind";
+}
+
+TEST(ClipboardObject, TextAndPictures)
+{
+    Clipboard().setText("Collège du Nord");
+    EXPECT_EQ(Clipboard().getText(), "Collège du Nord");
+    EXPECT_TRUE(Clipboard().getFormat(vbCFText));
+    QImage image(4, 3, QImage::Format_RGB32);
+    image.fill(Qt::blue);
+    Clipboard().setData(image);
+    EXPECT_TRUE(Clipboard().getFormat(vbCFBitmap));
+    EXPECT_EQ(Clipboard().getData().size(), QSize(4, 3));
+    Clipboard().clear();
+    EXPECT_EQ(Clipboard().getText(), "");
+}
+
+TEST(Services, DoEventsRunsPendingEventsAndDeletions)
+{
+    bool ran = false;
+    QTimer::singleShot(0, [&] { ran = true; });
+    QPointer<QObject> doomed = new QObject;
+    doomed->deleteLater();
+    DoEvents();
+    EXPECT_TRUE(ran);
+    EXPECT_TRUE(doomed.isNull());
+}
+
+TEST(Services, BeepGoesThroughItsHook)
+{
+    int beeps = 0;
+    BeepHook previous = setBeepHook([&] { ++beeps; });
+    Beep();
+    Beep();
+    setBeepHook(previous);
+    EXPECT_EQ(beeps, 2);
+}
+
+} // namespace

@@ -1,0 +1,344 @@
+// Label, Frame, PictureBox, Image, Timer, Line, Shape and menus.
+#include "formtest.h"
+
+#include "runtime/buttons.h"
+#include "runtime/colors.h"
+#include "runtime/frame.h"
+#include "runtime/label.h"
+#include "runtime/menu.h"
+#include "runtime/pictures.h"
+#include "runtime/shapes.h"
+#include "runtime/textbox.h"
+#include "runtime/timer.h"
+#include "runtime/twips.h"
+
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPushButton>
+#include <gtest/gtest.h>
+#include <ostream>
+
+using namespace rt;
+using rttest::EventLog;
+
+namespace {
+
+class Widgets : public ::testing::Test {
+protected:
+    EventLog log;
+    Form form{"frmDivers"};
+};
+
+struct MarkerCase {
+    const char* caption;
+    const char* shown;
+};
+
+void PrintTo(const MarkerCase& c, std::ostream* out)
+{
+    *out << '"' << c.caption << '"';
+}
+
+class AccessMarkers : public ::testing::TestWithParam<MarkerCase> {};
+
+TEST_P(AccessMarkers, CaptionIsShownWithoutMarkers)
+{
+    EXPECT_EQ(withoutAccessMarkers(GetParam().caption), GetParam().shown);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, AccessMarkers,
+                         ::testing::Values(MarkerCase{"&Nom", "Nom"}, MarkerCase{"Pierre && Fils", "Pierre & Fils"},
+                                           MarkerCase{"Fin&", "Fin&"}, MarkerCase{"&&&A", "&A"},
+                                           MarkerCase{"Sans", "Sans"}, MarkerCase{"", ""}));
+
+TEST_F(Widgets, LabelCaptionRaisesChangeAndKeepsItsMarkers)
+{
+    auto* lbl = form.add<Label>("lblNom");
+    lbl->onChange = [&] { log("Change"); };
+    lbl->setCaption("&Nom :");
+    lbl->setCaption("&Nom :");
+    EXPECT_EQ(lbl->caption(), "&Nom :");
+    EXPECT_EQ(static_cast<QLabel*>(lbl->widget())->text(), "Nom :");
+    EXPECT_EQ(log.joined(), "Change");
+    lbl->setAlignment(vbRightJustify);
+    EXPECT_TRUE(static_cast<QLabel*>(lbl->widget())->alignment() & Qt::AlignRight);
+}
+
+TEST_F(Widgets, LabelAccessLetterFocusesTheNextControl)
+{
+    auto* first = form.add<TextBox>("txtPrenom");
+    auto* lbl = form.add<Label>("lblNom");
+    lbl->setCaption("&Nom :");
+    auto* hidden = form.add<TextBox>("txtCache");
+    hidden->setEnabled(false);
+    auto* name = form.add<TextBox>("txtNom");
+    ASSERT_TRUE(rttest::showActive(form));
+    ASSERT_EQ(form.activeControl(), first);
+    QTest::keyClick(first->widget(), Qt::Key_N, Qt::AltModifier);
+    DoEvents();
+    EXPECT_EQ(form.activeControl(), name) << "the disabled box is passed by";
+}
+
+TEST_F(Widgets, LabelAutoSizeFitsTheText)
+{
+    auto* lbl = form.add<Label>("lblLong");
+    lbl->move(0, 0, 150, 150);
+    lbl->setAutoSize(true);
+    lbl->setCaption("Un texte assez long pour dépasser");
+    EXPECT_GT(lbl->width(), 150);
+    EXPECT_EQ(lbl->width() % TwipsPerPixel, 0);
+}
+
+TEST_F(Widgets, LabelClickAndMouseEventsInTwipsStayWithTheLabel)
+{
+    auto* frame = form.add<Frame>("fraCadre");
+    frame->move(120, 120, 3000, 2000);
+    auto* lbl = form.add<Label>("lblA", -1, frame);
+    lbl->move(150, 300, 1500, 300);
+    lbl->setCaption("Cliquez");
+    lbl->onMouseDown = [&](int16_t button, int16_t shift, float x, float y) {
+        log(QStringLiteral("Down(%1,%2,%3,%4)").arg(button).arg(shift).arg(x).arg(y));
+    };
+    lbl->onMouseUp = [&](int16_t button, int16_t, float, float) { log(QStringLiteral("Up(%1)").arg(button)); };
+    lbl->onClick = [&] { log("Click"); };
+    frame->onClick = [&] { log("Frame.Click"); };
+    frame->onMouseDown = [&](int16_t, int16_t, float, float) { log("Frame.Down"); };
+    ASSERT_TRUE(rttest::showActive(form));
+    QTest::mouseClick(lbl->widget(), Qt::LeftButton, Qt::ShiftModifier, QPoint(4, 6));
+    EXPECT_EQ(log.joined(), "Down(1,1,60,90) Up(1) Click");
+    log.clear();
+    QTest::mouseClick(frame->widget(), Qt::RightButton, {}, QPoint(150, 100));
+    EXPECT_EQ(log.joined(), "Frame.Down Frame.Click");
+}
+
+TEST_F(Widgets, FrameCarriesEnabledAndVisibleToWhatItHolds)
+{
+    auto* frame = form.add<Frame>("fraA");
+    frame->setCaption("Adresse");
+    auto* txt = form.add<TextBox>("txtRue", -1, frame);
+    form.show();
+    frame->setEnabled(false);
+    EXPECT_FALSE(txt->widget()->isEnabled());
+    EXPECT_TRUE(txt->enabled());
+    frame->setEnabled(true);
+    frame->setVisible(false);
+    EXPECT_FALSE(txt->widget()->isVisible());
+    EXPECT_TRUE(txt->visible());
+    EXPECT_EQ(frame->caption(), "Adresse");
+}
+
+TEST_F(Widgets, ContainerCanChangeAtRunTime)
+{
+    auto* a = form.add<Frame>("fraA");
+    auto* b = form.add<PictureBox>("picB");
+    auto* txt = form.add<TextBox>("txtA", -1, a);
+    txt->move(300, 300, 1000, 300);
+    ASSERT_TRUE(txt->setContainer(b));
+    EXPECT_EQ(txt->widget()->parentWidget(), b->widget());
+    EXPECT_EQ(txt->widget()->pos(), QPoint(20, 20));
+    ASSERT_TRUE(txt->setContainer(nullptr));
+    EXPECT_EQ(txt->widget()->parentWidget(), form.clientArea());
+}
+
+TEST_F(Widgets, PictureBoxAndImageTakeThePictureSize)
+{
+    QPixmap picture(32, 24);
+    picture.fill(Qt::red);
+    auto* pic = form.add<PictureBox>("picA");
+    pic->setBorderStyle(0);
+    pic->setAutoSize(true);
+    pic->setPicture(picture);
+    EXPECT_EQ(pic->width(), 32 * 15);
+    EXPECT_EQ(pic->height(), 24 * 15);
+    EXPECT_EQ(pic->scaleWidth(), 480);
+    auto* img = form.add<Image>("imgA");
+    img->setPicture(picture);
+    EXPECT_EQ(img->width(), 480);
+    img->setStretch(true);
+    img->move(0, 0, 1500, 1500);
+    img->setPicture(picture);
+    EXPECT_EQ(img->width(), 1500) << "a stretched image keeps its size";
+    EXPECT_EQ(img->tabIndex(), -1);
+}
+
+TEST_F(Widgets, TimerRunsOnlyWhenEnabledWithAnInterval)
+{
+    auto* tmr = form.add<Timer>("tmrA");
+    int ticks = 0;
+    tmr->onTimer = [&] { ++ticks; };
+    EXPECT_FALSE(tmr->running());
+    EXPECT_FALSE(tmr->tick());
+    EXPECT_TRUE(tmr->setInterval(60000));
+    EXPECT_TRUE(tmr->running());
+    EXPECT_TRUE(tmr->tick());
+    tmr->setEnabled(false);
+    EXPECT_FALSE(tmr->running());
+    EXPECT_FALSE(tmr->tick());
+    tmr->setEnabled(true);
+    EXPECT_FALSE(tmr->setInterval(70000));
+    EXPECT_EQ(tmr->interval(), 60000);
+    tmr->setInterval(0);
+    EXPECT_FALSE(tmr->running());
+    EXPECT_EQ(ticks, 1);
+    EXPECT_EQ(tmr->widget(), nullptr);
+}
+
+TEST_F(Widgets, TimerFiresThroughTheEventLoop)
+{
+    auto* tmr = form.add<Timer>("tmrA");
+    int ticks = 0;
+    tmr->onTimer = [&] { ++ticks; };
+    tmr->setInterval(1);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return ticks >= 2; }));
+}
+
+struct LineCase {
+    int32_t x1, y1, x2, y2;
+    int16_t width;
+    QRect box;
+};
+
+void PrintTo(const LineCase& c, std::ostream* out)
+{
+    *out << c.x1 << "," << c.y1 << " to " << c.x2 << "," << c.y2 << " width " << c.width;
+}
+
+class LineBox : public ::testing::TestWithParam<LineCase> {};
+
+TEST_P(LineBox, LineCoversItsEndsWithRoomForThePen)
+{
+    const LineCase& c = GetParam();
+    Form form("frmLigne");
+    auto* line = form.add<Line>("linA");
+    line->setBorderWidth(c.width);
+    line->setEnds(c.x1, c.y1, c.x2, c.y2);
+    EXPECT_EQ(line->x1(), c.x1);
+    EXPECT_EQ(line->y2(), c.y2);
+    EXPECT_EQ(line->widget()->geometry(), c.box);
+    EXPECT_TRUE(line->widget()->testAttribute(Qt::WA_TransparentForMouseEvents));
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, LineBox,
+                         ::testing::Values(LineCase{100, 300, 2000, 300, 1, QRect(6, 19, 129, 2)},
+                                           LineCase{2000, 300, 100, 300, 1, QRect(6, 19, 129, 2)},
+                                           LineCase{150, 150, 150, 1500, 2, QRect(8, 8, 4, 94)}));
+
+TEST_F(Widgets, ShapeRefusesUnknownValues)
+{
+    auto* shp = form.add<Shape>("shpA");
+    shp->setShape(vbShapeCircle);
+    shp->setShape(9);
+    EXPECT_EQ(shp->shape(), vbShapeCircle);
+    EXPECT_FALSE(shp->setFillColor(int32_t(0x80000040)));
+    EXPECT_TRUE(shp->setFillColor(vbButtonFace));
+    shp->setFillStyle(vbFSSolid);
+    EXPECT_EQ(shp->fillStyle(), vbFSSolid);
+    EXPECT_EQ(shp->pen().color(), QApplication::palette().color(QPalette::Text));
+    shp->setBorderStyle(vbTransparentLine);
+    EXPECT_EQ(shp->pen().style(), Qt::NoPen);
+}
+
+TEST_F(Widgets, MenusBuildTheBarAndRaiseClick)
+{
+    auto* file = form.add<Menu>("mnuFichier");
+    file->setCaption("&Fichier");
+    auto* open = form.add<Menu>("mnuOuvrir", -1, file);
+    open->setCaption("&Ouvrir");
+    auto* sep = form.add<Menu>("mnuSep", -1, file);
+    sep->setCaption("-");
+    auto* quit = form.add<Menu>("mnuQuitter", -1, file);
+    quit->setCaption("&Quitter");
+    file->onClick = [&] { log("Fichier.Click"); };
+    open->onClick = [&] { log("Ouvrir.Click"); };
+    ASSERT_EQ(form.menuBar()->actions().size(), 1);
+    EXPECT_EQ(form.menuBar()->actions().at(0), file->action());
+    const QList<QAction*> items = file->subMenu()->actions();
+    ASSERT_EQ(items.size(), 3);
+    EXPECT_TRUE(items.at(1)->isSeparator());
+    open->action()->trigger();
+    EXPECT_EQ(log.joined(), "Ouvrir.Click");
+    open->setChecked(true);
+    EXPECT_TRUE(open->checked());
+    quit->setEnabled(false);
+    EXPECT_FALSE(quit->action()->isEnabled());
+    quit->setVisible(false);
+    EXPECT_FALSE(quit->action()->isVisible());
+    EXPECT_EQ(file->typeName(), "Menu");
+    EXPECT_EQ(open->tabIndex(), -1);
+    form.show();
+    log.clear();
+    file->subMenu()->popup(QPoint(0, 0));
+    EXPECT_EQ(log.joined(), "Fichier.Click") << "opening the list clicks its item";
+    file->subMenu()->hide();
+}
+
+TEST_F(Widgets, MenuArrayMembersLoadAfterTheLastMember)
+{
+    auto* file = form.add<Menu>("mnuFichier");
+    auto* recent = form.add<Menu>("mnuRecent", 0, file);
+    recent->setCaption("Premier");
+    auto* quit = form.add<Menu>("mnuQuitter", -1, file);
+    quit->setCaption("Quitter");
+    auto* second = form.load(*recent, 1);
+    ASSERT_NE(second, nullptr);
+    second->setCaption("Deuxième");
+    auto* third = form.load(*recent, 2);
+    third->setCaption("Troisième");
+    QStringList texts;
+    for (const QAction* a : file->subMenu()->actions())
+        texts.append(a->text());
+    EXPECT_EQ(texts, QStringList({"Premier", "Deuxième", "Troisième", "Quitter"}));
+    EXPECT_TRUE(third->visible()) << "a loaded menu keeps the Visible of its model";
+    int clicked = -1;
+    third->onClick = [&] { clicked = third->index(); };
+    third->action()->trigger();
+    EXPECT_EQ(clicked, 2);
+    EXPECT_TRUE(form.unloadControl(second));
+    DoEvents();
+    EXPECT_EQ(file->subMenu()->actions().size(), 3);
+}
+
+TEST_F(Widgets, CommandButtonShowsItsPictureOnlyInGraphicalStyle)
+{
+    auto* btn = form.add<CommandButton>("cmdRecherche");
+    QPixmap picture(32, 32);
+    picture.fill(Qt::darkGreen);
+    btn->setPicture(picture);
+    auto* push = static_cast<QPushButton*>(btn->widget());
+    EXPECT_TRUE(push->icon().isNull()) << "standard style shows no picture";
+    btn->setStyle(vbButtonGraphical);
+    EXPECT_FALSE(push->icon().isNull());
+    EXPECT_EQ(push->iconSize(), QSize(32, 32));
+    btn->setStyle(7);
+    EXPECT_EQ(btn->style(), vbButtonGraphical);
+    btn->setCaption("");
+    EXPECT_EQ(btn->caption(), "");
+}
+
+TEST_F(Widgets, ValueTrueClicksAnEnabledCommandButton)
+{
+    auto* btn = form.add<CommandButton>("cmdOK");
+    int clicks = 0;
+    btn->onClick = [&] { ++clicks; };
+    btn->setValue(true);
+    btn->setValue(false);
+    btn->setEnabled(false);
+    btn->setValue(true);
+    EXPECT_EQ(clicks, 1);
+}
+
+TEST_F(Widgets, FormMouseAndKeysWithoutAFocusedControl)
+{
+    form.onClick = [&] { log("Form.Click"); };
+    form.onMouseDown = [&](int16_t button, int16_t, float x, float y) {
+        log(QStringLiteral("Form.Down(%1,%2,%3)").arg(button).arg(x).arg(y));
+    };
+    form.onKeyPress = [&](int16_t& ascii) { log(QStringLiteral("Form.KeyPress(%1)").arg(ascii)); };
+    ASSERT_TRUE(rttest::showActive(form));
+    QTest::mouseClick(form.clientArea(), Qt::LeftButton, {}, QPoint(10, 20));
+    QTest::keyClick(form.window(), Qt::Key_Q);
+    EXPECT_EQ(log.joined(), "Form.Down(1,150,300) Form.Click Form.KeyPress(113)");
+}
+
+} // namespace

@@ -2,10 +2,12 @@
 #include "database/bases.h"
 
 #include "core/contexte.h"
+#include "core/catalogue.h"
 #include "core/conversions.h"
 #include "core/fichiers.h"
 #include "core/message.h"
 #include "core/profils.h"
+#include "core/souris.h"
 #include "core/textes.h"
 #include "database/donnees.h"
 #include "database/erreurs.h"
@@ -29,6 +31,7 @@ namespace {
 constexpr int kLongNomIndex = 12;
 constexpr int kDebutChampsIndex = 14;   // the field list starts at the 15th character
 constexpr int16_t kEssaisServeur = 20;
+constexpr int16_t kSablier = 11;
 
 QString entete(const QString& nomBD)
 {
@@ -105,11 +108,10 @@ void selectionner(int16_t p, const QString& nomBD)
         if (!cible.CodeLogiciel.isEmpty()) {
             c.PrefixeProduitSauve = c.PrefixeProduit;
             c.PrefixeProduit = cible.CodeLogiciel;
-            // The application catalogue is reopened here from CheminLogiciel + CodeLogiciel +
-            // "WIN50" once the text catalogue exists.
+            LIB_RouvrirEntete(cible.CheminLogiciel + cible.CodeLogiciel + QStringLiteral("WIN50"));
         } else if (avant.NomBD.isEmpty() || !avant.CodeLogiciel.isEmpty()) {
             c.PrefixeProduit = c.PrefixeProduitSauve;
-            // The application catalogue is reopened here from BaseCatalogueApplication.
+            LIB_RouvrirEntete(c.BaseCatalogueApplication);
         }
         if (cible.EstPervasive) {
             const int16_t statut = xLIB_ApiPutSessionID(cible.IdSession);
@@ -220,8 +222,7 @@ int16_t LIB_OuvrirBD(QString& nomBD, QString& usager, QString& motDePasse, QStri
             o.fichierIndex = &fichierIndex;
         }
     }
-    // The mouse pointer becomes the hourglass here, and comes back after the login, once the
-    // pointer stack exists.
+    LIB_Souris(kSablier);
     xLIB_FixerRepertoireJournal();
 
     o.usager = usager;
@@ -234,10 +235,13 @@ int16_t LIB_OuvrirBD(QString& nomBD, QString& usager, QString& motDePasse, QStri
     const int16_t statut = xLIB_ApiLogin(o.usager, secret, dossier, o.session, o.nomBDAdo, o.nomServeurAdo, o.pervasive);
     secret.fill(u'\0');
     // A negative status is a failure too.
-    if (statut != 0)
+    if (statut != 0) {
+        LIB_Souris();
         xLIB_ErreurBD(REQNULL, statut, dossier, QStringLiteral("LIB_OuvrirBD"), false, QString());
-    else
+    } else {
         xLIB_InitialiserBD(o);
+        LIB_Souris();
+    }
     return statut;
 }
 

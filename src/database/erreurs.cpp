@@ -3,6 +3,7 @@
 
 #include "core/contexte.h"
 #include "core/message.h"
+#include "core/souris.h"
 #include "core/textes.h"
 #include "database/donnees.h"
 #include "database/fin.h"
@@ -58,7 +59,7 @@ void erreurPervasive(int16_t noRequete, int16_t statut, const QString& texte, co
     xLIB_EcrireJournal(journal);
     if (!texte.isEmpty())
         message += (message.isEmpty() ? QString() : LIB_SautLigne(2)) + texte;
-    // The mouse pointer goes back to normal here once the pointer stack exists.
+    LIB_Souris();
     QApplication::beep();
     LIB_Message(message, 14, QStringLiteral("Erreur / ") + nomRoutine, rt::vbCritical);
     if (statut == 2103)

@@ -314,6 +314,12 @@ TEST_F(Bases, AnotherSoftwaresDatabaseFromTheInstallationFile)
 {
     const QString dossier = creerBase(QStringLiteral("autre"));
     ctx().RepertoireInstallation = racine.path() + u'/';
+    // The program's own catalogue and the other software's, in the user's language.
+    QDir().mkpath(racine.filePath(QStringLiteral("prog")));
+    ecrire(racine.filePath(QStringLiteral("prog/GESWIN50.FRA")), test::catalogueNumerote(QStringLiteral("G"), 10));
+    ecrire(racine.filePath(QStringLiteral("app/BATWIN50.FRA")), test::catalogueNumerote(QStringLiteral("A"), 10));
+    ctx().BaseCatalogueApplication = racine.filePath(QStringLiteral("app/BATWIN50"));
+    ctx().PrefixeProduit = QStringLiteral("BAT");
     ecrire(racine.filePath(QStringLiteral("VORAINST.FIC")),
            ("[VORAINST]\r\nGESInstallDonneesAutreLog=" + dossier.chopped(1) + "\r\nGESInstallExeAutreLog=" +
             racine.filePath(QStringLiteral("prog")) + "\r\n")
@@ -330,10 +336,15 @@ TEST_F(Bases, AnotherSoftwaresDatabaseFromTheInstallationFile)
     EXPECT_EQ(bd.CheminLogiciel, racine.filePath(QStringLiteral("prog")) + u'/');
     EXPECT_TRUE(bd.LectureSeulParDefaut);
     EXPECT_EQ(ctx().PrefixeProduit, QStringLiteral("GES"));
+    EXPECT_EQ(Entete(7), QStringLiteral("G7"));   // the other software's catalogue
 
+    // A database without a software code after one with: the program's own prefix and catalogue.
     ASSERT_EQ(LIB_OuvrirBDAutreLogiciel(QStringLiteral("Gestion2"), QStringLiteral("GES"), false), 0);
     EXPECT_EQ(xLIB_BD().CodeLogiciel, QString());
     EXPECT_EQ(xLIB_BD().CheminLogiciel, QString());
+    EXPECT_EQ(ctx().PrefixeProduit, QStringLiteral("BAT"));
+    EXPECT_EQ(Entete(7), QStringLiteral("A7"));
+    EXPECT_TRUE(boites.calls().isEmpty());
 }
 
 TEST(RegistreLogiciels, LookUpRemoveAndSet)

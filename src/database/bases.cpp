@@ -183,6 +183,7 @@ int16_t LIB_OuvrirBD(QString& nomBD, QString& usager, QString& motDePasse, QStri
     d.TraceActive = false;
     d.FichierTrace.reset();
     d.TransactionEnCours = false;
+    d.VerifierOuverture = true;
     d.VerifierOrderBy = true;
     d.VerifierRequetes = true;
     // The start-up screen shows "Ouverture de la base de données" / "Opening database" here

@@ -415,3 +415,35 @@ TEST_F(Bases, LocalEngineIsReadFromTheEngineKind)
     moteur(false);
     EXPECT_FALSE(xLIB_EstMoteurLocal());
 }
+
+TEST_F(Bases, ALocationWithSemicolonsIsAServerDatabase)
+{
+    // Even in the reduced mode, and with no dictionary file to look for: until the server
+    // layer is there its login answers as a failed connection.
+    for (bool dos : {false, true}) {
+        boites.clear();
+        EXPECT_EQ(ouvrir(QStringLiteral("Srv"), QStringLiteral("C:\\donnees ; Catalogue ; serveur"), dos,
+                         QStringLiteral("sa"), QStringLiteral("Motdepasse1")),
+                  12);
+        EXPECT_EQ(donnees().NbBD, 0);
+        EXPECT_EQ(donnees().NbLoginsXQL, 0);
+        ASSERT_EQ(boites.calls().size(), 1);
+        EXPECT_TRUE(boites.calls()[0].prompt.startsWith(QStringLiteral("Statut = 12")));
+        EXPECT_FALSE(boites.calls()[0].prompt.contains(QStringLiteral("Motdepasse1")));
+    }
+    EXPECT_FALSE(lire(journalDuJour()).contains("Motdepasse1"));
+}
+
+TEST_F(Bases, OpeningResetsTheDataLayersSwitches)
+{
+    DonneesBD& d = donnees();
+    d.TraceActive = true;
+    d.TransactionEnCours = true;
+    ASSERT_EQ(ouvrir(QStringLiteral("A"), creerBase(QStringLiteral("A"))), 0);
+    EXPECT_FALSE(d.TraceActive);
+    EXPECT_FALSE(d.TransactionEnCours);
+    EXPECT_TRUE(d.VerifierRequetes && d.VerifierOrderBy && d.VerifierOuverture);
+    EXPECT_TRUE(ctx().BDOuverte);
+    EXPECT_EQ(d.RepertoireJournal, racine.filePath(QStringLiteral("app/JRN")) + u'/');
+    EXPECT_EQ(d.NbEssai, 20);
+}

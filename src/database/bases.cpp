@@ -151,9 +151,9 @@ void xLIB_InitialiserBD(const Ouverture& o)
         lireIndex(*o.fichierIndex, bd);
     // The SQL Server layer reads the dictionary from the engine's catalogue here.
 
-    // The engine's version and kind (xLIB_VersionMoteur) are read here, and the recorded
-    // versions checked when o.verifierVersion holds and VersionExeEnErreur does not, once
-    // the version records exist.
+    // The engine's version and kind (xLIB_VersionMoteur) are read here, and, when
+    // o.verifierVersion holds and VersionExeEnErreur does not, xLIB_VerifierVersion runs with
+    // the version records' reader, once the version records exist.
     // A read-only-by-default session is switched to read-only here (xLIB_ModeOuverture)
     // once the request routines exist.
     if (o.ouvrirRequetesLib) {

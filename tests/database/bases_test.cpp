@@ -242,7 +242,6 @@ TEST_F(Bases, AnUnknownNameEndsTheProgram)
     for (auto appel : {+[](QString& n) { LIB_SelectBD(n); }, +[](QString& n) { LIB_FermerBD(n); }}) {
         boites.clear();
         xLIB_ReinitialiserFin();
-        donnees().NbBD = std::max<int16_t>(donnees().NbBD, 0);
         QString nom = QStringLiteral("a");   // names compare exactly
         EXPECT_THROW(appel(nom), rt::ProgramEnded);
         ASSERT_FALSE(boites.calls().isEmpty());

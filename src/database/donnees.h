@@ -154,6 +154,7 @@ struct DonneesBD {
     int16_t BDCourante = 0;
     bool VerifierRequetes = false;
     bool VerifierOrderBy = false;
+    bool VerifierOuverture = false;   // set by every opening of a database; read by the inserts
     bool TransactionEnCours = false;
     QString DerniereErreurADO;
     int16_t NbEssai = 20;

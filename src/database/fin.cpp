@@ -1,7 +1,14 @@
 // The program's end.
 #include "database/fin.h"
 
+#include "core/contexte.h"
+#include "database/bases.h"
+#include "database/donnees.h"
+#include "database/pervasive.h"
+#include "database/trace.h"
 #include "runtime/end.h"
+
+#include <QStringList>
 
 namespace vora {
 namespace {
@@ -19,8 +26,20 @@ void LIB_Fin()
     if (finEnCours())
         return;
     finEnCours() = true;
-    // Open databases are closed here, last opened first, and the call trace is closed,
-    // once the data layer exists; with no database open the program simply ends.
+    if (ctx().BDOuverte) {
+        // Names first: each closing moves the later databases down.
+        const DonneesBD& d = donnees();
+        QStringList noms;
+        for (int16_t p = 0; p < d.NbBD && p < kNbPositionsBD; ++p)
+            noms << d.bases[static_cast<size_t>(p)].NomBD;
+        for (qsizetype i = noms.size() - 1; i >= 0; --i)
+            LIB_FermerBD(noms[i]);
+        xLIB_ApiStop();
+    }
+    if (donnees().TraceActive) {
+        int16_t sansFichier = 0;
+        LIB_InfoDebug(false, sansFichier);
+    }
     rt::End(0);
 }
 

@@ -1,6 +1,8 @@
-// LIB_Fin: the program's one way out. Runs once (a second call returns at once); ends the
-// program through rt::End. The closing of open databases and of the call trace belongs to
-// the data layer, which completes this routine.
+// LIB_Fin: the program's one way out. Runs once (a second call, also one made while it runs,
+// returns at once). When a database was opened it closes every open database, last opened
+// first (each with its requests and its session), and stops the engine; when the call trace
+// is on it switches it off, which closes the trace file and shows it in the viewer; then it
+// ends the program through rt::End.
 #pragma once
 
 namespace vora {

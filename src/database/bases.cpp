@@ -1,0 +1,433 @@
+// Opening, selecting and closing databases.
+#include "database/bases.h"
+
+#include "core/contexte.h"
+#include "core/catalogue.h"
+#include "core/conversions.h"
+#include "core/fichiers.h"
+#include "core/message.h"
+#include "core/profils.h"
+#include "core/souris.h"
+#include "core/textes.h"
+#include "database/donnees.h"
+#include "database/erreurs.h"
+#include "database/fin.h"
+#include "database/journal.h"
+#include "database/pervasive.h"
+#include "database/requeteslib.h"
+#include "database/vorainfo.h"
+#include "winapi/codepage.h"
+#include "winapi/paths.h"
+#include "winapi/vberror.h"
+#include "xql/xql.h"
+
+#include <QFile>
+#include <QStringList>
+#include <utility>
+
+namespace vora {
+namespace {
+
+constexpr int kLongNomIndex = 12;
+constexpr int kDebutChampsIndex = 14;   // the field list starts at the 15th character
+constexpr int16_t kEssaisServeur = 20;
+constexpr int16_t kSablier = 11;
+
+QString entete(const QString& nomBD)
+{
+    return QStringLiteral("LIB_OuvrirBD ( ") + nomBD + QStringLiteral(" )") + LIB_SautLigne(2);
+}
+
+// What the opening hands to the record's initialisation.
+struct Ouverture {
+    QString nomBD;
+    QString usager;
+    QString emplacement;
+    QString cheminDonnees;
+    QString nomBDAdo;
+    QString nomServeurAdo;
+    bool dos = false;
+    bool lectureSeulParDefaut = false;
+    QString codeLogiciel;
+    QString cheminLogiciel;
+    bool pervasive = true;
+    int16_t session = -1;
+    QFile* fichierIndex = nullptr;
+    bool verifierVersion = false;
+    bool ouvrirRequetesLib = false;
+};
+
+// Opens NOMINDEX.DDF of a dictionary folder; 0, 11 or 30000 (each with its message).
+int16_t xLIB_LireNomIndexDDF(const QString& dossier, const QString& nomBD, QFile& fichier)
+{
+    const QString chemin = winapi::resolveCase(dossier + QStringLiteral("NOMINDEX.DDF"));
+    if (!QFile::exists(chemin)) {
+        LIB_Message(entete(nomBD) + QStringLiteral("NomIndex : inexistant / Not found") + LIB_SautLigne(2) + chemin, -1);
+        return kStatutFichierAbsent;
+    }
+    fichier.setFileName(chemin);
+    if (!fichier.open(QIODevice::ReadOnly)) {
+        const QString numero = QString::number(winapi::vbErrPathFileAccess);
+        LIB_Message(entete(nomBD) + QStringLiteral("Erreur / Error, NomIndex :  Error ") + numero + QStringLiteral(" (")
+                        + numero + u')' + LIB_SautLigne(2) + chemin,
+                    -1);
+        return kStatutIndexIllisible;
+    }
+    return 0;
+}
+
+// Reads the index dictionary into the record: one key per line holding "_", its name in the
+// first 12 characters and its trimmed field list from the 15th. More than 15000 keys end
+// the program.
+void lireIndex(QFile& fichier, BaseDonnees& bd)
+{
+    while (!fichier.atEnd()) {
+        if (bd.NbIndex >= kNbIndexMax) {
+            LIB_Message(QStringLiteral("LIB_OuvrirBD(") + bd.NomBD + QStringLiteral(") NbCle >= MAX_IND_NBINDEX"), -1);
+            LIB_Fin();
+            return;
+        }
+        QString ligne = winapi::fromWindows1252(fichier.readLine());
+        while (ligne.endsWith(u'\n') || ligne.endsWith(u'\r'))
+            ligne.chop(1);
+        if (!ligne.contains(u'_'))
+            continue;
+        bd.ajouterIndex(ligne.left(kLongNomIndex), ligne.mid(kDebutChampsIndex).trimmed());
+    }
+}
+
+// Makes position p current under the name given (steps of LIB_SelectBD once the name is found).
+void selectionner(int16_t p, const QString& nomBD)
+{
+    DonneesBD& d = donnees();
+    ContexteLibrairie& c = ctx();
+    const bool dejaChoisie = !nomBD.isEmpty() && nomBD == d.DerniereBDChoisie && p == d.BDCourante;
+    if (!dejaChoisie) {
+        const BaseDonnees& cible = xLIB_BD(p);
+        const BaseDonnees& avant = xLIB_BD(d.BDCourante);
+        if (!cible.CodeLogiciel.isEmpty()) {
+            c.PrefixeProduitSauve = c.PrefixeProduit;
+            c.PrefixeProduit = cible.CodeLogiciel;
+            LIB_RouvrirEntete(cible.CheminLogiciel + cible.CodeLogiciel + QStringLiteral("WIN50"));
+        } else if (avant.NomBD.isEmpty() || !avant.CodeLogiciel.isEmpty()) {
+            c.PrefixeProduit = c.PrefixeProduitSauve;
+            LIB_RouvrirEntete(c.BaseCatalogueApplication);
+        }
+        if (cible.EstPervasive) {
+            const int16_t statut = xLIB_ApiPutSessionID(cible.IdSession);
+            if (statut != 0)
+                xLIB_ErreurBD(REQNULL, statut, QString(), QStringLiteral("LIB_SelectBD"), true, QString());
+        }
+        d.BDCourante = p;
+    }
+    d.DerniereBDChoisie = nomBD;
+}
+
+void xLIB_InitialiserBD(const Ouverture& o)
+{
+    DonneesBD& d = donnees();
+    const int16_t p = d.NbBD;
+    BaseDonnees& bd = d.bases[static_cast<size_t>(p)];
+    bd = BaseDonnees();
+    d.tables[static_cast<size_t>(p)] = TableRequetes();
+    bd.IdSession = o.session;
+    bd.NomBD = o.nomBD;
+    bd.Usager = o.usager;
+    bd.Emplacement = o.emplacement;
+    bd.CheminDonnees = o.cheminDonnees;
+    bd.NomBDAdo = o.nomBDAdo;
+    bd.NomServeurAdo = o.nomServeurAdo;
+    bd.DOS = o.dos;
+    bd.Partager = false;
+    bd.LectureSeulParDefaut = o.lectureSeulParDefaut;
+    bd.CodeLogiciel = o.codeLogiciel;
+    bd.CheminLogiciel = o.cheminLogiciel;
+    bd.EstPervasive = o.pervasive;
+    ++d.NbBD;
+    // By position, not by name: a name opened twice would find the older database.
+    selectionner(p, o.nomBD);
+
+    if (o.fichierIndex)
+        lireIndex(*o.fichierIndex, bd);
+    // The SQL Server layer reads the dictionary from the engine's catalogue here.
+
+    // The engine's version and kind (xLIB_VersionMoteur) are read here, and, when
+    // o.verifierVersion holds and VersionExeEnErreur does not, xLIB_VerifierVersion runs with
+    // the version records' reader, once the version records exist.
+    // A read-only-by-default session is switched to read-only here (xLIB_ModeOuverture)
+    // once the request routines exist.
+    if (o.ouvrirRequetesLib) {
+        xLIB_PreparerRequetesLib(o.codeLogiciel.isEmpty() ? ctx().PrefixeProduit : o.codeLogiciel);
+        if (!ctx().ModuleSysteme)
+            xLIB_PrendreTache();
+    }
+    bd.NbReqLib = bd.NbRequete;
+    d.NbEssai = xLIB_EstMoteurLocal() ? 1 : kEssaisServeur;
+}
+
+} // namespace
+
+int16_t LIB_OuvrirBD(QString& nomBD, QString& usager, QString& motDePasse, QString& emplacement,
+                     QString& cheminDonnees, bool dos, bool verifierVersion, bool ouvrirRequetesLib,
+                     bool lectureSeulParDefaut, QString& codeLogiciel, QString& cheminLogiciel)
+{
+    if (xLIB_PositionBDLibre(QStringLiteral("LIB_OuvrirBD"), nomBD) < 0)
+        return kStatutTropDeBD;
+    if (dos) {
+        verifierVersion = false;
+        ouvrirRequetesLib = false;
+        lectureSeulParDefaut = false;
+    }
+    DonneesBD& d = donnees();
+    ctx().BDOuverte = true;
+    d.TraceActive = false;
+    d.FichierTrace.reset();
+    d.TransactionEnCours = false;
+    d.VerifierOuverture = true;
+    d.VerifierOrderBy = true;
+    d.VerifierRequetes = true;
+    // The start-up screen shows "Ouverture de la base de données" / "Opening database" here
+    // while IntroAffichee holds, once it exists.
+
+    Ouverture o;
+    o.nomBD = nomBD;
+    o.cheminDonnees = cheminDonnees;
+    o.dos = dos;
+    o.verifierVersion = verifierVersion;
+    o.ouvrirRequetesLib = ouvrirRequetesLib;
+    o.codeLogiciel = codeLogiciel;
+    o.cheminLogiciel = cheminLogiciel;
+    QStringList parties(static_cast<int>(emplacement.count(u';')) + 1);
+    const int16_t nbParties = LIB_ExtraireValeur(emplacement, parties, QStringLiteral(";"));
+    o.pervasive = nbParties <= 1;
+    o.lectureSeulParDefaut = lectureSeulParDefaut || !o.pervasive;
+    o.emplacement = o.pervasive ? emplacement : parties.value(0);
+    if (!o.pervasive) {
+        o.nomBDAdo = parties.value(1);
+        o.nomServeurAdo = parties.value(2);
+    }
+    const QString dossier = LIB_AjouterBarre(o.pervasive ? emplacement.trimmed() : parties.value(0));
+
+    QFile fichierIndex;
+    if (o.pervasive) {
+        if (!LIB_FichierExiste(dossier + QStringLiteral("FILE.DDF"))) {
+            LIB_Message(entete(nomBD) + QStringLiteral("Base de données inexistante / Database not found")
+                            + LIB_SautLigne(2) + emplacement,
+                        -1);
+            return kStatutFichierAbsent;
+        }
+        if (!dos) {
+            const int16_t statut = xLIB_LireNomIndexDDF(dossier, nomBD, fichierIndex);
+            if (statut != 0)
+                return statut;
+            o.fichierIndex = &fichierIndex;
+        }
+    }
+    LIB_Souris(kSablier);
+    xLIB_FixerRepertoireJournal();
+
+    o.usager = usager;
+    QString secret = motDePasse;
+    if (o.usager.isEmpty()) {
+        QVariant defaut;
+        o.usager = xLIB_UsagerParDefaut(defaut);
+        secret = defaut.toString();
+    }
+    const int16_t statut = xLIB_ApiLogin(o.usager, secret, dossier, o.session, o.nomBDAdo, o.nomServeurAdo, o.pervasive);
+    secret.fill(u'\0');
+    // A negative status is a failure too.
+    if (statut != 0) {
+        LIB_Souris();
+        xLIB_ErreurBD(REQNULL, statut, dossier, QStringLiteral("LIB_OuvrirBD"), false, QString());
+    } else {
+        xLIB_InitialiserBD(o);
+        LIB_Souris();
+    }
+    return statut;
+}
+
+int16_t LIB_OuvrirBDAutreLogiciel(const QString& nomBD, const QString& codeLogiciel, bool changerLogiciel)
+{
+    const QString prefixe = xLIB_TraduireCodeLogiciel(codeLogiciel, -1);
+    const QString fichier = ctx().RepertoireInstallation + QStringLiteral("VORAINST.FIC");
+    QString donneesLog;
+    QString programmes;
+    LIB_LireProfile(QStringLiteral("VORAINST"), prefixe + QStringLiteral("InstallDonneesAutreLog"), QString(),
+                    donneesLog, fichier);
+    LIB_LireProfile(QStringLiteral("VORAINST"), prefixe + QStringLiteral("InstallExeAutreLog"), QString(), programmes,
+                    fichier);
+    if (donneesLog.isEmpty())
+        return -1;
+    donneesLog = LIB_AjouterBarre(donneesLog);
+    programmes = LIB_AjouterBarre(programmes);
+    QString nom = nomBD;
+    QString usager;
+    QString motDePasse;
+    QString emplacement = donneesLog;
+    QString chemin = donneesLog;
+    QString code = changerLogiciel ? prefixe.left(3) : QString();
+    QString cheminLogiciel = changerLogiciel ? programmes : QString();
+    return LIB_OuvrirBD(nom, usager, motDePasse, emplacement, chemin, false, false, true, true, code, cheminLogiciel);
+}
+
+void LIB_FermerBD(QString& nomBD)
+{
+    const int16_t p = xLIB_NoBD(nomBD);
+    if (p < 0)
+        return;
+    LIB_SelectBD(nomBD);
+    DonneesBD& d = donnees();
+    const BaseDonnees& bd = xLIB_BD(p);
+    if (ctx().CodeProjet != QStringLiteral("VORADM") && d.NbBD == 1 && !bd.DOS) {
+        // The program's task row is deleted here (xLIB_SupprimerTache with NoStation and
+        // NoTache) once the task rows exist.
+    }
+    xLIB_FermerRequetesLib(nomBD, p);
+    if (!xLIB_BD(p).Partager) {
+        const int16_t statut = xLIB_ApiLogout();
+        if (statut != 0)
+            xLIB_ErreurBD(REQNULL, statut, QString(), QStringLiteral("LIB_FermerBD"), true, QString());
+    }
+    // Each later database moves down with its index dictionary and its requests.
+    for (int16_t q = p; q + 1 < d.NbBD; ++q) {
+        std::swap(d.bases[static_cast<size_t>(q)], d.bases[static_cast<size_t>(q + 1)]);
+        std::swap(d.tables[static_cast<size_t>(q)], d.tables[static_cast<size_t>(q + 1)]);
+    }
+    d.bases[static_cast<size_t>(d.NbBD - 1)] = BaseDonnees();
+    d.tables[static_cast<size_t>(d.NbBD - 1)] = TableRequetes();
+    --d.NbBD;
+    // The current position names an open database when one is left, and the engine follows.
+    if (d.NbBD > 0) {
+        d.BDCourante = std::min<int16_t>(d.BDCourante, static_cast<int16_t>(d.NbBD - 1));
+        if (xLIB_EstPervasive())
+            xLIB_ApiPutSessionID(xLIB_BD().IdSession);
+    } else {
+        d.BDCourante = 0;
+    }
+}
+
+QString LIB_SelectBD(QString& nomBD)
+{
+    if (nomBD.isEmpty())
+        return xLIB_BD().NomBD;
+    const int16_t p = xLIB_NoBD(nomBD);
+    if (p < 0)
+        return QString();
+    selectionner(p, nomBD);
+    return QString();
+}
+
+QVariant LIB_InfoBD(const QString& cle, int16_t noIndex)
+{
+    if (cle.isEmpty())
+        return {};
+    if (cle == QStringLiteral("FICHIERANSI")) {
+        xLIB_EcrireInfoBD();
+        return {};
+    }
+    const QString k = cle.toUpper();
+    const BaseDonnees& bd = xLIB_BD();
+    if (k == QStringLiteral("NBBD"))
+        return donnees().NbBD;
+    if (k == QStringLiteral("NBREQUETE"))
+        return bd.NbRequete;
+    if (k == QStringLiteral("DESCRIPTION"))
+        return bd.NomBD;
+    if (k == QStringLiteral("DOS"))
+        return bd.DOS;
+    if (k == QStringLiteral("CHEMINDICTIONNAIRE"))
+        return bd.Emplacement;
+    if (k == QStringLiteral("ADONOMBD"))
+        return bd.NomBDAdo;
+    if (k == QStringLiteral("ADONOMSERVEUR"))
+        return bd.NomServeurAdo;
+    if (k == QStringLiteral("USAGER"))
+        return bd.Usager;
+    if (k == QStringLiteral("PARTAGER"))
+        return bd.Partager;
+    if (k == QStringLiteral("NBINDEX"))
+        return bd.NbIndex;
+    if (k == QStringLiteral("NOMINDEX"))
+        return bd.nomIndex(noIndex);
+    if (k == QStringLiteral("NBREQLIB"))
+        return bd.NbReqLib;
+    if (k == QStringLiteral("LECTURESEULPARDEFAUT"))
+        return bd.LectureSeulParDefaut;
+    if (k == QStringLiteral("CODELOGICIEL"))
+        return bd.CodeLogiciel;
+    LIB_Message(cle + QStringLiteral(" : Invalide"), 14, QStringLiteral("LIB_InfoBD"));
+    return {};
+}
+
+QString LIB_ExporterBD()
+{
+    int16_t valeur = 2;
+    xLIB_PartagerBD(valeur);
+    const BaseDonnees& bd = xLIB_BD();
+    return QString::number(bd.IdSession) + QStringLiteral(", ") + bd.NomBD + QStringLiteral(", ") + bd.Emplacement
+           + QStringLiteral(", ") + bd.CheminDonnees;
+}
+
+int16_t xLIB_PartagerBD(int16_t& valeur)
+{
+    if (!xLIB_EstPervasive())
+        return 0;
+    const int16_t entree = valeur;
+    int32_t partage = valeur;
+    const int16_t statut = xql::xShareSessionID(partage);
+    valeur = static_cast<int16_t>(partage);
+    if (statut > 0)
+        xLIB_ErreurBD(REQNULL, statut, QStringLiteral("NbSessionPartager = ") + QString::number(entree),
+                      QStringLiteral("xLIB_PartagerBD : BD(") + xLIB_BD().NomBD + u')', true, QString());
+    return statut;
+}
+
+int16_t xLIB_NoBD(const QString& nomBD)
+{
+    const DonneesBD& d = donnees();
+    for (int16_t p = 0; p < d.NbBD && p < kNbPositionsBD; ++p) {
+        if (d.bases[static_cast<size_t>(p)].NomBD == nomBD)
+            return p;
+    }
+    LIB_Message(QStringLiteral("BD '") + nomBD + QStringLiteral("' n'existe pas"), 14, QStringLiteral("Erreur"));
+    LIB_Fin();
+    return -1;
+}
+
+bool xLIB_EstMoteurLocal()
+{
+    return xLIB_EstPervasive() && LIB_MajSansAccent(ctx().TypeMoteurBD).contains(QStringLiteral("LOCAL"));
+}
+
+bool xLIB_StationTacheConnues()
+{
+    const ContexteLibrairie& c = ctx();
+    if (c.ModuleSysteme)
+        return false;
+    try {
+        return LIB_CLng(c.NoStation) > 0 && LIB_CLng(c.NoTache) > 0;
+    } catch (const winapi::RuntimeError&) {
+        return false;   // a number too large for a Long is no station
+    }
+}
+
+QString xLIB_TraduireCodeLogiciel(const QString& code, int16_t mode)
+{
+    constexpr int kLongEntree = 4;
+    QString& liste = donnees().ListeCodesLogiciel;
+    const qsizetype i = code.isEmpty() ? -1 : liste.indexOf(code);
+    if (mode == -1)
+        return i >= 0 ? liste.mid(i, kLongEntree) : code;
+    if (mode == 0 || mode == 1) {
+        if (i >= 0)
+            liste.remove(i, kLongEntree);
+    } else if (mode >= 2 && mode <= 9) {
+        if (i >= 0)
+            liste.replace(i + kLongEntree - 1, 1, QString::number(mode));
+        else
+            liste += code + QString::number(mode);
+    }
+    return {};
+}
+
+} // namespace vora

@@ -1,0 +1,92 @@
+// The error report.
+#include "database/erreurs.h"
+
+#include "core/contexte.h"
+#include "core/message.h"
+#include "core/souris.h"
+#include "core/textes.h"
+#include "database/donnees.h"
+#include "database/fin.h"
+#include "database/journal.h"
+#include "database/statuts.h"
+#include "runtime/end.h"
+#include "runtime/msgbox.h"
+
+#include <QApplication>
+
+namespace vora {
+namespace {
+
+// The journal's words for a request: its SQL text, or the caller's text without one.
+QString ligneJournal(int16_t noRequete, int16_t statut, const QString& texte, const QString& nomRoutine)
+{
+    const QString debut = nomRoutine + QStringLiteral(", Statut = ") + QString::number(statut);
+    if (noRequete == REQNULL)
+        return debut + QStringLiteral(", ") + texte;
+    return debut + QStringLiteral(" : ") + xLIB_Req(noRequete).TexteSQL;
+}
+
+void avertirEnUsage(int16_t statut)
+{
+    const bool anglais = ctx().LangueUsager == QStringLiteral("ENG");
+    const QString texte = anglais ? QStringLiteral("Presently in use by another user")
+                                  : QStringLiteral("Présentement utilisé par un autre usager");
+    const QString titre = (anglais ? QStringLiteral("Not available") : QStringLiteral("Non disponible"))
+                          + QStringLiteral(" (") + QString::number(statut) + QStringLiteral(" )");
+    LIB_Message(texte, 14, titre, rt::vbExclamation);
+}
+
+void erreurPervasive(int16_t noRequete, int16_t statut, const QString& texte, const QString& nomRoutine, bool fin,
+                     const QString& info)
+{
+    if (statut == 84 || statut == 85) {
+        xLIB_EcrireJournal(ligneJournal(noRequete, statut, texte, nomRoutine));
+        avertirEnUsage(statut);
+        return;
+    }
+    QString message;
+    if (statut > 0) {
+        message = QStringLiteral("Statut = ") + QString::number(statut);
+        const QString description = xLIB_TexteStatut(statut);
+        if (!description.isEmpty())
+            message += LIB_SautLigne(2) + QStringLiteral("Description = ") + description;
+        if (!info.isEmpty())
+            message += LIB_SautLigne(2) + QStringLiteral("Info = [ ") + info + QStringLiteral(" ]");
+    }
+    QString journal = nomRoutine + QStringLiteral(" / ") + message + u' ' + texte;
+    if (noRequete != REQNULL)
+        journal += QStringLiteral(" : ") + xLIB_Req(noRequete).TexteSQL;
+    xLIB_EcrireJournal(journal);
+    if (!texte.isEmpty())
+        message += (message.isEmpty() ? QString() : LIB_SautLigne(2)) + texte;
+    LIB_Souris();
+    QApplication::beep();
+    LIB_Message(message, 14, QStringLiteral("Erreur / ") + nomRoutine, rt::vbCritical);
+    if (statut == 2103)
+        rt::End(0);
+    if (fin || statut == 2)
+        LIB_Fin();
+}
+
+void erreurSqlServer(int16_t noRequete, int16_t statut, const QString& texte, const QString& nomRoutine, bool fin)
+{
+    xLIB_EcrireJournal(ligneJournal(noRequete, statut, texte, nomRoutine));
+    LIB_Message(QStringLiteral("Statut = ") + QString::number(statut) + LIB_SautLigne(2) + donnees().DerniereErreurADO
+                    + LIB_SautLigne(2) + texte,
+                -1);
+    if (fin)
+        LIB_Fin();
+}
+
+} // namespace
+
+void xLIB_ErreurBD(int16_t noRequete, int16_t statut, const QString& texte, const QString& nomRoutine, bool fin,
+                   const QString& info)
+{
+    if (xLIB_EstPervasive())
+        erreurPervasive(noRequete, statut, texte, nomRoutine, fin, info);
+    else
+        erreurSqlServer(noRequete, statut, texte, nomRoutine, fin);
+}
+
+} // namespace vora

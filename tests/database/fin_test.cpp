@@ -1,0 +1,159 @@
+// The program's end, the closing of a database's requests and the VORAINFO.LOG dump, on
+// real engine folders.
+#include "core/contexte.h"
+#include "database/fin.h"
+#include "database/pervasive.h"
+#include "database/requeteslib.h"
+#include "database/trace.h"
+#include "moteur.h"
+
+#include <QFile>
+
+using namespace vora;
+
+namespace {
+
+QStringList lignes(const QString& chemin)
+{
+    QFile f(chemin);
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    QString t = QString::fromLatin1(f.readAll());
+    if (t.endsWith(QStringLiteral("\r\n")))
+        t.chop(2);
+    return t.split(QStringLiteral("\r\n"));
+}
+
+} // namespace
+
+class Fin : public MoteurReel {
+protected:
+    // Opens request `no` of the current database on the engine, as the request routines will.
+    int16_t requete(int16_t no, const QString& table, int16_t mode = SQL_LECTURE)
+    {
+        Requete& r = xLIB_Req(no);
+        r.Utilisee = true;
+        r.NomTable = table;
+        r.ModeOuverture = mode;
+        r.TexteSQL = r.TexteMoteur = QStringLiteral("SELECT * FROM ") + table;
+        EXPECT_EQ(xLIB_ApiOuvrirCurseur(no), 0);
+        r.Compilee = true;
+        ++xLIB_BD().NbRequete;
+        return r.NoCurseur;
+    }
+
+    QString trace() const { return windows() + QStringLiteral("/INFODEBU.TXT"); }
+};
+
+TEST_F(Fin, ClosesEveryDatabaseLastOpenedFirstThenEndsOnce)
+{
+    QList<int16_t> curseurs;
+    for (const char* n : {"A", "B", "C"}) {
+        const QString nom = QString::fromLatin1(n);
+        ASSERT_EQ(ouvrir(nom, creerBaseAvecTable(nom)), 0);
+        curseurs << requete(1, QStringLiteral("T") + nom) << requete(7, QStringLiteral("T") + nom);
+    }
+    ctx().TraceAppels = true;
+    int16_t avecFichier = 1;
+    LIB_InfoDebug(true, avecFichier);
+
+    EXPECT_THROW(LIB_Fin(), rt::ProgramEnded);
+    EXPECT_EQ(donnees().NbBD, 0);
+    EXPECT_FALSE(donnees().TraceActive);
+    const QStringList t = lignes(trace());
+    const QStringList fermetures = t.filter(QStringLiteral("0<-LIB_FermerSQL"));
+    EXPECT_EQ(fermetures, QStringList({"0<-LIB_FermerSQL[1,TC] ", "0<-LIB_FermerSQL[7,TC] ", "0<-LIB_FermerSQL[1,TB] ",
+                                       "0<-LIB_FermerSQL[7,TB] ", "0<-LIB_FermerSQL[1,TA] ", "0<-LIB_FermerSQL[7,TA] "}));
+    ASSERT_FALSE(t.isEmpty());
+    EXPECT_EQ(t.last(), QStringLiteral("******************( LIB_InfoDebug -Fin  ) ******************"));
+    for (int16_t c : curseurs)
+        EXPECT_NE(xql::XQLFree(c), 0) << c;   // freed by the closing
+    int16_t curseur = -1;
+    EXPECT_NE(xql::XQLCursor(curseur), 0);    // no session is left
+    EXPECT_TRUE(boites.calls().isEmpty());
+
+    EXPECT_NO_THROW(LIB_Fin());   // a second call returns at once
+}
+
+TEST_F(Fin, WithNothingOpenTheProgramSimplyEnds)
+{
+    int16_t sansFichier = 0;
+    LIB_InfoDebug(true, sansFichier);
+    EXPECT_THROW(LIB_Fin(), rt::ProgramEnded);
+    EXPECT_FALSE(QFile::exists(trace()));
+    EXPECT_EQ(donnees().NbLoginsXQL, 0);
+}
+
+TEST_F(Fin, AReportRaisedWhileEndingDoesNotEndTwice)
+{
+    ASSERT_EQ(ouvrir(QStringLiteral("A"), creerBase(QStringLiteral("A"))), 0);
+    ASSERT_EQ(xql::XQLLogout(), 0);   // the closing's logout is refused: a fatal report
+    EXPECT_THROW(LIB_Fin(), rt::ProgramEnded);
+    ASSERT_EQ(boites.calls().size(), 1);
+    EXPECT_EQ(boites.calls()[0].title, QStringLiteral("Erreur / LIB_FermerBD"));
+    EXPECT_EQ(donnees().NbBD, 0);
+}
+
+TEST_F(Fin, ClosingRequestsFreesEveryOneAndTheLibrarysNumbers)
+{
+    ASSERT_EQ(ouvrir(QStringLiteral("A"), creerBaseAvecTable(QStringLiteral("A"))), 0);
+    ASSERT_EQ(ouvrir(QStringLiteral("B"), creerBaseAvecTable(QStringLiteral("B"))), 0);
+    QString a = QStringLiteral("A");
+    LIB_SelectBD(a);
+    QList<int16_t> curseurs;
+    for (int16_t no : {int16_t(0), int16_t(2), int16_t(5), kDerniereRequete})
+        curseurs << requete(no, QStringLiteral("TA"));
+    xLIB_BD().ReqDescChamp = 2;
+    QString b = QStringLiteral("B");
+    LIB_SelectBD(b);
+
+    xLIB_FermerRequetesLib(QStringLiteral("A"));
+    QString vide;
+    EXPECT_EQ(LIB_SelectBD(vide), QStringLiteral("A"));   // found by name and made current
+    const BaseDonnees& bd = xLIB_BD();
+    EXPECT_EQ(bd.NbRequete, 0);
+    EXPECT_EQ(bd.ReqDescChamp, REQNULL);
+    for (int16_t no = 0; no <= kDerniereRequete; ++no)
+        EXPECT_TRUE(xLIB_Req(no).TexteSQL.isEmpty() && xLIB_Req(no).NoCurseur == -1) << no;
+    for (int16_t c : curseurs)
+        EXPECT_NE(xql::XQLFree(c), 0) << c;
+}
+
+TEST_F(Fin, DumpOfTheOpenDatabasesAndRequests)
+{
+    const QString dump = windows() + QStringLiteral("/VORAINFO.LOG");
+    const QString egal(75, u'=');
+    const QStringList debut = {egal, QString(57, u'=') + QStringLiteral(" LIB_InfoBD -Début"), QString()};
+    const QStringList finDump = {egal, QString(59, u'=') + QStringLiteral(" LIB_InfoBD -Fin")};
+
+    EXPECT_EQ(LIB_InfoBD(QStringLiteral("FICHIERANSI")), QVariant());
+    EXPECT_EQ(lignes(dump), debut + QStringList({QString(), "NbRequete = 0 ( 0 compilée, 0 en attente )"}) + finDump);
+
+    const QString a = creerBaseAvecTable(QStringLiteral("A"));
+    const QString b = creerBaseAvecTable(QStringLiteral("B"));
+    ASSERT_EQ(ouvrir(QStringLiteral("A"), a), 0);
+    requete(1, QStringLiteral("TA"));
+    requete(3, QStringLiteral("TA"), SQL_ECRITURE);
+    Requete& enAttente = xLIB_Req(4);
+    enAttente.TexteSQL = QStringLiteral("SELECT NOM FROM TA");
+    ++xLIB_BD().NbRequete;
+    ASSERT_EQ(ouvrir(QStringLiteral("B"), b), 0);
+    LIB_InfoBD(QStringLiteral("FICHIERANSI"));
+
+    QStringList attendu = debut;
+    attendu << QStringLiteral("Base de données = A, ") + a << QStringLiteral("Statut   NoReq Requete");
+    for (int n = 1; n <= kDerniereRequete; ++n) {
+        const QString no = QString::number(n).rightJustified(3) + QStringLiteral("  ");
+        if (n == 1)
+            attendu << QStringLiteral("Compilée L") + no + QStringLiteral("SELECT * FROM TA");
+        else if (n == 3)
+            attendu << QStringLiteral("Compilée  ") + no + QStringLiteral("SELECT * FROM TA");
+        else if (n == 4)
+            attendu << QString(10, u' ') + no + QStringLiteral("SELECT NOM FROM TA");
+        else
+            attendu << QString(10, u' ') + no;
+    }
+    attendu << QStringLiteral("Base de données = B (*) , ") + b << QString()
+            << QStringLiteral("NbRequete = 3 ( 2 compilée, 1 en attente )");
+    EXPECT_EQ(lignes(dump), attendu + finDump);
+}

@@ -100,7 +100,12 @@ TEST_F(FichierSequentiel, BlocksOfExactlyTheBlockSizeAndOneByteMore)
         QString ligne;
         int16_t lg = 0;
         int n = 0;
+        EXPECT_EQ(f.blocsLus(), 0);
         while (f.LireLigne(ligne, lg)) {
+            // One block at a time: the first 1100 lines come from the first block alone.
+            if (n < 1100) {
+                ASSERT_EQ(f.blocsLus(), 1) << n;
+            }
             if (n < 2200) {
                 ASSERT_EQ(ligne, QString::number(10000000 + n)) << n;
                 ASSERT_EQ(lg, 11);

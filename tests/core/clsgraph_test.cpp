@@ -326,6 +326,23 @@ TEST_F(Graphique, ResizeSetsTheItemsPerPageFromTheWidth)
     EXPECT_EQ(graphe->NumPoints(), 40);
 }
 
+TEST_F(Graphique, ANarrowerControlPagesRowsThatFittedAtTheLoad)
+{
+    g.Initialise(*form, *graphe, nullptr, barre, 30);
+    g.ChargeDonnees(20, 1, valeurs(20), noms(20));
+    EXPECT_TRUE(barre->isHidden());
+    graphe->setWidth(6000);
+    g.Resize();
+    EXPECT_FALSE(barre->isHidden());
+    EXPECT_EQ(barre->minimum(), 1);
+    EXPECT_EQ(barre->maximum(), 20);
+    EXPECT_EQ(barre->pageStep(), 15);
+    EXPECT_EQ(graphe->label(1), "R1");
+    barre->setValue(6);
+    EXPECT_EQ(graphe->label(1), "R6");
+    EXPECT_EQ(graphe->label(15), "R20");
+}
+
 TEST_F(Graphique, TitlesDrawnToAPictureAndPrinted)
 {
     QTemporaryDir dossier;

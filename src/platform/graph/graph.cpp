@@ -218,6 +218,11 @@ QString Graph::legend(int16_t set) const
     return set >= 1 && set <= numSets_ ? legends_[set - 1] : QString();
 }
 
+int16_t Graph::extra(int16_t point) const
+{
+    return point >= 1 && point <= numPoints_ ? extra_[point - 1] : int16_t(0);
+}
+
 // --- Look ---------------------------------------------------------------------------------
 
 bool Graph::setGraphType(int16_t type)

@@ -72,6 +72,7 @@ public:
     float value(int16_t set, int16_t point) const;
     QString label(int16_t point) const;
     QString legend(int16_t set) const;
+    int16_t extra(int16_t point) const;
 
     // --- Look ----------------------------------------------------------------------------
     int16_t GraphType() const { return graphType_; }

@@ -231,6 +231,9 @@ TEST(GraphChart, PieShowsTheFirstSetWithTheMarkedSlicePulledOut)
         ASSERT_EQ(pie->count(), 3);
         EXPECT_EQ(pie->slices()[0]->label(), "A ( 50% )");
         EXPECT_TRUE(pie->slices()[0]->isExploded());
+        EXPECT_EQ(g.extra(1), 1);
+        EXPECT_EQ(g.extra(2), 0);
+        EXPECT_EQ(g.extra(4), 0); // outside the table
         EXPECT_FALSE(pie->slices()[1]->isExploded());
         EXPECT_DOUBLE_EQ(pie->slices()[2]->percentage(), 0.2);
         EXPECT_TRUE(g.chart()->axes().isEmpty());

@@ -117,6 +117,9 @@ bool clsFTP::OuvrirSession(bool pAfficherMessageErreurConnexion)
     }
     const ContexteLibrairie& c = ctx();
     const QString agent = QStringLiteral("FTP Client");
+    // A session opened by an earlier call is replaced, never left open behind the new one.
+    if (session_ != inet::Handle::None && (c.AdresseProxyFTP.isEmpty() || c.PortProxyFTP != 0))
+        FermerSession();
     if (c.AdresseProxyFTP.isEmpty())
         session_ = inet::InternetOpen(agent, inet::OpenTypePreconfig);
     else if (c.PortProxyFTP != 0)

@@ -264,6 +264,26 @@ TEST_F(EntreeProgramme, ShowsTheSplashThenTheTestWindowAndEndsWhenItIsClosed)
     EXPECT_TRUE(boites.calls().isEmpty()) << toutesLesBoites().toStdString();
 }
 
+TEST_F(EntreeProgramme, TheMainJobTestsTheDefaultSiteFromTheShownWindow)
+{
+    catalogues();
+    unFichierALaRacine();
+    const rt::FormShownHook avant = rt::setFormShownHook([&](rt::Form& f) {
+        if (f.name() != u"frmtestFTP")
+            return;
+        auto& fenetre = static_cast<frmtestFTP&>(f);
+        fenetre.chkModePassif->setValue(1);
+        fenetre.cmdtester->raiseClick();
+        f.window()->close();
+    });
+    EXPECT_THROW(Main(), rt::ProgramEnded);
+    rt::setFormShownHook(avant);
+    ASSERT_EQ(boites.calls().size(), 1) << toutesLesBoites().toStdString();
+    EXPECT_EQ(boites.calls().at(0).prompt, QStringLiteral("Succès"));
+    EXPECT_EQ(boites.calls().at(0).title, QStringLiteral("VORA - FTP"));
+    EXPECT_TRUE(ctx().ModePassifFTP);
+}
+
 TEST_F(EntreeProgramme, WithoutItsCataloguesTheProgramEndsAtStartUp)
 {
     bool fenetre = false;

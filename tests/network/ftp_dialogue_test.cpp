@@ -5,6 +5,7 @@
 #include "runtime/controls.h"
 
 #include <QFile>
+#include <QTimer>
 
 using namespace vora;
 
@@ -253,6 +254,28 @@ TEST_F(DialogueFTP, TheCancelButtonStopsAnUploadAfterTheUsersYes)
     ASSERT_EQ(boites.calls().size(), 2) << textesDesBoites().toStdString();
     EXPECT_EQ(boites.calls().at(0).prompt, QStringLiteral("L2603"));
     EXPECT_EQ(boites.calls().at(1).prompt, QStringLiteral("L4626"));
+}
+
+TEST_F(DialogueFTP, ACancelDuringADownloadKeepsTheLocalFileAndReceivesNothing)
+{
+    writeFile(local(QStringLiteral("gros.bin")), pattern(8 * 1024 * 1024));
+    writeFile(local(QStringLiteral("suivant.txt")), "s");
+    const QString garde = download(QStringLiteral("gros.bin"));
+    writeFile(garde, "ancien");
+    frmConnexionFTP& d = dialogue(false);
+    // The first events that run are those of the download's progress: the user presses the
+    // cancel button there and answers Yes.
+    boites.queue(rt::vbYes);
+    QTimer::singleShot(0, &d, [&d] { d.cmdAnnuler_Click(); });
+    QString liste = remote(QStringLiteral("gros.bin")) + NUL + remote(QStringLiteral("suivant.txt"));
+    QString recus = QStringLiteral("avant");
+    EXPECT_EQ(d.FTPRecevoirFichier(liste, download(QString()), false, true, false, recus), 0);
+    EXPECT_TRUE(d.FTPAnnuler());
+    EXPECT_EQ(recus, QString());
+    EXPECT_EQ(readFile(garde), QByteArray("ancien"));
+    EXPECT_FALSE(QFile::exists(download(QStringLiteral("suivant.txt")))); // the list stopped
+    ASSERT_EQ(boites.calls().size(), 1) << textesDesBoites().toStdString();
+    EXPECT_EQ(boites.calls().at(0).prompt, QStringLiteral("L2603"));
 }
 
 TEST_F(DialogueFTP, TheCloseBoxWithoutAConnectionNeitherHidesNorCloses)

@@ -1,14 +1,11 @@
-// The test program: starts the library and ends.
-#include "core/application.h"
-#include "core/fichiers.h"
-#include "core/initialisation.h"
+// The test program: the entry routine runs and ends the program through LIB_Fin.
+#include "testharness/entree.h"
+
 #include <QApplication>
 
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
-    const QString dossier = vora::LIB_AjouterBarre(vora::app().Path);
-    vora::LIB_Initialise(QString(), dossier + QStringLiteral("Vuzuze50"), dossier + QStringLiteral("vuzuze50"),
-                         QString(), 1, 1, QString());
+    vora::Main();
     return 0;
 }

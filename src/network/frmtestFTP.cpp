@@ -1,0 +1,98 @@
+// The test program's FTP window.
+#include "network/frmtestFTP.h"
+
+#include "core/contexte.h"
+#include "core/reglages.h"
+#include "network/frmConnexionFTP.h"
+#include "network/identifiantsusage.h"
+#include "runtime/controls.h"
+#include "runtime/end.h"
+#include "runtime/msgbox.h"
+
+#include <QWidget>
+#include <memory>
+
+namespace vora {
+namespace {
+
+std::unique_ptr<frmtestFTP>& instanceGlobale()
+{
+    static std::unique_ptr<frmtestFTP> instance;
+    return instance;
+}
+
+} // namespace
+
+frmtestFTP& frmtestFTP::instance()
+{
+    std::unique_ptr<frmtestFTP>& i = instanceGlobale();
+    if (!i)
+        i.reset(new frmtestFTP());
+    return *i;
+}
+
+void frmtestFTP::liberer()
+{
+    instanceGlobale().reset();
+}
+
+frmtestFTP::frmtestFTP() : rt::Form(QStringLiteral("frmtestFTP"))
+{
+    setCaption(QStringLiteral("Test FTP - VORA"));
+    setBorderStyle(rt::vbFixedDialog);
+    setMinButton(false);
+    setMaxButton(false);
+    setShowInTaskbar(false);
+    move(6645, 4320, 4470, 2340);
+
+    chkModePassif = add<rt::CheckBox>(QStringLiteral("chkModePassif"));
+    chkModePassif->setCaption(QStringLiteral("Mode passif"));
+    if (QWidget* w = chkModePassif->widget())
+        w->setLayoutDirection(Qt::RightToLeft); // the text to the left of the box
+    chkModePassif->move(375, 375, 1965, 240);
+    Label1 = add<rt::Label>(QStringLiteral("Label1"));
+    Label1->setCaption(QStringLiteral("Dir : Site FTP"));
+    Label1->setBackStyle(0);
+    Label1->move(375, 900, 1440, 315);
+    txtSiteFTP = add<rt::TextBox>(QStringLiteral("txtSiteFTP"));
+    txtSiteFTP->move(2175, 900, 2040, 315);
+    cmdtester = add<rt::CommandButton>(QStringLiteral("cmdtester"));
+    cmdtester->setCaption(QStringLiteral("Tester"));
+    cmdtester->move(300, 1725, 1215, 315);
+    cmdFermer = add<rt::CommandButton>(QStringLiteral("cmdFermer"));
+    cmdFermer->setCaption(QStringLiteral("Fermer"));
+    cmdFermer->move(3000, 1725, 1215, 315);
+
+    // LIB_AffecterCtrl(txtSiteFTP, default site): the form framework's call slots in here.
+    onLoad = [this] { txtSiteFTP->setText(xLIB_Reglage(QStringLiteral("SiteFTPDefaut"))); };
+    cmdtester->onClick = [this] { cmdtester_Click(); };
+    cmdFermer->onClick = [this] { cmdFermer_Click(); };
+}
+
+void frmtestFTP::cmdtester_Click()
+{
+    // LIB_LireCtrl(chkModePassif) and LIB_LireCtrl(txtSiteFTP): the form framework's calls
+    // slot in here.
+    ctx().ModePassifFTP = chkModePassif->value() == 1;
+    QString usager;
+    const QString motPasse = xLIB_MotPasse(QStringLiteral("MAJLOG"), usager);
+    const QString site = txtSiteFTP->text();
+
+    bool succes = false;
+    bool connexionImpossible = false;
+    frmConnexionFTP& dialogue = frmConnexionFTP::instance();
+    if (dialogue.LoadForm(false, true, true, connexionImpossible)) {
+        if (dialogue.FTPInitialiserConnexion(site, usager, motPasse, QString(), ctx().ModePassifFTP, QString(), 60,
+                                             false))
+            succes = dialogue.FTPDir(QStringLiteral("/"), false, false, QStringLiteral("*.*")) >= 0;
+    }
+    dialogue.UnloadForm();
+    rt::MsgBox(succes ? QStringLiteral("Succès") : QStringLiteral("Échec"), rt::vbOKOnly, QStringLiteral("VORA - FTP"));
+}
+
+void frmtestFTP::cmdFermer_Click()
+{
+    rt::End(0);
+}
+
+} // namespace vora

@@ -1,0 +1,43 @@
+// frmtestFTP: the test program's FTP window. "Tester" lists the root folder "/" of the site
+// in its box through the FTP transfer dialog (hidden), with the credentials of the usage
+// code "MAJLOG", in active or passive mode, and reports "Succès" (the root holds at least one
+// entry) or "Échec" in a box titled "VORA - FTP". "Fermer" ends the program at once; the
+// close box unloads the window and hands control back to the caller.
+//
+// The default site is the installation setting "SiteFTPDefaut".
+#pragma once
+
+#include "runtime/form.h"
+
+namespace rt {
+class CheckBox;
+class CommandButton;
+class Label;
+class TextBox;
+} // namespace rt
+
+namespace vora {
+
+class frmtestFTP : public rt::Form {
+    Q_OBJECT
+
+public:
+    // The one instance, created on first use.
+    static frmtestFTP& instance();
+    // Forgets the instance (after it was unloaded).
+    static void liberer();
+
+    rt::CheckBox* chkModePassif = nullptr;
+    rt::Label* Label1 = nullptr;
+    rt::TextBox* txtSiteFTP = nullptr;
+    rt::CommandButton* cmdtester = nullptr;
+    rt::CommandButton* cmdFermer = nullptr;
+
+    void cmdtester_Click();
+    void cmdFermer_Click();
+
+private:
+    frmtestFTP();
+};
+
+} // namespace vora

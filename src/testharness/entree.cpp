@@ -1,0 +1,44 @@
+// The test program's entry routine.
+#include "testharness/entree.h"
+
+#include "core/application.h"
+#include "core/contexte.h"
+#include "core/fichiers.h"
+#include "core/frmsplash.h"
+#include "core/initialisation.h"
+#include "core/systeme.h"
+#include "database/fin.h"
+#include "network/frmtestFTP.h"
+
+namespace vora {
+
+void Main()
+{
+    ContexteLibrairie& c = ctx();
+    c.PrefixeProduit = QStringLiteral("VOR");
+    c.AideEnLigne = true;
+    c.MenuSystemeNotes = true;
+    c.CodeProjet = QStringLiteral("VORADM");
+
+    const QString dossier = LIB_AjouterBarre(app().Path);
+    LIB_Initialise(QString(), dossier + QStringLiteral("Vuzuze50"), dossier + QStringLiteral("vuzuze50"), QString(), 1,
+                   1, QString());
+
+    c.LangueUsager = QStringLiteral("FRA");
+    c.CodeProjet = QStringLiteral("VORBAT");
+    c.CodeUsager = QStringLiteral("0001");
+    c.PrenomUsager = QStringLiteral("Jorel");
+    c.NomUsager = QStringLiteral("Vasquin");
+
+    LIB_AfficheIntro();
+    LIB_Attendre(0.1f);
+    LIB_EffaceIntro();
+
+    // LIB_Masque("MSKTST", "(@@@/@@@/@@@)"): the named masks' call slots in here.
+
+    frmtestFTP::instance().show(rt::vbModal);
+    frmtestFTP::liberer();
+    LIB_Fin();
+}
+
+} // namespace vora

@@ -1,0 +1,310 @@
+// The FTP transfer dialog against the fixture's server: listings, the send, receive and
+// delete requests with their lists, the progress display and the cancel button.
+#include "ftp_environnement.h"
+#include "network/frmConnexionFTP.h"
+#include "runtime/controls.h"
+
+#include <QFile>
+#include <QTimer>
+
+using namespace vora;
+
+namespace {
+
+const QChar NUL(0);
+
+class DialogueFTP : public ftptest::EnvironnementFTP {
+protected:
+    void SetUp() override
+    {
+        ftptest::EnvironnementFTP::SetUp();
+        ctx().ModePassifFTP = true;
+    }
+
+    void TearDown() override
+    {
+        if (frmConnexionFTP* d = frmConnexionFTP::instanceExistante())
+            d->UnloadForm();
+        ftptest::EnvironnementFTP::TearDown();
+    }
+
+    // The loaded dialog with the fixture's site and credentials.
+    frmConnexionFTP& dialogue(bool modale = true)
+    {
+        frmConnexionFTP& d = frmConnexionFTP::instance();
+        bool impossible = true;
+        EXPECT_TRUE(d.LoadForm(false, modale, true, impossible));
+        EXPECT_FALSE(impossible);
+        EXPECT_TRUE(d.FTPInitialiserConnexion(site_.host, site_.user, site_.password, QString(), false, QString(), 60,
+                                              true));
+        return d;
+    }
+};
+
+TEST_F(DialogueFTP, ListsAFolderIntoTheDirectoryResult)
+{
+    writeFile(local(QStringLiteral("a.txt")), "abc");
+    ASSERT_TRUE(QDir(local()).mkdir(QStringLiteral("sous")));
+    frmConnexionFTP& d = dialogue();
+    EXPECT_EQ(d.DIR_NombreFichier(), -1);
+    QString dossier = remote();
+    dossier.replace(u'/', u'\\');
+    ASSERT_EQ(d.FTPDir(dossier, false, false, QStringLiteral("*.*")), 1);
+    EXPECT_TRUE(d.ConnecterAuServeur());
+    EXPECT_FALSE(d.FTPConnexionImpossible());
+    EXPECT_EQ(d.DIR_NombreFichier(), 1);
+    int fichier = d.DIR_NomFichierOuRepertoire(0) == u"a.txt" ? 0 : 1;
+    EXPECT_EQ(d.DIR_NomFichierOuRepertoire(fichier), QStringLiteral("a.txt"));
+    EXPECT_EQ(d.DIR_RepertoireTete(fichier), remote());
+    EXPECT_TRUE(d.DIR_TypeFichier(fichier));
+    EXPECT_FALSE(d.DIR_TypeRepertoire(fichier));
+    EXPECT_EQ(d.DIR_Dimension(fichier), QStringLiteral("3"));
+    EXPECT_EQ(d.DIR_DateCreation(fichier), QDate::currentDate().toString(QStringLiteral("yyyyMMdd")));
+    EXPECT_TRUE(d.DIR_HeureCreation(fichier).endsWith(QStringLiteral("00")));
+    EXPECT_EQ(d.DIR_HeureCreation(fichier).size(), 8);
+    EXPECT_TRUE(d.DIR_TypeRepertoire(1 - fichier));
+}
+
+TEST_F(DialogueFTP, AnEmptyFolderAndAFailedConnectionGiveMinusOne)
+{
+    writeFile(local(QStringLiteral("a.txt")), "abc");
+    frmConnexionFTP& d = dialogue();
+    ASSERT_EQ(d.FTPDir(remote(), false, false, QStringLiteral("*.*")), 0);
+    ASSERT_TRUE(QDir(local()).mkdir(QStringLiteral("vide")));
+    EXPECT_EQ(d.FTPDir(remote(QStringLiteral("vide")), false, false, QStringLiteral("*.*")), -1);
+    EXPECT_EQ(d.DIR_NombreFichier(), -1);
+
+    reglage(QStringLiteral("PortServeurFTP"), QString::number(portLibre()));
+    boites.clear();
+    EXPECT_EQ(d.FTPDir(remote(), false, false, QStringLiteral("*.*")), -1);
+    EXPECT_TRUE(d.FTPConnexionImpossible());
+    EXPECT_FALSE(d.ConnecterAuServeur());
+    EXPECT_FALSE(boites.calls().isEmpty()); // the session's boxes are on
+}
+
+TEST_F(DialogueFTP, AFolderThatCannotBeEnteredIsReported)
+{
+    frmConnexionFTP& d = dialogue();
+    EXPECT_EQ(d.FTPDir(remote(QStringLiteral("absent")), false, true, QStringLiteral("*.*")), -1);
+    ASSERT_EQ(boites.calls().size(), 1);
+    EXPECT_EQ(boites.calls().at(0).title, QStringLiteral("L58"));
+    EXPECT_TRUE(boites.calls().at(0).prompt.contains(QStringLiteral("550")));
+}
+
+TEST_F(DialogueFTP, AnEmptySiteIsRefused)
+{
+    frmConnexionFTP& d = frmConnexionFTP::instance();
+    bool impossible = true;
+    ASSERT_TRUE(d.LoadForm(false, true, true, impossible));
+    EXPECT_FALSE(d.FTPInitialiserConnexion(QString(), site_.user, site_.password, QString(), true, QString(), 0, true));
+}
+
+TEST_F(DialogueFTP, SendsAListOfFilesUnderTheirOwnNames)
+{
+    writeFile(download(QStringLiteral("un.txt")), "1");
+    writeFile(download(QStringLiteral("deux.txt")), "22");
+    frmConnexionFTP& d = dialogue();
+    const QString liste = download(QStringLiteral("un.txt")) + NUL + download(QStringLiteral("deux.txt")) + NUL;
+    EXPECT_TRUE(d.FTPEnvoyerFichier(liste, remote() + u'/', false, true, QStringLiteral("ignore.txt")));
+    EXPECT_EQ(readFile(local(QStringLiteral("un.txt"))), QByteArray("1"));
+    EXPECT_EQ(readFile(local(QStringLiteral("deux.txt"))), QByteArray("22"));
+    EXPECT_FALSE(QFile::exists(local(QStringLiteral("ignore.txt"))));
+    EXPECT_TRUE(boites.calls().isEmpty()) << textesDesBoites().toStdString();
+
+    // One file takes the destination name; "\" in the remote folder become "/".
+    QString dossier = remote() + u'/';
+    dossier.replace(u'/', u'\\');
+    EXPECT_TRUE(d.FTPEnvoyerFichier(download(QStringLiteral("un.txt")), dossier, false, true,
+                                    QStringLiteral("autre.txt")));
+    EXPECT_EQ(readFile(local(QStringLiteral("autre.txt"))), QByteArray("1"));
+}
+
+TEST_F(DialogueFTP, ASendStopsAtAMissingFileAndReportsIt)
+{
+    writeFile(download(QStringLiteral("un.txt")), "1");
+    writeFile(download(QStringLiteral("trois.txt")), "3");
+    frmConnexionFTP& d = dialogue();
+    const QString manquant = download(QStringLiteral("manquant.txt"));
+    const QString liste = download(QStringLiteral("un.txt")) + NUL + manquant + NUL + download(QStringLiteral("trois.txt"));
+    EXPECT_TRUE(d.FTPEnvoyerFichier(liste, remote() + u'/', false, true));
+    EXPECT_TRUE(QFile::exists(local(QStringLiteral("un.txt"))));
+    EXPECT_FALSE(QFile::exists(local(QStringLiteral("trois.txt"))));
+    ASSERT_EQ(boites.calls().size(), 1);
+    QString attendu = manquant;
+    attendu.replace(u'/', u'\\');
+    EXPECT_EQ(boites.calls().at(0).prompt, QStringLiteral("L1020 ") + attendu + QStringLiteral(" L2363"));
+}
+
+TEST_F(DialogueFTP, AnEmptyListSendsNothing)
+{
+    frmConnexionFTP& d = dialogue();
+    EXPECT_FALSE(d.FTPEnvoyerFichier(QString(), remote() + u'/', false, true));
+    ASSERT_EQ(boites.calls().size(), 1);
+    EXPECT_EQ(boites.calls().at(0).title, QStringLiteral("xEnvoyerFichier"));
+    EXPECT_EQ(boites.calls().at(0).prompt, QStringLiteral("L3480"));
+
+    boites.clear();
+    EXPECT_FALSE(d.FTPSupprimerFichier(QString(), false, true));
+    EXPECT_TRUE(boites.calls().isEmpty());
+
+    QString liste;
+    QString recus = QStringLiteral("avant");
+    EXPECT_EQ(d.FTPRecevoirFichier(liste, download(QString()), false, true, false, recus), 0);
+    EXPECT_EQ(recus, QStringLiteral("avant"));
+}
+
+struct CasReception {
+    bool avecRepertoire;
+    QString attendu; // with "R" for the test's remote folder
+};
+
+class ReceptionFTP : public DialogueFTP, public testing::WithParamInterface<CasReception> {};
+
+TEST_P(ReceptionFTP, ReceivesTheFilesThatExistAndListsThem)
+{
+    writeFile(local(QStringLiteral("a.txt")), "a");
+    writeFile(local(QStringLiteral("c.txt")), "c");
+    const QString gardé = download(QStringLiteral("b.txt"));
+    writeFile(gardé, "ancien");
+    frmConnexionFTP& d = dialogue();
+    QString liste = remote(QStringLiteral("a.txt")) + NUL + remote(QStringLiteral("b.txt")) + NUL +
+                    remote(QStringLiteral("c.txt"));
+    liste.replace(u'/', u'\\');
+    QString recus;
+    EXPECT_EQ(d.FTPRecevoirFichier(liste, download(QString()), false, true, GetParam().avecRepertoire, recus), 2);
+    EXPECT_FALSE(liste.contains(u'\\')); // the caller's list is rewritten
+    QString attendu = GetParam().attendu;
+    attendu.replace(QStringLiteral("R"), remote());
+    attendu.replace(u'|', NUL);
+    EXPECT_EQ(recus, attendu);
+    EXPECT_EQ(readFile(download(QStringLiteral("a.txt"))), QByteArray("a"));
+    EXPECT_EQ(readFile(download(QStringLiteral("c.txt"))), QByteArray("c"));
+    EXPECT_EQ(readFile(gardé), QByteArray("ancien")); // a failed download destroys nothing
+}
+
+INSTANTIATE_TEST_SUITE_P(Listes, ReceptionFTP,
+                         testing::Values(CasReception{false, QStringLiteral("a.txt|c.txt|")},
+                                         CasReception{true, QStringLiteral("R/a.txt|R/c.txt|")}));
+
+TEST_F(DialogueFTP, ANameThatWouldLeaveTheReceiveFolderIsRefused)
+{
+    writeFile(local(QStringLiteral("a.txt")), "a");
+    frmConnexionFTP& d = dialogue();
+    QString liste = remote(QStringLiteral("..")) + NUL + remote(QStringLiteral("a.txt"));
+    QString recus;
+    const QString dossier = download(QStringLiteral("recus"));
+    ASSERT_TRUE(QDir().mkpath(dossier));
+    EXPECT_EQ(d.FTPRecevoirFichier(liste, dossier + u'/', false, true, false, recus), 1);
+    EXPECT_EQ(recus, QStringLiteral("a.txt") + NUL);
+    EXPECT_EQ(QDir(dossier).entryList(QDir::NoDotAndDotDot | QDir::AllEntries), QStringList{QStringLiteral("a.txt")});
+}
+
+TEST_F(DialogueFTP, DeletesUntilTheFirstFailure)
+{
+    writeFile(local(QStringLiteral("a.txt")), "a");
+    writeFile(local(QStringLiteral("c.txt")), "c");
+    frmConnexionFTP& d = dialogue();
+    EXPECT_TRUE(d.FTPSupprimerFichier(remote(QStringLiteral("a.txt")), false, true));
+    EXPECT_FALSE(QFile::exists(local(QStringLiteral("a.txt"))));
+    const QString liste = remote(QStringLiteral("absent.txt")) + NUL + remote(QStringLiteral("c.txt"));
+    EXPECT_FALSE(d.FTPSupprimerFichier(liste, false, true));
+    EXPECT_TRUE(QFile::exists(local(QStringLiteral("c.txt"))));
+    ASSERT_EQ(boites.calls().size(), 1);
+    EXPECT_TRUE(boites.calls().at(0).prompt.contains(QStringLiteral("550")));
+}
+
+TEST_F(DialogueFTP, AShownModalRequestRunsFromTheActivationAndShowsItsProgress)
+{
+    const QByteArray octets = pattern(3000);
+    writeFile(local(QStringLiteral("v.bin")), octets);
+    frmConnexionFTP& d = dialogue(true);
+    QString liste = remote(QStringLiteral("v.bin"));
+    QString recus;
+    // The request runs from the Activate event of the modal display, which hides the dialog.
+    EXPECT_EQ(d.FTPRecevoirFichier(liste, download(QString()), true, true, false, recus), 1);
+    EXPECT_FALSE(d.visible());
+    EXPECT_FALSE(d.isModal());
+    EXPECT_EQ(readFile(download(QStringLiteral("v.bin"))), octets);
+    EXPECT_EQ(d.lblAffSiteConnexion->caption(), site_.host);
+    EXPECT_EQ(d.lblAffStatutConnexion->caption(), QStringLiteral("L2365 L2364"));
+    EXPECT_EQ(d.lblAffNbFichiers->caption(), QStringLiteral("1 / 1"));
+    EXPECT_EQ(d.pnlNbFichiers->caption(), QStringLiteral("100 %"));
+    EXPECT_EQ(d.pnlInfo->caption(), QStringLiteral("100 %")); // fed by the status call-back
+    EXPECT_EQ(d.caption(), QStringLiteral("L2383"));
+}
+
+TEST_F(DialogueFTP, TheCancelButtonStopsAnUploadAfterTheUsersYes)
+{
+    const QString source = download(QStringLiteral("gros.bin"));
+    writeFile(source, pattern(255 * 50));
+    frmConnexionFTP& d = dialogue(false);
+    // The user presses the cancel button during the third block and answers Yes.
+    auto progression = d.clsTransmissionFTP()->FileTransferProgress;
+    int evenements = 0;
+    d.clsTransmissionFTP()->FileTransferProgress = [&](int32_t& fait, int32_t& total) {
+        progression(fait, total);
+        if (++evenements == 3) {
+            boites.queue(rt::vbYes);
+            d.cmdAnnuler_Click();
+        }
+    };
+    EXPECT_FALSE(d.FTPEnvoyerFichier(source, remote() + u'/', true, true));
+    EXPECT_TRUE(d.FTPAnnuler());
+    EXPECT_FALSE(d.visible());
+    ASSERT_EQ(boites.calls().size(), 2) << textesDesBoites().toStdString();
+    EXPECT_EQ(boites.calls().at(0).prompt, QStringLiteral("L2603"));
+    EXPECT_EQ(boites.calls().at(1).prompt, QStringLiteral("L4626"));
+}
+
+TEST_F(DialogueFTP, ACancelDuringADownloadKeepsTheLocalFileAndReceivesNothing)
+{
+    writeFile(local(QStringLiteral("gros.bin")), pattern(8 * 1024 * 1024));
+    writeFile(local(QStringLiteral("suivant.txt")), "s");
+    const QString garde = download(QStringLiteral("gros.bin"));
+    writeFile(garde, "ancien");
+    frmConnexionFTP& d = dialogue(false);
+    // The first events that run are those of the download's progress: the user presses the
+    // cancel button there and answers Yes.
+    boites.queue(rt::vbYes);
+    QTimer::singleShot(0, &d, [&d] { d.cmdAnnuler_Click(); });
+    QString liste = remote(QStringLiteral("gros.bin")) + NUL + remote(QStringLiteral("suivant.txt"));
+    QString recus = QStringLiteral("avant");
+    EXPECT_EQ(d.FTPRecevoirFichier(liste, download(QString()), false, true, false, recus), 0);
+    EXPECT_TRUE(d.FTPAnnuler());
+    EXPECT_EQ(recus, QString());
+    EXPECT_EQ(readFile(garde), QByteArray("ancien"));
+    EXPECT_FALSE(QFile::exists(download(QStringLiteral("suivant.txt")))); // the list stopped
+    ASSERT_EQ(boites.calls().size(), 1) << textesDesBoites().toStdString();
+    EXPECT_EQ(boites.calls().at(0).prompt, QStringLiteral("L2603"));
+}
+
+TEST_F(DialogueFTP, TheCloseBoxWithoutAConnectionNeitherHidesNorCloses)
+{
+    frmConnexionFTP& d = dialogue(false);
+    d.show();
+    EXPECT_FALSE(d.window()->close());
+    EXPECT_TRUE(d.visible());
+    EXPECT_TRUE(d.isLoaded());
+    EXPECT_TRUE(boites.calls().isEmpty());
+    d.hide();
+}
+
+struct CasTaille {
+    int32_t octets;
+    const char* attendu;
+};
+
+class TailleEnTexte : public DialogueFTP, public testing::WithParamInterface<CasTaille> {};
+
+TEST_P(TailleEnTexte, FollowsTheRegionalSeparators)
+{
+    EXPECT_EQ(xFormaterDimension(GetParam().octets, 2), QString::fromUtf8(GetParam().attendu));
+}
+
+INSTANTIATE_TEST_SUITE_P(Tailles, TailleEnTexte,
+                         testing::Values(CasTaille{512, "512 L3568"}, CasTaille{1024, "1 024 L3568"},
+                                         CasTaille{1025, "1,00 L3567"}, CasTaille{1500000, "1,43 L3566"},
+                                         CasTaille{1048576, "1 024,00 L3567"},
+                                         CasTaille{2000000000, "1 907,35 L3566"}));
+
+} // namespace

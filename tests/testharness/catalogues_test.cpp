@@ -1,0 +1,67 @@
+// The program's catalogues as the build writes them: readable by the library's reader, and
+// holding a text, in both languages, for every catalogue number the sources ask for.
+#include "core/lecteurcatalogue.h"
+#include "winapi/codepage.h"
+
+#include <QDirIterator>
+#include <QFile>
+#include <QRegularExpression>
+#include <QSet>
+#include <gtest/gtest.h>
+
+#ifdef VORA_CATALOGUES_PROGRAMME
+
+namespace {
+
+// Every library text number the sources name: EntLib(n) calls and "(Ln)" captions.
+QSet<int32_t> numerosUtilises()
+{
+    QSet<int32_t> numeros;
+    const QRegularExpression appel(QStringLiteral(R"((?:EntLib|Entete)\(\s*(\d+)|\(L(\d+)\))"));
+    QDirIterator it(QStringLiteral(VORA_SOURCE_DIR "/src"), {QStringLiteral("*.cpp"), QStringLiteral("*.h")},
+                    QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        QFile f(it.next());
+        if (!f.open(QIODevice::ReadOnly))
+            continue;
+        const QString texte = QString::fromUtf8(f.readAll());
+        for (const QRegularExpressionMatch& m : appel.globalMatch(texte)) {
+            const QString n = m.captured(1).isEmpty() ? m.captured(2) : m.captured(1);
+            numeros.insert(n.toInt());
+        }
+    }
+    return numeros;
+}
+
+class CataloguesProgramme : public testing::TestWithParam<const char*> {};
+
+TEST_P(CataloguesProgramme, HoldEveryTextTheSourcesUse)
+{
+    QFile f(QStringLiteral(VORA_CATALOGUES_PROGRAMME "/Vuzuze50.") + QLatin1String(GetParam()));
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << f.fileName().toStdString();
+    const std::optional<vora::CatalogueMemoire> cat = vora::chargerCatalogue(f);
+    ASSERT_TRUE(cat.has_value());
+    const QSet<int32_t> numeros = numerosUtilises();
+    ASSERT_TRUE(numeros.contains(2383)); // the scan finds the dialog's captions
+    for (const int32_t n : numeros)
+        EXPECT_FALSE(cat->texte(n).trimmed().isEmpty()) << "text " << n << " missing";
+    EXPECT_FALSE(cat->texte(1).isEmpty()); // the program's title
+}
+
+INSTANTIATE_TEST_SUITE_P(Langues, CataloguesProgramme, testing::Values("FRA", "ENG"));
+
+TEST(CataloguesProgramme, AreWrittenInWindows1252)
+{
+    QFile f(QStringLiteral(VORA_CATALOGUES_PROGRAMME "/Vuzuze50.FRA"));
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QByteArray octets = f.readAll();
+    EXPECT_TRUE(octets.contains(winapi::toWindows1252(QStringLiteral("Répertoire"))));
+    EXPECT_FALSE(octets.contains(QStringLiteral("Répertoire").toUtf8()));
+    f.seek(0);
+    const vora::LecteurCatalogue lecteur(f);
+    EXPECT_EQ(lecteur.texte(290), QStringLiteral("Répertoire"));
+}
+
+} // namespace
+
+#endif

@@ -1,0 +1,326 @@
+// The test program's FTP window and its entry routine, offscreen, against a server of their
+// own whose root each test fills.
+#include "catalogues.h"
+#include "core/application.h"
+#include "core/catalogue.h"
+#include "core/contexte.h"
+#include "core/frmsplash.h"
+#include "core/souris.h"
+#include "core/systeme.h"
+#include "database/fin.h"
+#include "ftp_site.h"
+#include "network/frmConnexionFTP.h"
+#include "network/frmtestFTP.h"
+#include "runtime/controls.h"
+#include "runtime/end.h"
+#include "runtime/msgbox.h"
+#include "testharness/entree.h"
+#include "winapi/profile.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTcpServer>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+#include <map>
+#include <optional>
+
+using namespace vora;
+
+namespace {
+
+class TestFTP : public testing::Test {
+protected:
+    QTemporaryDir windows;
+    rt::ScriptedMsgBox boites;
+    rt::EndTrap fin;
+    inettest::FtpSite site = inettest::FtpSite::fromFixture();
+    ProprietesApplication appAvant = app();
+    std::map<std::string, std::optional<QByteArray>> anciens_;
+
+    void SetUp() override
+    {
+        ASSERT_EQ(site.host, QStringLiteral("127.0.0.1")) << "run through ctest (fixture ftp_testharness)";
+        fixer("VORA_WINDOWS_DIR", windows.path().toUtf8());
+        fixer("VORA_LOCALE_SDECIMAL", ",");
+        fixer("VORA_LOCALE_SMONTHOUSANDSEP", " ");
+        fixer("VORA_LOCALE_ICURRENCY", "3");
+        fixer("VORA_LOCALE_IDATE", "2");
+        fixer("VORA_LOCALE_SDATE", "-");
+        fixer("VORA_LOCALE_STIME", ":");
+        reinitialiser();
+        test::chargerCatalogueLibrairieNumerote(windows.path());
+        reglage("SiteFTPDefaut", site.host);
+        reglage("PortServeurFTP", QString::number(site.port));
+        reglage("IdentifiantsUsage.MAJLOG.Usager", site.user);
+        reglage("IdentifiantsUsage.MAJLOG.MotDePasse", site.password);
+        viderRacine();
+    }
+
+    void TearDown() override
+    {
+        frmtestFTP::liberer();
+        viderRacine();
+        for (const auto& [nom, valeur] : anciens_) {
+            if (valeur)
+                qputenv(nom.c_str(), *valeur);
+            else
+                qunsetenv(nom.c_str());
+        }
+        app() = appAvant;
+        reinitialiser();
+    }
+
+    static void reinitialiser()
+    {
+        reinitialiserContexte();
+        xLIB_ReinitialiserFin();
+        xLIB_ViderCatalogues();
+        xLIB_ViderPileSouris();
+        xLIB_ReinitialiserDoEvents();
+    }
+
+    void fixer(const char* nom, const QByteArray& valeur)
+    {
+        if (!anciens_.count(nom))
+            anciens_[nom] = qEnvironmentVariableIsSet(nom) ? std::optional(qgetenv(nom)) : std::nullopt;
+        qputenv(nom, valeur);
+    }
+
+    static void reglage(const char* cle, const QString& valeur)
+    {
+        ASSERT_TRUE(winapi::writePrivateProfileString(QStringLiteral("REGLAGES"), QString::fromUtf8(cle), valeur,
+                                                      QStringLiteral("VORA.INI")));
+    }
+
+    void viderRacine() const
+    {
+        QDir racine(site.root);
+        for (const QFileInfo& e : racine.entryInfoList(QDir::NoDotAndDotDot | QDir::AllEntries | QDir::Hidden)) {
+            if (e.isDir())
+                QDir(e.filePath()).removeRecursively();
+            else
+                QFile::remove(e.filePath());
+        }
+    }
+
+    void unFichierALaRacine() const
+    {
+        QFile f(site.root + QStringLiteral("/LISEZMOI.txt"));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("bonjour\n");
+    }
+
+    static uint16_t portLibre()
+    {
+        QTcpServer serveur;
+        serveur.listen(QHostAddress::LocalHost, 0);
+        return serveur.serverPort();
+    }
+
+    QString tester(bool passif)
+    {
+        frmtestFTP& f = frmtestFTP::instance();
+        f.load();
+        f.chkModePassif->setValue(passif ? 1 : 0);
+        boites.clear();
+        f.cmdtester_Click();
+        EXPECT_EQ(frmConnexionFTP::instanceExistante(), nullptr); // the dialog is unloaded
+        if (boites.calls().isEmpty())
+            return QStringLiteral("(no box)");
+        const rt::MsgBoxCall& dernier = boites.calls().last();
+        EXPECT_EQ(dernier.title, QStringLiteral("VORA - FTP"));
+        EXPECT_EQ(dernier.buttons, rt::vbOKOnly);
+        return dernier.prompt;
+    }
+
+    QString toutesLesBoites() const
+    {
+        QString t;
+        for (const rt::MsgBoxCall& c : boites.calls())
+            t += c.title + u'|' + c.prompt + u'\n';
+        return t;
+    }
+};
+
+TEST_F(TestFTP, TheWindowProposesTheDefaultSite)
+{
+    frmtestFTP& f = frmtestFTP::instance();
+    f.load();
+    EXPECT_EQ(f.caption(), QStringLiteral("Test FTP - VORA"));
+    EXPECT_EQ(f.txtSiteFTP->text(), site.host);
+    EXPECT_EQ(f.chkModePassif->caption(), QStringLiteral("Mode passif"));
+    EXPECT_EQ(f.cmdtester->caption(), QStringLiteral("Tester"));
+    EXPECT_EQ(f.cmdFermer->caption(), QStringLiteral("Fermer"));
+}
+
+struct CasTest {
+    const char* nom;
+    bool passif;
+    bool fichier;      // one file in the root
+    bool bonMotPasse;
+    bool serveur;      // something listens on the port
+    const char* attendu;
+};
+
+class TestFTPCas : public TestFTP, public testing::WithParamInterface<CasTest> {};
+
+TEST_P(TestFTPCas, ReportsSuccessOnlyWhenTheRootHoldsAnEntry)
+{
+    const CasTest& cas = GetParam();
+    if (cas.fichier)
+        unFichierALaRacine();
+    if (!cas.bonMotPasse)
+        reglage("IdentifiantsUsage.MAJLOG.MotDePasse", QStringLiteral("mauvais-") + site.password);
+    if (!cas.serveur)
+        reglage("PortServeurFTP", QString::number(portLibre()));
+    EXPECT_EQ(tester(cas.passif), QString::fromUtf8(cas.attendu)) << toutesLesBoites().toStdString();
+    EXPECT_EQ(ctx().ModePassifFTP, cas.passif);
+    EXPECT_FALSE(toutesLesBoites().contains(site.password)) << "the password shows";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cas, TestFTPCas,
+    testing::Values(CasTest{"ActifUnFichier", false, true, true, true, "Succès"},
+                    CasTest{"PassifUnFichier", true, true, true, true, "Succès"},
+                    CasTest{"ActifRacineVide", false, false, true, true, "Échec"},
+                    CasTest{"PassifRacineVide", true, false, true, true, "Échec"},
+                    CasTest{"ActifMauvaisMotDePasse", false, true, false, true, "Échec"},
+                    CasTest{"PassifMauvaisMotDePasse", true, true, false, true, "Échec"},
+                    CasTest{"ActifSansServeur", false, true, true, false, "Échec"},
+                    CasTest{"PassifSansServeur", true, true, true, false, "Échec"}),
+    [](const testing::TestParamInfo<CasTest>& info) { return std::string(info.param.nom); });
+
+TEST_F(TestFTP, AFailedConnectionShowsTheSessionsBoxesBeforeTheVerdict)
+{
+    unFichierALaRacine();
+    reglage("IdentifiantsUsage.MAJLOG.MotDePasse", QStringLiteral("mauvais"));
+    EXPECT_EQ(tester(false), QStringLiteral("Échec"));
+    ASSERT_GE(boites.calls().size(), 2);
+    EXPECT_TRUE(boites.calls().first().prompt.startsWith(QStringLiteral("InternetOpen : ")));
+}
+
+TEST_F(TestFTP, AnEmptySiteFailsWithoutAnyConnection)
+{
+    unFichierALaRacine();
+    frmtestFTP& f = frmtestFTP::instance();
+    f.load();
+    f.txtSiteFTP->setText(QString());
+    boites.clear();
+    f.cmdtester_Click();
+    ASSERT_EQ(boites.calls().size(), 1) << toutesLesBoites().toStdString();
+    EXPECT_EQ(boites.calls().at(0).prompt, QStringLiteral("Échec"));
+}
+
+TEST_F(TestFTP, FermerEndsTheProgramAtOnce)
+{
+    frmtestFTP& f = frmtestFTP::instance();
+    f.load();
+    EXPECT_THROW(f.cmdFermer_Click(), rt::ProgramEnded);
+}
+
+class EntreeProgramme : public TestFTP {
+protected:
+    QTemporaryDir programme;
+
+    void SetUp() override
+    {
+        TestFTP::SetUp();
+        xLIB_ViderCatalogues();
+        app().Path = programme.path();
+    }
+
+    void catalogues() const
+    {
+        for (const char* ext : {".FRA", ".ENG"}) {
+            QFile f(programme.filePath(QStringLiteral("Vuzuze50") + QLatin1String(ext)));
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write(test::catalogueNumerote(QStringLiteral("L"), 5000));
+        }
+    }
+};
+
+TEST_F(EntreeProgramme, ShowsTheSplashThenTheTestWindowAndEndsWhenItIsClosed)
+{
+    catalogues();
+    QStringList montres;
+    const rt::FormShownHook avant = rt::setFormShownHook([&](rt::Form& f) {
+        montres.append(f.name() + (f.isModal() ? QStringLiteral("(modal)") : QString()));
+        if (f.name() == u"frmtestFTP")
+            f.window()->close(); // the close box
+    });
+    EXPECT_THROW(Main(), rt::ProgramEnded);
+    rt::setFormShownHook(avant);
+    EXPECT_EQ(montres, (QStringList{QStringLiteral("frmSplash"), QStringLiteral("frmtestFTP(modal)")}));
+    EXPECT_EQ(frmSplash::instanceExistante(), nullptr);
+    const ContexteLibrairie& c = ctx();
+    EXPECT_FALSE(c.IntroAffichee);
+    EXPECT_EQ(c.CodeProjet, QStringLiteral("VORBAT"));
+    EXPECT_EQ(c.PrenomUsager, QStringLiteral("Jorel"));
+    EXPECT_EQ(c.NomUsager, QStringLiteral("Vasquin"));
+    EXPECT_EQ(c.CodeUsager, QStringLiteral("0001"));
+    EXPECT_EQ(c.PrefixeProduit, QStringLiteral("VOR"));
+    EXPECT_EQ(c.NomLogiciel, QStringLiteral("L1"));
+    EXPECT_TRUE(boites.calls().isEmpty()) << toutesLesBoites().toStdString();
+}
+
+TEST_F(EntreeProgramme, TheMainJobTestsTheDefaultSiteFromTheShownWindow)
+{
+    catalogues();
+    unFichierALaRacine();
+    const rt::FormShownHook avant = rt::setFormShownHook([&](rt::Form& f) {
+        if (f.name() != u"frmtestFTP")
+            return;
+        auto& fenetre = static_cast<frmtestFTP&>(f);
+        fenetre.chkModePassif->setValue(1);
+        fenetre.cmdtester->raiseClick();
+        f.window()->close();
+    });
+    EXPECT_THROW(Main(), rt::ProgramEnded);
+    rt::setFormShownHook(avant);
+    ASSERT_EQ(boites.calls().size(), 1) << toutesLesBoites().toStdString();
+    EXPECT_EQ(boites.calls().at(0).prompt, QStringLiteral("Succès"));
+    EXPECT_EQ(boites.calls().at(0).title, QStringLiteral("VORA - FTP"));
+    EXPECT_TRUE(ctx().ModePassifFTP);
+}
+
+TEST_F(EntreeProgramme, WithoutItsCataloguesTheProgramEndsAtStartUp)
+{
+    bool fenetre = false;
+    const rt::FormShownHook avant = rt::setFormShownHook([&](rt::Form&) { fenetre = true; });
+    EXPECT_THROW(Main(), rt::ProgramEnded);
+    rt::setFormShownHook(avant);
+    EXPECT_FALSE(fenetre);
+    ASSERT_FALSE(boites.calls().isEmpty());
+    EXPECT_TRUE(boites.calls().first().prompt.contains(QStringLiteral("Invalid file name")))
+        << toutesLesBoites().toStdString();
+}
+
+TEST_F(TestFTP, TheSplashAdvancesByStepsAndRemembersTheirNumber)
+{
+    ctx().LangueUsager = QStringLiteral("FRA");
+    LIB_AfficheIntro();
+    ASSERT_NE(frmSplash::instanceExistante(), nullptr);
+    EXPECT_TRUE(ctx().IntroAffichee);
+    frmSplash& s = *frmSplash::instanceExistante();
+    EXPECT_EQ(s.pas(), 10); // one step last time: 100, at most 10
+    EXPECT_EQ(s.LblProjet->caption(), QStringLiteral("Initialisation"));
+    LIB_AfficheTraitement(QStringLiteral("Ouverture de la base de données"));
+    EXPECT_EQ(s.lblIntroTraitement->caption(), QStringLiteral("Ouverture de la base de données"));
+    for (int i = 0; i < 11; ++i)
+        LIB_AfficheTraitement();
+    EXPECT_EQ(s.position(), 1); // past 100 it starts again at 1
+    EXPECT_EQ(s.lblIntroTraitement->caption(), QStringLiteral("Chargement"));
+    EXPECT_EQ(s.picInfo->width(), 45);
+    EXPECT_TRUE(s.picInfo->visible());
+    LIB_EffaceIntro();
+    EXPECT_FALSE(ctx().IntroAffichee);
+    EXPECT_EQ(frmSplash::instanceExistante(), nullptr);
+
+    // Eleven steps this time: the next screen divides the strip in eleven (100 / 11 = 9).
+    LIB_AfficheIntro();
+    EXPECT_EQ(frmSplash::instanceExistante()->pas(), 9);
+    LIB_EffaceIntro();
+}
+
+} // namespace

@@ -198,7 +198,7 @@ void ToolbarButton::apply()
     widget_->setChecked(value_ == tbrPressed);
     widget_->setMenu(style_ == tbrDropdown ? menu_ : nullptr);
     widget_->setPopupMode(style_ == tbrDropdown ? QToolButton::MenuButtonPopup : QToolButton::DelayedPopup);
-    widget_->setVisible(visible_ && pushable && toolbar_.visible());
+    widget_->setVisible(visible_ && pushable);
 }
 
 // The user's click: check and group buttons change their Value before ButtonClick.

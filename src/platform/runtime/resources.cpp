@@ -5,6 +5,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPolygonF>
+#include <QTransform>
 #include <functional>
 #include <map>
 
@@ -44,16 +45,19 @@ QPolygonF arrowhead(qreal tip, qreal halfHeight = 10)
 // The navigation pictures are drawn pointing right and turned for the other directions.
 enum class Turn { None, Mirror, Up, Down };
 
+// Turned as a finished image, so that a mirror is exact to the pixel.
 Drawing turned(Turn turn, const Drawing& right)
 {
     return [turn, right](QPainter& p) {
+        QImage image = draw(IconSize, IconSize, right, true);
         switch (turn) {
         case Turn::None: break;
-        case Turn::Mirror: p.translate(IconSize, 0); p.scale(-1, 1); break;
-        case Turn::Up: p.translate(0, IconSize); p.rotate(-90); break;
-        case Turn::Down: p.translate(IconSize, 0); p.rotate(90); break;
+        case Turn::Mirror: image = image.mirrored(true, false); break;
+        case Turn::Up: image = image.transformed(QTransform().rotate(-90)); break;
+        case Turn::Down: image = image.transformed(QTransform().rotate(90)); break;
         }
-        right(p);
+        p.setCompositionMode(QPainter::CompositionMode_Source);
+        p.drawImage(0, 0, image);
     };
 }
 

@@ -4,7 +4,8 @@
 
 #include "runtime/form.h"
 
-#include <QPainter>
+#include <QCoreApplication>
+#include <QKeyEvent>
 #include <QResizeEvent>
 #include <QStyleOptionTabWidgetFrame>
 #include <QStylePainter>
@@ -24,6 +25,14 @@ public:
     QTabBar* bar;
 
 protected:
+    // With the focus on the control, the arrow keys go to the neighbouring usable page.
+    void keyPressEvent(QKeyEvent* event) override
+    {
+        if (event->key() == Qt::Key_Left || event->key() == Qt::Key_Right)
+            QCoreApplication::sendEvent(bar, event);
+        else
+            QWidget::keyPressEvent(event);
+    }
     void resizeEvent(QResizeEvent* event) override
     {
         bar->setGeometry(0, 0, event->size().width(), bar->sizeHint().height());

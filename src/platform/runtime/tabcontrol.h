@@ -7,7 +7,8 @@
 // Tab changes, by the user or by code, raise Click once the new page is in place;
 // previousTab() then gives the page that was shown before. A page that is not visible
 // cannot be shown: hiding the shown page shows the next visible one (or the one before).
-// A disabled page cannot be chosen by the user; code can still show it.
+// A disabled page cannot be chosen by the user; code can still show it. With the focus on
+// the tab control, the Left and Right keys show the neighbouring page the user could choose.
 // Left out: TabsPerRow, TabHeight, TabOrientation, WordWrap, Picture of the pages.
 #pragma once
 
@@ -61,7 +62,6 @@ public:
     QTabBar* tabBar() const { return bar_; }
 
 protected:
-    bool takesFocus() const override { return false; }
     void copyFrom(const Control& other) override;
 
 private:

@@ -201,6 +201,22 @@ TEST_F(TabPages, AControlUnloadedFromAPageIsForgotten)
     EXPECT_EQ(page[0]->left(), 300);
 }
 
+TEST_F(TabPages, ArrowKeysOnTheFocusedControlPassDisabledPages)
+{
+    ASSERT_TRUE(rttest::showActive(form));
+    ASSERT_TRUE(tabs->setTabEnabled(1, false));
+    ASSERT_TRUE(tabs->setFocus());
+    DoEvents();
+    QTest::keyClick(tabs->widget(), Qt::Key_Right);
+    DoEvents();
+    EXPECT_EQ(tabs->tab(), 2);
+    QTest::keyClick(tabs->widget(), Qt::Key_Left);
+    DoEvents();
+    EXPECT_EQ(tabs->tab(), 0);
+    EXPECT_EQ(log.joined(), "Click 2<-0 Click 0<-2");
+    EXPECT_EQ(form.activeControl(), tabs);
+}
+
 TEST_F(TabPages, TheAccessLetterOfACaptionShowsItsPage)
 {
     ASSERT_TRUE(tabs->setTabCaption(1, "&Etape"));

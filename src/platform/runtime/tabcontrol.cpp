@@ -1,0 +1,240 @@
+// TabControl: a QTabBar over a painted page area; the pages' controls are children of the
+// whole control, placed in twips from its top-left corner.
+#include "runtime/tabcontrol.h"
+
+#include "runtime/form.h"
+
+#include <QCoreApplication>
+#include <QKeyEvent>
+#include <QResizeEvent>
+#include <QStyleOptionTabWidgetFrame>
+#include <QStylePainter>
+#include <QTabBar>
+
+namespace rt {
+namespace {
+
+class TabWidget : public QWidget {
+public:
+    explicit TabWidget(QWidget* parent) : QWidget(parent), bar(new QTabBar(this))
+    {
+        bar->setDrawBase(false);
+        bar->setExpanding(true);
+        bar->setFocusPolicy(Qt::NoFocus);
+    }
+    QTabBar* bar;
+
+protected:
+    // With the focus on the control, the arrow keys go to the neighbouring usable page.
+    void keyPressEvent(QKeyEvent* event) override
+    {
+        if (event->key() == Qt::Key_Left || event->key() == Qt::Key_Right)
+            QCoreApplication::sendEvent(bar, event);
+        else
+            QWidget::keyPressEvent(event);
+    }
+    void resizeEvent(QResizeEvent* event) override
+    {
+        bar->setGeometry(0, 0, event->size().width(), bar->sizeHint().height());
+    }
+    void paintEvent(QPaintEvent*) override
+    {
+        QStylePainter p(this);
+        QStyleOptionTabWidgetFrame option;
+        option.initFrom(this);
+        option.rect = rect().adjusted(0, bar->height() - 1, 0, 0);
+        p.drawPrimitive(QStyle::PE_FrameTabWidget, option);
+    }
+};
+
+} // namespace
+
+TabControl::TabControl(Form& form, Control* container) : Control(form, container)
+{
+    auto* w = new TabWidget(parentWidget());
+    bar_ = w->bar;
+    setWidget(w);
+    setTabs(3);
+    connect(bar_, &QTabBar::currentChanged, this, [this](int page) {
+        if (page >= 0 && page != tab_)
+            showPage(int16_t(page));
+    });
+}
+
+int16_t TabControl::tabs() const
+{
+    return int16_t(bar_->count());
+}
+
+bool TabControl::setTabs(int16_t count)
+{
+    if (count < 1)
+        return false;
+    const QSignalBlocker block(bar_);
+    while (bar_->count() < count)
+        bar_->addTab(QStringLiteral("Tab %1").arg(bar_->count()));
+    if (tab_ >= count)
+        showPage(int16_t(count - 1));
+    while (bar_->count() > count)
+        bar_->removeTab(bar_->count() - 1);
+    syncBar();
+    return true;
+}
+
+bool TabControl::setTab(int16_t page)
+{
+    if (!validPage(page) || !tabVisible(page))
+        return false;
+    showPage(page);
+    return true;
+}
+
+void TabControl::showPage(int16_t page)
+{
+    if (page == tab_) {
+        syncBar();
+        return;
+    }
+    adoptNewControls();
+    for (Control* c : inside()) {
+        const int16_t p = pages_.value(c);
+        if (p == tab_)
+            c->setLeft(c->left() - HiddenOffset);
+        else if (p == page)
+            c->setLeft(c->left() + HiddenOffset);
+    }
+    previous_ = tab_;
+    tab_ = page;
+    syncBar();
+    raiseClick();
+}
+
+QList<Control*> TabControl::inside() const
+{
+    QList<Control*> result;
+    for (Control* c : form().controls())
+        if (c->container() == this)
+            result.append(c);
+    return result;
+}
+
+void TabControl::adoptNewControls()
+{
+    for (Control* c : inside()) {
+        if (pages_.contains(c))
+            continue;
+        pages_.insert(c, tab_);
+        connect(c, &QObject::destroyed, this, [this, c] { pages_.remove(c); });
+    }
+}
+
+int16_t TabControl::pageOf(const Control& control) const
+{
+    if (control.container() != this)
+        return -1;
+    return pages_.value(&control, tab_);
+}
+
+bool TabControl::setPageOf(Control& control, int16_t page)
+{
+    if (control.container() != this || !validPage(page))
+        return false;
+    adoptNewControls();
+    const int16_t from = pages_.value(&control);
+    if (from == page)
+        return true;
+    if (from == tab_)
+        control.setLeft(control.left() - HiddenOffset);
+    else if (page == tab_)
+        control.setLeft(control.left() + HiddenOffset);
+    pages_.insert(&control, page);
+    return true;
+}
+
+void TabControl::syncBar()
+{
+    const QSignalBlocker block(bar_);
+    bar_->setCurrentIndex(tab_);
+}
+
+QString TabControl::tabCaption(int16_t page) const
+{
+    return validPage(page) ? bar_->tabText(page) : QString();
+}
+
+bool TabControl::setTabCaption(int16_t page, const QString& caption)
+{
+    if (!validPage(page))
+        return false;
+    bar_->setTabText(page, caption);
+    return true;
+}
+
+bool TabControl::tabVisible(int16_t page) const
+{
+    return validPage(page) && bar_->isTabVisible(page);
+}
+
+bool TabControl::setTabVisible(int16_t page, bool visible)
+{
+    if (!validPage(page))
+        return false;
+    {
+        const QSignalBlocker block(bar_);
+        bar_->setTabVisible(page, visible);
+    }
+    if (!visible && page == tab_) {
+        int16_t next = -1;
+        for (int16_t p = int16_t(page + 1); p < tabs() && next < 0; ++p)
+            if (tabVisible(p))
+                next = p;
+        for (int16_t p = int16_t(page - 1); p >= 0 && next < 0; --p)
+            if (tabVisible(p))
+                next = p;
+        if (next >= 0)
+            showPage(next);
+    }
+    syncBar();
+    return true;
+}
+
+bool TabControl::tabEnabled(int16_t page) const
+{
+    return validPage(page) && bar_->isTabEnabled(page);
+}
+
+bool TabControl::setTabEnabled(int16_t page, bool enabled)
+{
+    if (!validPage(page))
+        return false;
+    {
+        const QSignalBlocker block(bar_);
+        bar_->setTabEnabled(page, enabled);
+    }
+    syncBar();
+    return true;
+}
+
+bool TabControl::setStyle(int16_t style)
+{
+    if (style != ssStyleTabbedDialog && style != ssStylePropertyPage)
+        return false;
+    style_ = style;
+    return true;
+}
+
+void TabControl::copyFrom(const Control& other)
+{
+    Control::copyFrom(other);
+    const auto& from = static_cast<const TabControl&>(other);
+    setTabs(from.tabs());
+    for (int16_t p = 0; p < from.tabs(); ++p) {
+        setTabCaption(p, from.tabCaption(p));
+        setTabVisible(p, from.tabVisible(p));
+        setTabEnabled(p, from.tabEnabled(p));
+    }
+    style_ = from.style_;
+    setTab(from.tab_);
+}
+
+} // namespace rt

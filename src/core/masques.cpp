@@ -207,8 +207,8 @@ void LIB_FiltrerTouche(const rt::Control* controle, int16_t& codeTouche)
     const QChar sep = separateursRegionaux().decimal;
     if (sep != u'.' && codeTouche == 46)
         codeTouche = int16_t(sep.unicode());
-    const QChar c(char16_t(codeTouche));
-    if (!c.isDigit() && c != u'-' && c != sep)
+    const QChar c{char16_t(codeTouche)};
+    if (!(c >= u'0' && c <= u'9') && c != u'-' && c != sep)
         codeTouche = 0;
 }
 

@@ -233,26 +233,26 @@ QString formatText(const QString& text, const QString& pattern)
     const QStringList secs = sections(pattern);
     const QString sec = text.isEmpty() && secs.size() > 1 ? secs[1] : secs[0];
     bool leftToRight = false;
-    int slots = 0;
+    int places = 0;
     for (const QChar c : sec) {
         if (c == u'!')
             leftToRight = true;
         else if (c == u'@' || c == u'&')
-            ++slots;
+            ++places;
     }
     // The characters each placeholder receives, aligned by the fill direction.
     QString source = text;
     QString extraBefore, extraAfter;
-    if (source.size() > slots) {
+    if (source.size() > places) {
         if (leftToRight) {
-            extraAfter = source.mid(slots);
-            source = source.left(slots);
+            extraAfter = source.mid(places);
+            source = source.left(places);
         } else {
-            extraBefore = source.left(source.size() - slots);
-            source = source.right(slots);
+            extraBefore = source.left(source.size() - places);
+            source = source.right(places);
         }
     }
-    const qsizetype offset = leftToRight ? 0 : slots - source.size();
+    const qsizetype offset = leftToRight ? 0 : places - source.size();
     QString out;
     int slot = 0;
     int casing = 0;
@@ -285,7 +285,7 @@ QString formatText(const QString& text, const QString& pattern)
             else if (c == u'@')
                 out += u' ';
             ++slot;
-            if (slot == slots)
+            if (slot == places)
                 out += extraAfter;
         } else {
             out += c;

@@ -38,12 +38,12 @@ protected:
     void focusInEvent(QFocusEvent* e) override
     {
         QLineEdit::focusInEvent(e);
-        box_.focusChanged();
+        box_.focusChanged(true);
     }
     void focusOutEvent(QFocusEvent* e) override
     {
         QLineEdit::focusOutEvent(e);
-        box_.focusChanged();
+        box_.focusChanged(false);
     }
 
 private:
@@ -93,7 +93,6 @@ void MaskEdBox::setMask(const QString& mask)
         }
     }
     maxLength_ = mask.isEmpty() ? maxLength_ : int32_t(slots_.size());
-    edit()->setMaxLength(mask.isEmpty() && maxLength_ > 0 ? maxLength_ : 32767);
     refresh(nextPlaceholder(0));
     changed(before);
 }
@@ -129,12 +128,9 @@ void MaskEdBox::setMaxLength(int32_t length)
     if (length < 0)
         return;
     maxLength_ = length;
-    if (mask_.isEmpty()) {
-        edit()->setMaxLength(length > 0 ? length : 32767);
-        plain_ = edit()->text().left(length > 0 ? length : plain_.size());
-        if (!edit()->hasFocus() || format_.isEmpty())
-            refresh(edit()->cursorPosition());
-    }
+    if (mask_.isEmpty())
+        plain_ = plain_.left(length > 0 ? length : plain_.size());
+    refresh(edit()->cursorPosition());
 }
 
 bool MaskEdBox::accepts(const Slot& slot, QChar& c) const
@@ -217,7 +213,7 @@ bool MaskEdBox::setText(const QString& text)
 
 QString MaskEdBox::formattedText() const
 {
-    if (mask_.isEmpty() && !format_.isEmpty() && !edit()->hasFocus() && !plain_.isEmpty())
+    if (mask_.isEmpty() && !format_.isEmpty() && !focused_ && !plain_.isEmpty())
         return winapi::format(plain_, format_, separators_);
     return display();
 }
@@ -335,7 +331,9 @@ void MaskEdBox::deleteForward()
 void MaskEdBox::refresh(int cursor)
 {
     updating_ = true;
-    const bool formatted = mask_.isEmpty() && !format_.isEmpty() && !edit()->hasFocus();
+    const bool formatted = mask_.isEmpty() && !format_.isEmpty() && !focused_;
+    // MaxLength limits what is typed, not the formatted display.
+    edit()->setMaxLength(!formatted && mask_.isEmpty() && maxLength_ > 0 ? maxLength_ : 32767);
     edit()->setText(formatted ? formattedText() : display());
     edit()->setCursorPosition(std::clamp<int>(cursor, 0, int(edit()->text().size())));
     updating_ = false;
@@ -347,8 +345,9 @@ void MaskEdBox::changed(const QString& before)
         raiseChange();
 }
 
-void MaskEdBox::focusChanged()
+void MaskEdBox::focusChanged(bool focused)
 {
+    focused_ = focused;
     // Without a mask the box shows Text while it is edited and its Format otherwise.
     if (mask_.isEmpty() && !format_.isEmpty())
         refresh(int(plain_.size()));

@@ -78,7 +78,7 @@ private:
     QString display() const;
     void refresh(int cursor);
     void changed(const QString& before);
-    void focusChanged();
+    void focusChanged(bool focused);
     int nextPlaceholder(int from) const;
 
     QString mask_;
@@ -90,6 +90,7 @@ private:
     QList<Slot> slots_;
     QString plain_; // the text without a mask
     bool updating_ = false;
+    bool focused_ = false;
 };
 
 } // namespace rt

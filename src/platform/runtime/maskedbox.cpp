@@ -215,6 +215,8 @@ QString MaskEdBox::formattedText() const
 {
     if (mask_.isEmpty() && !format_.isEmpty() && !focused_ && !plain_.isEmpty())
         return winapi::format(plain_, format_, separators_);
+    if (!mask_.isEmpty() && clipText().isEmpty())
+        return QString();
     return display();
 }
 

@@ -10,7 +10,9 @@
 // Setting Text spreads its characters over the placeholders, skipping the literals (a
 // character equal to the literal in its place is taken as that literal); a character that a
 // placeholder refuses makes the whole setting fail (false), VB's invalid property value.
-// FormattedText: the display; without a mask and out of focus, Format applied to Text.
+// FormattedText: the display; empty while no placeholder holds a character (an empty box
+// reads as empty, whatever its literals); without a mask and out of focus, Format applied
+// to Text.
 // ClipText: the characters typed into placeholders, without literals and empty positions.
 // Setting Mask empties the box and sets MaxLength to the mask's length; without a mask
 // MaxLength limits the text (0 no limit).

@@ -47,10 +47,10 @@ TEST_F(MaskEdBoxTest, TextSpreadsOverPlaceholdersAndReadsBack)
     const Case cases[] = {
         {"##-##-####", false, "13122026", true, "13122026", "13-12-2026", "13122026"},
         {"##-##-####", false, "13-12-2026", true, "13122026", "13-12-2026", "13122026"},
-        {"##-##-####", false, "", true, "", "  -  -    ", ""},
+        {"##-##-####", false, "", true, "", "", ""},
         {"##-##-####", false, "1312", true, "1312", "13-12-    ", "1312"},
         {"##-##-####", true, "13122026", true, "13-12-2026", "13-12-2026", "13122026"},
-        {"##-##-####", false, "13a22026", false, "", "  -  -    ", ""},
+        {"##-##-####", false, "13a22026", false, "", "", ""},
         {"99:99", false, "14:05", true, "1405", "14:05", "1405"},
         {">?#? #?#", false, "h2x3y4", true, "H2X3Y4", "H2X 3Y4", "H2X3Y4"},
         {"<??", false, "AB", true, "ab", "ab", "ab"},
@@ -58,7 +58,7 @@ TEST_F(MaskEdBoxTest, TextSpreadsOverPlaceholdersAndReadsBack)
         {"(AAA)", false, "a1Z", true, "a1Z", "(a1Z)", "a1Z"},
         {"\\###", false, "12", true, "12", "#12", "12"},
         {"&&&", false, "a-b", true, "a-b", "a-b", "a-b"},
-        {"###", false, "1234", false, "", "   ", ""},
+        {"###", false, "1234", false, "", "", ""},
     };
     for (const Case& c : cases) {
         box->setPromptChar(" ");
@@ -68,18 +68,22 @@ TEST_F(MaskEdBoxTest, TextSpreadsOverPlaceholdersAndReadsBack)
         EXPECT_EQ(box->text(), QString::fromUtf8(c.text)) << c.mask << " " << c.set;
         EXPECT_EQ(box->formattedText(), QString::fromUtf8(c.formatted)) << c.mask << " " << c.set;
         EXPECT_EQ(box->clipText(), QString::fromUtf8(c.clip)) << c.mask << " " << c.set;
-        EXPECT_EQ(shown(), box->formattedText());
+        if (!box->clipText().isEmpty())
+            EXPECT_EQ(shown(), box->formattedText());
     }
 }
 
 TEST_F(MaskEdBoxTest, PromptCharFillsEmptyPositions)
 {
     box->setMask("##/##");
-    EXPECT_EQ(box->formattedText(), "__/__");
+    EXPECT_EQ(shown(), "__/__");
     EXPECT_EQ(box->text(), "__/__");
+    EXPECT_EQ(box->formattedText(), "");
+    box->setText("1");
+    EXPECT_EQ(box->formattedText(), "1_/__");
     EXPECT_FALSE(box->setPromptChar("ab"));
     EXPECT_TRUE(box->setPromptChar("*"));
-    EXPECT_EQ(box->formattedText(), "**/**");
+    EXPECT_EQ(box->formattedText(), "1*/**");
     EXPECT_EQ(box->maxLength(), 5);
 }
 

@@ -1,0 +1,60 @@
+// A library fixture with the regional values of a French-Canadian workstation (day-month-
+// year with "-", "," decimals, blank thousands, ":" times) and a form to put controls on.
+#pragma once
+
+#include "core/contexte.h"
+#include "environnement.h"
+#include "runtime/controls.h"
+
+#include <ostream>
+
+inline void PrintTo(const QString& text, std::ostream* out)
+{
+    *out << '"' << text.toStdString() << '"';
+}
+
+class EnvironnementControles : public EnvironnementLibrairie {
+protected:
+    rt::Form form{QStringLiteral("frmTest")};
+
+    void SetUp() override
+    {
+        EnvironnementLibrairie::SetUp();
+        chargerCatalogueLibrairie();
+        regional(QStringLiteral("1"), QStringLiteral("-"), QStringLiteral(","));
+        vora::ctx().SeparateurMille = QStringLiteral(" ");
+        vora::ctx().SeparateurHeure = QStringLiteral(":");
+        vora::ctx().MasqueHeure = QStringLiteral("99:99");
+        vora::ctx().AnneeJour = QStringLiteral("2026");
+        vora::ctx().FormatMonetaire = QStringLiteral("0");
+        vora::ctx().LangueUsager = QStringLiteral("FRA");
+    }
+
+    // Date order ("0" m-d-y, "1" d-m-y, "2" y-m-d), date separator and decimal separator.
+    static void regional(const QString& ordre, const QString& sepDate, const QString& decimal)
+    {
+        vora::ctx().OrdreDate = ordre;
+        vora::ctx().SeparateurDate = sepDate;
+        vora::ctx().SeparateurDecimal = decimal;
+        vora::ctx().MasqueDate = ordre == QStringLiteral("2") ? QStringLiteral("9999") + sepDate + QStringLiteral("99") + sepDate + QStringLiteral("99")
+                                                      : QStringLiteral("99") + sepDate + QStringLiteral("99") + sepDate + QStringLiteral("9999");
+    }
+
+    // A masked edit box prepared as the library wants it (no prompt in Text, blank prompts).
+    rt::MaskEdBox* boite(const QString& nom, const QString& tag)
+    {
+        auto* b = form.add<rt::MaskEdBox>(nom);
+        b->setPromptInclude(false);
+        b->setPromptChar(QStringLiteral(" "));
+        b->setTag(tag);
+        return b;
+    }
+
+    QStringList messages() const
+    {
+        QStringList out;
+        for (const rt::MsgBoxCall& c : boites.calls())
+            out.append(c.prompt);
+        return out;
+    }
+};

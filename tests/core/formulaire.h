@@ -5,6 +5,9 @@
 #include "core/contexte.h"
 #include "environnement.h"
 #include "runtime/controls.h"
+#include "runtime/system.h"
+
+#include <QApplication>
 
 #include <ostream>
 
@@ -48,6 +51,16 @@ protected:
         b->setPromptChar(QStringLiteral(" "));
         b->setTag(tag);
         return b;
+    }
+
+    // Shows the form and lets the window system make it active (no clock involved: the
+    // offscreen platform activates a shown window within a few event rounds).
+    bool montrer()
+    {
+        form.show();
+        for (int k = 0; k < 50 && QApplication::activeWindow() != form.window(); ++k)
+            rt::DoEvents();
+        return QApplication::activeWindow() == form.window();
     }
 
     QStringList messages() const

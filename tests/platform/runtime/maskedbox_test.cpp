@@ -68,8 +68,9 @@ TEST_F(MaskEdBoxTest, TextSpreadsOverPlaceholdersAndReadsBack)
         EXPECT_EQ(box->text(), QString::fromUtf8(c.text)) << c.mask << " " << c.set;
         EXPECT_EQ(box->formattedText(), QString::fromUtf8(c.formatted)) << c.mask << " " << c.set;
         EXPECT_EQ(box->clipText(), QString::fromUtf8(c.clip)) << c.mask << " " << c.set;
-        if (!box->clipText().isEmpty())
+        if (!box->clipText().isEmpty()) {
             EXPECT_EQ(shown(), box->formattedText());
+        }
     }
 }
 

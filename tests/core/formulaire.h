@@ -3,6 +3,7 @@
 #pragma once
 
 #include "core/contexte.h"
+#include "core/masques.h"
 #include "environnement.h"
 #include "runtime/controls.h"
 #include "runtime/system.h"
@@ -24,6 +25,7 @@ protected:
     {
         EnvironnementLibrairie::SetUp();
         chargerCatalogueLibrairie();
+        vora::xLIB_InitMasquesNommes();
         regional(QStringLiteral("1"), QStringLiteral("-"), QStringLiteral(","));
         vora::ctx().SeparateurMille = QStringLiteral(" ");
         vora::ctx().SeparateurHeure = QStringLiteral(":");

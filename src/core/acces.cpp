@@ -31,13 +31,6 @@ QString cheminAccesDev()
     return winapi::resolveCase(LIB_RepertoireSysteme(QStringLiteral("WINDOWS")) + QStringLiteral("/DEVACCES.FIC"));
 }
 
-QStringList decouper(const QString& valeur)
-{
-    QStringList items(valeur.count(u',') + 1);
-    items = items.mid(0, LIB_ExtraireValeur(valeur, items, QStringLiteral(","), false, true, false));
-    return items;
-}
-
 void refuser(const QString& source, const QString& item)
 {
     LIB_Message(QStringLiteral("TableAccesFonctions, ") + source + QStringLiteral(" : ") + item +
@@ -221,7 +214,7 @@ void xLIB_RemplirTableAcces()
     if (!acces.trimmed().isEmpty()) {
         // Entry 30000 keeps its 0.
         std::fill(table.begin(), table.begin() + kDerniereFonction, int16_t(2));
-        for (const QString& item : decouper(acces)) {
+        for (const QString& item : xLIB_ListeValeurs(acces)) {
             try {
                 const int32_t fonction = LIB_CLng(item.mid(1));
                 const int16_t niveau = LIB_CInt(item.left(1));
@@ -236,7 +229,7 @@ void xLIB_RemplirTableAcces()
     }
     QString fonctions;
     LIB_LireProfile(section, QStringLiteral("Fonction"), QString(), fonctions, fichier);
-    const QStringList items = decouper(fonctions);
+    const QStringList items = xLIB_ListeValeurs(fonctions);
     for (qsizetype k = 0; k < items.size(); ++k) {
         try {
             if (k > kDerniereFonction)

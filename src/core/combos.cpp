@@ -38,13 +38,6 @@ void ajouterItem(rt::ComboBox* combo, const QString& texte)
     combo->setItemData(combo->newIndex(), combo->listCount() - 1);
 }
 
-QStringList items(const QString& texte)
-{
-    QStringList liste(texte.count(u',') + 1);
-    liste = liste.mid(0, LIB_ExtraireValeur(texte, liste, QStringLiteral(","), false, true, false));
-    return liste;
-}
-
 // The list of a code table or of any table, as the data layer loads it. The rows come from
 // the database through the data layer's loader; until it reads them the list holds no row.
 void chargerTable(rt::ComboBox* combo, int l, const QString& option)
@@ -175,7 +168,7 @@ void LIB_ChargerComboTag(rt::ComboBox* combo)
     const QString table = LIB_LireTag(combo->tag(), QStringLiteral("TABLE"));
     if (table.isEmpty())
         return;
-    const QStringList it = items(table);
+    const QStringList it = xLIB_ListeValeurs(table);
     if (it.isEmpty())
         return;
     if (it[0] == u"MANUEL") {

@@ -81,6 +81,12 @@ QString LIB_EcrireTag(const QString& tag, const QString& cle, const QString& val
     return tag.left(debut) + valeur + tag.mid(fin);
 }
 
+QStringList xLIB_ListeValeurs(const QString& valeur)
+{
+    QStringList items(valeur.count(u',') + 1);
+    return items.mid(0, LIB_ExtraireValeur(valeur, items, QStringLiteral(","), false, true, false));
+}
+
 QString xLIB_TypeControle(const rt::Control* controle)
 {
     return controle ? controle->typeName().toUpper() : QString();

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 #include <optional>
 
 namespace rt {
@@ -56,6 +57,9 @@ bool xLIB_ValiderTypeCtrl(const rt::Form& form, const rt::Control* controle, con
 // read back as blanks.
 void xLIB_EcrireEtiquette(rt::Label* etiquette, const QString& texte);
 QString xLIB_LireEtiquette(const rt::Label* etiquette);
+
+// The items of a list separated by ",", trimmed (a trailing "," gives no empty item).
+QStringList xLIB_ListeValeurs(const QString& valeur);
 
 // The control's type name in capitals ("TEXTBOX", "MASKEDBOX" ...).
 QString xLIB_TypeControle(const rt::Control* controle);

@@ -82,10 +82,7 @@ QStringList itemsType(const QString& type, QString& mot)
     if (ouvre < 0 || ferme <= ouvre + 1)
         return {};
     mot = type.left(ouvre);
-    const QString dedans = type.mid(ouvre + 1, ferme - ouvre - 1);
-    QStringList items(dedans.count(u',') + 1);
-    items = items.mid(0, LIB_ExtraireValeur(dedans, items, QStringLiteral(","), false, true, false));
-    return items;
+    return xLIB_ListeValeurs(type.mid(ouvre + 1, ferme - ouvre - 1));
 }
 
 QString item(const QStringList& items, int k)

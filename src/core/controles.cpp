@@ -186,8 +186,7 @@ void LIB_AffecterCtrl(rt::Control* controle, const QString& valeurDonnee, bool m
         if (!v.isEmpty()) {
             bool nombre = false;
             const double d = v.toDouble(&nombre);
-            vrai = nombre ? d != 0 : v.compare(QStringLiteral("True"), Qt::CaseInsensitive) == 0 ||
-                                         v.compare(QStringLiteral("Vrai"), Qt::CaseInsensitive) == 0;
+            vrai = nombre ? d != 0 : v.compare(QStringLiteral("True"), Qt::CaseInsensitive) == 0;
         }
         static_cast<rt::CheckBox*>(controle)->setValue(vrai ? rt::vbChecked : rt::vbUnchecked);
     }

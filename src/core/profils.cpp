@@ -1,10 +1,17 @@
 // Settings files through the platform's profile calls and the library's own INI editor.
 #include "core/profils.h"
 
+#include "core/combos.h"
 #include "core/contexte.h"
+#include "core/controles.h"
+#include "core/conversions.h"
 #include "core/message.h"
 #include "core/textes.h"
+#include "runtime/form.h"
+#include "runtime/listcontrols.h"
+#include "runtime/screen.h"
 #include "winapi/codepage.h"
+#include "winapi/vbvalues.h"
 #include "winapi/paths.h"
 #include "winapi/profile.h"
 #include "winapi/vberror.h"
@@ -132,6 +139,66 @@ void xLIB_EditerIni(QString& contenu, const QString& section, const QString& cle
         contenu = contenu.left(apresEntete) + kCrLf + lignes + contenu.mid(suite);
     }
     contenu = LIB_Remplacer(contenu, kCrLf + kCrLf, kCrLf, false, true, false);
+}
+
+namespace {
+const QString kAucuneValeur = QStringLiteral("AUCUNE_VALEUR");
+} // namespace
+
+void LIB_SauverCtrlIni(const rt::Form& form, const rt::Control* controle)
+{
+    LIB_EcrireProfile(QStringLiteral("FORM_") + form.name(), QStringLiteral("CTRL_") + controle->name(),
+                      LIB_LireCtrl(controle));
+}
+
+void LIB_RestaurerCtrlIni(const rt::Form& form, rt::Control* controle)
+{
+    QString valeur;
+    LIB_LireProfile(QStringLiteral("FORM_") + form.name(), QStringLiteral("CTRL_") + controle->name(), kAucuneValeur,
+                    valeur);
+    if (valeur == kAucuneValeur)
+        return;
+    if (auto* combo = qobject_cast<rt::ComboBox*>(controle); combo && !LIB_ComboTrouver(combo, valeur))
+        return;
+    LIB_AffecterCtrl(controle, valeur);
+}
+
+void LIB_FrmEcrirePosi(const rt::Form& form, const QString& section, const QString& cle)
+{
+    if (form.windowState() != rt::vbNormal)
+        return;
+    QString position = LIB_CStr(form.top()) + QStringLiteral(",") + LIB_CStr(form.left());
+    if (form.borderStyle() == rt::vbSizable)
+        position += QStringLiteral(",") + LIB_CStr(form.height()) + QStringLiteral(",") + LIB_CStr(form.width());
+    LIB_EcrireProfile(section, cle.isEmpty() ? form.name() + QStringLiteral(".Format") : cle, position);
+    LIB_EcrireProfile(section, form.name() + QStringLiteral(".FenetreMax"), QStringLiteral("0"));
+}
+
+void LIB_FrmLirePosi(rt::Form& form, const QString& section, const QString& cle)
+{
+    QString position;
+    LIB_LireProfile(section, cle.isEmpty() ? form.name() + QStringLiteral(".Format") : cle, QString(), position);
+    QStringList items = position.split(u',');
+    if (position.endsWith(u','))
+        items.removeLast();
+    if (position.isEmpty() || items.size() < 2)
+        return;
+    const auto valeur = [&](int k) { return k < items.size() ? int32_t(winapi::Val(items[k])) : 0; };
+    const int32_t top = valeur(0);
+    if (top < 0 || top > rt::Screen().height() - 1000)
+        return;
+    form.setTop(top);
+    const int32_t left = valeur(1);
+    if (left > rt::Screen().width() - 1000)
+        return;
+    // Kept on the screen: a window whose left edge is off the screen comes back to it.
+    form.setLeft(std::max(0, left));
+    if (form.borderStyle() != rt::vbSizable)
+        return;
+    if (valeur(2) > 0)
+        form.setHeight(valeur(2));
+    if (valeur(3) > 0)
+        form.setWidth(valeur(3));
 }
 
 } // namespace vora

@@ -7,6 +7,11 @@
 #include <cstdint>
 #include <optional>
 
+namespace rt {
+class Control;
+class Form;
+} // namespace rt
+
 namespace vora {
 
 // The default settings file: PrefixeIni & CodeProjet & ".ini".
@@ -37,5 +42,21 @@ int32_t xLIB_EcrireIni(const QString& section, const QString& cle, const QString
 // capitals without accents; a key matches only where it begins a line or follows a blank.
 // The result holds no blank line and no trailing blanks.
 void xLIB_EditerIni(QString& contenu, const QString& section, const QString& cle, const QString& valeur);
+
+// A control's value (as LIB_LireCtrl reads it) saved in the default settings file, section
+// "FORM_" & form name, key "CTRL_" & control name; and restored from there (nothing saved,
+// or a combo box code no longer listed, leaves the control as it is).
+void LIB_SauverCtrlIni(const rt::Form& form, const rt::Control* controle);
+void LIB_RestaurerCtrlIni(const rt::Form& form, rt::Control* controle);
+
+// A form's position in twips, "Top,Left" (",Height,Width" more for a sizable form), under
+// section AFFICHAGE and key <form>.Format by default, with <form>.FenetreMax "0" beside it.
+// A minimised or maximised form writes nothing.
+void LIB_FrmEcrirePosi(const rt::Form& form, const QString& section = QStringLiteral("AFFICHAGE"),
+                       const QString& cle = QString());
+// Restores it: a Top off the screen (below 0 or past its height less 1000 twips) stops the
+// restoring, as does a Left past the width less 1000; a Left below 0 is brought to 0 so
+// that the window stays on the screen; a Height or Width of 0 or less is not applied.
+void LIB_FrmLirePosi(rt::Form& form, const QString& section = QStringLiteral("AFFICHAGE"), const QString& cle = QString());
 
 } // namespace vora

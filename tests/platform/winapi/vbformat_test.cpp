@@ -1,0 +1,91 @@
+// Format for numbers (placeholders, grouping, sections, regional separators) and texts.
+#include "winapi/vbformat.h"
+
+#include <QDate>
+#include <gtest/gtest.h>
+
+using namespace winapi;
+
+namespace {
+const NumberSeparators kUs{QLatin1Char('.'), QStringLiteral(",")};
+const NumberSeparators kFr{QLatin1Char(','), QStringLiteral(" ")};
+} // namespace
+
+TEST(FormatNumber, PlaceholdersGroupingAndSections)
+{
+    struct Case { double v; const char* pattern; const char* expected; };
+    const Case cases[] = {
+        {1234.5, "#,##0.00", "1,234.50"},
+        {1234567.891, "#,##0.00", "1,234,567.89"},
+        {0, "#,##0.00", "0.00"},
+        {0.5, "#,##0", "1"},
+        {0.4, "#,##0", "0"},
+        {-1234.5, "#,##0.00", "-1,234.50"},
+        {999, "#,##0", "999"},
+        {1000, "#,##0", "1,000"},
+        {12.5, "##0.00", "12.50"},
+        {12345, "##0", "12345"},
+        {5, "00000", "00005"},
+        {0.5, "#.##", ".5"},
+        {1.5, "0.0#", "1.5"},
+        {1.25, "0.0#", "1.25"},
+        {2.675, "0.00", "2.68"},
+        {-2.5, "0", "-3"},
+        {1234.5, "$#,##0.00;($#,##0.00);", "$1,234.50"},
+        {-1234.5, "$#,##0.00;($#,##0.00);", "($1,234.50)"},
+        {0, "$#,##0.00;($#,##0.00);", "$0.00"},
+        {0, "0.00;(0.00);\"zero\"", "zero"},
+        {1234.5, "#,##0.00$;(#,##0.00$);", "1,234.50$"},
+        {0.25, "0%", "25%"},
+        {12, "\"No \"0", "No 12"},
+        {12, "\"a\\b\"0", "a\\b12"},
+        {42, "\\#0", "#42"},
+        {123456789, "###-###-###", "123-456-789"},
+        {12.5, ".00", "12.50"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(formatNumber(c.v, QString::fromUtf8(c.pattern), kUs), QString::fromUtf8(c.expected))
+            << c.v << " " << c.pattern;
+}
+
+TEST(FormatNumber, RegionalSeparatorsStandForPointAndComma)
+{
+    EXPECT_EQ(formatNumber(1234567.5, "#,##0.00", kFr), "1 234 567,50");
+    EXPECT_EQ(formatNumber(-1234.5, "$#,##0.00;($#,##0.00);", kFr), "($1 234,50)");
+}
+
+TEST(FormatText, PlaceholdersCaseAndDirection)
+{
+    struct Case { const char* text; const char* pattern; const char* expected; };
+    const Case cases[] = {
+        {"abc", "@@@@@", "  abc"},
+        {"abc", "@@@@@!", "abc  "},
+        {"abc", "&&&&&", "abc"},
+        {"5145551234", "@@@-@@@-@@@@", "514-555-1234"},
+        {"5145551234", "@@@-@@@-@@@@!", "514-555-1234"},
+        {"555123", "@@@-@@@-@@@@", "   - 55-5123"},
+        {"555123", "@@@-@@@-@@@@!", "555-123-    "},
+        {"abcdef", "@@@", "abcdef"},
+        {"abcdef", "@@@!", "abcdef"},
+        {"h2x3y4", ">@@@ @@@", "H2X 3Y4"},
+        {"ABC", "<@@@", "abc"},
+        {"123456789", "(@@@/@@@/@@@)", "(123/456/789)"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(formatText(QString::fromUtf8(c.text), QString::fromUtf8(c.pattern)), QString::fromUtf8(c.expected))
+            << c.text << " " << c.pattern;
+}
+
+TEST(Format, ChoosesByValueAndPattern)
+{
+    // Texts that read as numbers in the regional form are numbers.
+    EXPECT_EQ(format(QStringLiteral("1234,5"), "#,##0.00", kFr), "1 234,50");
+    EXPECT_EQ(format(QStringLiteral("1234.5"), "#,##0.00", kUs), "1,234.50");
+    // A text that is no number keeps its text under a number pattern.
+    EXPECT_EQ(format(QStringLiteral("abc"), "#,##0.00", kUs), "abc");
+    EXPECT_EQ(format(QStringLiteral("1234.5"), "#,##0.00", kFr), "1234.5");
+    EXPECT_EQ(format(QVariant(int32_t(-5)), "0;(0)", kUs), "(5)");
+    EXPECT_EQ(format(QStringLiteral("514"), "@@@@", kUs), " 514");
+    EXPECT_EQ(format(QVariant(QDate(2026, 12, 13)), "dd-mm-yyyy", kUs), "13-12-2026");
+    EXPECT_EQ(format(QStringLiteral("x"), QString(), kUs), "x");
+}

@@ -64,7 +64,7 @@ QString xLIB_ConvCaption(const QString& caption, bool garderAccent = true);
 // Translates the caption of a control that has one (button, check box, option button,
 // label, frame, menu) with xLIB_ConvCaption; other kinds, an empty caption and "..." are left
 // alone. With `accelerateur`, "&" goes in front of a control on the form or in a container on
-// the form (or of a caption that held "&"), never deeper; a caption beginning "-&" loses
+// the form (or of a caption that held "&"), never inside a tab control or deeper; a caption beginning "-&" loses
 // those two characters and gets none; none either when the text already holds "&" or does
 // not begin with a letter A to Z.
 void xLIB_TraduireCaption(rt::Control& controle, bool accelerateur);

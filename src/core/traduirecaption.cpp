@@ -37,12 +37,13 @@ void ecrireCaption(rt::Control& controle, const QString& caption)
         c->setCaption(caption);
 }
 
-// On the form, or in a container that is itself on the form; a control whose container
-// lies in another container (a tab page's frame, a frame in a frame) is deeper.
+// On the form, or in a container that is itself on the form; a control inside a tab control,
+// or whose container lies in another container (a tab page's frame, a frame in a frame), is
+// deeper.
 bool presDuFormulaire(const rt::Control& controle)
 {
     const rt::Control* conteneur = controle.container();
-    return !conteneur || !conteneur->container();
+    return !conteneur || (conteneur->typeName() != QLatin1String("SSTab") && !conteneur->container());
 }
 
 } // namespace

@@ -14,6 +14,14 @@ namespace {
 
 QString s(const char* t) { return QString::fromUtf8(t); }
 
+// A container that names itself as the tab control does.
+class Onglets : public rt::Control {
+public:
+    Onglets(rt::Form& form, rt::Control* conteneur) : Control(form, conteneur) { setWidget(new QWidget(parentWidget())); }
+    QString typeName() const override { return QStringLiteral("SSTab"); }
+    bool isContainer() const override { return true; }
+};
+
 class Catalogue : public EnvironnementLibrairie {
 protected:
     QString baseLib;
@@ -357,13 +365,17 @@ TEST_F(Catalogue, ReopeningFromAnotherSoftwaresBase)
 TEST_F(Catalogue, CaptionTranslationPutsAccessLettersByDepth)
 {
     ouvrir(true);
-    // depth 0: on the form; 1: in a frame on the form; 2: in a frame inside that frame
-    // (where a tab control's pages hold their controls).
+    // depth 0: on the form; 1: in a frame on the form; 2: in a frame inside that frame;
+    // 3: directly in a tab control on the form; 4: in a frame on that tab control.
     struct Case { const char* caption; int profondeur; bool acces; const char* attendu; };
     const Case cases[] = {
         {"(1)", 0, true, "&Lots"},
         {"(1)", 1, true, "&Lots"},
         {"(1)", 2, true, "Lots"},
+        {"(1)", 3, true, "Lots"},
+        {"(1)", 4, true, "Lots"},
+        {"&(1)", 3, true, "&Lots"},           // a caption that held "&" gets one at any depth
+        {"Quitter", 3, false, "Quitter"},
         {"(1)", 0, false, "Lots"},
         {"(L2)", 1, true, "&Non"},
         {"Quitter", 0, true, "&Quitter"},
@@ -379,7 +391,10 @@ TEST_F(Catalogue, CaptionTranslationPutsAccessLettersByDepth)
     rt::Form form(s("frmCaptions"));
     auto* cadre = form.add<rt::Frame>(s("fraA"));
     auto* interieur = form.add<rt::Frame>(s("fraB"), -1, cadre);
-    rt::Control* conteneurs[] = {nullptr, cadre, interieur};
+    auto* onglets = form.add<Onglets>(s("tabA"));
+    auto* page = form.add<rt::Frame>(s("fraC"), -1, onglets);
+    ASSERT_NE(page, nullptr);
+    rt::Control* conteneurs[] = {nullptr, cadre, interieur, onglets, page};
     int16_t index = 0;
     for (const Case& c : cases) {
         auto* bouton = form.add<rt::CommandButton>(s("cmd"), index++, conteneurs[c.profondeur]);

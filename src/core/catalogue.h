@@ -13,12 +13,14 @@
 //   "<caller>(<n>) = Vide" and gives "Err <caller>(<n> )";
 // - a language other than "FRA" and "ENG" shows the invalid-parameter message and gives "".
 // A 22nd catalogue (prefix and language) is read from its file without being cached.
-// Not here yet: xLIB_TraduireCaption, which rewrites a control's caption and comes with the
-// control run time.
 #pragma once
 
 #include <QString>
 #include <cstdint>
+
+namespace rt {
+class Control;
+} // namespace rt
 
 namespace vora {
 
@@ -58,6 +60,14 @@ void LIB_RouvrirEntete(const QString& base = QString());
 // A caption "(L" n ")" becomes library text n, "(" n ")" application text n; anything else
 // stays. Without keepAccent, an accented first letter becomes its plain capital.
 QString xLIB_ConvCaption(const QString& caption, bool garderAccent = true);
+
+// Translates the caption of a control that has one (button, check box, option button,
+// label, frame, menu) with xLIB_ConvCaption; other kinds, an empty caption and "..." are left
+// alone. With `accelerateur`, "&" goes in front of a control on the form or in a container on
+// the form (or of a caption that held "&"), never inside a tab control or deeper; a caption beginning "-&" loses
+// those two characters and gets none; none either when the text already holds "&" or does
+// not begin with a letter A to Z.
+void xLIB_TraduireCaption(rt::Control& controle, bool accelerateur);
 
 // The kept file numbers of the two catalogues: an open file's number, -1 when cached,
 // 0 when none was opened.

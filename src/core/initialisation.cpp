@@ -3,7 +3,6 @@
 
 #include "core/acces.h"
 #include "core/aideenligne.h"
-#include "core/application.h"
 #include "core/catalogue.h"
 #include "core/contexte.h"
 #include "core/conversions.h"
@@ -18,6 +17,7 @@
 #include "core/souris.h"
 #include "core/textes.h"
 #include "database/fin.h"
+#include "runtime/app.h"
 #include "winapi/machine.h"
 #include "winapi/paths.h"
 #include "winapi/vberror.h"
@@ -41,7 +41,7 @@ void choisirAide()
 {
     ContexteLibrairie& c = ctx();
     if (c.AideEnLigne) {
-        app().HelpFile.clear();
+        rt::App().helpFile.clear();
         const QString adresse = xLIB_Reglage(QStringLiteral("AdresseAideEnLigne"));
         // Without an address there is no page to open, whatever the query.
         c.CibleAide = adresse.isEmpty() ? QString() : adresse + xLIB_RequeteAideEnLigne();
@@ -60,14 +60,14 @@ void choisirAide()
     for (const QString& candidat : {page(l1), page(l2)}) {
         if (LIB_FichierExiste(candidat)) {
             c.CibleAide = candidat;
-            app().HelpFile.clear();
+            rt::App().helpFile.clear();
             return;
         }
     }
     const QString fichierAide = r + code + s + QStringLiteral(".HLP");
     if (LIB_FichierExiste(fichierAide)) {
         // Names keep their spelling on disk: Linux does not find a file by its capitals.
-        app().HelpFile = winapi::resolveCase(fichierAide);
+        rt::App().helpFile = winapi::resolveCase(fichierAide);
         c.CibleAide = fichierAide;
     }
 }
@@ -131,7 +131,7 @@ void xLIB_LireLangue()
 
 QString xLIB_CodeApplication()
 {
-    QString nom = LIB_MajSansAccent(app().EXEName);
+    QString nom = LIB_MajSansAccent(rt::App().exeName());
     if (nom.startsWith(QStringLiteral("VORMEN")))
         nom.replace(0, 6, QStringLiteral("VORMNU"));
     return nom;
@@ -157,11 +157,11 @@ void LIB_Initialise(const QString& cheminDev, const QString& baseLibrairie, cons
     c.PortSMTP = 25;
     c.ArretApresMessage = false;
 
-    if (!(c.ModeDeveloppement && app().EXEName == u"TESTLIB"))
+    if (!(c.ModeDeveloppement && rt::App().exeName() == u"TESTLIB"))
         c.CodeProjet = xLIB_CodeApplication().left(6);
     if (c.CodeProjet == u"VORMNU")
         c.PrefixeIni.clear();
-    c.InstancePrecedente = app().PrevInstance;
+    c.InstancePrecedente = rt::App().prevInstance();
     c.ModuleSysteme = QStringLiteral("VORMNU*VORCON*VORADM*VORSQL*VORREC*").contains(c.CodeProjet + QLatin1Char('*'));
     c.IntroAffichee = false;
 
@@ -179,12 +179,12 @@ void LIB_Initialise(const QString& cheminDev, const QString& baseLibrairie, cons
     c.FichierErreursSQL.clear();
 
     if (c.RepertoireApplication.isEmpty())
-        c.RepertoireApplication = LIB_AjouterBarre(app().Path);
+        c.RepertoireApplication = LIB_AjouterBarre(rt::App().path());
 
     choisirAide();
 
-    const qsizetype tiret = app().Title.indexOf(QStringLiteral("- "));
-    c.TitreApplication = tiret < 0 ? app().Title : app().Title.mid(tiret + 2);
+    const qsizetype tiret = rt::App().title().indexOf(QStringLiteral("- "));
+    c.TitreApplication = tiret < 0 ? rt::App().title() : rt::App().title().mid(tiret + 2);
     if (c.TitreApplication.isEmpty())
         c.TitreApplication = c.CodeProjet;
 
@@ -222,7 +222,7 @@ void LIB_Initialise(const QString& cheminDev, const QString& baseLibrairie, cons
 
     if (c.TitreLong.trimmed().isEmpty())
         c.TitreLong = c.TitreApplication;
-    app().Title = QStringLiteral("VORA - ") + c.TitreLong;
+    rt::App().setTitle(QStringLiteral("VORA - ") + c.TitreLong);
 
     lireRegionaux();
     deduireMasques();

@@ -1,5 +1,5 @@
-// LIB_Souris: a stack of at most 40 mouse pointers over the screen's pointer (the
-// application's override cursor). Codes are the run time's MousePointer values (0 default,
+// LIB_Souris: a stack of at most 40 mouse pointers over the screen's pointer
+// (rt::Screen().MousePointer). Codes are the run time's MousePointer values (0 default,
 // 1 arrow, 11 hourglass ...). A push past 40 is refused: the pointer stays, nothing is
 // pushed, and a message names the caller's fault.
 #pragma once

@@ -4,16 +4,21 @@
 //
 // Programs and documents are always started with an argument list: no text of the caller
 // is read by a shell. The window style of LIB_Executer has no meaning here and is ignored.
-// Left for the form run time: the walk over the top-level windows (xLIB_FenetreVisible,
-// xLIB_ListerFenetres).
+// The window services see the program's own forms only: another program's windows are the
+// window manager's business on Linux.
 #pragma once
 
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 #include <cstdint>
 #include <functional>
 
 class QWidget;
+
+namespace rt {
+class Form;
+} // namespace rt
 
 namespace vora {
 
@@ -51,6 +56,14 @@ void LIB_DoEvents();
 // Lets events run again and again until `secondes` have passed on the library's clock, or
 // the clock goes back (midnight ends the wait).
 void LIB_Attendre(float secondes);
+
+// True when the window handle names a form of the program that is shown and has a border
+// (any BorderStyle but none).
+bool xLIB_FenetreVisible(int32_t& hWnd);
+
+// The captions of the program's loaded forms, in load order, that xLIB_FenetreVisible
+// accepts, the given form left out. Callers of the library use none of them.
+QStringList xLIB_ListerFenetres(const rt::Form& form);
 
 // Forgets the time of the last event pass (for tests).
 void xLIB_ReinitialiserDoEvents();

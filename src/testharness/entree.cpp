@@ -1,7 +1,7 @@
 // The test program's entry routine.
 #include "testharness/entree.h"
 
-#include "core/application.h"
+#include "runtime/app.h"
 #include "core/contexte.h"
 #include "core/fichiers.h"
 #include "core/frmsplash.h"
@@ -20,7 +20,7 @@ void Main()
     c.MenuSystemeNotes = true;
     c.CodeProjet = QStringLiteral("VORADM");
 
-    const QString dossier = LIB_AjouterBarre(app().Path);
+    const QString dossier = LIB_AjouterBarre(rt::App().path());
     LIB_Initialise(QString(), dossier + QStringLiteral("Vuzuze50"), dossier + QStringLiteral("vuzuze50"), QString(), 1,
                    1, QString());
 

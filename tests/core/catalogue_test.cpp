@@ -4,6 +4,7 @@
 #include "core/catalogue.h"
 #include "core/contexte.h"
 #include "environnement.h"
+#include "runtime/controls.h"
 
 #include <QFile>
 
@@ -12,6 +13,14 @@ using namespace vora;
 namespace {
 
 QString s(const char* t) { return QString::fromUtf8(t); }
+
+// A container that names itself as the tab control does.
+class Onglets : public rt::Control {
+public:
+    Onglets(rt::Form& form, rt::Control* conteneur) : Control(form, conteneur) { setWidget(new QWidget(parentWidget())); }
+    QString typeName() const override { return QStringLiteral("SSTab"); }
+    bool isContainer() const override { return true; }
+};
 
 class Catalogue : public EnvironnementLibrairie {
 protected:
@@ -351,4 +360,76 @@ TEST_F(Catalogue, ReopeningFromAnotherSoftwaresBase)
     LIB_RouvrirEntete(autre);
     EXPECT_EQ(ctx().NbTextesApplication, 0);
     EXPECT_EQ(xLIB_NbFichiersCatalogueOuverts(), 0);
+}
+
+TEST_F(Catalogue, CaptionTranslationPutsAccessLettersByDepth)
+{
+    ouvrir(true);
+    // depth 0: on the form; 1: in a frame on the form; 2: in a frame inside that frame;
+    // 3: directly in a tab control on the form; 4: in a frame on that tab control.
+    struct Case { const char* caption; int profondeur; bool acces; const char* attendu; };
+    const Case cases[] = {
+        {"(1)", 0, true, "&Lots"},
+        {"(1)", 1, true, "&Lots"},
+        {"(1)", 2, true, "Lots"},
+        {"(1)", 3, true, "Lots"},
+        {"(1)", 4, true, "Lots"},
+        {"&(1)", 3, true, "&Lots"},           // a caption that held "&" gets one at any depth
+        {"Quitter", 3, false, "Quitter"},
+        {"(1)", 0, false, "Lots"},
+        {"(L2)", 1, true, "&Non"},
+        {"Quitter", 0, true, "&Quitter"},
+        {"-&(1)", 0, true, "Lots"},
+        {"-&Quitter", 1, true, "Quitter"},
+        {"&Fermer", 2, true, "&Fermer"},      // its own "&" is kept, none added
+        {"Fe&rmer", 0, true, "Fe&rmer"},
+        {"(L6)", 0, true, "Écran"},            // no access letter before an accented letter
+        {"1 fois", 0, true, "1 fois"},
+        {"...", 0, true, "..."},
+        {"", 0, true, ""},
+    };
+    rt::Form form(s("frmCaptions"));
+    auto* cadre = form.add<rt::Frame>(s("fraA"));
+    auto* interieur = form.add<rt::Frame>(s("fraB"), -1, cadre);
+    auto* onglets = form.add<Onglets>(s("tabA"));
+    auto* page = form.add<rt::Frame>(s("fraC"), -1, onglets);
+    ASSERT_NE(page, nullptr);
+    rt::Control* conteneurs[] = {nullptr, cadre, interieur, onglets, page};
+    int16_t index = 0;
+    for (const Case& c : cases) {
+        auto* bouton = form.add<rt::CommandButton>(s("cmd"), index++, conteneurs[c.profondeur]);
+        ASSERT_NE(bouton, nullptr);
+        bouton->setCaption(s(c.caption));
+        xLIB_TraduireCaption(*bouton, c.acces);
+        EXPECT_EQ(bouton->caption(), s(c.attendu)) << c.caption << " depth " << c.profondeur;
+    }
+    EXPECT_TRUE(boites.calls().isEmpty());
+}
+
+TEST_F(Catalogue, CaptionTranslationCoversEveryCaptionedKind)
+{
+    ouvrir(true);
+    rt::Form form(s("frmKinds"));
+    auto* cadre = form.add<rt::Frame>(s("fraA"));
+    auto* etiquette = form.add<rt::Label>(s("lblA"));
+    auto* case_ = form.add<rt::CheckBox>(s("chkA"), -1, cadre);
+    auto* option = form.add<rt::OptionButton>(s("optA"));
+    auto* menu = form.add<rt::Menu>(s("mnuA"));
+    auto* texte = form.add<rt::TextBox>(s("txtA"));
+    cadre->setCaption(s("(2)"));
+    etiquette->setCaption(s("(L1)"));
+    case_->setCaption(s("(1)"));
+    option->setCaption(s("(L2)"));
+    menu->setCaption(s("(1)"));
+    texte->setText(s("(1)"));
+    for (rt::Control* c : form.controls())
+        xLIB_TraduireCaption(*c, false);
+    EXPECT_EQ(cadre->caption(), s("Gestion des lots"));
+    EXPECT_EQ(etiquette->caption(), s("Oui"));
+    EXPECT_EQ(case_->caption(), s("Lots"));
+    EXPECT_EQ(option->caption(), s("Non"));
+    EXPECT_EQ(menu->caption(), s("Lots"));
+    EXPECT_EQ(texte->text(), s("(1)")) << "a text box has no caption";
+    xLIB_TraduireCaption(*case_, true);
+    EXPECT_EQ(case_->caption(), s("&Lots"));
 }

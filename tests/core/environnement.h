@@ -3,13 +3,13 @@
 #pragma once
 
 #include "catalogues.h"
-#include "core/application.h"
 #include "core/catalogue.h"
 #include "core/contexte.h"
 #include "core/horloge.h"
 #include "core/souris.h"
 #include "core/systeme.h"
 #include "database/fin.h"
+#include "runtime/app.h"
 #include "runtime/end.h"
 #include "runtime/msgbox.h"
 
@@ -24,7 +24,9 @@ protected:
     QTemporaryDir windows;
     rt::ScriptedMsgBox boites;
     rt::EndTrap fin;
-    vora::ProprietesApplication appAvant = vora::app();
+    // The App object as the test found it.
+    const QString titreAvant = rt::App().title(), cheminAvant = rt::App().path(), exeAvant = rt::App().exeName(),
+                  aideAvant = rt::App().helpFile;
 
     void SetUp() override
     {
@@ -50,7 +52,10 @@ protected:
                 qunsetenv(nom.c_str());
         }
         vora::installerHorloge({});
-        vora::app() = appAvant;
+        rt::App().setTitle(titreAvant);
+        rt::App().setPath(cheminAvant);
+        rt::App().setExeName(exeAvant);
+        rt::App().helpFile = aideAvant;
         vora::reinitialiserContexte();
         vora::xLIB_ReinitialiserFin();
         reinitialiserServices();

@@ -1,6 +1,6 @@
 // LIB_Initialise from a fixture Windows folder with injected regional values.
 #include "core/acces.h"
-#include "core/application.h"
+#include "runtime/app.h"
 #include "core/chiffrer.h"
 #include "core/contexte.h"
 #include "core/erreurssql.h"
@@ -22,10 +22,10 @@ protected:
     void SetUp() override
     {
         EnvironnementLibrairie::SetUp();
-        app().EXEName = s("vorbat32");
-        app().Path = dossierApp.path();
-        app().Title = s("VORA - Gestion des lots");
-        app().HelpFile.clear();
+        rt::App().setExeName(s("vorbat32"));
+        rt::App().setPath(dossierApp.path());
+        rt::App().setTitle(s("VORA - Gestion des lots"));
+        rt::App().helpFile.clear();
         installerHorloge([] { return QDateTime(QDate(2026, 3, 9), QTime(14, 30, 5)); });
         // The library catalogue that every start-up here opens, and an application catalogue.
         const QString lib = dossierApp.filePath(s("Vuzuze50"));
@@ -70,7 +70,7 @@ TEST_F(Initialisation, FillsTheContext)
     // Titles from the application catalogue in the user's language.
     EXPECT_EQ(c.NomLogiciel, s("Batches"));
     EXPECT_EQ(c.TitreLong, s("Batch management"));
-    EXPECT_EQ(app().Title, s("VORA - Batch management"));
+    EXPECT_EQ(rt::App().title(), s("VORA - Batch management"));
     EXPECT_EQ(c.TexteComplementaire, s("extra"));
     EXPECT_EQ(c.NbTextesApplication, 2);
     EXPECT_EQ(c.NbTextesLibrairie, 10);
@@ -120,7 +120,7 @@ TEST_F(Initialisation, ApplicationCodeFromTheExecutable)
     };
     for (const Case& c : cases) {
         reinitialiserContexte();
-        app().EXEName = s(c.exe);
+        rt::App().setExeName(s(c.exe));
         ctx().CodeProjet = s(c.hote);
         ctx().PrefixeIni = s("PRE");
         initialiser(s(c.dev));
@@ -222,10 +222,10 @@ TEST_F(Initialisation, TitleAfterTheFirstDash)
     const Case cases[] = {{"VORA - Paie - Lots", "Paie - Lots"}, {"Paie", "Paie"}, {"", "VORBAT"}, {"VORA - ", "VORBAT"}};
     for (const Case& c : cases) {
         reinitialiserContexte();
-        app().Title = s(c.titre);
+        rt::App().setTitle(s(c.titre));
         initialiser();
         EXPECT_EQ(ctx().TitreApplication, s(c.attendu)) << c.titre;
-        EXPECT_EQ(app().Title, s("VORA - ") + s(c.attendu));
+        EXPECT_EQ(rt::App().title(), s("VORA - ") + s(c.attendu));
     }
 }
 
@@ -274,20 +274,20 @@ TEST_F(Initialisation, HelpTargetByLanguage)
         for (const QString& f : c.fichiers)
             ecrire(r + f, "");
         usager(QByteArray("Langue=") + c.langue + "\r\n");
-        app().HelpFile = s("ancien.hlp");
+        rt::App().helpFile = s("ancien.hlp");
         initialiser();
         EXPECT_EQ(ctx().CibleAide, c.cible) << c.langue << " " << c.fichiers.join(u',').toStdString();
-        EXPECT_EQ(app().HelpFile, c.cible.isEmpty() ? s("ancien.hlp") : c.aide) << c.langue;
+        EXPECT_EQ(rt::App().helpFile, c.cible.isEmpty() ? s("ancien.hlp") : c.aide) << c.langue;
     }
 }
 
 TEST_F(Initialisation, OnlineHelpFromSettings)
 {
     ctx().AideEnLigne = true;
-    app().HelpFile = s("ancien.hlp");
+    rt::App().helpFile = s("ancien.hlp");
     initialiser();
     EXPECT_EQ(ctx().CibleAide, QString());   // nothing configured: no target
-    EXPECT_EQ(app().HelpFile, QString());
+    EXPECT_EQ(rt::App().helpFile, QString());
 
     ecrire(s("VORA.INI"), "[REGLAGES]\r\nAdresseAideEnLigne=https://aide.example/racine/aidevora.asp?\r\n"
                           "MotAideEnLigne=abcdefghij\r\nCleAideEnLigne=cle123456\r\n");

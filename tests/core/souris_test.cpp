@@ -1,7 +1,8 @@
-// The mouse-pointer stack over the application's override cursor.
+// The mouse-pointer stack over the screen's pointer and the application's override cursor.
 #include "core/initialisation.h"
 #include "core/souris.h"
 #include "environnement.h"
+#include "runtime/screen.h"
 
 #include <QCursor>
 #include <QGuiApplication>
@@ -14,6 +15,7 @@ class Souris : public EnvironnementLibrairie {
 protected:
     void TearDown() override
     {
+        rt::Screen().setMousePointer(rt::vbDefault);
         while (QGuiApplication::overrideCursor())
             QGuiApplication::restoreOverrideCursor();
         EnvironnementLibrairie::TearDown();
@@ -50,10 +52,12 @@ TEST_F(Souris, PairsRestoreThePointer)
 
 TEST_F(Souris, PopWithEmptyStackClearsAPointerSetElsewhere)
 {
-    QGuiApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
+    rt::Screen().setMousePointer(rt::vbHourglass);
+    ASSERT_NE(QGuiApplication::overrideCursor(), nullptr);
     LIB_Souris();
     EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
     EXPECT_EQ(xLIB_PointeurEcran(), 0);
+    EXPECT_EQ(rt::Screen().mousePointer(), rt::vbDefault);
 }
 
 TEST_F(Souris, FortyFirstPushIsRefused)
@@ -73,10 +77,22 @@ TEST_F(Souris, FortyFirstPushIsRefused)
     EXPECT_EQ(xLIB_PointeurEcran(), 0);
 }
 
+TEST_F(Souris, StackReadsAndWritesTheScreensPointer)
+{
+    rt::Screen().setMousePointer(rt::vbIbeam);   // set by the program itself
+    LIB_Souris(rt::vbHourglass);
+    EXPECT_EQ(rt::Screen().mousePointer(), rt::vbHourglass);
+    ASSERT_NE(QGuiApplication::overrideCursor(), nullptr);
+    EXPECT_EQ(QGuiApplication::overrideCursor()->shape(), Qt::WaitCursor);
+    LIB_Souris();
+    EXPECT_EQ(rt::Screen().mousePointer(), rt::vbIbeam);
+    EXPECT_EQ(QGuiApplication::overrideCursor()->shape(), Qt::IBeamCursor);
+}
+
 TEST_F(Souris, StartUpEmptiesTheStack)
 {
     QTemporaryDir dossier;
-    app().Path = dossier.path();
+    rt::App().setPath(dossier.path());
     LIB_Souris(11);
     LIB_Souris(11);
     LIB_Initialise(QString(), QString(), QString(), QString(), 1, 1, QString());

@@ -1,7 +1,7 @@
 // The test program's FTP window and its entry routine, offscreen, against a server of their
 // own whose root each test fills.
 #include "catalogues.h"
-#include "core/application.h"
+#include "runtime/app.h"
 #include "core/catalogue.h"
 #include "core/contexte.h"
 #include "core/frmsplash.h"
@@ -227,7 +227,7 @@ protected:
     {
         TestFTP::SetUp();
         xLIB_ViderCatalogues();
-        app().Path = programme.path();
+        rt::App().setPath(programme.path());
     }
 
     void catalogues() const

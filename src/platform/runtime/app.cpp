@@ -16,21 +16,23 @@ AppObject& App()
 
 QString AppObject::title() const
 {
-    return title_.isEmpty() ? exeName() : title_;
+    return title_ ? *title_ : exeName();
 }
 
 QString AppObject::path() const
 {
-    return QDir::cleanPath(QCoreApplication::applicationDirPath());
+    return path_.isEmpty() ? QDir::cleanPath(QCoreApplication::applicationDirPath()) : path_;
 }
 
 QString AppObject::exeName() const
 {
-    return QFileInfo(QCoreApplication::applicationFilePath()).completeBaseName();
+    return exeName_.isEmpty() ? QFileInfo(QCoreApplication::applicationFilePath()).completeBaseName() : exeName_;
 }
 
 bool AppObject::prevInstance()
 {
+    if (prevInstance_)
+        return *prevInstance_;
     if (!instance_)
         instance_ = std::make_unique<InstanceLock>(exeName());
     return instance_->previousInstance();

@@ -2,25 +2,31 @@
 // start from the QCoreApplication's name and version and may be set by the program.
 // PrevInstance is True when another process of the same program (by EXEName) ran first on
 // this machine for this user; it is decided once, by an instance lock in the temporary folder.
-// Left out: HelpFile, LogMode and event logging, OLE request settings, hInstance.
+// Path, EXEName and PrevInstance may be set too (tests, a program started from elsewhere).
+// Left out: LogMode and event logging, OLE request settings, hInstance.
 #pragma once
 
 #include <QLockFile>
 #include <QString>
 #include <cstdint>
 #include <memory>
+#include <optional>
 
 namespace rt {
 
 class AppObject {
 public:
     QString title() const;
+    // Until the program sets one (an empty title included), the title is EXEName.
     void setTitle(const QString& title) { title_ = title; }
     // The program's folder, without a trailing separator.
     QString path() const;
+    void setPath(const QString& path) { path_ = path; }
     // The program's file name without folder or extension.
     QString exeName() const;
+    void setExeName(const QString& name) { exeName_ = name; }
     bool prevInstance();
+    void setPrevInstance(bool previous) { prevInstance_ = previous; }
 
     int16_t major() const;
     int16_t minor() const;
@@ -28,9 +34,13 @@ public:
     void setVersion(int16_t major, int16_t minor, int16_t revision);
 
     QString companyName, productName, fileDescription, legalCopyright, comments;
+    // The help file that F1 opens.
+    QString helpFile;
 
 private:
-    QString title_;
+    std::optional<QString> title_;
+    QString path_, exeName_;
+    std::optional<bool> prevInstance_;
     bool versionSet_ = false;
     int16_t major_ = 0, minor_ = 0, revision_ = 0;
     std::unique_ptr<class InstanceLock> instance_;

@@ -4,7 +4,9 @@
 #include "runtime/activation.h"
 #include "runtime/colors.h"
 #include "runtime/formwindow.h"
+#include "runtime/sysmenu.h"
 #include "runtime/twips.h"
+#include "runtime/windowproc.h"
 
 #include <QApplication>
 #include <QEventLoop>
@@ -20,6 +22,19 @@ QList<Form*>& formList()
 {
     static QList<Form*> forms;
     return forms;
+}
+
+// Every form alive, loaded or not, for the window handles.
+QList<Form*>& allForms()
+{
+    static QList<Form*> forms;
+    return forms;
+}
+
+int32_t nextWindowHandle()
+{
+    static int32_t last = 0;
+    return ++last;
 }
 
 FormShownHook& shownHook()
@@ -58,16 +73,27 @@ FormShownHook setFormShownHook(FormShownHook hook)
     return previous;
 }
 
+Form* formOfWindow(int32_t hWnd)
+{
+    for (Form* form : allForms())
+        if (form->hWnd() == hWnd)
+            return form;
+    return nullptr;
+}
+
 Form* activeForm()
 {
     return Activation::instance().active();
 }
 
 Form::Form(const QString& name)
-    : name_(name), window_(std::make_unique<FormWindow>(*this)), client_(window_->client()),
+    : name_(name), hWnd_(nextWindowHandle()), windowProc_(defaultWindowProc()),
+      window_(std::make_unique<FormWindow>(*this)), client_(window_->client()),
       backColor_(vbButtonFace), foreColor_(vbButtonText)
 {
     window_->setObjectName(name);
+    systemMenu_ = std::make_unique<SystemMenu>(*this);
+    allForms().append(this);
     applyWindowFlags();
     applySize();
 }
@@ -78,11 +104,25 @@ Form::~Form()
     if (modalLoop_)
         modalLoop_->exit();
     formList().removeAll(this);
+    allForms().removeAll(this);
     Activation::instance().forget(this);
     const QList<Control*> all = controls_;
     for (Control* control : all)
         delete control;
+    systemMenu_.reset();
     window_.reset();
+}
+
+int32_t Form::setWindowProc(int32_t procedure)
+{
+    const int32_t previous = windowProc_;
+    windowProc_ = procedure;
+    return previous;
+}
+
+int32_t Form::sendMessage(int32_t message, int32_t wParam, int32_t lParam)
+{
+    return callWindowProc(windowProc_, hWnd_, message, wParam, lParam);
 }
 
 QWidget* Form::window() const

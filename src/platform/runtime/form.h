@@ -9,6 +9,8 @@
 // differ by Index; members loaded at run time go to the end and leave with the form's Unload.
 // Width and Height are the window's client size with its menu bar; the window manager's
 // frame is not counted (Linux gives no reliable frame size before the window is shown).
+// Each form has a window handle (hWnd), a window procedure that the program may replace
+// (windowproc.h) and a system menu of its own (sysmenu.h).
 // Left out: MDI, Paint and AutoRedraw drawing on the form, StartUpPosition, Initialize and
 // Terminate (the C++ constructor and destructor play their part).
 #pragma once
@@ -38,6 +40,7 @@ enum FormBorderStyle : int16_t {
 enum FormWindowState : int16_t { vbNormal = 0, vbMinimized = 1, vbMaximized = 2 };
 
 class FormWindow;
+class SystemMenu;
 
 class Form : public QObject {
     Q_OBJECT
@@ -160,6 +163,17 @@ public:
     // The menu bar, made on first use (top-level menus go there).
     QMenuBar* menuBar();
 
+    // --- window handle, procedure and system menu --------------------------------------------
+    // A number unique among the forms of the process, never 0.
+    int32_t hWnd() const { return hWnd_; }
+    // The number of the form's window procedure (defaultWindowProc() at first).
+    int32_t windowProc() const { return windowProc_; }
+    // Replaces the window procedure; gives the previous one's number.
+    int32_t setWindowProc(int32_t procedure);
+    // Hands a message to the form's current procedure and gives its answer.
+    int32_t sendMessage(int32_t message, int32_t wParam, int32_t lParam);
+    SystemMenu& systemMenu() { return *systemMenu_; }
+
     Handler onLoad, onActivate, onDeactivate, onResize, onClick, onDblClick;
     std::function<void(int16_t& cancel, int16_t unloadMode)> onQueryUnload;
     std::function<void(int16_t& cancel)> onUnload;
@@ -201,7 +215,10 @@ private:
     void windowHidden();
 
     QString name_;
+    int32_t hWnd_;
+    int32_t windowProc_;
     std::unique_ptr<FormWindow> window_;
+    std::unique_ptr<SystemMenu> systemMenu_;
     QWidget* client_ = nullptr;
     QMenuBar* menuBar_ = nullptr;
     QList<Control*> controls_;

@@ -1,6 +1,8 @@
 // The message box and its replaceable handler.
 #include "runtime/msgbox.h"
 
+#include "runtime/app.h"
+
 #include <QApplication>
 #include <QMessageBox>
 #include <QPushButton>
@@ -48,7 +50,7 @@ int16_t showDialog(const MsgBoxCall& call)
 {
     QMessageBox box(QApplication::activeWindow());
     box.setText(call.prompt);
-    box.setWindowTitle(call.title.isEmpty() ? QApplication::applicationName() : call.title);
+    box.setWindowTitle(call.title.isEmpty() ? App().title() : call.title);
     switch (call.buttons & 0x70) {
     case vbCritical: box.setIcon(QMessageBox::Critical); break;
     case vbQuestion: box.setIcon(QMessageBox::Question); break;

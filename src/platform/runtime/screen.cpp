@@ -59,10 +59,14 @@ bool ScreenObject::setMousePointer(int16_t pointer)
     };
     if (pointer < vbDefault || pointer > vbSizeAll)
         return false;
-    // One override at a time: the application's stack holds at most the one we put there.
-    if (mousePointer_ != vbDefault)
-        QApplication::restoreOverrideCursor();
+    const int16_t previous = mousePointer_;
     mousePointer_ = pointer;
+    // A program without a screen keeps the number only.
+    if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
+        return true;
+    // One override at a time: the application's stack holds at most the one we put there.
+    if (previous != vbDefault)
+        QApplication::restoreOverrideCursor();
     if (pointer != vbDefault)
         QApplication::setOverrideCursor(QCursor(shapes[pointer]));
     return true;

@@ -35,7 +35,9 @@ protected:
     rt::ScriptedMsgBox boites;
     rt::EndTrap fin;
     inettest::FtpSite site = inettest::FtpSite::fromFixture();
-    ProprietesApplication appAvant = app();
+    // The run time's application object outlives the test: what the test changes is put back.
+    const QString titreAvant = rt::App().title(), cheminAvant = rt::App().path(), exeAvant = rt::App().exeName(),
+                  aideAvant = rt::App().helpFile;
     std::map<std::string, std::optional<QByteArray>> anciens_;
 
     void SetUp() override
@@ -67,7 +69,10 @@ protected:
             else
                 qunsetenv(nom.c_str());
         }
-        app() = appAvant;
+        rt::App().setTitle(titreAvant);
+        rt::App().setPath(cheminAvant);
+        rt::App().setExeName(exeAvant);
+        rt::App().helpFile = aideAvant;
         reinitialiser();
     }
 

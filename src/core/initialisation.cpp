@@ -11,6 +11,7 @@
 #include "core/fichiers.h"
 #include "core/horloge.h"
 #include "core/machine.h"
+#include "core/masques.h"
 #include "core/message.h"
 #include "core/profils.h"
 #include "core/reglages.h"
@@ -236,8 +237,7 @@ void LIB_Initialise(const QString& cheminDev, const QString& baseLibrairie, cons
     xLIB_VersionExe(c.VersionMajeure, c.VersionMineure, c.VersionRevision);
 
     c.TraceAppels = true;
-    // The named masks (emptied, then TELEPHONE "###-###-####" with its option, CODEPOSTAL
-    // ">?#? #?#" and NAS "### ### ###") are registered here once the masks exist.
+    xLIB_InitMasquesNommes();
 }
 
 } // namespace vora

@@ -1,14 +1,15 @@
 // The test program's entry routine.
 #include "testharness/entree.h"
 
-#include "runtime/app.h"
 #include "core/contexte.h"
 #include "core/fichiers.h"
 #include "core/frmsplash.h"
 #include "core/initialisation.h"
+#include "core/masques.h"
 #include "core/systeme.h"
 #include "database/fin.h"
 #include "network/frmtestFTP.h"
+#include "runtime/app.h"
 
 namespace vora {
 
@@ -34,7 +35,7 @@ void Main()
     LIB_Attendre(0.1f);
     LIB_EffaceIntro();
 
-    // LIB_Masque("MSKTST", "(@@@/@@@/@@@)"): the named masks' call slots in here.
+    LIB_Masque(QStringLiteral("MSKTST"), QStringLiteral("(@@@/@@@/@@@)"));
 
     frmtestFTP::instance().show(rt::vbModal);
     frmtestFTP::liberer();

@@ -5,6 +5,7 @@
 #include "core/contexte.h"
 #include "core/erreurssql.h"
 #include "core/initialisation.h"
+#include "core/masques.h"
 #include "environnement.h"
 
 #include <QDir>
@@ -356,4 +357,16 @@ TEST_F(Initialisation, DevelopmentAccessFile)
     ctx().TableAccesFonctions.fill(7);
     initialiser(s("/dev"));
     EXPECT_EQ(ctx().TableAccesFonctions[1], 0);   // no file: full access
+}
+
+TEST_F(Initialisation, RegistersTheLibrarysNamedMasksAfresh)
+{
+    LIB_Masque(s("AUTRE"), s("###"));
+    initialiser();
+    EXPECT_EQ(LIB_Masque(s("TELEPHONE")).Masque, s("###-###-####"));
+    EXPECT_TRUE(LIB_Masque(s("TELEPHONE")).GaucheADroite);
+    EXPECT_EQ(LIB_Masque(s("CODEPOSTAL")).Masque, s(">?#? #?#"));
+    EXPECT_EQ(LIB_Masque(s("NAS")).Masque, s("### ### ###"));
+    // A name registered before start-up is gone.
+    EXPECT_TRUE(LIB_Masque(s("AUTRE")).Masque.isEmpty());
 }

@@ -1,6 +1,7 @@
 // The test program's FTP window and its entry routine, offscreen, against a server of their
 // own whose root each test fills.
 #include "catalogues.h"
+#include "core/masques.h"
 #include "runtime/app.h"
 #include "core/catalogue.h"
 #include "core/contexte.h"
@@ -266,6 +267,7 @@ TEST_F(EntreeProgramme, ShowsTheSplashThenTheTestWindowAndEndsWhenItIsClosed)
     EXPECT_EQ(c.CodeUsager, QStringLiteral("0001"));
     EXPECT_EQ(c.PrefixeProduit, QStringLiteral("VOR"));
     EXPECT_EQ(c.NomLogiciel, QStringLiteral("L1"));
+    EXPECT_EQ(LIB_Masque(QStringLiteral("MSKTST")).Masque, QStringLiteral("(@@@/@@@/@@@)"));
     EXPECT_TRUE(boites.calls().isEmpty()) << toutesLesBoites().toStdString();
 }
 

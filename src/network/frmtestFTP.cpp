@@ -4,7 +4,7 @@
 #include "core/contexte.h"
 #include "core/reglages.h"
 #include "network/frmConnexionFTP.h"
-#include "network/identifiantsusage.h"
+#include "core/identifiantsusage.h"
 #include "runtime/controls.h"
 #include "runtime/end.h"
 #include "runtime/msgbox.h"

@@ -1,5 +1,5 @@
 // Credentials per usage code, from the installation settings.
-#include "network/identifiantsusage.h"
+#include "core/identifiantsusage.h"
 
 #include "core/reglages.h"
 

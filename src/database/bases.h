@@ -7,8 +7,7 @@
 // one is left (the one that followed it, else the last one), and the engine's session follows.
 //
 // What is not here yet: the version check and the engine's version (they come with the task
-// rows and versions), the read of the program's task row (it comes with the reading
-// routine), the read-only session switch, the start-up screen's progress and the SQL
+// rows and versions), the read-only session switch, the start-up screen's progress and the SQL
 // Server side. Each has its marked place in bases.cpp or requeteslib.cpp.
 #pragma once
 

@@ -158,6 +158,8 @@ struct DonneesBD {
     bool TransactionEnCours = false;
     QString DerniereErreurADO;
     int16_t NbEssai = 20;
+    bool LireSQLAverti = false;    // the read-only request locked warning was given this run
+    bool ComptageRejets = false;   // count rejected records in development mode
     int32_t NbLoginsXQL = 0;
     QString DerniereBDChoisie;
     QString ListeCodesLogiciel;

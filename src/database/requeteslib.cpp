@@ -8,6 +8,7 @@
 #include "database/donnees.h"
 #include "database/erreurs.h"
 #include "database/journal.h"
+#include "database/lecture.h"
 #include "database/fin.h"
 #include "database/pervasive.h"
 #include "database/requetes.h"
@@ -78,10 +79,12 @@ QString xLIB_TexteRequeteTache()
 void xLIB_PrendreTache()
 {
     int16_t noRequete = REQNULL;
-    if (LIB_OuvrirSQL(noRequete, xLIB_TexteRequeteTache(), false, SQL_ECRITURE) == 0)
-        xLIB_BD().ReqTache = noRequete;
-    // The program's own row is read here with the single-record lock (1024) once the
-    // reading routine exists; a failed read is silent.
+    if (LIB_OuvrirSQL(noRequete, xLIB_TexteRequeteTache(), false, SQL_ECRITURE) != 0)
+        return;
+    xLIB_BD().ReqTache = noRequete;
+    // The lock on the program's own row tells other stations that the program runs.
+    if (xLIB_StationTacheConnues() && !ctx().ModeDeveloppement)
+        LIB_LireSQL(noRequete, SQL_PREMIER, SQL_LOCK, false);
 }
 
 void xLIB_FermerRequetesLib(const QString& nomBD, std::optional<int16_t> position)

@@ -26,8 +26,8 @@ void xLIB_PreparerRequetesLib(const QString& code);
 // known outside development mode (as the numbers they convert to), else every row.
 QString xLIB_TexteRequeteTache();
 
-// Opens the program's task-row request for writing into ReqTache; silent on failure. The
-// read of its first row with the single-record lock comes with the reading routine.
+// Opens the program's task-row request for writing into ReqTache and, when the station and
+// task are known outside development mode, locks its first row; silent on failure.
 void xLIB_PrendreTache();
 
 // Closes the library's requests and then every other request of a database. Without a

@@ -5,6 +5,7 @@
 #include "core/textes.h"
 #include "database/donnees.h"
 #include "database/erreurs.h"
+#include "database/lecture.h"
 #include "database/pervasive.h"
 #include "database/requeteslib.h"
 #include "database/statuts.h"
@@ -104,16 +105,8 @@ void xLIB_ModeOuverture(bool normal)
 {
     if (!xLIB_EstPervasive())
         return;
-    const QString sql = normal ? QStringLiteral("SET OPENMODE = NORMAL") : QStringLiteral("SET OPENMODE = READONLY");
-    int16_t curseur = -1;
-    int16_t statut = xLIB_APIAllocCursor(curseur);
-    if (statut == 0) {
-        int32_t longueur = static_cast<int32_t>(sql.size()) + 1;
-        statut = xLIB_StatutNormalise(xql::XQLCompile(curseur, longueur, sql));
-        xql::XQLFree(curseur);
-    }
-    if (statut != 0)
-        xLIB_ErreurBD(REQNULL, statut, sql, QStringLiteral("xLIB_ModeOuverture"), false, QString());
+    LIB_ExecSQL(normal ? QStringLiteral("SET OPENMODE = NORMAL") : QStringLiteral("SET OPENMODE = READONLY"), true, false,
+                true);
 }
 
 } // namespace vora

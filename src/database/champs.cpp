@@ -24,24 +24,6 @@ std::optional<double> nombre(const QVariant& champ)
     return ok ? std::optional<double>(n) : std::nullopt;
 }
 
-// Makes a database position current for the lookup and puts the previous one back.
-class BDTemporaire {
-public:
-    explicit BDTemporaire(int16_t position) : ancienne_(donnees().BDCourante)
-    {
-        if (position >= 0) {
-            xLIB_BD(position);   // outside the table: the run time's subscript error
-            donnees().BDCourante = position;
-        }
-    }
-    ~BDTemporaire() { donnees().BDCourante = ancienne_; }
-    BDTemporaire(const BDTemporaire&) = delete;
-    BDTemporaire& operator=(const BDTemporaire&) = delete;
-
-private:
-    int16_t ancienne_;
-};
-
 int16_t finProgramme(const QString& texte, const QString& titre)
 {
     LIB_Message(texte, 14, titre);

@@ -16,6 +16,7 @@
 #include "database/substitution.h"
 #include "database/trace.h"
 #include "runtime/clock.h"
+#include "winapi/codepage.h"
 #include "xql/xql.h"
 
 #include <QtEndian>
@@ -60,20 +61,25 @@ QString texteOperation(int16_t operation, int16_t typeLock)
     return t;
 }
 
-// One fetch of the request's cursor into the shared record buffer.
-int16_t lireEnregistrement(const Requete& req, int16_t noRequete, int16_t option)
+// One fetch of the request's cursor; `enregistrement` receives the record read. Fixed-length
+// records come straight from the engine's bytes: padding the shared 25000-character buffer on
+// every row would cost more than the fetch itself.
+int16_t lireEnregistrement(const Requete& req, int16_t noRequete, int16_t option, QString& enregistrement)
 {
-    EnregistrementXQL<25000>& enr = tamponsXQL().EnrXQL25000;
-    enr.Longueur = 0;
-    if (req.ChampVariable)
-        return xLIB_ApiPervasive7_Fetch(noRequete, option);
+    if (req.ChampVariable) {
+        const int16_t statut = xLIB_ApiPervasive7_Fetch(noRequete, option);
+        const EnregistrementXQL<25000>& enr = tamponsXQL().EnrXQL25000;
+        if (statut == 0)
+            enregistrement = enr.Donnees.texte().left(enr.Longueur);
+        return statut;
+    }
     static QByteArray octets(2 + 25000, '\0');
     int32_t longueur = static_cast<int32_t>(octets.size());
     int32_t nombre = 1;
     const int16_t statut = xql::XQLFetch(req.NoCurseur, option, longueur, octets, nombre, 0, 0);
     if (statut == 0) {
         const int16_t n = qFromLittleEndian<qint16>(octets.constData());
-        enr.depuisAnsi(octets.left(2 + n));
+        enregistrement = winapi::fromWindows1252(octets.constData() + 2, n);
     }
     return statut;
 }
@@ -99,7 +105,8 @@ int16_t deverrouiller(int16_t noRequete)
         return kStatutConnexionEchouee;
     if (ctx().VersionMoteurBD.toDouble() >= 4.0 && !req.EnrLu)
         return 0;
-    return xLIB_StatutNormalise(lireEnregistrement(req, noRequete, SQL_UNLOCK));
+    QString enregistrement;
+    return xLIB_StatutNormalise(lireEnregistrement(req, noRequete, SQL_UNLOCK, enregistrement));
 }
 
 int16_t deplacer(int16_t noRequete, int16_t operation, int16_t typeLock)
@@ -120,8 +127,10 @@ int16_t deplacer(int16_t noRequete, int16_t operation, int16_t typeLock)
         xLIB_ModeOuverture(true);
     int essais = 0;
     int16_t statut = 0;
+    QString enregistrement;
     for (;;) {
-        statut = xLIB_StatutNormalise(lireEnregistrement(req, noRequete, static_cast<int16_t>(operation + typeLock)));
+        statut = xLIB_StatutNormalise(
+            lireEnregistrement(req, noRequete, static_cast<int16_t>(operation + typeLock), enregistrement));
         ++essais;
         if (!enUsage(statut) || essais > d.NbEssai)
             break;
@@ -131,8 +140,7 @@ int16_t deplacer(int16_t noRequete, int16_t operation, int16_t typeLock)
         xLIB_ModeOuverture(false);
     if (statut == 0) {
         req.EnrLu = true;
-        const EnregistrementXQL<25000>& enr = tamponsXQL().EnrXQL25000;
-        req.Tampon = enr.Donnees.texte().left(enr.Longueur);
+        req.Tampon = std::move(enregistrement);
     }
     if (essais > kEssaisJournalises)
         xLIB_EcrireJournal(QStringLiteral("Statut = ") + QString::number(statut) + QStringLiteral(" : NbEssai = ")

@@ -263,7 +263,17 @@ TEST_F(Requetes, InfoAndGridCounters)
     EXPECT_FALSE(xLIB_Req(req).BrsDecroissant);
     EXPECT_FALSE(xLIB_Req(req).BrsVide);
 
-    // A field the request does not have ends the program.
+    // A field the request does not have ends the program, by name or by number.
+    // (The end closes the database: the lookup is tried without ending first.)
+    EXPECT_EQ(xLIB_NoChamp(-1, req, QStringLiteral("absent"), false), REQNULL);
+    EXPECT_THROW(LIB_InfoReq(req, QStringLiteral("NOM"), 4), rt::ProgramEnded);
+    EXPECT_EQ(boites.calls().last().prompt, QStringLiteral("Champ > NbChamp"));
+}
+
+TEST_F(Requetes, UnknownFieldNameEndsTheProgram)
+{
+    int16_t req = REQNULL;
+    ASSERT_EQ(LIB_OuvrirSQL(req, QStringLiteral("SELECT * FROM CLIENT")), 0);
     EXPECT_THROW(LIB_InfoReq(req, QStringLiteral("NOM"), QStringLiteral("absent")), rt::ProgramEnded);
     EXPECT_EQ(boites.calls().last().prompt, QStringLiteral("'ABSENT' inexistant"));
 }

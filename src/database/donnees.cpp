@@ -126,4 +126,17 @@ bool xLIB_EstPervasive(int16_t position)
     return xLIB_BD(position).EstPervasive;
 }
 
+BDTemporaire::BDTemporaire(int16_t position) : ancienne_(donnees().BDCourante)
+{
+    if (position >= 0) {
+        xLIB_BD(position);
+        donnees().BDCourante = position;
+    }
+}
+
+BDTemporaire::~BDTemporaire()
+{
+    donnees().BDCourante = ancienne_;
+}
+
 } // namespace vora

@@ -158,6 +158,8 @@ struct DonneesBD {
     bool TransactionEnCours = false;
     QString DerniereErreurADO;
     int16_t NbEssai = 20;
+    bool LireSQLAverti = false;    // the read-only request locked warning was given this run
+    bool ComptageRejets = false;   // count rejected records in development mode
     int32_t NbLoginsXQL = 0;
     QString DerniereBDChoisie;
     QString ListeCodesLogiciel;
@@ -186,6 +188,19 @@ DescripteurChamp& xLIB_DescChamp(int16_t noRequete, int16_t noChamp);
 // two line breaks and "Trop de bases de données ouvertes (3 au plus)" (kind -1) when the
 // table is full. The opening then returns kStatutTropDeBD.
 int16_t xLIB_PositionBDLibre(const QString& routine, const QString& nomBD);
+
+// Makes a database position current (-1: the current one stays) for a scope and puts the
+// previous one back. A position outside the table is the run time's subscript error.
+class BDTemporaire {
+public:
+    explicit BDTemporaire(int16_t position);
+    ~BDTemporaire();
+    BDTemporaire(const BDTemporaire&) = delete;
+    BDTemporaire& operator=(const BDTemporaire&) = delete;
+
+private:
+    int16_t ancienne_;
+};
 
 // The database at `position` (-1 the current one) runs on Pervasive.
 bool xLIB_EstPervasive(int16_t position = -1);

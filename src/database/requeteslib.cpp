@@ -8,32 +8,20 @@
 #include "database/donnees.h"
 #include "database/erreurs.h"
 #include "database/journal.h"
+#include "database/lecture.h"
+#include "database/fin.h"
 #include "database/pervasive.h"
+#include "database/requetes.h"
 #include "database/trace.h"
 
 namespace vora {
 namespace {
 
-constexpr int32_t kRejetsSignales = 1000;
-
-// Closes one request of the current database and sets its number to -1. LIB_FermerSQL of the
-// request routines takes this place once they exist.
-void fermerRequete(int16_t& noRequete)
+// Opens one library request with its errors shown; one that cannot be opened ends the program.
+void ouvrirRequeteLib(int16_t& noRequete, const QString& texte, int16_t mode)
 {
-    if (noRequete == REQNULL)
-        return;
-    const int16_t statut = xLIB_ApiFree(noRequete);
-    if (statut > 0)
-        xLIB_ErreurBD(noRequete, statut, QString(), QStringLiteral("LIB_FermerSQL"), true, QString());
-    Requete& req = xLIB_Req(noRequete);
-    if (ctx().ControleRejets && req.NbRejeterEnr > kRejetsSignales)
-        xLIB_EcrireJournal(QStringLiteral("NbRejeterEnr > ") + QString::number(kRejetsSignales) + QStringLiteral(" : ")
-                           + req.TexteSQL);
-    if (donnees().TraceActive)
-        xLIB_Trace(QStringLiteral("LIB_FermerSQL"), noRequete, statut, QString());
-    req = Requete();
-    --xLIB_BD().NbRequete;
-    noRequete = REQNULL;
+    if (LIB_OuvrirSQL(noRequete, texte, true, mode) != 0)
+        LIB_Fin();
 }
 
 // The first open request (a SQL text) of the current database, -1 when none.
@@ -68,13 +56,14 @@ QStringList xLIB_TextesRequetesLib(const QString& code)
 void xLIB_PreparerRequetesLib(const QString& code)
 {
     BaseDonnees& bd = xLIB_BD();
-    fermerRequete(bd.ReqDescChamp);
-    fermerRequete(bd.ReqTableCode);
-    fermerRequete(bd.ReqTableLogiciel);
-    // The request routines open xLIB_TextesRequetesLib(code) here, in SQL_LECTURE with their
-    // errors shown, into ReqDescChamp, ReqTableCode and ReqTableLogiciel; a refused one ends
-    // the program (LIB_Fin).
-    Q_UNUSED(code);
+    LIB_FermerSQL(bd.ReqDescChamp);
+    LIB_FermerSQL(bd.ReqTableCode);
+    LIB_FermerSQL(bd.ReqTableLogiciel);
+    const QStringList textes = xLIB_TextesRequetesLib(code);
+    ouvrirRequeteLib(bd.ReqDescChamp, textes[0], SQL_LECTURE);
+    ouvrirRequeteLib(bd.ReqTableCode, textes[1], SQL_LECTURE);
+    if (textes.size() > 2)
+        ouvrirRequeteLib(bd.ReqTableLogiciel, textes[2], SQL_LECTURE);
 }
 
 QString xLIB_TexteRequeteTache()
@@ -89,9 +78,13 @@ QString xLIB_TexteRequeteTache()
 
 void xLIB_PrendreTache()
 {
-    // The request routines open xLIB_TexteRequeteTache() here in SQL_ECRITURE without error
-    // display into ReqTache and, for the program's own row, read its first row with the
-    // single-record lock (1024); every failure is silent.
+    int16_t noRequete = REQNULL;
+    if (LIB_OuvrirSQL(noRequete, xLIB_TexteRequeteTache(), false, SQL_ECRITURE) != 0)
+        return;
+    xLIB_BD().ReqTache = noRequete;
+    // The lock on the program's own row tells other stations that the program runs.
+    if (xLIB_StationTacheConnues() && !ctx().ModeDeveloppement)
+        LIB_LireSQL(noRequete, SQL_PREMIER, SQL_LOCK, false);
 }
 
 void xLIB_FermerRequetesLib(const QString& nomBD, std::optional<int16_t> position)
@@ -104,12 +97,12 @@ void xLIB_FermerRequetesLib(const QString& nomBD, std::optional<int16_t> positio
         LIB_SelectBD(nom);
     }
     BaseDonnees& bd = xLIB_BD();
-    fermerRequete(bd.ReqDescChamp);
-    fermerRequete(bd.ReqTableCode);
-    fermerRequete(bd.ReqTableLogiciel);
-    fermerRequete(bd.ReqTache);
+    LIB_FermerSQL(bd.ReqDescChamp);
+    LIB_FermerSQL(bd.ReqTableCode);
+    LIB_FermerSQL(bd.ReqTableLogiciel);
+    LIB_FermerSQL(bd.ReqTache);
     for (int16_t n = premiereRequeteOuverte(); n != REQNULL; n = premiereRequeteOuverte())
-        fermerRequete(n);
+        LIB_FermerSQL(n);
 }
 
 void xLIB_ModeRequete(int16_t noRequete, int16_t modeOuverture)

@@ -2,8 +2,8 @@
 // database.
 //
 // The library's own requests (field descriptions of VORDES01, the code tables, the program's
-// task row in VORUSA04) are opened by the request routines; until they exist the opening
-// prepares their texts only and opens none, so NbReqLib stays 0.
+// task row in VORUSA04) are opened before any request of the program, so they take the
+// first numbers, 1 to NbReqLib.
 #pragma once
 
 #include <QString>
@@ -19,15 +19,15 @@ namespace vora {
 QStringList xLIB_TextesRequetesLib(const QString& code);
 
 // Closes the current database's three library requests, then opens them again with the
-// texts above (see the note at the top).
+// texts above, errors shown; one that cannot be opened ends the program.
 void xLIB_PreparerRequetesLib(const QString& code);
 
 // The text of the program's task-row request: its own row when the station and task are
 // known outside development mode (as the numbers they convert to), else every row.
 QString xLIB_TexteRequeteTache();
 
-// Takes the program's task row (opened for writing, first row read with the single-record
-// lock); silent on failure.
+// Opens the program's task-row request for writing into ReqTache and, when the station and
+// task are known outside development mode, locks its first row; silent on failure.
 void xLIB_PrendreTache();
 
 // Closes the library's requests and then every other request of a database. Without a

@@ -1,5 +1,6 @@
 // The call trace file and its lines.
 #include "database/trace.h"
+#include "database/valeurs.h"
 
 #include "core/contexte.h"
 #include "core/horloge.h"
@@ -26,7 +27,7 @@ LecteurChamp& lecteur()
 
 QString valeur(int16_t noRequete, int16_t noChamp)
 {
-    return lecteur() ? lecteur()(noRequete, noChamp) : QString();
+    return lecteur() ? lecteur()(noRequete, noChamp) : LIB_Champ(noRequete, noChamp);
 }
 
 void ecrireLigne(QFile& f, const QString& ligne)

@@ -33,8 +33,8 @@ QString xLIB_TexteChampsReq(int16_t noRequete);
 // blank.
 QString xLIB_TexteCle(int16_t noRequete, const QString& nomIndex, bool sautLigne = false);
 
-// How the trace reads the value of a field of a request's current record as text. The
-// record routines install it; until then values read as empty texts. Returns the previous.
+// How the trace reads the value of a field of a request's current record as text: LIB_Champ
+// unless another reader is installed (tests). Returns the previous.
 using LecteurChamp = std::function<QString(int16_t noRequete, int16_t noChamp)>;
 LecteurChamp xLIB_InstallerLecteurChamp(LecteurChamp lecteur);
 

@@ -98,14 +98,16 @@ TEST_F(Bases, IndexDictionaryComesFromTheEngineIndexFile)
     ecrire(dossier + QStringLiteral("NOMINDEX.DDF"), "Liste des index\r\n\r\n" + index + "LONGNOMINDEX_Z  A , B  \r\n");
     ASSERT_EQ(ouvrir(QStringLiteral("Idx"), dossier), 0);
     const BaseDonnees& bd = xLIB_BD();
-    ASSERT_EQ(bd.NbIndex, 3);
+    // The test's table, then the library's two other tables, then the added line.
+    ASSERT_EQ(bd.NbIndex, 5);
     EXPECT_EQ(LIB_InfoBD(QStringLiteral("NOMINDEX"), 0).toString(), QStringLiteral("VORUSA04_P"));
     EXPECT_EQ(bd.champsIndex(0), QStringLiteral("NOSTATION, TACHE"));
     EXPECT_EQ(LIB_InfoBD(QStringLiteral("nomindex"), 1).toString(), QStringLiteral("VORUSA04_1"));
-    EXPECT_EQ(LIB_InfoBD(QStringLiteral("NOMINDEX"), 2).toString(), QStringLiteral("LONGNOMINDEX"));
-    EXPECT_EQ(bd.champsIndex(2), QStringLiteral("A , B"));
-    EXPECT_EQ(LIB_InfoBD(QStringLiteral("NOMINDEX"), 3).toString(), QString());
-    EXPECT_EQ(bd.NomIndex.size(), 36);
+    EXPECT_EQ(LIB_InfoBD(QStringLiteral("NOMINDEX"), 2).toString(), QStringLiteral("VORDES01_P"));
+    EXPECT_EQ(LIB_InfoBD(QStringLiteral("NOMINDEX"), 4).toString(), QStringLiteral("LONGNOMINDEX"));
+    EXPECT_EQ(bd.champsIndex(4), QStringLiteral("A , B"));
+    EXPECT_EQ(LIB_InfoBD(QStringLiteral("NOMINDEX"), 5).toString(), QString());
+    EXPECT_EQ(bd.NomIndex.size(), 60);
 }
 
 TEST_F(Bases, MoreThanTheIndexLimitEndsTheProgram)
@@ -124,8 +126,9 @@ TEST_F(Bases, MoreThanTheIndexLimitEndsTheProgram)
 TEST_F(Bases, ExactlyTheIndexLimitOpens)
 {
     const QString dossier = creerBase(QStringLiteral("limite"));
-    QByteArray index;
-    for (int n = 0; n < kNbIndexMax; ++n)
+    // The library's own keys stay; made-up keys fill the rest.
+    QByteArray index = lire(dossier + QStringLiteral("NOMINDEX.DDF"));
+    for (int n = static_cast<int>(index.count('_')); n < kNbIndexMax; ++n)
         index += QStringLiteral("T%1_P").arg(n, 7, 10, QChar(u'0')).leftJustified(14).toLatin1() + "A\r\n";
     ecrire(dossier + QStringLiteral("NOMINDEX.DDF"), index);
     ASSERT_EQ(ouvrir(QStringLiteral("Limite"), dossier), 0);
@@ -261,7 +264,7 @@ TEST_F(Bases, InfoKeys)
     const Cas cas[] = {
         {"NBBD", 1},
         {"nbbd", 1},
-        {"NbRequete", 0},
+        {"NbRequete", 3},   // the library's: field descriptions, code table, task row
         {"DESCRIPTION", QStringLiteral("Info")},
         {"DOS", false},
         {"CHEMINDICTIONNAIRE", dossier},
@@ -269,8 +272,8 @@ TEST_F(Bases, InfoKeys)
         {"ADONOMSERVEUR", QString()},
         {"USAGER", QString()},
         {"PARTAGER", false},
-        {"NBINDEX", 0},
-        {"NBREQLIB", 0},
+        {"NBINDEX", 3},
+        {"NBREQLIB", 3},
         {"LECTURESEULPARDEFAUT", true},
         {"CODELOGICIEL", QString()},
         {"", QVariant()},
@@ -311,7 +314,7 @@ TEST_F(Bases, ExportSharesTheSession)
 
 TEST_F(Bases, AnotherSoftwaresDatabaseFromTheInstallationFile)
 {
-    const QString dossier = creerBase(QStringLiteral("autre"));
+    const QString dossier = creerBase(QStringLiteral("autre"), {}, {QStringLiteral("GES"), QStringLiteral("BAT")});
     ctx().RepertoireInstallation = racine.path() + u'/';
     // The program's own catalogue and the other software's, in the user's language.
     QDir().mkpath(racine.filePath(QStringLiteral("prog")));

@@ -3,6 +3,7 @@
 #include "core/contexte.h"
 #include "database/fin.h"
 #include "database/pervasive.h"
+#include "database/requetes.h"
 #include "database/requeteslib.h"
 #include "database/trace.h"
 #include "moteur.h"
@@ -28,7 +29,16 @@ QStringList lignes(const QString& chemin)
 
 class Fin : public MoteurReel {
 protected:
-    // Opens request `no` of the current database on the engine, as the request routines will.
+    // Opens a request over the table on the current database; its cursor.
+    static int16_t ouvrirSur(const QString& table)
+    {
+        int16_t no = REQNULL;
+        EXPECT_EQ(LIB_OuvrirSQL(no, QStringLiteral("SELECT * FROM ") + table), 0);
+        return no == REQNULL ? int16_t(-1) : xLIB_Req(no).NoCurseur;
+    }
+
+    // Opens request `no` of the current database on the engine by hand, at a position of the
+    // test's choice.
     int16_t requete(int16_t no, const QString& table, int16_t mode = SQL_LECTURE)
     {
         Requete& r = xLIB_Req(no);
@@ -51,7 +61,7 @@ TEST_F(Fin, ClosesEveryDatabaseLastOpenedFirstThenEndsOnce)
     for (const char* n : {"A", "B", "C"}) {
         const QString nom = QString::fromLatin1(n);
         ASSERT_EQ(ouvrir(nom, creerBaseAvecTable(nom)), 0);
-        curseurs << requete(1, QStringLiteral("T") + nom) << requete(7, QStringLiteral("T") + nom);
+        curseurs << ouvrirSur(QStringLiteral("T") + nom) << ouvrirSur(QStringLiteral("T") + nom);
     }
     ctx().TraceAppels = true;
     int16_t avecFichier = 1;
@@ -62,8 +72,10 @@ TEST_F(Fin, ClosesEveryDatabaseLastOpenedFirstThenEndsOnce)
     EXPECT_FALSE(donnees().TraceActive);
     const QStringList t = lignes(trace());
     const QStringList fermetures = t.filter(QStringLiteral("0<-LIB_FermerSQL"));
-    EXPECT_EQ(fermetures, QStringList({"0<-LIB_FermerSQL[1,TC] ", "0<-LIB_FermerSQL[7,TC] ", "0<-LIB_FermerSQL[1,TB] ",
-                                       "0<-LIB_FermerSQL[7,TB] ", "0<-LIB_FermerSQL[1,TA] ", "0<-LIB_FermerSQL[7,TA] "}));
+    // The library's requests 1 and 2 are below NbReqLib (3) and not traced; the task row is.
+    EXPECT_EQ(fermetures, QStringList({"0<-LIB_FermerSQL[3,VORUSA04] ", "0<-LIB_FermerSQL[4,TC] ", "0<-LIB_FermerSQL[5,TC] ",
+                                       "0<-LIB_FermerSQL[3,VORUSA04] ", "0<-LIB_FermerSQL[4,TB] ", "0<-LIB_FermerSQL[5,TB] ",
+                                       "0<-LIB_FermerSQL[3,VORUSA04] ", "0<-LIB_FermerSQL[4,TA] ", "0<-LIB_FermerSQL[5,TA] "}));
     ASSERT_FALSE(t.isEmpty());
     EXPECT_EQ(t.last(), QStringLiteral("******************( LIB_InfoDebug -Fin  ) ******************"));
     for (int16_t c : curseurs)
@@ -87,10 +99,15 @@ TEST_F(Fin, WithNothingOpenTheProgramSimplyEnds)
 TEST_F(Fin, AReportRaisedWhileEndingDoesNotEndTwice)
 {
     ASSERT_EQ(ouvrir(QStringLiteral("A"), creerBase(QStringLiteral("A"))), 0);
-    ASSERT_EQ(xql::XQLLogout(), 0);   // the closing's logout is refused: a fatal report
+    // Without the session the closing's frees and logout are refused: fatal reports, and
+    // the program still ends once.
+    ASSERT_EQ(xql::XQLLogout(), 0);
     EXPECT_THROW(LIB_Fin(), rt::ProgramEnded);
-    ASSERT_EQ(boites.calls().size(), 1);
-    EXPECT_EQ(boites.calls()[0].title, QStringLiteral("Erreur / LIB_FermerBD"));
+    QStringList titres;
+    for (const rt::MsgBoxCall& c : boites.calls())
+        titres << c.title;
+    EXPECT_EQ(titres, QStringList({"Erreur / LIB_FermerSQL", "Erreur / LIB_FermerSQL", "Erreur / LIB_FermerSQL",
+                                   "Erreur / LIB_FermerBD"}));
     EXPECT_EQ(donnees().NbBD, 0);
 }
 
@@ -101,9 +118,10 @@ TEST_F(Fin, ClosingRequestsFreesEveryOneAndTheLibrarysNumbers)
     QString a = QStringLiteral("A");
     LIB_SelectBD(a);
     QList<int16_t> curseurs;
-    for (int16_t no : {int16_t(0), int16_t(2), int16_t(5), kDerniereRequete})
+    for (int16_t no : {int16_t(0), int16_t(5), int16_t(9), kDerniereRequete})
         curseurs << requete(no, QStringLiteral("TA"));
-    xLIB_BD().ReqDescChamp = 2;
+    for (int16_t no : {int16_t(1), int16_t(2), int16_t(3)})
+        curseurs << xLIB_Req(no).NoCurseur;   // the library's
     QString b = QStringLiteral("B");
     LIB_SelectBD(b);
 
@@ -132,28 +150,37 @@ TEST_F(Fin, DumpOfTheOpenDatabasesAndRequests)
     const QString a = creerBaseAvecTable(QStringLiteral("A"));
     const QString b = creerBaseAvecTable(QStringLiteral("B"));
     ASSERT_EQ(ouvrir(QStringLiteral("A"), a), 0);
-    requete(1, QStringLiteral("TA"));
-    requete(3, QStringLiteral("TA"), SQL_ECRITURE);
-    Requete& enAttente = xLIB_Req(4);
+    requete(5, QStringLiteral("TA"));
+    requete(7, QStringLiteral("TA"), SQL_ECRITURE);
+    Requete& enAttente = xLIB_Req(8);
     enAttente.TexteSQL = QStringLiteral("SELECT NOM FROM TA");
     ++xLIB_BD().NbRequete;
+    const QStringList bibliotheque = {xLIB_Req(1).TexteSQL, xLIB_Req(2).TexteSQL, xLIB_Req(3).TexteSQL};
     ASSERT_EQ(ouvrir(QStringLiteral("B"), b), 0);
     LIB_InfoBD(QStringLiteral("FICHIERANSI"));
 
+    // The library's requests (1 to 3, no open mode on a database that is not read-only by
+    // default) and, on A, the test's own.
+    const auto listeRequetes = [&](bool avecTest) {
+        QStringList l{QStringLiteral("Statut   NoReq Requete")};
+        for (int n = 1; n <= kDerniereRequete; ++n) {
+            const QString no = QString::number(n).rightJustified(3) + QStringLiteral("  ");
+            if (n <= 3)
+                l << QStringLiteral("Compilée  ") + no + bibliotheque[n - 1];
+            else if (avecTest && n == 5)
+                l << QStringLiteral("Compilée L") + no + QStringLiteral("SELECT * FROM TA");
+            else if (avecTest && n == 7)
+                l << QStringLiteral("Compilée  ") + no + QStringLiteral("SELECT * FROM TA");
+            else if (avecTest && n == 8)
+                l << QString(10, u' ') + no + QStringLiteral("SELECT NOM FROM TA");
+            else
+                l << QString(10, u' ') + no;
+        }
+        return l;
+    };
     QStringList attendu = debut;
-    attendu << QStringLiteral("Base de données = A, ") + a << QStringLiteral("Statut   NoReq Requete");
-    for (int n = 1; n <= kDerniereRequete; ++n) {
-        const QString no = QString::number(n).rightJustified(3) + QStringLiteral("  ");
-        if (n == 1)
-            attendu << QStringLiteral("Compilée L") + no + QStringLiteral("SELECT * FROM TA");
-        else if (n == 3)
-            attendu << QStringLiteral("Compilée  ") + no + QStringLiteral("SELECT * FROM TA");
-        else if (n == 4)
-            attendu << QString(10, u' ') + no + QStringLiteral("SELECT NOM FROM TA");
-        else
-            attendu << QString(10, u' ') + no;
-    }
-    attendu << QStringLiteral("Base de données = B (*) , ") + b << QString()
-            << QStringLiteral("NbRequete = 3 ( 2 compilée, 1 en attente )");
+    attendu << QStringLiteral("Base de données = A, ") + a << listeRequetes(true)
+            << QStringLiteral("Base de données = B (*) , ") + b << listeRequetes(false) << QString()
+            << QStringLiteral("NbRequete = 9 ( 8 compilée, 1 en attente )");
     EXPECT_EQ(lignes(dump), attendu + finDump);
 }

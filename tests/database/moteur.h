@@ -25,6 +25,8 @@ protected:
         QDir(racine.path()).mkpath(QStringLiteral("app/JRN"));
         qputenv("VORA_WINDOWS_DIR", windows().toUtf8());
         vora::ctx().RepertoireApplication = racine.filePath(QStringLiteral("app")) + u'/';
+        vora::ctx().PrefixeProduit = QStringLiteral("VOR");
+        vora::ctx().LangueUsager = QStringLiteral("FRA");
     }
 
     void TearDown() override
@@ -58,18 +60,43 @@ protected:
         return statut;
     }
 
-    // A database folder (with its trailing "/") holding the statements' tables; built on a
+    // The tables every opening reads for the library: field descriptions, code tables (VOR
+    // and each software code given) and the task rows.
+    static QStringList tablesLibrairie(const QStringList& codes = {})
+    {
+        QStringList t = {
+            QStringLiteral("CREATE TABLE VORDES01 USING 'VORDES01.MKD' (LANGUE CHARACTER(3), CHAMP LOGICAL(1), "
+                           "NOMCHAMPBD CHARACTER(30), ABREVIATION CHARACTER(20), DESCRIPTION CHARACTER(40), "
+                           "NOMTABLEBD CHARACTER(8), NOMTABLE CHARACTER(8), MASQUE CHARACTER(30), MASQUEVAR LOGICAL(1)) "
+                           "WITH INDEX (LANGUE SEG, CHAMP SEG, NOMCHAMPBD UNIQUE)"),
+            QStringLiteral("CREATE TABLE VORUSA04 USING 'VORUSA04.MKD' (NOSTATION INTEGER(2), TACHE INTEGER(2), "
+                           "LOGICIEL CHARACTER(3), PROJETDEV CHARACTER(8)) WITH INDEX (NOSTATION UNIQUE SEG, TACHE UNIQUE)"),
+        };
+        for (const QString& code : QStringList{QStringLiteral("VOR")} + codes)
+            t << QStringLiteral("CREATE TABLE %1TAB01 USING '%1TAB01.MKD' (LANGUE CHARACTER(3), NOMTABLE CHARACTER(8), "
+                                "VALEUR CHARACTER(10), ABREVIATION CHARACTER(20), DESCRIPTION CHARACTER(40)) "
+                                "WITH INDEX (LANGUE SEG, NOMTABLE SEG, VALEUR UNIQUE)")
+                     .arg(code);
+        return t;
+    }
+
+    // A database folder (with its trailing "/") holding the statements' tables, then the
+    // library's tables that the statements do not create themselves; built on a
     // session of its own that is closed after.
-    QString creerBase(const QString& nom, const QStringList& instructions = {})
+    QString creerBase(const QString& nom, const QStringList& instructions = {}, const QStringList& codes = {})
     {
         const QString dossier = racine.filePath(nom) + u'/';
         EXPECT_EQ(xql::CreateDatabase(dossier), 0);
-        if (!instructions.isEmpty()) {
-            EXPECT_EQ(xql::XQLLogin(QString(), QString(), dossier, dossier, QString(), 0), 0);
-            for (const QString& sql : instructions)
-                EXPECT_EQ(executer(sql), 0) << sql.toStdString();
-            EXPECT_EQ(xql::XQLLogout(), 0);
+        QStringList toutes = instructions;
+        for (const QString& sql : tablesLibrairie(codes)) {
+            const QString debut = sql.left(sql.indexOf(QStringLiteral(" USING")));
+            if (!instructions.join(u'\n').contains(debut + QStringLiteral(" USING")))
+                toutes << sql;
         }
+        EXPECT_EQ(xql::XQLLogin(QString(), QString(), dossier, dossier, QString(), 0), 0);
+        for (const QString& sql : toutes)
+            EXPECT_EQ(executer(sql), 0) << sql.toStdString();
+        EXPECT_EQ(xql::XQLLogout(), 0);
         return dossier;
     }
 

@@ -1,0 +1,114 @@
+// Reading a large table through the data layer (LIB_LireSQL + LIB_Champ per row) against the
+// engine's own fetch loop over the same rows, in one run (aim: at most 1.5 times slower).
+#include "core/contexte.h"
+#include "database/bases.h"
+#include "database/donnees.h"
+#include "database/lecture.h"
+#include "database/requetes.h"
+#include "database/valeurs.h"
+#include "runtime/msgbox.h"
+#include "xql/sqlitedb.h"
+#include "xql/xql.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+#include <map>
+#include <memory>
+
+namespace {
+
+constexpr const char* kCreate = "CREATE TABLE BIG USING 'BIG.MKD' (K INTEGER(4), NOM CHARACTER(20), MONTANT DECIMAL(6,2), "
+                                "JOUR DATE) WITH INDEX (K UNIQUE)";
+
+// One database of `rows` rows, opened through the data layer (without the library's own
+// requests); the engine makes the table, SQLite fills its file.
+struct GrandeBase {
+    QTemporaryDir dir;
+    rt::ScriptedMsgBox boites;
+
+    explicit GrandeBase(int rows)
+    {
+        qputenv("VORA_WINDOWS_DIR", dir.path().toUtf8());
+        const QString dossier = dir.path() + "/db/";
+        xql::CreateDatabase(dossier);
+        xql::XQLLogin("", "", dossier, dossier, "", 0);
+        int16_t c = -1;
+        xql::XQLCursor(c);
+        int32_t len = 0;
+        xql::XQLCompile(c, len, kCreate);
+        xql::XQLFree(c);
+        xql::XQLLogout();
+        int rc = 0;
+        xql::DbHandle db = xql::openDb(QDir(dossier).filePath("BIG.MKD"), false, rc);
+        xql::execSql(db.get(), "PRAGMA synchronous=OFF; BEGIN");
+        xql::StmtHandle ins = xql::prepare(db.get(), "INSERT INTO data VALUES (?, ?, ?, ?)", rc);
+        for (int i = 0; i < rows; ++i) {
+            sqlite3_bind_int(ins.get(), 1, i);
+            const QByteArray name = "Client " + QByteArray::number(i);
+            sqlite3_bind_text(ins.get(), 2, name.constData(), static_cast<int>(name.size()), SQLITE_TRANSIENT);
+            sqlite3_bind_double(ins.get(), 3, (i % 100000) / 100.0);
+            sqlite3_bind_int(ins.get(), 4, 20000101 + i % 28);
+            sqlite3_step(ins.get());
+            sqlite3_reset(ins.get());
+        }
+        xql::execSql(db.get(), "COMMIT");
+        QString nom = "BIG", usager, motDePasse, emplacement = dossier, chemin = dossier, code, cheminLogiciel;
+        vora::LIB_OuvrirBD(nom, usager, motDePasse, emplacement, chemin, false, false, false, false, code,
+                           cheminLogiciel);
+    }
+};
+
+GrandeBase& base(int rows)
+{
+    static std::map<int, std::unique_ptr<GrandeBase>> toutes;
+    auto& b = toutes[rows];
+    if (!b)
+        b = std::make_unique<GrandeBase>(rows);
+    return *b;
+}
+
+void BM_LireSQLEtChamp(benchmark::State& state)
+{
+    base(static_cast<int>(state.range(0)));
+    int16_t req = vora::REQNULL;
+    vora::LIB_OuvrirSQL(req, QStringLiteral("SELECT * FROM BIG ORDER BY K"));
+    int64_t lignes = 0;
+    for (auto _ : state) {
+        for (int16_t op = vora::SQL_PREMIER; vora::LIB_LireSQL(req, op) == 0; op = vora::SQL_SUIVANT) {
+            benchmark::DoNotOptimize(vora::LIB_Champ(req, 1));
+            ++lignes;
+        }
+    }
+    vora::LIB_FermerSQL(req);
+    state.counters["lignes"] = static_cast<double>(lignes);
+}
+BENCHMARK(BM_LireSQLEtChamp)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_FetchDuMoteur(benchmark::State& state)
+{
+    base(static_cast<int>(state.range(0)));
+    int16_t curseur = -1;
+    xql::XQLCursor(curseur);
+    const QString sql = QStringLiteral("SELECT * FROM BIG ORDER BY K");
+    int32_t len = static_cast<int32_t>(sql.size()) + 1;
+    xql::XQLCompile(curseur, len, sql);
+    QByteArray tampon(2 + 25000, '\0');
+    int64_t lignes = 0;
+    for (auto _ : state) {
+        for (int16_t op = 1;; op = 2) {
+            int32_t longueur = static_cast<int32_t>(tampon.size());
+            int32_t nombre = 1;
+            if (xql::XQLFetch(curseur, op, longueur, tampon, nombre, 0, 0) != 0)
+                break;
+            benchmark::DoNotOptimize(QByteArray(tampon.constData() + 6, 20));
+            ++lignes;
+        }
+    }
+    xql::XQLFree(curseur);
+    state.counters["lignes"] = static_cast<double>(lignes);
+}
+BENCHMARK(BM_FetchDuMoteur)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+} // namespace

@@ -1,0 +1,263 @@
+// Reading requests and running statements.
+#include "database/lecture.h"
+
+#include "core/contexte.h"
+#include "core/message.h"
+#include "core/systeme.h"
+#include "core/textes.h"
+#include "database/analyse.h"
+#include "database/donnees.h"
+#include "database/erreurs.h"
+#include "database/journal.h"
+#include "database/pervasive.h"
+#include "database/requetes.h"
+#include "database/requeteslib.h"
+#include "database/statuts.h"
+#include "database/substitution.h"
+#include "database/trace.h"
+#include "runtime/clock.h"
+#include "winapi/codepage.h"
+#include "xql/xql.h"
+
+#include <QtEndian>
+#include <cstring>
+
+namespace vora {
+namespace {
+
+constexpr int16_t kEnUsage1 = 84;
+constexpr int16_t kEnUsage2 = 85;
+constexpr int16_t kFinDesLignes = 9;
+constexpr int16_t kStatut43 = 43;
+constexpr int16_t kDeverrouillageSansVerrou = 821;
+constexpr int kEssaisJournalises = 5;
+constexpr int kEssaisInstruction = 20;
+
+AttenteEssai& attenteEssai()
+{
+    static AttenteEssai a = [] { rt::Sleep(kAttenteEssaiMs); };
+    return a;
+}
+
+bool enUsage(int16_t statut)
+{
+    return statut == kEnUsage1 || statut == kEnUsage2;
+}
+
+QString texteOperation(int16_t operation, int16_t typeLock)
+{
+    static const char* const noms[] = {"SQL_COURANT", "SQL_PREMIER", "SQL_SUIVANT", "SQL_PRECEDENT", "SQL_DERNIER"};
+    QString t;
+    if (operation >= 0 && operation <= SQL_DERNIER)
+        t = QString::fromLatin1(noms[operation]);
+    else if (operation == SQL_UNLOCK)
+        t = QStringLiteral("SQL_UNLOCK");
+    else
+        t = QStringLiteral("Operation ") + QString::number(operation);
+    if (typeLock == SQL_LOCK)
+        t += QStringLiteral("{LOCK}");
+    else if (typeLock == SQL_MLOCK)
+        t += QStringLiteral("{MLOCK}");
+    return t;
+}
+
+// One fetch of the request's cursor; `enregistrement` receives the record read. Fixed-length
+// records come straight from the engine's bytes: padding the shared 25000-character buffer on
+// every row would cost more than the fetch itself.
+int16_t lireEnregistrement(const Requete& req, int16_t noRequete, int16_t option, QString& enregistrement)
+{
+    if (req.ChampVariable) {
+        const int16_t statut = xLIB_ApiPervasive7_Fetch(noRequete, option);
+        const EnregistrementXQL<25000>& enr = tamponsXQL().EnrXQL25000;
+        if (statut == 0)
+            enregistrement = enr.Donnees.texte().left(enr.Longueur);
+        return statut;
+    }
+    static QByteArray octets(2 + 25000, '\0');
+    int32_t longueur = static_cast<int32_t>(octets.size());
+    int32_t nombre = 1;
+    const int16_t statut = xql::XQLFetch(req.NoCurseur, option, longueur, octets, nombre, 0, 0);
+    if (statut == 0) {
+        const int16_t n = qFromLittleEndian<qint16>(octets.constData());
+        enregistrement = winapi::fromWindows1252(octets.constData() + 2, n);
+    }
+    return statut;
+}
+
+void avertissementsDeveloppement(const Requete& req, int16_t operation)
+{
+    const ContexteLibrairie& c = ctx();
+    if (c.ArretApresMessage || !donnees().VerifierRequetes || !c.ModeDeveloppement)
+        return;
+    if (operation == SQL_COURANT)
+        LIB_Message(QStringLiteral("LIB_LireSQL : SQL_COURANT non supporté") + LIB_SautLigne(2) + req.TexteSQL, -1);
+    else if ((operation == SQL_PREMIER || operation == SQL_DERNIER) && req.OuvertePar == kOuvertParSqlEcriture
+             && req.NbParametres > 0 && !req.SubstAppliquee)
+        LIB_Message(QStringLiteral("LIB_LireSQL : SQL_PREMIER, SQL_DERNIER sans LIB_SubstSQL() ") + LIB_SautLigne(2)
+                        + req.TexteSQL,
+                    -1);
+}
+
+int16_t deverrouiller(int16_t noRequete)
+{
+    const Requete& req = xLIB_Req(noRequete);
+    if (!xLIB_EstPervasive())
+        return kStatutConnexionEchouee;
+    if (ctx().VersionMoteurBD.toDouble() >= 4.0 && !req.EnrLu)
+        return 0;
+    QString enregistrement;
+    return xLIB_StatutNormalise(lireEnregistrement(req, noRequete, SQL_UNLOCK, enregistrement));
+}
+
+int16_t deplacer(int16_t noRequete, int16_t operation, int16_t typeLock)
+{
+    Requete& req = xLIB_Req(noRequete);
+    DonneesBD& d = donnees();
+    if (!d.LireSQLAverti && req.ModeOuverture == SQL_LECTURE && ctx().ModeDeveloppement && typeLock != 0) {
+        xLIB_ErreurBD(noRequete, 0,
+                      QStringLiteral("ModeOuverture = SQL_LECTURE And TypeLock <> SQL_NOLOCK") + LIB_SautLigne(2)
+                          + QStringLiteral("Req = ") + req.TexteSQL,
+                      QStringLiteral("LIB_LireSQL"), false, QString());
+        d.LireSQLAverti = true;
+    }
+    if (!xLIB_EstPervasive())
+        return kStatutConnexionEchouee;
+    const bool normal = !req.EnrLu && req.ModeOuverture == SQL_ECRITURE;
+    if (normal)
+        xLIB_ModeOuverture(true);
+    int essais = 0;
+    int16_t statut = 0;
+    QString enregistrement;
+    for (;;) {
+        statut = xLIB_StatutNormalise(
+            lireEnregistrement(req, noRequete, static_cast<int16_t>(operation + typeLock), enregistrement));
+        ++essais;
+        if (!enUsage(statut) || essais > d.NbEssai)
+            break;
+        attenteEssai()();
+    }
+    if (normal)
+        xLIB_ModeOuverture(false);
+    if (statut == 0) {
+        req.EnrLu = true;
+        req.Tampon = std::move(enregistrement);
+    }
+    if (essais > kEssaisJournalises)
+        xLIB_EcrireJournal(QStringLiteral("Statut = ") + QString::number(statut) + QStringLiteral(" : NbEssai = ")
+                           + QString::number(essais) + QStringLiteral("  : ") + req.TexteSQL);
+    return statut;
+}
+
+void compterRejets(int16_t noRequete)
+{
+    Requete& req = xLIB_Req(noRequete);
+    const ContexteLibrairie& c = ctx();
+    if (req.TexteSQL.contains(QStringLiteral(" LIKE ")))
+        return;
+    if (!c.ControleRejets && !(donnees().ComptageRejets && c.ModeDeveloppement))
+        return;
+    QByteArray bloc(255, ' ');
+    if (xql::XQLStatus(req.NoCurseur, 0, bloc) != 0 || bloc.size() < 8)
+        return;
+    const int32_t rejets = qFromLittleEndian<qint32>(bloc.constData() + 4);
+    if (rejets > 1)
+        req.NbRejeterEnr += rejets;
+}
+
+// One try of a statement on a cursor of its own.
+int16_t executerUneFois(const Requete& req, const QString& texteSQL)
+{
+    int16_t curseur = -1;
+    int16_t statut = xLIB_APIAllocCursor(curseur);
+    if (statut != 0)
+        return statut;
+    const bool basculer = !texteSQL.startsWith(QStringLiteral("SET ")) && xLIB_BD().LectureSeulParDefaut;
+    const auto compiler = [curseur](const QString& sql) {
+        int32_t longueur = static_cast<int32_t>(sql.size()) + 1;
+        return xLIB_StatutNormalise(xql::XQLCompile(curseur, longueur, sql));
+    };
+    if (basculer)
+        statut = compiler(QStringLiteral("SET OPENMODE = NORMAL"));
+    if (statut == 0) {
+        statut = compiler(req.TexteMoteur);
+        if (basculer)
+            compiler(QStringLiteral("SET OPENMODE = READONLY"));
+    }
+    xql::XQLFree(curseur);
+    return statut;
+}
+
+} // namespace
+
+AttenteEssai xLIB_InstallerAttenteEssai(AttenteEssai attente)
+{
+    AttenteEssai ancienne = std::move(attenteEssai());
+    attenteEssai() = attente ? std::move(attente) : AttenteEssai([] { rt::Sleep(kAttenteEssaiMs); });
+    return ancienne;
+}
+
+int16_t LIB_LireSQL(int16_t noRequete, int16_t operation, int16_t typeLock, bool afficherErreur)
+{
+    const bool trace = donnees().TraceActive;
+    const QString texteTrace = trace ? texteOperation(operation, typeLock) : QString();
+    if (!xLIB_VerifierCompilation(noRequete))
+        return -1;
+    Requete& req = xLIB_Req(noRequete);
+    if (req.NbVar > 0 && !req.SubstAppliquee) {
+        const int16_t statut = xLIB_SubstSQL(noRequete);
+        if (statut != 0) {
+            req.DernierStatut = statut;
+            return statut;
+        }
+    }
+    avertissementsDeveloppement(req, operation);
+    int16_t statut = operation == SQL_UNLOCK ? deverrouiller(noRequete) : deplacer(noRequete, operation, typeLock);
+    if (operation == SQL_UNLOCK && statut == kDeverrouillageSansVerrou)
+        statut = 0;
+    if (statut != 0 && statut != kFinDesLignes && statut != kStatut43 && afficherErreur)
+        xLIB_ErreurBD(noRequete, statut, QStringLiteral("Req = ") + req.TexteSQL, QStringLiteral("LIB_LireSQL"), false,
+                      QString());
+    if (statut == 0 && xLIB_EstPervasive()) {
+        compterRejets(noRequete);
+        if (xLIB_BD().DOS && !req.IncluCount)
+            xLIB_NettoyerTampon(noRequete);
+    }
+    req.DernierStatut = statut;
+    if (trace)
+        xLIB_Trace(QStringLiteral("LIB_LireSQL"), noRequete, statut, texteTrace);
+    return statut;
+}
+
+int16_t LIB_ExecSQL(const QString& texteSQL, bool afficherErreur, bool fin, bool reessayer)
+{
+    Requete req;
+    int16_t statut = xLIB_AnalyserRequete(texteSQL, req);
+    if (statut == 0 && !xLIB_EstPervasive())
+        statut = kStatutConnexionEchouee;
+    if (statut == 0) {
+        const bool modification = req.Commande == QStringLiteral("UPDATE") || req.Commande == QStringLiteral("DELETE");
+        bool reessaye = false;
+        int essais = 0;
+        for (;;) {
+            statut = executerUneFois(req, texteSQL);
+            ++essais;
+            if (statut == 0 || !modification)
+                break;
+            if (statut >= 78 && statut <= 89) {
+                LIB_Attendre(2);
+                reessaye = true;
+            }
+            if (!reessayer || essais >= kEssaisInstruction)
+                break;
+        }
+        if (statut <= 0 && essais > kEssaisJournalises && reessaye)
+            xLIB_EcrireJournal(QStringLiteral("Statut = ") + QString::number(statut) + QStringLiteral(" : NbEssai = ")
+                               + QString::number(essais) + QStringLiteral("  ExecSQL : ") + texteSQL);
+        if (statut > 0 && afficherErreur)
+            xLIB_ErreurBD(REQNULL, statut, QStringLiteral("Req = ") + texteSQL, QStringLiteral("LIB_ExecSQL"), fin,
+                          QString());
+    }
+    return statut;
+}
+
+} // namespace vora

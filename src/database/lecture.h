@@ -1,0 +1,48 @@
+// Moving the cursor of an open request (LIB_LireSQL) and running statements that keep no
+// cursor (LIB_ExecSQL), with the layer's retry rules for rows and tables another station is
+// using.
+//
+// A busy row (84, 85) is tried again up to NbEssai times after the first try, with a short
+// wait between tries so that the other station can finish; a read that needed more than
+// five tries is journaled. Only UPDATE and DELETE statements are retried, waiting 2 seconds
+// (with events running) after a lock status (78 to 89).
+//
+// Only the embedded engine's side is here; on SQL Server reads and statements answer the
+// failed-connection status until the SQL Server layer exists.
+#pragma once
+
+#include <QString>
+#include <cstdint>
+#include <functional>
+
+namespace vora {
+
+constexpr int16_t SQL_COURANT = 0;
+constexpr int16_t SQL_PREMIER = 1;
+constexpr int16_t SQL_SUIVANT = 2;
+constexpr int16_t SQL_PRECEDENT = 3;
+constexpr int16_t SQL_DERNIER = 4;
+constexpr int16_t SQL_UNLOCK = 7;
+constexpr int16_t SQL_NOLOCK = 0;
+constexpr int16_t SQL_LOCK = 1024;
+constexpr int16_t SQL_MLOCK = 4096;
+
+// Wait between two tries of a busy row, in milliseconds.
+constexpr int32_t kAttenteEssaiMs = 100;
+
+// Reads with the operation (plus the lock value on the embedded engine). 0 a record read,
+// 9 none, -1 a request whose compile failed (nothing shown), else the engine's status,
+// reported when `afficherErreur` holds (never 9 or 43). Applies a pending substitution first
+// and returns its failure.
+int16_t LIB_LireSQL(int16_t noRequete, int16_t operation, int16_t typeLock = SQL_NOLOCK, bool afficherErreur = true);
+
+// Runs a statement on a cursor of its own. A text that the analysis refuses is not sent:
+// its status (1) comes back. `fin`: a reported failure ends the program. `reessayer`: retry
+// a refused UPDATE or DELETE, 20 tries in all.
+int16_t LIB_ExecSQL(const QString& texteSQL, bool afficherErreur, bool fin, bool reessayer);
+
+// The wait between two tries of a busy row (tests replace it); returns the previous one.
+using AttenteEssai = std::function<void()>;
+AttenteEssai xLIB_InstallerAttenteEssai(AttenteEssai attente);
+
+} // namespace vora

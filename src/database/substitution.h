@@ -1,0 +1,41 @@
+// Parameter substitution: a request names its parameters with "@" and is compiled once; the
+// program stores names and values with LIB_SubstSQL as often as it likes, and they reach
+// the engine before the next read (at once for a request opened for writing). The embedded
+// engine binds the values as typed parameters: a value never changes the statement's text.
+//
+// Lists: the names without "@" and the values as plain text, each followed by NUL, in the
+// same order. Values reach the embedded engine as given (no trimming).
+//
+// Only the embedded engine's side is here; on SQL Server the applying step answers the
+// failed-connection status until the SQL Server layer exists.
+#pragma once
+
+#include <QString>
+#include <cstdint>
+
+namespace vora {
+
+// Stores the lists in the request of the current database and marks them not applied.
+// A request opened by LIB_OuvrirSqlEcriture gets them at once and the result is that
+// status; any other request gets them at its next read and the result is 0. The fifth
+// argument of the original call has no effect and is left out.
+int16_t LIB_SubstSQL(int16_t noRequete, int16_t nbVar, const QString& variables, const QString& valeurs);
+
+// Gives the stored lists to the engine and runs the statement again. Status 221 outside
+// the development workstation is repaired by one recompile. A failure is reported when the
+// request shows its errors. SubstAppliquee tells whether it worked.
+int16_t xLIB_SubstSQL(int16_t noRequete);
+
+// For the trace: "<name> = '<value>' " per position (items trimmed), or
+// "Erreur Variable <> Valeur =<names>/<values>" when the counts differ.
+QString xLIB_TexteVariables(const QString& variables, const QString& valeurs);
+
+// The text with each NUL shown as "~".
+QString xLIB_NulEnTilde(const QString& texte);
+
+// Puts the embedded engine's session in normal mode (true) or read-only mode (false) around
+// the work of a request opened for writing on a database that is read-only by default.
+// Nothing on SQL Server. A refusal is reported.
+void xLIB_ModeOuverture(bool normal);
+
+} // namespace vora

@@ -214,3 +214,26 @@ TEST_F(PreparationControles, FlexibleMenuItemsKeepCaptionAndRights)
     EXPECT_TRUE(rapport->visible());
     EXPECT_EQ(normal->caption(), s("L9"));
 }
+
+TEST_F(PreparationControles, MasksAndAccessModeApplied)
+{
+    ctx().TableAccesFonctions[40] = 2;
+    form.setTag(s("[FONCTION=7,40]"));
+    ctx().TableAccesFonctions[7] = 2;
+    auto* tel = boite(s("mskTel"), s("[MASQUE=TELEPHONE]"));
+    auto* quantite = form.add<rt::Label>(s("lblQte"));
+    quantite->setTag(s("[TYPE=NOMBRE(5,0,+)]"));
+    auto* propre = form.add<rt::TextBox>(s("txtPropre"));
+    propre->setTag(s("[FONCTION=40]"));
+    preparer();
+    EXPECT_EQ(LIB_LireTag(quantite->tag(), s("FORMAT")), s("####0"));
+    EXPECT_EQ(tel->mask(), LIB_Masque(s("TELEPHONE")).Masque);
+    EXPECT_FALSE(propre->enabled());
+
+    // Access mode 2 switches the function rights of controls off.
+    rt::Form libre(s("frmLibre"));
+    auto* ouvert = libre.add<rt::TextBox>(s("txtPropre"));
+    ouvert->setTag(s("[FONCTION=40]"));
+    LIB_InitFormSimple(libre, false, 2);
+    EXPECT_TRUE(ouvert->enabled());
+}

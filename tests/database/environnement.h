@@ -10,6 +10,7 @@
 #include "runtime/end.h"
 #include "runtime/msgbox.h"
 
+#include <QFile>
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
@@ -25,6 +26,18 @@ inline void PrintTo(const QString& texte, std::ostream* os)
 inline void PrintTo(const QByteArray& octets, std::ostream* os)
 {
     *os << '"' << octets.toStdString() << '"';
+}
+
+// The lines of a file written with CR LF line ends (journal, trace, dump), without the last end.
+inline QStringList lignes(const QString& chemin)
+{
+    QFile f(chemin);
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    QString t = QString::fromLatin1(f.readAll());
+    if (t.endsWith(QStringLiteral("\r\n")))
+        t.chop(2);
+    return t.split(QStringLiteral("\r\n"));
 }
 
 class DonneesPropres : public ::testing::Test {

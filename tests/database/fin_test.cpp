@@ -12,21 +12,6 @@
 
 using namespace vora;
 
-namespace {
-
-QStringList lignes(const QString& chemin)
-{
-    QFile f(chemin);
-    if (!f.open(QIODevice::ReadOnly))
-        return {};
-    QString t = QString::fromLatin1(f.readAll());
-    if (t.endsWith(QStringLiteral("\r\n")))
-        t.chop(2);
-    return t.split(QStringLiteral("\r\n"));
-}
-
-} // namespace
-
 class Fin : public MoteurReel {
 protected:
     // Opens a request over the table on the current database; its cursor.

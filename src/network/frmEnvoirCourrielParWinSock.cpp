@@ -1,6 +1,7 @@
 // The SMTP mail dialog: its form, the resolution of the mail's parts and the SMTP exchange.
 #include "network/frmEnvoirCourrielParWinSock.h"
 
+#include "core/aide.h"
 #include "core/catalogue.h"
 #include "core/contexte.h"
 #include "core/horloge.h"
@@ -25,14 +26,6 @@ std::unique_ptr<FrmEnvoirCourrielParWinSock>& instance()
 {
     static std::unique_ptr<FrmEnvoirCourrielParWinSock> forme;
     return forme;
-}
-
-// The support address of the running application's module.
-QString adresseSupport()
-{
-    // TODO(support settings): xLIB_CourrielSupport() — the module codes and support
-    // addresses are not in the library yet; until then no support address is known.
-    return QString();
 }
 
 } // namespace
@@ -104,7 +97,7 @@ bool FrmEnvoirCourrielParWinSock::ShowForm(const QString& EnteteForm, const QStr
     // TODO(form framework): LIB_PosiCurseur.
     form_->setCaption(EnteteForm);
     serveur_ = NomDuServeurDeCourriel.isEmpty() ? ctx().ServeurCourrielDefaut : NomDuServeurDeCourriel;
-    adresseDestinataire_ = ACourriel.isEmpty() ? adresseSupport() : ACourriel;
+    adresseDestinataire_ = ACourriel.isEmpty() ? xLIB_CourrielSupport() : ACourriel;
     resultat_ = false;
     nomExpediteur_ = DePrenomNom;
     if (!DeCourriel.isEmpty())

@@ -198,8 +198,25 @@ TEST_F(DialogueCourriel, NoRecipientShowsTheNullMessageAndNeverShowsTheDialog)
     const Envoi e = envoyer(c);
     EXPECT_FALSE(e.resultat);
     EXPECT_EQ(e.portClient, 0);
-    EXPECT_EQ(textes(), QStringList{"frmEnvoiCourriel : Courriel = Null"});
-    EXPECT_EQ(boites.calls()[0].title, "Erreur / Error ( LIBUT110 )");
+    // No support address configured either: both say so.
+    EXPECT_EQ(textes(), (QStringList{"xLIB_CourrielSupport = Null", "frmEnvoiCourriel : Courriel = Null"}));
+    EXPECT_EQ(boites.calls()[1].title, "Erreur / Error ( LIBUT110 )");
+}
+
+TEST_F(DialogueServeurReel, NoRecipientSendsToTheModulesSupportAddress)
+{
+    rt::App().setExeName(QStringLiteral("GESLOT"));
+    ecrire(QStringLiteral("VORA.INI"), "[REGLAGES]\r\nTableModules=GES=ADM\r\n"
+                                       "CourrielsSupport.ADM=admin@vora.example\r\n");
+    Courriel c;
+    c.aCourriel.clear();
+    const Envoi e = envoyer(c);
+    EXPECT_TRUE(e.resultat);
+    EXPECT_TRUE(boites.calls().isEmpty()) << textes().join(" | ").toStdString();
+    EXPECT_EQ(e.destinataire, "Support (admin@vora.example)");
+    const QString dossier = session(e);
+    ASSERT_FALSE(dossier.isEmpty()) << "no session for client port " << e.portClient;
+    EXPECT_TRUE(readFile(dossier + "/commands.txt").contains("rcpt to: admin@vora.example\n"));
 }
 
 TEST_F(DialogueCourriel, ALineBreakInAFieldIsRefusedBeforeAnythingIsSent)

@@ -2,6 +2,7 @@
 #include "core/initialisation.h"
 
 #include "core/acces.h"
+#include "core/aide.h"
 #include "core/aideenligne.h"
 #include "core/catalogue.h"
 #include "core/contexte.h"
@@ -176,7 +177,7 @@ void LIB_Initialise(const QString& cheminDev, const QString& baseLibrairie, cons
 
     c.BDOuverte = false;
     xLIB_ViderPileSouris();
-    // The help-file stack is emptied here once it exists.
+    xLIB_ViderPileAide();
     c.FichierErreursSQL.clear();
 
     if (c.RepertoireApplication.isEmpty())

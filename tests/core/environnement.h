@@ -3,6 +3,7 @@
 #pragma once
 
 #include "catalogues.h"
+#include "core/aide.h"
 #include "core/catalogue.h"
 #include "core/contexte.h"
 #include "core/horloge.h"
@@ -65,6 +66,7 @@ protected:
     {
         vora::xLIB_ViderCatalogues();
         vora::xLIB_ViderPileSouris();
+        vora::xLIB_ViderPileAide();
         vora::xLIB_ReinitialiserDoEvents();
     }
 

@@ -1,5 +1,6 @@
 // LIB_Initialise from a fixture Windows folder with injected regional values.
 #include "core/acces.h"
+#include "core/aide.h"
 #include "runtime/app.h"
 #include "core/chiffrer.h"
 #include "core/contexte.h"
@@ -369,4 +370,13 @@ TEST_F(Initialisation, RegistersTheLibrarysNamedMasksAfresh)
     EXPECT_EQ(LIB_Masque(s("NAS")).Masque, s("### ### ###"));
     // A name registered before start-up is gone.
     EXPECT_TRUE(LIB_Masque(s("AUTRE")).Masque.isEmpty());
+}
+
+TEST_F(Initialisation, EmptiesTheHelpFileStack)
+{
+    LIB_Aide(s("premier.htm"));
+    LIB_Aide(s("second.htm"));
+    ASSERT_EQ(xLIB_NbFichiersAide(), 2);
+    initialiser();
+    EXPECT_EQ(xLIB_NbFichiersAide(), 0);
 }

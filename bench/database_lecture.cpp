@@ -11,6 +11,8 @@
 #include "xql/xql.h"
 
 #include <QCoreApplication>
+#include "grandetable.h"
+
 #include <QDir>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
@@ -40,20 +42,7 @@ struct GrandeBase {
         xql::XQLCompile(c, len, kCreate);
         xql::XQLFree(c);
         xql::XQLLogout();
-        int rc = 0;
-        xql::DbHandle db = xql::openDb(QDir(dossier).filePath("BIG.MKD"), false, rc);
-        xql::execSql(db.get(), "PRAGMA synchronous=OFF; BEGIN");
-        xql::StmtHandle ins = xql::prepare(db.get(), "INSERT INTO data VALUES (?, ?, ?, ?)", rc);
-        for (int i = 0; i < rows; ++i) {
-            sqlite3_bind_int(ins.get(), 1, i);
-            const QByteArray name = "Client " + QByteArray::number(i);
-            sqlite3_bind_text(ins.get(), 2, name.constData(), static_cast<int>(name.size()), SQLITE_TRANSIENT);
-            sqlite3_bind_double(ins.get(), 3, (i % 100000) / 100.0);
-            sqlite3_bind_int(ins.get(), 4, 20000101 + i % 28);
-            sqlite3_step(ins.get());
-            sqlite3_reset(ins.get());
-        }
-        xql::execSql(db.get(), "COMMIT");
+        bench::remplirGrandeTable(dossier, rows);
         QString nom = "BIG", usager, motDePasse, emplacement = dossier, chemin = dossier, code, cheminLogiciel;
         vora::LIB_OuvrirBD(nom, usager, motDePasse, emplacement, chemin, false, false, false, false, code,
                            cheminLogiciel);

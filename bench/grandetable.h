@@ -1,0 +1,32 @@
+// Rows for the benchmarks' large table BIG (K INTEGER, NOM CHAR(20), MONTANT DECIMAL, JOUR DATE),
+// once the engine has created it: SQLite fills the table's data file directly, which is far
+// quicker than a million inserts through the engine.
+#pragma once
+
+#include "xql/sqlitedb.h"
+
+#include <QByteArray>
+#include <QDir>
+#include <QString>
+
+namespace bench {
+
+inline void remplirGrandeTable(const QString& dossier, int rows)
+{
+    int rc = 0;
+    xql::DbHandle db = xql::openDb(QDir(dossier).filePath("BIG.MKD"), false, rc);
+    xql::execSql(db.get(), "PRAGMA synchronous=OFF; BEGIN");
+    xql::StmtHandle ins = xql::prepare(db.get(), "INSERT INTO data VALUES (?, ?, ?, ?)", rc);
+    for (int i = 0; i < rows; ++i) {
+        sqlite3_bind_int(ins.get(), 1, i);
+        const QByteArray name = "Client " + QByteArray::number(i);
+        sqlite3_bind_text(ins.get(), 2, name.constData(), static_cast<int>(name.size()), SQLITE_TRANSIENT);
+        sqlite3_bind_double(ins.get(), 3, (i % 100000) / 100.0);
+        sqlite3_bind_int(ins.get(), 4, 20000101 + i % 28);
+        sqlite3_step(ins.get());
+        sqlite3_reset(ins.get());
+    }
+    xql::execSql(db.get(), "COMMIT");
+}
+
+} // namespace bench

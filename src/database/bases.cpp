@@ -15,6 +15,9 @@
 #include "database/journal.h"
 #include "database/pervasive.h"
 #include "database/requeteslib.h"
+#include "database/taches.h"
+#include "database/verifierversion.h"
+#include "database/versions.h"
 #include "database/vorainfo.h"
 #include "winapi/codepage.h"
 #include "winapi/paths.h"
@@ -151,9 +154,13 @@ void xLIB_InitialiserBD(const Ouverture& o)
         lireIndex(*o.fichierIndex, bd);
     // The SQL Server layer reads the dictionary from the engine's catalogue here.
 
-    // The engine's version and kind (xLIB_VersionMoteur) are read here, and, when
-    // o.verifierVersion holds and VersionExeEnErreur does not, xLIB_VerifierVersion runs with
-    // the version records' reader, once the version records exist.
+    ctx().VersionMoteurBD = xLIB_VersionMoteur(ctx().TypeMoteurBD);
+    if (o.verifierVersion && !ctx().VersionExeEnErreur)
+        xLIB_VerifierVersion([](const QString& logiciel) {
+            QString majeure, mineure, revision;
+            xLIB_LireVersionBD(logiciel, majeure, mineure, revision);
+            return QStringList{majeure, mineure, revision};
+        });
     // A read-only-by-default session is switched to read-only here (xLIB_ModeOuverture)
     // once the request routines exist.
     if (o.ouvrirRequetesLib) {
@@ -278,10 +285,8 @@ void LIB_FermerBD(QString& nomBD)
     LIB_SelectBD(nomBD);
     DonneesBD& d = donnees();
     const BaseDonnees& bd = xLIB_BD(p);
-    if (ctx().CodeProjet != QStringLiteral("VORADM") && d.NbBD == 1 && !bd.DOS) {
-        // The program's task row is deleted here (xLIB_SupprimerTache with NoStation and
-        // NoTache) once the task rows exist.
-    }
+    if (ctx().CodeProjet != QStringLiteral("VORADM") && d.NbBD == 1 && !bd.DOS)
+        xLIB_SupprimerTache(ctx().NoStation, ctx().NoTache);
     xLIB_FermerRequetesLib(nomBD, p);
     if (!xLIB_BD(p).Partager) {
         const int16_t statut = xLIB_ApiLogout();

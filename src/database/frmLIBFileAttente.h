@@ -1,0 +1,70 @@
+// frmLIBFileAttente: the window a station waits in until its row heads a named queue. It shows
+// who heads the queue (with the seconds since this station first saw that head, when the
+// watchdog is on) and up to nine stations behind, this station marked "*". Its timer reads
+// the queue 1 ms after the window shows, then every 3 seconds; the cancel button and the
+// close box end the wait with -1.
+//
+// The watchdog (auto-detection) removes the rows of a head that stayed at the head longer than
+// the delay (30 s, 600 s with AttenteFileProlongee) only when its program no longer runs: its
+// task row in VORUSA04 can be locked, or it has none and its queue row can be locked. A live
+// program keeps its place however long its work lasts. Ages are measured on a monotonic clock.
+//
+// A queue whose name (upper case, without accents) is the setting FileAttenteHorsEcran waits
+// off the screen.
+#pragma once
+
+#include "runtime/form.h"
+
+#include <QString>
+#include <cstdint>
+#include <functional>
+
+namespace rt {
+class CommandButton;
+class Label;
+class ListBox;
+class Timer;
+} // namespace rt
+
+namespace vora {
+
+class frmLIBFileAttente : public rt::Form {
+    Q_OBJECT
+
+public:
+    frmLIBFileAttente();
+    ~frmLIBFileAttente() override;
+
+    // 0 the station may go on, -1 cancelled, else the status of the queue's open or read.
+    int16_t ShowForm(const QString& nomFileAttente, bool detectionAutoEtSuppressionEnrErreur);
+
+    rt::Label* lblUsagerActif = nullptr;
+    rt::ListBox* lstUsager = nullptr;
+    rt::CommandButton* cmdAnnuler = nullptr;
+    rt::Timer* tmrUsager = nullptr;
+
+private:
+    void construire();
+    // Reads the head of the queue; true when this station may go on.
+    bool verifierTete();
+    bool teteTerminee(int32_t station, int32_t tache) const;
+    void tmrUsager_Timer();
+    void cmdAnnuler_Click();
+    void vider();
+
+    QString nomFileAttente_;
+    int16_t req_ = -1;
+    int16_t resultat_ = 0;
+    int32_t teteStation_ = 0;
+    int32_t teteTache_ = 0;
+    int64_t teteDepuis_ = 0;
+    bool detection_ = false;
+    int32_t delai_ = 30;
+};
+
+// The monotonic clock of the watchdog, in milliseconds (only differences count). Tests
+// install their own; nullptr restores the system's. Returns the previous one.
+using HorlogeFileAttente = std::function<int64_t()>;
+HorlogeFileAttente xLIB_InstallerHorlogeFileAttente(HorlogeFileAttente horloge);
+
+} // namespace vora

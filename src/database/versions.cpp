@@ -1,0 +1,265 @@
+// Software versions and the engine's version.
+#include "database/versions.h"
+
+#include "core/catalogue.h"
+#include "core/contexte.h"
+#include "core/conversions.h"
+#include "core/masques.h"
+#include "core/message.h"
+#include "database/donnees.h"
+#include "database/lecture.h"
+#include "database/lignes.h"
+#include "database/parametres.h"
+#include "database/requetes.h"
+#include "database/valeurs.h"
+#include "xql/xql.h"
+
+#include <QRegularExpression>
+#include <QtEndian>
+#include <array>
+#include <cstring>
+
+namespace vora {
+namespace {
+
+constexpr int16_t kTableExisteDeja = 59;
+constexpr int kLongCode = 3;
+constexpr int kChiffresServeur = 4;
+const QString kPrefixeEntree = QStringLiteral("yLOG");
+
+QString codeReel(const QString& code)
+{
+    return code == QStringLiteral("LOG") ? ctx().PrefixeProduit : code;
+}
+
+bool codeValide(const QString& code)
+{
+    static const QRegularExpression forme(QStringLiteral("^[A-Za-z0-9]{3}$"));
+    return forme.match(code).hasMatch();
+}
+
+// The table is in the current database's dictionary.
+bool tableExiste(const QString& nom)
+{
+    const QString sql = xLIB_EstPervasive() ? QStringLiteral("SELECT Xf$Name FROM X$File WHERE Xf$Name = @Nom")
+                                            : QStringLiteral("SELECT NAME FROM SYSOBJECTS WHERE NAME = @Nom");
+    QStringList valeurs(1);
+    return xLIB_LireEnrParametres(sql, {{QStringLiteral("Nom"), nom}}, valeurs, SQL_PREMIER, false) == 0;
+}
+
+QString partie(const QString& texte)
+{
+    return QString::number(LIB_CInt(texte));
+}
+
+void lirePervasive(const QString& code, QString& majeure, QString& mineure, QString& revision)
+{
+    QStringList valeurs(1);
+    if (xLIB_LireEnrParametres(QStringLiteral("SELECT Xf$Loc FROM X$File WHERE Xf$Name = @Nom"),
+                               {{QStringLiteral("Nom"), kPrefixeEntree + code}}, valeurs, SQL_PREMIER)
+        != 0)
+        return;
+    const QString loc = valeurs[0].trimmed();
+    if (loc.left(4) != QStringLiteral("V") + code)
+        return;
+    majeure = partie(loc.mid(4, 1));
+    mineure = partie(loc.mid(5, 1));
+    revision = partie(loc.mid(6, 2));
+}
+
+void lireServeur(const QString& code, QString& majeure, QString& mineure, QString& revision)
+{
+    if (!tableExiste(QStringLiteral("VORSYS02")))
+        return;
+    QStringList valeurs(3);
+    if (xLIB_LireEnrParametres(QStringLiteral("SELECT VERMAJEUR, VERMINEUR, VERREVISION FROM VORSYS02 "
+                                              "WHERE LOGICIEL = @Logiciel ORDER BY VORSYS02_P"),
+                               {{QStringLiteral("Logiciel"), code}}, valeurs, SQL_PREMIER, false)
+        != 0)
+        return;
+    majeure = partie(valeurs[0]);
+    mineure = partie(valeurs[1]);
+    revision = partie(valeurs[2]);
+}
+
+int16_t refuser(const QString& argument)
+{
+    LIB_Message(QStringLiteral("xLIB_EcrireVersionBD ( ") + argument + u')', -1);
+    return -1;
+}
+
+int16_t ecrirePervasive(const QString& code, int16_t majeure, int16_t mineure, int16_t revision)
+{
+    const QString table = kPrefixeEntree + code;
+    const QString loc = QStringLiteral("V") + code + QString::number(majeure) + QString::number(mineure)
+                        + QString::number(revision).rightJustified(2, u'0');
+    if (!tableExiste(table))
+        return LIB_ExecSQL(QStringLiteral("CREATE TABLE ") + table + QStringLiteral(" USING '") + loc
+                               + QStringLiteral("' (FILLER CHARACTER(5))"),
+                           false, false, false);
+    return LIB_ExecSQL(QStringLiteral("ALTER TABLE ") + table + QStringLiteral(" IN DICTIONARY USING '") + loc + u'\'',
+                       true, false, false);
+}
+
+int16_t ecrireServeur(const QString& code, int16_t majeure, int16_t mineure, int16_t revision)
+{
+    int16_t statut = 0;
+    if (!tableExiste(QStringLiteral("VORSYS02"))) {
+        statut = LIB_ExecSQL(QStringLiteral("CREATE TABLE VORSYS02 USING 'VORSYS02.FIC' (LOGICIEL CHARACTER(3), "
+                                            "VERMAJEUR CHARACTER(4), VERMINEUR CHARACTER(4), VERREVISION CHARACTER(4)) "),
+                             true, false, false);
+        if (statut == 0)
+            statut = LIB_ExecSQL(QStringLiteral("CREATE UNIQUE INDEX VORSYS02_P ON VORSYS02 (LOGICIEL ASC)"), true,
+                                 false, false);
+        if (statut != 0)
+            return statut;
+    }
+    // The code was checked as three letters or digits: it may stand as a literal.
+    statut = xLIB_SupprimerLignes(QStringLiteral("VORSYS02"), QStringLiteral("LOGICIEL = '") + code + u'\'', true);
+    if (statut != 0)
+        return statut;
+    const auto chiffres = [](int16_t n) { return Remplir(n, QStringLiteral("0"), kChiffresServeur); };
+    LigneSQL ligne = {{QStringLiteral("LOGICIEL"), code},
+                      {QStringLiteral("VERMAJEUR"), chiffres(majeure)},
+                      {QStringLiteral("VERMINEUR"), chiffres(mineure)},
+                      {QStringLiteral("VERREVISION"), chiffres(revision)}};
+    return xLIB_AjouterLigne(QStringLiteral("VORSYS02"), ligne, QString(), true);
+}
+
+// The engine's answer to the version request of the current session: major, minor, third
+// number and kind code; false when it does not answer.
+bool versionPervasive(int16_t& majeure, int16_t& mineure, int16_t& troisieme, QString& code)
+{
+    QByteArray enr(22, '\0');
+    std::memcpy(enr.data(), "XVER", 4);
+    qToLittleEndian<qint16>(22, enr.data() + 4);
+    qToLittleEndian<qint16>(2, enr.data() + 6);
+    qToLittleEndian<qint32>(xLIB_BD().IdSession, enr.data() + 8);
+    if (xql::XQLVersion(enr) != 0 || enr.size() < 22)
+        return false;
+    std::array<char, 22> reponse{};
+    std::memcpy(reponse.data(), enr.constData(), reponse.size());
+    majeure = qFromLittleEndian<qint16>(reponse.data() + 12);
+    mineure = qFromLittleEndian<qint16>(reponse.data() + 14);
+    troisieme = qFromLittleEndian<qint16>(reponse.data() + 16);
+    code = QString::fromLatin1(reponse.data() + 18, 4);
+    return true;
+}
+
+QString versionMoteurPervasive(QString& type)
+{
+    int16_t majeure = 0, mineure = 0, troisieme = 0;
+    QString code;
+    if (!versionPervasive(majeure, mineure, troisieme, code))
+        return {};
+    const ContexteLibrairie& c = ctx();
+    const bool francais = c.LangueUsager == QStringLiteral("FRA");
+    if (code == QStringLiteral("NWSV"))
+        type = francais ? QStringLiteral("Serveur Netware") : QStringLiteral("Netware server");
+    else if (code == QStringLiteral("NTSV"))
+        type = francais ? QStringLiteral("Serveur NT") : QStringLiteral("NT Server");
+    else if (code == QStringLiteral("W32C"))
+        type = QStringLiteral("Local");
+    else
+        type = code;
+    if (troisieme > 0)
+        type += QStringLiteral(" (") + QString::number(troisieme) + u')';
+    if (c.CodeProjet.startsWith(QStringLiteral("VORMNU")) && (troisieme < 200 || majeure < 4)
+        && type != QStringLiteral("Local"))
+        LIB_Message(francais ? QStringLiteral("La version de PSQL de votre système n'est pas à jour, veuillez contacter VORA")
+                             : QStringLiteral("Your system PSQL version is out of date, please contact VORA"),
+                    12);
+    return QString::number(majeure) + u'.' + QString::number(mineure);
+}
+
+QString versionMoteurServeur(QString& type)
+{
+    QStringList valeurs(1);
+    if (LIB_LireEnrSQL(QStringLiteral("SELECT @@version"), valeurs, SQL_PREMIER) != 0)
+        return {};
+    const QString texte = valeurs[0].section(u'\n', 0, 0);
+    type = texte + QStringLiteral(", MDAC ") + QStringLiteral("2.8");
+    const qsizetype tiret = texte.indexOf(u'-');
+    if (tiret < 0)
+        return {};
+    const qsizetype parenthese = texte.indexOf(u'(', tiret + 1);
+    return texte.mid(tiret + 1, parenthese < 0 ? -1 : parenthese - tiret - 1).trimmed();
+}
+
+} // namespace
+
+int16_t xLIB_LireVersionLogiciel(QString code, QString& majeure, QString& mineure, QString& revision, bool formater)
+{
+    majeure.clear();
+    mineure.clear();
+    revision.clear();
+    code = codeReel(code);
+    if (xLIB_EstPervasive())
+        lirePervasive(code, majeure, mineure, revision);
+    else
+        lireServeur(code, majeure, mineure, revision);
+    if (formater) {
+        for (QString* t : {&majeure, &mineure, &revision})
+            *t = Remplir(LIB_CInt(*t), QStringLiteral("0"), kChiffresServeur);
+    }
+    return 0;
+}
+
+void xLIB_LireVersionBD(const QString& code, QString& majeure, QString& mineure, QString& revision, bool formater)
+{
+    xLIB_LireVersionLogiciel(code, majeure, mineure, revision, formater);
+}
+
+int16_t xLIB_EcrireVersionBD(const QString& code, int16_t majeure, int16_t mineure, int16_t revision)
+{
+    // Only letters and digits: the code becomes part of a table name and a file location.
+    if (code.size() != kLongCode || !codeValide(code))
+        return refuser(QStringLiteral("Logiciel = '") + code + u'\'');
+    // A part that does not fit its digit would be read back as another version.
+    if (majeure >= 10 || majeure < 0)
+        return refuser(QStringLiteral("VersionMajeure = ") + QString::number(majeure));
+    if (mineure >= 10 || mineure < 0)
+        return refuser(QStringLiteral("VersionMineure = ") + QString::number(mineure));
+    const bool pervasive = xLIB_EstPervasive();
+    if (pervasive && (revision < 0 || revision > 99))
+        return refuser(QStringLiteral("Revision = ") + QString::number(revision));
+    const int16_t statut = pervasive ? ecrirePervasive(code, majeure, mineure, revision)
+                                     : ecrireServeur(code, majeure, mineure, revision);
+    if (pervasive && statut > 0 && statut != kTableExisteDeja)
+        LIB_Message(EntLib(1014) + u' ' + QString::number(statut), 6);
+    return statut;
+}
+
+int16_t LIB_EcrireVersionBD(const QString& code, int16_t majeure, int16_t mineure, int16_t revision)
+{
+    return xLIB_EcrireVersionBD(code, majeure, mineure, revision);
+}
+
+int16_t LIB_LireListeLogiciels(QStringList& logiciels)
+{
+    const bool pervasive = xLIB_EstPervasive();
+    int16_t req = REQNULL;
+    if (LIB_OuvrirSQL(req,
+                      pervasive ? QStringLiteral("SELECT Xf$Name FROM X$File WHERE Xf$Name BEGINS WITH 'yLOG'")
+                                : QStringLiteral("SELECT LOGICIEL FROM VORSYS02"),
+                      true)
+        != 0)
+        return 0;
+    int16_t n = 0;
+    for (int16_t op = SQL_PREMIER; n < logiciels.size() && LIB_LireSQL(req, op) == 0; op = SQL_SUIVANT) {
+        const QString valeur = LIB_Champ(req, 0);
+        logiciels[n++] = pervasive ? valeur.mid(kPrefixeEntree.size(), kLongCode) : valeur.left(kLongCode);
+    }
+    LIB_FermerSQL(req);
+    return n;
+}
+
+QString xLIB_VersionMoteur(QString& type)
+{
+    type.clear();
+    if (donnees().NbBD == 0)
+        return {};
+    return xLIB_EstPervasive() ? versionMoteurPervasive(type) : versionMoteurServeur(type);
+}
+
+} // namespace vora

@@ -1,0 +1,152 @@
+// A database with the task rows and waiting-queue tables, opened by the test as station 1
+// task 1, and a second program (tests/taches/enfant) that the test drives one command at a
+// time as another station.
+#pragma once
+
+#include "core/contexte.h"
+#include "database/bases.h"
+#include "database/frmLIBFileAttente.h"
+#include "database/lecture.h"
+#include "database/requetes.h"
+#include "database/valeurs.h"
+#include "moteur.h"
+#include "sonde.h"
+
+#include <QProcess>
+#include <memory>
+
+// The second program. Every command waits for its answer; the program is killed with the test.
+class Enfant {
+public:
+    Enfant()
+    {
+        process_.setProgram(QStringLiteral(VORA_ENFANT));
+        process_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        process_.start();
+        EXPECT_TRUE(process_.waitForStarted(10000));
+        EXPECT_EQ(ligne(), QStringLiteral("pret"));
+    }
+    ~Enfant() { tuer(); }
+    Enfant(const Enfant&) = delete;
+    Enfant& operator=(const Enfant&) = delete;
+
+    // The answer to one command (what follows "ok "); "<none>" when the program said nothing.
+    QString commande(const QString& texte, int delaiMs = 30000)
+    {
+        process_.write((texte + u'\n').toUtf8());
+        process_.waitForBytesWritten(delaiMs);
+        const QString reponse = ligne(delaiMs);
+        return reponse.startsWith(QStringLiteral("ok ")) ? reponse.mid(3) : reponse;
+    }
+
+    // Ends the program at once, as a crash would: nothing of it closes its database.
+    void tuer()
+    {
+        if (process_.state() == QProcess::NotRunning)
+            return;
+        process_.kill();
+        process_.waitForFinished(10000);
+    }
+
+private:
+    QString ligne(int delaiMs = 30000)
+    {
+        while (!process_.canReadLine()) {
+            if (!process_.waitForReadyRead(delaiMs))
+                return QStringLiteral("<none>");
+        }
+        return QString::fromUtf8(process_.readLine()).trimmed();
+    }
+
+    QProcess process_;
+};
+
+class DeuxProcessus : public MoteurReel {
+protected:
+    QString dossier;
+    int64_t horloge = 0;   // the watchdog's monotonic clock, in ms
+
+    void SetUp() override
+    {
+        MoteurReel::SetUp();
+        vora::ContexteLibrairie& c = vora::ctx();
+        c.NoStation = QStringLiteral("1");
+        c.NoTache = QStringLiteral("1");
+        c.CodeProjet = QStringLiteral("VORBAT");
+        c.CodeUsager = QStringLiteral("PARENT");
+        c.PrenomUsager = QStringLiteral("Anne");
+        c.NomUsager = QStringLiteral("Premier");
+        c.JournalTransactions = true;
+        // Busy rows answer at once: no test waits between tries.
+        ancienneAttente_ = vora::xLIB_InstallerAttenteEssai([] {});
+        ancienneHorloge_ = vora::xLIB_InstallerHorlogeFileAttente([this] { return horloge; });
+        dossier = creerBase(QStringLiteral("BASE"), schema());
+    }
+
+    void TearDown() override
+    {
+        enfant.reset();
+        vora::xLIB_InstallerHorlogeFileAttente(ancienneHorloge_);
+        vora::xLIB_InstallerAttenteEssai(ancienneAttente_);
+        MoteurReel::TearDown();
+    }
+
+    static QStringList schema()
+    {
+        return {
+            QStringLiteral("CREATE TABLE VORUSA04 USING 'VORUSA04.MKD' (NOSTATION INTEGER(2), TACHE INTEGER(2), "
+                           "LOGICIEL CHARACTER(3), PROJETDEV CHARACTER(8), DATECREATION CHARACTER(8), "
+                           "HEURECREATION CHARACTER(6)) WITH INDEX (NOSTATION UNIQUE SEG, TACHE UNIQUE)"),
+            QStringLiteral("CREATE TABLE VORLCK01 USING 'VORLCK01.MKD' (LOGICIEL CHARACTER(3), "
+                           "NOMFILEATTENTE CHARACTER(20), NOSEQ INTEGER(4), USAGER CHARACTER(8), NOM CHARACTER(30), "
+                           "PRENOM CHARACTER(30), NOSTATION INTEGER(2), TACHE INTEGER(2), DATEATTENTE CHARACTER(8), "
+                           "HEUREATTENTE CHARACTER(6), DESCRIPTION CHARACTER(60)) "
+                           "WITH INDEX (LOGICIEL UNIQUE SEG, NOMFILEATTENTE UNIQUE SEG, NOSEQ UNIQUE)"),
+            QStringLiteral("CREATE TABLE TRAVAIL USING 'TRAVAIL.MKD' (CLE INTEGER(2), NOM CHARACTER(10)) "
+                           "WITH INDEX (CLE UNIQUE)"),
+            // Task rows made before the programs start: this one (1, 1) and the second program's (2, 1).
+            QStringLiteral("INSERT INTO VORUSA04 VALUES (1, 1, 'VOR', 'VORBAT', '20261214', '080000'), "
+                           "(2, 1, 'VOR', 'VORBAT', '20261214', '080000')"),
+        };
+    }
+
+    // Opens the database as this program (station 1, task 1).
+    void ouvrirBase() { ASSERT_EQ(ouvrir(QStringLiteral("BASE"), dossier), 0); }
+
+    // Starts the second program and opens the database in it as station 2, task 1.
+    void demarrerEnfant()
+    {
+        enfant = std::make_unique<Enfant>();
+        ASSERT_EQ(enfant->commande(QStringLiteral("ouvrir ") + dossier + QStringLiteral(" 2 1")), QStringLiteral("0"));
+    }
+
+    // The rows a query reads on the current database, each as its trimmed fields joined by "|".
+    static QStringList lignes(const QString& sql)
+    {
+        QStringList t;
+        int16_t req = vora::REQNULL;
+        if (vora::LIB_OuvrirSQL(req, sql, true, vora::SQL_LECTURE) != 0)
+            return {QStringLiteral("<open failed>")};
+        for (int16_t op = vora::SQL_PREMIER; vora::LIB_LireSQL(req, op) == 0; op = vora::SQL_SUIVANT) {
+            QStringList champs;
+            for (int16_t i = 0; i < vora::xLIB_Req(req).NbChamp; ++i)
+                champs << vora::LIB_Champ(req, i).trimmed();
+            t << champs.join(u'|');
+        }
+        vora::LIB_FermerSQL(req);
+        return t;
+    }
+
+    // The queue rows in key order: "station|task|NOSEQ".
+    static QStringList file(const QString& nom = QStringLiteral("CALCUL"))
+    {
+        return lignes(QStringLiteral("SELECT NOSTATION, TACHE, NOSEQ FROM VORLCK01 WHERE NOMFILEATTENTE = '") + nom
+                      + QStringLiteral("' ORDER BY VORLCK01_P"));
+    }
+
+    std::unique_ptr<Enfant> enfant;
+
+private:
+    vora::AttenteEssai ancienneAttente_;
+    vora::HorlogeFileAttente ancienneHorloge_;
+};

@@ -226,6 +226,8 @@ void frmLIBFileAttente::tmrUsager_Timer()
 
 void frmLIBFileAttente::cmdAnnuler_Click()
 {
+    // A tick already due must not overwrite the answer before the window has gone.
+    tmrUsager->setEnabled(false);
     resultat_ = -1;
     hide();
 }

@@ -8,7 +8,8 @@
 //   debut|ecrire|annuler <queue> [text]  LIB_TransactionBD with the queue
 //   exec <statement>                     LIB_ExecSQL
 //   fermer                               close the database ("ferme")
-// Message boxes are answered by their default button and counted ("boites").
+// Message boxes are answered by their default button; "boites" gives their count and texts.
+#include "catalogues.h"
 #include "core/contexte.h"
 #include "database/bases.h"
 #include "database/fileattente.h"
@@ -19,6 +20,7 @@
 #include "sonde.h"
 
 #include <QApplication>
+#include <QTemporaryDir>
 #include <iostream>
 #include <string>
 
@@ -49,14 +51,18 @@ QString executer(const QStringList& m, const QString& ligne, const rt::ScriptedM
         return QString::number(LIB_TransactionBD(type, false, m.value(1), m.value(2)));
     }
     if (verbe == QStringLiteral("exec"))
-        return QString::number(LIB_ExecSQL(ligne.section(u' ', 1), true, false, true));
+        return QString::number(LIB_ExecSQL(ligne.section(u' ', 1), false, false, false));
     if (verbe == QStringLiteral("fermer")) {
         QString nom = QStringLiteral("BASE");
         LIB_FermerBD(nom);
         return QStringLiteral("ferme");
     }
-    if (verbe == QStringLiteral("boites"))
-        return QString::number(boites.calls().size());
+    if (verbe == QStringLiteral("boites")) {
+        QStringList t;
+        for (const rt::MsgBoxCall& b : boites.calls())
+            t << b.prompt.simplified();
+        return QString::number(t.size()) + (t.isEmpty() ? QString() : QStringLiteral(" ") + t.join(QStringLiteral(" / ")));
+    }
     return QStringLiteral("?");
 }
 
@@ -68,6 +74,9 @@ int main(int argc, char** argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     rt::ScriptedMsgBox boites;
+    // The library catalogue of the tests: text k is "L<k>".
+    QTemporaryDir catalogues;
+    test::chargerCatalogueLibrairieNumerote(catalogues.path());
     ContexteLibrairie& c = ctx();
     c.PrefixeProduit = QStringLiteral("VOR");
     c.LangueUsager = QStringLiteral("FRA");

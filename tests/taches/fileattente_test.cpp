@@ -207,30 +207,39 @@ TEST_F(FileAttente, TheWatchdogClearsAHeadOfAnEndedProgramAfterTheDelay)
 
 TEST_F(FileAttente, TwoProgramsEnterInNoseqOrderAndTheSecondWaitsForTheFirst)
 {
-    demarrerEnfant();
-    ASSERT_EQ(enfant->commande(QStringLiteral("debut CALCUL Calcul")), QStringLiteral("0"));
-    QStringList pendant;
-    QString etiquette;
-    QStringList liste;
-    const auto pilote = [&](frmLIBFileAttente& f) {
-        pendant = file();
-        f.tmrUsager->tick();
-        etiquette = f.lblUsagerActif->caption();
-        liste << f.lstUsager->list(0);
-        EXPECT_TRUE(f.visible());
-        // The first program commits and leaves the queue: the next tick lets this one go on.
-        ASSERT_EQ(enfant->commande(QStringLiteral("ecrire CALCUL")), QStringLiteral("0"));
-        f.tmrUsager->tick();
-    };
-    EXPECT_EQ(avecFenetre(pilote, [&] { return debut(); }), 0);
-    EXPECT_EQ(fenetres, 1);
-    EXPECT_EQ(pendant, (QStringList{"2|1|1", "1|1|2"}));
-    EXPECT_EQ(etiquette, QStringLiteral("Paul Second (Calcul)   0 sec."));
-    EXPECT_EQ(liste, QStringList{"*\tAnne Premier (Paie)"});
-    EXPECT_EQ(file(), QStringList{"1|1|2"});
-    EXPECT_EQ(fin("ECRIRE"), 0);
-    EXPECT_TRUE(file().isEmpty());
-    EXPECT_EQ(enfant->commande(QStringLiteral("boites")), QStringLiteral("0"));
+    // The first program's work is kept when it commits and gone when it rolls back; either
+    // way it leaves the queue and the second goes on.
+    for (const char* fin1 : {"ecrire", "annuler"}) {
+        SCOPED_TRACE(fin1);
+        fenetres = 0;
+        demarrerEnfant();
+        ASSERT_EQ(enfant->commande(QStringLiteral("debut CALCUL Calcul")), QStringLiteral("0"));
+        ASSERT_EQ(enfant->commande(QStringLiteral("exec INSERT INTO TRAVAIL VALUES (5, 'enfant')")), QStringLiteral("0"));
+        QStringList pendant;
+        QString etiquette;
+        QStringList liste;
+        const auto pilote = [&](frmLIBFileAttente& f) {
+            pendant = file();
+            f.tmrUsager->tick();
+            etiquette = f.lblUsagerActif->caption();
+            liste << f.lstUsager->list(0);
+            EXPECT_TRUE(f.visible());
+            ASSERT_EQ(enfant->commande(QString::fromLatin1(fin1) + QStringLiteral(" CALCUL")), QStringLiteral("0"));
+            f.tmrUsager->tick();
+        };
+        EXPECT_EQ(avecFenetre(pilote, [&] { return debut(); }), 0);
+        EXPECT_EQ(fenetres, 1);
+        EXPECT_EQ(pendant, (QStringList{"2|1|1", "1|1|2"}));
+        EXPECT_EQ(etiquette, QStringLiteral("Paul Second (Calcul)   0 sec."));
+        EXPECT_EQ(liste, QStringList{"*\tAnne Premier (Paie)"});
+        EXPECT_EQ(file(), QStringList{"1|1|2"});
+        EXPECT_EQ(lignes(QStringLiteral("SELECT * FROM TRAVAIL ORDER BY TRAVAIL_P")),
+                  QString::fromLatin1(fin1) == QStringLiteral("ecrire") ? QStringList{"5|enfant"} : QStringList{});
+        EXPECT_EQ(fin("ECRIRE"), 0);
+        EXPECT_TRUE(file().isEmpty());
+        EXPECT_EQ(enfant->commande(QStringLiteral("boites")), QStringLiteral("0"));
+        ASSERT_EQ(executer(QStringLiteral("DELETE FROM TRAVAIL")), 0);
+    }
 }
 
 TEST_F(FileAttente, ALiveHeadKeepsItsPlaceHoweverLongADeadOneIsCleared)

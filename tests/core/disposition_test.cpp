@@ -264,7 +264,6 @@ TEST_F(Curseur, FirstActivationShowsFirstVisiblePageAndFocusesTabIndexZeroOnce)
 
     // The user moves on; another window comes and goes: the focus comes back where it was.
     ASSERT_TRUE(deuxieme->setFocus());
-    onglets->setTab(2);
     rt::DoEvents();
     rt::Form autre(s("frmAutre"));
     autre.add<rt::TextBox>(s("txtAutre"));
@@ -274,8 +273,8 @@ TEST_F(Curseur, FirstActivationShowsFirstVisiblePageAndFocusesTabIndexZeroOnce)
     for (int k = 0; k < 20 && rt::activeForm() != &form; ++k)
         rt::DoEvents();
     ASSERT_EQ(rt::activeForm(), &form);
-    EXPECT_EQ(onglets->tab(), 2);
-    EXPECT_NE(form.activeControl(), premier);
+    EXPECT_EQ(onglets->tab(), 1);
+    EXPECT_EQ(form.activeControl(), deuxieme);
     EXPECT_TRUE(messages().isEmpty());
 }
 

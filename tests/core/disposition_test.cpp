@@ -222,9 +222,10 @@ protected:
     rt::TextBox* premier = nullptr;
     rt::TextBox* deuxieme = nullptr;
     rt::TextBox* troisieme = nullptr;
+    rt::TextBox* quatrieme = nullptr;
 
     // A tab control of three pages (the first hidden), a text box on each of the last two
-    // and one outside; the form's load and activate events call the cursor routine.
+    // and two outside; the form's load and activate events call the cursor routine.
     void construire()
     {
         onglets = form.add<rt::TabControl>(s("tabPages"));
@@ -239,10 +240,13 @@ protected:
         troisieme = form.add<rt::TextBox>(s("txtTroisieme"), -1, onglets);
         troisieme->move(200, 600, 2000, 300);
         onglets->setTabVisible(0, false);
+        quatrieme = form.add<rt::TextBox>(s("txtQuatrieme"));
+        quatrieme->move(2500, 3000, 1000, 300);
         premier->setTabIndex(0);
         deuxieme->setTabIndex(1);
         troisieme->setTabIndex(2);
-        onglets->setTabIndex(3);
+        quatrieme->setTabIndex(3);
+        onglets->setTabIndex(4);
         form.onLoad = [this] {
             LIB_InitFormSimple(form, false, 0);
             LIB_PosiCurseur(form);
@@ -281,9 +285,6 @@ TEST_F(Curseur, FirstActivationShowsFirstVisiblePageAndFocusesTabIndexZeroOnce)
 TEST_F(Curseur, DisabledTabIndexZeroGivesTheFocusToTheNextUsableControl)
 {
     construire();
-    auto* quatrieme = form.add<rt::TextBox>(s("txtQuatrieme"));
-    quatrieme->move(2500, 3000, 1000, 300);
-    quatrieme->setTabIndex(4);
     form.load();
     premier->setEnabled(false);
     // TabIndex 1 is on the visible page: it wins.
@@ -295,9 +296,6 @@ TEST_F(Curseur, DisabledTabIndexZeroGivesTheFocusToTheNextUsableControl)
 TEST_F(Curseur, SkippedCandidatesLeadToTheSmallestTabIndexAboveZero)
 {
     construire();
-    auto* quatrieme = form.add<rt::TextBox>(s("txtQuatrieme"));
-    quatrieme->move(2500, 3000, 1000, 300);
-    quatrieme->setTabIndex(3);
     form.load();
     premier->setEnabled(false);
     deuxieme->setVisible(false);

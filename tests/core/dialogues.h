@@ -22,14 +22,16 @@ inline bool attendreActive(const rt::Form& form)
     return QApplication::activeWindow() == form.window();
 }
 
-// While alive, runs `etapes` inside the modal display of every form shown, once it is
-// active; a form still open afterwards is closed through its close box so that the display
-// always returns.
+// While alive, runs `etapes` inside the modal display of the form named `nom` (of every
+// form without a name), once it is active; that form, still open afterwards, is closed
+// through its close box so that the display always returns. Other forms run on their own.
 class PendantAffichage {
 public:
-    explicit PendantAffichage(std::function<void(rt::Form&)> etapes)
+    explicit PendantAffichage(std::function<void(rt::Form&)> etapes, QString nom = QString())
     {
-        avant_ = rt::setFormShownHook([etapes = std::move(etapes)](rt::Form& form) {
+        avant_ = rt::setFormShownHook([etapes = std::move(etapes), nom = std::move(nom)](rt::Form& form) {
+            if (!nom.isEmpty() && form.name() != nom)
+                return;
             attendreActive(form);
             rt::DoEvents();
             etapes(form);

@@ -274,6 +274,7 @@ TEST_F(Ecriture, ValuesTheFieldCannotHoldAreRefusedNotWritten)
         {"CLE", "99999"},           // INTEGER(2)
         {"CLE", "12,5"},            // a comma is no decimal point
         {"MONTANT", "12,5"},
+        {"CLE", "7.5"},             // an integer field takes no decimals
         {"JOUR", "20261340"},
     };
     for (const Cas& c : cas) {

@@ -11,6 +11,19 @@
 
 #include <QStringList>
 
+// Regional values for display forms: the separators given, dates day/month/year with "/",
+// times with ":", and "Oui"/"Non" as the yes/no list.
+inline void valeursRegionales(const QString& decimal, const QString& mille)
+{
+    vora::ContexteLibrairie& c = vora::ctx();
+    c.SeparateurDecimal = decimal;
+    c.SeparateurMille = mille;
+    c.OrdreDate = QStringLiteral("1");
+    c.SeparateurDate = QStringLiteral("/");
+    c.SeparateurHeure = QStringLiteral(":");
+    c.ListeOuiNon = QStringLiteral("Oui   Non   ");
+}
+
 class BaseEcriture : public MoteurReel {
 protected:
     QString dossier;
@@ -18,13 +31,7 @@ protected:
     void SetUp() override
     {
         MoteurReel::SetUp();
-        vora::ContexteLibrairie& c = vora::ctx();
-        c.SeparateurDecimal = QStringLiteral(".");
-        c.SeparateurMille = QStringLiteral(",");
-        c.OrdreDate = QStringLiteral("1");
-        c.SeparateurDate = QStringLiteral("/");
-        c.SeparateurHeure = QStringLiteral(":");
-        c.ListeOuiNon = QStringLiteral("Oui   Non   ");
+        valeursRegionales(QStringLiteral("."), QStringLiteral(","));
         dossier = creerBase(
             QStringLiteral("BASE"),
             {QStringLiteral("CREATE TABLE TYPES USING 'TYPES.MKD' (CLE INTEGER(2), GRAND INTEGER(4), REEL FLOAT(8), "

@@ -1,12 +1,13 @@
-// Field values read from real engine records, per type, and the two conveniences built on
-// reading: counting rows and reading one record into texts.
+// Field values read from real engine records, per type, in text and display form; values
+// packed into columns; and the two conveniences built on reading: counting rows and reading
+// one record into texts.
+#include "baseecriture.h"
 #include "core/contexte.h"
+#include "database/champs.h"
 #include "database/lecture.h"
 #include "database/requetes.h"
-#include "database/champs.h"
 #include "database/valeurs.h"
 #include "database/valeurspervasive.h"
-#include "moteur.h"
 
 using namespace vora;
 
@@ -59,13 +60,7 @@ TEST_F(Valeurs, ReadFormPerType)
 
 TEST_F(Valeurs, DisplayFormPerTypeAndBack)
 {
-    ContexteLibrairie& c = ctx();
-    c.SeparateurDecimal = QStringLiteral(",");
-    c.SeparateurMille = QStringLiteral(" ");
-    c.OrdreDate = QStringLiteral("1");
-    c.SeparateurDate = QStringLiteral("/");
-    c.SeparateurHeure = QStringLiteral(":");
-    c.ListeOuiNon = QStringLiteral("Oui   Non   ");
+    valeursRegionales(QStringLiteral(","), QStringLiteral(" "));
     ASSERT_EQ(LIB_ExecSQL(QStringLiteral("INSERT INTO TYPES (CLE, MONTANT, ACTIF) VALUES (3, 1234.5, 0)"), true, false,
                           false),
               0);
@@ -104,14 +99,13 @@ TEST_F(Valeurs, DisplayFormPerTypeAndBack)
         EXPECT_EQ(xLIB_FormaterValeurChamp(req, champ, affiche), QString::fromLatin1(k.retour)) << k.cle << " " << k.champ;
     }
     // With "." as the decimal separator the point stays.
-    c.SeparateurDecimal = QStringLiteral(".");
-    c.SeparateurMille = QStringLiteral(",");
+    valeursRegionales(QStringLiteral("."), QStringLiteral(","));
     EXPECT_EQ(LIB_ChampAff(req, QStringLiteral("MONTANT")), QStringLiteral("1,234.50"));
     EXPECT_TRUE(boites.calls().isEmpty());
     LIB_FermerSQL(req);
 
     // No current record: the display form's own title, and no development check.
-    c.ModeDeveloppement = true;
+    ctx().ModeDeveloppement = true;
     ASSERT_EQ(LIB_OuvrirSQL(req, QStringLiteral("SELECT * FROM TYPES ORDER BY CLE")), 0);
     EXPECT_EQ(LIB_ChampAff(req, QStringLiteral("CLE")), QString());
     ASSERT_EQ(boites.calls().size(), 1);

@@ -296,6 +296,19 @@ TEST_F(Ecriture, ValuesTheFieldCannotHoldAreRefusedNotWritten)
     EXPECT_EQ(LIB_CompterSQL(QStringLiteral("TYPES"), QString()), 1);
 }
 
+TEST_F(Ecriture, RecordThatNoBufferHoldsIsRefused)
+{
+    int16_t req = REQNULL;
+    ASSERT_EQ(LIB_InitAjoutSQL(req, QStringLiteral("VAR")), 0);
+    LIB_InitChamp(req, QStringLiteral("CLE"), 1);
+    LIB_InitChamp(req, QStringLiteral("LIBRE"), QString(25000, u'x'));
+    EXPECT_EQ(LIB_AjouterSQL(req, QStringLiteral("VAR"), false), kStatutEnregistrementTropLong);
+    ASSERT_EQ(boites.calls().size(), 1);
+    EXPECT_EQ(boites.calls()[0].title, QStringLiteral("Erreur / LIB_AjouterSQL"));
+    LIB_FinAjoutSQL(req);
+    EXPECT_EQ(LIB_CompterSQL(QStringLiteral("VAR"), QString()), 0);
+}
+
 TEST_F(Ecriture, ReadOnlyDatabaseWritesOnlyThroughWriteRequests)
 {
     QString nom = QStringLiteral("BASE");

@@ -26,7 +26,7 @@ enum TypeMoteur : int16_t {
 
 // The conversion functions' destination: 30 blanks.
 constexpr int kLargeurConversion = 30;
-const QString kLongueursFixes = QStringLiteral("00000000");
+const QString kHuitZeros = QStringLiteral("00000000");
 
 // The engine's text form of stored bytes; `largeur` blanks when the conversion fails.
 QString convertir(int16_t type, int16_t longueur, int16_t decimales, int16_t largeur, const QString& donnees)
@@ -100,9 +100,9 @@ QString xLIB_ApiPervasive7_STRVersSQL(int16_t type, int16_t taille, int16_t deci
     if (valeur.isEmpty() && (type == tEntier || type == tDecimal))
         valeur = QStringLiteral("0");
     else if (valeur.isEmpty() && (type == tDate || type == tHeure))
-        valeur = kLongueursFixes;
+        valeur = kHuitZeros;
     else if (type == tHeure)
-        valeur = (valeur + kLongueursFixes).left(kLongueursFixes.size());
+        valeur = (valeur + kHuitZeros).left(kHuitZeros.size());
     const QByteArray texte = winapi::toWindows1252(valeur);
     if (type == tDecimal) {
         QByteArray destination(taille, ' ');

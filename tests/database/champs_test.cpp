@@ -175,3 +175,14 @@ TEST_F(Champs, WithoutACurrentRecordNothingChanges)
     EXPECT_THROW(LIB_InitChamp(req, QStringLiteral("ABSENT"), 3), rt::ProgramEnded);
     EXPECT_EQ(boites.calls().last().prompt, QStringLiteral("'ABSENT' inexistant"));
 }
+
+TEST_F(Champs, ValueTheEngineConversionRefusesEndsTheProgram)
+{
+    lireType();
+    EXPECT_THROW(LIB_InitChamp(req, QStringLiteral("REEL"), QStringLiteral("abc")), rt::ProgramEnded);
+    ASSERT_FALSE(boites.calls().isEmpty());
+    EXPECT_TRUE(boites.calls()[0].prompt.contains(
+        QStringLiteral("Champ [REEL]\r\nType [Float]\r\nLongueur Dict. [8]\r\nValeur [abc]\r\nLongueur Valeur [3]\r\n")))
+        << boites.calls()[0].prompt.toStdString();
+    EXPECT_EQ(boites.calls()[0].title, QStringLiteral("Erreur / xLIB_ApiPervasive7_PackSQL"));
+}

@@ -5,7 +5,10 @@
 #include "../platform/xql/peer.h"
 #include "baseecriture.h"
 #include "core/frmsplash.h"
+#include "core/horloge.h"
 #include "runtime/controls.h"
+
+#include <QTimer>
 #include "database/champs.h"
 #include "database/ecriture.h"
 #include "database/requetes.h"
@@ -116,6 +119,43 @@ TEST_F(Ecriture, CounterRaisedOnDuplicateKeysUpToTwentyTries)
         }
     }
     EXPECT_TRUE(boites.calls().isEmpty());   // a duplicate key is not shown unless asked
+}
+
+TEST_F(Ecriture, InsertIntoATableAnotherProcessIsWritingWaitsAndTriesAgain)
+{
+    // The other program, forked before this one holds a file open, keeps a transaction open
+    // on the table until this one has waited once.
+    QString nom = QStringLiteral("BASE");
+    LIB_FermerBD(nom);
+    xql::XQLStop();
+    xqltest::Peer autre(dossier);
+    ASSERT_TRUE(autre.started());
+    ASSERT_EQ(autre.call(QStringLiteral("run START TRANSACTION")), 0);
+    ASSERT_EQ(autre.call(QStringLiteral("run INSERT INTO TACHES VALUES (1, 'autre')")), 0);
+    ouvrirBase();
+    // Every reading of the clock is a second later: the 2-second wait lets events run once.
+    QDateTime instant(QDate(2026, 12, 14), QTime(10, 0));
+    const Horloge ancienne = installerHorloge([&instant] { return instant = instant.addSecs(1); });
+    bool dansAjout = false;
+    int attentes = 0;
+    QTimer fin;
+    QObject::connect(&fin, &QTimer::timeout, [&] {
+        if (dansAjout && attentes++ == 0)
+            autre.call(QStringLiteral("run COMMIT WORK"));
+    });
+    fin.start(0);
+    int16_t req = REQNULL;
+    ASSERT_EQ(LIB_InitAjoutSQL(req, QStringLiteral("TACHES")), 0);
+    LIB_InitChamp(req, QStringLiteral("TACHE"), 2);
+    dansAjout = true;
+    EXPECT_EQ(LIB_AjouterSQL(req, QStringLiteral("TACHES"), true), 0);
+    dansAjout = false;
+    LIB_FinAjoutSQL(req);
+    fin.stop();
+    installerHorloge(ancienne);
+    EXPECT_GE(attentes, 1);
+    EXPECT_EQ(LIB_CompterSQL(QStringLiteral("TACHES"), QString()), 2);
+    EXPECT_TRUE(boites.calls().isEmpty());
 }
 
 TEST_F(Ecriture, DuplicateKeyReportedWithTheKeyWhenAsked)

@@ -54,8 +54,6 @@ int16_t chercher(int16_t noRequete, const QVariant& champ)
     return REQNULL;
 }
 
-enum TypeChamp : int16_t { tCaractere = 0, tEntier = 1, tDecimal = 5, tLogique = 7, tNote = 12, tLVar = 13 };
-
 // Under this length a number text is read as a number before it is packed.
 constexpr qsizetype kLongueurLueCommeNombre = 15;
 
@@ -155,10 +153,10 @@ void logique(int16_t noRequete, int16_t no, const QVariant& champ, const QVarian
 void variable(Requete& req, const QVariant& champ, const DescripteurChamp& c, const QString& valeur)
 {
     QString tampon = req.Tampon.left(std::max(c.Position - 1, 0));
-    if (c.Type == tLVar) {
+    if (c.Type == TypeLVar) {
         QString longueur = QString::number(valeur.size());
         bool erreur = false;
-        const QString octets = xLIB_ApiPervasive7_STRVersSQL(tEntier, 2, 0, longueur, erreur);
+        const QString octets = xLIB_ApiPervasive7_STRVersSQL(TypeEntier, 2, 0, longueur, erreur);
         if (erreur) {
             LIB_Message(QStringLiteral("LVAR ") + texteRequete(champ, req), 14,
                         QStringLiteral("Erreur / LIB_InitChamp() : LIB_PackNum"));
@@ -176,7 +174,7 @@ void autreType(int16_t noRequete, int16_t no, const QVariant& valeur)
     QString texte = texteValeur(valeur).trimmed();
     // A comma is no decimal point here: such a text goes to the packing whole, which refuses
     // it, instead of being read up to the comma.
-    const bool numerique = c.Type == tEntier || c.Type == tDecimal;
+    const bool numerique = c.Type == TypeEntier || c.Type == TypeDecimal;
     if (numerique && winapi::varType(valeur) == winapi::vbString && texte.size() < kLongueurLueCommeNombre
         && !texte.contains(u','))
         texte = winapi::Str(winapi::Val(texte));
@@ -227,13 +225,13 @@ void LIB_InitChamp(int16_t noRequete, const QVariant& champ, const QVariant& val
         return;
     }
     switch (c.Type) {
-    case tCaractere:
+    case TypeCaractere:
         caractere(req, champ, c, texteValeur(valeur), accepterNul);
         break;
-    case tLogique:
+    case TypeLogique:
         logique(noRequete, no, champ, valeur);
         break;
-    case tNote: case tLVar:
+    case TypeNote: case TypeLVar:
         variable(req, champ, c, texteValeur(valeur));
         break;
     default:

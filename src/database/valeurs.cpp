@@ -17,8 +17,6 @@
 namespace vora {
 namespace {
 
-constexpr int16_t kTypeDate = 3;
-
 // LIB_Champ and LIB_ChampAff once the development checks are passed.
 QString lireChamp(int16_t noRequete, const QVariant& champ, bool affichage)
 {
@@ -91,12 +89,12 @@ QString xLIB_FormaterValeurChamp(int16_t noRequete, const QVariant& champ, const
         return QString();
     const int16_t type = xLIB_DescChamp(noRequete, no).Type;
     if (valeur.isEmpty())
-        return type == kTypeDate ? QStringLiteral("00000000") : QString();
+        return type == TypeDate ? QStringLiteral("00000000") : QString();
     switch (type) {
-    case 1: case 5: return LIB_DeformaterNombre(valeur);
-    case kTypeDate: return LIB_DeformaterDate(valeur);
-    case 4: return LIB_DeformaterTime(valeur, true);
-    case 7:
+    case TypeEntier: case TypeDecimal: return LIB_DeformaterNombre(valeur);
+    case TypeDate: return LIB_DeformaterDate(valeur);
+    case TypeHeure: return LIB_DeformaterTime(valeur, true);
+    case TypeLogique:
         return valeur.trimmed() == ctx().ListeOuiNon.texte().left(6).trimmed() ? QStringLiteral("-1")
                                                                                 : QStringLiteral("0");
     default: return valeur;

@@ -19,11 +19,6 @@
 namespace vora {
 namespace {
 
-enum TypeMoteur : int16_t {
-    tCaractere = 0, tEntier = 1, tFlottant = 2, tDate = 3, tHeure = 4, tDecimal = 5, tLogique = 7,
-    tLString = 10, tZString = 11, tNote = 12, tLVar = 13,
-};
-
 // The conversion functions' destination: 30 blanks.
 constexpr int kLargeurConversion = 30;
 const QString kHuitZeros = QStringLiteral("00000000");
@@ -41,11 +36,11 @@ QString affichageNumerique(int16_t type, const QString& texte, int16_t decimales
 {
     const bool zero = winapi::Val(texte) == 0;
     switch (type) {
-    case tFlottant: case tDecimal:
+    case TypeFlottant: case TypeDecimal:
         return LIB_FormaterNombre(zero ? QStringLiteral("0") : texte, false, decimales);
-    case tDate:
+    case TypeDate:
         return zero ? QString() : LIB_FormaterDate(texte);
-    case tHeure:
+    case TypeHeure:
         return zero ? QString() : LIB_FormaterTime(texte, true);
     default:
         return texte;
@@ -64,7 +59,7 @@ void refuserPaquet(const DescripteurChamp& c, const Requete& req)
 QString packerMoteur(const DescripteurChamp& c, const QString& valeur)
 {
     // The engine reads no number in an empty text; the empty value of a numeric column is 0.
-    const bool texte = c.Type == tLString || c.Type == tZString;
+    const bool texte = c.Type == TypeLString || c.Type == TypeZString;
     const QString v = valeur.isEmpty() && !texte ? QStringLiteral("0") : valeur;
     const QByteArray source = winapi::toWindows1252(v);
     QByteArray destination(c.Longueur, ' ');
@@ -86,10 +81,10 @@ QString packerMoteur(const DescripteurChamp& c, const QString& valeur)
 
 QVariant xLIB_ApiPervasive7_SQLVersSTR(int16_t type, int16_t taille, int16_t decimales, const QString& octets)
 {
-    if (type != tEntier)
+    if (type != TypeEntier)
         return 0.0;
     QByteArray destination(kLargeurConversion, ' ');
-    const int16_t n = xql::ConvertSQLTOSTR(tEntier, winapi::toWindows1252(octets), destination, taille, decimales);
+    const int16_t n = xql::ConvertSQLTOSTR(TypeEntier, winapi::toWindows1252(octets), destination, taille, decimales);
     return winapi::Val(winapi::fromWindows1252(destination.left(n)));
 }
 
@@ -97,17 +92,17 @@ QString xLIB_ApiPervasive7_STRVersSQL(int16_t type, int16_t taille, int16_t deci
 {
     erreur = false;
     valeur = valeur.trimmed();
-    if (valeur.isEmpty() && (type == tEntier || type == tDecimal))
+    if (valeur.isEmpty() && (type == TypeEntier || type == TypeDecimal))
         valeur = QStringLiteral("0");
-    else if (valeur.isEmpty() && (type == tDate || type == tHeure))
+    else if (valeur.isEmpty() && (type == TypeDate || type == TypeHeure))
         valeur = kHuitZeros;
-    else if (type == tHeure)
+    else if (type == TypeHeure)
         valeur = (valeur + kHuitZeros).left(kHuitZeros.size());
     const QByteArray texte = winapi::toWindows1252(valeur);
-    if (type == tDecimal) {
+    if (type == TypeDecimal) {
         QByteArray destination(taille, ' ');
         // The old layer ignored this status and stored the blanks; a refusal is an error here.
-        if (xql::XQLConvert(1, tDecimal, taille, decimales, static_cast<int32_t>(texte.size()), texte, destination,
+        if (xql::XQLConvert(1, TypeDecimal, taille, decimales, static_cast<int32_t>(texte.size()), texte, destination,
                             QString(), -1)
             != 0) {
             erreur = true;
@@ -132,20 +127,20 @@ QString xLIB_ApiPervasive7_ValeurChampReq(int16_t positionBD, int16_t noRequete,
     const DescripteurChamp& c = xLIB_DescChamp(noRequete, noChamp);
     int16_t type = c.Type;
     int16_t longueur = c.Longueur;
-    if (type == tZString) {
-        type = tCaractere;
+    if (type == TypeZString) {
+        type = TypeCaractere;
         longueur = static_cast<int16_t>(longueur - 1);
         nul = true;
     }
     const QString donnees = req.Tampon.mid(c.Position - 1, c.Longueur);
     switch (type) {
-    case tCaractere: {
+    case TypeCaractere: {
         QString t = req.Tampon.mid(c.Position - 1, longueur);
         if (nul)
             xLIB_RemplacerNul(t);
         return t;
     }
-    case tEntier: case tFlottant: case tDate: case tHeure: case tDecimal: {
+    case TypeEntier: case TypeFlottant: case TypeDate: case TypeHeure: case TypeDecimal: {
         if (donnees.size() < c.Longueur) {
             LIB_Message(QStringLiteral("xLIB_ApiPervasive7_ValeurChampReq : LongChamp"), -1, QString());
             LIB_Fin();
@@ -154,18 +149,18 @@ QString xLIB_ApiPervasive7_ValeurChampReq(int16_t positionBD, int16_t noRequete,
         const QString texte = convertir(type, c.Longueur, c.DecPos, kLargeurConversion, donnees).trimmed();
         return affichage ? affichageNumerique(type, texte, c.DecPos) : texte;
     }
-    case tLogique: {
+    case TypeLogique: {
         const bool vrai = !donnees.isEmpty() && donnees[0] != QChar(u'\0');
         if (affichage)
             return ctx().ListeOuiNon.texte().mid(vrai ? 0 : 6, 6);
         return vrai ? QStringLiteral("-1") : QStringLiteral("0");
     }
-    case tNote: {
+    case TypeNote: {
         const qsizetype fin = donnees.indexOf(QChar(u'\0'));
         return fin < 0 ? donnees : donnees.left(fin);
     }
-    case tLVar: {
-        const int n = xLIB_ApiPervasive7_SQLVersSTR(tEntier, 2, 0, donnees.left(2)).toInt();
+    case TypeLVar: {
+        const int n = xLIB_ApiPervasive7_SQLVersSTR(TypeEntier, 2, 0, donnees.left(2)).toInt();
         return donnees.mid(2, std::max(n, 0));
     }
     default:
@@ -177,9 +172,9 @@ QString xLIB_ApiPervasive7_PackSQL(int16_t noRequete, int16_t noChamp, const QSt
 {
     const DescripteurChamp& c = xLIB_DescChamp(noRequete, noChamp);
     switch (c.Type) {
-    case tCaractere: case tNote: case tLVar:
+    case TypeCaractere: case TypeNote: case TypeLVar:
         return valeur;
-    case tEntier: case tDate: case tHeure: case tDecimal: {
+    case TypeEntier: case TypeDate: case TypeHeure: case TypeDecimal: {
         QString v = valeur;
         bool erreur = false;
         const QString octets = xLIB_ApiPervasive7_STRVersSQL(c.Type, c.Longueur, c.DecPos, v, erreur);
@@ -187,7 +182,7 @@ QString xLIB_ApiPervasive7_PackSQL(int16_t noRequete, int16_t noChamp, const QSt
             refuserPaquet(c, xLIB_Req(noRequete));
         return octets;
     }
-    case tLogique: {
+    case TypeLogique: {
         QString octets(std::max<int16_t>(c.Longueur, 0), QChar(u'\0'));
         if (!octets.isEmpty() && LIB_CBool(valeur))
             octets[0] = QChar(1);

@@ -18,6 +18,12 @@
 
 namespace vora {
 
+// The engine's data type codes that the library reads and writes by rules of its own.
+enum TypeDonnee : int16_t {
+    TypeCaractere = 0, TypeEntier = 1, TypeFlottant = 2, TypeDate = 3, TypeHeure = 4, TypeDecimal = 5,
+    TypeLogique = 7, TypeLString = 10, TypeZString = 11, TypeNote = 12, TypeLVar = 13,
+};
+
 // The value of field `noChamp` of the request's current record: its text form, or its
 // display form with `affichage` (Float and Decimal grouped with DecPos decimals in the local
 // separator, zero dates and times empty, dates and times in the regional form, Logical the

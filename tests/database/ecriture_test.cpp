@@ -14,6 +14,7 @@
 #include "database/requetes.h"
 #include "database/requeteslib.h"
 #include "database/substitution.h"
+#include "database/trace.h"
 
 using namespace vora;
 
@@ -403,6 +404,34 @@ TEST_F(Ecriture, StartUpScreenShowsTheOpeningAndEachRequest)
     ouvrirBase();
     EXPECT_EQ(frmSplash::instanceExistante()->nombreEtapes(), xLIB_BD().NbReqLib);
     LIB_EffaceIntro();
+}
+
+TEST_F(Ecriture, TraceLinesOfTheWrites)
+{
+    ctx().TraceAppels = true;
+    int16_t ouvrirFichier = 1;
+    LIB_InfoDebug(true, ouvrirFichier);
+    int16_t req = REQNULL;
+    ASSERT_EQ(LIB_InitAjoutSQL(req, QStringLiteral("TACHES")), 0);
+    const QString n = QString::number(req);
+    LIB_InitChamp(req, QStringLiteral("TACHE"), 4);
+    ASSERT_EQ(LIB_AjouterSQL(req, QStringLiteral("TACHES"), true), 0);
+    EXPECT_EQ(LIB_AjouterSQL(req, QStringLiteral("TACHES"), false), 5);   // a failure writes no line
+    LIB_FinAjoutSQL(req);
+    ASSERT_EQ(LIB_OuvrirSQL(req, QStringLiteral("SELECT * FROM TACHES ORDER BY TACHE")), 0);
+    ASSERT_EQ(LIB_LireSQL(req, SQL_PREMIER, SQL_LOCK), 0);
+    ASSERT_EQ(LIB_ModifierSQL(req, QStringLiteral("TACHES"), true), 0);
+    LIB_FermerSQL(req);
+    ASSERT_EQ(LIB_SupprimerENR(QStringLiteral("TACHES"), QStringLiteral("TACHE = 4"), true), 0);
+    int16_t fermer = 0;
+    LIB_InfoDebug(false, fermer);
+    const QStringList l = lignes(xLIB_CheminTrace());
+    for (const QString& attendue :
+         {QStringLiteral("0<-LIB_InitAjoutSQL[%1,TACHES] TACHES").arg(n), QStringLiteral("0<-LIB_AjouterSQL[%1,TACHES] ").arg(n),
+          QStringLiteral("0<-LIB_FinAjoutSQL[%1,TACHES] ").arg(n),
+          QStringLiteral("0<-LIB_ModifierSQL[%1,TACHES] TACHE = 4 ").arg(n),
+          QStringLiteral("0<-LIB_SupprimerENR[] DELETE FROM TACHES WHERE TACHE = 4")})
+        EXPECT_EQ(l.count(attendue), 1) << attendue.toStdString() << "\n" << l.join(u'\n').toStdString();
 }
 
 TEST_F(Ecriture, SqlServerWritesAnswerTheFailedConnection)

@@ -57,60 +57,56 @@ BaseAjout& base()
     return *b;
 }
 
-void transaction(const char* instruction)
+// Runs `inserer` (key in, status out) for kLignes new keys per iteration, each iteration in
+// one transaction, and counts the rows refused (0: every row went in).
+template <typename Inserer>
+void mesurer(benchmark::State& state, Inserer inserer)
 {
-    vora::LIB_ExecSQL(QString::fromLatin1(instruction), true, false, false);
+    BaseAjout& b = base();
+    int64_t refus = 0;
+    for (auto _ : state) {
+        vora::LIB_ExecSQL(QStringLiteral("START TRANSACTION"), true, false, false);
+        for (int i = 0; i < kLignes; ++i)
+            refus += inserer(b.prochaineCle++) != 0;
+        vora::LIB_ExecSQL(QStringLiteral("COMMIT WORK"), true, false, false);
+    }
+    state.SetItemsProcessed(state.iterations() * kLignes);
+    state.counters["refus"] = static_cast<double>(refus);
 }
 
 void BM_AjouterSQL(benchmark::State& state)
 {
-    BaseAjout& b = base();
+    base();
     int16_t req = vora::REQNULL;
     vora::LIB_InitAjoutSQL(req, QStringLiteral("AJOUT"));
-    int64_t refus = 0;
-    for (auto _ : state) {
-        transaction("START TRANSACTION");
-        for (int i = 0; i < kLignes; ++i) {
-            const int k = b.prochaineCle++;
-            vora::LIB_InitChamp(req, QStringLiteral("K"), k);
-            vora::LIB_InitChamp(req, QStringLiteral("NOM"), QStringLiteral("Client ") + QString::number(k));
-            vora::LIB_InitChamp(req, QStringLiteral("MONTANT"), QStringLiteral("12.50"));
-            vora::LIB_InitChamp(req, QStringLiteral("JOUR"), QStringLiteral("20261214"));
-            refus += vora::LIB_AjouterSQL(req, QStringLiteral("AJOUT"), true) != 0;
-        }
-        transaction("COMMIT WORK");
-    }
+    mesurer(state, [req](int k) {
+        vora::LIB_InitChamp(req, QStringLiteral("K"), k);
+        vora::LIB_InitChamp(req, QStringLiteral("NOM"), QStringLiteral("Client ") + QString::number(k));
+        vora::LIB_InitChamp(req, QStringLiteral("MONTANT"), QStringLiteral("12.50"));
+        vora::LIB_InitChamp(req, QStringLiteral("JOUR"), QStringLiteral("20261214"));
+        return vora::LIB_AjouterSQL(req, QStringLiteral("AJOUT"), true);
+    });
     vora::LIB_FinAjoutSQL(req);
-    state.SetItemsProcessed(state.iterations() * kLignes);
-    state.counters["refus"] = static_cast<double>(refus);   // 0: every row went in
 }
 BENCHMARK(BM_AjouterSQL)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 void BM_InsertDuMoteur(benchmark::State& state)
 {
-    BaseAjout& b = base();
+    base();
     int16_t curseur = -1;
     xql::XQLCursor(curseur);
-    int64_t refus = 0;
-    for (auto _ : state) {
-        transaction("START TRANSACTION");
-        for (int i = 0; i < kLignes; ++i) {
-            const int k = b.prochaineCle++;
-            const QString sql = QStringLiteral("INSERT INTO AJOUT VALUES (%1, 'Client %1', 12.50, '20261214')").arg(k);
-            int32_t len = static_cast<int32_t>(sql.size()) + 1;
-            refus += xql::XQLCompile(curseur, len, sql) != 0;
-        }
-        transaction("COMMIT WORK");
-    }
+    mesurer(state, [curseur](int k) {
+        const QString sql = QStringLiteral("INSERT INTO AJOUT VALUES (%1, 'Client %1', 12.50, '20261214')").arg(k);
+        int32_t len = static_cast<int32_t>(sql.size()) + 1;
+        return xql::XQLCompile(curseur, len, sql);
+    });
     xql::XQLFree(curseur);
-    state.SetItemsProcessed(state.iterations() * kLignes);
-    state.counters["refus"] = static_cast<double>(refus);   // 0: every row went in
 }
 BENCHMARK(BM_InsertDuMoteur)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 void BM_PrimitiveDuMoteur(benchmark::State& state)
 {
-    BaseAjout& b = base();
+    base();
     // The record of the data layer's first insert, its key rewritten per row.
     int16_t req = vora::REQNULL;
     vora::LIB_InitAjoutSQL(req, QStringLiteral("AJOUT"));
@@ -122,19 +118,12 @@ void BM_PrimitiveDuMoteur(benchmark::State& state)
     QByteArray enregistrement(2, '\0');
     qToLittleEndian<qint16>(static_cast<qint16>(tampon.size()), enregistrement.data());
     enregistrement += winapi::toWindows1252(tampon);
-    int64_t refus = 0;
-    for (auto _ : state) {
-        transaction("START TRANSACTION");
-        for (int i = 0; i < kLignes; ++i) {
-            qToLittleEndian<qint32>(b.prochaineCle++, enregistrement.data() + 2);
-            int32_t n1 = 1, n2 = 1;
-            refus += xql::xInsert(curseur, n1, QStringLiteral("AJOUT"), n2, enregistrement) != 0;
-        }
-        transaction("COMMIT WORK");
-    }
+    mesurer(state, [&enregistrement, curseur](int k) {
+        qToLittleEndian<qint32>(k, enregistrement.data() + 2);
+        int32_t n1 = 1, n2 = 1;
+        return xql::xInsert(curseur, n1, QStringLiteral("AJOUT"), n2, enregistrement);
+    });
     vora::LIB_FinAjoutSQL(req);
-    state.SetItemsProcessed(state.iterations() * kLignes);
-    state.counters["refus"] = static_cast<double>(refus);   // 0: every row went in
 }
 BENCHMARK(BM_PrimitiveDuMoteur)->Unit(benchmark::kMillisecond)->Iterations(3);
 

@@ -9,6 +9,7 @@
 #include "runtime/controls.h"
 
 #include <QTimer>
+#include <memory>
 #include "database/champs.h"
 #include "database/ecriture.h"
 #include "database/requetes.h"
@@ -18,7 +19,23 @@
 
 using namespace vora;
 
-class Ecriture : public BaseEcriture {};
+class Ecriture : public BaseEcriture {
+protected:
+    // Another program on the database that runs the commands given, then this one's database
+    // opened again. It is forked while this program holds no file of the database open.
+    std::unique_ptr<xqltest::Peer> autreProgramme(const QStringList& commandes)
+    {
+        QString nom = QStringLiteral("BASE");
+        LIB_FermerBD(nom);
+        xql::XQLStop();
+        auto autre = std::make_unique<xqltest::Peer>(dossier);
+        EXPECT_TRUE(autre->started());
+        for (const QString& commande : commandes)
+            EXPECT_EQ(autre->call(commande), 0) << commande.toStdString();
+        ouvrirBase();
+        return autre;
+    }
+};
 
 TEST_F(Ecriture, InsertSequenceWritesEveryTypeAndKeepsTheRecord)
 {
@@ -124,16 +141,9 @@ TEST_F(Ecriture, CounterRaisedOnDuplicateKeysUpToTwentyTries)
 
 TEST_F(Ecriture, InsertIntoATableAnotherProcessIsWritingWaitsAndTriesAgain)
 {
-    // The other program, forked before this one holds a file open, keeps a transaction open
-    // on the table until this one has waited once.
-    QString nom = QStringLiteral("BASE");
-    LIB_FermerBD(nom);
-    xql::XQLStop();
-    xqltest::Peer autre(dossier);
-    ASSERT_TRUE(autre.started());
-    ASSERT_EQ(autre.call(QStringLiteral("run START TRANSACTION")), 0);
-    ASSERT_EQ(autre.call(QStringLiteral("run INSERT INTO TACHES VALUES (1, 'autre')")), 0);
-    ouvrirBase();
+    // The other program keeps a transaction open on the table until this one has waited once.
+    const auto autre = autreProgramme(
+        {QStringLiteral("run START TRANSACTION"), QStringLiteral("run INSERT INTO TACHES VALUES (1, 'autre')")});
     // Every reading of the clock is a second later: the 2-second wait lets events run once.
     QDateTime instant(QDate(2026, 12, 14), QTime(10, 0));
     const Horloge ancienne = installerHorloge([&instant] { return instant = instant.addSecs(1); });
@@ -142,7 +152,7 @@ TEST_F(Ecriture, InsertIntoATableAnotherProcessIsWritingWaitsAndTriesAgain)
     QTimer fin;
     QObject::connect(&fin, &QTimer::timeout, [&] {
         if (dansAjout && attentes++ == 0)
-            autre.call(QStringLiteral("run COMMIT WORK"));
+            autre->call(QStringLiteral("run COMMIT WORK"));
     });
     fin.start(0);
     int16_t req = REQNULL;
@@ -235,22 +245,15 @@ TEST_F(Ecriture, UpdateOfTheCurrentRecord)
 
 TEST_F(Ecriture, UpdateOfARecordAnotherProcessHoldsIsRefused)
 {
-    // The other program is forked before this one holds a file open.
-    QString nom = QStringLiteral("BASE");
-    LIB_FermerBD(nom);
-    xql::XQLStop();
-    xqltest::Peer autre(dossier);
-    ASSERT_TRUE(autre.started());
-    ASSERT_EQ(autre.call(QStringLiteral("open SELECT * FROM TYPES WHERE CLE = 1")), 0);
-    ASSERT_EQ(autre.call(QStringLiteral("fetch 1025")), 0);
-    ouvrirBase();
+    const auto autre = autreProgramme({QStringLiteral("open SELECT * FROM TYPES WHERE CLE = 1"),
+                                       QStringLiteral("fetch 1025")});   // the row locked
     int16_t req = REQNULL;
     ASSERT_EQ(LIB_OuvrirSQL(req, QStringLiteral("SELECT * FROM TYPES WHERE CLE = 1")), 0);
     ASSERT_EQ(LIB_LireSQL(req, SQL_PREMIER, SQL_NOLOCK), 0);
     LIB_InitChamp(req, QStringLiteral("NOM"), QStringLiteral("perdu"));
     EXPECT_EQ(LIB_ModifierSQL(req, QStringLiteral("TYPES"), false), 84);
     LIB_FermerSQL(req);
-    autre.kill9();
+    autre->kill9();
     EXPECT_EQ(rangee(QStringLiteral("SELECT NOM FROM TYPES WHERE CLE = 1"), 1), QStringList{"un      "});
 }
 

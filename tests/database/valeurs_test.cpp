@@ -52,6 +52,9 @@ TEST_F(Valeurs, ReadFormPerType)
     ASSERT_EQ(LIB_LireSQL(req, SQL_PREMIER), 0);
     for (const Cas& c : cas)
         EXPECT_EQ(LIB_Champ(req, QString::fromLatin1(c.champ)), QString::fromLatin1(c.plein)) << c.champ;
+    // A field by number, given as a number or as a text, counted from 0; a name in any case.
+    for (const QVariant& troisieme : {QVariant(2), QVariant(QStringLiteral("2")), QVariant(QStringLiteral("reel"))})
+        EXPECT_EQ(LIB_Champ(req, troisieme), QStringLiteral("2.5")) << troisieme.toString().toStdString();
     ASSERT_EQ(LIB_LireSQL(req, SQL_SUIVANT), 0);
     for (const Cas& c : cas)
         EXPECT_EQ(LIB_Champ(req, QString::fromLatin1(c.champ)), QString::fromLatin1(c.vide)) << c.champ;

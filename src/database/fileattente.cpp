@@ -5,6 +5,7 @@
 #include "core/conversions.h"
 #include "core/dates.h"
 #include "database/donnees.h"
+#include "database/ecriture.h"
 #include "database/frmLIBFileAttente.h"
 #include "database/lecture.h"
 #include "database/lignes.h"
@@ -26,7 +27,8 @@ int16_t derniereSequence(const QString& nomFileAttente)
     return statut == 0 ? static_cast<int16_t>(LIB_CLng(valeurs[0])) : 0;
 }
 
-void entrer(const QString& nomFileAttente, const QString& description)
+// The status of starting the insert; the insert shows its own failure.
+int16_t entrer(const QString& nomFileAttente, const QString& description)
 {
     const ContexteLibrairie& c = ctx();
     LigneSQL ligne = {{QStringLiteral("LOGICIEL"), c.PrefixeProduit},
@@ -40,8 +42,7 @@ void entrer(const QString& nomFileAttente, const QString& description)
                       {QStringLiteral("DATEATTENTE"), LIB_DateJour()},
                       {QStringLiteral("HEUREATTENTE"), LIB_HeureJour()},
                       {QStringLiteral("DESCRIPTION"), description}};
-    // A row that cannot be written shows its error; the wait then finds the queue without it.
-    xLIB_AjouterLigne(QStringLiteral("VORLCK01"), ligne, QStringLiteral("NOSEQ"), true);
+    return xLIB_AjouterLigne(QStringLiteral("VORLCK01"), ligne, QStringLiteral("NOSEQ"), true).ouverture;
 }
 
 } // namespace
@@ -54,7 +55,7 @@ ParametresSQL xLIB_ParametresFileAttente(const QString& nomFileAttente)
 int16_t xLIB_SupprimerLignesFileAttente(const QString& noStation, const QString& noTache)
 {
     // Neither the product code nor the queue name: the station and task leave every queue.
-    return xLIB_SupprimerLignes(QStringLiteral("VORLCK01"),
+    return LIB_SupprimerENR(QStringLiteral("VORLCK01"),
                                 QStringLiteral("NOSTATION = ") + xLIB_NombreSQL(noStation)
                                     + QStringLiteral(" AND TACHE = ") + xLIB_NombreSQL(noTache),
                                 false);
@@ -71,7 +72,9 @@ int16_t xLIB_FileAttente(const QString& nomFileAttente, const QString& descripti
 {
     const ContexteLibrairie& c = ctx();
     if (typeTrans == QStringLiteral("DEBUT")) {
-        entrer(nomFileAttente, description);
+        const int16_t ouverture = entrer(nomFileAttente, description);
+        if (ouverture != 0)
+            return ouverture;
         const int16_t statut = LIB_FileAttente(nomFileAttente, detectionAutoEtSuppressionEnrErreur);
         if (statut == -1)
             xLIB_SupprimerLignesFileAttente(c.NoStation, c.NoTache);

@@ -1,7 +1,7 @@
 // The rows the library writes for itself (task rows, waiting-queue rows, version rows): one
-// insert with a counter column that is raised and tried again on a duplicate key, and one
-// delete by condition. Texts are written as literals with their apostrophes doubled; numbers
-// as the digits of their value.
+// insert sequence per row, the fields set one by one in the record (LIB_InitChamp), so that
+// no value ever becomes part of a statement; a counter field is raised and the insert tried
+// again when another program took its value first.
 #pragma once
 
 #include <QList>
@@ -12,17 +12,20 @@
 
 namespace vora {
 
-// Column names and values in the table's order of writing. A value of a numeric type is
-// written as a number, anything else as text.
+// Field names and values, set in this order.
 using LigneSQL = QList<QPair<QString, QVariant>>;
 
-// Inserts the row into `table`. With `compteur` (a column of the row holding a number), a
-// duplicate key (5) raises it by one and tries again, 20 tries in all; the row then holds the
-// value last tried. The status of the last try, reported when `afficherErreur` holds.
-int16_t xLIB_AjouterLigne(const QString& table, LigneSQL& ligne, const QString& compteur, bool afficherErreur);
+// The statuses of one insert: of starting it (LIB_InitAjoutSQL) and, when that worked, of
+// the insert itself (LIB_AjouterSQL).
+struct AjoutLigne {
+    int16_t ouverture = 0;
+    int16_t ajout = 0;
+    int16_t statut() const { return ouverture != 0 ? ouverture : ajout; }
+};
 
-// Deletes the rows of `table` that meet `condition` (every row when it is empty), the busy
-// rows tried again; a failure reported when `afficherErreur` holds ends the program.
-int16_t xLIB_SupprimerLignes(const QString& table, const QString& condition, bool afficherErreur);
+// Inserts the row into `table`, errors shown as asked. With `compteur` (one of the row's
+// fields), the row afterwards holds the counter value last tried, trimmed: the stored one
+// when the insert worked.
+AjoutLigne xLIB_AjouterLigne(const QString& table, LigneSQL& ligne, const QString& compteur, bool afficherErreur);
 
 } // namespace vora

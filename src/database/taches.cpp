@@ -5,6 +5,7 @@
 #include "core/conversions.h"
 #include "core/dates.h"
 #include "database/bases.h"
+#include "database/ecriture.h"
 #include "database/lecture.h"
 #include "database/lignes.h"
 #include "database/parametres.h"
@@ -30,16 +31,16 @@ QString LIB_NouvelleTache(QString& noStation, const QString& logiciel, const QSt
                       {QStringLiteral("PROJETDEV"), projet},
                       {QStringLiteral("DATECREATION"), LIB_DateJour()},
                       {QStringLiteral("HEURECREATION"), LIB_HeureJour()}};
-    if (xLIB_AjouterLigne(QStringLiteral("VORUSA04"), ligne, QStringLiteral("TACHE"), true) != 0)
+    if (xLIB_AjouterLigne(QStringLiteral("VORUSA04"), ligne, QStringLiteral("TACHE"), true).statut() != 0)
         return {};
-    return ligne[1].second.toString().trimmed();
+    return ligne[1].second.toString();
 }
 
 void xLIB_SupprimerTache(const QString& noStation, const QString& noTache)
 {
     if (xLIB_NombreSQL(noTache).toInt() <= 0 || !xLIB_StationTacheConnues() || ctx().ModeDeveloppement)
         return;
-    xLIB_SupprimerLignes(QStringLiteral("VORUSA04"),
+    LIB_SupprimerENR(QStringLiteral("VORUSA04"),
                          QStringLiteral("NOSTATION = ") + xLIB_NombreSQL(noStation) + QStringLiteral(" AND TACHE = ")
                              + xLIB_NombreSQL(noTache),
                          false);

@@ -7,6 +7,7 @@
 #include "core/masques.h"
 #include "core/message.h"
 #include "database/donnees.h"
+#include "database/ecriture.h"
 #include "database/lecture.h"
 #include "database/lignes.h"
 #include "database/parametres.h"
@@ -115,7 +116,7 @@ int16_t ecrireServeur(const QString& code, int16_t majeure, int16_t mineure, int
             return statut;
     }
     // The code was checked as three letters or digits: it may stand as a literal.
-    statut = xLIB_SupprimerLignes(QStringLiteral("VORSYS02"), QStringLiteral("LOGICIEL = '") + code + u'\'', true);
+    statut = LIB_SupprimerENR(QStringLiteral("VORSYS02"), QStringLiteral("LOGICIEL = '") + code + u'\'', true);
     if (statut != 0)
         return statut;
     const auto chiffres = [](int16_t n) { return Remplir(n, QStringLiteral("0"), kChiffresServeur); };
@@ -123,7 +124,7 @@ int16_t ecrireServeur(const QString& code, int16_t majeure, int16_t mineure, int
                       {QStringLiteral("VERMAJEUR"), chiffres(majeure)},
                       {QStringLiteral("VERMINEUR"), chiffres(mineure)},
                       {QStringLiteral("VERREVISION"), chiffres(revision)}};
-    return xLIB_AjouterLigne(QStringLiteral("VORSYS02"), ligne, QString(), true);
+    return xLIB_AjouterLigne(QStringLiteral("VORSYS02"), ligne, QString(), true).statut();
 }
 
 // The engine's answer to the version request of the current session: major, minor, third

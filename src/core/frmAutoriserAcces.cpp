@@ -41,12 +41,7 @@ frmAutoriserAcces& frmAutoriserAcces::instance()
 
 frmAutoriserAcces::frmAutoriserAcces() : rt::Form(QStringLiteral("frmAutoriserAcces"))
 {
-    setCaption(QStringLiteral("Autorisation d'accès(L1018)"));
-    setBorderStyle(rt::vbFixedDialog);
-    setMinButton(false);
-    setMaxButton(false);
-    setShowInTaskbar(false);
-    move(0, 0, 4185, 1680);
+    xPreparerDialogueFixe(*this, QStringLiteral("Autorisation d'accès(L1018)"), 4185, 1680);
 
     lblCle = add<rt::Label>(QStringLiteral("lblCle"));
     lblCle->setCaption(QStringLiteral("Clé d'accès(L1019)"));

@@ -45,12 +45,7 @@ frmBoiteSuggestion& frmBoiteSuggestion::instance()
 
 frmBoiteSuggestion::frmBoiteSuggestion() : rt::Form(QStringLiteral("frmBoiteSuggestion"))
 {
-    setCaption(QStringLiteral("Boîte à suggestion(L3502)"));
-    setBorderStyle(rt::vbFixedDialog);
-    setMinButton(false);
-    setMaxButton(false);
-    setShowInTaskbar(false);
-    move(0, 0, 9180, 4965);
+    xPreparerDialogueFixe(*this, QStringLiteral("Boîte à suggestion(L3502)"), 9180, 4965);
 
     fraInfo = add<rt::Frame>(QStringLiteral("fraInfo"));
     fraInfo->move(75, 75, 9015, 615);

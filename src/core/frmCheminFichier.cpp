@@ -34,12 +34,7 @@ frmCheminFichier& frmCheminFichier::instance()
 
 frmCheminFichier::frmCheminFichier() : rt::Form(QStringLiteral("frmCheminFichier"))
 {
-    setCaption(QStringLiteral("Chemin(L296)"));
-    setBorderStyle(rt::vbFixedDialog);
-    setMinButton(false);
-    setMaxButton(false);
-    setShowInTaskbar(false);
-    move(0, 0, 5160, 3645);
+    xPreparerDialogueFixe(*this, QStringLiteral("Chemin(L296)"), 5160, 3645);
 
     lblUnite = add<rt::Label>(QStringLiteral("lblUnite"));
     lblUnite->setCaption(QStringLiteral("Unité(L1134)"));

@@ -17,6 +17,7 @@ QString s(const char* t) { return QString::fromUtf8(t); }
 class CaptureBureau : public EnvironnementLibrairie {
 protected:
     QTemporaryDir destination;
+    QTemporaryDir temporaire; // the temporary folder of this test alone
     const QDateTime debut{QDate(2026, 12, 14), QTime(9, 5, 7)};
     int appelsHorloge = 0;
     // What the clock saw of the private folder while the capture waited.
@@ -27,6 +28,7 @@ protected:
     {
         EnvironnementLibrairie::SetUp();
         chargerCatalogueLibrairie();
+        fixer("TMPDIR", temporaire.path().toUtf8());
         ctx().LangueUsager = s("FRA");
         // Each reading of the clock is half a second after the previous one, so that the
         // two-second wait ends at once; each also looks for the capture's private folder.

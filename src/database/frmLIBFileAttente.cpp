@@ -1,6 +1,7 @@
 // The waiting window of the queues.
 #include "database/frmLIBFileAttente.h"
 
+#include "core/afficher.h"
 #include "core/contexte.h"
 #include "core/conversions.h"
 #include "core/initform.h"
@@ -111,10 +112,8 @@ void frmLIBFileAttente::construire()
     tmrUsager->onTimer = [this] { tmrUsager_Timer(); };
     // The close box cancels the wait, as the cancel button does.
     onQueryUnload = [this](int16_t& cancel, int16_t unloadMode) {
-        if (unloadMode == rt::vbFormControlMenu) {
-            cancel = 1;
+        if (LIB_FrmQueryUnload(cancel, unloadMode))
             cmdAnnuler_Click();
-        }
     };
 }
 

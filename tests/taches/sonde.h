@@ -1,5 +1,7 @@
-// How another program sees a task row: a plain read, then a read with the one-record lock,
-// on the current database, as "<status> <status>" ("-1 -1" when the request does not open).
+// How another program sees a task row, as the database upkeep looks at it: a plain read
+// through a request opened for reading, then a read with the one-record lock through a
+// request opened for writing, on the current database: "<status> <status>" (-1 for a request
+// that does not open).
 #pragma once
 
 #include "database/donnees.h"
@@ -8,16 +10,21 @@
 
 #include <QString>
 
-inline QString sonderTache(int station, int tache)
+inline int16_t lireTache(int station, int tache, int16_t mode, int16_t verrou)
 {
     int16_t req = vora::REQNULL;
     const QString sql = QStringLiteral("SELECT * FROM VORUSA04 WHERE NOSTATION = %1 AND TACHE = %2 ORDER BY VORUSA04_P")
                             .arg(station)
                             .arg(tache);
-    if (vora::LIB_OuvrirSQL(req, sql, false, vora::SQL_ECRITURE) != 0)
-        return QStringLiteral("-1 -1");
-    const int16_t simple = vora::LIB_LireSQL(req, vora::SQL_PREMIER, vora::SQL_NOLOCK, false);
-    const int16_t verrou = vora::LIB_LireSQL(req, vora::SQL_PREMIER, vora::SQL_LOCK, false);
+    if (vora::LIB_OuvrirSQL(req, sql, false, mode) != 0)
+        return -1;
+    const int16_t statut = vora::LIB_LireSQL(req, vora::SQL_PREMIER, verrou, false);
     vora::LIB_FermerSQL(req);
-    return QString::number(simple) + u' ' + QString::number(verrou);
+    return statut;
+}
+
+inline QString sonderTache(int station, int tache)
+{
+    return QString::number(lireTache(station, tache, vora::SQL_LECTURE, vora::SQL_NOLOCK)) + u' '
+           + QString::number(lireTache(station, tache, vora::SQL_ECRITURE, vora::SQL_LOCK));
 }

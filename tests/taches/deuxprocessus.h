@@ -102,7 +102,7 @@ protected:
                            "PRENOM CHARACTER(30), NOSTATION INTEGER(2), TACHE INTEGER(2), DATEATTENTE CHARACTER(8), "
                            "HEUREATTENTE CHARACTER(6), DESCRIPTION CHARACTER(60)) "
                            "WITH INDEX (LOGICIEL UNIQUE SEG, NOMFILEATTENTE UNIQUE SEG, NOSEQ UNIQUE)"),
-            QStringLiteral("CREATE TABLE TRAVAIL USING 'TRAVAIL.MKD' (CLE INTEGER(2), NOM CHARACTER(10)) "
+            QStringLiteral("CREATE TABLE TRAVAIL1 USING 'TRAVAIL1.MKD' (CLE INTEGER(2), NOM CHARACTER(10)) "
                            "WITH INDEX (CLE UNIQUE)"),
             // Task rows made before the programs start: this one (1, 1) and the second program's (2, 1).
             QStringLiteral("INSERT INTO VORUSA04 VALUES (1, 1, 'VOR', 'VORBAT', '20261214', '080000'), "
@@ -120,12 +120,15 @@ protected:
         ASSERT_EQ(enfant->commande(QStringLiteral("ouvrir ") + dossier + QStringLiteral(" 2 1")), QStringLiteral("0"));
     }
 
+    // A statement on the current database, through the library.
+    static int16_t sql(const QString& texte) { return vora::LIB_ExecSQL(texte, true, false, false); }
+
     // The rows a query reads on the current database, each as its trimmed fields joined by "|".
-    static QStringList lignes(const QString& sql)
+    static QStringList lignes(const QString& texte)
     {
         QStringList t;
         int16_t req = vora::REQNULL;
-        if (vora::LIB_OuvrirSQL(req, sql, true, vora::SQL_LECTURE) != 0)
+        if (vora::LIB_OuvrirSQL(req, texte, true, vora::SQL_LECTURE) != 0)
             return {QStringLiteral("<open failed>")};
         for (int16_t op = vora::SQL_PREMIER; vora::LIB_LireSQL(req, op) == 0; op = vora::SQL_SUIVANT) {
             QStringList champs;

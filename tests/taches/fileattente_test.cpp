@@ -55,7 +55,7 @@ protected:
                                const QString& nom = QStringLiteral("Tête"),
                                const QString& description = QStringLiteral("Fin de mois"))
     {
-        ASSERT_EQ(executer(QStringLiteral("INSERT INTO VORLCK01 VALUES ('VOR', 'CALCUL', %1, 'X', '%2', '%3', %4, 1, "
+        ASSERT_EQ(sql(QStringLiteral("INSERT INTO VORLCK01 VALUES ('VOR', 'CALCUL', %1, 'X', '%2', '%3', %4, 1, "
                                           "'20261214', '080000', '%5')")
                                .arg(noseq)
                                .arg(nom, prenom)
@@ -74,16 +74,16 @@ TEST_F(FileAttente, AnEmptyQueueGoesOnAtOnceAndTheTransactionCommitsOrRollsBack)
     EXPECT_EQ(lignes(QStringLiteral("SELECT LOGICIEL, NOMFILEATTENTE, NOSEQ, USAGER, NOM, PRENOM, NOSTATION, TACHE, "
                                     "DATEATTENTE, DESCRIPTION FROM VORLCK01 ORDER BY VORLCK01_P")),
               QStringList{QStringLiteral("VOR|CALCUL|1|PARENT|Premier|Anne|1|1|") + LIB_DateJour() + QStringLiteral("|Paie")});
-    ASSERT_EQ(executer(QStringLiteral("INSERT INTO TRAVAIL VALUES (1, 'gardé')")), 0);
+    ASSERT_EQ(sql(QStringLiteral("INSERT INTO TRAVAIL1 VALUES (1, 'gardé')")), 0);
     EXPECT_EQ(fin("ECRIRE"), 0);
     EXPECT_FALSE(donnees().TransactionEnCours);
     EXPECT_TRUE(file().isEmpty());
 
     EXPECT_EQ(debut(), 0);
-    ASSERT_EQ(executer(QStringLiteral("INSERT INTO TRAVAIL VALUES (2, 'perdu')")), 0);
+    ASSERT_EQ(sql(QStringLiteral("INSERT INTO TRAVAIL1 VALUES (2, 'perdu')")), 0);
     EXPECT_EQ(fin("ANNULER"), 0);
     EXPECT_TRUE(file().isEmpty());
-    EXPECT_EQ(lignes(QStringLiteral("SELECT * FROM TRAVAIL ORDER BY TRAVAIL_P")), QStringList{QStringLiteral("1|gardé")});
+    EXPECT_EQ(lignes(QStringLiteral("SELECT * FROM TRAVAIL1 ORDER BY TRAVAIL1_P")), QStringList{QStringLiteral("1|gardé")});
     EXPECT_TRUE(boites.calls().isEmpty());
 }
 
@@ -109,7 +109,7 @@ TEST_F(FileAttente, AnotherKindIsRefusedWithAMessage)
 
 TEST_F(FileAttente, TheHeadGoesOnEvenWithRowsBehind)
 {
-    ASSERT_EQ(executer(QStringLiteral("INSERT INTO VORLCK01 VALUES ('VOR', 'CALCUL', 4, 'PARENT', 'Premier', 'Anne', 1, 1, "
+    ASSERT_EQ(sql(QStringLiteral("INSERT INTO VORLCK01 VALUES ('VOR', 'CALCUL', 4, 'PARENT', 'Premier', 'Anne', 1, 1, "
                                       "'20261214', '080000', 'Paie')")),
               0);
     ligneEtrangere(9, 5);
@@ -161,7 +161,7 @@ TEST_F(FileAttente, TheOffScreenQueueWaitsOutOfSight)
         gauche = f.left();
         haut = f.top();
         // The head leaves: the next tick lets this station go on.
-        ASSERT_EQ(executer(QStringLiteral("DELETE FROM VORLCK01 WHERE NOSTATION = 9")), 0);
+        ASSERT_EQ(sql(QStringLiteral("DELETE FROM VORLCK01 WHERE NOSTATION = 9")), 0);
         f.tmrUsager->tick();
     };
     EXPECT_EQ(avecFenetre(pilote, [&] { return debut(); }), 0);
@@ -185,10 +185,10 @@ TEST_F(FileAttente, TheWatchdogClearsAHeadOfAnEndedProgramAfterTheDelay)
     };
     for (const Cas& c : cas) {
         SCOPED_TRACE(c.avance);
-        ASSERT_EQ(executer(QStringLiteral("DELETE FROM VORLCK01")), 0);
+        ASSERT_EQ(sql(QStringLiteral("DELETE FROM VORLCK01")), 0);
         // Station 9 has no task row and nobody locks its queue row: its program has ended.
         ligneEtrangere(9, 1);
-        ASSERT_EQ(executer(QStringLiteral("INSERT INTO VORLCK01 VALUES ('VOR', 'CALCUL', 2, 'PARENT', 'Premier', 'Anne', "
+        ASSERT_EQ(sql(QStringLiteral("INSERT INTO VORLCK01 VALUES ('VOR', 'CALCUL', 2, 'PARENT', 'Premier', 'Anne', "
                                           "1, 1, '20261214', '080000', 'Paie')")),
                   0);
         ctx().AttenteFileProlongee = c.prolongee;
@@ -214,7 +214,7 @@ TEST_F(FileAttente, TwoProgramsEnterInNoseqOrderAndTheSecondWaitsForTheFirst)
         fenetres = 0;
         demarrerEnfant();
         ASSERT_EQ(enfant->commande(QStringLiteral("debut CALCUL Calcul")), QStringLiteral("0"));
-        ASSERT_EQ(enfant->commande(QStringLiteral("exec INSERT INTO TRAVAIL VALUES (5, 'enfant')")), QStringLiteral("0"));
+        ASSERT_EQ(enfant->commande(QStringLiteral("exec INSERT INTO TRAVAIL1 VALUES (5, 'enfant')")), QStringLiteral("0"));
         QStringList pendant;
         QString etiquette;
         QStringList liste;
@@ -233,12 +233,12 @@ TEST_F(FileAttente, TwoProgramsEnterInNoseqOrderAndTheSecondWaitsForTheFirst)
         EXPECT_EQ(etiquette, QStringLiteral("Paul Second (Calcul)   0 sec."));
         EXPECT_EQ(liste, QStringList{"*\tAnne Premier (Paie)"});
         EXPECT_EQ(file(), QStringList{"1|1|2"});
-        EXPECT_EQ(lignes(QStringLiteral("SELECT * FROM TRAVAIL ORDER BY TRAVAIL_P")),
+        EXPECT_EQ(lignes(QStringLiteral("SELECT * FROM TRAVAIL1 ORDER BY TRAVAIL1_P")),
                   QString::fromLatin1(fin1) == QStringLiteral("ecrire") ? QStringList{"5|enfant"} : QStringList{});
         EXPECT_EQ(fin("ECRIRE"), 0);
         EXPECT_TRUE(file().isEmpty());
         EXPECT_EQ(enfant->commande(QStringLiteral("boites")), QStringLiteral("0"));
-        ASSERT_EQ(executer(QStringLiteral("DELETE FROM TRAVAIL")), 0);
+        ASSERT_EQ(sql(QStringLiteral("DELETE FROM TRAVAIL1")), 0);
     }
 }
 

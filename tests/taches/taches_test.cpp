@@ -62,7 +62,7 @@ TEST_F(Taches, SystemProgramsAndDevelopmentModeKeepNoRow)
 TEST_F(Taches, NewTaskNumbersFollowTheStationsHighest)
 {
     ouvrirBase();
-    ASSERT_EQ(executer(QStringLiteral("INSERT INTO VORUSA04 VALUES (7, 41, 'VOR', 'VORBAT', '20261214', '080000'), "
+    ASSERT_EQ(sql(QStringLiteral("INSERT INTO VORUSA04 VALUES (7, 41, 'VOR', 'VORBAT', '20261214', '080000'), "
                                       "(7, 3, 'VOR', 'VORBAT', '20261214', '080000')")),
               0);
     struct Cas {
@@ -93,8 +93,8 @@ TEST_F(Taches, DeletingATaskRow)
     const Cas cas[] = {{"0", false, false}, {"x", false, false}, {"2", true, false}, {"2", false, true}};
     for (const Cas& c : cas) {
         SCOPED_TRACE(c.tache);
-        ASSERT_EQ(executer(QStringLiteral("DELETE FROM VORUSA04 WHERE NOSTATION = 3")), 0);
-        ASSERT_EQ(executer(QStringLiteral("INSERT INTO VORUSA04 VALUES (3, 2, 'VOR', 'VORBAT', '20261214', '080000')")), 0);
+        ASSERT_EQ(sql(QStringLiteral("DELETE FROM VORUSA04 WHERE NOSTATION = 3")), 0);
+        ASSERT_EQ(sql(QStringLiteral("INSERT INTO VORUSA04 VALUES (3, 2, 'VOR', 'VORBAT', '20261214', '080000')")), 0);
         ctx().ModeDeveloppement = c.developpement;
         xLIB_SupprimerTache(QStringLiteral("3"), QString::fromLatin1(c.tache));
         EXPECT_EQ(sonderTache(3, 2), c.supprimee ? QStringLiteral("9 9") : QStringLiteral("0 0"));

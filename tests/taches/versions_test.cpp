@@ -55,7 +55,7 @@ TEST_F(Versions, WrittenThenReadBack)
 
 TEST_F(Versions, AnEntryOfAnotherSoftwareGivesNothing)
 {
-    ASSERT_EQ(executer(QStringLiteral("CREATE TABLE yLOGABC USING 'VXYZ5102' (FILLER CHARACTER(5))")), 0);
+    ASSERT_EQ(sql(QStringLiteral("CREATE TABLE yLOGABC USING 'VXYZ5102' (FILLER CHARACTER(5))")), 0);
     EXPECT_EQ(version(QStringLiteral("ABC")), (QStringList{QString(), QString(), QString()}));
     // A code is a bound value, never part of the statement.
     EXPECT_EQ(version(QStringLiteral("' OR 'a' = 'a")), (QStringList{QString(), QString(), QString()}));

@@ -2,7 +2,8 @@
 // station and task of its own and does what the test asks, one command a line on its
 // standard input, each answered "ok <value>" on one line of its standard output.
 //
-//   ouvrir <folder> <station> <task>     open the database (the task row is taken)
+//   ouvrir <location> <station> <task> [<user> <password>]
+//                                        open the database (the task row is taken)
 //   sonder <station> <task>              "<plain read> <read with lock>" of that task row
 //   entrer <queue> / sortir <queue>      LIB_EntrerFileAttente / LIB_SortirFileAttente
 //   debut|ecrire|annuler <queue> [text]  LIB_TransactionBD with the queue
@@ -35,7 +36,8 @@ QString executer(const QStringList& m, const QString& ligne, const rt::ScriptedM
     if (verbe == QStringLiteral("ouvrir")) {
         c.NoStation = m.value(2);
         c.NoTache = m.value(3);
-        QString nom = QStringLiteral("BASE"), usager, mdp, emplacement = m.value(1), chemin = m.value(1), code, cl;
+        QString nom = QStringLiteral("BASE"), usager = m.value(4), mdp = m.value(5), emplacement = m.value(1),
+                chemin = m.value(1), code, cl;
         return QString::number(LIB_OuvrirBD(nom, usager, mdp, emplacement, chemin, false, false, true, false, code, cl));
     }
     if (verbe == QStringLiteral("sonder"))

@@ -17,14 +17,14 @@
 namespace vora {
 namespace {
 
-int16_t derniereSequence(const QString& nomFileAttente)
+int32_t derniereSequence(const QString& nomFileAttente)
 {
     QStringList valeurs(1);
     const int16_t statut = xLIB_LireEnrParametres(
         QStringLiteral("SELECT NOSEQ FROM VORLCK01 WHERE LOGICIEL = @Logiciel AND NOMFILEATTENTE = @File "
                        "ORDER BY VORLCK01_P"),
         xLIB_ParametresFileAttente(nomFileAttente), valeurs, SQL_DERNIER);
-    return statut == 0 ? static_cast<int16_t>(LIB_CLng(valeurs[0])) : 0;
+    return statut == 0 ? LIB_CLng(valeurs[0]) : 0;
 }
 
 // The status of starting the insert; the insert shows its own failure.
@@ -55,10 +55,7 @@ ParametresSQL xLIB_ParametresFileAttente(const QString& nomFileAttente)
 int16_t xLIB_SupprimerLignesFileAttente(const QString& noStation, const QString& noTache)
 {
     // Neither the product code nor the queue name: the station and task leave every queue.
-    return LIB_SupprimerENR(QStringLiteral("VORLCK01"),
-                                QStringLiteral("NOSTATION = ") + xLIB_NombreSQL(noStation)
-                                    + QStringLiteral(" AND TACHE = ") + xLIB_NombreSQL(noTache),
-                                false);
+    return LIB_SupprimerENR(QStringLiteral("VORLCK01"), xLIB_ConditionTache(noStation, noTache), false);
 }
 
 int16_t& xLIB_ReqFileAttente()
@@ -94,9 +91,8 @@ bool LIB_EntrerFileAttente(const QString& nomFileAttente, QString& description)
     const ContexteLibrairie& c = ctx();
     int16_t statut = xLIB_OuvrirSQLParametres(
         req,
-        QStringLiteral("SELECT * FROM VORLCK01 WHERE LOGICIEL = @Logiciel AND NOMFILEATTENTE = @File AND NOSTATION = ")
-            + xLIB_NombreSQL(c.NoStation) + QStringLiteral(" AND TACHE = ") + xLIB_NombreSQL(c.NoTache)
-            + QStringLiteral(" ORDER BY VORLCK01_P"),
+        QStringLiteral("SELECT * FROM VORLCK01 WHERE LOGICIEL = @Logiciel AND NOMFILEATTENTE = @File AND ")
+            + xLIB_ConditionTache(c.NoStation, c.NoTache) + QStringLiteral(" ORDER BY VORLCK01_P"),
         xLIB_ParametresFileAttente(nomFileAttente), true, SQL_ECRITURE);
     // The lock lasts as long as the request stays open.
     if (statut == 0)

@@ -176,8 +176,8 @@ bool frmLIBFileAttente::verifierTete()
 
 bool frmLIBFileAttente::teteTerminee(int32_t station, int32_t tache) const
 {
-    const QString cle = QStringLiteral(" WHERE NOSTATION = ") + QString::number(station) + QStringLiteral(" AND TACHE = ")
-                        + QString::number(tache);
+    const QString cle =
+        QStringLiteral(" WHERE ") + xLIB_ConditionTache(QString::number(station), QString::number(tache));
     const int16_t statutTache =
         verrouillable(QStringLiteral("SELECT * FROM VORUSA04") + cle + QStringLiteral(" ORDER BY VORUSA04_P"), {});
     if (statutTache != 9)

@@ -54,4 +54,10 @@ QString xLIB_NombreSQL(const QString& texte)
     }
 }
 
+QString xLIB_ConditionTache(const QString& noStation, const QString& noTache)
+{
+    return QStringLiteral("NOSTATION = ") + xLIB_NombreSQL(noStation) + QStringLiteral(" AND TACHE = ")
+           + xLIB_NombreSQL(noTache);
+}
+
 } // namespace vora

@@ -29,4 +29,7 @@ int16_t xLIB_LireEnrParametres(const QString& texteSQL, const ParametresSQL& par
 // value (LIB_CLng); 0 for a text that is no number or does not fit.
 QString xLIB_NombreSQL(const QString& texte);
 
+// "NOSTATION = <station> AND TACHE = <task>", both as their digits.
+QString xLIB_ConditionTache(const QString& noStation, const QString& noTache);
+
 } // namespace vora

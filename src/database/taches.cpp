@@ -40,10 +40,7 @@ void xLIB_SupprimerTache(const QString& noStation, const QString& noTache)
 {
     if (xLIB_NombreSQL(noTache).toInt() <= 0 || !xLIB_StationTacheConnues() || ctx().ModeDeveloppement)
         return;
-    LIB_SupprimerENR(QStringLiteral("VORUSA04"),
-                         QStringLiteral("NOSTATION = ") + xLIB_NombreSQL(noStation) + QStringLiteral(" AND TACHE = ")
-                             + xLIB_NombreSQL(noTache),
-                         false);
+    LIB_SupprimerENR(QStringLiteral("VORUSA04"), xLIB_ConditionTache(noStation, noTache), false);
 }
 
 } // namespace vora

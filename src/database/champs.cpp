@@ -40,8 +40,10 @@ int16_t chercher(int16_t noRequete, const QVariant& champ)
         return (entier && *n >= 0 && *n <= req.NbChamp - 1) ? static_cast<int16_t>(*n) : REQNULL;
     }
     const QString nom = champ.toString().toUpper();
+    // On SQL Server a name given with its table prefix finds the field too.
+    const QString court = xLIB_EstPervasive() ? nom : nom.mid(nom.indexOf(u'.') + 1);
     for (int16_t i = 0; i < req.NbChamp; ++i) {
-        if (xLIB_DescChamp(noRequete, i).Nom == nom)
+        if (xLIB_DescChamp(noRequete, i).Nom == nom || xLIB_DescChamp(noRequete, i).Nom == court)
             return i;
     }
     return REQNULL;

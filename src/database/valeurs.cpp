@@ -4,6 +4,7 @@
 #include "core/contexte.h"
 #include "core/message.h"
 #include "core/textes.h"
+#include "database/apiado.h"
 #include "database/champs.h"
 #include "database/donnees.h"
 #include "database/fin.h"
@@ -120,8 +121,10 @@ QString LIB_Champ(int16_t noRequete, const QVariant& champ)
                     14, QStringLiteral("Erreur / LIB_Champ : Aucun ENR."));
         return QString();
     }
+    if (!xLIB_EstPervasive())
+        return xLIB_ApiADO_ValeurChampReq(donnees().BDCourante, noRequete, champ, false, QStringLiteral("LIB_Champ"));
     const int16_t no = xLIB_NoChamp(-1, noRequete, champ, true);
-    if (no < 0 || !xLIB_EstPervasive())
+    if (no < 0)
         return QString();
     return xLIB_ApiPervasive7_ValeurChampReq(donnees().BDCourante, noRequete, no, false);
 }

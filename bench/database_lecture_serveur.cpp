@@ -1,0 +1,181 @@
+// Reading 1,000,000 rows of a SQL Server database through the data layer (LIB_LireSQL and
+// LIB_Champ per row) against a plain libpq cursor loop (FETCH 1000) over the same rows, in one
+// run (aim: at most 1.5 times slower), and the read of the last row (aim: under 50 ms).
+// Needs a running server:
+//   scripts/fixtures/postgres.sh start /tmp/pg.env
+//   VORA_POSTGRES_ENV=/tmp/pg.env build/bench/bench_database_lecture_serveur
+//   scripts/fixtures/postgres.sh stop /tmp/pg.env
+// The table BIGSRV01 is made once in the fixture's database.
+#include "ado/connection.h"
+#include "ado/recordset.h"
+#include "database/bases.h"
+#include "database/donnees.h"
+#include "database/lecture.h"
+#include "database/requetes.h"
+#include "database/valeurs.h"
+#include "runtime/msgbox.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTextStream>
+#include <benchmark/benchmark.h>
+#include <libpq-fe.h>
+#include <map>
+#include <memory>
+
+namespace {
+
+constexpr int kLignes = 1000000;
+const QString kRequete = QStringLiteral("SELECT * FROM BIGSRV01 ORDER BY K");
+
+std::map<QString, QString> faits()
+{
+    std::map<QString, QString> v;
+    QFile f(qEnvironmentVariable("VORA_POSTGRES_ENV"));
+    if (f.open(QIODevice::ReadOnly | QIODevice::Text)) {
+        QTextStream in(&f);
+        while (!in.atEnd()) {
+            const QString ligne = in.readLine();
+            const int egal = ligne.indexOf(QLatin1Char('='));
+            if (egal > 0)
+                v[ligne.left(egal)] = ligne.mid(egal + 1);
+        }
+    }
+    return v;
+}
+
+// The fixture's database with the table, opened through the data layer (without the library's
+// own requests); the reason in `erreur` when impossible.
+struct GrandeBaseServeur {
+    QTemporaryDir dir;
+    rt::ScriptedMsgBox boites;
+    ado::Connection directe;   // the same database without the data layer, for the plain loop
+    QString erreur;
+
+    GrandeBaseServeur()
+    {
+        auto f = faits();
+        if (f.empty()) {
+            erreur = QStringLiteral("set VORA_POSTGRES_ENV to the facts file of a running fixture server");
+            return;
+        }
+        const QString serveur = f[QStringLiteral("PGHOST")] + u':' + f[QStringLiteral("PGPORT")];
+        if (directe.Open(QStringLiteral("Initial Catalog=%1;user id=%2;password=%3;Data Source=%4;")
+                             .arg(f[QStringLiteral("PGDATABASE")], f[QStringLiteral("PGUSER")],
+                                  f[QStringLiteral("PGPASSWORD")], serveur))
+            != 0) {
+            erreur = directe.lastError().Description;
+            return;
+        }
+        remplir();
+        qputenv("VORA_WINDOWS_DIR", dir.path().toUtf8());
+        QString nom = QStringLiteral("BIGSRV"), usager = f[QStringLiteral("PGUSER")],
+                motDePasse = f[QStringLiteral("PGPASSWORD")],
+                emplacement = dir.path() + u';' + f[QStringLiteral("PGDATABASE")] + u';' + serveur,
+                chemin = dir.path(), code, cheminLogiciel;
+        if (vora::LIB_OuvrirBD(nom, usager, motDePasse, emplacement, chemin, false, false, false, false, code,
+                               cheminLogiciel)
+            != 0)
+            erreur = vora::donnees().DerniereErreurADO;
+    }
+
+    void remplir()
+    {
+        ado::Recordset sonde;
+        if (sonde.Open(QStringLiteral("SELECT COUNT(*) FROM BIGSRV01"), &directe) == 0
+            && sonde.fields().Item(0)->Value().toInt() == kLignes)
+            return;
+        directe.Execute(QStringLiteral("DROP TABLE IF EXISTS BIGSRV01"));
+        directe.Execute(QStringLiteral("CREATE TABLE BIGSRV01 (K INT, NOM CHARACTER(20), MONTANT DECIMAL(14,2), JOUR DATETIME)"));
+        directe.Execute(QStringLiteral("INSERT INTO BIGSRV01 SELECT g, 'Client ' || g, (g % 100000) / 100.0, "
+                                       "timestamp '2000-01-01' + (g % 28) * interval '1 day' FROM generate_series(1, %1) g")
+                            .arg(kLignes));
+        directe.Execute(QStringLiteral("CREATE UNIQUE INDEX BIGSRV01_P ON BIGSRV01 (K)"));
+        directe.Execute(QStringLiteral("ANALYZE BIGSRV01"));
+    }
+};
+
+GrandeBaseServeur& base()
+{
+    static std::unique_ptr<GrandeBaseServeur> b = std::make_unique<GrandeBaseServeur>();
+    return *b;
+}
+
+void BM_LireSQLEtChampServeur(benchmark::State& state)
+{
+    if (!base().erreur.isEmpty()) {
+        state.SkipWithError(base().erreur.toUtf8().constData());
+        return;
+    }
+    int64_t lignes = 0;
+    for (auto _ : state) {
+        // Read only: a request opened for writing locks each row it reads.
+        int16_t req = vora::REQNULL;
+        vora::LIB_OuvrirSQL(req, kRequete, true, vora::SQL_LECTURE);
+        for (int16_t op = vora::SQL_PREMIER; vora::LIB_LireSQL(req, op) == 0; op = vora::SQL_SUIVANT) {
+            benchmark::DoNotOptimize(vora::LIB_Champ(req, 1));
+            ++lignes;
+        }
+        vora::LIB_FermerSQL(req);
+    }
+    if (lignes != state.iterations() * kLignes)
+        state.SkipWithError("wrong row count");
+    state.SetItemsProcessed(lignes);
+}
+BENCHMARK(BM_LireSQLEtChampServeur)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_BouclePlaineLibpq(benchmark::State& state)
+{
+    if (!base().erreur.isEmpty()) {
+        state.SkipWithError(base().erreur.toUtf8().constData());
+        return;
+    }
+    PGconn* c = base().directe.handle();
+    const auto executer = [c](const QString& sql) { PQclear(PQexec(c, sql.toUtf8().constData())); };
+    int64_t lignes = 0;
+    for (auto _ : state) {
+        executer(QStringLiteral("BEGIN"));
+        executer(QStringLiteral("DECLARE plain NO SCROLL CURSOR FOR ") + kRequete);
+        for (;;) {
+            std::unique_ptr<PGresult, decltype(&PQclear)> r(PQexec(c, "FETCH 1000 FROM plain"), &PQclear);
+            const int n = PQntuples(r.get());
+            if (n == 0)
+                break;
+            for (int i = 0; i < n; ++i)
+                benchmark::DoNotOptimize(QString::fromUtf8(PQgetvalue(r.get(), i, 1), PQgetlength(r.get(), i, 1)));
+            lignes += n;
+        }
+        executer(QStringLiteral("CLOSE plain"));
+        executer(QStringLiteral("COMMIT"));
+    }
+    if (lignes != state.iterations() * kLignes)
+        state.SkipWithError("wrong row count");
+    state.SetItemsProcessed(lignes);
+}
+BENCHMARK(BM_BouclePlaineLibpq)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// The last row of a request just opened (the open itself is not measured).
+void BM_DernierServeur(benchmark::State& state)
+{
+    if (!base().erreur.isEmpty()) {
+        state.SkipWithError(base().erreur.toUtf8().constData());
+        return;
+    }
+    bool atteint = true;
+    for (auto _ : state) {
+        state.PauseTiming();
+        int16_t req = vora::REQNULL;
+        vora::LIB_OuvrirSQL(req, kRequete, true, vora::SQL_LECTURE);
+        state.ResumeTiming();
+        benchmark::DoNotOptimize(vora::LIB_LireSQL(req, vora::SQL_DERNIER));
+        state.PauseTiming();
+        atteint = atteint && vora::LIB_Champ(req, 0) == QString::number(kLignes);
+        vora::LIB_FermerSQL(req);
+        state.ResumeTiming();
+    }
+    if (!atteint)
+        state.SkipWithError("the last row was not reached");
+}
+BENCHMARK(BM_DernierServeur)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+} // namespace

@@ -3,6 +3,7 @@
 // two connections, recordsets across commits and rollbacks, a refused login, and the column
 // type mapping.
 #include "ado/connection.h"
+#include "ado/recordset.h"
 #include "core/contexte.h"
 #include "database/apiado.h"
 #include "database/requetes.h"
@@ -210,4 +211,74 @@ TEST(TypesServeur, AdoTypesMapOntoLibraryTypes)
     EXPECT_EQ(xLIB_ApiADO_TypeLock(SQL_ECRITURE), 2);
     EXPECT_EQ(xLIB_ApiADO_TypeLock(SQL_LECTURE), 3);
     EXPECT_EQ(xLIB_ApiADO_TypeLock(-1), 3);
+}
+
+TEST_F(CasServeur, AFailedOpenIsShownWithTheServersWordsAndFreesThePosition)
+{
+    const int nbRequetes = LIB_InfoBD(QStringLiteral("NBREQUETE")).toInt();
+    int16_t req = 7;
+    const int16_t statut = LIB_OuvrirSQL(req, QStringLiteral("SELECT * FROM ABSENT01 ORDER BY CLE"));
+    EXPECT_EQ(statut, 10001);
+    EXPECT_EQ(req, REQNULL);
+    EXPECT_EQ(LIB_InfoBD(QStringLiteral("NBREQUETE")).toInt(), nbRequetes);
+    // The opening's own message, then the error report of the request.
+    ASSERT_EQ(boites.calls().size(), 2);
+    EXPECT_TRUE(boites.calls()[0].prompt.startsWith(QStringLiteral("Erreur = -2147217865 : ")));
+    EXPECT_TRUE(boites.calls()[0].prompt.contains(QStringLiteral("absent01")));
+    EXPECT_TRUE(boites.calls()[0].prompt.endsWith(QStringLiteral("\r\n\r\nSELECT * FROM ABSENT01 ORDER BY CLE")));
+    EXPECT_TRUE(boites.calls()[1].prompt.startsWith(QStringLiteral("Statut = 10001")));
+}
+
+TEST_F(CasServeur, MoreColumnsThanARequestHoldsAreRefusedWithAStatus)
+{
+    QStringList colonnes;
+    for (int i = 0; i < 202; ++i)
+        colonnes << QStringLiteral("CLE AS C%1").arg(i);
+    int16_t req = REQNULL;
+    EXPECT_EQ(LIB_OuvrirSQL(req, QStringLiteral("SELECT %1 FROM CLIENT01 ORDER BY CLE").arg(colonnes.join(QStringLiteral(", ")))),
+              kStatutTropDeChamps);
+    EXPECT_EQ(req, REQNULL);
+    ASSERT_FALSE(boites.calls().isEmpty());
+    EXPECT_TRUE(boites.calls()[0].prompt.contains(QStringLiteral("NbChamp > MAX_FIELD_COUNT")));
+    // 201 columns open.
+    boites.clear();
+    colonnes.removeLast();
+    ASSERT_EQ(LIB_OuvrirSQL(req, QStringLiteral("SELECT %1 FROM CLIENT01 ORDER BY CLE").arg(colonnes.join(QStringLiteral(", ")))), 0);
+    EXPECT_EQ(LIB_InfoReq(req, QStringLiteral("NBCHAMPS")).toInt(), 201);
+    EXPECT_EQ(LIB_InfoReq(req, QStringLiteral("NOM"), 200).toString(), QStringLiteral("C200"));
+    EXPECT_TRUE(boites.calls().isEmpty());
+}
+
+TEST_F(CasServeur, AnAddedRecordCarriesTheValuesGiven)
+{
+    int16_t req = REQNULL;
+    ASSERT_EQ(LIB_OuvrirSQL(req, QStringLiteral("SELECT * FROM CLIENT01 ORDER BY CLE")), 0);
+    ASSERT_EQ(LIB_LireSQL(req, SQL_PREMIER), 0);
+    QVariantList valeurs;
+    xLIB_ApiADO_LireValeurs(req, valeurs);
+    ASSERT_EQ(valeurs.size(), 2);
+    EXPECT_EQ(valeurs[0].toInt(), 1);
+    EXPECT_EQ(valeurs[1].toString(), QStringLiteral("un        "));
+
+    valeurs[0] = 4;
+    EXPECT_EQ(xLIB_ApiADO_AjouterModifier(req, true, valeurs), 0);
+    EXPECT_TRUE(xLIB_Req(req).EnrModifie);
+    EXPECT_EQ(LIB_Champ(req, QStringLiteral("CLE")), QStringLiteral("4"));
+    ASSERT_EQ(xLIB_RecordsetAdo(req)->Update(), 0);
+    EXPECT_EQ(LIB_CompterSQL(QStringLiteral("CLIENT01"), QStringLiteral("NOM = 'un'")), 2);
+
+    // A request whose compile failed adds nothing.
+    Requete& r = xLIB_Req(60);
+    r.Compilee = true;
+    r.StatutCompilation = 10001;
+    EXPECT_EQ(xLIB_ApiADO_AjouterModifier(60, false, valeurs), -1);
+}
+
+TEST_F(CasServeur, TheServersVersionReadsAsOneRecord)
+{
+    QStringList version(1);
+    ASSERT_EQ(LIB_LireEnrSQL(QStringLiteral("SELECT @@version"), version, SQL_PREMIER), 0);
+    const QString ligne = version[0].section(u'\n', 0, 0);
+    EXPECT_TRUE(ligne.contains(QStringLiteral(" - "))) << ligne.toStdString();
+    EXPECT_FALSE(ligne.section(u'-', 1).section(u'(', 0, 0).trimmed().isEmpty()) << ligne.toStdString();
 }

@@ -6,8 +6,6 @@
 //   VORA_POSTGRES_ENV=/tmp/pg.env build/bench/bench_database_lecture_serveur
 //   scripts/fixtures/postgres.sh stop /tmp/pg.env
 // The table BIGSRV01 is made once in the fixture's database.
-#include "ado/connection.h"
-#include "ado/recordset.h"
 #include "database/bases.h"
 #include "database/donnees.h"
 #include "database/lecture.h"
@@ -15,9 +13,9 @@
 #include "database/valeurs.h"
 #include "runtime/msgbox.h"
 
-#include <QFile>
+#include "serveurpg.h"
+
 #include <QTemporaryDir>
-#include <QTextStream>
 #include <benchmark/benchmark.h>
 #include <libpq-fe.h>
 #include <map>
@@ -27,22 +25,6 @@ namespace {
 
 constexpr int kLignes = 1000000;
 const QString kRequete = QStringLiteral("SELECT * FROM BIGSRV01 ORDER BY K");
-
-std::map<QString, QString> faits()
-{
-    std::map<QString, QString> v;
-    QFile f(qEnvironmentVariable("VORA_POSTGRES_ENV"));
-    if (f.open(QIODevice::ReadOnly | QIODevice::Text)) {
-        QTextStream in(&f);
-        while (!in.atEnd()) {
-            const QString ligne = in.readLine();
-            const int egal = ligne.indexOf(QLatin1Char('='));
-            if (egal > 0)
-                v[ligne.left(egal)] = ligne.mid(egal + 1);
-        }
-    }
-    return v;
-}
 
 // The fixture's database with the table, opened through the data layer (without the library's
 // own requests); the reason in `erreur` when impossible.
@@ -54,7 +36,7 @@ struct GrandeBaseServeur {
 
     GrandeBaseServeur()
     {
-        auto f = faits();
+        auto f = bench::faitsPostgres();
         if (f.empty()) {
             erreur = QStringLiteral("set VORA_POSTGRES_ENV to the facts file of a running fixture server");
             return;
@@ -67,7 +49,7 @@ struct GrandeBaseServeur {
             erreur = directe.lastError().Description;
             return;
         }
-        remplir();
+        bench::grandeTableServeur(directe, QStringLiteral("BIGSRV01"), kLignes);
         qputenv("VORA_WINDOWS_DIR", dir.path().toUtf8());
         QString nom = QStringLiteral("BIGSRV"), usager = f[QStringLiteral("PGUSER")],
                 motDePasse = f[QStringLiteral("PGPASSWORD")],
@@ -78,21 +60,6 @@ struct GrandeBaseServeur {
             != 0)
             erreur = vora::donnees().DerniereErreurADO;
     }
-
-    void remplir()
-    {
-        ado::Recordset sonde;
-        if (sonde.Open(QStringLiteral("SELECT COUNT(*) FROM BIGSRV01"), &directe) == 0
-            && sonde.fields().Item(0)->Value().toInt() == kLignes)
-            return;
-        directe.Execute(QStringLiteral("DROP TABLE IF EXISTS BIGSRV01"));
-        directe.Execute(QStringLiteral("CREATE TABLE BIGSRV01 (K INT, NOM CHARACTER(20), MONTANT DECIMAL(14,2), JOUR DATETIME)"));
-        directe.Execute(QStringLiteral("INSERT INTO BIGSRV01 SELECT g, 'Client ' || g, (g % 100000) / 100.0, "
-                                       "timestamp '2000-01-01' + (g % 28) * interval '1 day' FROM generate_series(1, %1) g")
-                            .arg(kLignes));
-        directe.Execute(QStringLiteral("CREATE UNIQUE INDEX BIGSRV01_P ON BIGSRV01 (K)"));
-        directe.Execute(QStringLiteral("ANALYZE BIGSRV01"));
-    }
 };
 
 GrandeBaseServeur& base()
@@ -101,12 +68,27 @@ GrandeBaseServeur& base()
     return *b;
 }
 
+// False, with the reason given to the benchmark, when the database is not there.
+bool basePrete(benchmark::State& state)
+{
+    if (base().erreur.isEmpty())
+        return true;
+    state.SkipWithError(base().erreur.toUtf8().constData());
+    return false;
+}
+
+// Every row read, once per iteration.
+void verifierLignes(benchmark::State& state, int64_t lignes)
+{
+    if (lignes != state.iterations() * kLignes)
+        state.SkipWithError("wrong row count");
+    state.SetItemsProcessed(lignes);
+}
+
 void BM_LireSQLEtChampServeur(benchmark::State& state)
 {
-    if (!base().erreur.isEmpty()) {
-        state.SkipWithError(base().erreur.toUtf8().constData());
+    if (!basePrete(state))
         return;
-    }
     int64_t lignes = 0;
     for (auto _ : state) {
         // Read only: a request opened for writing locks each row it reads.
@@ -118,18 +100,14 @@ void BM_LireSQLEtChampServeur(benchmark::State& state)
         }
         vora::LIB_FermerSQL(req);
     }
-    if (lignes != state.iterations() * kLignes)
-        state.SkipWithError("wrong row count");
-    state.SetItemsProcessed(lignes);
+    verifierLignes(state, lignes);
 }
 BENCHMARK(BM_LireSQLEtChampServeur)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 void BM_BouclePlaineLibpq(benchmark::State& state)
 {
-    if (!base().erreur.isEmpty()) {
-        state.SkipWithError(base().erreur.toUtf8().constData());
+    if (!basePrete(state))
         return;
-    }
     PGconn* c = base().directe.handle();
     const auto executer = [c](const QString& sql) { PQclear(PQexec(c, sql.toUtf8().constData())); };
     int64_t lignes = 0;
@@ -148,19 +126,15 @@ void BM_BouclePlaineLibpq(benchmark::State& state)
         executer(QStringLiteral("CLOSE plain"));
         executer(QStringLiteral("COMMIT"));
     }
-    if (lignes != state.iterations() * kLignes)
-        state.SkipWithError("wrong row count");
-    state.SetItemsProcessed(lignes);
+    verifierLignes(state, lignes);
 }
 BENCHMARK(BM_BouclePlaineLibpq)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 // The last row of a request just opened (the open itself is not measured).
 void BM_DernierServeur(benchmark::State& state)
 {
-    if (!base().erreur.isEmpty()) {
-        state.SkipWithError(base().erreur.toUtf8().constData());
+    if (!basePrete(state))
         return;
-    }
     bool atteint = true;
     for (auto _ : state) {
         state.PauseTiming();

@@ -81,12 +81,14 @@ TEST_P(Scenarios, MovesWithEachLockValueAndBothEnds)
     struct Pas {
         int16_t operation;
         int16_t statut;
-        int cle;   // the current record after a move that read one
+        // The current record after the move; after 9 the embedded engine keeps the record
+        // last read, while the server has none (reading a field there is a caller's fault).
+        int cle;
     };
     const Pas pas[] = {
         // Past the first row the cursor stands before it: the next move reads it again.
-        {SQL_PREMIER, 0, 1}, {SQL_PRECEDENT, 9, 0}, {SQL_SUIVANT, 0, 1}, {SQL_SUIVANT, 0, 2}, {SQL_SUIVANT, 0, 3},
-        {SQL_SUIVANT, 9, 0}, {SQL_DERNIER, 0, 3},   {SQL_PRECEDENT, 0, 2}, {SQL_PREMIER, 0, 1},
+        {SQL_PREMIER, 0, 1}, {SQL_PRECEDENT, 9, 1}, {SQL_SUIVANT, 0, 1}, {SQL_SUIVANT, 0, 2}, {SQL_SUIVANT, 0, 3},
+        {SQL_SUIVANT, 9, 3}, {SQL_DERNIER, 0, 3},   {SQL_PRECEDENT, 0, 2}, {SQL_PREMIER, 0, 1},
     };
     for (const int16_t verrou : {SQL_NOLOCK, SQL_LOCK, SQL_MLOCK}) {
         int16_t req = REQNULL;
@@ -94,7 +96,7 @@ TEST_P(Scenarios, MovesWithEachLockValueAndBothEnds)
         for (const Pas& p : pas) {
             EXPECT_EQ(LIB_LireSQL(req, p.operation, verrou), p.statut) << p.operation << " " << verrou;
             EXPECT_EQ(xLIB_Req(req).DernierStatut, p.statut);
-            if (p.statut == 0) {
+            if (p.statut == 0 || !serveur) {
                 EXPECT_EQ(cle(req), p.cle) << p.operation << " " << verrou;
             }
         }

@@ -6,6 +6,7 @@
 #include "ado/recordset.h"
 #include "core/contexte.h"
 #include "core/conversions.h"
+#include "core/dates.h"
 #include "core/masques.h"
 #include "core/message.h"
 #include "core/textes.h"
@@ -314,6 +315,58 @@ void xLIB_ApiADO_LireValeurs(int16_t noRequete, QVariantList& valeurs)
         return;
     for (int i = 0; i < rs->fields().Count(); ++i)
         valeurs.append(rs->fields().Item(i)->Value());
+}
+
+void xLIB_ApiADO_InitChamp(int16_t noRequete, int16_t noChamp, const QVariant& champ, const QVariant& valeur)
+{
+    const Requete& req = xLIB_Req(noRequete);
+    const DescripteurChamp& c = xLIB_DescChamp(noRequete, noChamp);
+    ado::Recordset* rs = xLIB_RecordsetAdo(noRequete);
+    int32_t erreur = 0;
+    try {
+        QVariant v;
+        switch (c.Type) {
+        case 0: v = valeur.toString().left(std::max<int16_t>(c.Longueur, 0)); break;
+        case 1: v = LIB_CLng(valeur); break;
+        case 5: v = LIB_CDbl(valeur); break;
+        case 3: {
+            const QString t = valeur.toString();
+            v = t == kDateVide ? LIB_AAAAMMJJVersDate(kDateVideServeur) : LIB_AAAAMMJJVersDate(t);
+            break;
+        }
+        case 4: v = LIB_CDbl((valeur.toString() + QStringLiteral("00000000")).left(8)); break;
+        case 7: v = LIB_CBool(valeur); break;
+        default: v = valeur; break;
+        }
+        ado::Field* f = rs ? rs->fields().Item(noChamp) : nullptr;
+        erreur = !rs ? kErreurObjetAbsent : !f ? ado::err::ItemNotFound : f->setValue(v);
+    } catch (const winapi::RuntimeError& e) {
+        erreur = e.number();
+    }
+    if (erreur == 0)
+        return;
+    const QString appel = QStringLiteral("LIB_InitChamp('") + champ.toString() + QStringLiteral("',") + valeur.toString()
+                          + QStringLiteral(") ");
+    const QString texte = erreur == ado::err::ItemNotFound
+                              ? appel.trimmed() + QStringLiteral(" inexistant")
+                              : appel + LIB_SautLigne(2) + QStringLiteral(" Statut = ") + QString::number(erreur)
+                                    + QStringLiteral(" - ") + descriptionErreur(erreur);
+    xLIB_ErreurBD(noRequete, -1, texte + LIB_SautLigne(2) + req.TexteSQL, QStringLiteral("LIB_BD110"), true, QString());
+}
+
+int16_t xLIB_ApiADO_Ecrire(int16_t noRequete)
+{
+    ado::Recordset* rs = xLIB_RecordsetAdo(noRequete);
+    const int32_t erreur = rs ? rs->Update() : kErreurObjetAbsent;
+    xLIB_Req(noRequete).EnrModifie = false;
+    return xLIB_StatutNormalise(erreur);
+}
+
+int16_t xLIB_ApiADO_RecommencerAjout(int16_t noRequete)
+{
+    QVariantList valeurs;
+    xLIB_ApiADO_LireValeurs(noRequete, valeurs);
+    return xLIB_ApiADO_AjouterModifier(noRequete, true, valeurs);
 }
 
 QString xLIB_ApiADO_ValeurChampReq(int16_t positionBD, int16_t noRequete, const QVariant& champ, bool affichage,

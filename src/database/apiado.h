@@ -66,6 +66,22 @@ int16_t xLIB_ApiADO_AjouterModifier(int16_t noRequete, bool copie, QVariantList&
 // The values of every field of the request's current record, field i at index i.
 void xLIB_ApiADO_LireValeurs(int16_t noRequete, QVariantList& valeurs);
 
+// Sets field `noChamp` (named `champ` by the caller) of the request's current row from the
+// library's text form: a character value cut to the field's length, an integer through
+// LIB_CLng, a decimal through LIB_CDbl, a date "yyyymmdd" ("00000000" stores 1 January 1800),
+// a time as the number of its first 8 digits completed with zeros, a logical through
+// LIB_CBool, any other value as it is. A failed assignment ends the program after the error
+// report "LIB_BD110". The checks of the value that both engines make are the caller's.
+void xLIB_ApiADO_InitChamp(int16_t noRequete, int16_t noChamp, const QVariant& champ, const QVariant& valeur);
+
+// Writes the request's pending row (added or changed); EnrModifie becomes False whatever the
+// outcome. The normalised status.
+int16_t xLIB_ApiADO_Ecrire(int16_t noRequete);
+
+// After an insert: a new row carrying the values just written, as the embedded engine's record
+// stays in place.
+int16_t xLIB_ApiADO_RecommencerAjout(int16_t noRequete);
+
 // The value of a field of the request's current record as the library's text (read form, or
 // the display form with `affichage`). A field the request lacks ends the program (through the
 // field search); an error while reading ends it after the error report "LIB_BD110".

@@ -6,6 +6,7 @@
 #include "ado/recordset.h"
 #include "core/contexte.h"
 #include "database/apiado.h"
+#include "database/champs.h"
 #include "database/requetes.h"
 #include "database/statuts.h"
 #include "database/valeurs.h"
@@ -281,4 +282,68 @@ TEST_F(CasServeur, TheServersVersionReadsAsOneRecord)
     const QString ligne = version[0].section(u'\n', 0, 0);
     EXPECT_TRUE(ligne.contains(QStringLiteral(" - "))) << ligne.toStdString();
     EXPECT_FALSE(ligne.section(u'-', 1).section(u'(', 0, 0).trimmed().isEmpty()) << ligne.toStdString();
+}
+
+TEST_F(CasServeur, FieldsSetFromTheirTextsAreWrittenAndReadBack)
+{
+    int16_t req = REQNULL;
+    ASSERT_EQ(LIB_OuvrirSQL(req, QStringLiteral("SELECT * FROM VALEUR01 ORDER BY CLE")), 0);
+    ASSERT_EQ(LIB_LireSQL(req, SQL_PREMIER), 0);
+    struct Cas {
+        const char* champ;
+        QVariant donne;
+        const char* relu;
+    };
+    const Cas cas[] = {
+        {"D", QStringLiteral("20240229"), "20240229"}, {"H", QStringLiteral("1230"), "12300000"},
+        {"C", QStringLiteral("douze caracteres"), "douze cara"}, {"M", QStringLiteral("7.25"), "7.25"},
+        {"B", QStringLiteral("faux"), "0"}, {"CLE", 11, "11"},
+    };
+    for (const Cas& c : cas)
+        xLIB_ApiADO_InitChamp(req, LIB_NoChampReq(req, QString::fromLatin1(c.champ)), QString::fromLatin1(c.champ), c.donne);
+    ASSERT_EQ(xLIB_ApiADO_Ecrire(req), 0);
+    EXPECT_FALSE(xLIB_Req(req).EnrModifie);
+    LIB_FermerSQL(req);
+    ASSERT_EQ(LIB_OuvrirSQL(req, QStringLiteral("SELECT * FROM VALEUR01 WHERE CLE = 11 ORDER BY CLE")), 0);
+    ASSERT_EQ(LIB_LireSQL(req, SQL_PREMIER), 0);
+    for (const Cas& c : cas)
+        EXPECT_EQ(LIB_Champ(req, QString::fromLatin1(c.champ)), QString::fromLatin1(c.relu)) << c.champ;
+
+    // No date stores the server's empty date, which reads back as no date.
+    xLIB_ApiADO_InitChamp(req, LIB_NoChampReq(req, QStringLiteral("D")), QStringLiteral("D"), QStringLiteral("00000000"));
+    ASSERT_EQ(xLIB_ApiADO_Ecrire(req), 0);
+    EXPECT_EQ(LIB_Champ(req, QStringLiteral("D")), QStringLiteral("00000000"));
+    EXPECT_EQ(LIB_CompterSQL(QStringLiteral("VALEUR01"), QStringLiteral("D = '01/01/1800' AND CLE = 11")), 1);
+
+    // An insert keeps the values written in the next row of the sequence.
+    QVariantList vide;
+    ASSERT_EQ(xLIB_ApiADO_AjouterModifier(req, false, vide), 0);
+    for (const Cas& c : cas)
+        xLIB_ApiADO_InitChamp(req, LIB_NoChampReq(req, QString::fromLatin1(c.champ)), QString::fromLatin1(c.champ), c.donne);
+    xLIB_ApiADO_InitChamp(req, 0, QStringLiteral("CLE"), 12);
+    ASSERT_EQ(xLIB_ApiADO_Ecrire(req), 0);
+    ASSERT_EQ(xLIB_ApiADO_RecommencerAjout(req), 0);
+    EXPECT_TRUE(xLIB_Req(req).EnrModifie);
+    EXPECT_EQ(LIB_Champ(req, QStringLiteral("CLE")), QStringLiteral("12"));
+    EXPECT_EQ(LIB_Champ(req, QStringLiteral("C")), QStringLiteral("douze cara"));
+    EXPECT_TRUE(boites.calls().isEmpty()) << textes().join(u'\n').toStdString();
+
+    // A value that cannot be given ends the program after the report.
+    EXPECT_THROW(xLIB_ApiADO_InitChamp(req, LIB_NoChampReq(req, QStringLiteral("B")), QStringLiteral("B"),
+                                       QStringLiteral("peut-etre")),
+                 rt::ProgramEnded);
+    ASSERT_EQ(boites.calls().size(), 1);
+    EXPECT_TRUE(boites.calls()[0].prompt.contains(QStringLiteral("LIB_InitChamp('B',peut-etre) \r\n\r\n Statut = 13")))
+        << boites.calls()[0].prompt.toStdString();
+}
+
+TEST_F(CasServeur, TheEndOfTheProgramClosesTheServerDatabases)
+{
+    int16_t req = REQNULL;
+    ASSERT_EQ(LIB_OuvrirSQL(req, QStringLiteral("SELECT * FROM CLIENT01 ORDER BY CLE")), 0);
+    ASSERT_EQ(LIB_LireSQL(req, SQL_PREMIER), 0);
+    EXPECT_THROW(LIB_Fin(), rt::ProgramEnded);
+    EXPECT_EQ(donnees().NbBD, 0);
+    EXPECT_EQ(donnees().NbLoginsXQL, 0);
+    EXPECT_TRUE(boites.calls().isEmpty()) << textes().join(u'\n').toStdString();
 }

@@ -165,6 +165,23 @@ QString texteValeur(const DescripteurChamp& c, const QVariant& v, bool affichage
     }
 }
 
+// Development mode: a time that is not "hhmm", "hhmmss" or eight digits, or whose hours pass
+// 24 or minutes or seconds 60, is warned of; it is stored all the same.
+void avertirHeure(const DescripteurChamp& c, const Requete& req, const QString& heure)
+{
+    if (!ctx().ModeDeveloppement)
+        return;
+    const QString fin = QStringLiteral("\r\nChamp [") + c.Nom + u']' + LIB_SautLigne(2) + QStringLiteral("TypeChamp=TIME")
+                        + LIB_SautLigne(2) + QStringLiteral("Valeur [") + heure + u']' + LIB_SautLigne(2)
+                        + QStringLiteral("Requête=") + req.TexteSQL;
+    const qsizetype n = heure.size();
+    if (n != 4 && n != 6 && n != 8)
+        LIB_Message(QStringLiteral("LongueurValeur=") + QString::number(n) + fin, 14, QStringLiteral("Erreur : LIB_InitChamp"));
+    else if (heure.left(2) > QStringLiteral("24") || heure.mid(2, 2) > QStringLiteral("60")
+             || (n > 4 && heure.mid(4, 2) > QStringLiteral("60")))
+        LIB_Message(fin.mid(2), 14, QStringLiteral("Erreur : LIB_InitChamp"));
+}
+
 } // namespace
 
 int16_t xLIB_ApiADO_Login(const QString& texteConnexion)
@@ -321,12 +338,21 @@ void xLIB_ApiADO_InitChamp(int16_t noRequete, int16_t noChamp, const QVariant& c
 {
     const Requete& req = xLIB_Req(noRequete);
     const DescripteurChamp& c = xLIB_DescChamp(noRequete, noChamp);
+    if (c.Type == 7 && !xLIB_LogiqueAcceptee(c, req, valeur))
+        return;
+    if (c.Type == 4)
+        avertirHeure(c, req, valeur.toString());
     ado::Recordset* rs = xLIB_RecordsetAdo(noRequete);
     int32_t erreur = 0;
     try {
         QVariant v;
         switch (c.Type) {
-        case 0: v = valeur.toString().left(std::max<int16_t>(c.Longueur, 0)); break;
+        case 0: {
+            const QString t = valeur.isNull() ? QString() : LIB_CStr(valeur);
+            xLIB_AvertirLongueurChamp(c, req, t);
+            v = t.left(std::max<int16_t>(c.Longueur, 0));
+            break;
+        }
         case 1: v = LIB_CLng(valeur); break;
         case 5: v = LIB_CDbl(valeur); break;
         case 3: {
@@ -367,6 +393,23 @@ int16_t xLIB_ApiADO_RecommencerAjout(int16_t noRequete)
     QVariantList valeurs;
     xLIB_ApiADO_LireValeurs(noRequete, valeurs);
     return xLIB_ApiADO_AjouterModifier(noRequete, true, valeurs);
+}
+
+int16_t xLIB_ApiADO_Inserer(int16_t noRequete)
+{
+    const int16_t statut = xLIB_ApiADO_Ecrire(noRequete);
+    if (statut == 0)
+        xLIB_ApiADO_RecommencerAjout(noRequete);
+    return statut;
+}
+
+int16_t xLIB_ApiADO_NouvelleLigne(int16_t noRequete)
+{
+    const ado::Recordset* rs = xLIB_RecordsetAdo(noRequete);
+    if (rs && rs->editMode() == ado::EditMode::Add)
+        return 0;
+    QVariantList aucune;
+    return xLIB_ApiADO_AjouterModifier(noRequete, false, aucune);
 }
 
 QString xLIB_ApiADO_ValeurChampReq(int16_t positionBD, int16_t noRequete, const QVariant& champ, bool affichage,

@@ -71,7 +71,8 @@ void xLIB_ApiADO_LireValeurs(int16_t noRequete, QVariantList& valeurs);
 // LIB_CLng, a decimal through LIB_CDbl, a date "yyyymmdd" ("00000000" stores 1 January 1800),
 // a time as the number of its first 8 digits completed with zeros, a logical through
 // LIB_CBool, any other value as it is. A failed assignment ends the program after the error
-// report "LIB_BD110". The checks of the value that both engines make are the caller's.
+// report "LIB_BD110". Development mode warns of a character value too long, refuses a logical
+// value outside the rule (the field keeps its value) and warns of a badly formed time.
 void xLIB_ApiADO_InitChamp(int16_t noRequete, int16_t noChamp, const QVariant& champ, const QVariant& valeur);
 
 // Writes the request's pending row (added or changed); EnrModifie becomes False whatever the
@@ -81,6 +82,13 @@ int16_t xLIB_ApiADO_Ecrire(int16_t noRequete);
 // After an insert: a new row carrying the values just written, as the embedded engine's record
 // stays in place.
 int16_t xLIB_ApiADO_RecommencerAjout(int16_t noRequete);
+
+// Inserts the request's added row; when it is written, the next row starts with its values.
+// The status of the write.
+int16_t xLIB_ApiADO_Inserer(int16_t noRequete);
+
+// Starts a new row on the request's recordset unless it is adding one already.
+int16_t xLIB_ApiADO_NouvelleLigne(int16_t noRequete);
 
 // The value of a field of the request's current record as the library's text (read form, or
 // the display form with `affichage`). A field the request lacks ends the program (through the

@@ -77,10 +77,8 @@ TEST_F(CasServeur, ValuesReadAsTextsPerType)
     // Display forms: no date shows empty, a Null logical shows the no item.
     ASSERT_EQ(LIB_LireSQL(req, SQL_PREMIER), 0);
     ASSERT_EQ(LIB_LireSQL(req, SQL_SUIVANT), 0);
-    const int16_t bd = donnees().BDCourante;
-    EXPECT_EQ(xLIB_ApiADO_ValeurChampReq(bd, req, QStringLiteral("D"), true, QStringLiteral("LIB_ChampAff")), QString());
-    EXPECT_EQ(xLIB_ApiADO_ValeurChampReq(bd, req, QStringLiteral("B"), true, QStringLiteral("LIB_ChampAff")),
-              QStringLiteral("Non   "));
+    EXPECT_EQ(LIB_ChampAff(req, QStringLiteral("D")), QString());
+    EXPECT_EQ(LIB_ChampAff(req, QStringLiteral("B")), QStringLiteral("Non   "));
     // A name with its table prefix finds the field on the server.
     EXPECT_EQ(LIB_Champ(req, QStringLiteral("valeur01.cle")), QStringLiteral("2"));
     EXPECT_TRUE(boites.calls().isEmpty()) << textes().join(u'\n').toStdString();
@@ -346,4 +344,42 @@ TEST_F(CasServeur, TheEndOfTheProgramClosesTheServerDatabases)
     EXPECT_EQ(donnees().NbBD, 0);
     EXPECT_EQ(donnees().NbLoginsXQL, 0);
     EXPECT_TRUE(boites.calls().isEmpty()) << textes().join(u'\n').toStdString();
+}
+
+TEST_F(CasServeur, DevelopmentChecksOfTheValuesSet)
+{
+    ctx().ModeDeveloppement = true;
+    int16_t req = REQNULL;
+    ASSERT_EQ(LIB_OuvrirSQL(req, QStringLiteral("SELECT * FROM VALEUR01 ORDER BY CLE")), 0);
+    ASSERT_EQ(LIB_LireSQL(req, SQL_PREMIER), 0);
+    struct Cas {
+        const char* champ;
+        const char* donne;
+        const char* titre;   // of the message, none when the value passes
+        const char* relu;    // the field afterwards
+    };
+    const Cas cas[] = {
+        {"C", "beaucoup trop long", "Erreur : LIB_InitChamp", "beaucoup t"},
+        {"B", "OUI", "Erreur / LIB_InitChamp()", "-1"},   // refused: the field keeps its value
+        {"B", "FAUX", nullptr, "0"},
+        {"H", "2500", "Erreur : LIB_InitChamp", "25000000"},
+        {"H", "123", "Erreur : LIB_InitChamp", "12300000"},
+        {"H", "2400", nullptr, "24000000"},
+    };
+    for (const Cas& c : cas) {
+        boites.clear();
+        LIB_InitChamp(req, QString::fromLatin1(c.champ), QString::fromLatin1(c.donne));
+        if (c.titre) {
+            ASSERT_EQ(boites.calls().size(), 1) << c.champ << c.donne;
+            EXPECT_EQ(boites.calls()[0].title, QString::fromLatin1(c.titre));
+        } else {
+            EXPECT_TRUE(boites.calls().isEmpty()) << c.champ << c.donne;
+        }
+        EXPECT_EQ(LIB_Champ(req, QString::fromLatin1(c.champ)), QString::fromUtf8(c.relu)) << c.champ << c.donne;
+    }
+    // A request opened for reading takes no value on the server.
+    int16_t lecture = REQNULL;
+    ASSERT_EQ(LIB_OuvrirSQL(lecture, QStringLiteral("SELECT CLE FROM VALEUR01 ORDER BY CLE")), 0);
+    ASSERT_EQ(LIB_LireSQL(lecture, SQL_PREMIER), 0);
+    EXPECT_THROW(LIB_InitChamp(lecture, QStringLiteral("CLE"), 5), rt::ProgramEnded);
 }

@@ -1,6 +1,7 @@
 // Reading 1,000,000 rows of a SQL Server database through the data layer (LIB_LireSQL and
 // LIB_Champ per row) against a plain libpq cursor loop (FETCH 1000) over the same rows, in one
-// run (aim: at most 1.5 times slower), and the read of the last row (aim: under 50 ms).
+// run (aim: at most 1.5 times slower), the opening alone (part of the read), and the read of
+// the last row (aim: under 50 ms).
 // Needs a running server:
 //   scripts/fixtures/postgres.sh start /tmp/pg.env
 //   VORA_POSTGRES_ENV=/tmp/pg.env build/bench/bench_database_lecture_serveur
@@ -129,6 +130,21 @@ void BM_BouclePlaineLibpq(benchmark::State& state)
     verifierLignes(state, lignes);
 }
 BENCHMARK(BM_BouclePlaineLibpq)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// The opening alone: the server computes the whole result for the held cursor there.
+void BM_OuvrirServeur(benchmark::State& state)
+{
+    if (!basePrete(state))
+        return;
+    for (auto _ : state) {
+        int16_t req = vora::REQNULL;
+        vora::LIB_OuvrirSQL(req, kRequete, true, vora::SQL_LECTURE);
+        state.PauseTiming();
+        vora::LIB_FermerSQL(req);
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_OuvrirServeur)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 // The last row of a request just opened (the open itself is not measured).
 void BM_DernierServeur(benchmark::State& state)

@@ -46,6 +46,9 @@ TEST_P(Scenarios, OpeningReadsTheIndexDictionaryAndOpensTheLibraryRequests)
 {
     EXPECT_EQ(LIB_InfoBD(QStringLiteral("NBBD")).toInt(), 1);
     EXPECT_EQ(LIB_InfoBD(QStringLiteral("LECTURESEULPARDEFAUT")).toBool(), serveur);
+    EXPECT_EQ(LIB_InfoBD(QStringLiteral("ADONOMBD")).toString(), serveur ? pg->name() : QString());
+    EXPECT_EQ(LIB_InfoBD(QStringLiteral("ADONOMSERVEUR")).toString().isEmpty(), !serveur);
+    EXPECT_EQ(LIB_InfoBD(QStringLiteral("CHEMINDICTIONNAIRE")).toString(), emplacement.section(u';', 0, 0));
     // Field descriptions, code table and task rows.
     EXPECT_EQ(LIB_InfoBD(QStringLiteral("NBREQLIB")).toInt(), 3);
     const BaseDonnees& bd = xLIB_BD();

@@ -130,9 +130,7 @@ int16_t frmLIBFileAttente::ShowForm(const QString& nomFileAttente, bool detectio
         detection_ = false;
     delai_ = c.AttenteFileProlongee ? kDelaiProlonge : kDelai;
 
-    resultat_ = xLIB_OuvrirSQLParametres(
-        req_, QStringLiteral("SELECT * FROM VORLCK01 WHERE LOGICIEL = @Logiciel AND NOMFILEATTENTE = @File ORDER BY VORLCK01_P"),
-        xLIB_ParametresFileAttente(nomFileAttente), true, SQL_LECTURE);
+    resultat_ = ouvrirFile();
     teteStation_ = 0;
     teteTache_ = 0;
     teteDepuis_ = 0;
@@ -189,8 +187,25 @@ bool frmLIBFileAttente::teteTerminee(int32_t station, int32_t tache) const
            == 0;
 }
 
+int16_t frmLIBFileAttente::ouvrirFile()
+{
+    LIB_FermerSQL(req_);
+    return xLIB_OuvrirSQLParametres(
+        req_, QStringLiteral("SELECT * FROM VORLCK01 WHERE LOGICIEL = @Logiciel AND NOMFILEATTENTE = @File ORDER BY VORLCK01_P"),
+        xLIB_ParametresFileAttente(nomFileAttente_), true, SQL_LECTURE);
+}
+
 void frmLIBFileAttente::tmrUsager_Timer()
 {
+    // A server cursor shows the rows as they were when it was opened: each tick reads the
+    // queue afresh, so that stations that left or entered since are seen on both engines.
+    const int16_t ouverture = ouvrirFile();
+    if (ouverture != 0) {
+        // Shown by the open; the window waits for a later tick or the cancel button.
+        resultat_ = ouverture;
+        tmrUsager->setInterval(kTic);
+        return;
+    }
     if (verifierTete()) {
         resultat_ = 0;
         hide();

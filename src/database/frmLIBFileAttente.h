@@ -45,6 +45,8 @@ public:
 
 private:
     void construire();
+    // (Re)opens the queue's rows into req_; the open's status, shown when it fails.
+    int16_t ouvrirFile();
     // Reads the head of the queue; true when this station may go on.
     bool verifierTete();
     bool teteTerminee(int32_t station, int32_t tache) const;

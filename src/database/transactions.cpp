@@ -2,12 +2,15 @@
 #include "database/transactions.h"
 
 #include "core/contexte.h"
+#include "ado/connection.h"
 #include "core/message.h"
+#include "database/apiado.h"
 #include "database/donnees.h"
 #include "database/erreurs.h"
 #include "database/fileattente.h"
 #include "database/lecture.h"
 #include "database/pervasive.h"
+#include "database/statuts.h"
 #include "database/trace.h"
 
 namespace vora {
@@ -53,21 +56,28 @@ int16_t etapePervasive(const QString& typeTrans, bool exclusif)
     return statut;
 }
 
-// The server connection's own transaction calls.
+// The transaction calls of the server database's connection.
 int16_t etapeServeur(const QString& typeTrans)
 {
     DonneesBD& d = donnees();
+    ado::Connection* connexion = xLIB_ApiADO_Connexion();
+    int32_t erreur = 0;
     int16_t statut = 0;
     if (typeTrans == QLatin1String(TRS_DEBUT)) {
-        statut = kStatutConnexionEchouee;
+        erreur = connexion ? connexion->BeginTrans() : kErreurObjetAbsent;
         d.TransactionEnCours = true;
-    } else if (typeTrans == QLatin1String(TRS_ANNULER) || typeTrans == QLatin1String(TRS_ECRIRE)) {
-        statut = kStatutConnexionEchouee;
+    } else if (typeTrans == QLatin1String(TRS_ANNULER)) {
+        erreur = connexion ? connexion->RollbackTrans() : kErreurObjetAbsent;
+        d.TransactionEnCours = false;
+    } else if (typeTrans == QLatin1String(TRS_ECRIRE)) {
+        erreur = connexion ? connexion->CommitTrans() : kErreurObjetAbsent;
         d.TransactionEnCours = false;
     } else {
         parametreInvalide(typeTrans);
         statut = -1;
     }
+    if (erreur != 0)
+        statut = xLIB_StatutNormalise(erreur);
     if (statut != 0)
         xLIB_ErreurBD(REQNULL, statut, QStringLiteral("TypeTrans = ") + typeTrans + QStringLiteral("\r\n"),
                       QStringLiteral("Erreur / Error : LIB_TransactionBD"), false, QString());

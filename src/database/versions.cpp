@@ -1,11 +1,13 @@
 // Software versions and the engine's version.
 #include "database/versions.h"
 
+#include "ado/connection.h"
 #include "core/catalogue.h"
 #include "core/contexte.h"
 #include "core/conversions.h"
 #include "core/masques.h"
 #include "core/message.h"
+#include "database/apiado.h"
 #include "database/donnees.h"
 #include "database/ecriture.h"
 #include "database/lecture.h"
@@ -72,9 +74,11 @@ void lireServeur(const QString& code, QString& majeure, QString& mineure, QStrin
 {
     if (!tableExiste(QStringLiteral("VORSYS02")))
         return;
+    // One row a code (unique key): no ORDER BY, whose index name the session's dictionary lacks
+    // when the table was made after the database was opened.
     QStringList valeurs(3);
     if (xLIB_LireEnrParametres(QStringLiteral("SELECT VERMAJEUR, VERMINEUR, VERREVISION FROM VORSYS02 "
-                                              "WHERE LOGICIEL = @Logiciel ORDER BY VORSYS02_P"),
+                                              "WHERE LOGICIEL = @Logiciel"),
                                {{QStringLiteral("Logiciel"), code}}, valeurs, SQL_PREMIER, false)
         != 0)
         return;
@@ -179,7 +183,8 @@ QString versionMoteurServeur(QString& type)
     if (LIB_LireEnrSQL(QStringLiteral("SELECT @@version"), valeurs, SQL_PREMIER) != 0)
         return {};
     const QString texte = valeurs[0].section(u'\n', 0, 0);
-    type = texte + QStringLiteral(", MDAC ") + QStringLiteral("2.8");
+    const ado::Connection* connexion = xLIB_ApiADO_Connexion();
+    type = texte + QStringLiteral(", MDAC ") + (connexion ? connexion->Version() : QString());
     const qsizetype tiret = texte.indexOf(u'-');
     if (tiret < 0)
         return {};

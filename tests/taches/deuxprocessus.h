@@ -1,15 +1,17 @@
-// A database with the task rows and waiting-queue tables, opened by the test as station 1
-// task 1, and a second program (tests/taches/enfant) that the test drives one command at a
-// time as another station.
+// A database with the task rows and waiting-queue tables on either engine (the embedded
+// engine, or SQL Server over the PostgreSQL fixture), opened by the test as station 1 task 1,
+// and a second program (tests/taches/enfant) that the test drives one command at a time as
+// another station.
 #pragma once
 
+#include "ado/connection.h"
 #include "core/contexte.h"
 #include "database/bases.h"
 #include "database/frmLIBFileAttente.h"
 #include "database/lecture.h"
 #include "database/requetes.h"
 #include "database/valeurs.h"
-#include "moteur.h"
+#include "serveur.h"
 #include "sonde.h"
 
 #include <QProcess>
@@ -61,14 +63,18 @@ private:
     QProcess process_;
 };
 
-class DeuxProcessus : public MoteurReel {
+class DeuxProcessus : public BaseDeTest {
 protected:
-    QString dossier;
+    QString emplacement;
     int64_t horloge = 0;   // the watchdog's monotonic clock, in ms
+
+    // The engine of the test (the embedded one unless a parameterised suite says otherwise).
+    virtual bool surServeur() const { return false; }
 
     void SetUp() override
     {
-        MoteurReel::SetUp();
+        BaseDeTest::SetUp();
+        serveur = surServeur();
         vora::ContexteLibrairie& c = vora::ctx();
         c.NoStation = QStringLiteral("1");
         c.NoTache = QStringLiteral("1");
@@ -80,7 +86,7 @@ protected:
         // Busy rows answer at once: no test waits between tries.
         ancienneAttente_ = vora::xLIB_InstallerAttenteEssai([] {});
         ancienneHorloge_ = vora::xLIB_InstallerHorlogeFileAttente([this] { return horloge; });
-        dossier = creerBase(QStringLiteral("BASE"), schema());
+        emplacement = creerTaches();
     }
 
     void TearDown() override
@@ -88,36 +94,80 @@ protected:
         enfant.reset();
         vora::xLIB_InstallerHorlogeFileAttente(ancienneHorloge_);
         vora::xLIB_InstallerAttenteEssai(ancienneAttente_);
-        MoteurReel::TearDown();
+        BaseDeTest::TearDown();
     }
 
-    static QStringList schema()
+    // The tables of these tests; the task rows are made before the programs start: this
+    // one's (1, 1) and the second program's (2, 1).
+    static QList<TableTest> tablesTaches()
     {
         return {
-            QStringLiteral("CREATE TABLE VORUSA04 USING 'VORUSA04.MKD' (NOSTATION INTEGER(2), TACHE INTEGER(2), "
-                           "LOGICIEL CHARACTER(3), PROJETDEV CHARACTER(8), DATECREATION CHARACTER(8), "
-                           "HEURECREATION CHARACTER(6)) WITH INDEX (NOSTATION UNIQUE SEG, TACHE UNIQUE)"),
-            QStringLiteral("CREATE TABLE VORLCK01 USING 'VORLCK01.MKD' (LOGICIEL CHARACTER(3), "
-                           "NOMFILEATTENTE CHARACTER(20), NOSEQ INTEGER(4), USAGER CHARACTER(8), NOM CHARACTER(30), "
-                           "PRENOM CHARACTER(30), NOSTATION INTEGER(2), TACHE INTEGER(2), DATEATTENTE CHARACTER(8), "
-                           "HEUREATTENTE CHARACTER(6), DESCRIPTION CHARACTER(60)) "
-                           "WITH INDEX (LOGICIEL UNIQUE SEG, NOMFILEATTENTE UNIQUE SEG, NOSEQ UNIQUE)"),
-            QStringLiteral("CREATE TABLE TRAVAIL1 USING 'TRAVAIL1.MKD' (CLE INTEGER(2), NOM CHARACTER(10)) "
-                           "WITH INDEX (CLE UNIQUE)"),
-            // Task rows made before the programs start: this one (1, 1) and the second program's (2, 1).
-            QStringLiteral("INSERT INTO VORUSA04 VALUES (1, 1, 'VOR', 'VORBAT', '20261214', '080000'), "
-                           "(2, 1, 'VOR', 'VORBAT', '20261214', '080000')"),
+            {QStringLiteral("VORUSA04"),
+             QStringLiteral("NOSTATION INTEGER(2), TACHE INTEGER(2), LOGICIEL CHARACTER(3), PROJETDEV CHARACTER(8), "
+                            "DATECREATION CHARACTER(8), HEURECREATION CHARACTER(6)"),
+             {QStringLiteral("NOSTATION"), QStringLiteral("TACHE")},
+             {QStringLiteral("(1, 1, 'VOR', 'VORBAT', '20261214', '080000')"),
+              QStringLiteral("(2, 1, 'VOR', 'VORBAT', '20261214', '080000')")}},
+            {QStringLiteral("VORLCK01"),
+             QStringLiteral("LOGICIEL CHARACTER(3), NOMFILEATTENTE CHARACTER(20), NOSEQ INTEGER(4), USAGER CHARACTER(8), "
+                            "NOM CHARACTER(30), PRENOM CHARACTER(30), NOSTATION INTEGER(2), TACHE INTEGER(2), "
+                            "DATEATTENTE CHARACTER(8), HEUREATTENTE CHARACTER(6), DESCRIPTION CHARACTER(60)"),
+             {QStringLiteral("LOGICIEL"), QStringLiteral("NOMFILEATTENTE"), QStringLiteral("NOSEQ")},
+             {}},
+            {QStringLiteral("TRAVAIL1"), QStringLiteral("CLE INTEGER(2), NOM CHARACTER(10)"), {QStringLiteral("CLE")}, {}},
         };
     }
 
+    // Makes the database of these tests with the library's other tables; the location to open.
+    QString creerTaches()
+    {
+        QList<TableTest> tables = tablesTaches();
+        for (const TableTest& t : tablesLibrairie()) {
+            if (t.nom != QStringLiteral("VORUSA04"))
+                tables << t;
+        }
+        if (!serveur) {
+            QStringList instructions;
+            for (const TableTest& t : tables) {
+                instructions << creationPervasive(t);
+                if (!t.lignes.isEmpty())
+                    instructions << QStringLiteral("INSERT INTO %1 VALUES %2").arg(t.nom, t.lignes.join(QStringLiteral(", ")));
+            }
+            return creerBase(QStringLiteral("BASE"), instructions);
+        }
+        pg = std::make_unique<adotest::TestDatabase>();
+        EXPECT_TRUE(pg->ok());
+        ado::Connection c;
+        EXPECT_EQ(c.Open(pg->connectionText()), 0);
+        for (const TableTest& t : tables) {
+            QStringList sql = {creationServeur(t),
+                               QStringLiteral("CREATE UNIQUE INDEX %1_P ON %1 (%2)").arg(t.nom, t.cle.join(u','))};
+            for (const QString& ligne : t.lignes)
+                sql << QStringLiteral("INSERT INTO %1 VALUES %2").arg(t.nom, ligne);
+            for (const QString& s : sql)
+                EXPECT_EQ(c.Execute(s), 0) << s.toStdString() << ": " << c.lastError().Description.toStdString();
+        }
+        const adotest::PgEnv& env = adotest::PgEnv::get();
+        return racine.filePath(QStringLiteral("BASE")) + u';' + pg->name() + u';' + env.value("PGHOST") + u':'
+               + env.value("PGPORT");
+    }
+
     // Opens the database as this program (station 1, task 1).
-    void ouvrirBase() { ASSERT_EQ(ouvrir(QStringLiteral("BASE"), dossier), 0); }
+    void ouvrirBase()
+    {
+        ASSERT_EQ(BaseDeTest::ouvrirBase(QStringLiteral("BASE"), emplacement), 0) << textes().join(u'\n').toStdString();
+    }
 
     // Starts the second program and opens the database in it as station 2, task 1.
     void demarrerEnfant()
     {
         enfant = std::make_unique<Enfant>();
-        ASSERT_EQ(enfant->commande(QStringLiteral("ouvrir ") + dossier + QStringLiteral(" 2 1")), QStringLiteral("0"));
+        QString ordre = QStringLiteral("ouvrir ") + emplacement + QStringLiteral(" 2 1");
+        if (serveur) {
+            const adotest::PgEnv& env = adotest::PgEnv::get();
+            ordre += u' ' + env.value("PGUSER") + u' ' + env.value("PGPASSWORD");
+        }
+        ASSERT_EQ(enfant->commande(ordre), QStringLiteral("0"));
     }
 
     // A statement on the current database, through the library.
@@ -152,4 +202,10 @@ protected:
 private:
     vora::AttenteEssai ancienneAttente_;
     vora::HorlogeFileAttente ancienneHorloge_;
+};
+
+// The same two-program scenario on both engines.
+class DeuxProcessusDeuxMoteurs : public DeuxProcessus, public ::testing::WithParamInterface<Moteur> {
+protected:
+    bool surServeur() const override { return GetParam() == Moteur::Serveur; }
 };

@@ -12,18 +12,20 @@
 
 using namespace vora;
 
-class FileAttente : public DeuxProcessus {
+template <class Base>
+class AvecFileAttente : public Base {
 protected:
     int fenetres = 0;
 
     void SetUp() override
     {
-        DeuxProcessus::SetUp();
-        ouvrirBase();
+        Base::SetUp();
+        this->ouvrirBase();
     }
 
     // Runs `appel` with `pilote` driving the waiting window from inside its modal loop; the
-    // window's own timer is left alone, the pilot ticks it.
+    // window's own timer is left alone, the pilot ticks it. A window the pilot leaves open is
+    // cancelled.
     int16_t avecFenetre(const std::function<void(frmLIBFileAttente&)>& pilote, const std::function<int16_t()>& appel)
     {
         const rt::FormShownHook ancien = rt::setFormShownHook([&](rt::Form& f) {
@@ -32,19 +34,22 @@ protected:
                 return;
             ++fenetres;
             pilote(*fenetre);
+            // A pilot that stopped early (a failed assertion) must not leave the test waiting.
+            if (fenetre->visible())
+                fenetre->cmdAnnuler->setValue(true);
         });
         const int16_t statut = appel();
         rt::setFormShownHook(ancien);
         return statut;
     }
 
-    int16_t debut(const QString& description = QStringLiteral("Paie"))
+    static int16_t debut(const QString& description = QStringLiteral("Paie"))
     {
         QString type = QStringLiteral("DEBUT");
         return LIB_TransactionBD(type, false, QStringLiteral("CALCUL"), description);
     }
 
-    int16_t fin(const char* kind)
+    static int16_t fin(const char* kind)
     {
         QString type = QString::fromLatin1(kind);
         return LIB_TransactionBD(type, false, QStringLiteral("CALCUL"));
@@ -55,17 +60,23 @@ protected:
                                const QString& nom = QStringLiteral("Tête"),
                                const QString& description = QStringLiteral("Fin de mois"))
     {
-        ASSERT_EQ(sql(QStringLiteral("INSERT INTO VORLCK01 VALUES ('VOR', 'CALCUL', %1, 'X', '%2', '%3', %4, 1, "
-                                          "'20261214', '080000', '%5')")
-                               .arg(noseq)
-                               .arg(nom, prenom)
-                               .arg(station)
-                               .arg(description)),
+        ASSERT_EQ(Base::sql(QStringLiteral("INSERT INTO VORLCK01 VALUES ('VOR', 'CALCUL', %1, 'X', '%2', '%3', %4, 1, "
+                                           "'20261214', '080000', '%5')")
+                                .arg(noseq)
+                                .arg(nom, prenom)
+                                .arg(station)
+                                .arg(description)),
                   0);
     }
 };
 
-TEST_F(FileAttente, AnEmptyQueueGoesOnAtOnceAndTheTransactionCommitsOrRollsBack)
+class FileAttenteMoteurs : public AvecFileAttente<DeuxProcessusDeuxMoteurs> {};
+INSTANTIATE_TEST_SUITE_P(Moteurs, FileAttenteMoteurs, ::testing::Values(Moteur::Pervasive, Moteur::Serveur), nomMoteur);
+
+// The waiting window's details, on the embedded engine.
+class FileAttente : public AvecFileAttente<DeuxProcessus> {};
+
+TEST_P(FileAttenteMoteurs, AnEmptyQueueGoesOnAtOnceAndTheTransactionCommitsOrRollsBack)
 {
     const auto pilote = [](frmLIBFileAttente&) {};
     EXPECT_EQ(avecFenetre(pilote, [&] { return debut(); }), 0);
@@ -87,7 +98,7 @@ TEST_F(FileAttente, AnEmptyQueueGoesOnAtOnceAndTheTransactionCommitsOrRollsBack)
     EXPECT_TRUE(boites.calls().isEmpty());
 }
 
-TEST_F(FileAttente, WithoutTheJournalSwitchNothingQueues)
+TEST_P(FileAttenteMoteurs, WithoutTheJournalSwitchNothingQueues)
 {
     ctx().JournalTransactions = false;
     ligneEtrangere(9, 1);
@@ -97,11 +108,12 @@ TEST_F(FileAttente, WithoutTheJournalSwitchNothingQueues)
     EXPECT_EQ(fin("ECRIRE"), 0);
 }
 
-TEST_F(FileAttente, AnotherKindIsRefusedWithAMessage)
+TEST_P(FileAttenteMoteurs, AnotherKindIsRefusedWithAMessage)
 {
     QString type = QStringLiteral("VALIDER");
-    EXPECT_EQ(LIB_TransactionBD(type, true, QStringLiteral("CALCUL")), 0);
-    ASSERT_EQ(boites.calls().size(), 1);
+    EXPECT_EQ(LIB_TransactionBD(type, true, QStringLiteral("CALCUL")), serveur ? -1 : 0);
+    // (The server reports its -1 as well.)
+    ASSERT_EQ(boites.calls().size(), serveur ? 2 : 1);
     EXPECT_EQ(boites.calls()[0].prompt, QStringLiteral("'VALIDER' : Paramêtre invalide"));
     EXPECT_EQ(boites.calls()[0].title, QStringLiteral("Erreur / LIB_Transaction()"));
     EXPECT_TRUE(file().isEmpty());
@@ -205,7 +217,7 @@ TEST_F(FileAttente, TheWatchdogClearsAHeadOfAnEndedProgramAfterTheDelay)
     }
 }
 
-TEST_F(FileAttente, TwoProgramsEnterInNoseqOrderAndTheSecondWaitsForTheFirst)
+TEST_P(FileAttenteMoteurs, TwoProgramsEnterInNoseqOrderAndTheSecondWaitsForTheFirst)
 {
     // The first program's work is kept when it commits and gone when it rolls back; either
     // way it leaves the queue and the second goes on.
@@ -242,7 +254,7 @@ TEST_F(FileAttente, TwoProgramsEnterInNoseqOrderAndTheSecondWaitsForTheFirst)
     }
 }
 
-TEST_F(FileAttente, ALiveHeadKeepsItsPlaceHoweverLongADeadOneIsCleared)
+TEST_P(FileAttenteMoteurs, ALiveHeadKeepsItsPlaceHoweverLongADeadOneIsCleared)
 {
     // Whether the head entered with its row locked or queued a transaction, only the end of
     // its program frees the queue.
@@ -268,7 +280,7 @@ TEST_F(FileAttente, ALiveHeadKeepsItsPlaceHoweverLongADeadOneIsCleared)
     }
 }
 
-TEST_F(FileAttente, EnteringWithoutATransactionLocksTheRowUntilLeaving)
+TEST_P(FileAttenteMoteurs, EnteringWithoutATransactionLocksTheRowUntilLeaving)
 {
     QString description = QStringLiteral("Inventaire");
     ASSERT_TRUE(LIB_EntrerFileAttente(QStringLiteral("CALCUL"), description));

@@ -7,9 +7,13 @@
 
 using namespace vora;
 
-class Taches : public DeuxProcessus {};
+class Taches : public DeuxProcessusDeuxMoteurs {};
+INSTANTIATE_TEST_SUITE_P(Moteurs, Taches, ::testing::Values(Moteur::Pervasive, Moteur::Serveur), nomMoteur);
 
-TEST_F(Taches, EachProgramLocksItsOwnRowWhileItsDatabaseIsOpen)
+// What the embedded engine shows alone.
+class TachesPervasive : public DeuxProcessus {};
+
+TEST_P(Taches, EachProgramLocksItsOwnRowWhileItsDatabaseIsOpen)
 {
     ouvrirBase();
     demarrerEnfant();
@@ -26,7 +30,7 @@ TEST_F(Taches, EachProgramLocksItsOwnRowWhileItsDatabaseIsOpen)
     EXPECT_TRUE(boites.calls().isEmpty());
 }
 
-TEST_F(Taches, AKilledProgramsRowIsLeftOver)
+TEST_P(Taches, AKilledProgramsRowIsLeftOver)
 {
     ouvrirBase();
     demarrerEnfant();
@@ -36,7 +40,7 @@ TEST_F(Taches, AKilledProgramsRowIsLeftOver)
     EXPECT_EQ(sonderTache(2, 1), QStringLiteral("0 0"));
 }
 
-TEST_F(Taches, SystemProgramsAndDevelopmentModeKeepNoRow)
+TEST_F(TachesPervasive, SystemProgramsAndDevelopmentModeKeepNoRow)
 {
     struct Cas {
         bool systeme;
@@ -59,12 +63,11 @@ TEST_F(Taches, SystemProgramsAndDevelopmentModeKeepNoRow)
     }
 }
 
-TEST_F(Taches, NewTaskNumbersFollowTheStationsHighest)
+TEST_P(Taches, NewTaskNumbersFollowTheStationsHighest)
 {
     ouvrirBase();
-    ASSERT_EQ(sql(QStringLiteral("INSERT INTO VORUSA04 VALUES (7, 41, 'VOR', 'VORBAT', '20261214', '080000'), "
-                                      "(7, 3, 'VOR', 'VORBAT', '20261214', '080000')")),
-              0);
+    ASSERT_EQ(sql(QStringLiteral("INSERT INTO VORUSA04 VALUES (7, 41, 'VOR', 'VORBAT', '20261214', '080000')")), 0);
+    ASSERT_EQ(sql(QStringLiteral("INSERT INTO VORUSA04 VALUES (7, 3, 'VOR', 'VORBAT', '20261214', '080000')")), 0);
     struct Cas {
         const char* station;
         const char* attendu;
@@ -82,7 +85,7 @@ TEST_F(Taches, NewTaskNumbersFollowTheStationsHighest)
     EXPECT_TRUE(boites.calls().isEmpty());
 }
 
-TEST_F(Taches, DeletingATaskRow)
+TEST_F(TachesPervasive, DeletingATaskRow)
 {
     ouvrirBase();
     struct Cas {

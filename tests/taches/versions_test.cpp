@@ -5,12 +5,13 @@
 
 using namespace vora;
 
-class Versions : public DeuxProcessus {
+template <class Base>
+class AvecVersions : public Base {
 protected:
     void SetUp() override
     {
-        DeuxProcessus::SetUp();
-        ouvrirBase();
+        Base::SetUp();
+        this->ouvrirBase();
     }
 
     static QStringList version(const QString& code, bool formater = false)
@@ -19,20 +20,25 @@ protected:
         EXPECT_EQ(xLIB_LireVersionLogiciel(code, majeure, mineure, revision, formater), 0);
         return {majeure, mineure, revision};
     }
+};
 
-    static QString emplacement(const QString& table)
+class Versions : public AvecVersions<DeuxProcessusDeuxMoteurs> {};
+INSTANTIATE_TEST_SUITE_P(Moteurs, Versions, ::testing::Values(Moteur::Pervasive, Moteur::Serveur), nomMoteur);
+
+// The embedded engine's dictionary entries and version request.
+class VersionsPervasive : public AvecVersions<DeuxProcessus> {
+protected:
+    static QString emplacementEntree(const QString& table)
     {
         return lignes(QStringLiteral("SELECT Xf$Loc FROM X$File WHERE Xf$Name = '") + table + u'\'').value(0);
     }
 };
 
-TEST_F(Versions, WrittenThenReadBack)
+TEST_P(Versions, WrittenThenReadBack)
 {
     EXPECT_EQ(version(QStringLiteral("VOR")), (QStringList{QString(), QString(), QString()}));
     EXPECT_EQ(LIB_EcrireVersionBD(QStringLiteral("VOR"), 5, 1, 2), 0);
-    EXPECT_EQ(emplacement(QStringLiteral("yLOGVOR")), QStringLiteral("VVOR5102"));
     EXPECT_EQ(LIB_EcrireVersionBD(QStringLiteral("VOR"), 5, 1, 3), 0);
-    EXPECT_EQ(emplacement(QStringLiteral("yLOGVOR")), QStringLiteral("VVOR5103"));
     EXPECT_EQ(version(QStringLiteral("VOR")), (QStringList{"5", "1", "3"}));
     EXPECT_EQ(version(QStringLiteral("VOR"), true), (QStringList{"0005", "0001", "0003"}));
     // "LOG" reads the product's own software.
@@ -42,6 +48,8 @@ TEST_F(Versions, WrittenThenReadBack)
     QString a, b, c;
     xLIB_LireVersionBD(QStringLiteral("GES"), a, b, c, true);
     EXPECT_EQ((QStringList{a, b, c}), (QStringList{"0002", "0000", "0017"}));
+    // A code is a bound value, never part of the statement.
+    EXPECT_EQ(version(QStringLiteral("' OR 'a' = 'a")), (QStringList{QString(), QString(), QString()}));
 
     QStringList logiciels(5);
     EXPECT_EQ(LIB_LireListeLogiciels(logiciels), 2);
@@ -50,23 +58,30 @@ TEST_F(Versions, WrittenThenReadBack)
     // The caller's array is never overrun.
     QStringList un(1);
     EXPECT_EQ(LIB_LireListeLogiciels(un), 1);
-    EXPECT_TRUE(boites.calls().isEmpty());
+    EXPECT_TRUE(boites.calls().isEmpty()) << textes().join(u'\n').toStdString();
 }
 
-TEST_F(Versions, AnEntryOfAnotherSoftwareGivesNothing)
+TEST_F(VersionsPervasive, TheVersionIsTheDictionaryEntrysLocation)
+{
+    EXPECT_EQ(LIB_EcrireVersionBD(QStringLiteral("VOR"), 5, 1, 2), 0);
+    EXPECT_EQ(emplacementEntree(QStringLiteral("yLOGVOR")), QStringLiteral("VVOR5102"));
+    EXPECT_EQ(LIB_EcrireVersionBD(QStringLiteral("VOR"), 5, 1, 3), 0);
+    EXPECT_EQ(emplacementEntree(QStringLiteral("yLOGVOR")), QStringLiteral("VVOR5103"));
+}
+
+TEST_F(VersionsPervasive, AnEntryOfAnotherSoftwareGivesNothing)
 {
     ASSERT_EQ(sql(QStringLiteral("CREATE TABLE yLOGABC USING 'VXYZ5102' (FILLER CHARACTER(5))")), 0);
     EXPECT_EQ(version(QStringLiteral("ABC")), (QStringList{QString(), QString(), QString()}));
-    // A code is a bound value, never part of the statement.
-    EXPECT_EQ(version(QStringLiteral("' OR 'a' = 'a")), (QStringList{QString(), QString(), QString()}));
 }
 
-TEST_F(Versions, BadArgumentsAreRefused)
+TEST_P(Versions, BadArgumentsAreRefused)
 {
     struct Cas {
         const char* code;
         int16_t majeure, mineure, revision;
         const char* message;
+        bool pervasiveSeulement = false;
     };
     const Cas cas[] = {
         {"VORA", 5, 1, 2, "xLIB_EcrireVersionBD ( Logiciel = 'VORA')"},
@@ -75,9 +90,12 @@ TEST_F(Versions, BadArgumentsAreRefused)
         {"VOR", 10, 1, 2, "xLIB_EcrireVersionBD ( VersionMajeure = 10)"},
         {"VOR", -1, 1, 2, "xLIB_EcrireVersionBD ( VersionMajeure = -1)"},
         {"VOR", 5, 10, 2, "xLIB_EcrireVersionBD ( VersionMineure = 10)"},
-        {"VOR", 5, 1, 100, "xLIB_EcrireVersionBD ( Revision = 100)"},
+        // Two characters of the dictionary entry's location hold the revision.
+        {"VOR", 5, 1, 100, "xLIB_EcrireVersionBD ( Revision = 100)", true},
     };
     for (const Cas& c : cas) {
+        if (c.pervasiveSeulement && serveur)
+            continue;
         boites.clear();
         EXPECT_EQ(xLIB_EcrireVersionBD(QString::fromLatin1(c.code), c.majeure, c.mineure, c.revision), -1) << c.message;
         ASSERT_EQ(boites.calls().size(), 1);
@@ -87,7 +105,7 @@ TEST_F(Versions, BadArgumentsAreRefused)
     EXPECT_EQ(LIB_LireListeLogiciels(logiciels), 0);
 }
 
-TEST_F(Versions, EngineVersionAndKind)
+TEST_F(VersionsPervasive, EngineVersionAndKind)
 {
     struct Cas {
         int16_t majeure, mineure, troisieme;
@@ -129,7 +147,7 @@ TEST_F(Versions, EngineVersionAndKind)
     xql::SetEngineVersion(7, 0, 0, QByteArrayLiteral("NTSV"));
 }
 
-TEST_F(Versions, TheOpeningReadsTheEngineAndChecksTheVersions)
+TEST_F(VersionsPervasive, TheOpeningReadsTheEngineAndChecksTheVersions)
 {
     ASSERT_EQ(LIB_EcrireVersionBD(QStringLiteral("VOR"), 5, 1, 2), 0);
     QString nom = QStringLiteral("BASE");
@@ -142,7 +160,7 @@ TEST_F(Versions, TheOpeningReadsTheEngineAndChecksTheVersions)
     c.VersionMineure = QStringLiteral("1");
     c.VersionRevision = QStringLiteral("2");
     xql::SetEngineVersion(8, 1, 0, QByteArrayLiteral("W32C"));
-    QString u, m, e = dossier, d = dossier, code, chemin;
+    QString u, m, e = emplacement, d = emplacement, code, chemin;
     ASSERT_EQ(LIB_OuvrirBD(nom, u, m, e, d, false, true, true, false, code, chemin), 0);
     EXPECT_EQ(c.VersionMoteurBD, QStringLiteral("8.1"));
     EXPECT_EQ(c.TypeMoteurBD, QStringLiteral("Local"));
@@ -156,4 +174,18 @@ TEST_F(Versions, TheOpeningReadsTheEngineAndChecksTheVersions)
     EXPECT_THROW(LIB_OuvrirBD(nom, u, m, e, d, false, true, true, false, code, chemin), rt::ProgramEnded);
     ASSERT_EQ(boites.calls().size(), 1);
     EXPECT_EQ(boites.calls()[0].prompt, QStringLiteral("L243 = 5.1.3\r\n\r\nL470 = 5.1.2"));
+}
+
+TEST_P(Versions, TheEnginesVersionIsReadAtOpening)
+{
+    if (serveur) {
+        EXPECT_TRUE(ctx().TypeMoteurBD.endsWith(QStringLiteral(", MDAC 2.8"))) << ctx().TypeMoteurBD.toStdString();
+        EXPECT_FALSE(ctx().VersionMoteurBD.isEmpty());
+    } else {
+        EXPECT_EQ(ctx().TypeMoteurBD, QStringLiteral("Serveur NT"));
+        EXPECT_EQ(ctx().VersionMoteurBD, QStringLiteral("7.0"));
+    }
+    QString type;
+    EXPECT_EQ(xLIB_VersionMoteur(type), ctx().VersionMoteurBD);
+    EXPECT_EQ(type, ctx().TypeMoteurBD);
 }

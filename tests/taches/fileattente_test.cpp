@@ -76,6 +76,12 @@ INSTANTIATE_TEST_SUITE_P(Moteurs, FileAttenteMoteurs, ::testing::Values(Moteur::
 // The waiting window's details, on the embedded engine.
 class FileAttente : public AvecFileAttente<DeuxProcessus> {};
 
+// What the server engine shows alone.
+class FileAttenteServeur : public AvecFileAttente<DeuxProcessus> {
+protected:
+    bool surServeur() const override { return true; }
+};
+
 TEST_P(FileAttenteMoteurs, AnEmptyQueueGoesOnAtOnceAndTheTransactionCommitsOrRollsBack)
 {
     const auto pilote = [](frmLIBFileAttente&) {};
@@ -292,4 +298,19 @@ TEST_P(FileAttenteMoteurs, EnteringWithoutATransactionLocksTheRowUntilLeaving)
     EXPECT_TRUE(LIB_SortirFileAttente(QStringLiteral("CALCUL")));
     EXPECT_EQ(xLIB_ReqFileAttente(), REQNULL);
     EXPECT_TRUE(file().isEmpty());
+}
+
+TEST_F(FileAttenteServeur, AFailedCommitIsNotHiddenBehindLeavingTheQueue)
+{
+    EXPECT_EQ(debut(), 0);
+    EXPECT_EQ(fin("ECRIRE"), 0);
+    // No transaction is open any more: the commit fails, the queue is still left.
+    ASSERT_EQ(debut(), 0);
+    QString ecrire = QStringLiteral("ECRIRE");
+    ASSERT_EQ(LIB_TransactionBD(ecrire), 0);
+    EXPECT_EQ(fin("ECRIRE"), 3219);
+    EXPECT_TRUE(file().isEmpty());
+    ASSERT_FALSE(boites.calls().isEmpty());
+    EXPECT_TRUE(boites.calls().last().prompt.contains(QStringLiteral("TypeTrans = ECRIRE")))
+        << boites.calls().last().prompt.toStdString();
 }

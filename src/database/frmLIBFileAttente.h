@@ -1,8 +1,8 @@
 // frmLIBFileAttente: the window a station waits in until its row heads a named queue. It shows
 // who heads the queue (with the seconds since this station first saw that head, when the
 // watchdog is on) and up to nine stations behind, this station marked "*". Its timer reads
-// the queue 1 ms after the window shows, then every 3 seconds; the cancel button and the
-// close box end the wait with -1.
+// the queue afresh (a server cursor would show it as it was) 1 ms after the window shows, then
+// every 3 seconds; the cancel button and the close box end the wait with -1.
 //
 // The watchdog (auto-detection) removes the rows of a head that stayed at the head longer than
 // the delay (30 s, 600 s with AttenteFileProlongee) only when its program no longer runs: its

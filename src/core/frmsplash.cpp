@@ -4,6 +4,7 @@
 #include "core/contexte.h"
 #include "core/conversions.h"
 #include "core/profils.h"
+#include "core/textes.h"
 #include "runtime/controls.h"
 #include "runtime/screen.h"
 
@@ -61,6 +62,7 @@ frmSplash::frmSplash() : rt::Form(QStringLiteral("frmSplash"))
     picInfo = add<rt::PictureBox>(QStringLiteral("picInfo"));
     picInfo->move(1350, 225, 4440, 165);
     picInfo->setBackColor(kBleu);
+    picInfo->setBorderStyle(0);
     picInfo->setVisible(false);
     lblIntroTraitement = etiquette(QStringLiteral("lblIntroTraitement"), 225, 225, 2490, 315, kBlanc, true);
     lblModeDesign = etiquette(QStringLiteral("lblModeDesign"), 225, 600, 4290, 615, kBlanc, false);
@@ -81,6 +83,10 @@ frmSplash::frmSplash() : rt::Form(QStringLiteral("frmSplash"))
 void frmSplash::ShowForm()
 {
     const ContexteLibrairie& c = ctx();
+    // A picture that cannot be had leaves its place empty.
+    setPicture(rt::LoadResPicture(201, rt::vbResBitmap));
+    imgLogicielEnAnglais->setPicture(rt::LoadResPicture(202, rt::vbResBitmap));
+    picInfo->setPicture(rt::LoadResPicture(203, rt::vbResBitmap));
     QString lu;
     LIB_LireProfile(kSection, kCle, QStringLiteral("1"), lu);
     int32_t n = LIB_CLng(lu);
@@ -111,7 +117,7 @@ void frmSplash::ShowForm()
     }
     if (c.ModeDeveloppement) {
         lblModeDesign->setVisible(true);
-        lblModeDesign->setCaption(c.CheminBD.toLower() + QStringLiteral("\r\n") + QString(c.CodeOrganisme));
+        lblModeDesign->setCaption(c.CheminBD.toLower() + LIB_SautLigne(1) + QString(c.CodeOrganisme));
     }
     // LIB_FrmCentrer(dialog, dialog): the form framework's call slots in here.
     setLeft(std::max(0, (rt::Screen().width() - width()) / 2));
@@ -146,27 +152,6 @@ void frmSplash::EffaceIntro()
     unload();
     // Unloading releases the instance: this object ends here.
     std::unique_ptr<frmSplash> fin = std::move(instanceGlobale());
-}
-
-void LIB_AfficheIntro(bool apropos)
-{
-    if (apropos)
-        return; // the about box comes with the standard dialogs
-    frmSplash::instance().ShowForm();
-    ctx().IntroAffichee = true;
-}
-
-void LIB_EffaceIntro()
-{
-    if (frmSplash* s = frmSplash::instanceExistante())
-        s->EffaceIntro();
-    ctx().IntroAffichee = false;
-}
-
-void LIB_AfficheTraitement(const QString& info)
-{
-    if (frmSplash* s = frmSplash::instanceExistante())
-        s->AfficheTraitement(info);
 }
 
 } // namespace vora

@@ -5,6 +5,7 @@
 #include "core/catalogue.h"
 #include "core/conversions.h"
 #include "core/fichiers.h"
+#include "core/intro.h"
 #include "core/message.h"
 #include "core/profils.h"
 #include "core/souris.h"
@@ -186,8 +187,9 @@ int16_t LIB_OuvrirBD(QString& nomBD, QString& usager, QString& motDePasse, QStri
     d.VerifierOuverture = true;
     d.VerifierOrderBy = true;
     d.VerifierRequetes = true;
-    // The start-up screen shows "Ouverture de la base de données" / "Opening database" here
-    // while IntroAffichee holds, once it exists.
+    if (ctx().IntroAffichee)
+        LIB_AfficheTraitement(ctx().LangueUsager == u"ENG" ? QStringLiteral("Opening database")
+                                                           : QStringLiteral("Ouverture de la base de données"));
 
     Ouverture o;
     o.nomBD = nomBD;

@@ -1,9 +1,12 @@
 // The about box: its form, the information it gathers, the read-only text and the support mail.
 #include "core/frmApropos.h"
 
+#include "core/afficher.h"
 #include "core/catalogue.h"
 #include "core/contexte.h"
+#include "core/disposition.h"
 #include "core/fichiers.h"
+#include "core/frmAutoriserAcces.h"
 #include "core/initform.h"
 #include "core/machine.h"
 #include "core/masques.h"
@@ -18,7 +21,6 @@
 #include "runtime/app.h"
 #include "runtime/controls.h"
 
-#include <memory>
 
 namespace vora {
 namespace {
@@ -29,12 +31,6 @@ constexpr int32_t kEcartRangees = 300;
 
 const QString kEntete = QStringLiteral("lblEntete");
 const QString kInfo = QStringLiteral("lblInfo");
-
-std::unique_ptr<frmApropos>& instanceGlobale()
-{
-    static std::unique_ptr<frmApropos> instance;
-    return instance;
-}
 
 QFont gras(QFont police, qreal points = 0)
 {
@@ -49,27 +45,25 @@ QString revision()
     return ctx().LangueUsager == u"FRA" ? QStringLiteral("rév.") : QStringLiteral("rev");
 }
 
-// The access lock opened with the right answer.
+// The access lock opened with the right answer; the lock is unloaded in every case.
 bool accesAutorise()
 {
-    // frmAutoriserAcces (LoadForm, ShowForm, UnloadForm) slots in here; until then nothing
-    // is sent.
-    return false;
+    frmAutoriserAcces& verrou = frmAutoriserAcces::instance();
+    const bool ouvert = verrou.LoadForm() && verrou.ShowForm();
+    verrou.UnloadForm();
+    return ouvert;
 }
 
 } // namespace
 
 frmApropos* frmApropos::instanceExistante()
 {
-    return instanceGlobale().get();
+    return InstanceGlobale<frmApropos>::existante();
 }
 
 frmApropos& frmApropos::instance()
 {
-    std::unique_ptr<frmApropos>& i = instanceGlobale();
-    if (!i)
-        i.reset(new frmApropos());
-    return *i;
+    return InstanceGlobale<frmApropos>::instance();
 }
 
 frmApropos::frmApropos() : rt::Form(QStringLiteral("frmApropos"))
@@ -140,13 +134,11 @@ frmApropos::frmApropos() : rt::Form(QStringLiteral("frmApropos"))
     Text1->setLocked(true);
     Text1->setVisible(false);
 
+    onActivate = [this] { LIB_PosiCurseur(*this, true); };
+    // The close box hides the box as the close button does.
     onQueryUnload = [this](int16_t& cancel, int16_t unloadMode) {
-        // LIB_FrmQueryUnload(Cancel, UnloadMode): the form framework's call slots in here.
-        // The close box hides the box as the close button does.
-        if (unloadMode == rt::vbFormControlMenu) {
-            cancel = 1;
+        if (LIB_FrmQueryUnload(cancel, unloadMode))
             cmdFermer_Click();
-        }
     };
 }
 
@@ -176,7 +168,7 @@ bool frmApropos::LoadForm(bool ChargerLogo)
 void frmApropos::ShowForm()
 {
     const ContexteLibrairie& c = ctx();
-    // LIB_PosiCurseur(box): the form framework's call slots in here.
+    LIB_PosiCurseur(*this);
     lblInfo(0)->setCaption(c.NomWindows);
     if (xLIB_EstPervasive()) {
         // Engine version 4 is the one that Pervasive SQL 7 reports.
@@ -255,8 +247,7 @@ void frmApropos::remplirBaseDonnees()
 
 void frmApropos::cmdFermer_Click()
 {
-    // LIB_FrmBouton(box, cmdFermer): the form framework's call slots in here.
-    hide();
+    LIB_FrmBouton(*this, cmdFermer);
 }
 
 void frmApropos::cmdEnvoyerAvora_Click()
@@ -284,8 +275,7 @@ void frmApropos::cmdEnvoyerAvora_Click()
 void frmApropos::UnloadForm()
 {
     unload();
-    // Unloading releases the instance: this object ends here.
-    std::unique_ptr<frmApropos> fin = std::move(instanceGlobale());
+    InstanceGlobale<frmApropos>::liberer(this); // this object ends here
 }
 
 void frmApropos::ShowTexte(const QString& Texte, const QString& Entete)

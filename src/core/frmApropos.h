@@ -14,6 +14,7 @@
 // own failures.
 #pragma once
 
+#include "core/instanceglobale.h"
 #include "runtime/form.h"
 
 #include <QString>
@@ -63,6 +64,7 @@ public:
     rt::Label* lblInfo(int16_t i) const;
 
 private:
+    friend class InstanceGlobale<frmApropos>;
     frmApropos();
 
     void remplirUsager();

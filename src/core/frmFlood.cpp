@@ -5,7 +5,10 @@
 #include "core/contexte.h"
 #include "core/controles.h"
 #include "core/conversions.h"
+#include "core/afficher.h"
+#include "core/disposition.h"
 #include "core/initform.h"
+#include "core/instanceglobale.h"
 #include "core/message.h"
 #include "core/souris.h"
 #include "core/systeme.h"
@@ -13,10 +16,8 @@
 #include "runtime/controls.h"
 #include "runtime/msgbox.h"
 #include "runtime/screen.h"
-#include "runtime/system.h"
 
 #include <algorithm>
-#include <memory>
 
 namespace vora {
 namespace {
@@ -35,12 +36,6 @@ const QString kTitre = QStringLiteral("lblTitre");
 const QString kInfo = QStringLiteral("lblInfo");
 const QString kPourcent = QStringLiteral("lblPourcent");
 const QString kBarre = QStringLiteral("PrbInfo");
-
-std::unique_ptr<frmFlood>& instanceGlobale()
-{
-    static std::unique_ptr<frmFlood> instance;
-    return instance;
-}
 
 template <class T>
 T* element(const rt::Form& form, const QString& nom, int16_t i)
@@ -91,15 +86,12 @@ QString xLIB_TexteDuree(int32_t s)
 
 frmFlood* frmFlood::instanceExistante()
 {
-    return instanceGlobale().get();
+    return InstanceGlobale<frmFlood>::existante();
 }
 
 frmFlood& frmFlood::instance()
 {
-    std::unique_ptr<frmFlood>& i = instanceGlobale();
-    if (!i)
-        i.reset(new frmFlood());
-    return *i;
+    return InstanceGlobale<frmFlood>::instance();
 }
 
 frmFlood::frmFlood() : rt::Form(QStringLiteral("frmFlood"))
@@ -163,16 +155,10 @@ frmFlood::frmFlood() : rt::Form(QStringLiteral("frmFlood"))
         if (premiereActivation_)
             premiereActivation();
     };
+    // The close box is refused and runs the cancel button; the system's end ends the program.
     onQueryUnload = [this](int16_t& cancel, int16_t unloadMode) {
-        // LIB_FrmQueryUnload(Cancel, UnloadMode): the form framework's call slots in here.
-        // The close box is refused and handled as the cancel button; Windows' end or the
-        // task manager end the program.
-        if (unloadMode == rt::vbFormControlMenu) {
-            cancel = 1;
+        if (LIB_FrmQueryUnload(cancel, unloadMode))
             cmdAnnuler_Click();
-        } else if (unloadMode == rt::vbAppWindows || unloadMode == rt::vbAppTaskManager) {
-            LIB_Fin();
-        }
     };
 }
 
@@ -359,9 +345,7 @@ bool frmFlood::ShowForm()
     premiereActivation_ = true;
     cmdAnnuler->setEnabled(true);
     LIB_Souris(rt::vbArrowHourglass);
-    // LIB_FrmCentrer(panel, panel): the form framework's call slots in here.
-    setLeft(std::max(0, (rt::Screen().width() - width()) / 2));
-    setTop(std::max(0, (rt::Screen().height() - height()) / 2));
+    LIB_FrmCentrer(*this, *this);
     secondes_ = 0;
     tmrFlood->setEnabled(tempsRestant_);
     int32_t largeur = 0;
@@ -386,12 +370,9 @@ void frmFlood::premiereActivation()
 
 void frmFlood::cmdAnnuler_Click()
 {
-    // LIB_FrmDisponible(panel, False, cmdAnnuler): the form framework's call slots in here.
-    if (!cmdAnnuler->enabled() || occupe_) {
-        rt::Beep();
+    // A second click while the question is open only beeps.
+    if (!LIB_FrmDisponible(*this, false, cmdAnnuler))
         return;
-    }
-    occupe_ = true;
     const bool chrono = tmrFlood->enabled();
     tmrFlood->setEnabled(false);
     if (LIB_Message(caption(), 14, EntLib(20), rt::vbYesNo + rt::vbQuestion) == rt::vbYes) {
@@ -399,16 +380,14 @@ void frmFlood::cmdAnnuler_Click()
         cmdAnnuler->setEnabled(false);
     }
     tmrFlood->setEnabled(chrono);
-    // LIB_FrmDisponible(panel, True): the form framework's call slots in here.
-    occupe_ = false;
+    LIB_FrmDisponible(*this, true);
 }
 
 void frmFlood::UnloadForm()
 {
     charge_ = false;
     unload();
-    // Unloading releases the instance: this object ends here.
-    std::unique_ptr<frmFlood> fin = std::move(instanceGlobale());
+    InstanceGlobale<frmFlood>::liberer(this); // this object ends here
 }
 
 } // namespace vora

@@ -20,6 +20,7 @@
 // caller's faults and are not checked.
 #pragma once
 
+#include "core/instanceglobale.h"
 #include "runtime/form.h"
 
 #include <QString>
@@ -92,6 +93,7 @@ public:
     int32_t secondesEcoulees() const { return secondes_; }
 
 private:
+    friend class InstanceGlobale<frmFlood>;
     frmFlood();
 
     int16_t chercher(const QString& code) const;
@@ -117,7 +119,6 @@ private:
     std::array<std::pair<QString, QString>, kNbLignes> lignes_;
     int32_t secondes_ = 0;
     bool averti_ = false;
-    bool occupe_ = false; // the cancel question is open
 };
 
 // The duration of a number of seconds in words: days, hours, minutes and seconds as the

@@ -3,27 +3,21 @@
 
 #include "core/contexte.h"
 #include "core/conversions.h"
+#include "core/disposition.h"
 #include "core/profils.h"
 #include "core/textes.h"
 #include "runtime/controls.h"
-#include "runtime/screen.h"
 
 #include <QFont>
 #include <QWidget>
+#include <algorithm>
 #include <cmath>
-#include <memory>
 
 namespace vora {
 namespace {
 
 constexpr int32_t kBleu = 0x800000;
 constexpr int32_t kBlanc = 0xFFFFFF;
-
-std::unique_ptr<frmSplash>& instanceGlobale()
-{
-    static std::unique_ptr<frmSplash> instance;
-    return instance;
-}
 
 const QString kSection = QStringLiteral("AFFICHAGE");
 const QString kCle = QStringLiteral("NbItemProjet");
@@ -32,15 +26,12 @@ const QString kCle = QStringLiteral("NbItemProjet");
 
 frmSplash* frmSplash::instanceExistante()
 {
-    return instanceGlobale().get();
+    return InstanceGlobale<frmSplash>::existante();
 }
 
 frmSplash& frmSplash::instance()
 {
-    std::unique_ptr<frmSplash>& i = instanceGlobale();
-    if (!i)
-        i.reset(new frmSplash());
-    return *i;
+    return InstanceGlobale<frmSplash>::instance();
 }
 
 frmSplash::frmSplash() : rt::Form(QStringLiteral("frmSplash"))
@@ -119,9 +110,7 @@ void frmSplash::ShowForm()
         lblModeDesign->setVisible(true);
         lblModeDesign->setCaption(c.CheminBD.toLower() + LIB_SautLigne(1) + QString(c.CodeOrganisme));
     }
-    // LIB_FrmCentrer(dialog, dialog): the form framework's call slots in here.
-    setLeft(std::max(0, (rt::Screen().width() - width()) / 2));
-    setTop(std::max(0, (rt::Screen().height() - height()) / 2));
+    LIB_FrmCentrer(*this, *this);
     show();
     refresh();
 }
@@ -150,8 +139,7 @@ void frmSplash::EffaceIntro()
     lblIntroTraitement->setCaption(QString());
     LIB_EcrireProfile(kSection, kCle, QString::number(std::max<int16_t>(nombreEtapes_, 1)));
     unload();
-    // Unloading releases the instance: this object ends here.
-    std::unique_ptr<frmSplash> fin = std::move(instanceGlobale());
+    InstanceGlobale<frmSplash>::liberer(this); // this object ends here
 }
 
 } // namespace vora

@@ -6,6 +6,7 @@
 // The module routines that show it, report on it and clear it are in intro.h.
 #pragma once
 
+#include "core/instanceglobale.h"
 #include "core/intro.h"
 #include "runtime/form.h"
 
@@ -48,6 +49,7 @@ public:
     int16_t nombreEtapes() const { return nombreEtapes_; }
 
 private:
+    friend class InstanceGlobale<frmSplash>;
     frmSplash();
 
     int16_t pas_ = 1;

@@ -205,20 +205,23 @@ bool frmFlood::LoadForm(TraitementMassif& TProcAppelant, const QString& TitreFor
     return true;
 }
 
-int16_t frmFlood::chercher(const QString& code) const
+int16_t frmFlood::rangee(const QString& code) const
 {
     for (int16_t n = 0; n < nbLignes_; ++n)
         if (lignes_.at(size_t(n)).first == code)
-            return int16_t(lignes_.at(size_t(n)).second.toShort());
+            return n;
     return -1;
+}
+
+int16_t frmFlood::chercher(const QString& code) const
+{
+    const int16_t n = rangee(code);
+    return n < 0 ? int16_t(-1) : lignes_.at(size_t(n)).second.toShort();
 }
 
 int32_t frmFlood::ajouterLigne(const QString& code)
 {
-    bool existe = false;
-    for (int16_t n = 0; n < nbLignes_ && !existe; ++n)
-        existe = lignes_.at(size_t(n)).first == code;
-    if (existe) {
+    if (rangee(code) >= 0) {
         LIB_Message(code + QStringLiteral(" : existe déjà"), 12);
         LIB_Fin();
         return -1;
@@ -290,6 +293,8 @@ rt::Label* frmFlood::CtrlLabel(const QString& Code) const
 void frmFlood::AfficheLabel(const QString& Code, const QString& Valeur)
 {
     rt::Label* info = CtrlLabel(Code);
+    if (!info)
+        return;
     info->setCaption(Valeur);
     info->refresh();
     LIB_DoEvents();
@@ -298,6 +303,8 @@ void frmFlood::AfficheLabel(const QString& Code, const QString& Valeur)
 void frmFlood::AfficheFlood(const QString& Code, int32_t NbFait, int32_t NbEnr)
 {
     const int16_t i = chercher(Code);
+    if (i < 0)
+        return;
     int32_t p = 0;
     if (NbFait > 0 && NbEnr > 0)
         p = LIB_CLng(QVariant(double(NbFait) / double(NbEnr) * 100.0));

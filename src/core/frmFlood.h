@@ -16,8 +16,8 @@
 // open is not counted.
 // Failures: a code added twice shows "<code> : existe déjà" (kind 12) and ends the program;
 // 106 % or more on a bar is shown as 100 % with, in development mode, the warning
-// "frmFlood  > 100%" (kind -2) once per panel. A 22nd line, or a code never added, are the
-// caller's faults and are not checked.
+// "frmFlood  > 100%" (kind -2) once per panel. A code never added is ignored (CtrlLabel
+// gives nullptr); a 22nd line, or a code of the other kind, are the caller's faults.
 #pragma once
 
 #include "core/instanceglobale.h"
@@ -74,7 +74,7 @@ public:
     void InitFlood(const QString& Code, const QString& Entete);
     void AfficheLabel(const QString& Code, const QString& Valeur);
     void AfficheFlood(const QString& Code, int32_t NbFait, int32_t NbEnr);
-    // The value label of a text line, for the caller's other settings.
+    // The value label of a text line, for the caller's other settings (nullptr for no line).
     rt::Label* CtrlLabel(const QString& Code) const;
 
     // Controls (arrays as their element 0; the others through control()).
@@ -96,6 +96,9 @@ private:
     friend class InstanceGlobale<frmFlood>;
     frmFlood();
 
+    // The line's row in the table, or -1.
+    int16_t rangee(const QString& code) const;
+    // The line's index among the lines of its kind, or -1.
     int16_t chercher(const QString& code) const;
     // Loads and places the heading of a new line; its top, or -1 for a code already there.
     int32_t ajouterLigne(const QString& code);

@@ -1,6 +1,7 @@
 // The about box: its rows with and without a database (a real engine folder), the user read
 // from ZUREDE01, the executable's entry, and the read-only text box.
 #include "../database/moteur.h"
+#include "logiciel.h"
 #include "core/frmApropos.h"
 #include "core/intro.h"
 #include "runtime/app.h"
@@ -42,12 +43,7 @@ protected:
         c.NomWindows = s("Linux 6.1");
         c.CodeUsager = s("JTREMB");
         c.CodeOrganisme = s("ORG1");
-        c.TitreApplication = s("Paie");
-        c.TitreLong = s("Gestion de la paie");
-        c.NomLogiciel = s("Paie");
-        c.VersionMajeure = s("5");
-        c.VersionMineure = s("2");
-        c.VersionRevision = s("17");
+        decrireLogicielPaie(c);
         c.VersionMoteurBD = s("8.5");
         c.TypeMoteurBD = s("Local");
         // A French-Canadian workstation: day-month-year with "-", blank thousands.

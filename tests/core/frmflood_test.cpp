@@ -142,6 +142,17 @@ TEST_F(Panneau, ACodeAddedTwiceEndsTheProgram)
     EXPECT_EQ(boites.calls()[0].prompt, s("X : existe déjà"));
 }
 
+TEST_F(Panneau, ACodeNeverAddedChangesNothing)
+{
+    frmFlood& f = charger(travail);
+    f.InitFlood(s("A"), s("A"));
+    f.AfficheFlood(s("Z"), 1, 2);
+    f.AfficheLabel(s("Z"), s("x"));
+    EXPECT_EQ(f.CtrlLabel(s("Z")), nullptr);
+    EXPECT_EQ(f.lblPourcent(0)->caption(), s("0%"));
+    EXPECT_TRUE(boites.calls().isEmpty());
+}
+
 struct CasPourcent {
     int32_t fait, total;
     const char* legende;

@@ -1,6 +1,7 @@
 // The start-up screen: what it shows, its loading strip and the step count kept between
 // start-ups, and the progress that the opening of a real database writes on it.
 #include "../database/moteur.h"
+#include "logiciel.h"
 #include "core/frmsplash.h"
 #include "core/intro.h"
 #include "core/profils.h"
@@ -89,12 +90,7 @@ TEST_F(Demarrage, ShowsABorderlessScreenWithoutWaitingAndClearsIt)
 TEST_F(Demarrage, NamesTheSoftwareOfAnotherProductAndTheDevelopersDatabase)
 {
     ContexteLibrairie& c = ctx();
-    c.TitreApplication = s("Paie");
-    c.TitreLong = s("Gestion de la paie");
-    c.NomLogiciel = s("Paie");
-    c.VersionMajeure = s("5");
-    c.VersionMineure = s("2");
-    c.VersionRevision = s("17");
+    decrireLogicielPaie(c);
     c.LangueUsager = s("ENG");
     c.ModeDeveloppement = true;
     c.CheminBD = s("/Donnees/PAIE/");

@@ -2,15 +2,14 @@
 // through the mail dialog and the fixture's SMTP server on 127.0.0.1, only once the access
 // lock was opened with the right answer.
 #include "../core/dialogues.h"
-#include "../core/environnement.h"
-#include "smtp_mailbox.h"
+#include "../core/logiciel.h"
+#include "envoismtp.h"
 
 #include "core/frmApropos.h"
 #include "core/frmAutoriserAcces.h"
 #include "core/intro.h"
 #include "runtime/controls.h"
 
-#include <QDirIterator>
 #include <QUuid>
 #include <functional>
 
@@ -20,9 +19,8 @@ namespace {
 
 QString s(const char* t) { return QString::fromUtf8(t); }
 
-class AproposCourriel : public EnvironnementLibrairie {
+class AproposCourriel : public EnvoiSmtp {
 protected:
-    wstest::SmtpFacts faits;
     rt::FormShownHook avant;
     // The key's answer, the wrong one, or cancel (empty).
     std::function<void(frmAutoriserAcces&)> repondre;
@@ -31,25 +29,11 @@ protected:
 
     void SetUp() override
     {
-        EnvironnementLibrairie::SetUp();
-        chargerCatalogueLibrairie();
-        faits = wstest::SmtpFacts::read(QStringLiteral(VORA_SMTP_ENV));
-        ASSERT_NE(faits.port, 0) << "no smtp fixture facts in " << VORA_SMTP_ENV;
-        ASSERT_EQ(faits.host, "127.0.0.1");
+        EnvoiSmtp::SetUp();
         ecrire(s("VORA.INI"), "[REGLAGES]\r\nCleAutorisationAcces=cle-de-test\r\n"
                               "CourrielSupportAPropos=apropos@vora.example\r\n");
         ContexteLibrairie& c = ctx();
-        c.LangueUsager = s("FRA");
-        c.ServeurCourrielDefaut = s("127.0.0.1");
-        c.PortSMTP = faits.port;
-        c.CourrielExpediteurDefaut = s("jorel@vora.example");
-        c.PrefixeProduit = s("VOR");
-        c.TitreApplication = s("Paie");
-        c.TitreLong = s("Gestion de la paie");
-        c.NomLogiciel = s("Paie");
-        c.VersionMajeure = s("5");
-        c.VersionMineure = s("2");
-        c.VersionRevision = s("17");
+        decrireLogicielPaie(c);
         c.NomWindows = s("Linux");
         c.CodeUsager = s("JTREMB");
         c.CodeOrganisme = marque; // tells this test's mail apart
@@ -74,7 +58,7 @@ protected:
     void TearDown() override
     {
         rt::setFormShownHook(avant);
-        EnvironnementLibrairie::TearDown();
+        EnvoiSmtp::TearDown();
     }
 
     static void taper(frmAutoriserAcces& f, const QString& reponse)
@@ -84,18 +68,6 @@ protected:
         test::taper(f.txtMotDePasse, reponse);
         test::touche(f.txtMotDePasse, Qt::Key_Return); // the default button
     }
-
-    // The message that the server stored with the test's mark in it; empty when none.
-    QByteArray courriel() const
-    {
-        QDirIterator it(faits.mailDir, {s("message-*.eml")}, QDir::Files, QDirIterator::Subdirectories);
-        while (it.hasNext()) {
-            const QByteArray contenu = wstest::readFile(it.next());
-            if (contenu.contains(marque.toUtf8()))
-                return contenu;
-        }
-        return {};
-    }
 };
 
 TEST_F(AproposCourriel, TheRightAnswerSendsTheBoxToTheSupportAddress)
@@ -103,7 +75,7 @@ TEST_F(AproposCourriel, TheRightAnswerSendsTheBoxToTheSupportAddress)
     repondre = [](frmAutoriserAcces& f) { taper(f, f.Solution(f.cle())); };
     LIB_AfficheIntro(true);
     EXPECT_EQ(verrous, 1);
-    const QByteArray mail = courriel();
+    const QByteArray mail = courrielAvec(marque);
     ASSERT_FALSE(mail.isEmpty()) << "no mail holds " << marque.toStdString();
     EXPECT_TRUE(mail.startsWith("From: \"JTREMB\" <jorel@vora.example>\r\n")) << mail.toStdString();
     EXPECT_TRUE(mail.contains("\r\nTo: apropos@vora.example\r\n"));
@@ -124,7 +96,7 @@ TEST_F(AproposCourriel, AWrongAnswerThenCancelSendsNothing)
     };
     LIB_AfficheIntro(true);
     EXPECT_EQ(verrous, 1);
-    EXPECT_TRUE(courriel().isEmpty());
+    EXPECT_TRUE(courrielAvec(marque).isEmpty());
     ASSERT_EQ(boites.calls().size(), 1);
     EXPECT_EQ(boites.calls().at(0).prompt, s("L298"));
 }
@@ -133,7 +105,7 @@ TEST_F(AproposCourriel, CancellingTheLockSendsNothing)
 {
     LIB_AfficheIntro(true);
     EXPECT_EQ(verrous, 1);
-    EXPECT_TRUE(courriel().isEmpty());
+    EXPECT_TRUE(courrielAvec(marque).isEmpty());
     EXPECT_TRUE(boites.calls().isEmpty());
 }
 

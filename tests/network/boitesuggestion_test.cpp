@@ -1,13 +1,11 @@
 // The suggestion box sending through the mail dialog: to the fixture's SMTP server on
 // 127.0.0.1, and to a port where nobody listens (the text stays in the box).
 #include "../core/dialogues.h"
-#include "../core/environnement.h"
-#include "smtp_mailbox.h"
+#include "envoismtp.h"
 
 #include "core/frmBoiteSuggestion.h"
 #include "runtime/controls.h"
 
-#include <QDirIterator>
 #include <QTcpServer>
 #include <QUuid>
 
@@ -17,25 +15,14 @@ namespace {
 
 QString s(const char* t) { return QString::fromUtf8(t); }
 
-class SuggestionCourriel : public EnvironnementLibrairie {
+class SuggestionCourriel : public EnvoiSmtp {
 protected:
-    wstest::SmtpFacts faits;
-
     void SetUp() override
     {
-        EnvironnementLibrairie::SetUp();
-        chargerCatalogueLibrairie();
-        faits = wstest::SmtpFacts::read(QStringLiteral(VORA_SMTP_ENV));
-        ASSERT_NE(faits.port, 0) << "no smtp fixture facts in " << VORA_SMTP_ENV;
-        ASSERT_EQ(faits.host, "127.0.0.1");
+        EnvoiSmtp::SetUp();
         ecrire(s("VORA.INI"), "[REGLAGES]\r\nCourrielsSupport.VOR=support@vora.example\r\n");
         rt::App().setExeName(s("VORPAIE"));
         ContexteLibrairie& c = ctx();
-        c.LangueUsager = s("FRA");
-        c.ServeurCourrielDefaut = s("127.0.0.1");
-        c.PortSMTP = faits.port;
-        c.CourrielExpediteurDefaut = s("jorel@vora.example");
-        c.PrefixeProduit = s("VOR");
         c.TitreLong = s("Paie");
         c.CodeOrganisme = s("123456");
         c.NomOrganisme = s("Nord");
@@ -62,18 +49,6 @@ protected:
             },
             s("frmBoiteSuggestion"));
         LIB_BoiteSuggestion();
-    }
-
-    // The message that the server stored with `marque` in it; empty when none.
-    QByteArray courrielAvec(const QString& marque) const
-    {
-        QDirIterator it(faits.mailDir, {s("message-*.eml")}, QDir::Files, QDirIterator::Subdirectories);
-        while (it.hasNext()) {
-            const QByteArray contenu = wstest::readFile(it.next());
-            if (contenu.contains(marque.toUtf8()))
-                return contenu;
-        }
-        return {};
     }
 };
 

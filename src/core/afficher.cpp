@@ -8,6 +8,7 @@
 #include "core/conversions.h"
 #include "core/disposition.h"
 #include "core/fichiers.h"
+#include "core/initform.h"
 #include "core/profils.h"
 #include "core/reglages.h"
 #include "core/systeme.h"
@@ -33,16 +34,6 @@ bool& fermetureNotee()
 {
     static bool notee = false;
     return notee;
-}
-
-QString cle(const rt::Form& form, const char* nom)
-{
-    return LIB_LireTag(form.tag(), QLatin1String(nom));
-}
-
-void ecrireCle(rt::Form& form, const char* nom, const QString& valeur)
-{
-    form.setTag(LIB_EcrireTag(form.tag(), QLatin1String(nom), valeur));
 }
 
 bool programmeSysteme(const QString& code)
@@ -211,15 +202,15 @@ bool LIB_FrmDisponible(rt::Form& form, bool liberer, const rt::Control* controle
         return false;
     }
     if (liberer) {
-        ecrireCle(form, "frmDisponible", QStringLiteral("1"));
+        xLIB_EcrireCleForm(form, QStringLiteral("frmDisponible"), QStringLiteral("1"));
         return true;
     }
-    if (cle(form, "frmDisponible") == u"0") {
+    if (LIB_LireTag(form.tag(), QStringLiteral("frmDisponible")) == u"0") {
         rt::Beep();
         return false;
     }
     if (verrouiller)
-        ecrireCle(form, "frmDisponible", QStringLiteral("0"));
+        xLIB_EcrireCleForm(form, QStringLiteral("frmDisponible"), QStringLiteral("0"));
     return true;
 }
 

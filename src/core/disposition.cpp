@@ -5,6 +5,7 @@
 #include "core/contexte.h"
 #include "core/controles.h"
 #include "core/conversions.h"
+#include "core/initform.h"
 #include "core/message.h"
 #include "core/profils.h"
 #include "runtime/form.h"
@@ -20,19 +21,9 @@ namespace vora {
 
 namespace {
 
-QString cle(const rt::Form& form, const char* nom)
-{
-    return LIB_LireTag(form.tag(), QLatin1String(nom));
-}
-
-void ecrireCle(rt::Form& form, const char* nom, const QString& valeur)
-{
-    form.setTag(LIB_EcrireTag(form.tag(), QLatin1String(nom), valeur));
-}
-
 float nombre(const rt::Form& form, const char* nom)
 {
-    return LIB_CSng(cle(form, nom));
+    return LIB_CSng(LIB_LireTag(form.tag(), QLatin1String(nom)));
 }
 
 // Set while LIB_FrmResize applies a resize, so that the Resize event it causes is skipped;
@@ -173,8 +164,8 @@ bool LIB_FrmResize(rt::Form& form, float hauteurMinimum, float largeurMinimum)
         form.setWidth(largeur);
     if (form.height() != hauteur)
         form.setHeight(hauteur);
-    ecrireCle(form, "FRMWIDTH", LIB_CStr(QVariant(float(largeur))));
-    ecrireCle(form, "FRMHEIGHT", LIB_CStr(QVariant(float(hauteur))));
+    xLIB_EcrireCleForm(form, QStringLiteral("FRMWIDTH"), xLIB_TexteTaille(largeur));
+    xLIB_EcrireCleForm(form, QStringLiteral("FRMHEIGHT"), xLIB_TexteTaille(hauteur));
     return true;
 }
 
@@ -196,10 +187,10 @@ void LIB_FrmCentrer(rt::Form& form, const rt::Form& reference, bool vertical, bo
 void LIB_PosiCurseur(rt::Form& form, bool activation)
 {
     if (!activation) {
-        ecrireCle(form, "FRMPOSICUR", QStringLiteral("0"));
+        xLIB_EcrireCleForm(form, QStringLiteral("FRMPOSICUR"), QStringLiteral("0"));
         return;
     }
-    const QString etat = cle(form, "FRMPOSICUR");
+    const QString etat = LIB_LireTag(form.tag(), QStringLiteral("FRMPOSICUR"));
     if (etat.isEmpty()) {
         if (ctx().ModeDeveloppement)
             LIB_Message(form.name() + QStringLiteral(" / LIB_PosiCurseur('Activate' non initialisé)"), -2);
@@ -243,7 +234,7 @@ void LIB_PosiCurseur(rt::Form& form, bool activation)
         if (suivant)
             suivant->setFocus();
     }
-    ecrireCle(form, "FRMPOSICUR", QStringLiteral("-1"));
+    xLIB_EcrireCleForm(form, QStringLiteral("FRMPOSICUR"), QStringLiteral("-1"));
 }
 
 void LIB_Onglet(rt::Form& form, rt::Control* onglets)

@@ -19,25 +19,15 @@ namespace vora {
 
 namespace {
 
-void ecrireCle(rt::Form& form, const QString& cle, const QString& valeur)
-{
-    form.setTag(LIB_EcrireTag(form.tag(), cle, valeur));
-}
-
-QString taille(int32_t twips)
-{
-    return LIB_CStr(QVariant(float(twips)));
-}
-
 // Width and height of a sizable form; the design size is noted only once.
 void noterTaille(rt::Form& form)
 {
-    ecrireCle(form, QStringLiteral("FRMWIDTH"), taille(form.width()));
-    ecrireCle(form, QStringLiteral("FRMHEIGHT"), taille(form.height()));
+    xLIB_EcrireCleForm(form, QStringLiteral("FRMWIDTH"), xLIB_TexteTaille(form.width()));
+    xLIB_EcrireCleForm(form, QStringLiteral("FRMHEIGHT"), xLIB_TexteTaille(form.height()));
     if (LIB_LireTag(form.tag(), QStringLiteral("INITWIDTH")).isEmpty())
-        ecrireCle(form, QStringLiteral("INITWIDTH"), taille(form.width()));
+        xLIB_EcrireCleForm(form, QStringLiteral("INITWIDTH"), xLIB_TexteTaille(form.width()));
     if (LIB_LireTag(form.tag(), QStringLiteral("INITHEIGHT")).isEmpty())
-        ecrireCle(form, QStringLiteral("INITHEIGHT"), taille(form.height()));
+        xLIB_EcrireCleForm(form, QStringLiteral("INITHEIGHT"), xLIB_TexteTaille(form.height()));
 }
 
 // The note items and the hook go in once: a form already hooked keeps its menu as it is.
@@ -66,6 +56,16 @@ void construireMenuAide(const QList<rt::Menu*>& menuAide)
 
 } // namespace
 
+void xLIB_EcrireCleForm(rt::Form& form, const QString& cle, const QString& valeur)
+{
+    form.setTag(LIB_EcrireTag(form.tag(), cle, valeur));
+}
+
+QString xLIB_TexteTaille(int32_t twips)
+{
+    return LIB_CStr(QVariant(float(twips)));
+}
+
 void xLIB_FrmIcone(rt::Form& form)
 {
     const int16_t bordure = form.borderStyle();
@@ -91,7 +91,7 @@ void LIB_InitForm(rt::Form& form, const QVariant& centrer, const QList<rt::Menu*
         xLIB_PreparerControle(form, controles.at(i), i, fonction, modeAcces, preparation);
 
     if (preparation.nbOnglets == 1) {
-        ecrireCle(form, QStringLiteral("ONGCTRL"), preparation.listeOnglets);
+        xLIB_EcrireCleForm(form, QStringLiteral("ONGCTRL"), preparation.listeOnglets);
         LIB_Onglet(form, controles.at(preparation.onglets[0]));
     }
 
@@ -99,7 +99,7 @@ void LIB_InitForm(rt::Form& form, const QVariant& centrer, const QList<rt::Menu*
         noterTaille(form);
 
     if (!preparation.listeSauvegarde.isEmpty())
-        ecrireCle(form, QStringLiteral("LSTCTRLECR"), preparation.listeSauvegarde);
+        xLIB_EcrireCleForm(form, QStringLiteral("LSTCTRLECR"), preparation.listeSauvegarde);
 
     // A restored position that leaves Top + Left as they were counts as no position.
     const float place = float(form.top()) + float(form.left());

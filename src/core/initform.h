@@ -29,6 +29,11 @@ void LIB_InitForm(rt::Form& form, const QVariant& centrer, const QList<rt::Menu*
 // The same, with the centre switch as a Boolean and no help menu by default.
 void LIB_InitFormSimple(rt::Form& form, bool centrer, int32_t modeAcces, const QList<rt::Menu*>& menuAide = {});
 
+// Writes a key of the form's Tag (its value replaced in place, or the pair appended).
+void xLIB_EcrireCleForm(rt::Form& form, const QString& cle, const QString& valeur);
+// A size in twips as the form's keys hold it: the shortest text of the single-precision number.
+QString xLIB_TexteTaille(int32_t twips);
+
 // Icon 102 for a fixed single or sizable form, no icon for every other border style.
 void xLIB_FrmIcone(rt::Form& form);
 

@@ -3,7 +3,7 @@
 
 #include "core/contexte.h"
 #include "core/conversions.h"
-#include "core/intro.h"
+#include "core/frmsplash.h"
 #include "core/message.h"
 #include "core/textes.h"
 #include "database/analyse.h"

@@ -123,6 +123,17 @@ TEST_F(Affichage, MissingMessageProgramIsReportedAndTheWindowHiddenStill)
     EXPECT_EQ(messages(), QStringList({application + s("VORMES32.EXE")}));
 }
 
+TEST_F(Affichage, TheClockPassingMidnightCountsAsElapsed)
+{
+    ecrire(s("VORA.INI"), "[REGLAGES]\r\nProgrammeMessageFermeture=" + dossier.filePath(s("absent")).toUtf8() + "\r\n");
+    poser(requete());
+    horloge.clock().set(QDateTime(QDate(2026, 12, 14), QTime(23, 59, 50)));
+    PiloteAttente pilote(horloge.clock(), form, {[&] { horloge.clock().advance(20000); }});
+    pilote.afficher();
+    EXPECT_FALSE(pilote.cacheeParLePilote());
+    EXPECT_EQ(messages(), QStringList({dossier.filePath(s("absent"))}));
+}
+
 TEST_F(Affichage, SystemProgramsAndTheMenuModeNeverLook)
 {
     struct Cas { const char* projet; const char* menu; };

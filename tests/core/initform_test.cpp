@@ -125,6 +125,10 @@ TEST_F(InitForm, HelpMenuBuiltOnlyFromAMenuArray)
     EXPECT_EQ(form.controlArray(s("mnuAide")).size(), 1);
     LIB_InitFormSimple(form, false, 0, {aide});
     EXPECT_EQ(form.controlArray(s("mnuAide")).size(), 7);
+    // Prepared again: the items already there are kept, none is added.
+    LIB_InitFormSimple(form, false, 0, {aide});
+    EXPECT_EQ(form.controlArray(s("mnuAide")).size(), 7);
+    EXPECT_TRUE(boites.calls().isEmpty());
 }
 
 TEST_F(InitForm, OneTabControlHasItsHiddenPagesSwitchedOffAtOnce)

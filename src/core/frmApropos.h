@@ -14,7 +14,7 @@
 // own failures.
 #pragma once
 
-#include "core/instanceglobale.h"
+#include "core/dialogue.h"
 #include "runtime/form.h"
 
 #include <QString>

@@ -8,7 +8,7 @@
 #include "core/afficher.h"
 #include "core/disposition.h"
 #include "core/initform.h"
-#include "core/instanceglobale.h"
+#include "core/dialogue.h"
 #include "core/message.h"
 #include "core/souris.h"
 #include "core/systeme.h"
@@ -96,14 +96,9 @@ frmFlood& frmFlood::instance()
 
 frmFlood::frmFlood() : rt::Form(QStringLiteral("frmFlood"))
 {
-    setBorderStyle(rt::vbFixedDialog);
+    xPreparerDialogueFixe(*this, QStringLiteral("VORA"), 6525, 2145);
     setControlBox(false);
-    setMinButton(false);
-    setMaxButton(false);
-    setShowInTaskbar(false);
     setBackColor(kBlanc);
-    setCaption(QStringLiteral("VORA"));
-    move(0, 0, 6525, 2145);
 
     picLogo = add<rt::PictureBox>(QStringLiteral("picLogo"));
     picLogo->move(75, 75, 495, 495);

@@ -20,7 +20,7 @@
 // gives nullptr); a 22nd line, or a code of the other kind, are the caller's faults.
 #pragma once
 
-#include "core/instanceglobale.h"
+#include "core/dialogue.h"
 #include "runtime/form.h"
 
 #include <QString>

@@ -6,7 +6,7 @@
 // The module routines that show it, report on it and clear it are in intro.h.
 #pragma once
 
-#include "core/instanceglobale.h"
+#include "core/dialogue.h"
 #include "core/intro.h"
 #include "runtime/form.h"
 

@@ -42,8 +42,7 @@ int32_t pourcentage(const rt::Control* controle, double fait, double total)
 void LIB_PanFlood(rt::Control* controle, double fait, double total, rt::Label* etiquette)
 {
     const int32_t p = pourcentage(controle, fait, total);
-    // The run time's own type name: a 3-D panel is an "SSPanel" whatever its C++ class.
-    const QString type = controle->typeName();
+    const QString type = xLIB_NomType(controle);
     if (type.compare(QStringLiteral("SSPanel"), Qt::CaseInsensitive) == 0) {
         auto* panneau = static_cast<rt::Panel3D*>(controle);
         if (panneau->floodPercent() == p)

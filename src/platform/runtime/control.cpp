@@ -362,6 +362,9 @@ bool Control::handleMouse(QObject* watched, QEvent* event)
     auto* widget = qobject_cast<QWidget*>(watched);
     if (!widget || !widget_ || (widget != widget_ && !widget_->isAncestorOf(widget)))
         return false;
+    // A container sees its children's widgets too: their clicks are theirs.
+    if (Control::of(widget) != this)
+        return false;
     auto* mouse = static_cast<QMouseEvent*>(event);
     const QPointF at = widget == widget_ ? mouse->position() : widget->mapTo(widget_, mouse->position());
     const int16_t button = vbButton(mouse->button());

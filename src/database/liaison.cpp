@@ -103,7 +103,8 @@ QString xLIB_SansPrefixeTable(const QString& nom)
 
 void LIB_PreparerCtrl(int16_t noRequete, const QVariant& champ, rt::Control* boite, bool& accepte, int16_t codeTouche)
 {
-    if (!xLIB_TypeOf(boite, QStringLiteral("MaskEdBox"), QStringLiteral("LIB_PreparerCtrl"), true))
+    auto* masque = qobject_cast<rt::MaskEdBox*>(boite);
+    if (!xLIB_TypeOf(boite, QStringLiteral("MaskEdBox"), QStringLiteral("LIB_PreparerCtrl"), true) || !masque)
         return;
     if (!xLIB_VerifierCompilation(noRequete))
         return;
@@ -122,7 +123,6 @@ void LIB_PreparerCtrl(int16_t noRequete, const QVariant& champ, rt::Control* boi
     if (!desc.NomMasque.isEmpty())
         ecrire("MASQUE", desc.NomMasque);
 
-    auto* masque = static_cast<rt::MaskEdBox*>(boite);
     accepte = true;
     QString caracteres;   // empty: any character
     switch (d.Type) {

@@ -1,14 +1,17 @@
 #include "core/initform.h"
 
 #include "core/acces.h"
+#include "core/aide.h"
 #include "core/catalogue.h"
 #include "core/contexte.h"
 #include "core/controles.h"
 #include "core/conversions.h"
+#include "core/disposition.h"
 #include "core/menusysteme.h"
 #include "core/preparationcontroles.h"
 #include "core/profils.h"
 #include "runtime/form.h"
+#include "runtime/menu.h"
 #include "runtime/resources.h"
 #include "winapi/vbvalues.h"
 
@@ -16,25 +19,15 @@ namespace vora {
 
 namespace {
 
-void ecrireCle(rt::Form& form, const QString& cle, const QString& valeur)
-{
-    form.setTag(LIB_EcrireTag(form.tag(), cle, valeur));
-}
-
-QString taille(int32_t twips)
-{
-    return LIB_CStr(QVariant(float(twips)));
-}
-
 // Width and height of a sizable form; the design size is noted only once.
 void noterTaille(rt::Form& form)
 {
-    ecrireCle(form, QStringLiteral("FRMWIDTH"), taille(form.width()));
-    ecrireCle(form, QStringLiteral("FRMHEIGHT"), taille(form.height()));
+    xLIB_EcrireCleForm(form, QStringLiteral("FRMWIDTH"), xLIB_TexteTaille(form.width()));
+    xLIB_EcrireCleForm(form, QStringLiteral("FRMHEIGHT"), xLIB_TexteTaille(form.height()));
     if (LIB_LireTag(form.tag(), QStringLiteral("INITWIDTH")).isEmpty())
-        ecrireCle(form, QStringLiteral("INITWIDTH"), taille(form.width()));
+        xLIB_EcrireCleForm(form, QStringLiteral("INITWIDTH"), xLIB_TexteTaille(form.width()));
     if (LIB_LireTag(form.tag(), QStringLiteral("INITHEIGHT")).isEmpty())
-        ecrireCle(form, QStringLiteral("INITHEIGHT"), taille(form.height()));
+        xLIB_EcrireCleForm(form, QStringLiteral("INITHEIGHT"), xLIB_TexteTaille(form.height()));
 }
 
 // The note items and the hook go in once: a form already hooked keeps its menu as it is.
@@ -49,7 +42,29 @@ void ajouterNotes(rt::Form& form)
     xLIB_InstallerMenuSysteme(form);
 }
 
+// A help menu is a menu control array, built from its item 0; a single item or none is left
+// alone.
+void construireMenuAide(const QList<rt::Menu*>& menuAide)
+{
+    for (rt::Menu* item : menuAide) {
+        if (item && item->index() == 0) {
+            xLIB_ConstruireMenuAide(*item);
+            return;
+        }
+    }
+}
+
 } // namespace
+
+void xLIB_EcrireCleForm(rt::Form& form, const QString& cle, const QString& valeur)
+{
+    form.setTag(LIB_EcrireTag(form.tag(), cle, valeur));
+}
+
+QString xLIB_TexteTaille(int32_t twips)
+{
+    return LIB_CStr(QVariant(float(twips)));
+}
 
 void xLIB_FrmIcone(rt::Form& form)
 {
@@ -64,10 +79,7 @@ void LIB_InitForm(rt::Form& form, const QVariant& centrer, const QList<rt::Menu*
 {
     QVariant centre = centrer;
     xLIB_ValiderParametre(centre, winapi::vbBoolean, !centrer.isValid(), QVariant(false), QStringLiteral("LIB_InitForm"));
-    // The help menu's construction and the centring belong to the help and layout
-    // routines, which are not part of this unit yet.
-    Q_UNUSED(menuAide);
-
+    construireMenuAide(menuAide);
     xLIB_FrmIcone(form);
     form.setCaption(xLIB_ConvCaption(form.caption()));
     const int32_t fonction = xLIB_FonctionListe(LIB_LireTag(form.tag(), QStringLiteral("FONCTION")));
@@ -78,17 +90,23 @@ void LIB_InitForm(rt::Form& form, const QVariant& centrer, const QList<rt::Menu*
     for (int i = 0; i < controles.size(); ++i)
         xLIB_PreparerControle(form, controles.at(i), i, fonction, modeAcces, preparation);
 
-    if (preparation.nbOnglets == 1)
-        ecrireCle(form, QStringLiteral("ONGCTRL"), preparation.listeOnglets);
+    if (preparation.nbOnglets == 1) {
+        xLIB_EcrireCleForm(form, QStringLiteral("ONGCTRL"), preparation.listeOnglets);
+        LIB_Onglet(form, controles.at(preparation.onglets[0]));
+    }
 
     if (form.borderStyle() == rt::vbSizable)
         noterTaille(form);
 
     if (!preparation.listeSauvegarde.isEmpty())
-        ecrireCle(form, QStringLiteral("LSTCTRLECR"), preparation.listeSauvegarde);
+        xLIB_EcrireCleForm(form, QStringLiteral("LSTCTRLECR"), preparation.listeSauvegarde);
 
+    // A restored position that leaves Top + Left as they were counts as no position.
+    const float place = float(form.top()) + float(form.left());
     if (form.tag().contains(QStringLiteral("SAUVEPOSI")))
         LIB_FrmLirePosi(form);
+    if (centre.toBool() && float(form.top()) + float(form.left()) == place)
+        LIB_FrmCentrer(form, form);
 
     if (ctx().MenuSystemeNotes && form.helpContextID() >= 1)
         ajouterNotes(form);

@@ -6,6 +6,7 @@
 // an invalid one brings the warning "Valeur = ...", the old value back and the focus.
 #include "core/masques.h"
 
+#include "core/afficher.h"
 #include "core/catalogue.h"
 #include "core/combos.h"
 #include "core/contexte.h"
@@ -380,8 +381,7 @@ bool LIB_ValiderChamp(rt::Form& form, rt::Control* controle, bool verifierSeulem
     if (type != u"MASKEDBOX" && type != u"COMBOBOX" && type != u"TEXTBOX")
         return false;
     // Leaving a field for the cancel button never warns.
-    const rt::Control* actif = form.activeControl();
-    if (actif && actif->name().toUpper() == u"CMDANNULER")
+    if (LIB_FrmAnnulerActif(form))
         return false;
     bool valide = true;
     bool change = true;

@@ -5,6 +5,7 @@
 #include "core/contexte.h"
 #include "core/controles.h"
 #include "core/conversions.h"
+#include "core/initform.h"
 #include "core/masques.h"
 #include "core/message.h"
 #include "runtime/buttons.h"
@@ -61,11 +62,6 @@ QString traduire(const QString& texte)
     return xLIB_ConvCaption(texte, false);
 }
 
-void ecrireCle(rt::Form& form, const QString& cle, int index)
-{
-    form.setTag(LIB_EcrireTag(form.tag(), cle, LIB_CStr(index)));
-}
-
 bool estMenuFlexible(const rt::Control* controle, const QString& type)
 {
     return type == QStringLiteral("MENU") && !LIB_LireTag(controle->tag(), QStringLiteral("LISTEINFO")).trimmed().isEmpty();
@@ -75,7 +71,7 @@ void preparerOnglets(rt::Form& form, rt::TabControl* onglets, int index, Prepara
 {
     if (preparation.nbOnglets < int(preparation.onglets.size()))
         preparation.onglets[size_t(preparation.nbOnglets++)] = index;
-    ecrireCle(form, QStringLiteral("FRMSSTAB"), index);
+    xLIB_EcrireCleForm(form, QStringLiteral("FRMSSTAB"), LIB_CStr(index));
     onglets->setStyle(1);
     for (int16_t p = 0; p < onglets->tabs(); ++p) {
         QString texte = traduire(onglets->tabCaption(p));
@@ -210,7 +206,7 @@ void xLIB_PreparerControle(rt::Form& form, rt::Control* controle, int index, int
     xLIB_InitCtrl(controle);
 
     if (controle->hasTabIndex() && controle->tabIndex() == 0)
-        ecrireCle(form, QStringLiteral("FRMTABINDEX0"), index);
+        xLIB_EcrireCleForm(form, QStringLiteral("FRMTABINDEX0"), LIB_CStr(index));
 }
 
 } // namespace vora

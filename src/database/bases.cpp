@@ -5,6 +5,7 @@
 #include "core/catalogue.h"
 #include "core/conversions.h"
 #include "core/fichiers.h"
+#include "core/frmsplash.h"
 #include "core/message.h"
 #include "core/profils.h"
 #include "core/souris.h"
@@ -15,6 +16,7 @@
 #include "database/journal.h"
 #include "database/pervasive.h"
 #include "database/requeteslib.h"
+#include "database/substitution.h"
 #include "database/vorainfo.h"
 #include "winapi/codepage.h"
 #include "winapi/paths.h"
@@ -154,8 +156,8 @@ void xLIB_InitialiserBD(const Ouverture& o)
     // The engine's version and kind (xLIB_VersionMoteur) are read here, and, when
     // o.verifierVersion holds and VersionExeEnErreur does not, xLIB_VerifierVersion runs with
     // the version records' reader, once the version records exist.
-    // A read-only-by-default session is switched to read-only here (xLIB_ModeOuverture)
-    // once the request routines exist.
+    if (o.lectureSeulParDefaut)
+        xLIB_ModeOuverture(false);
     if (o.ouvrirRequetesLib) {
         xLIB_PreparerRequetesLib(o.codeLogiciel.isEmpty() ? ctx().PrefixeProduit : o.codeLogiciel);
         if (!ctx().ModuleSysteme)
@@ -186,8 +188,9 @@ int16_t LIB_OuvrirBD(QString& nomBD, QString& usager, QString& motDePasse, QStri
     d.VerifierOuverture = true;
     d.VerifierOrderBy = true;
     d.VerifierRequetes = true;
-    // The start-up screen shows "Ouverture de la base de données" / "Opening database" here
-    // while IntroAffichee holds, once it exists.
+    if (ctx().IntroAffichee)
+        LIB_AfficheTraitement(ctx().LangueUsager == QStringLiteral("ENG") ? QStringLiteral("Opening database")
+                                                                           : QStringLiteral("Ouverture de la base de données"));
 
     Ouverture o;
     o.nomBD = nomBD;

@@ -7,8 +7,8 @@
 // one is left (the one that followed it, else the last one), and the engine's session follows.
 //
 // What is not here yet: the version check and the engine's version (they come with the task
-// rows and versions), the read-only session switch, the start-up screen's progress and the SQL
-// Server side. Each has its marked place in bases.cpp or requeteslib.cpp.
+// rows and versions) and the SQL Server side. Each has its marked place in bases.cpp or
+// requeteslib.cpp.
 #pragma once
 
 #include <QString>

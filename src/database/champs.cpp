@@ -1,9 +1,16 @@
-// Finding the fields of a request.
+// Finding and setting the fields of a request.
 #include "database/champs.h"
 
+#include "core/contexte.h"
+#include "core/conversions.h"
 #include "core/message.h"
+#include "core/textes.h"
 #include "database/donnees.h"
+#include "database/erreurs.h"
 #include "database/fin.h"
+#include "database/valeurspervasive.h"
+#include "winapi/vberror.h"
+#include "winapi/vbvalues.h"
 
 #include <optional>
 
@@ -47,6 +54,134 @@ int16_t chercher(int16_t noRequete, const QVariant& champ)
     return REQNULL;
 }
 
+// Under this length a number text is read as a number before it is packed.
+constexpr qsizetype kLongueurLueCommeNombre = 15;
+
+// The value as text: texts as they are, an empty or Null value empty, anything else its
+// invariant text.
+QString texteValeur(const QVariant& valeur)
+{
+    const int16_t t = winapi::varType(valeur);
+    if (t == winapi::vbEmpty || t == winapi::vbNullType)
+        return QString();
+    return LIB_CStr(valeur);
+}
+
+// The Mid statement: at most `longueur` characters of the record from `position` (from 1)
+// take the value's, never past the record's end.
+void remplacer(QString& tampon, int16_t position, int16_t longueur, const QString& valeur)
+{
+    const qsizetype debut = position - 1;
+    if (debut < 0 || debut >= tampon.size())
+        return;
+    const qsizetype n = std::min({static_cast<qsizetype>(longueur), valeur.size(), tampon.size() - debut});
+    tampon.replace(debut, n, valeur.left(n));
+}
+
+// The logical rule of development mode: a text found in the list, a 16-bit 0 or -1, or a
+// value of any other kind.
+bool logiqueValide(const QVariant& valeur)
+{
+    switch (winapi::varType(valeur)) {
+    case winapi::vbString:
+        return QStringLiteral("FALSE*TRUE*VRAI*FAUX*0*-1*").contains(valeur.toString().toUpper() + u'*');
+    case winapi::vbInteger: {
+        const int16_t n = valeur.value<int16_t>();
+        return n == 0 || n == -1;
+    }
+    default:
+        return true;
+    }
+}
+
+QString texteRequete(const QVariant& champ, const Requete& req)
+{
+    return QStringLiteral("Champ = ") + champ.toString() + LIB_SautLigne(2) + QStringLiteral("Requête = ") + req.TexteSQL;
+}
+
+void caractere(Requete& req, const QVariant& champ, const DescripteurChamp& c, const QString& valeur, bool accepterNul)
+{
+    if (!accepterNul && valeur.contains(QChar(u'\0'))) {
+        QString visible = valeur;
+        visible.replace(QChar(u'\0'), u'@');
+        LIB_Message(QStringLiteral("Champ = ") + champ.toString() + LIB_SautLigne(2) + QStringLiteral("Valeur = ")
+                        + visible + LIB_SautLigne(2) + QStringLiteral("@ = Chr(0)") + LIB_SautLigne(2)
+                        + QStringLiteral("Requête = ") + req.TexteSQL,
+                    14, QStringLiteral("Erreur / LIB_InitChamp() : Chr(0)"));
+        LIB_Fin();
+        return;
+    }
+    if (ctx().ModeDeveloppement && valeur.size() > c.Longueur)
+        LIB_Message(QStringLiteral("LongueurChamp=") + QString::number(c.Longueur) + QStringLiteral("\r\nChamp [")
+                        + c.Nom + u']' + LIB_SautLigne(2) + QStringLiteral("LongueurValeur=")
+                        + QString::number(valeur.size()) + QStringLiteral("\r\nValeur [") + valeur + u']'
+                        + LIB_SautLigne(2) + QStringLiteral("Requête=") + req.TexteSQL,
+                    14, QStringLiteral("Erreur : LIB_InitChamp"));
+    remplacer(req.Tampon, c.Position, c.Longueur, valeur.leftJustified(c.Longueur, u' ', true));
+}
+
+void logique(int16_t noRequete, int16_t no, const QVariant& champ, const QVariant& valeur)
+{
+    Requete& req = xLIB_Req(noRequete);
+    const DescripteurChamp& c = xLIB_DescChamp(noRequete, no);
+    if (ctx().ModeDeveloppement && !logiqueValide(valeur)) {
+        LIB_Message(QStringLiteral("Valeur invalide pour un champ de type LOGICAL") + LIB_SautLigne(2)
+                        + QStringLiteral("Nom du champ = ") + c.Nom + LIB_SautLigne(2) + QStringLiteral("Valeur = ")
+                        + texteValeur(valeur) + LIB_SautLigne(2) + QStringLiteral("Requête = ") + req.TexteSQL,
+                    14, QStringLiteral("Erreur / LIB_InitChamp()"));
+        return;
+    }
+    bool vrai = false;
+    try {
+        vrai = LIB_CBool(valeur);
+    } catch (const winapi::RuntimeError& e) {
+        // A value that reads as neither true nor false ends as an assignment error does on
+        // SQL Server, rather than escaping the library.
+        xLIB_ErreurBD(REQNULL, -1,
+                      QStringLiteral("LIB_InitChamp('") + champ.toString() + QStringLiteral("',") + texteValeur(valeur)
+                          + QStringLiteral(") ") + LIB_SautLigne(2) + QStringLiteral(" Statut = ")
+                          + QString::number(e.number()) + QStringLiteral(" - ") + winapi::errorText(e.number())
+                          + LIB_SautLigne(2) + req.TexteSQL,
+                      QStringLiteral("LIB_BD110"), false, QString());
+        LIB_Fin();
+        return;
+    }
+    const QString octets = xLIB_ApiPervasive7_PackSQL(noRequete, no, vrai ? QStringLiteral("-1") : QStringLiteral("0"));
+    remplacer(req.Tampon, c.Position, c.Longueur, octets);
+}
+
+void variable(Requete& req, const QVariant& champ, const DescripteurChamp& c, const QString& valeur)
+{
+    QString tampon = req.Tampon.left(std::max(c.Position - 1, 0));
+    if (c.Type == TypeLVar) {
+        QString longueur = QString::number(valeur.size());
+        bool erreur = false;
+        const QString octets = xLIB_ApiPervasive7_STRVersSQL(TypeEntier, 2, 0, longueur, erreur);
+        if (erreur) {
+            LIB_Message(QStringLiteral("LVAR ") + texteRequete(champ, req), 14,
+                        QStringLiteral("Erreur / LIB_InitChamp() : LIB_PackNum"));
+            LIB_Fin();
+            return;
+        }
+        tampon += octets;
+    }
+    req.Tampon = tampon + valeur + QString(2, QChar(u'\0'));
+}
+
+void autreType(int16_t noRequete, int16_t no, const QVariant& valeur)
+{
+    const DescripteurChamp& c = xLIB_DescChamp(noRequete, no);
+    QString texte = texteValeur(valeur).trimmed();
+    // A comma is no decimal point here: such a text goes to the packing whole, which refuses
+    // it, instead of being read up to the comma.
+    const bool numerique = c.Type == TypeEntier || c.Type == TypeDecimal;
+    if (numerique && winapi::varType(valeur) == winapi::vbString && texte.size() < kLongueurLueCommeNombre
+        && !texte.contains(u','))
+        texte = winapi::Str(winapi::Val(texte));
+    const QString octets = xLIB_ApiPervasive7_PackSQL(noRequete, no, texte);
+    remplacer(xLIB_Req(noRequete).Tampon, c.Position, c.Longueur, octets);
+}
+
 } // namespace
 
 int16_t xLIB_NoChamp(int16_t positionBD, int16_t noRequete, const QVariant& champ, bool fatal)
@@ -68,6 +203,41 @@ int16_t xLIB_NoChamp(int16_t positionBD, int16_t noRequete, const QVariant& cham
 int16_t LIB_NoChampReq(int16_t noRequete, const QVariant& champ)
 {
     return xLIB_NoChamp(-1, noRequete, champ, true);
+}
+
+void LIB_InitChamp(int16_t noRequete, const QVariant& champ, const QVariant& valeur, bool accepterNul)
+{
+    const int16_t no = xLIB_NoChamp(-1, noRequete, champ, true);
+    if (no < 0)
+        return;
+    Requete& req = xLIB_Req(noRequete);
+    const DescripteurChamp& c = xLIB_DescChamp(noRequete, no);
+    req.EnrModifie = true;
+    if (xLIB_BD().LectureSeulParDefaut && req.ModeOuverture == SQL_LECTURE) {
+        LIB_Message(texteRequete(champ, req), 14, QStringLiteral("Erreur / LIB_InitChamp() : Requête ouverte en LECTURE"));
+        LIB_Fin();
+        return;
+    }
+    if (!xLIB_EstPervasive())
+        return;   // the SQL Server layer assigns the recordset's field here
+    if (req.Tampon.isEmpty()) {
+        LIB_Message(texteRequete(champ, req), 14, QStringLiteral("Erreur / LIB_InitChamp() : Aucun ENR."));
+        return;
+    }
+    switch (c.Type) {
+    case TypeCaractere:
+        caractere(req, champ, c, texteValeur(valeur), accepterNul);
+        break;
+    case TypeLogique:
+        logique(noRequete, no, champ, valeur);
+        break;
+    case TypeNote: case TypeLVar:
+        variable(req, champ, c, texteValeur(valeur));
+        break;
+    default:
+        autreType(noRequete, no, valeur);
+        break;
+    }
 }
 
 } // namespace vora

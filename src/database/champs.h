@@ -1,4 +1,5 @@
-// Fields of a request: finding a field by name or number.
+// Fields of a request: finding a field by name or number, and setting a field of the
+// request's current record.
 #pragma once
 
 #include <QVariant>
@@ -15,5 +16,26 @@ int16_t xLIB_NoChamp(int16_t positionBD, int16_t noRequete, const QVariant& cham
 
 // xLIB_NoChamp on the current database, fatal.
 int16_t LIB_NoChampReq(int16_t noRequete, const QVariant& champ);
+
+// Sets the field (by name or number) in the request's current record and marks the record
+// changed. The value may be a text, a number, a date or a Boolean; an empty or Null value is
+// the empty text. On the embedded engine the field's characters in Tampon are replaced:
+// - Character: the text cut or padded with blanks; a NUL in it (unless `accepterNul`) ends
+//   the program ("Erreur / LIB_InitChamp() : Chr(0)"); in development mode a text too long
+//   is warned of ("Erreur : LIB_InitChamp") and cut.
+// - Logical: "FALSE", "TRUE", "VRAI", "FAUX", "0", "-1" (any case, the empty text too), 16-bit
+//   0 or -1, or a value of another kind; in development mode another value is refused with a
+//   message and the field keeps its value. A value that cannot be read as true or false ends
+//   the program through the error report ("LIB_BD110").
+// - Note, LVar: the record is cut at the field, which becomes the value and two NULs.
+// - Integer, Decimal: a text under 15 characters is read as a number first. A text holding a
+//   comma is refused rather than cut at the comma (the decimal point is "."), and so is a
+//   value the column cannot hold: the packing's message ("... : LIB_PackNum"), the field
+//   unchanged and the end of the program.
+// - Other types: the text trimmed, packed by the engine's conversion.
+// A request without a current record shows "Aucun ENR." and changes nothing. A request opened
+// for reading on a database read-only by default ends the program ("Requête ouverte en
+// LECTURE").
+void LIB_InitChamp(int16_t noRequete, const QVariant& champ, const QVariant& valeur, bool accepterNul = false);
 
 } // namespace vora

@@ -3,6 +3,7 @@
 
 #include "core/contexte.h"
 #include "core/conversions.h"
+#include "core/frmsplash.h"
 #include "core/message.h"
 #include "core/textes.h"
 #include "database/analyse.h"
@@ -167,7 +168,8 @@ int16_t xLIB_OuvrirSQL(int16_t noRequete)
         return statut;
     QString texteErreur;
     statut = xLIB_CompilerRequete(noRequete, texteErreur);
-    // The start-up screen's progress line is refreshed here once that screen exists.
+    if (statut == 0 && ctx().IntroAffichee)
+        LIB_AfficheTraitement();
     if (statut != 0 && req.AfficherErreur)
         xLIB_ErreurBD(noRequete, statut, QStringLiteral("Req = ") + req.TexteSQL, QStringLiteral("xLIB_OuvrirSQL"),
                       false, texteErreur);

@@ -1,34 +1,40 @@
-// Field values of the embedded engine's records.
+// Field values of a request's current record as texts.
 #include "database/valeurs.h"
 
 #include "core/contexte.h"
+#include "core/masques.h"
 #include "core/message.h"
 #include "core/textes.h"
 #include "database/champs.h"
 #include "database/donnees.h"
 #include "database/fin.h"
 #include "database/lecture.h"
-#include "database/pervasive.h"
 #include "database/requetes.h"
-#include "winapi/codepage.h"
-#include "xql/xql.h"
+#include "database/valeurspervasive.h"
 
 #include <QStringList>
 
 namespace vora {
 namespace {
 
-enum TypeMoteur : int16_t {
-    tCaractere = 0, tEntier = 1, tFlottant = 2, tDate = 3, tHeure = 4, tDecimal = 5, tLogique = 7,
-    tNote = 12, tLVar = 13, tZString = 11,
-};
-
-// The engine's text form of stored bytes; `largeur` blanks when the conversion fails.
-QString convertir(int16_t type, int16_t longueur, int16_t decimales, int16_t largeur, const QString& donnees)
+// LIB_Champ and LIB_ChampAff once the development checks are passed.
+QString lireChamp(int16_t noRequete, const QVariant& champ, bool affichage)
 {
-    QByteArray destination(largeur, ' ');
-    xql::XQLConvert(0, type, longueur, decimales, largeur, winapi::toWindows1252(donnees), destination, QString(), 0);
-    return winapi::fromWindows1252(destination);
+    const Requete& req = xLIB_Req(noRequete);
+    if (xLIB_EstPervasive() && req.Tampon.isEmpty()) {
+        LIB_Message(QStringLiteral("NoRequête = ") + QString::number(noRequete) + QStringLiteral("\r\nChamp = ")
+                        + champ.toString() + LIB_SautLigne(2) + QStringLiteral("Requête = ") + req.TexteSQL,
+                    14,
+                    affichage ? QStringLiteral("Erreur / LIB_ChampAff : Aucun ENR.")
+                              : QStringLiteral("Erreur / LIB_Champ : Aucun ENR."));
+        return QString();
+    }
+    const int16_t no = xLIB_NoChamp(-1, noRequete, champ, true);
+    if (no < 0)
+        return QString();
+    if (!xLIB_EstPervasive())
+        return QString();   // the SQL Server layer reads the recordset's field here
+    return xLIB_ApiPervasive7_ValeurChampReq(donnees().BDCourante, noRequete, no, affichage, false);
 }
 
 } // namespace
@@ -49,58 +55,13 @@ QString xLIB_ValeurVide(int16_t type, int16_t longueur)
     }
 }
 
-QVariant xLIB_ApiPervasive7_SQLVersSTR(int16_t type, int16_t taille, int16_t decimales, const QString& octets)
+QString xLIB_DateVide()
 {
-    if (type != tEntier)
-        return 0.0;
-    return convertir(tEntier, taille, decimales, 30, octets).trimmed().toDouble();
-}
-
-QString xLIB_ApiPervasive7_ValeurChampReq(int16_t positionBD, int16_t noRequete, int16_t noChamp, bool nul)
-{
-    const BDTemporaire bd(positionBD);
-    const Requete& req = xLIB_Req(noRequete);
-    const DescripteurChamp& c = xLIB_DescChamp(noRequete, noChamp);
-    int16_t type = c.Type;
-    int16_t longueur = c.Longueur;
-    if (type == tZString) {
-        type = tCaractere;
-        longueur = static_cast<int16_t>(longueur - 1);
-        nul = true;
-    }
-    const QString donnees = req.Tampon.mid(c.Position - 1, c.Longueur);
-    switch (type) {
-    case tCaractere: {
-        QString t = req.Tampon.mid(c.Position - 1, longueur);
-        if (nul)
-            xLIB_RemplacerNul(t);
-        return t;
-    }
-    case tEntier: case tFlottant: case tDate: case tHeure: case tDecimal:
-        if (donnees.size() < c.Longueur) {
-            LIB_Message(QStringLiteral("xLIB_ApiPervasive7_ValeurChampReq : LongChamp"), -1, QString());
-            LIB_Fin();
-            return QString();
-        }
-        return convertir(type, c.Longueur, c.DecPos, 30, donnees).trimmed();
-    case tLogique:
-        return !donnees.isEmpty() && donnees[0] != QChar(u'\0') ? QStringLiteral("-1") : QStringLiteral("0");
-    case tNote: {
-        const qsizetype fin = donnees.indexOf(QChar(u'\0'));
-        return fin < 0 ? donnees : donnees.left(fin);
-    }
-    case tLVar: {
-        const int n = xLIB_ApiPervasive7_SQLVersSTR(tEntier, 2, 0, donnees.left(2)).toInt();
-        return donnees.mid(2, std::max(n, 0));
-    }
-    default:
-        return convertir(type, c.Longueur, c.DecPos, c.LongAffiche, donnees);
-    }
+    return xLIB_EstPervasive() ? QStringLiteral("00000000") : QStringLiteral("18000101");
 }
 
 QString LIB_Champ(int16_t noRequete, const QVariant& champ)
 {
-    const QString titreDev = QStringLiteral("Erreur : LIB_Champ('") + champ.toString() + QStringLiteral("')");
     if (ctx().ModeDeveloppement) {
         QString erreur;
         if (noRequete == REQNULL)
@@ -108,22 +69,36 @@ QString LIB_Champ(int16_t noRequete, const QVariant& champ)
         else if (!xLIB_Req(noRequete).IncluCount && xLIB_Req(noRequete).DernierStatut != 0)
             erreur = QStringLiteral("Dernière lecture statut<>0");
         if (!erreur.isEmpty()) {
-            LIB_Message(erreur, 14, titreDev);
+            LIB_Message(erreur, 14, QStringLiteral("Erreur : LIB_Champ('") + champ.toString() + QStringLiteral("')"));
             LIB_Fin();
             return QString();
         }
     }
-    const Requete& req = xLIB_Req(noRequete);
-    if (xLIB_EstPervasive() && req.Tampon.isEmpty()) {
-        LIB_Message(QStringLiteral("NoRequête = ") + QString::number(noRequete) + QStringLiteral("\r\nChamp = ")
-                        + champ.toString() + LIB_SautLigne(2) + QStringLiteral("Requête = ") + req.TexteSQL,
-                    14, QStringLiteral("Erreur / LIB_Champ : Aucun ENR."));
-        return QString();
-    }
+    return lireChamp(noRequete, champ, false);
+}
+
+QString LIB_ChampAff(int16_t noRequete, const QVariant& champ)
+{
+    return lireChamp(noRequete, champ, true);
+}
+
+QString xLIB_FormaterValeurChamp(int16_t noRequete, const QVariant& champ, const QString& valeur)
+{
     const int16_t no = xLIB_NoChamp(-1, noRequete, champ, true);
-    if (no < 0 || !xLIB_EstPervasive())
+    if (no < 0)
         return QString();
-    return xLIB_ApiPervasive7_ValeurChampReq(donnees().BDCourante, noRequete, no, false);
+    const int16_t type = xLIB_DescChamp(noRequete, no).Type;
+    if (valeur.isEmpty())
+        return type == TypeDate ? QStringLiteral("00000000") : QString();
+    switch (type) {
+    case TypeEntier: case TypeDecimal: return LIB_DeformaterNombre(valeur);
+    case TypeDate: return LIB_DeformaterDate(valeur);
+    case TypeHeure: return LIB_DeformaterTime(valeur, true);
+    case TypeLogique:
+        return valeur.trimmed() == ctx().ListeOuiNon.texte().left(6).trimmed() ? QStringLiteral("-1")
+                                                                                : QStringLiteral("0");
+    default: return valeur;
+    }
 }
 
 int32_t LIB_CompterSQL(const QString& table, const QString& condition, bool existenceSeulement, const QString& colonne)

@@ -1,12 +1,14 @@
-// Field values of a request's current record on the embedded engine: the stored bytes of a
-// column (one character per byte in the request's Tampon) turned into the library's text
-// form. The engine's own conversion (XQLConvert) does the byte-level work.
+// Field values of a request's current record as texts: the value read (LIB_Champ), its
+// display form (LIB_ChampAff) and the way back from a display form, the empty value of each
+// type, and two conveniences built on reading (counting rows, one record into texts).
+// The embedded engine's conversions are in valeurspervasive.h; setting a field is in champs.h.
 //
 // Text forms: Integer digits with "-"; Float and Decimal with "." as the decimal point; Date
 // yyyymmdd and Time hhmmsscc ("00000000" for none); Logical "-1" or "0"; Character, Note,
 // LVar and ZString the text itself, never trimmed.
 //
-// Display forms (LIB_ChampAff), packing and writes come with the record routines.
+// On SQL Server the values come from the request's recordset with the SQL Server layer; until
+// then a field reads as the empty text.
 #pragma once
 
 #include <QString>
@@ -15,18 +17,24 @@
 
 namespace vora {
 
-// The value of field `noChamp` of the request's current record in text form. A record too
-// short for a numeric column shows "xLIB_ApiPervasive7_ValeurChampReq : LongChamp" and ends
-// the program. `nul`: NUL characters of a Character column read as blanks.
-QString xLIB_ApiPervasive7_ValeurChampReq(int16_t positionBD, int16_t noRequete, int16_t noChamp, bool nul);
-
-// The numeric value of stored bytes: an Integer's value, 0 for any other type.
-QVariant xLIB_ApiPervasive7_SQLVersSTR(int16_t type, int16_t taille, int16_t decimales, const QString& octets);
-
 // The field (by name or number) of the request's current record as text. In development
 // mode a request -1 or a last read that failed ends the program; a request without a current
 // record shows "Aucun ENR." and gives the empty text.
 QString LIB_Champ(int16_t noRequete, const QVariant& champ);
+
+// The field's display form: Float and Decimal grouped with their decimals in the local
+// separator, dates and times in the regional form (none: the empty text), logicals the six
+// characters of the yes or no item of ListeOuiNon, the rest as read. No development checks;
+// a request without a current record shows "Aucun ENR." and gives the empty text.
+QString LIB_ChampAff(int16_t noRequete, const QVariant& champ);
+
+// A display form back to the field's text form: an empty text is "00000000" for a date and
+// empty otherwise; numbers lose their grouping, dates and times their regional form, and a
+// logical is "-1" when it reads as the yes item of ListeOuiNon, else "0".
+QString xLIB_FormaterValeurChamp(int16_t noRequete, const QVariant& champ, const QString& valeur);
+
+// The engine's empty date: "00000000" on the embedded engine, "18000101" on SQL Server.
+QString xLIB_DateVide();
 
 // Every NUL character becomes a blank.
 void xLIB_RemplacerNul(QString& texte);

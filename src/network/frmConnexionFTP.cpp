@@ -1,12 +1,15 @@
 // The FTP transfer dialog: form, loading, request machinery, listing and cancel.
 #include "network/frmConnexionFTP.h"
 
+#include "core/afficher.h"
 #include "core/catalogue.h"
 #include "core/contexte.h"
+#include "core/controles.h"
 #include "core/dates.h"
+#include "core/disposition.h"
+#include "core/initform.h"
 #include "core/message.h"
 #include "core/souris.h"
-#include "database/fin.h"
 #include "network/listesftp.h"
 #include "runtime/controls.h"
 #include "runtime/system.h"
@@ -112,23 +115,17 @@ void frmConnexionFTP::construire()
     cmdAnnuler->onClick = [this] { cmdAnnuler_Click(); };
 
     onActivate = [this] { activation(); };
+    // The close box is refused and handled as the cancel button; Windows' end or the task
+    // manager end the program.
     onQueryUnload = [this](int16_t& cancel, int16_t unloadMode) {
-        // LIB_FrmQueryUnload(Cancel, UnloadMode): the form framework's call slots in here.
-        // The close box is refused and handled as the cancel button; Windows' end or the
-        // task manager end the program.
-        if (unloadMode == rt::vbFormControlMenu) {
-            cancel = 1;
+        if (LIB_FrmQueryUnload(cancel, unloadMode))
             cmdAnnuler_Click();
-        } else if (unloadMode == rt::vbAppWindows || unloadMode == rt::vbAppTaskManager) {
-            LIB_Fin();
-        }
     };
 }
 
 void frmConnexionFTP::afficher(rt::Label* label, const QString& texte)
 {
-    // LIB_AffecterCtrl(label, texte): the form framework's call slots in here.
-    label->setCaption(texte);
+    LIB_AffecterCtrl(label, texte);
 }
 
 const clsFTPInfoFichier& frmConnexionFTP::entree(int16_t no) const
@@ -161,16 +158,8 @@ bool frmConnexionFTP::LoadForm(bool, bool pFormeModale, bool pAfficherMessageErr
     if (!ouverte)
         pConnexionImpossible = true;
 
-    // LIB_InitForm(dialog, True, no object): the form framework's call slots in here. Until
-    // then the captions that name catalogue texts are translated here.
     load();
-    for (rt::Control* c : controls()) {
-        if (auto* l = qobject_cast<rt::Label*>(c))
-            l->setCaption(xLIB_ConvCaption(l->caption()));
-        else if (auto* b = qobject_cast<rt::CommandButton*>(c))
-            b->setCaption(xLIB_ConvCaption(b->caption()));
-    }
-    setCaption(xLIB_ConvCaption(caption()));
+    LIB_InitForm(*this, QVariant(true), {}, 0);
     return ouverte;
 }
 
@@ -208,7 +197,7 @@ void frmConnexionFTP::xLancerTraitement()
     }
     connexionImpossible_ = false;
     enAttente_ = true;
-    // LIB_PosiCurseur(dialog): the form framework's call slots in here.
+    LIB_PosiCurseur(*this);
     if (!afficherForme_) {
         FTPActiverTraitement();
     } else if (modale_) {
@@ -222,7 +211,7 @@ void frmConnexionFTP::xLancerTraitement()
 
 void frmConnexionFTP::activation()
 {
-    // LIB_PosiCurseur(dialog, True): the form framework's call slots in here.
+    LIB_PosiCurseur(*this, true);
     if (!enAttente_ || !modale_)
         return;
     refresh();
@@ -330,12 +319,8 @@ bool frmConnexionFTP::xListerRepertoire()
 
 void frmConnexionFTP::cmdAnnuler_Click()
 {
-    // LIB_FrmDisponible(dialog, False, cmdAnnuler): the form framework's call slots in here.
-    if (occupe_ || !cmdAnnuler->enabled()) {
-        rt::Beep();
+    if (!LIB_FrmDisponible(*this, false, cmdAnnuler))
         return;
-    }
-    occupe_ = true;
     if (connecte_ && LIB_Message(EntLib(2603), kMessageQuestion) == 6) {
         if (transmission_)
             transmission_->Deconnecter();
@@ -343,8 +328,7 @@ void frmConnexionFTP::cmdAnnuler_Click()
     }
     if (annule_)
         hide();
-    // LIB_FrmDisponible(dialog, True): the form framework's call slots in here.
-    occupe_ = false;
+    LIB_FrmDisponible(*this, true);
 }
 
 } // namespace vora

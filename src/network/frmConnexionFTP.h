@@ -147,7 +147,6 @@ private:
     bool connexionImpossible_ = false;
     bool annule_ = false;
     bool resultat_ = false;
-    bool occupe_ = false;
     QString listeRecue_;
     int16_t nbRecus_ = 0;
     bool avecRepertoire_ = false;

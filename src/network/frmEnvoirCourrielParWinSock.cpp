@@ -1,10 +1,13 @@
 // The SMTP mail dialog: its form, the resolution of the mail's parts and the SMTP exchange.
 #include "network/frmEnvoirCourrielParWinSock.h"
 
+#include "core/afficher.h"
 #include "core/aide.h"
 #include "core/catalogue.h"
 #include "core/contexte.h"
+#include "core/disposition.h"
 #include "core/horloge.h"
+#include "core/initform.h"
 #include "core/message.h"
 #include "network/chronoreseau.h"
 #include "network/textesmtp.h"
@@ -59,12 +62,8 @@ FrmEnvoirCourrielParWinSock::FrmEnvoirCourrielParWinSock()
     lblInfoCourriel(2)->setCaption(QStringLiteral("Statut(L819)"));
 
     f.onActivate = [this] { activer(); };
-    f.onQueryUnload = [](int16_t& cancel, int16_t unloadMode) {
-        // TODO(form framework): LIB_FrmQueryUnload(cancel, unloadMode). Meanwhile the user
-        // cannot close the window.
-        if (unloadMode == rt::vbFormControlMenu)
-            cancel = 1;
-    };
+    // The user cannot close the window; Windows' end or the task manager end the program.
+    f.onQueryUnload = [](int16_t& cancel, int16_t unloadMode) { LIB_FrmQueryUnload(cancel, unloadMode); };
 }
 
 FrmEnvoirCourrielParWinSock::~FrmEnvoirCourrielParWinSock()
@@ -83,7 +82,7 @@ bool FrmEnvoirCourrielParWinSock::LoadForm()
     liaison_.reset();
     socket_ = std::make_unique<clsSocket>();
     form_->load();
-    // TODO(form framework): LIB_InitForm(form) — turns "Statut(L819)" into library text 819.
+    LIB_InitForm(*form_, QVariant(), {}, 0);
     liaison_ = std::make_unique<QObject>();
     relierSocket(*socCourriel_, *socket_, liaison_.get());
     return socket_->Initialise(*socCourriel_, true);
@@ -94,7 +93,7 @@ bool FrmEnvoirCourrielParWinSock::ShowForm(const QString& EnteteForm, const QStr
                                            const QString& APrenomNom, const QString& ACourriel,
                                            const QString& SujetDuCourriel, const QString& MessageDuCourriel)
 {
-    // TODO(form framework): LIB_PosiCurseur.
+    LIB_PosiCurseur(*form_);
     form_->setCaption(EnteteForm);
     serveur_ = NomDuServeurDeCourriel.isEmpty() ? ctx().ServeurCourrielDefaut : NomDuServeurDeCourriel;
     adresseDestinataire_ = ACourriel.isEmpty() ? xLIB_CourrielSupport() : ACourriel;
@@ -136,7 +135,7 @@ void FrmEnvoirCourrielParWinSock::activer()
     if (!aEnvoyer_)
         return;
     aEnvoyer_ = false;
-    // TODO(form framework): LIB_PosiCurseur.
+    LIB_PosiCurseur(*form_);
     lblInfoCourriel(0)->setCaption(sujet_);
     lblInfoCourriel(1)->setCaption(nomDestinataire_ + QStringLiteral(" (") + adresseDestinataire_ + u')');
 

@@ -2,6 +2,8 @@
 #include "network/frmtestFTP.h"
 
 #include "core/contexte.h"
+#include "core/controles.h"
+#include "core/conversions.h"
 #include "core/reglages.h"
 #include "network/frmConnexionFTP.h"
 #include "core/identifiantsusage.h"
@@ -63,20 +65,17 @@ frmtestFTP::frmtestFTP() : rt::Form(QStringLiteral("frmtestFTP"))
     cmdFermer->setCaption(QStringLiteral("Fermer"));
     cmdFermer->move(3000, 1725, 1215, 315);
 
-    // LIB_AffecterCtrl(txtSiteFTP, default site): the form framework's call slots in here.
-    onLoad = [this] { txtSiteFTP->setText(xLIB_Reglage(QStringLiteral("SiteFTPDefaut"))); };
+    onLoad = [this] { LIB_AffecterCtrl(txtSiteFTP, xLIB_Reglage(QStringLiteral("SiteFTPDefaut"))); };
     cmdtester->onClick = [this] { cmdtester_Click(); };
     cmdFermer->onClick = [this] { cmdFermer_Click(); };
 }
 
 void frmtestFTP::cmdtester_Click()
 {
-    // LIB_LireCtrl(chkModePassif) and LIB_LireCtrl(txtSiteFTP): the form framework's calls
-    // slot in here.
-    ctx().ModePassifFTP = chkModePassif->value() == 1;
+    ctx().ModePassifFTP = LIB_CBool(LIB_LireCtrl(chkModePassif));
     QString usager;
     const QString motPasse = xLIB_MotPasse(QStringLiteral("MAJLOG"), usager);
-    const QString site = txtSiteFTP->text();
+    const QString site = LIB_LireCtrl(txtSiteFTP);
 
     bool succes = false;
     bool connexionImpossible = false;

@@ -114,3 +114,34 @@ TEST_F(InitForm, CentreSwitchMustBeBoolean)
     ASSERT_FALSE(boites.calls().isEmpty());
     EXPECT_TRUE(boites.calls().back().title.contains(s("LIB_InitForm")));
 }
+
+TEST_F(InitForm, HelpMenuBuiltOnlyFromAMenuArray)
+{
+    auto* principal = form.add<rt::Menu>(s("mnuAidePrincipal"));
+    rt::Menu* aide = form.add<rt::Menu>(s("mnuAide"), 0, principal);
+    auto* seul = form.add<rt::Menu>(s("mnuSeul"), -1, principal);
+    form.load();
+    LIB_InitFormSimple(form, false, 0, {seul});
+    EXPECT_EQ(form.controlArray(s("mnuAide")).size(), 1);
+    LIB_InitFormSimple(form, false, 0, {aide});
+    EXPECT_EQ(form.controlArray(s("mnuAide")).size(), 7);
+    // Prepared again: the items already there are kept, none is added.
+    LIB_InitFormSimple(form, false, 0, {aide});
+    EXPECT_EQ(form.controlArray(s("mnuAide")).size(), 7);
+    EXPECT_TRUE(boites.calls().isEmpty());
+}
+
+TEST_F(InitForm, OneTabControlHasItsHiddenPagesSwitchedOffAtOnce)
+{
+    auto* onglets = form.add<rt::TabControl>(s("tabPages"));
+    onglets->setTabs(2);
+    auto* visible = form.add<rt::Frame>(s("fraUn"), -1, onglets);
+    visible->move(100, 400, 2000, 1000);
+    onglets->setTab(1);
+    auto* cache = form.add<rt::Frame>(s("fraDeux"), -1, onglets);
+    cache->move(100, 400, 2000, 1000);
+    onglets->setTab(0);
+    LIB_InitFormSimple(form, false, 0);
+    EXPECT_TRUE(visible->enabled());
+    EXPECT_FALSE(cache->enabled());
+}

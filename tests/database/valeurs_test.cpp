@@ -1,10 +1,13 @@
-// Field values read from real engine records, per type, and the two conveniences built on
-// reading: counting rows and reading one record into texts.
+// Field values read from real engine records, per type, in text and display form; values
+// packed into columns; and the two conveniences built on reading: counting rows and reading
+// one record into texts.
+#include "baseecriture.h"
 #include "core/contexte.h"
+#include "database/champs.h"
 #include "database/lecture.h"
 #include "database/requetes.h"
 #include "database/valeurs.h"
-#include "moteur.h"
+#include "database/valeurspervasive.h"
 
 using namespace vora;
 
@@ -49,9 +52,117 @@ TEST_F(Valeurs, ReadFormPerType)
     ASSERT_EQ(LIB_LireSQL(req, SQL_PREMIER), 0);
     for (const Cas& c : cas)
         EXPECT_EQ(LIB_Champ(req, QString::fromLatin1(c.champ)), QString::fromLatin1(c.plein)) << c.champ;
+    // A field by number, given as a number or as a text, counted from 0; a name in any case.
+    for (const QVariant& troisieme : {QVariant(2), QVariant(QStringLiteral("2")), QVariant(QStringLiteral("reel"))})
+        EXPECT_EQ(LIB_Champ(req, troisieme), QStringLiteral("2.5")) << troisieme.toString().toStdString();
     ASSERT_EQ(LIB_LireSQL(req, SQL_SUIVANT), 0);
     for (const Cas& c : cas)
         EXPECT_EQ(LIB_Champ(req, QString::fromLatin1(c.champ)), QString::fromLatin1(c.vide)) << c.champ;
+    EXPECT_TRUE(boites.calls().isEmpty());
+}
+
+TEST_F(Valeurs, DisplayFormPerTypeAndBack)
+{
+    valeursRegionales(QStringLiteral(","), QStringLiteral(" "));
+    ASSERT_EQ(LIB_ExecSQL(QStringLiteral("INSERT INTO TYPES (CLE, MONTANT, ACTIF) VALUES (3, 1234.5, 0)"), true, false,
+                          false),
+              0);
+    struct Cas {
+        int cle;
+        const char* champ;
+        const char* affiche;
+        const char* retour;   // xLIB_FormaterValeurChamp of the display form
+    };
+    const Cas cas[] = {
+        {1, "CLE", "1", "1"},
+        {1, "GRAND", "-70000", "-70000"},
+        {1, "REEL", "3", "3"},
+        {1, "JOUR", "14/12/2026", "20261214"},
+        {1, "HEURE", "08:30:00:00", "08300000"},
+        {1, "MONTANT", "-12,34", "-12.34"},
+        {1, "ACTIF", "Oui   ", "-1"},
+        {1, "NOM", "Dupont  ", "Dupont  "},
+        {1, "TEXTE", "note", "note"},
+        {2, "REEL", "0", "0"},
+        {2, "JOUR", "", "00000000"},
+        {2, "HEURE", "", ""},
+        {2, "MONTANT", "0,00", "0.00"},
+        {2, "ACTIF", "Non   ", "0"},
+        {3, "MONTANT", "1 234,50", "1234.50"},
+    };
+    int16_t req = REQNULL;
+    ASSERT_EQ(LIB_OuvrirSQL(req, QStringLiteral("SELECT * FROM TYPES ORDER BY CLE")), 0);
+    int lue = 0;
+    for (const Cas& k : cas) {
+        for (; lue < k.cle; ++lue)
+            ASSERT_EQ(LIB_LireSQL(req, lue == 0 ? SQL_PREMIER : SQL_SUIVANT), 0);
+        const QString champ = QString::fromLatin1(k.champ);
+        const QString affiche = LIB_ChampAff(req, champ);
+        EXPECT_EQ(affiche, QString::fromUtf8(k.affiche)) << k.cle << " " << k.champ;
+        EXPECT_EQ(xLIB_FormaterValeurChamp(req, champ, affiche), QString::fromLatin1(k.retour)) << k.cle << " " << k.champ;
+    }
+    // With "." as the decimal separator the point stays.
+    valeursRegionales(QStringLiteral("."), QStringLiteral(","));
+    EXPECT_EQ(LIB_ChampAff(req, QStringLiteral("MONTANT")), QStringLiteral("1,234.50"));
+    EXPECT_TRUE(boites.calls().isEmpty());
+    LIB_FermerSQL(req);
+
+    // No current record: the display form's own title, and no development check.
+    ctx().ModeDeveloppement = true;
+    ASSERT_EQ(LIB_OuvrirSQL(req, QStringLiteral("SELECT * FROM TYPES ORDER BY CLE")), 0);
+    EXPECT_EQ(LIB_ChampAff(req, QStringLiteral("CLE")), QString());
+    ASSERT_EQ(boites.calls().size(), 1);
+    EXPECT_EQ(boites.calls()[0].title, QStringLiteral("Erreur / LIB_ChampAff : Aucun ENR."));
+}
+
+TEST_F(Valeurs, PackingPerType)
+{
+    const QChar nul(u'\0');
+    struct Cas {
+        const char* champ;
+        const char* valeur;
+        QString octets;
+    };
+    const Cas cas[] = {
+        {"CLE", "", QString(2, nul)},
+        {"CLE", "258", QString(QChar(2)) + QChar(1)},
+        {"JOUR", "", QString(4, nul)},
+        {"ACTIF", "VRAI", QString(QChar(1))},
+        {"ACTIF", "0", QString(nul)},
+        {"NOM", "tel quel ", QStringLiteral("tel quel ")},
+    };
+    int16_t req = REQNULL;
+    ASSERT_EQ(LIB_OuvrirSQL(req, QStringLiteral("SELECT * FROM TYPES ORDER BY CLE")), 0);
+    for (const Cas& c : cas)
+        EXPECT_EQ(xLIB_ApiPervasive7_PackSQL(req, LIB_NoChampReq(req, QString::fromLatin1(c.champ)),
+                                             QString::fromLatin1(c.valeur)),
+                  c.octets)
+            << c.champ << " " << c.valeur;
+
+    // A time is completed to eight digits; what the column cannot hold is an error, never blanks.
+    struct Conversion {
+        int16_t type;
+        int16_t taille;
+        const char* valeur;
+        const char* valeurApres;
+        bool erreur;
+    };
+    const Conversion conversions[] = {
+        {4, 4, " 0830 ", "08300000", false},
+        {4, 4, "", "00000000", false},
+        {1, 2, "", "0", false},
+        {1, 2, "40000", "40000", true},
+        {5, 2, "123.5", "123.5", true},   // two bytes hold three digits
+        {5, 4, "12.5", "12.5", false},
+    };
+    for (const Conversion& c : conversions) {
+        QString valeur = QString::fromLatin1(c.valeur);
+        bool erreur = !c.erreur;
+        const QString octets = xLIB_ApiPervasive7_STRVersSQL(c.type, c.taille, 1, valeur, erreur);
+        EXPECT_EQ(valeur, QString::fromLatin1(c.valeurApres));
+        EXPECT_EQ(erreur, c.erreur) << c.type << " " << c.valeur;
+        EXPECT_EQ(octets.size(), c.erreur ? 0 : c.taille) << c.type << " " << c.valeur;
+    }
     EXPECT_TRUE(boites.calls().isEmpty());
 }
 

@@ -272,7 +272,7 @@ TEST_P(RefusEtape, AMissingOrWrongReplyStopsTheExchangeWithTheServiceError)
 
 INSTANTIATE_TEST_SUITE_P(
     Cas, RefusEtape,
-    testing::Values(CasEtape{"accueil", "", 0, "Statut(L819)"}, CasEtape{"accueil", "554 busy\r\n", 0, "Statut(L819)"},
+    testing::Values(CasEtape{"accueil", "", 0, "L819"}, CasEtape{"accueil", "554 busy\r\n", 0, "L819"},
                     CasEtape{"HELO", "", 1, "L2871"}, CasEtape{"HELO", "501 who\r\n", 1, "L2871"},
                     CasEtape{"MAIL", "", 2, "L2872"}, CasEtape{"MAIL", "550 no\r\n", 2, "L2872"},
                     CasEtape{"RCPT", "550 unknown\r\n", 3, "L2872"}, CasEtape{"DATA", "", 4, "L2872"},
@@ -338,10 +338,14 @@ TEST_F(DialogueCourriel, TheDialogIsAFixedBoxTheUserCannotClose)
     EXPECT_FALSE(f.form().minButton());
     EXPECT_FALSE(f.form().maxButton());
     EXPECT_FALSE(f.form().showInTaskbar());
-    EXPECT_EQ(f.lblInfoCourriel(2)->caption(), "Statut(L819)");
+    // The preparation translated the status label's catalogue reference.
+    EXPECT_EQ(f.lblInfoCourriel(2)->caption(), "L819");
     f.form().show();
     EXPECT_FALSE(f.form().unload(rt::vbFormControlMenu));
     EXPECT_TRUE(f.form().window()->isVisible());
+    // Windows ending the session ends the program.
+    rt::EndTrap piege;
+    EXPECT_THROW(f.form().unload(rt::vbAppWindows), rt::ProgramEnded);
     f.UnloadForm();
     // A new instance comes on next use.
     EXPECT_TRUE(frmEnvoirCourrielParWinSock().LoadForm());

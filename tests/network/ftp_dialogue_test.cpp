@@ -1,8 +1,11 @@
 // The FTP transfer dialog against the fixture's server: listings, the send, receive and
 // delete requests with their lists, the progress display and the cancel button.
 #include "ftp_environnement.h"
+#include "core/controles.h"
 #include "network/frmConnexionFTP.h"
 #include "runtime/controls.h"
+#include "runtime/screen.h"
+#include "runtime/system.h"
 
 #include <QFile>
 #include <QTimer>
@@ -226,8 +229,8 @@ TEST_F(DialogueFTP, AShownModalRequestRunsFromTheActivationAndShowsItsProgress)
     EXPECT_FALSE(d.isModal());
     EXPECT_EQ(readFile(download(QStringLiteral("v.bin"))), octets);
     EXPECT_EQ(d.lblAffSiteConnexion->caption(), site_.host);
-    EXPECT_EQ(d.lblAffStatutConnexion->caption(), QStringLiteral("L2365 L2364"));
-    EXPECT_EQ(d.lblAffNbFichiers->caption(), QStringLiteral("1 / 1"));
+    EXPECT_EQ(LIB_LireCtrl(d.lblAffStatutConnexion), QStringLiteral("L2365 L2364"));
+    EXPECT_EQ(LIB_LireCtrl(d.lblAffNbFichiers), QStringLiteral("1 / 1"));
     EXPECT_EQ(d.pnlNbFichiers->caption(), QStringLiteral("100 %"));
     EXPECT_EQ(d.pnlInfo->caption(), QStringLiteral("100 %")); // fed by the status call-back
     EXPECT_EQ(d.caption(), QStringLiteral("L2383"));
@@ -254,6 +257,43 @@ TEST_F(DialogueFTP, TheCancelButtonStopsAnUploadAfterTheUsersYes)
     ASSERT_EQ(boites.calls().size(), 2) << textesDesBoites().toStdString();
     EXPECT_EQ(boites.calls().at(0).prompt, QStringLiteral("L2603"));
     EXPECT_EQ(boites.calls().at(1).prompt, QStringLiteral("L4626"));
+}
+
+TEST_F(DialogueFTP, ASecondCancelClickWhileTheQuestionIsOpenIsIgnored)
+{
+    const QString source = download(QStringLiteral("gros.bin"));
+    writeFile(source, pattern(255 * 50));
+    frmConnexionFTP& d = dialogue(false);
+    int bips = 0;
+    const rt::BeepHook bipAvant = rt::setBeepHook([&] { ++bips; });
+    QStringList questions;
+    // The user clicks the button again while the first click's question is open, then says Yes.
+    const rt::MsgBoxHandler boiteAvant = rt::setMsgBoxHandler([&](const rt::MsgBoxCall& c) -> int16_t {
+        questions << c.prompt;
+        if (questions.size() == 1)
+            d.cmdAnnuler_Click();
+        return rt::vbYes;
+    });
+    auto progression = d.clsTransmissionFTP()->FileTransferProgress;
+    int evenements = 0;
+    d.clsTransmissionFTP()->FileTransferProgress = [&](int32_t& fait, int32_t& total) {
+        progression(fait, total);
+        if (++evenements == 3)
+            d.cmdAnnuler_Click();
+    };
+    EXPECT_FALSE(d.FTPEnvoyerFichier(source, remote() + u'/', true, true));
+    rt::setMsgBoxHandler(boiteAvant);
+    rt::setBeepHook(bipAvant);
+    EXPECT_TRUE(d.FTPAnnuler());
+    EXPECT_EQ(bips, 1);
+    EXPECT_EQ(questions.count(QStringLiteral("L2603")), 1) << questions.join(u'|').toStdString();
+}
+
+TEST_F(DialogueFTP, PreparedCentredOnTheScreen)
+{
+    frmConnexionFTP& d = dialogue(false);
+    EXPECT_NEAR(d.left(), (rt::Screen().width() - d.width()) / 2.0, 0.5);
+    EXPECT_NEAR(d.top(), (rt::Screen().height() - d.height()) / 2.0, 0.5);
 }
 
 TEST_F(DialogueFTP, ACancelDuringADownloadKeepsTheLocalFileAndReceivesNothing)

@@ -5,6 +5,7 @@
 #include "runtime/app.h"
 #include "core/catalogue.h"
 #include "core/contexte.h"
+#include "core/controles.h"
 #include "core/frmsplash.h"
 #include "core/souris.h"
 #include "core/systeme.h"
@@ -155,6 +156,7 @@ TEST_F(TestFTP, TheWindowProposesTheDefaultSite)
     f.load();
     EXPECT_EQ(f.caption(), QStringLiteral("Test FTP - VORA"));
     EXPECT_EQ(f.txtSiteFTP->text(), site.host);
+    EXPECT_EQ(LIB_LireCtrl(f.txtSiteFTP, true), site.host) << "written as the field's accepted value";
     EXPECT_EQ(f.chkModePassif->caption(), QStringLiteral("Mode passif"));
     EXPECT_EQ(f.cmdtester->caption(), QStringLiteral("Tester"));
     EXPECT_EQ(f.cmdFermer->caption(), QStringLiteral("Fermer"));

@@ -21,3 +21,6 @@
 #include "runtime/tabcontrol.h"
 #include "runtime/threed.h"
 #include "runtime/toolbar.h"
+// Path chooser controls
+#include "runtime/commondialog.h"
+#include "runtime/drivelists.h"

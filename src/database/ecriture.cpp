@@ -1,0 +1,273 @@
+// Inserts, updates and deletes through the request table.
+#include "database/ecriture.h"
+
+#include "core/contexte.h"
+#include "core/message.h"
+#include "core/systeme.h"
+#include "core/textes.h"
+#include "database/champs.h"
+#include "database/donnees.h"
+#include "database/erreurs.h"
+#include "database/journal.h"
+#include "database/lecture.h"
+#include "database/pervasive.h"
+#include "database/requetes.h"
+#include "database/requeteslib.h"
+#include "database/statuts.h"
+#include "database/trace.h"
+#include "database/valeurs.h"
+#include "winapi/vbvalues.h"
+#include "xql/xql.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <optional>
+
+namespace vora {
+namespace {
+
+constexpr int16_t kCleEnDouble = 5;
+constexpr int16_t kEnregistrementEnUsage = 84;
+constexpr int16_t kPremierStatutOccupe = 78;
+constexpr int16_t kDernierStatutOccupe = 89;
+constexpr int kEssaisPervasive = 20;
+constexpr int kEssaisJournalises = 5;
+constexpr float kAttenteOccupeSecondes = 2.0f;
+
+bool occupe(int16_t statut)
+{
+    return statut >= kPremierStatutOccupe && statut <= kDernierStatutOccupe;
+}
+
+// The record in buffer `enr`: its length, then the record, in the engine's form.
+template <int N>
+QByteArray dansTampon(EnregistrementXQL<N>& enr, const QString& tampon)
+{
+    enr.Longueur = static_cast<int16_t>(tampon.size());
+    enr.Donnees = tampon;
+    return enr.versAnsi();
+}
+
+// The record in the smallest buffer that holds it; empty when none does.
+QByteArray enregistrement(const QString& tampon)
+{
+    TamponsXQL& t = tamponsXQL();
+    if (tampon.size() <= 1024)
+        return dansTampon(t.EnrXQL1024, tampon);
+    if (tampon.size() <= 4096)
+        return dansTampon(t.EnrXQL4096, tampon);
+    if (tampon.size() <= 25000)
+        return dansTampon(t.EnrXQL25000, tampon);
+    return {};
+}
+
+using Primitive = int16_t (*)(int16_t, int32_t&, const QString&, int32_t&, const QByteArray&);
+
+// One insert or update of the request's Tampon through the engine's primitive; its raw result.
+int16_t ecrirePervasive(int16_t noRequete, const QString& table, Primitive primitive)
+{
+    const QByteArray octets = enregistrement(xLIB_Req(noRequete).Tampon);
+    if (octets.isEmpty())
+        return kStatutEnregistrementTropLong;
+    int32_t nombre = 1;
+    int32_t second = 1;
+    return primitive(xLIB_NoCurseur(noRequete), nombre, table, second, octets);
+}
+
+int16_t inserer(int16_t noRequete, const QString& table)
+{
+    if (!xLIB_EstPervasive())
+        return kStatutConnexionEchouee;   // SQL Server: the recordset's update, then the next row with the same values
+    return ecrirePervasive(noRequete, table, &xql::xInsert);
+}
+
+int16_t mettreAJour(int16_t noRequete, const QString& table)
+{
+    if (!xLIB_EstPervasive())
+        return kStatutConnexionEchouee;   // SQL Server: the recordset's update
+    return xLIB_StatutNormalise(ecrirePervasive(noRequete, table, &xql::xUpdate));
+}
+
+// A new row of the request's recordset on SQL Server; nothing to do on the embedded engine.
+int16_t nouvelleLigne()
+{
+    return xLIB_EstPervasive() ? 0 : kStatutConnexionEchouee;
+}
+
+// The development check of a protocol's routine: a request opened by another routine is
+// warned of and then taken as opened by the expected one.
+void verifierOuvertePar(int16_t noRequete, int16_t attendu, const QString& ouvreur, const QString& routine)
+{
+    if (!ctx().ModeDeveloppement || xLIB_Req(noRequete).OuvertePar == attendu)
+        return;
+    LIB_Message(QStringLiteral("Requête non ouverte par ") + ouvreur, 14, QStringLiteral("Erreur : ") + routine);
+    xLIB_ModeRequete(noRequete, attendu);
+}
+
+// The counter field's value as a whole number.
+int32_t compteurLu(int16_t noRequete, const QString& champ)
+{
+    const double v = std::round(winapi::Val(LIB_Champ(noRequete, champ)));
+    return static_cast<int32_t>(std::clamp(v, static_cast<double>(std::numeric_limits<int32_t>::min()),
+                                           static_cast<double>(std::numeric_limits<int32_t>::max())));
+}
+
+// Runs `appel` with VerifierOuverture off, so that the inner routine does not check again.
+template <typename Appel>
+int16_t sansVerifierOuverture(Appel appel)
+{
+    DonneesBD& d = donnees();
+    d.VerifierOuverture = false;
+    const int16_t statut = appel();
+    d.VerifierOuverture = true;
+    return statut;
+}
+
+} // namespace
+
+void xLIB_InitTamponAjout(int16_t noRequete)
+{
+    if (!xLIB_VerifierCompilation(noRequete))
+        return;
+    nouvelleLigne();   // on SQL Server a refused new row is not looked at here
+    Requete& req = xLIB_Req(noRequete);
+    req.Tampon = QString(std::max<int16_t>(req.LongueurEnr, 0), u' ');
+    for (int16_t n = 0; n < req.NbChamp; ++n) {
+        const DescripteurChamp& c = xLIB_DescChamp(noRequete, n);
+        LIB_InitChamp(noRequete, static_cast<int>(n), xLIB_ValeurVide(c.Type, c.Longueur));
+    }
+}
+
+int16_t LIB_InitAjoutSQL(int16_t& noRequete, const QString& table)
+{
+    DonneesBD& d = donnees();
+    d.VerifierOrderBy = false;
+    int16_t statut = LIB_OuvrirSQL(noRequete, QStringLiteral("SELECT * FROM ") + table, true, SQL_ECRITURE);
+    if (statut == 0) {
+        xLIB_ModeRequete(noRequete, kOuvertParInitAjout);
+        statut = nouvelleLigne();
+        if (statut == 0)
+            xLIB_InitTamponAjout(noRequete);
+        xLIB_Req(noRequete).DernierStatut = statut;
+    }
+    if (d.TraceActive)
+        xLIB_Trace(QStringLiteral("LIB_InitAjoutSQL"), noRequete, statut, table);
+    d.VerifierOrderBy = true;
+    return statut;
+}
+
+int16_t LIB_AjouterSQL(int16_t noRequete, const QString& table, bool afficherErreur, const QString& champCompteur)
+{
+    if (donnees().VerifierOuverture)
+        verifierOuvertePar(noRequete, kOuvertParInitAjout, QStringLiteral("LIB_InitAjoutSql()"),
+                           QStringLiteral("LIB_AjouterSQL"));
+    const int nbEssais = xLIB_EstPervasive() ? kEssaisPervasive : 1;
+    std::optional<int32_t> compteur;
+    if (!champCompteur.isEmpty())
+        compteur = compteurLu(noRequete, champCompteur);
+    int essai = 0;
+    int16_t statut = 0;
+    while (essai < nbEssais) {
+        ++essai;
+        statut = inserer(noRequete, table);
+        if (statut == 0)
+            break;
+        if (statut == kCleEnDouble && compteur) {
+            ++*compteur;
+            // As the run time writes a number: a leading blank when it is positive.
+            const QString texte = winapi::Str(*compteur);
+            LIB_InitChamp(noRequete, champCompteur, *compteur >= 0 ? u' ' + texte : texte);
+            continue;
+        }
+        if (occupe(statut)) {
+            LIB_Attendre(kAttenteOccupeSecondes);
+            continue;
+        }
+        essai = nbEssais;
+    }
+    if (statut <= 0 && essai > kEssaisJournalises)
+        xLIB_EcrireJournal(QStringLiteral("Statut = ") + QString::number(statut) + QStringLiteral(" : NbEssai = ")
+                           + QString::number(essai) + QStringLiteral("  Ajouter : ") + table);
+    if (statut > 0 && (afficherErreur || (statut != kCleEnDouble && statut != kEnregistrementEnUsage))) {
+        QString texte = QStringLiteral("Table = ") + table;
+        if (statut == kCleEnDouble)
+            texte += LIB_SautLigne(2) + xLIB_TexteCle(noRequete, table + QStringLiteral("_P"));
+        xLIB_ErreurBD(noRequete, statut, texte, QStringLiteral("LIB_AjouterSQL"), false, QString());
+    }
+    if (donnees().TraceActive)
+        xLIB_Trace(QStringLiteral("LIB_AjouterSQL"), noRequete, statut, table);
+    return statut;
+}
+
+void LIB_FinAjoutSQL(int16_t& noRequete)
+{
+    if (donnees().TraceActive)
+        xLIB_Trace(QStringLiteral("LIB_FinAjoutSQL"), noRequete, 0, QString());
+    LIB_FermerSQL(noRequete);
+}
+
+int16_t LIB_ModifierSQL(int16_t noRequete, const QString& table, bool afficherErreur)
+{
+    if (donnees().VerifierOuverture)
+        verifierOuvertePar(noRequete, kOuvertParOuvrirSQL, QStringLiteral("LIB_OuvrirSql()"),
+                           QStringLiteral("LIB_ModifierSQL"));
+    if (ctx().ModeDeveloppement && (table.contains(u' ') || table.contains(u'*') || table.contains(u',')))
+        LIB_Message(QStringLiteral("LIB_ModifierSQL : 'Syntaxe invalide de NomFichier' = ") + table, -1);
+    const int16_t statut = mettreAJour(noRequete, table);
+    if (statut != 0 && afficherErreur)
+        xLIB_ErreurBD(noRequete, statut,
+                      table + LIB_SautLigne(2) + xLIB_TexteCle(noRequete, table + QStringLiteral("_P")),
+                      QStringLiteral("LIB_ModifierSQL"), false, QString());
+    if (donnees().TraceActive)
+        xLIB_Trace(QStringLiteral("LIB_ModifierSQL"), noRequete, statut, table);
+    return statut;
+}
+
+int16_t LIB_OuvrirSqlEcriture(int16_t& noRequete, const QString& table, const QString& condition,
+                              bool afficherErreur)
+{
+    const QString suite = condition.isEmpty() ? QStringLiteral(" ORDER BY ") + table + QStringLiteral("_P")
+                                              : QStringLiteral(" WHERE ") + condition;
+    const int16_t statut =
+        LIB_OuvrirSQL(noRequete, QStringLiteral("SELECT * FROM ") + table + suite, afficherErreur, SQL_ECRITURE);
+    if (statut == 0)
+        xLIB_ModeRequete(noRequete, kOuvertParSqlEcriture);
+    return statut;
+}
+
+int16_t LIB_AjouterEnr(int16_t noRequete, bool afficherErreur, const QString& champCompteur)
+{
+    verifierOuvertePar(noRequete, kOuvertParSqlEcriture, QStringLiteral("LIB_OuvrirSqlEcriture()"),
+                       QStringLiteral("LIB_AjouterEnr"));
+    return sansVerifierOuverture([&] {
+        return LIB_AjouterSQL(noRequete, xLIB_Req(noRequete).NomTable, afficherErreur, champCompteur);
+    });
+}
+
+int16_t LIB_ModifierEnr(int16_t noRequete, bool afficherErreur)
+{
+    verifierOuvertePar(noRequete, kOuvertParSqlEcriture, QStringLiteral("LIB_OuvrirSqlEcriture()"),
+                       QStringLiteral("LIB_ModifierEnr"));
+    return sansVerifierOuverture(
+        [&] { return LIB_ModifierSQL(noRequete, xLIB_Req(noRequete).NomTable, afficherErreur); });
+}
+
+void LIB_InitEnr(int16_t noRequete)
+{
+    xLIB_InitTamponAjout(noRequete);
+    xLIB_Req(noRequete).DernierStatut = 0;
+}
+
+int16_t LIB_SupprimerENR(const QString& table, const QString& condition, bool afficherErreur)
+{
+    QString sql = QStringLiteral("DELETE FROM ") + table;
+    if (!condition.isEmpty())
+        sql += QStringLiteral(" WHERE ") + condition;
+    const int16_t statut = LIB_ExecSQL(sql, afficherErreur, true, true);
+    if (donnees().TraceActive)
+        xLIB_Trace(QStringLiteral("LIB_SupprimerENR"), REQNULL, statut, sql);
+    return statut;
+}
+
+} // namespace vora

@@ -78,6 +78,20 @@ void LIB_ChampsCtrl(int16_t noRequete, const rt::Form& form, const QString& tabl
     });
 }
 
+bool LIB_CtrlChamps(int16_t noRequete, const rt::Form& form, const QString& table, bool garderPrefixe)
+{
+    bool difference = false;
+    pourChaqueControleLie(form, table, garderPrefixe, [&](rt::Control* controle, const QString& champ) {
+        if (xLIB_TypeControle(controle) == u"LABEL" || xLIB_ChampDansListeExclusion(controle->dataField().trimmed()) != 0)
+            return;
+        const QString valeur = LIB_LireCtrl(controle);
+        if (!difference)
+            difference = LIB_Champ(noRequete, champ).trimmed() != valeur.trimmed();
+        LIB_InitChamp(noRequete, champ, valeur);
+    });
+    return difference;
+}
+
 int16_t xLIB_ChampDansListeExclusion(const QString& nom)
 {
     const ContexteLibrairie& c = ctx();

@@ -3,6 +3,7 @@
 #include "core/contexte.h"
 #include "core/controles.h"
 #include "database/liaison.h"
+#include "database/ecriture.h"
 #include "database/lecture.h"
 #include "database/requetes.h"
 #include "database/valeurs.h"
@@ -115,6 +116,50 @@ TEST_F(Liaison, ControlsFilledFromTheRecord)
     LIB_ChampsCtrl(req, form, s("CLIENT"), false);
     EXPECT_EQ(prefixe->text(), s("Dupont"));
     EXPECT_EQ(code->text(), QString());
+    EXPECT_TRUE(boites.calls().isEmpty()) << textes().join(u'\n').toStdString();
+}
+
+TEST_F(Liaison, ControlsWrittenBackIntoTheRecord)
+{
+    auto* code = lie<rt::TextBox>("txtCode", "CODE");
+    auto* nom = lie<rt::TextBox>("txtNom", "NOM");
+    auto* etiquette = lie<rt::Label>("lblNom", "NOM");
+    auto* actif = lie<rt::CheckBox>("chkActif", "ACTIF");
+    auto* enfants = lie<rt::TextBox>("txtEnfants", "ENFANTS");
+    auto* solde = lie<rt::TextBox>("txtSolde", "SOLDE");
+    auto* pays = lie<rt::TextBox>("txtPays", "CLIENT.PAYS");
+    lireClient();
+    LIB_ChampsCtrl(req, form);
+    EXPECT_EQ(code->text(), s("C001"));
+    // Nothing changed: no difference, the record as it was.
+    EXPECT_FALSE(LIB_CtrlChamps(req, form));
+    EXPECT_EQ(LIB_Champ(req, s("NOM")).trimmed(), s("Dupont"));
+
+    const QChar nul(u'\0');
+    ctx().ListeExclusions = {{nul + s("SOLDE"), QString()}};
+    ctx().NbExclusions = 1;
+    nom->setText(s("Durand"));
+    xLIB_EcrireEtiquette(etiquette, s("Jamais écrit"));
+    actif->setValue(0);
+    enfants->setText(s("3"));
+    solde->setText(s("99"));
+    pays->setText(s("US"));
+    EXPECT_TRUE(LIB_CtrlChamps(req, form));
+    EXPECT_EQ(LIB_Champ(req, s("NOM")).trimmed(), s("Durand"));   // labels are not written back
+    EXPECT_EQ(LIB_Champ(req, s("ACTIF")), s("0"));
+    EXPECT_EQ(LIB_Champ(req, s("ENFANTS")), s("3"));
+    EXPECT_EQ(LIB_Champ(req, s("SOLDE")), s("12.50"));             // excluded
+    EXPECT_EQ(LIB_Champ(req, s("PAYS")).trimmed(), s("CA"));       // needs its table
+    // The record goes to the table as the controls left it.
+    ASSERT_EQ(LIB_ModifierSQL(req, s("CLIENT"), true), 0);
+    QStringList relu(3);
+    ASSERT_EQ(LIB_LireEnrSQL(s("SELECT NOM, ACTIF, ENFANTS FROM CLIENT WHERE CODE = 'C001'"), relu, SQL_PREMIER), 0);
+    EXPECT_EQ(relu, (QStringList{s("Durand              "), s("0"), s("3")}));
+
+    // With its table, the prefixed control alone, by its field without prefix.
+    EXPECT_TRUE(LIB_CtrlChamps(req, form, s("CLIENT"), false));
+    EXPECT_EQ(LIB_Champ(req, s("PAYS")).trimmed(), s("US"));
+    EXPECT_FALSE(LIB_CtrlChamps(req, form, s("CLIENT"), false));
     EXPECT_TRUE(boites.calls().isEmpty()) << textes().join(u'\n').toStdString();
 }
 

@@ -7,8 +7,8 @@
 #include "ado/connection.h"
 #include "ado/recordset.h"
 
-#include <QFile>
-#include <QTextStream>
+#include "serveurpg.h"
+
 #include <benchmark/benchmark.h>
 #include <libpq-fe.h>
 #include <map>
@@ -19,25 +19,9 @@ namespace {
 constexpr int Rows = 1000000;
 const char* Query = "SELECT * FROM BENCH1M ORDER BY K";
 
-std::map<QString, QString> facts()
-{
-    std::map<QString, QString> v;
-    QFile f(qEnvironmentVariable("VORA_POSTGRES_ENV"));
-    if (f.open(QIODevice::ReadOnly | QIODevice::Text)) {
-        QTextStream in(&f);
-        while (!in.atEnd()) {
-            const QString line = in.readLine();
-            const int eq = line.indexOf(QLatin1Char('='));
-            if (eq > 0)
-                v[line.left(eq)] = line.mid(eq + 1);
-        }
-    }
-    return v;
-}
-
 QString connectionText()
 {
-    auto v = facts();
+    auto v = bench::faitsPostgres();
     if (v.empty())
         return {};
     return QStringLiteral("Initial Catalog=%1;user id=%2;password=%3;Data Source=%4:%5;")
@@ -57,17 +41,7 @@ bool prepare(benchmark::State& state, ado::Connection& conn)
         state.SkipWithError(conn.lastError().Description.toUtf8().constData());
         return false;
     }
-    ado::Recordset probe;
-    if (probe.Open(QStringLiteral("SELECT COUNT(*) FROM BENCH1M"), &conn) == 0
-        && probe.fields().Item(0)->Value().toInt() == Rows)
-        return true;
-    conn.Execute(QStringLiteral("DROP TABLE IF EXISTS BENCH1M"));
-    conn.Execute(QStringLiteral("CREATE TABLE BENCH1M (K INT, N CHARACTER(20), M DECIMAL(14,2), D DATETIME)"));
-    conn.Execute(QStringLiteral("INSERT INTO BENCH1M SELECT g, 'row ' || g, g * 1.25, "
-                                "timestamp '2000-01-01' + g * interval '1 minute' FROM generate_series(1, %1) g")
-                     .arg(Rows));
-    conn.Execute(QStringLiteral("CREATE UNIQUE INDEX BENCH1M_P ON BENCH1M (K)"));
-    conn.Execute(QStringLiteral("ANALYZE BENCH1M"));
+    bench::grandeTableServeur(conn, QStringLiteral("BENCH1M"), Rows);
     return true;
 }
 

@@ -5,6 +5,7 @@
 #include "core/contexte.h"
 #include "core/controles.h"
 #include "core/fichiers.h"
+#include "core/frmBoiteSuggestion.h"
 #include "core/frmsplash.h"
 #include "core/initialisation.h"
 #include "core/message.h"
@@ -12,6 +13,8 @@
 #include "core/systeme.h"
 #include "core/textes.h"
 #include "database/bases.h"
+#include "database/lecture.h"
+#include "database/valeurs.h"
 #include "runtime/app.h"
 #include "runtime/form.h"
 #include "runtime/menu.h"
@@ -34,16 +37,29 @@ PileAide& pile()
     return p;
 }
 
+// A text as an SQL literal: quoted, with its apostrophes doubled.
+QString litteral(const QString& texte)
+{
+    return QLatin1Char('\'') + QString(texte).replace(QLatin1Char('\''), QStringLiteral("''")) + QLatin1Char('\'');
+}
+
 std::optional<QString> lireDroitSuggestionsBD(const QString& usager)
 {
     if (LIB_InfoBD(QStringLiteral("NBBD")).toInt() <= 0)
         return std::nullopt;
-    // TODO(request routines): LIB_LireEnrSQL — GROUPEUSAGER of ZUREDE01 where USAGER is
-    // `usager` (key ZUREDE01_P), then ACCESFONCTION of VORUSA03 where GROUPEUSAGER is that
-    // group trimmed, LOGICIEL 'VOR', PROJETDEV 'VORMNU', PRJFONCTION 21 (key VORUSA03_P),
-    // texts as SQL literals with apostrophes doubled. Until then no right is found.
-    Q_UNUSED(usager);
-    return std::nullopt;
+    QStringList groupe(1);
+    if (LIB_LireEnrSQL(QStringLiteral("SELECT GROUPEUSAGER FROM ZUREDE01 WHERE USAGER = ") + litteral(usager) +
+                           QStringLiteral(" ORDER BY ZUREDE01_P"),
+                       groupe, SQL_PREMIER) != 0)
+        return std::nullopt;
+    QStringList droit(1);
+    if (LIB_LireEnrSQL(QStringLiteral("SELECT ACCESFONCTION FROM VORUSA03 WHERE GROUPEUSAGER = ") +
+                           litteral(groupe.at(0).trimmed()) +
+                           QStringLiteral(" AND LOGICIEL = 'VOR' AND PROJETDEV = 'VORMNU' AND PRJFONCTION = 21 "
+                                          "ORDER BY VORUSA03_P"),
+                       droit, SQL_PREMIER) != 0)
+        return std::nullopt;
+    return droit.at(0);
 }
 
 LecteurDroitSuggestions& lecteurDroit()
@@ -146,7 +162,7 @@ void LIB_MenuAideClick(rt::Form& form, rt::Menu&, int16_t& index)
         LIB_AfficherAide(&form);
         break;
     case 2:
-        // TODO(suggestion box): LIB_BoiteSuggestion().
+        LIB_BoiteSuggestion();
         break;
     case 4:
         LIB_AppelerObjet(fenetre(form), xLIB_Reglage(QStringLiteral("AdresseSiteWeb")), true, QString());

@@ -46,7 +46,9 @@ void LIB_AfficherAide(rt::Form* form);
 
 // The right of the user's group to function 21 of the menu program (ACCESFONCTION, "0" is
 // full access), or nothing when the user, group or right is not found or no database is
-// open. Replaceable for tests; installing an empty one restores the database read.
+// open. Read from ZUREDE01 then VORUSA03 of the current database, the user code and the
+// group going into the statements as quoted literals with their apostrophes doubled.
+// Replaceable for tests; installing an empty one restores the database read.
 using LecteurDroitSuggestions = std::function<std::optional<QString>(const QString& usager)>;
 LecteurDroitSuggestions installerLecteurDroitSuggestions(LecteurDroitSuggestions lecteur);
 
@@ -55,8 +57,8 @@ LecteurDroitSuggestions installerLecteurDroitSuggestions(LecteurDroitSuggestions
 // has full access to function 21.
 void xLIB_ConstruireMenuAide(rt::Menu& menu);
 
-// Runs the help menu's item `index`: 0 help, 2 the suggestion box, 4 the web site, 6 the
-// about box; the separators do nothing.
+// Runs the help menu's item `index`: 0 help, 2 the suggestion box (LIB_BoiteSuggestion), 4
+// the web site, 6 the about box; the separators do nothing.
 void LIB_MenuAideClick(rt::Form& form, rt::Menu& menu, int16_t& index);
 
 // Checks item `index` of the menu's array and clears the others.

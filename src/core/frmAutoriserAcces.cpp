@@ -2,12 +2,13 @@
 // asks for that answer.
 #include "core/frmAutoriserAcces.h"
 
+#include "core/afficher.h"
 #include "core/catalogue.h"
 #include "core/controles.h"
+#include "core/disposition.h"
 #include "core/initform.h"
 #include "core/reglages.h"
 #include "runtime/controls.h"
-#include "runtime/system.h"
 
 #include <QCryptographicHash>
 #include <QMessageAuthenticationCode>
@@ -41,12 +42,7 @@ frmAutoriserAcces& frmAutoriserAcces::instance()
 
 frmAutoriserAcces::frmAutoriserAcces() : rt::Form(QStringLiteral("frmAutoriserAcces"))
 {
-    setCaption(QStringLiteral("Autorisation d'accès(L1018)"));
-    setBorderStyle(rt::vbFixedDialog);
-    setMinButton(false);
-    setMaxButton(false);
-    setShowInTaskbar(false);
-    move(0, 0, 4185, 1680);
+    xPreparerDialogueFixe(*this, QStringLiteral("Autorisation d'accès(L1018)"), 4185, 1680);
 
     lblCle = add<rt::Label>(QStringLiteral("lblCle"));
     lblCle->setCaption(QStringLiteral("Clé d'accès(L1019)"));
@@ -75,16 +71,15 @@ frmAutoriserAcces::frmAutoriserAcces() : rt::Form(QStringLiteral("frmAutoriserAc
         txtMotDePasse->setSelLength(int32_t(txtMotDePasse->text().size()));
     };
     txtMotDePasse->onLostFocus = [this] {
-        if (activeControl() != cmdAnnuler)
+        if (!LIB_FrmAnnulerActif(*this))
             xTesterReponse();
     };
     cmdOk->onClick = [this] { cmdOk_Click(); };
     cmdAnnuler->onClick = [this] { cmdAnnuler_Click(); };
+    onActivate = [this] { LIB_PosiCurseur(*this, true); };
     onQueryUnload = [this](int16_t& cancel, int16_t unloadMode) {
-        if (unloadMode == rt::vbFormControlMenu) {
-            cancel = 1;
+        if (LIB_FrmQueryUnload(cancel, unloadMode))
             cmdAnnuler_Click();
-        }
     };
 }
 
@@ -103,8 +98,9 @@ bool frmAutoriserAcces::ShowForm()
 {
     accepte_ = false;
     LIB_AffecterCtrl(txtMotDePasse, QString());
+    LIB_PosiCurseur(*this);
     show(rt::vbModal);
-    return accepte_ && activeControl() == cmdOk;
+    return accepte_ && LIB_FrmOkActif(*this);
 }
 
 void frmAutoriserAcces::UnloadForm()
@@ -136,18 +132,15 @@ bool frmAutoriserAcces::xTesterReponse()
 
 void frmAutoriserAcces::cmdOk_Click()
 {
-    // Moving the focus to the button runs the answer box's test first.
-    cmdOk->setFocus();
-    rt::DoEvents();
-    if (activeControl() == cmdOk && accepte_)
+    // Reaching the button runs the answer box's test first; the answer is tested again only
+    // when the focus was on the button already.
+    if (LIB_FrmSortir(*this, cmdOk) && (accepte_ || xTesterReponse()))
         hide();
 }
 
 void frmAutoriserAcces::cmdAnnuler_Click()
 {
-    cmdAnnuler->setFocus();
-    rt::DoEvents();
-    if (activeControl() == cmdAnnuler)
+    if (LIB_FrmSortir(*this, cmdAnnuler))
         hide();
 }
 

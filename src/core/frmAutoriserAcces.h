@@ -13,7 +13,7 @@
 // box close the lock with false.
 #pragma once
 
-#include "core/instanceglobale.h"
+#include "core/dialogue.h"
 #include "runtime/form.h"
 
 #include <QString>

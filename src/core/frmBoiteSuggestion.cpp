@@ -1,10 +1,12 @@
 // The suggestion box and the mail it sends to customer service.
 #include "core/frmBoiteSuggestion.h"
 
+#include "core/afficher.h"
 #include "core/aide.h"
 #include "core/catalogue.h"
 #include "core/contexte.h"
 #include "core/controles.h"
+#include "core/disposition.h"
 #include "core/initform.h"
 #include "core/initialisation.h"
 #include "core/machine.h"
@@ -12,7 +14,6 @@
 #include "core/textes.h"
 #include "network/frmEnvoirCourrielParWinSock.h"
 #include "runtime/controls.h"
-#include "runtime/system.h"
 
 namespace vora {
 
@@ -45,12 +46,7 @@ frmBoiteSuggestion& frmBoiteSuggestion::instance()
 
 frmBoiteSuggestion::frmBoiteSuggestion() : rt::Form(QStringLiteral("frmBoiteSuggestion"))
 {
-    setCaption(QStringLiteral("Boîte à suggestion(L3502)"));
-    setBorderStyle(rt::vbFixedDialog);
-    setMinButton(false);
-    setMaxButton(false);
-    setShowInTaskbar(false);
-    move(0, 0, 9180, 4965);
+    xPreparerDialogueFixe(*this, QStringLiteral("Boîte à suggestion(L3502)"), 9180, 4965);
 
     fraInfo = add<rt::Frame>(QStringLiteral("fraInfo"));
     fraInfo->move(75, 75, 9015, 615);
@@ -73,11 +69,10 @@ frmBoiteSuggestion::frmBoiteSuggestion() : rt::Form(QStringLiteral("frmBoiteSugg
     txtSuggestion->onChange = [this] { LIB_CtrlActif(cmdEnvoyerAvora, !txtSuggestion->text().isEmpty()); };
     cmdEnvoyerAvora->onClick = [this] { cmdEnvoyerAvora_Click(); };
     cmdFermer->onClick = [this] { hide(); };
+    onActivate = [this] { LIB_PosiCurseur(*this, true); };
     onQueryUnload = [this](int16_t& cancel, int16_t unloadMode) {
-        if (unloadMode == rt::vbFormControlMenu) {
-            cancel = 1;
+        if (LIB_FrmQueryUnload(cancel, unloadMode))
             hide();
-        }
     };
 }
 
@@ -100,6 +95,7 @@ bool frmBoiteSuggestion::ShowForm()
 {
     txtSuggestion->setText(QString());
     LIB_CtrlActif(cmdEnvoyerAvora, false);
+    LIB_PosiCurseur(*this);
     show(rt::vbModal);
     return true;
 }
@@ -112,15 +108,11 @@ void frmBoiteSuggestion::UnloadForm()
 
 void frmBoiteSuggestion::cmdEnvoyerAvora_Click()
 {
-    const QString occupe = QStringLiteral("frmDisponible");
-    if (LIB_LireTag(tag(), occupe) == u"0" || !cmdEnvoyerAvora->enabled()) {
-        rt::Beep();
+    if (!LIB_FrmDisponible(*this, false, cmdEnvoyerAvora))
         return;
-    }
-    setTag(LIB_EcrireTag(tag(), occupe, QStringLiteral("0")));
     const QString adresse = xLIB_CourrielSupport();
     const bool envoye = !adresse.isEmpty() && xEnvoyer(adresse);
-    setTag(LIB_EcrireTag(tag(), occupe, QStringLiteral("1")));
+    LIB_FrmDisponible(*this, true);
     if (!envoye) {
         // Unlike a sent one, a suggestion that did not leave stays in the box to be sent again.
         LIB_Message(anglais() ? QStringLiteral("Your suggestion could not be sent. Its text is kept in the box.")

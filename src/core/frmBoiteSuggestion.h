@@ -9,7 +9,7 @@
 // and a message says so, so that nothing the user wrote is lost.
 #pragma once
 
-#include "core/instanceglobale.h"
+#include "core/dialogue.h"
 #include "runtime/form.h"
 
 #include <QString>

@@ -1,6 +1,7 @@
 // The path chooser: the common dialog for files, the drive and folder lists for folders.
 #include "core/frmCheminFichier.h"
 
+#include "core/afficher.h"
 #include "core/catalogue.h"
 #include "core/fichiers.h"
 #include "core/initform.h"
@@ -34,12 +35,7 @@ frmCheminFichier& frmCheminFichier::instance()
 
 frmCheminFichier::frmCheminFichier() : rt::Form(QStringLiteral("frmCheminFichier"))
 {
-    setCaption(QStringLiteral("Chemin(L296)"));
-    setBorderStyle(rt::vbFixedDialog);
-    setMinButton(false);
-    setMaxButton(false);
-    setShowInTaskbar(false);
-    move(0, 0, 5160, 3645);
+    xPreparerDialogueFixe(*this, QStringLiteral("Chemin(L296)"), 5160, 3645);
 
     lblUnite = add<rt::Label>(QStringLiteral("lblUnite"));
     lblUnite->setCaption(QStringLiteral("Unité(L1134)"));
@@ -68,10 +64,8 @@ frmCheminFichier::frmCheminFichier() : rt::Form(QStringLiteral("frmCheminFichier
         hide();
     };
     onQueryUnload = [this](int16_t& cancel, int16_t unloadMode) {
-        if (unloadMode == rt::vbFormControlMenu) {
-            cancel = 1;
+        if (LIB_FrmQueryUnload(cancel, unloadMode))
             cmdAnnuler->raiseClick();
-        }
     };
 }
 
@@ -92,7 +86,7 @@ QString frmCheminFichier::ShowForm(const QString& EnteteDia, const QString& Sele
     if (!RepertoireDefaut.isEmpty() && LIB_CheminExiste(RepertoireDefaut) && drvUnite->setDrive(RepertoireDefaut))
         dirChemin->setPath(RepertoireDefaut);
     show(rt::vbModal);
-    return activeControl() == cmdOk ? LIB_AjouterBarre(dirChemin->path()) : QString();
+    return LIB_FrmOkActif(*this) ? LIB_AjouterBarre(dirChemin->path()) : QString();
 }
 
 QString frmCheminFichier::xBoiteFichier(const QString& EnteteDia, const QString& Selection, const QString& Filtre,

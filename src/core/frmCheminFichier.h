@@ -8,7 +8,7 @@
 // Drives are the root and the mount points (runtime/drivelists.h); folders end in "/".
 #pragma once
 
-#include "core/instanceglobale.h"
+#include "core/dialogue.h"
 #include "runtime/form.h"
 
 #include <QString>

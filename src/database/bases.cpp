@@ -14,9 +14,12 @@
 #include "database/erreurs.h"
 #include "database/fin.h"
 #include "database/journal.h"
+#include "database/lecture.h"
 #include "database/pervasive.h"
+#include "database/requetes.h"
 #include "database/requeteslib.h"
 #include "database/substitution.h"
+#include "database/valeurs.h"
 #include "database/vorainfo.h"
 #include "winapi/codepage.h"
 #include "winapi/paths.h"
@@ -81,14 +84,21 @@ int16_t xLIB_LireNomIndexDDF(const QString& dossier, const QString& nomBD, QFile
 // Reads the index dictionary into the record: one key per line holding "_", its name in the
 // first 12 characters and its trimmed field list from the 15th. More than 15000 keys end
 // the program.
+// False, after the message and the end of the program, once the dictionary holds 15000 keys.
+bool placePourUneCle(const BaseDonnees& bd)
+{
+    if (bd.NbIndex < kNbIndexMax)
+        return true;
+    LIB_Message(QStringLiteral("LIB_OuvrirBD(") + bd.NomBD + QStringLiteral(") NbCle >= MAX_IND_NBINDEX"), -1);
+    LIB_Fin();
+    return false;
+}
+
 void lireIndex(QFile& fichier, BaseDonnees& bd)
 {
     while (!fichier.atEnd()) {
-        if (bd.NbIndex >= kNbIndexMax) {
-            LIB_Message(QStringLiteral("LIB_OuvrirBD(") + bd.NomBD + QStringLiteral(") NbCle >= MAX_IND_NBINDEX"), -1);
-            LIB_Fin();
+        if (!placePourUneCle(bd))
             return;
-        }
         QString ligne = winapi::fromWindows1252(fichier.readLine());
         while (ligne.endsWith(u'\n') || ligne.endsWith(u'\r'))
             ligne.chop(1);
@@ -96,6 +106,49 @@ void lireIndex(QFile& fichier, BaseDonnees& bd)
             continue;
         bd.ajouterIndex(ligne.left(kLongNomIndex), ligne.mid(kDebutChampsIndex).trimmed());
     }
+}
+
+// The index dictionary of a SQL Server database from its catalogue: the rows of one index
+// name (those with "_" as their ninth character) give one key, its columns in key order.
+void lireIndexServeur(BaseDonnees& bd)
+{
+    int16_t req = REQNULL;
+    if (LIB_OuvrirSQL(req,
+                      QStringLiteral("SELECT SYSINDEXES.NAME, SYSCOLUMNS.NAME FROM SYSINDEXKEYS, SYSINDEXES, SYSCOLUMNS "
+                                     "WHERE SYSINDEXES.ID = SYSINDEXKEYS.ID and SYSINDEXES.INDID = SYSINDEXKEYS.INDID "
+                                     "AND ( SYSCOLUMNS.ID = SYSINDEXKEYS.ID and SYSCOLUMNS.COLID = SYSINDEXKEYS.COLID ) "
+                                     "ORDER BY SYSINDEXKEYS.ID, SYSINDEXES.INDID, SYSINDEXKEYS.KEYNO"),
+                      true)
+        != 0)
+        return;
+    QString nom;
+    QString champs;
+    // Keeps the key read so far; false once the program is ending.
+    const auto garder = [&] {
+        if (nom.isEmpty())
+            return true;
+        if (!placePourUneCle(bd))
+            return false;
+        bd.ajouterIndex(nom, champs);
+        return true;
+    };
+    bool suite = true;
+    for (int16_t operation = SQL_PREMIER; suite && LIB_LireSQL(req, operation) == 0; operation = SQL_SUIVANT) {
+        const QString index = LIB_Champ(req, 0);
+        if (index.mid(8, 1) != QStringLiteral("_"))
+            continue;
+        const QString colonne = LIB_Champ(req, 1).trimmed();
+        if (!nom.isEmpty() && index.trimmed() == nom.trimmed()) {
+            champs += QStringLiteral(", ") + colonne;
+            continue;
+        }
+        suite = garder();
+        nom = index.left(kLongNomIndex);
+        champs = colonne;
+    }
+    if (suite)
+        garder();
+    LIB_FermerSQL(req);
 }
 
 // Makes position p current under the name given (steps of LIB_SelectBD once the name is found).
@@ -130,7 +183,9 @@ void xLIB_InitialiserBD(const Ouverture& o)
     DonneesBD& d = donnees();
     const int16_t p = d.NbBD;
     BaseDonnees& bd = d.bases[static_cast<size_t>(p)];
+    std::shared_ptr<ErreursConnexion> connexion = std::move(bd.ConnexionAdo);   // the server login's
     bd = BaseDonnees();
+    bd.ConnexionAdo = std::move(connexion);
     d.tables[static_cast<size_t>(p)] = TableRequetes();
     bd.IdSession = o.session;
     bd.NomBD = o.nomBD;
@@ -151,7 +206,8 @@ void xLIB_InitialiserBD(const Ouverture& o)
 
     if (o.fichierIndex)
         lireIndex(*o.fichierIndex, bd);
-    // The SQL Server layer reads the dictionary from the engine's catalogue here.
+    else if (!o.pervasive && !o.dos)
+        lireIndexServeur(bd);
 
     // The engine's version and kind (xLIB_VersionMoteur) are read here, and, when
     // o.verifierVersion holds and VersionExeEnErreur does not, xLIB_VerifierVersion runs with
@@ -236,11 +292,17 @@ int16_t LIB_OuvrirBD(QString& nomBD, QString& usager, QString& motDePasse, QStri
         o.usager = xLIB_UsagerParDefaut(defaut);
         secret = defaut.toString();
     }
+    // The position being opened holds the engine kind from the login on (the server's login
+    // leaves its connection there), so that a refusal is reported for that engine.
+    BaseDonnees& ouverte = d.bases[static_cast<size_t>(d.NbBD)];
+    ouverte = BaseDonnees();
+    ouverte.EstPervasive = o.pervasive;
     const int16_t statut = xLIB_ApiLogin(o.usager, secret, dossier, o.session, o.nomBDAdo, o.nomServeurAdo, o.pervasive);
     secret.fill(u'\0');
     // A negative status is a failure too.
     if (statut != 0) {
         LIB_Souris();
+        const BDTemporaire engin(d.NbBD);
         xLIB_ErreurBD(REQNULL, statut, dossier, QStringLiteral("LIB_OuvrirBD"), false, QString());
     } else {
         xLIB_InitialiserBD(o);

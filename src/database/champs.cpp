@@ -5,6 +5,7 @@
 #include "core/conversions.h"
 #include "core/message.h"
 #include "core/textes.h"
+#include "database/apiado.h"
 #include "database/donnees.h"
 #include "database/erreurs.h"
 #include "database/fin.h"
@@ -47,8 +48,10 @@ int16_t chercher(int16_t noRequete, const QVariant& champ)
         return (entier && *n >= 0 && *n <= req.NbChamp - 1) ? static_cast<int16_t>(*n) : REQNULL;
     }
     const QString nom = champ.toString().toUpper();
+    // On SQL Server a name given with its table prefix finds the field too.
+    const QString court = xLIB_EstPervasive() ? nom : nom.mid(nom.indexOf(u'.') + 1);
     for (int16_t i = 0; i < req.NbChamp; ++i) {
-        if (xLIB_DescChamp(noRequete, i).Nom == nom)
+        if (xLIB_DescChamp(noRequete, i).Nom == nom || xLIB_DescChamp(noRequete, i).Nom == court)
             return i;
     }
     return REQNULL;
@@ -111,12 +114,7 @@ void caractere(Requete& req, const QVariant& champ, const DescripteurChamp& c, c
         LIB_Fin();
         return;
     }
-    if (ctx().ModeDeveloppement && valeur.size() > c.Longueur)
-        LIB_Message(QStringLiteral("LongueurChamp=") + QString::number(c.Longueur) + QStringLiteral("\r\nChamp [")
-                        + c.Nom + u']' + LIB_SautLigne(2) + QStringLiteral("LongueurValeur=")
-                        + QString::number(valeur.size()) + QStringLiteral("\r\nValeur [") + valeur + u']'
-                        + LIB_SautLigne(2) + QStringLiteral("Requête=") + req.TexteSQL,
-                    14, QStringLiteral("Erreur : LIB_InitChamp"));
+    xLIB_AvertirLongueurChamp(c, req, valeur);
     remplacer(req.Tampon, c.Position, c.Longueur, valeur.leftJustified(c.Longueur, u' ', true));
 }
 
@@ -124,13 +122,8 @@ void logique(int16_t noRequete, int16_t no, const QVariant& champ, const QVarian
 {
     Requete& req = xLIB_Req(noRequete);
     const DescripteurChamp& c = xLIB_DescChamp(noRequete, no);
-    if (ctx().ModeDeveloppement && !logiqueValide(valeur)) {
-        LIB_Message(QStringLiteral("Valeur invalide pour un champ de type LOGICAL") + LIB_SautLigne(2)
-                        + QStringLiteral("Nom du champ = ") + c.Nom + LIB_SautLigne(2) + QStringLiteral("Valeur = ")
-                        + texteValeur(valeur) + LIB_SautLigne(2) + QStringLiteral("Requête = ") + req.TexteSQL,
-                    14, QStringLiteral("Erreur / LIB_InitChamp()"));
+    if (!xLIB_LogiqueAcceptee(c, req, valeur))
         return;
-    }
     bool vrai = false;
     try {
         vrai = LIB_CBool(valeur);
@@ -184,6 +177,27 @@ void autreType(int16_t noRequete, int16_t no, const QVariant& valeur)
 
 } // namespace
 
+void xLIB_AvertirLongueurChamp(const DescripteurChamp& c, const Requete& req, const QString& valeur)
+{
+    if (ctx().ModeDeveloppement && valeur.size() > c.Longueur)
+        LIB_Message(QStringLiteral("LongueurChamp=") + QString::number(c.Longueur) + QStringLiteral("\r\nChamp [")
+                        + c.Nom + u']' + LIB_SautLigne(2) + QStringLiteral("LongueurValeur=")
+                        + QString::number(valeur.size()) + QStringLiteral("\r\nValeur [") + valeur + u']'
+                        + LIB_SautLigne(2) + QStringLiteral("Requête=") + req.TexteSQL,
+                    14, QStringLiteral("Erreur : LIB_InitChamp"));
+}
+
+bool xLIB_LogiqueAcceptee(const DescripteurChamp& c, const Requete& req, const QVariant& valeur)
+{
+    if (!ctx().ModeDeveloppement || logiqueValide(valeur))
+        return true;
+    LIB_Message(QStringLiteral("Valeur invalide pour un champ de type LOGICAL") + LIB_SautLigne(2)
+                    + QStringLiteral("Nom du champ = ") + c.Nom + LIB_SautLigne(2) + QStringLiteral("Valeur = ")
+                    + texteValeur(valeur) + LIB_SautLigne(2) + QStringLiteral("Requête = ") + req.TexteSQL,
+                14, QStringLiteral("Erreur / LIB_InitChamp()"));
+    return false;
+}
+
 int16_t xLIB_NoChamp(int16_t positionBD, int16_t noRequete, const QVariant& champ, bool fatal)
 {
     int16_t trouve = REQNULL;
@@ -219,7 +233,7 @@ void LIB_InitChamp(int16_t noRequete, const QVariant& champ, const QVariant& val
         return;
     }
     if (!xLIB_EstPervasive())
-        return;   // the SQL Server layer assigns the recordset's field here
+        return xLIB_ApiADO_InitChamp(noRequete, no, champ, valeur);
     if (req.Tampon.isEmpty()) {
         LIB_Message(texteRequete(champ, req), 14, QStringLiteral("Erreur / LIB_InitChamp() : Aucun ENR."));
         return;

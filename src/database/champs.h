@@ -7,6 +7,9 @@
 
 namespace vora {
 
+struct DescripteurChamp;
+struct Requete;
+
 // The field's number from 0. A number (or a text that reads as one) outside 0 to NbChamp - 1
 // shows "Champ > NbChamp" and ends the program; a name is compared in upper case with the
 // fields' names in order, and one that the request does not have gives -1, or with `fatal`
@@ -33,9 +36,19 @@ int16_t LIB_NoChampReq(int16_t noRequete, const QVariant& champ);
 //   value the column cannot hold: the packing's message ("... : LIB_PackNum"), the field
 //   unchanged and the end of the program.
 // - Other types: the text trimmed, packed by the engine's conversion.
+// On SQL Server the recordset's field takes the value (apiado.h), with the same development
+// checks of character lengths and logical values.
 // A request without a current record shows "Aucun ENR." and changes nothing. A request opened
 // for reading on a database read-only by default ends the program ("Requête ouverte en
 // LECTURE").
 void LIB_InitChamp(int16_t noRequete, const QVariant& champ, const QVariant& valeur, bool accepterNul = false);
+
+// Development mode: a character value longer than its field is warned of ("Erreur :
+// LIB_InitChamp"); the caller cuts it.
+void xLIB_AvertirLongueurChamp(const DescripteurChamp& c, const Requete& req, const QString& valeur);
+
+// Development mode: a value the logical rule refuses is shown ("Valeur invalide pour un champ
+// de type LOGICAL"); false then, and the field keeps its value.
+bool xLIB_LogiqueAcceptee(const DescripteurChamp& c, const Requete& req, const QVariant& valeur);
 
 } // namespace vora

@@ -8,8 +8,9 @@
 // and the routines that fill a table (a fourth database, a 22nd parameter) refuse with a
 // message and a status instead.
 //
-// The SQL Server objects (recordset, command, connection) come with the SQL Server layer;
-// the connection is seen here only through the error list the status normalisation reads.
+// The SQL Server objects of a request (its recordset and, with parameters, its command) live
+// beside the request table, one pair per position; a database's connection is seen here only
+// through the error list the status normalisation reads (apiado.h holds the rest).
 #pragma once
 
 #include <QFile>
@@ -19,6 +20,11 @@
 #include <memory>
 #include <optional>
 #include <vector>
+
+namespace ado {
+class Recordset;
+class Command;
+} // namespace ado
 
 namespace vora {
 
@@ -99,6 +105,9 @@ class ErreursConnexion {
 public:
     virtual ~ErreursConnexion() = default;
     virtual std::optional<int32_t> erreurNative(int index) const = 0;
+    // The description of the last error of that number the connection met; empty when it
+    // knows none (the run time's text of the number is used then).
+    virtual QString descriptionErreur(int32_t) const { return {}; }
 };
 
 // One open database.
@@ -138,10 +147,19 @@ struct BaseDonnees {
     int16_t chercherIndex(const QString& nom) const;
 };
 
+// The SQL Server objects of one request position: the recordset, and the command that carries
+// the parameters of a request that has any. Empty on the embedded engine.
+struct ObjetsAdo {
+    std::shared_ptr<ado::Recordset> RecordsetAdo;
+    std::shared_ptr<ado::Command> CommandeAdo;
+};
+
 // The request table of one database position: requests 0 to 200, and fields 0 to 200 of
-// each request.
+// each request. Its recordsets go before the database's connection does (declared after the
+// databases in DonneesBD, the tables are destroyed first).
 struct TableRequetes {
     std::array<Requete, kDerniereRequete + 1> requetes;
+    std::array<ObjetsAdo, kDerniereRequete + 1> ado;
     std::vector<DescripteurChamp> champs =
         std::vector<DescripteurChamp>((kDerniereRequete + 1) * (kDernierChamp + 1));
 };
@@ -183,6 +201,8 @@ BaseDonnees& xLIB_BD(int16_t position = -1);
 // Outside the table: the run time's subscript error.
 Requete& xLIB_Req(int16_t noRequete);
 DescripteurChamp& xLIB_DescChamp(int16_t noRequete, int16_t noChamp);
+// The SQL Server objects of a request (0 to 200) of the current database.
+ObjetsAdo& xLIB_ObjetsAdo(int16_t noRequete);
 
 // The position the next opened database takes; -1 after the message "<routine> ( <name> )",
 // two line breaks and "Trop de bases de données ouvertes (3 au plus)" (kind -1) when the

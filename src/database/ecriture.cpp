@@ -5,6 +5,7 @@
 #include "core/message.h"
 #include "core/systeme.h"
 #include "core/textes.h"
+#include "database/apiado.h"
 #include "database/champs.h"
 #include "database/donnees.h"
 #include "database/erreurs.h"
@@ -78,21 +79,21 @@ int16_t ecrirePervasive(int16_t noRequete, const QString& table, Primitive primi
 int16_t inserer(int16_t noRequete, const QString& table)
 {
     if (!xLIB_EstPervasive())
-        return kStatutConnexionEchouee;   // SQL Server: the recordset's update, then the next row with the same values
+        return xLIB_ApiADO_Inserer(noRequete);
     return ecrirePervasive(noRequete, table, &xql::xInsert);
 }
 
 int16_t mettreAJour(int16_t noRequete, const QString& table)
 {
     if (!xLIB_EstPervasive())
-        return kStatutConnexionEchouee;   // SQL Server: the recordset's update
+        return xLIB_ApiADO_Ecrire(noRequete);
     return xLIB_StatutNormalise(ecrirePervasive(noRequete, table, &xql::xUpdate));
 }
 
 // A new row of the request's recordset on SQL Server; nothing to do on the embedded engine.
-int16_t nouvelleLigne()
+int16_t nouvelleLigne(int16_t noRequete)
 {
-    return xLIB_EstPervasive() ? 0 : kStatutConnexionEchouee;
+    return xLIB_EstPervasive() ? 0 : xLIB_ApiADO_NouvelleLigne(noRequete);
 }
 
 // The development check of a protocol's routine: a request opened by another routine is
@@ -130,7 +131,7 @@ void xLIB_InitTamponAjout(int16_t noRequete)
 {
     if (!xLIB_VerifierCompilation(noRequete))
         return;
-    nouvelleLigne();   // on SQL Server a refused new row is not looked at here
+    nouvelleLigne(noRequete);   // on SQL Server a refused new row is not looked at here
     Requete& req = xLIB_Req(noRequete);
     req.Tampon = QString(std::max<int16_t>(req.LongueurEnr, 0), u' ');
     for (int16_t n = 0; n < req.NbChamp; ++n) {
@@ -146,7 +147,7 @@ int16_t LIB_InitAjoutSQL(int16_t& noRequete, const QString& table)
     int16_t statut = LIB_OuvrirSQL(noRequete, QStringLiteral("SELECT * FROM ") + table, true, SQL_ECRITURE);
     if (statut == 0) {
         xLIB_ModeRequete(noRequete, kOuvertParInitAjout);
-        statut = nouvelleLigne();
+        statut = nouvelleLigne(noRequete);
         if (statut == 0)
             xLIB_InitTamponAjout(noRequete);
         xLIB_Req(noRequete).DernierStatut = statut;

@@ -8,8 +8,9 @@
 // update primitives, in the smallest of the three record buffers (1024, 4096, 25000) that
 // holds it; a record longer than 25000 characters is refused with status 22 and not written.
 //
-// On SQL Server every write answers the failed-connection status (12) until the SQL Server
-// layer exists; each routine has one place where that layer slots in.
+// On SQL Server the request's recordset writes its row (apiado.h): an insert is tried once,
+// and after it the next row starts with the values just written, as the record stays in
+// place on the embedded engine.
 //
 // In development mode the routines check that the request was opened by the routine their
 // protocol expects (OuvertePar), warn, and go on.

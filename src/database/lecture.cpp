@@ -6,6 +6,7 @@
 #include "core/systeme.h"
 #include "core/textes.h"
 #include "database/analyse.h"
+#include "database/apiado.h"
 #include "database/donnees.h"
 #include "database/erreurs.h"
 #include "database/journal.h"
@@ -102,7 +103,7 @@ int16_t deverrouiller(int16_t noRequete)
 {
     const Requete& req = xLIB_Req(noRequete);
     if (!xLIB_EstPervasive())
-        return kStatutConnexionEchouee;
+        return xLIB_ApiADO_Deplacer(noRequete, SQL_UNLOCK);
     if (ctx().VersionMoteurBD.toDouble() >= 4.0 && !req.EnrLu)
         return 0;
     QString enregistrement;
@@ -120,17 +121,17 @@ int16_t deplacer(int16_t noRequete, int16_t operation, int16_t typeLock)
                       QStringLiteral("LIB_LireSQL"), false, QString());
         d.LireSQLAverti = true;
     }
-    if (!xLIB_EstPervasive())
-        return kStatutConnexionEchouee;
-    const bool normal = !req.EnrLu && req.ModeOuverture == SQL_ECRITURE;
+    const bool pervasive = xLIB_EstPervasive();
+    const bool normal = pervasive && !req.EnrLu && req.ModeOuverture == SQL_ECRITURE;
     if (normal)
         xLIB_ModeOuverture(true);
     int essais = 0;
     int16_t statut = 0;
     QString enregistrement;
     for (;;) {
-        statut = xLIB_StatutNormalise(
-            lireEnregistrement(req, noRequete, static_cast<int16_t>(operation + typeLock), enregistrement));
+        statut = pervasive ? xLIB_StatutNormalise(lireEnregistrement(
+                                 req, noRequete, static_cast<int16_t>(operation + typeLock), enregistrement))
+                           : xLIB_ApiADO_Deplacer(noRequete, operation);
         ++essais;
         if (!enUsage(statut) || essais > d.NbEssai)
             break;
@@ -140,7 +141,8 @@ int16_t deplacer(int16_t noRequete, int16_t operation, int16_t typeLock)
         xLIB_ModeOuverture(false);
     if (statut == 0) {
         req.EnrLu = true;
-        req.Tampon = std::move(enregistrement);
+        if (pervasive)
+            req.Tampon = std::move(enregistrement);
     }
     if (essais > kEssaisJournalises)
         xLIB_EcrireJournal(QStringLiteral("Statut = ") + QString::number(statut) + QStringLiteral(" : NbEssai = ")
@@ -184,6 +186,20 @@ int16_t executerUneFois(const Requete& req, const QString& texteSQL)
             compiler(QStringLiteral("SET OPENMODE = READONLY"));
     }
     xql::XQLFree(curseur);
+    return statut;
+}
+
+// A statement on SQL Server: once, in a transaction of its own when it changes rows or the
+// table outside a transaction of the library.
+int16_t executerServeur(const Requete& req, const QString& texteSQL, bool afficherErreur, bool fin)
+{
+    const bool propre = !xLIB_TransactionEnCours()
+                        && (texteSQL.contains(QStringLiteral("UPDATE ")) || texteSQL.contains(QStringLiteral("DELETE "))
+                            || texteSQL.contains(QStringLiteral("ALTER ")));
+    const int16_t statut = propre ? xLIB_ApiADO_ExecTransaction(req.TexteMoteur) : xLIB_ApiADO_Exec(req.TexteMoteur);
+    if (statut > 0 && afficherErreur)
+        xLIB_ErreurBD(REQNULL, statut, QStringLiteral("Requête = ") + texteSQL, QStringLiteral("LIB_ExecSQL"), fin,
+                      QString());
     return statut;
 }
 
@@ -233,7 +249,7 @@ int16_t LIB_ExecSQL(const QString& texteSQL, bool afficherErreur, bool fin, bool
     Requete req;
     int16_t statut = xLIB_AnalyserRequete(texteSQL, req);
     if (statut == 0 && !xLIB_EstPervasive())
-        statut = kStatutConnexionEchouee;
+        return executerServeur(req, texteSQL, afficherErreur, fin);
     if (statut == 0) {
         const bool modification = req.Commande == QStringLiteral("UPDATE") || req.Commande == QStringLiteral("DELETE");
         bool reessaye = false;

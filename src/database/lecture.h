@@ -7,8 +7,9 @@
 // five tries is journaled. Only UPDATE and DELETE statements are retried, waiting 2 seconds
 // (with events running) after a lock status (78 to 89).
 //
-// Only the embedded engine's side is here; on SQL Server reads and statements answer the
-// failed-connection status until the SQL Server layer exists.
+// On SQL Server a read moves the request's recordset (the lock value plays no part: the lock
+// type comes from the open mode) and a statement runs once on the connection; an UPDATE,
+// DELETE or ALTER outside a transaction of the library runs in a transaction of its own.
 #pragma once
 
 #include <QString>

@@ -1,8 +1,11 @@
 // Sessions, cursors and the relational fetch over the embedded engine.
 #include "database/pervasive.h"
 
+#include "ado/connection.h"
+#include "ado/recordset.h"
 #include "core/message.h"
 #include "core/reglages.h"
+#include "database/apiado.h"
 #include "database/donnees.h"
 #include "database/statuts.h"
 #include "winapi/codepage.h"
@@ -44,13 +47,32 @@ QString xLIB_UsagerParDefaut(QVariant& motDePasse)
     return xLIB_Reglage(QStringLiteral("UsagerParDefautBD"));
 }
 
+namespace {
+
+// A value of the connection text, quoted when it holds what would end it or start a quote,
+// so that no value can add keys of its own.
+QString valeurConnexion(const QString& valeur)
+{
+    if (!valeur.contains(u';') && !valeur.contains(u'"') && !valeur.contains(u'\''))
+        return valeur;
+    QString v = valeur;
+    return u'"' + v.replace(QStringLiteral("\""), QStringLiteral("\"\"")) + u'"';
+}
+
+} // namespace
+
 int16_t xLIB_ApiLogin(const QString& usager, const QString& motDePasse, const QString& dossier, int16_t& session,
-                      const QString&, const QString&, bool& pervasive)
+                      const QString& catalogue, const QString& serveur, bool& pervasive)
 {
     session = -1;
     if (!pervasive) {
-        // The SQL Server layer takes the catalog and server here.
-        return kStatutConnexionEchouee;
+        QString texte = QStringLiteral("Provider=SQLOLEDB.1;Persist Security Info=False;Initial Catalog=")
+                        + valeurConnexion(catalogue) + QStringLiteral(";user id=") + valeurConnexion(usager)
+                        + QStringLiteral(";password=") + valeurConnexion(motDePasse) + QStringLiteral(";Data Source=")
+                        + valeurConnexion(serveur) + u';';
+        const int16_t statut = xLIB_ApiADO_Login(texte);
+        texte.fill(u'\0');
+        return statut;
     }
     const int16_t statut = xql::XQLLogin(usager, motDePasse, dossier, dossier, QString(), 0);
     ++donnees().NbLoginsXQL;
@@ -63,8 +85,14 @@ int16_t xLIB_ApiLogout()
 {
     if (xLIB_EstPervasive())
         return xql::XQLLogout();
+    int16_t statut = 0;
+    if (ado::Connection* connexion = xLIB_ApiADO_Connexion()) {
+        const int32_t erreur = connexion->Close();
+        if (erreur > 0)
+            statut = xLIB_StatutNormalise(erreur);
+    }
     xLIB_BD().ConnexionAdo.reset();
-    return 0;
+    return statut;
 }
 
 int16_t xLIB_ApiPutSessionID(int16_t session)
@@ -86,7 +114,7 @@ int16_t xLIB_APIAllocCursor(int16_t& curseur)
 int16_t xLIB_ApiOuvrirCurseur(int16_t noRequete)
 {
     if (!xLIB_EstPervasive())
-        return kStatutConnexionEchouee;
+        return xLIB_ApiADO_OuvrirCurseur(noRequete);
     int16_t curseur = -1;
     const int16_t statut = xLIB_APIAllocCursor(curseur);
     if (statut != 0) {
@@ -102,8 +130,14 @@ int16_t xLIB_ApiOuvrirCurseur(int16_t noRequete)
 int16_t xLIB_ApiFree(int16_t noRequete)
 {
     Requete& req = xLIB_Req(noRequete);
-    if (!xLIB_EstPervasive())
+    if (!xLIB_EstPervasive()) {
+        // Errors of the close are swallowed: freeing never fails on the server.
+        ObjetsAdo& objets = xLIB_ObjetsAdo(noRequete);
+        if (objets.RecordsetAdo && objets.RecordsetAdo->State() == ado::ObjectState::Open)
+            xLIB_ApiADO_FermerRecordset(*objets.RecordsetAdo);
+        objets = ObjetsAdo();
         return 0;
+    }
     if (!req.Compilee || req.NoCurseur == -1)
         return 0;
     const int16_t statut = xql::XQLFree(req.NoCurseur);

@@ -3,9 +3,9 @@
 // with the embedded XQL engine (src/platform/xql).
 //
 // Each routine does the embedded engine's work itself; on a SQL Server database it does the
-// SQL Server counterpart. Until the SQL Server layer exists, a SQL Server login answers as a
-// failed connection (status 12) and its cursor opening does the same; logout and free have
-// nothing to release and answer 0.
+// SQL Server counterpart (apiado.h): the login builds the connection text, the cursor is the
+// request's recordset, logout closes and drops the connection, free closes and drops the
+// request's recordset and command.
 //
 // Statuses of the login, session, logout, cursor allocation, free and stop calls come back
 // as the engine gave them; the compilation's goes through the status normalisation.
@@ -20,7 +20,7 @@
 
 namespace vora {
 
-// Status of a SQL Server call while no SQL Server layer is there: a failed connection.
+// Status of a SQL Server connection that failed.
 constexpr int16_t kStatutConnexionEchouee = 12;
 
 // A record exchanged with the engine: its length in bytes, then N characters.

@@ -6,7 +6,9 @@
 #include "core/frmsplash.h"
 #include "core/message.h"
 #include "core/textes.h"
+#include "ado/recordset.h"
 #include "database/analyse.h"
+#include "database/apiado.h"
 #include "database/bases.h"
 #include "database/champs.h"
 #include "database/donnees.h"
@@ -18,6 +20,8 @@
 #include "database/substitution.h"
 #include "database/trace.h"
 #include "xql/xql.h"
+
+#include <limits>
 
 namespace vora {
 namespace {
@@ -101,6 +105,49 @@ int16_t definirPervasive(int16_t noRequete)
                       QStringLiteral("LIB_OuvrirSQL"), false, QString());
         return kStatutChampVariable;
     }
+    return 0;
+}
+
+// The describe step on SQL Server: the recordset's fields. A column without a name takes the
+// item of the same position of the select list.
+int16_t definirServeur(int16_t noRequete)
+{
+    Requete& req = xLIB_Req(noRequete);
+    const ado::Recordset* rs = xLIB_RecordsetAdo(noRequete);
+    const int nbChamps = rs ? rs->fields().Count() : 0;
+    if (nbChamps > kDernierChamp + 1) {
+        xLIB_ErreurBD(REQNULL, 0,
+                      QStringLiteral("NbChamp > MAX_FIELD_COUNT\r\n\r\nRequête = ") + req.TexteSQL,
+                      QStringLiteral("xLIB_DefiniSQL"), false, QString());
+        return kStatutTropDeChamps;
+    }
+    QStringList listeSelect;
+    for (int16_t i = 0; i < nbChamps; ++i) {
+        const ado::Field& f = *rs->fields().Item(i);
+        DescripteurChamp& c = xLIB_DescChamp(noRequete, i);
+        c = DescripteurChamp();
+        c.Type = xLIB_TypeADOToTypeMKE(static_cast<int32_t>(f.Type()), static_cast<uint8_t>(f.NumericScale()));
+        c.Alignement = (c.Type == 1 || c.Type == 2 || c.Type == 5 || c.Type == 6) ? 1 : 0;
+        // A size beyond 16 bits (long texts) leaves the length at 0, as the overflow did.
+        if (f.DefinedSize() <= std::numeric_limits<int16_t>::max())
+            c.Longueur = static_cast<int16_t>(f.DefinedSize());
+        c.DecPos = c.Type == 5 ? static_cast<int16_t>(f.NumericScale()) : 0;
+        c.LongNom = -1;
+        c.Position = -1;
+        c.PositionAffiche = -1;
+        c.Nom = f.Name().trimmed().toUpper();
+        if (c.Nom.isEmpty()) {
+            if (listeSelect.isEmpty()) {
+                listeSelect = QStringList(1001);
+                listeSelect.resize(xLIB_ListeSelect(listeSelect, req.TexteSQL));
+            }
+            c.Nom = listeSelect.value(i).trimmed().toUpper();
+        }
+        c.LongAffiche = xLIB_EstAgregat(c.Nom) ? kLongAfficheAgregat : c.Longueur;
+    }
+    req.NbChamp = static_cast<int16_t>(nbChamps);
+    req.LongueurEnr = 0;
+    req.ChampVariable = false;
     return 0;
 }
 
@@ -200,7 +247,7 @@ int16_t xLIB_CompilerRequete(int16_t noRequete, QString& texteErreur)
 
 int16_t xLIB_DefiniSQL(int16_t noRequete)
 {
-    return xLIB_EstPervasive() ? definirPervasive(noRequete) : kStatutConnexionEchouee;
+    return xLIB_EstPervasive() ? definirPervasive(noRequete) : definirServeur(noRequete);
 }
 
 bool xLIB_VerifierCompilation(int16_t noRequete)

@@ -6,8 +6,9 @@
 // failed open. A full table (200 open requests) and a request the layer cannot hold (a
 // 202nd field, two variable-length fields) end the program after the error report.
 //
-// Only the embedded engine's describe step is here; on SQL Server the compile answers the
-// failed-connection status until the SQL Server layer exists.
+// On SQL Server the compile opens the request's recordset and the describe step reads its
+// fields; a request of more than 201 columns is refused there with kStatutTropDeChamps after
+// a report (the embedded engine ends the program on it).
 #pragma once
 
 #include <QString>
@@ -21,6 +22,8 @@ namespace vora {
 // Status of a describe that met a variable-length field outside SELECT *; also the engine's
 // normal end of the field list.
 constexpr int16_t kStatutChampVariable = 804;
+// Status of a SQL Server request with more columns than a request holds.
+constexpr int16_t kStatutTropDeChamps = 10001;
 
 // Opens `texteSQL` into the first free position; `noRequete` receives its number (-1 on
 // failure, the position then freed). The open mode counts only on a database read-only by
@@ -60,7 +63,8 @@ int16_t xLIB_OuvrirSQL(int16_t noRequete);
 // cursor. `texteErreur` is emptied.
 int16_t xLIB_CompilerRequete(int16_t noRequete, QString& texteErreur);
 
-// Fills the request's field descriptors from the engine (see the header note).
+// Fills the request's field descriptors from the engine (see the header note). On SQL Server
+// a column without a name takes the item of the same position of the select list.
 int16_t xLIB_DefiniSQL(int16_t noRequete);
 
 // Compiles a position that holds no compiled request; true when its compile succeeded.

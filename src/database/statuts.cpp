@@ -188,15 +188,18 @@ int16_t statutSqlServer(int32_t resultat)
     constexpr int32_t kDelaiVerrou = 1222;
 
     DonneesBD& d = donnees();
-    d.DerniereErreurADO = winapi::errorText(resultat) + QStringLiteral(" (") + QString::number(resultat)
-                          + QLatin1Char(')');
+    const auto& connexion = xLIB_BD().ConnexionAdo;
+    // The server's own words when the connection has them, else the run time's text.
+    QString description = connexion ? connexion->descriptionErreur(resultat) : QString();
+    if (description.isEmpty())
+        description = winapi::errorText(resultat);
+    d.DerniereErreurADO = description + QStringLiteral(" (") + QString::number(resultat) + QLatin1Char(')');
     if (resultat == kPasDEnregistrement)
         return 9;
     if (resultat == kViolationIntegrite)
         return 5;
     if (resultat == kEchecNonPrecise) {
         // A connection that lists no error is no lock time-out.
-        const auto& connexion = xLIB_BD().ConnexionAdo;
         const std::optional<int32_t> natif = connexion ? connexion->erreurNative(0) : std::nullopt;
         return natif == kDelaiVerrou ? 84 : 2103;
     }

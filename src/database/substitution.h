@@ -6,14 +6,22 @@
 // Lists: the names without "@" and the values as plain text, each followed by NUL, in the
 // same order. Values reach the embedded engine as given (no trimming).
 //
-// Only the embedded engine's side is here; on SQL Server the applying step answers the
-// failed-connection status until the SQL Server layer exists.
+// On SQL Server each name fills every @parameter of that name (case ignored) of the request's
+// command, trimmed values typed by the parameter (Booleans read as the library reads them,
+// dates "mm/dd/yyyy" with "00/00/0000" for none), and the recordset is opened again on it.
+// Lists whose counts do not match NbVar are refused with kStatutListesInvalides and reported,
+// instead of reading on the placeholder values.
 #pragma once
 
 #include <QString>
 #include <cstdint>
 
 namespace vora {
+
+// Status of SQL Server lists whose names and values do not match their count.
+constexpr int16_t kStatutListesInvalides = 10001;
+// Names and values a SQL Server substitution takes at most.
+constexpr int16_t kNbVariablesMax = 101;
 
 // Stores the lists in the request of the current database and marks them not applied.
 // A request opened by LIB_OuvrirSqlEcriture gets them at once and the result is that

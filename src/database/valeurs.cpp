@@ -5,6 +5,7 @@
 #include "core/masques.h"
 #include "core/message.h"
 #include "core/textes.h"
+#include "database/apiado.h"
 #include "database/champs.h"
 #include "database/donnees.h"
 #include "database/fin.h"
@@ -29,11 +30,12 @@ QString lireChamp(int16_t noRequete, const QVariant& champ, bool affichage)
                               : QStringLiteral("Erreur / LIB_Champ : Aucun ENR."));
         return QString();
     }
+    if (!xLIB_EstPervasive())
+        return xLIB_ApiADO_ValeurChampReq(donnees().BDCourante, noRequete, champ, affichage,
+                                          affichage ? QStringLiteral("LIB_ChampAff") : QStringLiteral("LIB_Champ"));
     const int16_t no = xLIB_NoChamp(-1, noRequete, champ, true);
     if (no < 0)
         return QString();
-    if (!xLIB_EstPervasive())
-        return QString();   // the SQL Server layer reads the recordset's field here
     return xLIB_ApiPervasive7_ValeurChampReq(donnees().BDCourante, noRequete, no, affichage, false);
 }
 

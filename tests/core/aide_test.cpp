@@ -1,8 +1,10 @@
 // Help files, the help target, the help menu, menu checks, module codes and support addresses.
 #include "core/aide.h"
 #include "core/controles.h"
+#include "core/frmBoiteSuggestion.h"
 #include "core/systeme.h"
 #include "core/textes.h"
+#include "dialogues.h"
 #include "environnement.h"
 #include "runtime/app.h"
 #include "runtime/form.h"
@@ -193,6 +195,16 @@ TEST_F(MenuAide, ClicksOpenTheHelpAndTheWebSiteAndSeparatorsDoNothing)
         EXPECT_EQ(index, c.index);
     }
     EXPECT_TRUE(boites.calls().isEmpty());
+}
+
+TEST_F(MenuAide, TheSuggestionItemOpensTheSuggestionBox)
+{
+    QStringList montrees;
+    const test::PendantAffichage etapes([&](rt::Form& f) { montrees << f.name(); });
+    int16_t index = 2;
+    LIB_MenuAideClick(form, *aide, index);
+    EXPECT_EQ(montrees, QStringList{s("frmBoiteSuggestion")});
+    EXPECT_EQ(frmBoiteSuggestion::instanceExistante(), nullptr) << "unloaded after use";
 }
 
 TEST_F(MenuAide, CheckingOneItemClearsTheOthers)

@@ -1,11 +1,9 @@
 // The suggestion box without a mail server: its introduction, the send button that follows
 // the text, the mail's subject and body, and a suggestion kept when there is nowhere to send
 // it. Mails that reach a server are tested with the network classes.
-#include "core/frmBoiteSuggestion.h"
 #include "core/machine.h"
-#include "dialogues.h"
-#include "environnement.h"
 #include "runtime/controls.h"
+#include "suggestion.h"
 
 using namespace vora;
 
@@ -13,39 +11,7 @@ namespace {
 
 QString s(const char* t) { return QString::fromUtf8(t); }
 
-class BoiteSuggestion : public EnvironnementLibrairie {
-protected:
-    void SetUp() override
-    {
-        EnvironnementLibrairie::SetUp();
-        chargerCatalogueLibrairie();
-        rt::App().setExeName(s("VORPAIE"));
-        ContexteLibrairie& c = ctx();
-        c.PrefixeProduit = s("VOR");
-        c.TitreLong = s("Paie");
-        c.CodeOrganisme = s("123456");
-        c.NomOrganisme = s("Collège du Nord");
-        c.CodeUsager = s("JVASQ");
-        c.PrenomUsager = s("Jorel");
-        c.NomUsager = s("Vasquin");
-    }
-
-    void TearDown() override
-    {
-        if (frmBoiteSuggestion* f = frmBoiteSuggestion::instanceExistante())
-            f->UnloadForm();
-        EnvironnementLibrairie::TearDown();
-    }
-
-    // Runs LIB_BoiteSuggestion with `pendant` inside the box's modal display.
-    void ouvrir(const std::function<void(frmBoiteSuggestion&)>& pendant)
-    {
-        const test::PendantAffichage etapes(
-            [&](rt::Form& f) { pendant(static_cast<frmBoiteSuggestion&>(f)); }, s("frmBoiteSuggestion"));
-        LIB_BoiteSuggestion();
-        EXPECT_EQ(frmBoiteSuggestion::instanceExistante(), nullptr);
-    }
-};
+class BoiteSuggestion : public EnvironnementSuggestion {};
 
 } // namespace
 
@@ -108,7 +74,6 @@ TEST_F(BoiteSuggestion, SubjectAndBodyDescribeTheProgramTheUserAndTheWorkstation
 
 TEST_F(BoiteSuggestion, WithNoSupportAddressNothingIsSentAndTheTextStays)
 {
-    ctx().LangueUsager = s("FRA");
     ouvrir([&](frmBoiteSuggestion& f) {
         test::taper(f.txtSuggestion, s("Une idée"));
         test::cliquer(f.cmdEnvoyerAvora);

@@ -184,38 +184,19 @@ TEST_F(Ecriture, DuplicateKeyReportedWithTheKeyWhenAsked)
     LIB_FinAjoutSQL(req);
 }
 
-TEST_F(Ecriture, WriteRequestUpdatesTheRecordFoundOrAddsANewOne)
+// Updating the record found or adding a new one runs on both engines (serveur_ecriture_test.cpp).
+TEST_F(Ecriture, WriteRequestTexts)
 {
-    const QString condition = QStringLiteral("CLE = @Cle");
-    for (const int cle : {1, 5}) {
-        int16_t req = REQNULL;
-        ASSERT_EQ(LIB_OuvrirSqlEcriture(req, QStringLiteral("TYPES"), condition, true), 0);
-        EXPECT_EQ(xLIB_Req(req).TexteSQL, QStringLiteral("SELECT * FROM TYPES WHERE CLE = @Cle"));
-        ASSERT_EQ(LIB_SubstSQL(req, 1, QStringLiteral("Cle") + QChar(u'\0'), QString::number(cle) + QChar(u'\0')), 0);
-        const int16_t lu = LIB_LireSQL(req, SQL_PREMIER, SQL_LOCK);
-        if (lu == 9) {
-            LIB_InitEnr(req);
-            EXPECT_EQ(xLIB_Req(req).DernierStatut, 0);
-            LIB_InitChamp(req, QStringLiteral("CLE"), cle);
-        } else {
-            ASSERT_EQ(lu, 0);
-        }
-        LIB_InitChamp(req, QStringLiteral("NOM"), QStringLiteral("écrit"));
-        EXPECT_EQ(lu == 9 ? LIB_AjouterEnr(req) : LIB_ModifierEnr(req), 0) << cle;
-        LIB_FermerSQL(req);
-    }
-    EXPECT_EQ(rangee(QStringLiteral("SELECT CLE, GRAND, NOM FROM TYPES WHERE CLE = 1"), 3),
-              QStringList({"1", "10", "écrit   "}));   // the other fields kept
-    EXPECT_EQ(rangee(QStringLiteral("SELECT CLE, GRAND, NOM FROM TYPES WHERE CLE = 5"), 3),
-              QStringList({"5", "0", "écrit   "}));
-    EXPECT_EQ(LIB_CompterSQL(QStringLiteral("TYPES"), QString()), 2);
+    int16_t req = REQNULL;
+    ASSERT_EQ(LIB_OuvrirSqlEcriture(req, QStringLiteral("TYPES"), QStringLiteral("CLE = @Cle"), true), 0);
+    EXPECT_EQ(xLIB_Req(req).TexteSQL, QStringLiteral("SELECT * FROM TYPES WHERE CLE = @Cle"));
+    LIB_FermerSQL(req);
 
     // Without a condition the whole table, in its primary key's order.
-    int16_t req = REQNULL;
     ASSERT_EQ(LIB_OuvrirSqlEcriture(req, QStringLiteral("TYPES"), QString(), true), 0);
     EXPECT_EQ(xLIB_Req(req).TexteSQL, QStringLiteral("SELECT * FROM TYPES ORDER BY TYPES_P"));
     ASSERT_EQ(LIB_LireSQL(req, SQL_DERNIER), 0);
-    EXPECT_EQ(LIB_Champ(req, QStringLiteral("CLE")), QStringLiteral("5"));
+    EXPECT_EQ(LIB_Champ(req, QStringLiteral("CLE")), QStringLiteral("1"));
     LIB_FermerSQL(req);
     EXPECT_TRUE(boites.calls().isEmpty());
 }
@@ -437,12 +418,9 @@ TEST_F(Ecriture, TraceLinesOfTheWrites)
         EXPECT_EQ(l.count(attendue), 1) << attendue.toStdString() << "\n" << l.join(u'\n').toStdString();
 }
 
-TEST_F(Ecriture, SqlServerWritesAnswerTheFailedConnection)
+TEST_F(Ecriture, EachEngineHasItsEmptyDate)
 {
     xLIB_BD().EstPervasive = false;
-    int16_t req = REQNULL;
-    EXPECT_EQ(LIB_InitAjoutSQL(req, QStringLiteral("TYPES")), 12);
-    EXPECT_EQ(req, REQNULL);
     EXPECT_EQ(xLIB_DateVide(), QStringLiteral("18000101"));
     xLIB_BD().EstPervasive = true;
     EXPECT_EQ(xLIB_DateVide(), QStringLiteral("00000000"));

@@ -1,12 +1,12 @@
-// Reading requests and running statements on real engine folders: the moves and their ends,
-// the pending substitution, the busy-row retries against a second process, the development
-// warning, and statements that the analysis refuses.
+// Reading requests and running statements on real engine folders: the busy-row retries
+// against a second process, the development warning, and statements that the analysis
+// refuses. The moves and their ends, and the pending substitution, run on both engines
+// (serveur_test.cpp).
 #include "../platform/xql/peer.h"
 #include "core/contexte.h"
 #include "database/lecture.h"
 #include "database/requetes.h"
 #include "database/requeteslib.h"
-#include "database/substitution.h"
 #include "moteur.h"
 
 #include <memory>
@@ -14,11 +14,6 @@
 using namespace vora;
 
 namespace {
-
-QString nuls(const char* texte)
-{
-    return QString::fromLatin1(texte).replace(u'|', QChar(u'\0'));
-}
 
 QString lireFichier(const QString& chemin)
 {
@@ -50,62 +45,6 @@ protected:
         return octets.size() < 2 ? -1 : static_cast<uint8_t>(octets[0]) | (static_cast<uint8_t>(octets[1]) << 8);
     }
 };
-
-TEST_F(Lecture, MovesWithEachLockAndBothEnds)
-{
-    ouvrirBase();
-    struct Pas {
-        int16_t operation;
-        int16_t statut;
-        int cle;   // the current record after the move (unchanged after 9)
-    };
-    const Pas pas[] = {
-        // Past the first row the cursor stands before it: the next move reads it again.
-        {SQL_PREMIER, 0, 1}, {SQL_PRECEDENT, 9, 1}, {SQL_SUIVANT, 0, 1}, {SQL_SUIVANT, 0, 2}, {SQL_SUIVANT, 0, 3},
-        {SQL_SUIVANT, 9, 3}, {SQL_DERNIER, 0, 3},   {SQL_PRECEDENT, 0, 2}, {SQL_PREMIER, 0, 1},
-    };
-    for (const int16_t verrou : {SQL_NOLOCK, SQL_LOCK, SQL_MLOCK}) {
-        int16_t req = REQNULL;
-        ASSERT_EQ(LIB_OuvrirSQL(req, QStringLiteral("SELECT * FROM CLIENT ORDER BY CLE")), 0);
-        for (const Pas& p : pas) {
-            EXPECT_EQ(LIB_LireSQL(req, p.operation, verrou), p.statut) << p.operation << " " << verrou;
-            EXPECT_EQ(xLIB_Req(req).DernierStatut, p.statut);
-            EXPECT_EQ(cle(req), p.cle) << p.operation << " " << verrou;
-        }
-        EXPECT_TRUE(xLIB_Req(req).EnrLu);
-        EXPECT_EQ(LIB_LireSQL(req, SQL_UNLOCK), 0);
-        LIB_FermerSQL(req);
-    }
-    EXPECT_TRUE(boites.calls().isEmpty());
-}
-
-TEST_F(Lecture, SubstitutionAppliesAtTheNextRead)
-{
-    ouvrirBase();
-    int16_t req = REQNULL;
-    ASSERT_EQ(LIB_OuvrirSQL(req, QStringLiteral("SELECT * FROM CLIENT WHERE CLE >= @Cle ORDER BY CLE")), 0);
-    // Lists that do not match: stored without a word, refused at the read, and every read
-    // tries them again until new lists come.
-    EXPECT_EQ(LIB_SubstSQL(req, 2, nuls("Cle|Nom|"), nuls("2|")), 0);
-    const int16_t refus = LIB_LireSQL(req, SQL_PREMIER);
-    EXPECT_GT(refus, 0);
-    EXPECT_EQ(xLIB_Req(req).DernierStatut, refus);
-    EXPECT_EQ(LIB_LireSQL(req, SQL_PREMIER), refus);
-    boites.clear();
-
-    EXPECT_EQ(LIB_SubstSQL(req, 1, nuls("Cle|"), nuls("2|")), 0);
-    EXPECT_EQ(LIB_LireSQL(req, SQL_PREMIER), 0);
-    EXPECT_EQ(cle(req), 2);
-    EXPECT_TRUE(xLIB_Req(req).SubstAppliquee);
-    EXPECT_EQ(LIB_LireSQL(req, SQL_SUIVANT), 0);
-    EXPECT_EQ(cle(req), 3);
-    // New values rerun the statement.
-    EXPECT_EQ(LIB_SubstSQL(req, 1, nuls("Cle|"), nuls("3|")), 0);
-    EXPECT_EQ(LIB_LireSQL(req, SQL_PREMIER), 0);
-    EXPECT_EQ(cle(req), 3);
-    EXPECT_EQ(LIB_LireSQL(req, SQL_SUIVANT), 9);
-    EXPECT_TRUE(boites.calls().isEmpty());
-}
 
 TEST_F(Lecture, RequestThatDidNotCompileReadsMinusOne)
 {

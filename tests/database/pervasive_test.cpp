@@ -139,20 +139,24 @@ TEST(TamponXQL, EngineFormIsTheLengthThenOneBytePerCharacter)
     EXPECT_EQ(retour.Donnees.texte(), enr.Donnees.texte());
 }
 
-TEST_F(Pervasive, ServerBranchesAnswerWithoutTheServerLayer)
+TEST_F(Pervasive, ServerBranchesWithoutAConnection)
 {
     moteur(false);
     bool pervasive = false;
     int16_t s = 3;
+    // Nothing listens on port 1 of this machine: the login is refused at once.
     EXPECT_EQ(xLIB_ApiLogin(QStringLiteral("u"), QStringLiteral("p"), QString(), s, QStringLiteral("cat"),
-                            QStringLiteral("srv"), pervasive),
+                            QStringLiteral("127.0.0.1:1"), pervasive),
               kStatutConnexionEchouee);
     EXPECT_EQ(s, -1);
     EXPECT_EQ(donnees().NbLoginsXQL, 0);
+    EXPECT_FALSE(donnees().DerniereErreurADO.isEmpty());
     int16_t curseur = -1;
     EXPECT_EQ(xLIB_APIAllocCursor(curseur), 0);
     EXPECT_EQ(curseur, 1);
-    EXPECT_EQ(xLIB_ApiOuvrirCurseur(4), kStatutConnexionEchouee);
+    // A request of a database without a connection: the layer's error, shown.
+    EXPECT_EQ(xLIB_ApiOuvrirCurseur(4), 3709);
+    EXPECT_EQ(boites.calls().size(), 1);
     EXPECT_EQ(xLIB_ApiFree(4), 0);
     EXPECT_EQ(xLIB_ApiLogout(), 0);
     EXPECT_EQ(xLIB_ApiStop(), 0);

@@ -1,11 +1,10 @@
 // The suggestion box sending through the mail dialog: to the fixture's SMTP server on
 // 127.0.0.1, and to a port where nobody listens (the text stays in the box).
-#include "../core/dialogues.h"
-#include "../core/environnement.h"
+#include "../core/suggestion.h"
 #include "smtp_mailbox.h"
 
-#include "core/frmBoiteSuggestion.h"
 #include "runtime/controls.h"
+#include "winapi/codepage.h"
 
 #include <QDirIterator>
 #include <QTcpServer>
@@ -17,51 +16,31 @@ namespace {
 
 QString s(const char* t) { return QString::fromUtf8(t); }
 
-class SuggestionCourriel : public EnvironnementLibrairie {
+class SuggestionCourriel : public EnvironnementSuggestion {
 protected:
     wstest::SmtpFacts faits;
 
     void SetUp() override
     {
-        EnvironnementLibrairie::SetUp();
-        chargerCatalogueLibrairie();
+        EnvironnementSuggestion::SetUp();
         faits = wstest::SmtpFacts::read(QStringLiteral(VORA_SMTP_ENV));
         ASSERT_NE(faits.port, 0) << "no smtp fixture facts in " << VORA_SMTP_ENV;
         ASSERT_EQ(faits.host, "127.0.0.1");
         ecrire(s("VORA.INI"), "[REGLAGES]\r\nCourrielsSupport.VOR=support@vora.example\r\n");
-        rt::App().setExeName(s("VORPAIE"));
         ContexteLibrairie& c = ctx();
-        c.LangueUsager = s("FRA");
         c.ServeurCourrielDefaut = s("127.0.0.1");
         c.PortSMTP = faits.port;
         c.CourrielExpediteurDefaut = s("jorel@vora.example");
-        c.PrefixeProduit = s("VOR");
-        c.TitreLong = s("Paie");
-        c.CodeOrganisme = s("123456");
-        c.NomOrganisme = s("Nord");
-        c.PrenomUsager = s("Jorel");
-        c.NomUsager = s("Vasquin");
-    }
-
-    void TearDown() override
-    {
-        if (frmBoiteSuggestion* f = frmBoiteSuggestion::instanceExistante())
-            f->UnloadForm();
-        EnvironnementLibrairie::TearDown();
     }
 
     // Types `texte` in the box, sends it, and hands the box to `apres` before it closes.
     void suggerer(const QString& texte, const std::function<void(frmBoiteSuggestion&)>& apres)
     {
-        const test::PendantAffichage etapes(
-            [&](rt::Form& forme) {
-                auto& f = static_cast<frmBoiteSuggestion&>(forme);
-                test::taper(f.txtSuggestion, texte);
-                test::cliquer(f.cmdEnvoyerAvora);
-                apres(f);
-            },
-            s("frmBoiteSuggestion"));
-        LIB_BoiteSuggestion();
+        ouvrir([&](frmBoiteSuggestion& f) {
+            test::taper(f.txtSuggestion, texte);
+            test::cliquer(f.cmdEnvoyerAvora);
+            apres(f);
+        });
     }
 
     // The message that the server stored with `marque` in it; empty when none.
@@ -90,7 +69,9 @@ TEST_F(SuggestionCourriel, ASuggestionReachesCustomerServiceAndTheBoxCloses)
     ASSERT_FALSE(courriel.isEmpty()) << "no mail holds " << marque.toStdString();
     EXPECT_TRUE(courriel.startsWith("From: \"Jorel Vasquin\" <jorel@vora.example>\r\n"));
     EXPECT_TRUE(courriel.contains("\r\nTo: support@vora.example\r\n"));
-    EXPECT_TRUE(courriel.contains("\r\nSubject: L3502, 123456 - Nord, VOR - Paie\r\n"));
+    // Sent in the system's code page, as every text on the socket.
+    EXPECT_TRUE(courriel.contains("\r\nSubject: " + winapi::toWindows1252(s("L3502, 123456 - Collège du Nord, VOR - Paie")) +
+                                  "\r\n"));
     EXPECT_TRUE(courriel.contains("Projet              : VORPAIE,Paie\r\n"));
     EXPECT_TRUE(courriel.contains("Suggestion : \r\n\r\nIdea " + marque.toUtf8() + "\r\n\r\n" + QByteArray(60, '-') +
                                   "\r\n"));

@@ -1,0 +1,385 @@
+// The SQL Server back end's own cases: values read as texts per type (empty dates, times held
+// in floats, Null characters and logicals), names of computed columns, record locks between
+// two connections, recordsets across commits and rollbacks, a refused login, and the column
+// type mapping.
+#include "ado/connection.h"
+#include "ado/recordset.h"
+#include "core/contexte.h"
+#include "database/apiado.h"
+#include "database/champs.h"
+#include "database/requetes.h"
+#include "database/statuts.h"
+#include "database/valeurs.h"
+#include "serveur.h"
+
+using namespace vora;
+
+namespace {
+
+const TableTest kClients{QStringLiteral("CLIENT01"), QStringLiteral("CLE INTEGER(2), NOM CHARACTER(10)"),
+                         {QStringLiteral("CLE")},
+                         {QStringLiteral("(1, 'un')"), QStringLiteral("(2, 'deux')"), QStringLiteral("(3, 'trois')")}};
+
+const TableTest kValeurs{
+    QStringLiteral("VALEUR01"),
+    QStringLiteral("CLE INTEGER(2), D DATE(4), H TIME(4), C CHARACTER(10), M DECIMAL(5,2), B LOGICAL(1)"),
+    {QStringLiteral("CLE")},
+    {QStringLiteral("(1, '01/01/1800', 83000, NULL, 12.5, 1)"),
+     QStringLiteral("(2, NULL, NULL, 'abc', 0.5, NULL)"),
+     QStringLiteral("(3, '03/15/2024', 12304599, '', -0.25, 0)")}};
+
+} // namespace
+
+class CasServeur : public SurServeur {
+protected:
+    void SetUp() override
+    {
+        SurServeur::SetUp();
+        emplacement = creer(QStringLiteral("BASE"), {kClients, kValeurs});
+        ASSERT_EQ(ouvrirBase(QStringLiteral("BASE"), emplacement), 0) << textes().join(u'\n').toStdString();
+        boites.clear();
+    }
+
+    QString emplacement;
+};
+
+TEST_F(CasServeur, ValuesReadAsTextsPerType)
+{
+    ctx().ListeOuiNon = QStringLiteral("Oui   Non   ");
+    struct Cas {
+        int cle;
+        const char* champ;
+        const char* lu;
+    };
+    const Cas cas[] = {
+        // 1 January 1800 is the server's empty date; a Null date reads alike.
+        {1, "D", "00000000"}, {2, "D", "00000000"}, {3, "D", "20240315"},
+        // Times are numbers hhmmsscc in float columns; a Null time reads as no time.
+        {1, "H", "00083000"}, {2, "H", "00000000"}, {3, "H", "12304599"},
+        // A Null or empty character column reads as blanks of its length.
+        {1, "C", "          "}, {2, "C", "abc       "}, {3, "C", "          "},
+        {1, "M", "12.5"}, {2, "M", ".5"}, {3, "M", "-.25"},
+        {1, "B", "-1"}, {2, "B", "0"}, {3, "B", "0"},
+    };
+    int16_t req = REQNULL;
+    ASSERT_EQ(LIB_OuvrirSQL(req, QStringLiteral("SELECT * FROM VALEUR01 ORDER BY CLE")), 0);
+    EXPECT_EQ(LIB_InfoReq(req, QStringLiteral("TYPE"), QStringLiteral("D")).toInt(), 3);
+    EXPECT_EQ(LIB_InfoReq(req, QStringLiteral("TYPE"), QStringLiteral("H")).toInt(), 4);
+    EXPECT_EQ(LIB_InfoReq(req, QStringLiteral("TYPE"), QStringLiteral("M")).toInt(), 5);
+    EXPECT_EQ(LIB_InfoReq(req, QStringLiteral("DECPOS"), QStringLiteral("M")).toInt(), 2);
+    EXPECT_EQ(LIB_InfoReq(req, QStringLiteral("TYPE"), QStringLiteral("B")).toInt(), 7);
+    for (const Cas& c : cas) {
+        ASSERT_EQ(LIB_LireSQL(req, SQL_PREMIER), 0);
+        while (LIB_Champ(req, QStringLiteral("CLE")).toInt() != c.cle)
+            ASSERT_EQ(LIB_LireSQL(req, SQL_SUIVANT), 0);
+        EXPECT_EQ(LIB_Champ(req, QString::fromLatin1(c.champ)), QString::fromLatin1(c.lu)) << c.cle << c.champ;
+    }
+    // Display forms: no date shows empty, a Null logical shows the no item.
+    ASSERT_EQ(LIB_LireSQL(req, SQL_PREMIER), 0);
+    ASSERT_EQ(LIB_LireSQL(req, SQL_SUIVANT), 0);
+    EXPECT_EQ(LIB_ChampAff(req, QStringLiteral("D")), QString());
+    EXPECT_EQ(LIB_ChampAff(req, QStringLiteral("B")), QStringLiteral("Non   "));
+    // A name with its table prefix finds the field on the server.
+    EXPECT_EQ(LIB_Champ(req, QStringLiteral("valeur01.cle")), QStringLiteral("2"));
+    EXPECT_TRUE(boites.calls().isEmpty()) << textes().join(u'\n').toStdString();
+}
+
+TEST_F(CasServeur, UnnamedComputedColumnsTakeTheirNamesFromTheSelectList)
+{
+    int16_t req = REQNULL;
+    ASSERT_EQ(LIB_OuvrirSQL(req, QStringLiteral("SELECT MAX(NOM), 'x,y', COUNT(*) FROM CLIENT01")), 0);
+    EXPECT_EQ(LIB_InfoReq(req, QStringLiteral("NOM"), 0).toString(), QStringLiteral("MAX(NOM)"));
+    EXPECT_EQ(LIB_InfoReq(req, QStringLiteral("NOM"), 1).toString(), QStringLiteral("'X,Y'"));
+    EXPECT_EQ(LIB_InfoReq(req, QStringLiteral("NOM"), 2).toString(), QStringLiteral("COUNT(*)"));
+    EXPECT_EQ(LIB_InfoReq(req, QStringLiteral("LONGAFFICHE"), 2).toInt(), 20);
+    ASSERT_EQ(LIB_LireSQL(req, SQL_PREMIER), 0);
+    EXPECT_EQ(LIB_Champ(req, QStringLiteral("count(*)")), QStringLiteral("3"));
+    EXPECT_EQ(LIB_Champ(req, 1), QStringLiteral("x,y"));
+}
+
+TEST_F(CasServeur, PessimisticRowGivesEightyFourToTheOtherConnectionUntilUnlocked)
+{
+    const AttenteEssai ancienne = xLIB_InstallerAttenteEssai([] {});
+    ASSERT_EQ(ouvrirBase(QStringLiteral("AUTRE"), emplacement), 0);
+    QString a = QStringLiteral("BASE"), b = QStringLiteral("AUTRE");
+    // "SELECT * FROM" opens for writing on the server: its current row is locked.
+    LIB_SelectBD(a);
+    int16_t reqA = REQNULL;
+    ASSERT_EQ(LIB_OuvrirSQL(reqA, QStringLiteral("SELECT * FROM CLIENT01 ORDER BY CLE")), 0);
+    EXPECT_EQ(xLIB_Req(reqA).ModeOuverture, SQL_ECRITURE);
+    ASSERT_EQ(LIB_LireSQL(reqA, SQL_PREMIER), 0);
+
+    LIB_SelectBD(b);
+    int16_t reqB = REQNULL;
+    ASSERT_EQ(LIB_OuvrirSQL(reqB, QStringLiteral("SELECT * FROM CLIENT01 ORDER BY CLE")), 0);
+    EXPECT_EQ(LIB_LireSQL(reqB, SQL_PREMIER, SQL_NOLOCK, false), 84);
+    EXPECT_TRUE(xLIB_DerniereErreurADO().contains(QStringLiteral("-2147467259")));
+    // Another row is free.
+    EXPECT_EQ(LIB_LireSQL(reqB, SQL_DERNIER), 0);
+    EXPECT_EQ(LIB_Champ(reqB, QStringLiteral("CLE")), QStringLiteral("3"));
+
+    LIB_SelectBD(a);
+    EXPECT_EQ(LIB_LireSQL(reqA, SQL_UNLOCK), 0);
+    LIB_SelectBD(b);
+    EXPECT_EQ(LIB_LireSQL(reqB, SQL_PREMIER), 0);
+    EXPECT_EQ(LIB_Champ(reqB, QStringLiteral("CLE")), QStringLiteral("1"));
+    xLIB_InstallerAttenteEssai(ancienne);
+    EXPECT_TRUE(boites.calls().isEmpty()) << textes().join(u'\n').toStdString();
+}
+
+TEST_F(CasServeur, RecordsetSurvivesACommitAndRecoversAfterARollback)
+{
+    int16_t avant = REQNULL;
+    ASSERT_EQ(LIB_OuvrirSQL(avant, QStringLiteral("SELECT CLE FROM CLIENT01 ORDER BY CLE")), 0);
+    ASSERT_EQ(LIB_LireSQL(avant, SQL_PREMIER), 0);
+    ASSERT_EQ(LIB_ExecSQL(QStringLiteral("START TRANSACTION"), true, false, false), 0);
+    ASSERT_EQ(LIB_ExecSQL(QStringLiteral("COMMIT WORK"), true, false, false), 0);
+    ASSERT_EQ(LIB_LireSQL(avant, SQL_SUIVANT), 0);
+    EXPECT_EQ(LIB_Champ(avant, 0), QStringLiteral("2"));
+
+    // A recordset opened inside a transaction that is rolled back loses its cursor; the next
+    // move declares it again where it stood.
+    ASSERT_EQ(LIB_ExecSQL(QStringLiteral("START TRANSACTION"), true, false, false), 0);
+    int16_t dedans = REQNULL;
+    ASSERT_EQ(LIB_OuvrirSQL(dedans, QStringLiteral("SELECT CLE FROM CLIENT01 ORDER BY CLE")), 0);
+    ASSERT_EQ(LIB_LireSQL(dedans, SQL_PREMIER), 0);
+    ASSERT_EQ(LIB_ExecSQL(QStringLiteral("ROLLBACK WORK"), true, false, false), 0);
+    ASSERT_EQ(LIB_LireSQL(dedans, SQL_SUIVANT), 0);
+    EXPECT_EQ(LIB_Champ(dedans, 0), QStringLiteral("2"));
+    ASSERT_EQ(LIB_LireSQL(avant, SQL_SUIVANT), 0);
+    EXPECT_EQ(LIB_Champ(avant, 0), QStringLiteral("3"));
+    EXPECT_TRUE(boites.calls().isEmpty()) << textes().join(u'\n').toStdString();
+}
+
+TEST_F(CasServeur, UpdateOutsideATransactionIsCommittedInOneOfItsOwn)
+{
+    ASSERT_EQ(ouvrirBase(QStringLiteral("AUTRE"), emplacement), 0);
+    QString a = QStringLiteral("BASE"), b = QStringLiteral("AUTRE");
+    LIB_SelectBD(a);
+    ASSERT_EQ(LIB_ExecSQL(QStringLiteral("UPDATE CLIENT01 SET NOM = 'UN' WHERE CLE = 1"), true, false, true), 0);
+    EXPECT_FALSE(xLIB_ApiADO_Connexion()->inTransaction());
+    LIB_SelectBD(b);
+    QStringList nom(1);
+    ASSERT_EQ(LIB_LireEnrSQL(QStringLiteral("SELECT NOM FROM CLIENT01 WHERE CLE = 1 ORDER BY CLE"), nom, SQL_PREMIER), 0);
+    EXPECT_EQ(nom[0].trimmed(), QStringLiteral("UN"));
+
+    // A failing UPDATE is rolled back and reported with the server's words.
+    LIB_SelectBD(a);
+    EXPECT_GT(LIB_ExecSQL(QStringLiteral("UPDATE CLIENT01 SET INCONNU = 1 WHERE CLE = 1"), true, false, true), 0);
+    EXPECT_FALSE(xLIB_ApiADO_Connexion()->inTransaction());
+    ASSERT_EQ(boites.calls().size(), 1);
+    EXPECT_TRUE(boites.calls()[0].prompt.contains(QStringLiteral("inconnu"))) << boites.calls()[0].prompt.toStdString();
+}
+
+TEST_F(CasServeur, DuplicateKeyGivesFive)
+{
+    EXPECT_EQ(LIB_ExecSQL(QStringLiteral("INSERT INTO CLIENT01 VALUES (2, 'double')"), false, false, false), 5);
+    EXPECT_TRUE(xLIB_DerniereErreurADO().contains(QStringLiteral("(-2147217873)")));
+    EXPECT_TRUE(boites.calls().isEmpty());
+}
+
+TEST_F(CasServeur, RefusedLoginGivesTwelveWithTheLastError)
+{
+    const adotest::PgEnv& env = adotest::PgEnv::get();
+    const QString secret = QStringLiteral("pas-le-bon;password=x");
+    EXPECT_EQ(ouvrirBase(QStringLiteral("REFUS"), emplacement, secret), 12);
+    EXPECT_EQ(donnees().NbBD, 1);
+    const QString erreur = xLIB_DerniereErreurADO();
+    EXPECT_TRUE(erreur.contains(QStringLiteral("(-2147467259)"))) << erreur.toStdString();
+    EXPECT_FALSE(erreur.contains(secret));
+    EXPECT_FALSE(erreur.contains(env.value("PGPASSWORD")));
+    // Reported for the server: the status and the server's words.
+    ASSERT_EQ(boites.calls().size(), 1);
+    EXPECT_TRUE(boites.calls()[0].prompt.startsWith(QStringLiteral("Statut = 12"))) << boites.calls()[0].prompt.toStdString();
+    EXPECT_TRUE(boites.calls()[0].prompt.contains(erreur));
+    EXPECT_FALSE(xLIB_BD(1).ConnexionAdo);
+}
+
+TEST(TypesServeur, AdoTypesMapOntoLibraryTypes)
+{
+    struct Cas {
+        int32_t ado;
+        uint8_t echelle;
+        int16_t type;
+    };
+    const Cas cas[] = {{2, 0, 1},   {3, 0, 1},   {16, 0, 1},  {17, 0, 1},   {5, 0, 4},    {11, 0, 7},
+                       {129, 0, 0}, {200, 0, 0}, {202, 0, 0}, {131, 2, 5},  {135, 0, 4},  {135, 3, 3},
+                       {135, 7, -1}, {201, 0, 13}, {4, 0, -1}, {20, 0, -1}, {133, 0, -1}};
+    for (const Cas& c : cas)
+        EXPECT_EQ(xLIB_TypeADOToTypeMKE(c.ado, c.echelle), c.type) << c.ado << " " << int(c.echelle);
+    EXPECT_EQ(xLIB_ApiADO_TypeLock(SQL_ECRITURE), 2);
+    EXPECT_EQ(xLIB_ApiADO_TypeLock(SQL_LECTURE), 3);
+    EXPECT_EQ(xLIB_ApiADO_TypeLock(-1), 3);
+}
+
+TEST_F(CasServeur, AFailedOpenIsShownWithTheServersWordsAndFreesThePosition)
+{
+    const int nbRequetes = LIB_InfoBD(QStringLiteral("NBREQUETE")).toInt();
+    int16_t req = 7;
+    const int16_t statut = LIB_OuvrirSQL(req, QStringLiteral("SELECT * FROM ABSENT01 ORDER BY CLE"));
+    EXPECT_EQ(statut, 10001);
+    EXPECT_EQ(req, REQNULL);
+    EXPECT_EQ(LIB_InfoBD(QStringLiteral("NBREQUETE")).toInt(), nbRequetes);
+    // The opening's own message, then the error report of the request.
+    ASSERT_EQ(boites.calls().size(), 2);
+    EXPECT_TRUE(boites.calls()[0].prompt.startsWith(QStringLiteral("Erreur = -2147217865 : ")));
+    EXPECT_TRUE(boites.calls()[0].prompt.contains(QStringLiteral("absent01")));
+    EXPECT_TRUE(boites.calls()[0].prompt.endsWith(QStringLiteral("\r\n\r\nSELECT * FROM ABSENT01 ORDER BY CLE")));
+    EXPECT_TRUE(boites.calls()[1].prompt.startsWith(QStringLiteral("Statut = 10001")));
+}
+
+TEST_F(CasServeur, MoreColumnsThanARequestHoldsAreRefusedWithAStatus)
+{
+    QStringList colonnes;
+    for (int i = 0; i < 202; ++i)
+        colonnes << QStringLiteral("CLE AS C%1").arg(i);
+    int16_t req = REQNULL;
+    EXPECT_EQ(LIB_OuvrirSQL(req, QStringLiteral("SELECT %1 FROM CLIENT01 ORDER BY CLE").arg(colonnes.join(QStringLiteral(", ")))),
+              kStatutTropDeChamps);
+    EXPECT_EQ(req, REQNULL);
+    ASSERT_FALSE(boites.calls().isEmpty());
+    EXPECT_TRUE(boites.calls()[0].prompt.contains(QStringLiteral("NbChamp > MAX_FIELD_COUNT")));
+    // 201 columns open.
+    boites.clear();
+    colonnes.removeLast();
+    ASSERT_EQ(LIB_OuvrirSQL(req, QStringLiteral("SELECT %1 FROM CLIENT01 ORDER BY CLE").arg(colonnes.join(QStringLiteral(", ")))), 0);
+    EXPECT_EQ(LIB_InfoReq(req, QStringLiteral("NBCHAMPS")).toInt(), 201);
+    EXPECT_EQ(LIB_InfoReq(req, QStringLiteral("NOM"), 200).toString(), QStringLiteral("C200"));
+    EXPECT_TRUE(boites.calls().isEmpty());
+}
+
+TEST_F(CasServeur, AnAddedRecordCarriesTheValuesGiven)
+{
+    int16_t req = REQNULL;
+    ASSERT_EQ(LIB_OuvrirSQL(req, QStringLiteral("SELECT * FROM CLIENT01 ORDER BY CLE")), 0);
+    ASSERT_EQ(LIB_LireSQL(req, SQL_PREMIER), 0);
+    QVariantList valeurs;
+    xLIB_ApiADO_LireValeurs(req, valeurs);
+    ASSERT_EQ(valeurs.size(), 2);
+    EXPECT_EQ(valeurs[0].toInt(), 1);
+    EXPECT_EQ(valeurs[1].toString(), QStringLiteral("un        "));
+
+    valeurs[0] = 4;
+    EXPECT_EQ(xLIB_ApiADO_AjouterModifier(req, true, valeurs), 0);
+    EXPECT_TRUE(xLIB_Req(req).EnrModifie);
+    EXPECT_EQ(LIB_Champ(req, QStringLiteral("CLE")), QStringLiteral("4"));
+    ASSERT_EQ(xLIB_RecordsetAdo(req)->Update(), 0);
+    EXPECT_EQ(LIB_CompterSQL(QStringLiteral("CLIENT01"), QStringLiteral("NOM = 'un'")), 2);
+
+    // A request whose compile failed adds nothing.
+    Requete& r = xLIB_Req(60);
+    r.Compilee = true;
+    r.StatutCompilation = 10001;
+    EXPECT_EQ(xLIB_ApiADO_AjouterModifier(60, false, valeurs), -1);
+}
+
+TEST_F(CasServeur, TheServersVersionReadsAsOneRecord)
+{
+    QStringList version(1);
+    ASSERT_EQ(LIB_LireEnrSQL(QStringLiteral("SELECT @@version"), version, SQL_PREMIER), 0);
+    const QString ligne = version[0].section(u'\n', 0, 0);
+    EXPECT_TRUE(ligne.contains(QStringLiteral(" - "))) << ligne.toStdString();
+    EXPECT_FALSE(ligne.section(u'-', 1).section(u'(', 0, 0).trimmed().isEmpty()) << ligne.toStdString();
+}
+
+TEST_F(CasServeur, FieldsSetFromTheirTextsAreWrittenAndReadBack)
+{
+    int16_t req = REQNULL;
+    ASSERT_EQ(LIB_OuvrirSQL(req, QStringLiteral("SELECT * FROM VALEUR01 ORDER BY CLE")), 0);
+    ASSERT_EQ(LIB_LireSQL(req, SQL_PREMIER), 0);
+    struct Cas {
+        const char* champ;
+        QVariant donne;
+        const char* relu;
+    };
+    const Cas cas[] = {
+        {"D", QStringLiteral("20240229"), "20240229"}, {"H", QStringLiteral("1230"), "12300000"},
+        {"C", QStringLiteral("douze caracteres"), "douze cara"}, {"M", QStringLiteral("7.25"), "7.25"},
+        {"B", QStringLiteral("faux"), "0"}, {"CLE", 11, "11"},
+    };
+    for (const Cas& c : cas)
+        xLIB_ApiADO_InitChamp(req, LIB_NoChampReq(req, QString::fromLatin1(c.champ)), QString::fromLatin1(c.champ), c.donne);
+    ASSERT_EQ(xLIB_ApiADO_Ecrire(req), 0);
+    EXPECT_FALSE(xLIB_Req(req).EnrModifie);
+    LIB_FermerSQL(req);
+    ASSERT_EQ(LIB_OuvrirSQL(req, QStringLiteral("SELECT * FROM VALEUR01 WHERE CLE = 11 ORDER BY CLE")), 0);
+    ASSERT_EQ(LIB_LireSQL(req, SQL_PREMIER), 0);
+    for (const Cas& c : cas)
+        EXPECT_EQ(LIB_Champ(req, QString::fromLatin1(c.champ)), QString::fromLatin1(c.relu)) << c.champ;
+
+    // No date stores the server's empty date, which reads back as no date.
+    xLIB_ApiADO_InitChamp(req, LIB_NoChampReq(req, QStringLiteral("D")), QStringLiteral("D"), QStringLiteral("00000000"));
+    ASSERT_EQ(xLIB_ApiADO_Ecrire(req), 0);
+    EXPECT_EQ(LIB_Champ(req, QStringLiteral("D")), QStringLiteral("00000000"));
+    EXPECT_EQ(LIB_CompterSQL(QStringLiteral("VALEUR01"), QStringLiteral("D = '01/01/1800' AND CLE = 11")), 1);
+
+    // An insert keeps the values written in the next row of the sequence.
+    QVariantList vide;
+    ASSERT_EQ(xLIB_ApiADO_AjouterModifier(req, false, vide), 0);
+    for (const Cas& c : cas)
+        xLIB_ApiADO_InitChamp(req, LIB_NoChampReq(req, QString::fromLatin1(c.champ)), QString::fromLatin1(c.champ), c.donne);
+    xLIB_ApiADO_InitChamp(req, 0, QStringLiteral("CLE"), 12);
+    ASSERT_EQ(xLIB_ApiADO_Ecrire(req), 0);
+    ASSERT_EQ(xLIB_ApiADO_RecommencerAjout(req), 0);
+    EXPECT_TRUE(xLIB_Req(req).EnrModifie);
+    EXPECT_EQ(LIB_Champ(req, QStringLiteral("CLE")), QStringLiteral("12"));
+    EXPECT_EQ(LIB_Champ(req, QStringLiteral("C")), QStringLiteral("douze cara"));
+    EXPECT_TRUE(boites.calls().isEmpty()) << textes().join(u'\n').toStdString();
+
+    // A value that cannot be given ends the program after the report.
+    EXPECT_THROW(xLIB_ApiADO_InitChamp(req, LIB_NoChampReq(req, QStringLiteral("B")), QStringLiteral("B"),
+                                       QStringLiteral("peut-etre")),
+                 rt::ProgramEnded);
+    ASSERT_EQ(boites.calls().size(), 1);
+    EXPECT_TRUE(boites.calls()[0].prompt.contains(QStringLiteral("LIB_InitChamp('B',peut-etre) \r\n\r\n Statut = 13")))
+        << boites.calls()[0].prompt.toStdString();
+}
+
+TEST_F(CasServeur, TheEndOfTheProgramClosesTheServerDatabases)
+{
+    int16_t req = REQNULL;
+    ASSERT_EQ(LIB_OuvrirSQL(req, QStringLiteral("SELECT * FROM CLIENT01 ORDER BY CLE")), 0);
+    ASSERT_EQ(LIB_LireSQL(req, SQL_PREMIER), 0);
+    EXPECT_THROW(LIB_Fin(), rt::ProgramEnded);
+    EXPECT_EQ(donnees().NbBD, 0);
+    EXPECT_EQ(donnees().NbLoginsXQL, 0);
+    EXPECT_TRUE(boites.calls().isEmpty()) << textes().join(u'\n').toStdString();
+}
+
+TEST_F(CasServeur, DevelopmentChecksOfTheValuesSet)
+{
+    ctx().ModeDeveloppement = true;
+    int16_t req = REQNULL;
+    ASSERT_EQ(LIB_OuvrirSQL(req, QStringLiteral("SELECT * FROM VALEUR01 ORDER BY CLE")), 0);
+    ASSERT_EQ(LIB_LireSQL(req, SQL_PREMIER), 0);
+    struct Cas {
+        const char* champ;
+        const char* donne;
+        const char* titre;   // of the message, none when the value passes
+        const char* relu;    // the field afterwards
+    };
+    const Cas cas[] = {
+        {"C", "beaucoup trop long", "Erreur : LIB_InitChamp", "beaucoup t"},
+        {"B", "OUI", "Erreur / LIB_InitChamp()", "-1"},   // refused: the field keeps its value
+        {"B", "FAUX", nullptr, "0"},
+        {"H", "2500", "Erreur : LIB_InitChamp", "25000000"},
+        {"H", "123", "Erreur : LIB_InitChamp", "12300000"},
+        {"H", "2400", nullptr, "24000000"},
+    };
+    for (const Cas& c : cas) {
+        boites.clear();
+        LIB_InitChamp(req, QString::fromLatin1(c.champ), QString::fromLatin1(c.donne));
+        if (c.titre) {
+            ASSERT_EQ(boites.calls().size(), 1) << c.champ << c.donne;
+            EXPECT_EQ(boites.calls()[0].title, QString::fromLatin1(c.titre));
+        } else {
+            EXPECT_TRUE(boites.calls().isEmpty()) << c.champ << c.donne;
+        }
+        EXPECT_EQ(LIB_Champ(req, QString::fromLatin1(c.champ)), QString::fromUtf8(c.relu)) << c.champ << c.donne;
+    }
+    // A request opened for reading takes no value on the server.
+    int16_t lecture = REQNULL;
+    ASSERT_EQ(LIB_OuvrirSQL(lecture, QStringLiteral("SELECT CLE FROM VALEUR01 ORDER BY CLE")), 0);
+    ASSERT_EQ(LIB_LireSQL(lecture, SQL_PREMIER), 0);
+    EXPECT_THROW(LIB_InitChamp(lecture, QStringLiteral("CLE"), 5), rt::ProgramEnded);
+}

@@ -2,10 +2,13 @@
 #include "core/combos.h"
 
 #include "core/catalogue.h"
+#include "core/contexte.h"
 #include "core/controles.h"
 #include "core/message.h"
 #include "core/textes.h"
+#include "database/dictionnaire.h"
 #include "database/fin.h"
+#include "database/tablescodes.h"
 #include "runtime/listcontrols.h"
 #include "winapi/vbvalues.h"
 
@@ -26,42 +29,6 @@ void ecrire(rt::ComboBox* combo, const QString& cle, const QString& valeur)
     combo->setTag(LIB_EcrireTag(combo->tag(), cle, valeur));
 }
 
-QString aLaLongueur(const QString& code, int l)
-{
-    return code.left(l).leftJustified(l, u' ');
-}
-
-// Adds an item and points it to the next entry.
-void ajouterItem(rt::ComboBox* combo, const QString& texte)
-{
-    combo->addItem(texte);
-    combo->setItemData(combo->newIndex(), combo->listCount() - 1);
-}
-
-// The list of a code table or of any table, as the data layer loads it. The rows come from
-// the database through the data layer's loader; until it reads them the list holds no row.
-void chargerTable(rt::ComboBox* combo, int l, const QString& option)
-{
-    // DATA LAYER CALL SITE: LIB_ChargeComboBox reads the rows of the TABLE here.
-    combo->clear();
-    QString entrees;
-    if (!option.isEmpty()) {
-        if (option == u"T") {
-            ajouterItem(combo, QStringLiteral("( ") + EntLib(545) + QStringLiteral(" )"));
-            entrees = QString(l, u' ');
-        } else if (option == u"Z") {
-            ajouterItem(combo, QString(l, u' '));
-            entrees = aLaLongueur(QStringLiteral("0"), l);
-        } else {
-            ajouterItem(combo, QString(l, u' '));
-            entrees = QString(l, u' ');
-        }
-        entrees += u'@';
-    }
-    ecrire(combo, kValeur, entrees);
-    ecrire(combo, QStringLiteral("LONGUEUR"), QString::number(l));
-}
-
 } // namespace
 
 void LIB_ComboBox(rt::ComboBox* combo, int16_t action, const QString& code, const std::optional<QString>& texte)
@@ -80,15 +47,14 @@ void LIB_ComboBox(rt::ComboBox* combo, int16_t action, const QString& code, cons
     case 0:
         combo->clear();
         entrees.clear();
-        if (!blanc.isEmpty()) {
-            entrees = QString(l, u' ') + QStringLiteral("@");
-            ajouterItem(combo, blanc == u"T" ? QStringLiteral("( ") + EntLib(545) + QStringLiteral(" )") : QString(l, u' '));
-        }
+        // Only "T" has a meaning of its own here: any other BLANC is a blank entry.
+        if (!blanc.isEmpty())
+            entrees = xLIB_AjouterPremiereEntree(combo, blanc == u"T" ? blanc : QStringLiteral(" "), l);
         break;
     case 1:
         // Filled to L like every other entry, so that the entries after it keep their place.
-        entrees += aLaLongueur(code, l) + QStringLiteral("@");
-        ajouterItem(combo, texte.value_or(code));
+        entrees += xLIB_CodeALaLongueur(code, l) + QStringLiteral("@");
+        xLIB_AjouterItemCombo(combo, texte.value_or(code));
         break;
     case 2: {
         const int16_t index = xLIB_ChercherCode(combo, code, false);
@@ -116,7 +82,7 @@ int16_t xLIB_ChercherCode(rt::ComboBox* combo, const QString& codeDonne, bool aj
     QString entrees = LIB_LireTag(combo->tag(), kValeur);
     if (entrees.isEmpty())
         return -1;
-    const QString code = aLaLongueur(codeDonne, l);
+    const QString code = xLIB_CodeALaLongueur(codeDonne, l);
     // Entries start every L + 1 characters; a match elsewhere would straddle two entries.
     auto chercher = [&] {
         for (qsizetype p = 0; p + l < entrees.size(); p += l + 1)
@@ -126,7 +92,7 @@ int16_t xLIB_ChercherCode(rt::ComboBox* combo, const QString& codeDonne, bool aj
     };
     qsizetype p = chercher();
     if (p < 0 && ajouter) {
-        ajouterItem(combo, code);
+        xLIB_AjouterItemCombo(combo, code);
         entrees += code + QStringLiteral("@");
         ecrire(combo, kValeur, entrees);
         p = chercher();
@@ -163,6 +129,28 @@ bool xLIB_ValiderCombo(rt::ComboBox* combo)
     return combo->listIndex() >= 0;
 }
 
+QString xLIB_CodeALaLongueur(const QString& code, int l)
+{
+    return code.left(l).leftJustified(l, u' ');
+}
+
+void xLIB_AjouterItemCombo(rt::ComboBox* combo, const QString& texte)
+{
+    combo->addItem(texte);
+    combo->setItemData(combo->newIndex(), combo->listCount() - 1);
+}
+
+QString xLIB_AjouterPremiereEntree(rt::ComboBox* combo, const QString& option, int l)
+{
+    const QString blancs(l, u' ');
+    if (option == u"T") {
+        xLIB_AjouterItemCombo(combo, QStringLiteral("( ") + EntLib(545) + QStringLiteral(" )"));
+        return blancs + u'@';
+    }
+    xLIB_AjouterItemCombo(combo, blancs);
+    return (option == u"Z" ? xLIB_CodeALaLongueur(QStringLiteral("0"), l) : blancs) + u'@';
+}
+
 void LIB_ChargerComboTag(rt::ComboBox* combo)
 {
     const QString table = LIB_LireTag(combo->tag(), QStringLiteral("TABLE"));
@@ -178,15 +166,65 @@ void LIB_ChargerComboTag(rt::ComboBox* combo)
             ecrire(combo, QStringLiteral("BLANC"), it[2]);
         return;
     }
-    const bool tableCodes = it[0].toUpper().endsWith(QStringLiteral("TAB01"));
-    const int nbMin = tableCodes ? 4 : 5;
-    if (it.size() != nbMin && it.size() != nbMin + 1)
+    const QString where = LIB_LireTag(combo->tag(), QStringLiteral("WHERE"));
+    QString sql;
+    ParametresSQL parametres;
+    QString champ1;
+    QString champ2;
+    int16_t noRequete = REQNULL;
+    bool montreCode = false;
+    QStringList champs;      // names of any table, checked before they reach the SQL text
+    qsizetype nbItems = 0;   // the items before the option
+    if (it[0].toUpper().endsWith(QStringLiteral("TAB01"))) {
+        if (where.isEmpty())
+            noRequete = xLIB_NoRequeteTAB01(it[0]);
+        const QString affichage = it.value(2);
+        montreCode = affichage == u"VDS" || affichage == u"VDC";
+        nbItems = 4;
+        if (it.size() == 4 || it.size() == 5) {
+            sql = QStringLiteral("SELECT VALEUR, ABREVIATION, DESCRIPTION FROM ") + it[0]
+                  + QStringLiteral(" WHERE NOMTABLE = @CodeTable AND LANGUE = @Langue");
+            parametres = {{QStringLiteral("CodeTable"), it[1]}, {QStringLiteral("Langue"), ctx().LangueUsager}};
+            champ1 = montreCode ? QStringLiteral("VALEUR") : affichage == u"DC" ? QStringLiteral("DESCRIPTION")
+                                                                                 : QStringLiteral("ABREVIATION");
+            if (montreCode)
+                champ2 = affichage == u"VDS" ? QStringLiteral("ABREVIATION") : QStringLiteral("DESCRIPTION");
+        }
+    } else {
+        const QString affichage = it.value(3);
+        montreCode = affichage != u"D";
+        nbItems = 5;
+        if (it.size() == 5 || it.size() == 6) {
+            champs = QStringList{it[1]};
+            if (!it[2].isEmpty())
+                champs << it[2];
+            sql = QStringLiteral("SELECT ") + champs.join(QStringLiteral(", ")) + QStringLiteral(" FROM ") + it[0];
+            champ1 = affichage == u"D" ? it[2] : it[1];
+            if (affichage == u"VD")
+                champ2 = it[2];
+        }
+    }
+    if (combo->style() == rt::vbComboSimple || (combo->style() == rt::vbComboDropdown && !montreCode)) {
+        LIB_Message(combo->name() + QStringLiteral(".Style = ") + QString::number(combo->style())
+                        + QStringLiteral(" , invalide"),
+                    -2);
         return;
-    // The display fields (item before L) and the style check they imply belong to the
-    // data layer's loader.
-    const int l = int(winapi::Val(it[nbMin - 1]));
-    const QString option = it.size() == nbMin + 1 ? it[nbMin] : QString();
-    chargerTable(combo, l, option);
+    }
+    if (sql.isEmpty())
+        return;
+    if (!champs.isEmpty() && !xLIB_IdentifiantsConnus(QStringLiteral("LIB_ChargerComboTag"), it[0], champs))
+        return;
+    QString texte = sql;
+    if (!where.isEmpty())
+        texte += (sql.contains(QStringLiteral(" WHERE ")) ? QStringLiteral(" AND ") : QStringLiteral(" WHERE ")) + where;
+    else if (noRequete != REQNULL)
+        texte = it[1];
+    const int16_t l = static_cast<int16_t>(winapi::Val(it[nbItems - 1]));
+    // Only "T", "Z", "B" and their runs count as an option.
+    QString option = it.value(nbItems);
+    if (!QStringLiteral("TZB").contains(option))
+        option.clear();
+    LIB_ChargeComboBox(combo, texte, champ1, champ2, l, option, noRequete, parametres);
 }
 
 } // namespace vora

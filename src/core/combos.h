@@ -31,8 +31,26 @@ QString xLIB_LireCombo(const rt::ComboBox* combo);
 // is valid when there is one.
 bool xLIB_ValiderCombo(rt::ComboBox* combo);
 
-// A combo box loaded from its Tag when its form is prepared: a hand-filled TABLE keeps its
-// items; a code table comes from the data layer.
+// A combo box loaded from its Tag (key TABLE) when its form is prepared:
+//   "MANUEL", L[, option]: the program fills it; VALEUR emptied, LONGUEUR = L, and BLANC =
+//     the option when it is "B" or "T";
+//   <code table>, list, display, L[, option]: the codes of one list of a code table (a name
+//     ending in "TAB01"), through the database's prepared request unless the Tag has a WHERE
+//     key, whose condition then joins the query; display "VDS" code - abbreviation, "VDC"
+//     code - description, "DC" the description, else the abbreviation;
+//   <table>, code field, description field, display, L[, option]: the rows of any table,
+//     whose names must be in the dictionary; display "VD" code - description, "D" the
+//     description, else the code.
+// Another number of items loads nothing. A simple combo, or a drop-down combo whose display
+// leaves out the code, shows "<name>.Style = <style> , invalide" (kind -2) and loads nothing.
 void LIB_ChargerComboTag(rt::ComboBox* combo);
+
+// Helpers of the loaders: the code filled with blanks or cut to L characters; an item added
+// pointing to the next entry; and the first item of an option ("T" an "all" item with an
+// entry of L blanks, "Z" L blanks with the entry "0", anything else L blanks with an entry of
+// L blanks), whose entry comes back followed by "@".
+QString xLIB_CodeALaLongueur(const QString& code, int l);
+void xLIB_AjouterItemCombo(rt::ComboBox* combo, const QString& texte);
+QString xLIB_AjouterPremiereEntree(rt::ComboBox* combo, const QString& option, int l);
 
 } // namespace vora

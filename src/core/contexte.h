@@ -8,6 +8,7 @@
 #include <QString>
 #include <array>
 #include <cstdint>
+#include <vector>
 
 namespace vora {
 
@@ -101,6 +102,13 @@ struct ContexteLibrairie {
     bool TraceAppels = false;
     bool InitFormEnCours = false;
     int16_t NbExclusions = 0;
+    // The host's field exclusion list, NbExclusions entries of two lists of field names in
+    // which every name is preceded by a NUL character.
+    struct Exclusion {
+        QString Liste1;
+        QString Liste2;
+    };
+    std::vector<Exclusion> ListeExclusions;
     int32_t PortSMTP = 0;
     QString ServeurCourrielDefaut;
     QString CourrielExpediteurDefaut;

@@ -239,11 +239,8 @@ void LIB_PosiCurseur(rt::Form& form, bool activation)
 
 void LIB_Onglet(rt::Form& form, rt::Control* onglets)
 {
-    // The type check names the run time's class; the control's own type name decides.
-    if (xLIB_TypeControle(onglets) != u"SSTAB") {
-        xLIB_TypeOf(onglets, QStringLiteral("SSTab"), QStringLiteral("LIB_Onglet"), true);
+    if (!xLIB_TypeOf(onglets, QStringLiteral("SSTab"), QStringLiteral("LIB_Onglet"), true))
         return;
-    }
     for (rt::Control* controle : xLIB_ControlesDeCle(form, QStringLiteral("ONGCTRL"), 201)) {
         // The tab control keeps the controls of hidden pages far to the left; a control at
         // the container's very edge is on the page shown.

@@ -3,26 +3,21 @@
 
 #include "core/contexte.h"
 #include "core/conversions.h"
+#include "core/disposition.h"
 #include "core/profils.h"
+#include "core/textes.h"
 #include "runtime/controls.h"
-#include "runtime/screen.h"
 
 #include <QFont>
 #include <QWidget>
+#include <algorithm>
 #include <cmath>
-#include <memory>
 
 namespace vora {
 namespace {
 
 constexpr int32_t kBleu = 0x800000;
 constexpr int32_t kBlanc = 0xFFFFFF;
-
-std::unique_ptr<frmSplash>& instanceGlobale()
-{
-    static std::unique_ptr<frmSplash> instance;
-    return instance;
-}
 
 const QString kSection = QStringLiteral("AFFICHAGE");
 const QString kCle = QStringLiteral("NbItemProjet");
@@ -31,15 +26,12 @@ const QString kCle = QStringLiteral("NbItemProjet");
 
 frmSplash* frmSplash::instanceExistante()
 {
-    return instanceGlobale().get();
+    return InstanceGlobale<frmSplash>::existante();
 }
 
 frmSplash& frmSplash::instance()
 {
-    std::unique_ptr<frmSplash>& i = instanceGlobale();
-    if (!i)
-        i.reset(new frmSplash());
-    return *i;
+    return InstanceGlobale<frmSplash>::instance();
 }
 
 frmSplash::frmSplash() : rt::Form(QStringLiteral("frmSplash"))
@@ -61,6 +53,7 @@ frmSplash::frmSplash() : rt::Form(QStringLiteral("frmSplash"))
     picInfo = add<rt::PictureBox>(QStringLiteral("picInfo"));
     picInfo->move(1350, 225, 4440, 165);
     picInfo->setBackColor(kBleu);
+    picInfo->setBorderStyle(0);
     picInfo->setVisible(false);
     lblIntroTraitement = etiquette(QStringLiteral("lblIntroTraitement"), 225, 225, 2490, 315, kBlanc, true);
     lblModeDesign = etiquette(QStringLiteral("lblModeDesign"), 225, 600, 4290, 615, kBlanc, false);
@@ -81,6 +74,10 @@ frmSplash::frmSplash() : rt::Form(QStringLiteral("frmSplash"))
 void frmSplash::ShowForm()
 {
     const ContexteLibrairie& c = ctx();
+    // A picture that cannot be had leaves its place empty.
+    setPicture(rt::LoadResPicture(201, rt::vbResBitmap));
+    imgLogicielEnAnglais->setPicture(rt::LoadResPicture(202, rt::vbResBitmap));
+    picInfo->setPicture(rt::LoadResPicture(203, rt::vbResBitmap));
     QString lu;
     LIB_LireProfile(kSection, kCle, QStringLiteral("1"), lu);
     int32_t n = LIB_CLng(lu);
@@ -111,11 +108,9 @@ void frmSplash::ShowForm()
     }
     if (c.ModeDeveloppement) {
         lblModeDesign->setVisible(true);
-        lblModeDesign->setCaption(c.CheminBD.toLower() + QStringLiteral("\r\n") + QString(c.CodeOrganisme));
+        lblModeDesign->setCaption(c.CheminBD.toLower() + LIB_SautLigne(1) + QString(c.CodeOrganisme));
     }
-    // LIB_FrmCentrer(dialog, dialog): the form framework's call slots in here.
-    setLeft(std::max(0, (rt::Screen().width() - width()) / 2));
-    setTop(std::max(0, (rt::Screen().height() - height()) / 2));
+    LIB_FrmCentrer(*this, *this);
     show();
     refresh();
 }
@@ -144,29 +139,7 @@ void frmSplash::EffaceIntro()
     lblIntroTraitement->setCaption(QString());
     LIB_EcrireProfile(kSection, kCle, QString::number(std::max<int16_t>(nombreEtapes_, 1)));
     unload();
-    // Unloading releases the instance: this object ends here.
-    std::unique_ptr<frmSplash> fin = std::move(instanceGlobale());
-}
-
-void LIB_AfficheIntro(bool apropos)
-{
-    if (apropos)
-        return; // the about box comes with the standard dialogs
-    frmSplash::instance().ShowForm();
-    ctx().IntroAffichee = true;
-}
-
-void LIB_EffaceIntro()
-{
-    if (frmSplash* s = frmSplash::instanceExistante())
-        s->EffaceIntro();
-    ctx().IntroAffichee = false;
-}
-
-void LIB_AfficheTraitement(const QString& info)
-{
-    if (frmSplash* s = frmSplash::instanceExistante())
-        s->AfficheTraitement(info);
+    InstanceGlobale<frmSplash>::liberer(this); // this object ends here
 }
 
 } // namespace vora

@@ -3,10 +3,11 @@
 // report on it and clear it. The number of steps of the previous start-up is kept in the key
 // "NbItemProjet" of section "AFFICHAGE" of the application's settings file, so that the strip
 // is divided as the last start-up used it.
-// Not here yet: the about box (LIB_AfficheIntro(true)) and LIB_AfficheTexte, which come with
-// the standard dialogs; the pictures of the original screen (its colours stand in for them).
+// The module routines that show it, report on it and clear it are in intro.h.
 #pragma once
 
+#include "core/dialogue.h"
+#include "core/intro.h"
 #include "runtime/form.h"
 
 #include <QString>
@@ -48,19 +49,12 @@ public:
     int16_t nombreEtapes() const { return nombreEtapes_; }
 
 private:
+    friend class InstanceGlobale<frmSplash>;
     frmSplash();
 
     int16_t pas_ = 1;
     int16_t position_ = 0;
     int16_t nombreEtapes_ = 0;
 };
-
-// Shows the start-up screen and sets IntroAffichee (the about box, `apropos`, is not here yet).
-void LIB_AfficheIntro(bool apropos = false);
-// Clears the start-up screen and IntroAffichee.
-void LIB_EffaceIntro();
-// Reports work on the start-up screen while it shows (else nothing): a text, or one step
-// when empty.
-void LIB_AfficheTraitement(const QString& info = QString());
 
 } // namespace vora

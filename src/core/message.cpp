@@ -6,6 +6,7 @@
 #include "core/souris.h"
 #include "winapi/paths.h"
 #include "database/fin.h"
+#include "runtime/control.h"
 #include "runtime/msgbox.h"
 #include "winapi/vberror.h"
 
@@ -67,6 +68,9 @@ QString nomType(const QObject* objet)
 {
     if (!objet)
         return QStringLiteral("Nothing");
+    // Controls answer VB's name ("SSPanel", "SSTab"), not our class name.
+    if (const auto* controle = qobject_cast<const rt::Control*>(objet))
+        return controle->typeName();
     const QString classe = QString::fromLatin1(objet->metaObject()->className());
     return classe.mid(classe.lastIndexOf(u':') + 1);
 }
@@ -97,7 +101,8 @@ bool xLIB_TypeOf(const QObject* objet, const QString& typeAttendu, const QString
     const QString attendu = typeAttendu.toUpper();
     if (type == attendu || contexte.isEmpty())
         return type == attendu;
-    const QString nom = objet ? objet->objectName() : QString();
+    const auto* controle = qobject_cast<const rt::Control*>(objet);
+    const QString nom = controle ? controle->name() : objet ? objet->objectName() : QString();
     LIB_Message(contexte + QStringLiteral(", ") + nom + QStringLiteral(" : Type = ") + type + QStringLiteral(" <> ") + attendu,
                 -2, QString(), 0);
     if (fatal)

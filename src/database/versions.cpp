@@ -8,6 +8,7 @@
 #include "core/masques.h"
 #include "core/message.h"
 #include "database/apiado.h"
+#include "database/dictionnaire.h"
 #include "database/donnees.h"
 #include "database/ecriture.h"
 #include "database/lecture.h"
@@ -41,15 +42,6 @@ bool codeValide(const QString& code)
     return forme.match(code).hasMatch();
 }
 
-// The table is in the current database's dictionary.
-bool tableExiste(const QString& nom)
-{
-    const QString sql = xLIB_EstPervasive() ? QStringLiteral("SELECT Xf$Name FROM X$File WHERE Xf$Name = @Nom")
-                                            : QStringLiteral("SELECT NAME FROM SYSOBJECTS WHERE NAME = @Nom");
-    QStringList valeurs(1);
-    return xLIB_LireEnrParametres(sql, {{QStringLiteral("Nom"), nom}}, valeurs, SQL_PREMIER, false) == 0;
-}
-
 QString partie(const QString& texte)
 {
     return QString::number(LIB_CInt(texte));
@@ -72,7 +64,7 @@ void lirePervasive(const QString& code, QString& majeure, QString& mineure, QStr
 
 void lireServeur(const QString& code, QString& majeure, QString& mineure, QString& revision)
 {
-    if (!tableExiste(QStringLiteral("VORSYS02")))
+    if (!LIB_ExisteDansDDF(QStringLiteral("VORSYS02")))
         return;
     // One row a code (unique key): no ORDER BY, whose index name the session's dictionary lacks
     // when the table was made after the database was opened.
@@ -98,7 +90,7 @@ int16_t ecrirePervasive(const QString& code, int16_t majeure, int16_t mineure, i
     const QString table = kPrefixeEntree + code;
     const QString loc = QStringLiteral("V") + code + QString::number(majeure) + QString::number(mineure)
                         + QString::number(revision).rightJustified(2, u'0');
-    if (!tableExiste(table))
+    if (!LIB_ExisteDansDDF(table))
         return LIB_ExecSQL(QStringLiteral("CREATE TABLE ") + table + QStringLiteral(" USING '") + loc
                                + QStringLiteral("' (FILLER CHARACTER(5))"),
                            false, false, false);
@@ -109,7 +101,7 @@ int16_t ecrirePervasive(const QString& code, int16_t majeure, int16_t mineure, i
 int16_t ecrireServeur(const QString& code, int16_t majeure, int16_t mineure, int16_t revision)
 {
     int16_t statut = 0;
-    if (!tableExiste(QStringLiteral("VORSYS02"))) {
+    if (!LIB_ExisteDansDDF(QStringLiteral("VORSYS02"))) {
         statut = LIB_ExecSQL(QStringLiteral("CREATE TABLE VORSYS02 USING 'VORSYS02.FIC' (LOGICIEL CHARACTER(3), "
                                             "VERMAJEUR CHARACTER(4), VERMINEUR CHARACTER(4), VERREVISION CHARACTER(4)) "),
                              true, false, false);

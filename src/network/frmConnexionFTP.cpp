@@ -95,18 +95,21 @@ void frmConnexionFTP::construire()
                                  QStringLiteral("[COULCH]"), 1875, 1350, 5115, 285);
     lblStatutTransfert = etiquette(QStringLiteral("lblStatutTransfert"), QStringLiteral("Statut du transfert (L2388)"),
                                    QString(), 75, 1725, 1755, 285);
-    pnlInfo = etiquette(QStringLiteral("pnlInfo"), QStringLiteral("0 %"), QString(), 1875, 1725, 3090, 285);
+    const auto panneau = [this](const QString& nom, int32_t y) {
+        auto* p = add<rt::Panel3D>(nom);
+        p->move(1875, y, 3090, 285);
+        p->setBevelOuter(rt::ssInset);
+        p->setFloodType(rt::ssFloodLeftToRight);
+        return p;
+    };
+    pnlInfo = panneau(QStringLiteral("pnlInfo"), 1725);
     lblDimension = etiquette(QStringLiteral("lblDimension"), QStringLiteral("900000000 / 900000000"),
                              QStringLiteral("[COULCH]"), 5025, 1725, 1965, 285);
     lblNbFichiers = etiquette(QStringLiteral("lblNbFichiers"), QStringLiteral("Nb. fichiers transférés (L2639)"),
                               QStringLiteral("[COULENT]"), 75, 2100, 1755, 285);
-    pnlNbFichiers = etiquette(QStringLiteral("pnlNbFichiers"), QStringLiteral("0 %"), QString(), 1875, 2100, 3090, 285);
+    pnlNbFichiers = panneau(QStringLiteral("pnlNbFichiers"), 2100);
     lblAffNbFichiers = etiquette(QStringLiteral("lblAffNbFichiers"), QStringLiteral("100 / 100"),
                                  QStringLiteral("[COULCH]"), 5025, 2100, 990, 285);
-    for (rt::Label* panneau : {pnlInfo, pnlNbFichiers}) {
-        panneau->setAlignment(2);
-        panneau->setBorderStyle(1);
-    }
     cmdAnnuler = add<rt::CommandButton>(QStringLiteral("cmdAnnuler"));
     cmdAnnuler->setCaption(QStringLiteral("Annuler(L20)"));
     cmdAnnuler->move(2963, 2475, 1215, 330);

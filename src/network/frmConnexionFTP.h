@@ -24,6 +24,7 @@
 namespace rt {
 class CommandButton;
 class Label;
+class Panel3D;
 class PictureBox;
 } // namespace rt
 
@@ -105,10 +106,10 @@ public:
     rt::Label* lblNomFichier = nullptr;
     rt::Label* lblAffNomFichier = nullptr;
     rt::Label* lblStatutTransfert = nullptr;
-    rt::Label* pnlInfo = nullptr;
+    rt::Panel3D* pnlInfo = nullptr;
     rt::Label* lblDimension = nullptr;
     rt::Label* lblNbFichiers = nullptr;
-    rt::Label* pnlNbFichiers = nullptr;
+    rt::Panel3D* pnlNbFichiers = nullptr;
     rt::Label* lblAffNbFichiers = nullptr;
     rt::CommandButton* cmdAnnuler = nullptr;
 
@@ -159,8 +160,5 @@ private:
 // 3566, with `decimales` decimals under the user's regional separators.
 QString xFormaterDimension(int32_t octets, int16_t decimales);
 
-// LIB_PanFlood of the core: the share of `fait` in `total` as a percentage in a panel
-// (0 % when the total is 0 or less).
-void panFlood(rt::Label* panneau, int64_t fait, int64_t total);
 
 } // namespace vora

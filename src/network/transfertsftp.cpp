@@ -7,6 +7,7 @@
 #include "core/fichiers.h"
 #include "core/horloge.h"
 #include "core/message.h"
+#include "core/panflood.h"
 #include "core/repertoire.h"
 #include "network/listesftp.h"
 #include "runtime/controls.h"
@@ -52,13 +53,6 @@ QString xFormaterDimension(int32_t octets, int16_t decimales)
     return nombreRegional(octets, 0) + QLatin1Char(' ') + EntLib(3568);
 }
 
-void panFlood(rt::Label* panneau, int64_t fait, int64_t total)
-{
-    // LIB_PanFlood(panel, done, total): the core's panel fill slots in here.
-    const int64_t pourcent = total > 0 ? std::clamp<int64_t>(fait * 100 / total, 0, 100) : 0;
-    panneau->setCaption(QString::number(pourcent) + QStringLiteral(" %"));
-}
-
 void frmConnexionFTP::xAfficherChemin(const QString& chemin)
 {
     qsizetype i = chemin.lastIndexOf(u'\\');
@@ -92,7 +86,7 @@ bool frmConnexionFTP::FTPEnvoyerFichier(const QString& ListeFichiers, const QStr
 bool frmConnexionFTP::xEnvoyerFichier()
 {
     if (afficherForme_)
-        panFlood(pnlInfo, 0, 0);
+        LIB_PanFlood(pnlInfo, 0, 0);
     const QStringList items = xDecouperListe(liste_, QChar(0), true);
     bool resultat = false;
     const auto n = int32_t(items.size());
@@ -102,7 +96,7 @@ bool frmConnexionFTP::xEnvoyerFichier()
     } else {
         const QString destination = n > 1 ? QString() : nomDestination_;
         if (afficherForme_)
-            panFlood(pnlNbFichiers, 0, n);
+            LIB_PanFlood(pnlNbFichiers, 0, n);
         for (int32_t i = 0; i < n; ++i) {
             const QString& item = items.at(i);
             // The local file: the list's "\" are this system's "/".
@@ -132,16 +126,16 @@ bool frmConnexionFTP::xEnvoyerFichier()
                 afficher(lblAffStatutConnexion, EntLib(2362) + QLatin1Char(' ') + EntLib(2364));
                 afficher(lblAffNomRepertoire, QString());
                 afficher(lblAffNomFichier, QString());
-                panFlood(pnlNbFichiers, i + 1, n);
-                panFlood(pnlInfo, 0, 0);
+                LIB_PanFlood(pnlNbFichiers, i + 1, n);
+                LIB_PanFlood(pnlInfo, 0, 0);
                 afficher(lblAffNbFichiers, QString::number(i + 1) + QStringLiteral(" / ") + QString::number(n));
             }
         }
     }
     xDeconnecterServeur();
     if (afficherForme_) {
-        panFlood(pnlInfo, 0, 0);
-        panFlood(pnlNbFichiers, 0, 0);
+        LIB_PanFlood(pnlInfo, 0, 0);
+        LIB_PanFlood(pnlNbFichiers, 0, 0);
     }
     return resultat;
 }
@@ -171,20 +165,20 @@ int16_t frmConnexionFTP::FTPRecevoirFichier(QString& ListeFichiers, const QStrin
 bool frmConnexionFTP::xRecevoirFichier()
 {
     if (afficherForme_)
-        panFlood(pnlInfo, 0, 0);
+        LIB_PanFlood(pnlInfo, 0, 0);
     const QStringList items = xDecouperListe(liste_, QChar(0), true);
     const auto n = int32_t(items.size());
     if (n == 0)
         return true;
     if (afficherForme_)
-        panFlood(pnlNbFichiers, 0, n);
+        LIB_PanFlood(pnlNbFichiers, 0, n);
     bool resultat = true;
     // The local folder as this system writes it.
     const QString dossier = QString(repertoireReception_).replace(u'\\', u'/');
     for (int32_t i = 0; i < n; ++i) {
         const QString& item = items.at(i);
         if (afficherForme_) {
-            panFlood(pnlInfo, 0, 0);
+            LIB_PanFlood(pnlInfo, 0, 0);
             xAfficherChemin(item);
             afficher(lblAffStatutConnexion, EntLib(2365));
             afficher(lblDimension, QString());
@@ -216,7 +210,7 @@ bool frmConnexionFTP::xRecevoirFichier()
         }
         if (afficherForme_) {
             afficher(lblAffNbFichiers, QString::number(i + 1) + QStringLiteral(" / ") + QString::number(n));
-            panFlood(pnlNbFichiers, i + 1, n);
+            LIB_PanFlood(pnlNbFichiers, i + 1, n);
             rt::DoEvents();
         }
     }
@@ -238,13 +232,13 @@ bool frmConnexionFTP::FTPSupprimerFichier(const QString& ListeFichiers, bool pAf
 bool frmConnexionFTP::xSupprimerFichier()
 {
     if (afficherForme_)
-        panFlood(pnlInfo, 0, 0);
+        LIB_PanFlood(pnlInfo, 0, 0);
     const QStringList items = xDecouperListe(liste_, QChar(0), true);
     const auto n = int32_t(items.size());
     if (n == 0)
         return false;
     if (afficherForme_)
-        panFlood(pnlNbFichiers, 0, n);
+        LIB_PanFlood(pnlNbFichiers, 0, n);
     bool resultat = false;
     for (int32_t i = 0; i < n; ++i) {
         const QString& item = items.at(i);
@@ -263,14 +257,14 @@ bool frmConnexionFTP::xSupprimerFichier()
             afficher(lblAffStatutConnexion, EntLib(2656) + QLatin1Char(' ') + EntLib(2364));
             afficher(lblAffNomRepertoire, QString());
             afficher(lblAffNomFichier, QString());
-            panFlood(pnlNbFichiers, i + 1, n);
-            panFlood(pnlInfo, 0, 0);
+            LIB_PanFlood(pnlNbFichiers, i + 1, n);
+            LIB_PanFlood(pnlInfo, 0, 0);
             afficher(lblAffNbFichiers, QString::number(i + 1) + QStringLiteral(" / ") + QString::number(n));
         }
     }
     if (afficherForme_) {
-        panFlood(pnlInfo, 0, 0);
-        panFlood(pnlNbFichiers, 0, 0);
+        LIB_PanFlood(pnlInfo, 0, 0);
+        LIB_PanFlood(pnlNbFichiers, 0, 0);
     }
     return resultat;
 }
@@ -288,7 +282,7 @@ void frmConnexionFTP::clsTransmissionFTP_FileTransferProgress(int32_t& pBytesRec
         dernierAffichage_ = maintenantSec;
     }
     if (afficherForme_)
-        panFlood(pnlInfo, pBytesRecues, pBytesARecevoir);
+        LIB_PanFlood(pnlInfo, pBytesRecues, pBytesARecevoir);
 }
 
 void frmConnexionFTP::TraiterDownloadFTP(int32_t pBytesRecues)
@@ -298,7 +292,7 @@ void frmConnexionFTP::TraiterDownloadFTP(int32_t pBytesRecues)
     transmission_->setNbBytesRecues(transmission_->NbBytesRecues() + pBytesRecues);
     const int32_t s = transmission_->DimensionFichier();
     const int32_t r = transmission_->NbBytesRecues();
-    panFlood(pnlInfo, std::min(r, s), s);
+    LIB_PanFlood(pnlInfo, std::min(r, s), s);
     afficher(lblDimension, s <= 0 ? xFormaterDimension(r, 2)
                                   : xFormaterDimension(std::min(r, s), 2) + QStringLiteral(" / ") +
                                         xFormaterDimension(s, 2));
@@ -311,7 +305,7 @@ void frmConnexionFTP::TraiterUploadFTP(int32_t pBytesEnvoyees)
         return;
     transmission_->setNbBytesEnvoyees(transmission_->NbBytesEnvoyees() + pBytesEnvoyees);
     const int32_t s = transmission_->DimensionFichier();
-    panFlood(pnlInfo, std::min(transmission_->NbBytesEnvoyees(), s), s);
+    LIB_PanFlood(pnlInfo, std::min(transmission_->NbBytesEnvoyees(), s), s);
     rt::DoEvents();
 }
 

@@ -155,20 +155,32 @@ TEST_F(Combos, TagDescribedLists)
     xLIB_InitCtrl(sansBlanc);
     EXPECT_EQ(LIB_LireTag(sansBlanc->tag(), s("BLANC")), QString());
 
-    // A code table gives, for now, a list without rows: only its option entry.
-    auto* table = form.add<rt::ComboBox>(s("cboTable"));
-    table->setStyle(rt::vbComboDropdownList);
-    table->setTag(s("[TABLE=VORTAB01,PAYS,D,3,T]"));
-    table->addItem(s("ancien"));
-    xLIB_InitCtrl(table);
-    ASSERT_EQ(table->listCount(), 1);
-    EXPECT_EQ(table->list(0), s("( L545 )"));
-    EXPECT_EQ(LIB_LireTag(table->tag(), s("VALEUR")), s("   @"));
-    EXPECT_EQ(LIB_LireTag(table->tag(), s("LONGUEUR")), s("3"));
-    auto* zero = form.add<rt::ComboBox>(s("cboZero"));
-    zero->setStyle(rt::vbComboDropdownList);
-    zero->setTag(s("[TABLE=CLIENTS,CODE,NOM,D,4,Z]"));
-    xLIB_InitCtrl(zero);
-    EXPECT_EQ(LIB_LireTag(zero->tag(), s("VALEUR")), s("0   @"));
-    EXPECT_TRUE(boites.calls().isEmpty());
+    // Tags that never reach the database: a wrong number of items, a style that cannot show
+    // the list (the rows themselves are the data layer's tests).
+    struct Cas {
+        const char* tag;
+        int16_t style;
+        const char* message;
+    };
+    const Cas cas[] = {
+        {"[TABLE=VORTAB01,PAYS,D]", rt::vbComboDropdownList, ""},
+        {"[TABLE=CLIENTS,CODE,NOM,D]", rt::vbComboDropdownList, ""},
+        {"[TABLE=CLIENTS,CODE,NOM,D,4,T,X]", rt::vbComboDropdownList, ""},
+        {"[TABLE=]", rt::vbComboDropdownList, ""},
+        {"[TABLE=VORTAB01,PAYS,DC,3,T]", rt::vbComboDropdown, "cboStyle.Style = 0 , invalide"},
+        {"[TABLE=VORTAB01,PAYS,VDS,3]", rt::vbComboSimple, "cboStyle.Style = 1 , invalide"},
+        {"[TABLE=CLIENTS,CODE,NOM,D,4]", rt::vbComboDropdown, "cboStyle.Style = 0 , invalide"},
+    };
+    auto* style = form.add<rt::ComboBox>(s("cboStyle"));
+    for (const Cas& c : cas) {
+        boites.clear();
+        style->clear();
+        style->addItem(s("ancien"));
+        style->setStyle(c.style);
+        style->setTag(s(c.tag));
+        xLIB_InitCtrl(style);
+        EXPECT_EQ(style->listCount(), 1) << c.tag;
+        EXPECT_EQ(LIB_LireTag(style->tag(), s("VALEUR")), QString()) << c.tag;
+        EXPECT_EQ(messages(), *c.message ? QStringList{s(c.message)} : QStringList()) << c.tag;
+    }
 }

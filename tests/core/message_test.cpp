@@ -2,6 +2,8 @@
 #include "core/contexte.h"
 #include "core/message.h"
 #include "environnement.h"
+#include "runtime/controls.h"
+#include "runtime/form.h"
 #include "winapi/vberror.h"
 
 #include <QApplication>
@@ -142,6 +144,26 @@ TEST_F(Message, TypeOfComparesClassNames)
     EXPECT_EQ(boites.calls()[0].title, s("Erreur / Error ( LIBUT110 )"));
 
     EXPECT_THROW(xLIB_TypeOf(&texte, s("QComboBox"), s("LIB_Combo"), true), rt::ProgramEnded);
+}
+
+TEST_F(Message, TypeOfNamesControlsAsTheirRunTimeKind)
+{
+    // Controls answer their run-time kind, whatever class carries them.
+    rt::Form form("frmTypes");
+    const std::pair<rt::Control*, const char*> cas[] = {
+        {form.add<rt::Panel3D>("pnlFlood"), "SSPanel"},
+        {form.add<rt::TabControl>("tabPages"), "SSTab"},
+        {form.add<rt::Button3D>("cmdTrois"), "SSCommand"},
+        {form.add<rt::TextBox>("txtNom"), "TextBox"},
+    };
+    for (const auto& [controle, type] : cas) {
+        EXPECT_EQ(xLIB_NomType(controle), s(type));
+        EXPECT_TRUE(xLIB_TypeOf(controle, s(type), s("LIB_Test"), true));
+    }
+    EXPECT_TRUE(boites.calls().isEmpty());
+    EXPECT_FALSE(xLIB_TypeOf(cas[0].first, s("SSTab"), s("LIB_Onglet")));
+    ASSERT_EQ(boites.calls().size(), 1);
+    EXPECT_EQ(boites.calls()[0].prompt, s("LIB_Onglet, pnlFlood : Type = SSPANEL <> SSTAB"));
 }
 
 TEST_F(Message, OuvrirFichierCreatesOrEmpties)

@@ -231,8 +231,9 @@ TEST_F(DialogueFTP, AShownModalRequestRunsFromTheActivationAndShowsItsProgress)
     EXPECT_EQ(d.lblAffSiteConnexion->caption(), site_.host);
     EXPECT_EQ(LIB_LireCtrl(d.lblAffStatutConnexion), QStringLiteral("L2365 L2364"));
     EXPECT_EQ(LIB_LireCtrl(d.lblAffNbFichiers), QStringLiteral("1 / 1"));
-    EXPECT_EQ(d.pnlNbFichiers->caption(), QStringLiteral("100 %"));
-    EXPECT_EQ(d.pnlInfo->caption(), QStringLiteral("100 %")); // fed by the status call-back
+    EXPECT_EQ(d.pnlNbFichiers->floodPercent(), 100);
+    EXPECT_EQ(d.pnlInfo->floodPercent(), 100); // fed by the status call-back
+    EXPECT_EQ(d.pnlInfo->shownText(), QStringLiteral("100%"));
     EXPECT_EQ(d.caption(), QStringLiteral("L2383"));
 }
 

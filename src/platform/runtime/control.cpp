@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QStringList>
 
 namespace rt {
 namespace {
@@ -300,6 +301,20 @@ bool Control::setFocus()
     return true;
 }
 
+bool Control::hasDataField() const
+{
+    static const QStringList kinds = {QStringLiteral("TextBox"), QStringLiteral("RichTextBox"), QStringLiteral("MaskEdBox"),
+                                      QStringLiteral("Label"),   QStringLiteral("CheckBox"),    QStringLiteral("ComboBox"),
+                                      QStringLiteral("ListBox"), QStringLiteral("PictureBox"),  QStringLiteral("Image")};
+    return kinds.contains(typeName());
+}
+
+void Control::setDataField(const QString& field)
+{
+    if (hasDataField())
+        dataField_ = field;
+}
+
 void Control::copyFrom(const Control& other)
 {
     tag_ = other.tag_;
@@ -313,6 +328,7 @@ void Control::copyFrom(const Control& other)
     fontSet_ = other.fontSet_;
     font_ = other.font_;
     appearance_ = other.appearance_;
+    dataField_ = other.dataField_;
     move(other.left_, other.top_, other.width_, other.height_);
     if (widget_) {
         widget_->setToolTip(toolTip_);
@@ -361,6 +377,9 @@ bool Control::handleMouse(QObject* watched, QEvent* event)
 {
     auto* widget = qobject_cast<QWidget*>(watched);
     if (!widget || !widget_ || (widget != widget_ && !widget_->isAncestorOf(widget)))
+        return false;
+    // A container sees its children's widgets too: their clicks are theirs.
+    if (Control::of(widget) != this)
         return false;
     auto* mouse = static_cast<QMouseEvent*>(event);
     const QPointF at = widget == widget_ ? mouse->position() : widget->mapTo(widget_, mouse->position());

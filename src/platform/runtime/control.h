@@ -15,7 +15,7 @@
 //
 // Properties are kept here as set (twips exactly, colour numbers unmapped) and pushed to the
 // widget; a control without a widget (Timer, Menu) keeps them all the same.
-// Left out: drag and drop, OLE, data binding, HelpContextID and WhatsThis of controls,
+// Left out: drag and drop, OLE, data binding (only the DataField name is kept), HelpContextID and WhatsThis of controls,
 // MousePointer and MouseIcon per control, the Validate event.
 #pragma once
 
@@ -109,6 +109,14 @@ public:
     // Kept for the code that reads it; the desktop's style draws every control alike.
     int16_t appearance() const { return appearance_; }
     void setAppearance(int16_t appearance);
+
+    // DataField: the field a data-aware kind (TextBox, RichTextBox, MaskEdBox, Label,
+    // CheckBox, ComboBox, ListBox, PictureBox, Image) is bound to, kept for the library code
+    // that copies records into forms; the run time binds nothing itself. The other kinds have
+    // no such property: hasDataField() is false and setDataField does nothing.
+    bool hasDataField() const;
+    const QString& dataField() const { return dataField_; }
+    void setDataField(const QString& field);
 
     void refresh();
     // Moves the focus here; false when the control cannot take it (a kind without focus,
@@ -206,6 +214,7 @@ private:
     bool pressed_ = false;
     bool resending_ = false;
     bool detached_ = false;
+    QString dataField_;
 
 protected:
     // Kinds set their VB defaults in their constructor.

@@ -528,6 +528,12 @@ bool Form::setForeColor(int32_t vbColor)
     return true;
 }
 
+void Form::setPicture(const QPixmap& picture)
+{
+    picture_ = picture;
+    window_->setClientPicture(picture);
+}
+
 QFont Form::font() const
 {
     return window_->font();

@@ -19,6 +19,7 @@
 
 #include <QIcon>
 #include <QList>
+#include <QPixmap>
 #include <QWidget>
 #include <memory>
 
@@ -140,6 +141,10 @@ public:
     bool setForeColor(int32_t vbColor);
     QFont font() const;
     void setFont(const QFont& font);
+    // The background picture, drawn at the top-left of the inner area over BackColor, at its
+    // own size (a borderless start-up window shows its artwork this way). Null for none.
+    const QPixmap& picture() const { return picture_; }
+    void setPicture(const QPixmap& picture);
 
     int32_t left() const { return left_; }
     int32_t top() const { return top_; }
@@ -237,6 +242,7 @@ private:
     int32_t helpContextID_ = 0;
     int32_t backColor_;
     int32_t foreColor_;
+    QPixmap picture_;
     int32_t left_ = 0, top_ = 0, width_ = 4800, height_ = 3600;
     QSize appliedSize_;
     QPoint appliedPos_;

@@ -8,11 +8,32 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QKeyEvent>
+#include <QPainter>
 #include <QVBoxLayout>
 
 namespace rt {
+namespace {
 
-FormWindow::FormWindow(Form& form) : QWidget(nullptr, Qt::Window), form_(form), client_(new QWidget(this))
+// The client area: the form's BackColor (the palette), then its Picture at the top-left.
+class FormClient : public QWidget {
+public:
+    FormClient(QWidget* parent, const QPixmap& picture) : QWidget(parent), picture_(picture) {}
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        if (!picture_.isNull())
+            QPainter(this).drawPixmap(0, 0, picture_);
+    }
+
+private:
+    const QPixmap& picture_;
+};
+
+} // namespace
+
+FormWindow::FormWindow(Form& form)
+    : QWidget(nullptr, Qt::Window), form_(form), client_(new FormClient(this, clientPicture_))
 {
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -21,6 +42,12 @@ FormWindow::FormWindow(Form& form) : QWidget(nullptr, Qt::Window), form_(form), 
     layout->setSizeConstraint(QLayout::SetNoConstraint);
     layout->addWidget(client_, 1);
     setFocusPolicy(Qt::NoFocus);
+}
+
+void FormWindow::setClientPicture(const QPixmap& picture)
+{
+    clientPicture_ = picture;
+    client_->update();
 }
 
 bool FormWindow::event(QEvent* event)

@@ -2,6 +2,7 @@
 // move, hide, state change, activation, keys and mouse on the form itself) to its Form.
 #pragma once
 
+#include <QPixmap>
 #include <QWidget>
 
 namespace rt {
@@ -16,6 +17,8 @@ public:
     QWidget* client() const { return client_; }
     bool reshowing = false;       // flags are being changed: the hide is not the form's
     bool settingState = false;    // the run time is changing the window state itself
+    // The form's Picture, drawn over its BackColor at the client's top-left, unscaled.
+    void setClientPicture(const QPixmap& picture);
 
 protected:
     bool event(QEvent* event) override;
@@ -33,6 +36,7 @@ protected:
 private:
     void mouse(QMouseEvent* event, bool down);
     Form& form_;
+    QPixmap clientPicture_; // before client_, which paints it
     QWidget* client_;
     bool pressed_ = false;
 };

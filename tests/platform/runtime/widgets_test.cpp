@@ -112,6 +112,24 @@ TEST_F(Widgets, LabelClickAndMouseEventsInTwipsStayWithTheLabel)
     EXPECT_EQ(log.joined(), "Frame.Down Frame.Click");
 }
 
+TEST_F(Widgets, ClicksOnAControlInsideAContainerAreTheControls)
+{
+    auto* pic = form.add<PictureBox>("picApropos");
+    pic->move(0, 0, 6000, 3000);
+    auto* cmd = form.add<CommandButton>("cmdEnvoyer", -1, pic);
+    cmd->move(150, 150, 1440, 330);
+    auto* lbl = form.add<Label>("lblInfo", -1, pic);
+    lbl->move(150, 900, 1440, 330);
+    pic->onClick = [&] { log("Pic.Click"); };
+    cmd->onClick = [&] { log("Cmd.Click"); };
+    lbl->onClick = [&] { log("Lbl.Click"); };
+    ASSERT_TRUE(rttest::showActive(form));
+    QTest::mouseClick(cmd->widget(), Qt::LeftButton, {}, QPoint(5, 5));
+    QTest::mouseClick(lbl->widget(), Qt::LeftButton, {}, QPoint(5, 5));
+    QTest::mouseClick(pic->widget(), Qt::LeftButton, {}, QPoint(300, 150));
+    EXPECT_EQ(log.joined(), "Cmd.Click Lbl.Click Pic.Click");
+}
+
 TEST_F(Widgets, FrameCarriesEnabledAndVisibleToWhatItHolds)
 {
     auto* frame = form.add<Frame>("fraA");

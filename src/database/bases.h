@@ -1,14 +1,11 @@
 // The table of open databases: opening (on the embedded engine, or SQL Server when the
 // location holds ";"), selecting, closing, questions about the current database, sharing its
-// session, and opening another software's database from VORAINST.FIC.
+// session, and opening another software's database from VORAINST.FIC. An opening reads the
+// engine's version and checks the software versions; the last closing deletes the task row.
 //
 // The table holds three databases; a fourth opening is refused (message, status 2200) before
 // any login. After a database closes, the current position still names an open database when
 // one is left (the one that followed it, else the last one), and the engine's session follows.
-//
-// What is not here yet: the version check and the engine's version (they come with the task
-// rows and versions) and the SQL Server side. Each has its marked place in bases.cpp or
-// requeteslib.cpp.
 #pragma once
 
 #include <QString>

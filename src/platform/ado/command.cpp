@@ -88,7 +88,7 @@ int32_t Command::Execute(int32_t* recordsAffected)
     if (int32_t rc = prepare(sql, values); rc != 0)
         return rc;
     Error e;
-    pg::Result r = conn_->run(dialect::guardRowLocks(sql), values, &e);
+    pg::Result r = conn_->write(dialect::guardRowLocks(sql).toUtf8(), values, &e);
     if (!r)
         return fail(e);
     if (recordsAffected)

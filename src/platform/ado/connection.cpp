@@ -136,9 +136,11 @@ int32_t Connection::Close()
         rs->CancelUpdate();
         rs->Close();
     }
-    if (inTransaction_)
+    if (inTransaction_ || held_)
         simple("ROLLBACK");
     inTransaction_ = false;
+    held_ = false;
+    nested_ = false;
     conn_.reset();
     return 0;
 }
@@ -148,7 +150,7 @@ int Connection::serverVersion() const
     return conn_ ? PQserverVersion(conn_.get()) : 0;
 }
 
-pg::Result Connection::guarded(const std::function<PGresult*()>& exec, Error* error)
+pg::Result Connection::guarded(const std::function<PGresult*()>& exec, Error* error, bool cheap)
 {
     if (!conn_) {
         fail(makeError(err::ConnectionUnusable));
@@ -158,7 +160,7 @@ pg::Result Connection::guarded(const std::function<PGresult*()>& exec, Error* er
     }
     settle();
     // A failed statement would abort the whole transaction here; a savepoint keeps it usable.
-    const bool guard = inTransaction_;
+    const bool guard = inTransaction_ || (held_ && !cheap);
     if (guard && simple("SAVEPOINT vora_statement") != 0) {
         if (error)
             *error = lastError_;
@@ -169,6 +171,8 @@ pg::Result Connection::guarded(const std::function<PGresult*()>& exec, Error* er
         failServer(r.get(), error);
         if (guard) {
             pg::Result undo(PQexec(conn_.get(), "ROLLBACK TO SAVEPOINT vora_statement"));
+        } else if (held_) {
+            abandonHold();
         }
         return {};
     }
@@ -197,6 +201,74 @@ pg::Result Connection::run(const QString& sql, const ParamValues& params, Error*
     return run(sql.toUtf8(), params, error);
 }
 
+pg::Result Connection::write(const QByteArray& sql, const ParamValues& params, Error* error)
+{
+    if (held_ && !inTransaction_ && commitHold() != 0) {
+        if (error)
+            *error = lastError_;
+        return {};
+    }
+    return run(sql, params, error);
+}
+
+pg::Result Connection::fetch(const QByteArray& sql, Error* error)
+{
+    return guarded([&] { return PQexec(conn_.get(), sql.constData()); }, error, true);
+}
+
+int32_t Connection::holdForCursors()
+{
+    if (!conn_)
+        return fail(makeError(err::ConnectionUnusable));
+    if (inTransaction_ || held_)
+        return 0;
+    // At the level BeginTrans takes by default, so that it can carry on in it.
+    const int32_t rc = simple("BEGIN ISOLATION LEVEL READ COMMITTED");
+    if (rc == 0) {
+        held_ = true;
+        heldSerial_ = ++transactionSerial_;
+    }
+    return rc;
+}
+
+int32_t Connection::commitHold()
+{
+    if (!held_)
+        return 0;
+    settle();
+    held_ = false;
+    // WITH HOLD cursors keep the rows they have left from here on.
+    pg::Result r(PQexec(conn_.get(), "COMMIT"));
+    if (!pg::ok(r.get()) || QByteArray(PQcmdStatus(r.get())) == "ROLLBACK") {
+        notifyRollback(heldSerial_);
+        return pg::ok(r.get()) ? fail(makeError(err::Unspecified, QStringLiteral("the transaction was rolled back")))
+                               : failServer(r.get(), nullptr);
+    }
+    return 0;
+}
+
+void Connection::releaseIfIdle()
+{
+    if (held_ && !inTransaction_ && recordsets_.empty())
+        commitHold();
+}
+
+void Connection::abandonHold()
+{
+    if (!held_ || inTransaction_)
+        return;
+    held_ = false;
+    pg::Result r(PQexec(conn_.get(), "ROLLBACK"));
+    notifyRollback(heldSerial_);
+}
+
+void Connection::notifyRollback(uint64_t serial)
+{
+    const auto open = recordsets_;
+    for (Recordset* rs : open)
+        rs->onRollback(serial);
+}
+
 pg::Result Connection::describe(const QByteArray& sql, Error* error)
 {
     return guarded(
@@ -223,7 +295,7 @@ int32_t Connection::Execute(const QString& text, int32_t* recordsAffected, int32
     case dialect::Kind::Nothing: return 0;
     case dialect::Kind::Sql: break;
     }
-    pg::Result r = run(dialect::guardRowLocks(st.sql));
+    pg::Result r = write(dialect::guardRowLocks(st.sql).toUtf8(), {}, nullptr);
     if (!r)
         return lastError_.Number;
     if (recordsAffected)
@@ -237,6 +309,19 @@ int32_t Connection::BeginTrans()
         return fail(makeError(err::ConnectionUnusable));
     if (inTransaction_)
         return fail(makeError(err::NotAllowedInContext, QStringLiteral("a transaction is already open")));
+    if (held_ && isolationLevel_ == IsolationReadCommitted) {
+        // The held transaction runs at this level and has changed nothing: the caller's runs
+        // inside it, and the open cursors go on without their rows being copied.
+        const int32_t rc = simple("SAVEPOINT vora_transaction");
+        if (rc == 0) {
+            nested_ = true;
+            inTransaction_ = true;
+            ++transactionSerial_;
+        }
+        return rc;
+    }
+    if (int32_t rc = commitHold(); rc != 0)
+        return rc;
     const char* begin = isolationLevel_ == IsolationSerializable ? "BEGIN ISOLATION LEVEL SERIALIZABLE"
         : isolationLevel_ == IsolationRepeatableRead                 ? "BEGIN ISOLATION LEVEL REPEATABLE READ"
                                                                      : "BEGIN ISOLATION LEVEL READ COMMITTED";
@@ -255,20 +340,50 @@ int32_t Connection::endTransaction(bool commit)
     if (!inTransaction_)
         return fail(makeError(err::NotAllowedInContext, QStringLiteral("no transaction is open")));
     settle();
+    if (nested_)
+        return endNested(commit);
     pg::Result r(PQexec(conn_.get(), commit ? "COMMIT" : "ROLLBACK"));
     inTransaction_ = false;
     // A commit of a failed transaction is answered ROLLBACK: it did not commit.
     const bool rolledBack = !commit || QByteArray(PQcmdStatus(r.get())) == "ROLLBACK" || !pg::ok(r.get());
-    if (rolledBack) {
-        const auto open = recordsets_;
-        for (Recordset* rs : open)
-            rs->onRollback(transactionSerial_);
-    }
+    if (rolledBack)
+        notifyRollback(transactionSerial_);
     if (!pg::ok(r.get()))
         return failServer(r.get(), nullptr);
     if (commit && rolledBack)
         return fail(makeError(err::Unspecified, QStringLiteral("the transaction was rolled back")));
     return 0;
+}
+
+// Ends the caller's transaction run as a savepoint of the held one: a commit ends both (the
+// open cursors keep their rows), a rollback only the savepoint.
+int32_t Connection::endNested(bool commit)
+{
+    nested_ = false;
+    inTransaction_ = false;
+    if (!commit) {
+        pg::Result undo(PQexec(conn_.get(), "ROLLBACK TO SAVEPOINT vora_transaction"));
+        pg::Result release(PQexec(conn_.get(), "RELEASE SAVEPOINT vora_transaction"));
+        notifyRollback(transactionSerial_);
+        if (!pg::ok(undo.get())) {
+            const int32_t rc = failServer(undo.get(), nullptr);
+            abandonHold();
+            return rc;
+        }
+        return 0;
+    }
+    pg::Result release(PQexec(conn_.get(), "RELEASE SAVEPOINT vora_transaction"));
+    held_ = false;
+    pg::Result r(PQexec(conn_.get(), "COMMIT"));
+    if (pg::ok(release.get()) && pg::ok(r.get()) && QByteArray(PQcmdStatus(r.get())) != "ROLLBACK")
+        return 0;
+    notifyRollback(transactionSerial_);
+    notifyRollback(heldSerial_);
+    if (!pg::ok(release.get()))
+        return failServer(release.get(), nullptr);
+    if (!pg::ok(r.get()))
+        return failServer(r.get(), nullptr);
+    return fail(makeError(err::Unspecified, QStringLiteral("the transaction was rolled back")));
 }
 
 int32_t Connection::CommitTrans()
@@ -316,6 +431,7 @@ void Connection::detach(Recordset* rs)
     if (ahead_ == rs)
         settle();
     recordsets_.erase(std::remove(recordsets_.begin(), recordsets_.end(), rs), recordsets_.end());
+    releaseIfIdle();
 }
 
 } // namespace ado

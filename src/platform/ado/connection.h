@@ -7,6 +7,12 @@
 //   DELETE fail with native error 1222 on a row whose record lock another session holds.
 //   Inside a transaction every statement runs under a savepoint, so that a failed statement
 //   leaves the transaction usable, as on the original engine.
+//   Recordsets opened outside a transaction declare their cursors inside one that the
+//   connection opens and holds while they are open, so that the server copies no rows at
+//   Open: it copies what is left of them only when that transaction commits, which it does
+//   before any statement that changes data (those take effect at once, as without a
+//   transaction). A BeginTrans at the default isolation level then runs as a savepoint of
+//   it, so that a rollback leaves the cursors declared before as they were.
 //   Left out: asynchronous operations, events, Properties beyond those listed, nested
 //   transactions (a second BeginTrans fails with 3219), Mode, Provider, CursorLocation.
 //   Open's and Execute's options are accepted and ignored.
@@ -61,6 +67,8 @@ public:
     // Recordsets whose cursor the rollback destroyed declare it again on their next move.
     int32_t RollbackTrans();
     bool inTransaction() const { return inTransaction_; }
+    // The connection holds a transaction of its own for its recordsets' cursors.
+    bool holding() const { return held_; }
 
     Errors& errors() { return errors_; }
     const Errors& errors() const { return errors_; }
@@ -81,6 +89,22 @@ public:
     pg::Result run(const QByteArray& sql, const ParamValues& params, Error* error);
     // The server's description of a statement (its parameter types), guarded the same way.
     pg::Result describe(const QByteArray& sql, Error* error);
+    // A statement that changes data: outside a transaction, the held one is committed first
+    // so that the statement takes effect at once.
+    pg::Result write(const QByteArray& sql, const ParamValues& params, Error* error);
+    // A FETCH or MOVE on a recordset's own cursor: inside the held transaction it runs without
+    // a savepoint (one round trip); when it fails there, the held transaction is given up
+    // and its cursors are declared again on their next move.
+    pg::Result fetch(const QByteArray& sql, Error* error);
+    // A transaction for a cursor to be declared in: the caller's, else the held one (opened
+    // now when needed). 0 or the error.
+    int32_t holdForCursors();
+    // The serial of the transaction a cursor declared now belongs to; 0 outside one.
+    uint64_t cursorTransaction() const { return inTransaction_ ? transactionSerial_ : held_ ? heldSerial_ : 0; }
+    // Ends the held transaction once no recordset needs it.
+    void releaseIfIdle();
+    // The held transaction failed: rolled back, and its cursors are declared again.
+    void abandonHold();
     // Records an error of the layer itself (not the server's) as the last error.
     int32_t fail(const Error& e);
     int32_t failServer(const PGresult* res, Error* error);
@@ -97,15 +121,21 @@ public:
     void settle();
 
 private:
-    pg::Result guarded(const std::function<PGresult*()>& exec, Error* error);
+    pg::Result guarded(const std::function<PGresult*()>& exec, Error* error, bool cheap = false);
     int32_t simple(const char* sql);
     int32_t endTransaction(bool commit);
+    int32_t commitHold();
+    int32_t endNested(bool commit);
+    void notifyRollback(uint64_t serial);
 
     pg::Conn conn_;
     QString connectionString_;
     int32_t commandTimeout_ = 30;
     int32_t isolationLevel_ = IsolationReadCommitted;
     bool inTransaction_ = false;
+    bool held_ = false;     // the connection holds a transaction of its own on the server
+    bool nested_ = false;   // the caller's transaction is a savepoint of the held one
+    uint64_t heldSerial_ = 0;
     uint64_t transactionSerial_ = 0;
     uint64_t cursorCounter_ = 0;
     Errors errors_;

@@ -118,14 +118,18 @@ int32_t Recordset::openWith(const QString& pgSql, const ParamValues& params)
         declared_ = pgSql.toUtf8();
         rc = declare();
     }
-    if (rc != 0)
+    if (rc != 0) {
+        conn_->releaseIfIdle();
         return rc;
+    }
     count_ = -1;
     rc = fetchBlock(1, true);
     if (rc != 0) {
         Error ignored;
-        conn_->run("CLOSE " + cursor_, {}, &ignored);
+        if (live_)
+            conn_->run("CLOSE " + cursor_, {}, &ignored);
         live_ = false;
+        conn_->releaseIfIdle();
         return rc;
     }
 
@@ -162,12 +166,16 @@ int32_t Recordset::openWith(const QString& pgSql, const ParamValues& params)
 
 int32_t Recordset::declare()
 {
+    // Inside a transaction the server copies no rows at the DECLARE; WITH HOLD keeps what is
+    // left of them when that transaction commits.
+    if (conn_->holdForCursors() != 0)
+        return fail(conn_->lastError());
     Error e;
     const QByteArray sql = "DECLARE " + cursor_ + " SCROLL CURSOR WITH HOLD FOR " + declared_;
     if (!conn_->run(sql, params_, &e))
         return fail(e);
     live_ = true;
-    declaredIn_ = conn_->inTransaction() ? conn_->transactionSerial() : 0;
+    declaredIn_ = conn_->cursorTransaction();
     serverPos_ = 0;
     return 0;
 }
@@ -200,11 +208,11 @@ int32_t Recordset::fetchBlock(qint64 start, bool forward)
         Error e;
         if (serverPos_ != start - 1) {
             const QByteArray move = "MOVE ABSOLUTE " + QByteArray::number(start - 1) + " IN " + cursor_;
-            if (!conn_->run(move, {}, &e))
+            if (!conn_->fetch(move, &e))
                 return fail(e);
         }
         const QByteArray fetch = "FETCH FORWARD " + QByteArray::number(cacheSize_) + " FROM " + cursor_;
-        r = conn_->run(fetch, {}, &e);
+        r = conn_->fetch(fetch, &e);
         if (!r) {
             serverPos_ = -1; // unknown
             return fail(e);
@@ -250,6 +258,7 @@ void Recordset::collectAhead()
     } else {
         serverPos_ = -1;
         ahead_.reset();
+        conn_->abandonHold();   // a failed statement ended the held transaction
     }
 }
 
@@ -265,11 +274,11 @@ int32_t Recordset::countRows()
     Error e;
     qint64 from = serverPos_;
     if (from < 0) {
-        if (!conn_->run("MOVE ABSOLUTE 0 IN " + cursor_, {}, &e))
+        if (!conn_->fetch("MOVE ABSOLUTE 0 IN " + cursor_, &e))
             return fail(e);
         from = 0;
     }
-    pg::Result r = conn_->run("MOVE FORWARD ALL IN " + cursor_, {}, &e);
+    pg::Result r = conn_->fetch("MOVE FORWARD ALL IN " + cursor_, &e);
     if (!r)
         return fail(e);
     count_ = from + QByteArray(PQcmdTuples(r.get())).toLongLong();
@@ -583,7 +592,7 @@ int32_t Recordset::Update()
             + "::tid AND vora_row_free(tableoid, ctid)" + returning;
     }
     Error e;
-    pg::Result r = conn_->run(sql, values, &e);
+    pg::Result r = conn_->write(sql, values, &e);
     if (!r)
         return fail(e);
     if (PQntuples(r.get()) != 1)

@@ -327,6 +327,62 @@ TEST_F(RecordsetTest, RecordsetDeclaredBeforeATransactionOutlivesItsRollback)
     EXPECT_EQ(key(rs), 5);
 }
 
+// Outside a transaction a recordset's cursor lives in one the connection holds: a change made
+// meanwhile on the connection takes effect at once (another session sees it), the recordset
+// goes on over the rows it had, and the held transaction ends with the last recordset.
+TEST_F(RecordsetTest, ChangesWhileARecordsetIsOpenTakeEffectAtOnce)
+{
+    Connection other;
+    ASSERT_EQ(other.Open(db.connectionText()), 0);
+    const auto count = [&other] {
+        Recordset n;
+        n.Open(QStringLiteral("SELECT COUNT(*) FROM T"), &other);
+        return n.fields().Item(0)->Value().toInt();
+    };
+    Recordset rs;
+    open(rs, QStringLiteral("SELECT * FROM T ORDER BY K"));
+    ASSERT_EQ(rs.MoveNext(), 0);
+    EXPECT_TRUE(conn.holding());
+    exec(QStringLiteral("INSERT INTO T (K, N) VALUES (11, 'n11')"));
+    EXPECT_EQ(count(), 11);
+    ASSERT_EQ(conn.BeginTrans(), 0);
+    exec(QStringLiteral("INSERT INTO T (K, N) VALUES (12, 'n12')"));
+    ASSERT_EQ(conn.CommitTrans(), 0);
+    EXPECT_EQ(count(), 12);
+    std::vector<int> seen{key(rs)};
+    while (rs.MoveNext() == 0 && !rs.Eof())
+        seen.push_back(key(rs));
+    EXPECT_EQ(seen, (std::vector<int>{2, 3, 4, 5, 6, 7, 8, 9, 10}));
+    ASSERT_EQ(rs.Close(), 0);
+    EXPECT_FALSE(conn.holding());
+    // Nothing of this connection holds the table any more.
+    ASSERT_EQ(other.setCommandTimeout(5), 0);
+    EXPECT_EQ(other.Execute(QStringLiteral("DROP TABLE T")), 0) << other.lastError().Description.toStdString();
+}
+
+// A transaction begun while a recordset is open and rolled back leaves that recordset where it
+// was, and a commit after it keeps the recordset readable to its end.
+TEST_F(RecordsetTest, RecordsetOpenAcrossARolledBackThenCommittedTransaction)
+{
+    Recordset rs;
+    open(rs, QStringLiteral("SELECT * FROM T ORDER BY K"));
+    ASSERT_EQ(conn.BeginTrans(), 0);
+    exec(QStringLiteral("DELETE FROM T WHERE K > 5"));
+    Recordset inside;
+    open(inside, QStringLiteral("SELECT COUNT(*) AS NB FROM T"));
+    EXPECT_EQ(inside.fields().Item(0)->Value().toInt(), 5);
+    ASSERT_EQ(conn.RollbackTrans(), 0);
+    ASSERT_EQ(rs.MoveNext(), 0);
+    EXPECT_EQ(key(rs), 2);
+    ASSERT_EQ(conn.BeginTrans(), 0);
+    exec(QStringLiteral("DELETE FROM T WHERE K > 5"));
+    ASSERT_EQ(conn.CommitTrans(), 0);
+    ASSERT_EQ(rs.MoveLast(), 0);
+    EXPECT_EQ(key(rs), 10);
+    ASSERT_EQ(rs.MoveFirst(), 0);
+    EXPECT_EQ(key(rs), 1);
+}
+
 TEST_F(RecordsetTest, CursorThatCannotBeDeclaredAgainIsAnUnexpectedFailure)
 {
     ASSERT_EQ(conn.BeginTrans(), 0);

@@ -537,7 +537,7 @@ int16_t Cursor::insertRecord(const QString& table, const QByteArray& record)
     const auto t = session_.table(table, st);
     if (!t)
         return st;
-    return writeRecord(session_, *t, record);
+    return writeRecord(session_, *t, record, -1, true);
 }
 
 int16_t Cursor::updateRecord(const QByteArray& record)

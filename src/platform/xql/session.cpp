@@ -1,6 +1,7 @@
 #include "xql/session.h"
 
 #include "xql/status.h"
+#include "xql/translate.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -82,18 +83,58 @@ int16_t Session::rollback()
     if (!inTransaction())
         return kOk;
     wrote();
+    dictionaryChanged();   // a change of the dictionary made in the transaction went with it
     return statusOf(execSql(db_.get(), "ROLLBACK"));
 }
 
-std::optional<TableInfo> Session::table(const QString& name, int16_t& status)
+void Session::dictionaryChanged()
 {
-    auto t = lookupTable(db_.get(), name, status);
-    if (!t)
-        return std::nullopt;
-    status = attach({*t});
-    if (status != kOk)
-        return std::nullopt;
-    return t;
+    tables_.clear();
+    prepared_.clear();
+}
+
+void Session::checkDictionary()
+{
+    int rc = 0;
+    if (!dataVersion_)
+        dataVersion_ = prepare(db_.get(), QStringLiteral("PRAGMA main.data_version"), rc);
+    if (!dataVersion_) {
+        dictionaryChanged();
+        return;
+    }
+    qint64 version = -1;
+    if (sqlite3_step(dataVersion_.get()) == SQLITE_ROW)
+        version = sqlite3_column_int64(dataVersion_.get(), 0);
+    sqlite3_reset(dataVersion_.get());
+    if (version != seenVersion_ || version < 0)
+        dictionaryChanged();
+    seenVersion_ = version;
+}
+
+const TableInfo* Session::table(const QString& name, int16_t& status)
+{
+    checkDictionary();
+    auto known = tables_.find(name);
+    if (known == tables_.end()) {
+        auto t = lookupTable(db_.get(), name, status);
+        if (!t)
+            return nullptr;
+        known = tables_.emplace(name, std::move(*t)).first;
+    }
+    status = attach(known->second);
+    return status == kOk ? &known->second : nullptr;
+}
+
+sqlite3_stmt* Session::writeStatement(const TableInfo& t, bool update, int& rc)
+{
+    StmtHandle& s = prepared_[{t.id, update}];
+    if (!s)
+        s = prepare(db_.get(), update ? recordUpdateSql(t) : recordInsertSql(t), rc);
+    else
+        sqlite3_reset(s.get());
+    if (!s)
+        prepared_.erase({t.id, update});
+    return s.get();
 }
 
 int16_t Session::attach(const std::vector<TableInfo>& tables)
@@ -106,8 +147,15 @@ int16_t Session::attach(const std::vector<TableInfo>& tables)
     return kOk;
 }
 
+int16_t Session::attach(const TableInfo& table)
+{
+    static const std::vector<TableInfo> none;   // a table already attached is never the one detached
+    return attachOne(table, none);
+}
+
 void Session::detach(int16_t tableId)
 {
+    prepared_.clear();   // they name the file's schema
     if (attached_.erase(tableId))
         execSql(db_.get(), "DETACH DATABASE " + quoteId("f" + QString::number(tableId)));
 }
@@ -143,6 +191,7 @@ int16_t Session::attachOne(const TableInfo& t, const std::vector<TableInfo>& pin
         if (victim == attached_.end())
             return kTooManyFiles;
         const int16_t id = victim->first;
+        prepared_.clear();
         if (execSql(db_.get(), "DETACH DATABASE " + quoteId("f" + QString::number(id))) != SQLITE_OK)
             return kTooManyFiles;
         attached_.erase(id);

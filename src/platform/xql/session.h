@@ -38,10 +38,19 @@ public:
     int16_t commit();
     int16_t rollback();
 
-    // Looks a table up and makes its data file reachable; 204 unknown, 12 file missing.
-    std::optional<TableInfo> table(const QString& name, int16_t& status);
+    // Looks a table up and makes its data file reachable; 204 unknown, 12 file missing. The
+    // description is kept until the dictionary changes (here, or committed by another
+    // connection to FILE.DDF); the pointer holds until then. Null when the lookup fails.
+    const TableInfo* table(const QString& name, int16_t& status);
+    // Drops what the session keeps of the dictionary (table descriptions and the statements
+    // prepared on them): called after any change of the dictionary, and after a rollback.
+    void dictionaryChanged();
+    // The INSERT of a record of the table (or, `update`, its UPDATE by row id), prepared once
+    // and reset; null (rc set) when it cannot be prepared.
+    sqlite3_stmt* writeStatement(const TableInfo& t, bool update, int& rc);
     // Makes the data files of the tables reachable together (they stay pinned for the call).
     int16_t attach(const std::vector<TableInfo>& tables);
+    int16_t attach(const TableInfo& table);
     // Detaches a table's data file (before it is dropped or replaced).
     void detach(int16_t tableId);
 
@@ -54,6 +63,8 @@ private:
         quint64 lastUse = 0;
     };
     int16_t attachOne(const TableInfo& t, const std::vector<TableInfo>& pinned);
+    // Drops the kept descriptions when another connection changed FILE.DDF since.
+    void checkDictionary();
 
     DbHandle db_;
     QString folder_, user_;
@@ -62,6 +73,11 @@ private:
     std::map<int16_t, Attached> attached_;
     quint64 tick_ = 0;
     static inline quint64 writes_ = 0;
+    // What is kept of the dictionary (after db_, so they go first).
+    std::map<QString, TableInfo> tables_;
+    std::map<std::pair<int16_t, bool>, StmtHandle> prepared_;
+    StmtHandle dataVersion_;
+    qint64 seenVersion_ = -1;
 };
 
 } // namespace xql

@@ -155,7 +155,12 @@ int16_t runStatement(Session& session, const Statement& stmt, const Params& para
     sqlite3* db = session.db();
     const QString& folder = session.folder();
     auto denied = [&] { return !writable || session.readOnlyLogin(); };
-    return std::visit(Overloaded{
+    const bool changesDictionary = std::holds_alternative<CreateTable>(stmt) || std::holds_alternative<AlterTable>(stmt)
+                                   || std::holds_alternative<DropTable>(stmt) || std::holds_alternative<CreateIndex>(stmt)
+                                   || std::holds_alternative<DropIndex>(stmt);
+    if (changesDictionary)
+        session.dictionaryChanged();
+    const int16_t status = std::visit(Overloaded{
         [&](const Select&) -> int16_t { return kInvalidOperation; },
         [&](const Insert&) -> int16_t {
             if (denied()) return kAccessDenied;
@@ -236,19 +241,22 @@ int16_t runStatement(Session& session, const Statement& stmt, const Params& para
             return revokeLogin(db, r.user);
         },
     }, stmt);
+    if (changesDictionary)
+        session.dictionaryChanged();
+    return status;
 }
 
-int16_t writeRecord(Session& session, const TableInfo& t, const QByteArray& record, qint64 rowid)
+int16_t writeRecord(Session& session, const TableInfo& t, const QByteArray& record, qint64 rowid, bool attached)
 {
     if (t.dictionary || session.readOnlyLogin())
         return kAccessDenied;
-    int16_t st = session.attach({t});
+    const int16_t st = attached ? kOk : session.attach(t);
     if (st != kOk)
         return st;
     if (rowid >= 0 && session.locks().heldByOther(t.id, rowid))
         return kRecordLocked;
     int rc = 0;
-    StmtHandle s = prepare(session.db(), rowid >= 0 ? recordUpdateSql(t) : recordInsertSql(t), rc);
+    sqlite3_stmt* s = session.writeStatement(t, rowid >= 0, rc);
     if (!s)
         return statusOf(rc);
     for (size_t i = 0; i < t.fields.size(); ++i) {
@@ -260,11 +268,12 @@ int16_t writeRecord(Session& session, const TableInfo& t, const QByteArray& reco
                 --n;
             v.s.truncate(n);
         }
-        bindValue(s.get(), static_cast<int>(i + 1), v);
+        bindValue(s, static_cast<int>(i + 1), v);
     }
     if (rowid >= 0)
-        sqlite3_bind_int64(s.get(), static_cast<int>(t.fields.size() + 1), rowid);
-    rc = sqlite3_step(s.get());
+        sqlite3_bind_int64(s, static_cast<int>(t.fields.size() + 1), rowid);
+    rc = sqlite3_step(s);
+    sqlite3_reset(s);
     if (rc != SQLITE_DONE)
         return statusOf(rc);
     Session::wrote();

@@ -27,7 +27,9 @@ int16_t planWrite(Session& session, const Statement& s, WritePlan& plan);
 int16_t runStatement(Session& session, const Statement& s, const Params& params, bool writable);
 
 // Writes one binary record as a new row, or over the row `rowid`.
-int16_t writeRecord(Session& session, const TableInfo& t, const QByteArray& record, qint64 rowid = -1);
+// `attached`: the caller has just made the table's data file reachable.
+int16_t writeRecord(Session& session, const TableInfo& t, const QByteArray& record, qint64 rowid = -1,
+                    bool attached = false);
 
 // The index names of the dictionary and the field names of one of them.
 QStringList indexFields(sqlite3* db, const QString& indexName);

@@ -511,3 +511,33 @@ TEST_F(Tables, EveryTypeThroughTheEngine)
 }
 
 } // namespace
+
+namespace {
+
+// The record primitives keep a table's description and its prepared write between calls: a
+// table dropped and made again with other fields, by this session or another one, is
+// written by its new description.
+class RecordWrites : public Database {};
+
+TEST_F(RecordWrites, FollowATableMadeAgain)
+{
+    ASSERT_EQ(run("CREATE TABLE T USING 'T.MKD' (K INTEGER(2), C CHARACTER(2)) WITH INDEX (K UNIQUE)"), 0);
+    Query q("SELECT * FROM T ORDER BY K");
+    int32_t one = 1, one2 = 1;
+    ASSERT_EQ(xInsert(q.cursor, one, "T", one2, QByteArray("\x04\x00\x01\x00ab", 6)), 0);
+    ASSERT_EQ(run("DROP TABLE T"), 0);
+    ASSERT_EQ(run("CREATE TABLE T USING 'T2.MKD' (K INTEGER(2), C CHARACTER(4)) WITH INDEX (K UNIQUE)"), 0);
+    ASSERT_EQ(xInsert(q.cursor, one, "T", one2, QByteArray("\x06\x00\x02\x00wxyz", 8)), 0);
+    EXPECT_EQ(Query("SELECT C FROM T ORDER BY K").all(), QStringList({"wxyz"}));
+
+    int16_t first = -1;
+    ASSERT_EQ(xGetSessionID(first), 0);
+    ASSERT_EQ(XQLLogin("", "", folder, folder, "", 0), 0);   // another session of this program
+    ASSERT_EQ(run("DROP TABLE T"), 0);
+    ASSERT_EQ(run("CREATE TABLE T USING 'T3.MKD' (K INTEGER(2), C CHARACTER(3)) WITH INDEX (K UNIQUE)"), 0);
+    ASSERT_EQ(xPutSessionID(first), 0);
+    ASSERT_EQ(xInsert(q.cursor, one, "T", one2, QByteArray("\x05\x00\x03\x00pqr", 7)), 0);
+    EXPECT_EQ(Query("SELECT C FROM T ORDER BY K").all(), QStringList({"pqr"}));
+}
+
+} // namespace

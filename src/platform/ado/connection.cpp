@@ -182,12 +182,67 @@ pg::Result Connection::guarded(const std::function<PGresult*()>& exec, Error* er
     return r;
 }
 
+// The statement between its savepoint and the savepoint's release, sent together in one
+// round trip (libpq's pipeline mode). Null when the pipeline cannot be used; else the
+// statement's result, the savepoint rolled back when it failed.
+pg::Result Connection::pipelined(const QByteArray& sql, const std::vector<const char*>& values, bool& used)
+{
+    PGconn* c = conn_.get();
+    used = PQenterPipelineMode(c) == 1;
+    if (!used)
+        return {};
+    const auto send = [c](const char* text, const std::vector<const char*>* v) {
+        return PQsendQueryParams(c, text, v ? int(v->size()) : 0, nullptr, v && !v->empty() ? v->data() : nullptr,
+                                 nullptr, nullptr, 0)
+            == 1;
+    };
+    const bool sent = send("SAVEPOINT vora_statement", nullptr) && send(sql.constData(), &values)
+        && send("RELEASE SAVEPOINT vora_statement", nullptr) && PQpipelineSync(c) == 1;
+    // One result (then a null) per query, then the sync's.
+    pg::Result results[3];
+    for (int q = 0; q < 3 && sent; ++q) {
+        while (PGresult* r = PQgetResult(c)) {
+            if (!results[q])
+                results[q].reset(r);
+            else
+                PQclear(r);
+        }
+    }
+    while (PGresult* r = PQgetResult(c)) {
+        const bool sync = PQresultStatus(r) == PGRES_PIPELINE_SYNC;
+        PQclear(r);
+        if (sync)
+            break;
+    }
+    PQexitPipelineMode(c);
+    if (!sent || !pg::ok(results[0].get())) {
+        pg::Result failed = sent ? std::move(results[0]) : pg::Result(PQmakeEmptyPGresult(c, PGRES_FATAL_ERROR));
+        return failed;
+    }
+    if (!pg::ok(results[1].get())) {
+        pg::Result undo(PQexec(c, "ROLLBACK TO SAVEPOINT vora_statement"));
+    }
+    return std::move(results[1]);
+}
+
 pg::Result Connection::run(const QByteArray& sql, const ParamValues& params, Error* error)
 {
     std::vector<const char*> values;
     values.reserve(params.size());
     for (const auto& p : params)
         values.push_back(p ? p->constData() : nullptr);
+    if (inTransaction_ && conn_) {
+        settle();
+        bool used = false;
+        pg::Result r = pipelined(sql, values, used);
+        if (used) {
+            if (!pg::ok(r.get())) {
+                failServer(r.get(), error);
+                return {};
+            }
+            return r;
+        }
+    }
     return guarded(
         [&] {
             return PQexecParams(conn_.get(), sql.constData(), int(values.size()), nullptr,

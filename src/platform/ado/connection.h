@@ -124,6 +124,7 @@ private:
     pg::Result guarded(const std::function<PGresult*()>& exec, Error* error, bool cheap = false);
     int32_t simple(const char* sql);
     int32_t endTransaction(bool commit);
+    pg::Result pipelined(const QByteArray& sql, const std::vector<const char*>& values, bool& used);
     int32_t commitHold();
     int32_t endNested(bool commit);
     void notifyRollback(uint64_t serial);

@@ -1,6 +1,6 @@
 // LIB_Dir: a listing entry by entry, its filters and the fields of an entry.
 #include "core/repertoire.h"
-#include "environnement.h"
+#include "support/core/environnement.h"
 
 #include <QDir>
 #include <QFile>

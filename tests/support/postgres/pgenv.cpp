@@ -1,5 +1,5 @@
 // Reads the fixture's facts and makes a database per test through plain libpq.
-#include "pgenv.h"
+#include "support/postgres/pgenv.h"
 
 #include <QCoreApplication>
 #include <QFile>

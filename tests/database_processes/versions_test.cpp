@@ -1,7 +1,7 @@
 // Software versions recorded in the database and read back, refused arguments, the list of
 // recorded software, the engine's version and kind, and the version check of an opening.
 #include "database/versions.h"
-#include "deuxprocessus.h"
+#include "support/processes/deuxprocessus.h"
 
 using namespace vora;
 

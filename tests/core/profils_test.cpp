@@ -106,3 +106,15 @@ TEST_F(EcrireIni, KeepsLengthThenDropsPadding)
     EXPECT_EQ(xLIB_EcrireIni(s("S"), s("k"), s("v"), windows.filePath(s("no/such.ini"))), winapi::vbErrPathNotFound);
     EXPECT_EQ(xLIB_EcrireIni(s("S"), s("k"), s("v"), windows.path()), winapi::vbErrPathFileAccess);
 }
+
+TEST_F(EcrireIni, KeepsTheFilesCodePage)
+{
+    // Entries nobody wrote keep characters that Windows-1252 lacks; a Windows file stays one.
+    const QString f = windows.filePath(s("codes.ini"));
+    ecrire(f, "\xEF\xBB\xBF[A]\r\nnom=\xE6\x9D\xB1\xE4\xBA\xAC \xCE\xA9\r\n");
+    EXPECT_EQ(xLIB_EcrireIni(s("A"), s("k"), s("é"), f), 0);
+    EXPECT_EQ(lire(f), QByteArray("\xEF\xBB\xBF[A]\r\nnom=\xE6\x9D\xB1\xE4\xBA\xAC \xCE\xA9\r\nk=\xC3\xA9\r\n"));
+    ecrire(f, "[A]\r\nnom=\xE9t\xE9\r\n");
+    EXPECT_EQ(xLIB_EcrireIni(s("A"), s("k"), s("à"), f), 0);
+    EXPECT_EQ(lire(f), QByteArray("[A]\r\nnom=\xE9t\xE9\r\nk=\xE0\r\n"));
+}

@@ -6,7 +6,7 @@
 
 #include "core/contexte.h"
 #include "core/masques.h"
-#include "moteur.h"
+#include "support/database/moteur.h"
 
 class BaseSchema : public MoteurReel {
 protected:

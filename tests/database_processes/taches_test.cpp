@@ -3,7 +3,7 @@
 // closing deletes the row; and new task numbers per station.
 #include "core/dates.h"
 #include "database/taches.h"
-#include "deuxprocessus.h"
+#include "support/processes/deuxprocessus.h"
 
 using namespace vora;
 

@@ -3,8 +3,8 @@
 // stored read back by a mark that the test put in them.
 #pragma once
 
-#include "../core/environnement.h"
-#include "smtp_mailbox.h"
+#include "support/core/environnement.h"
+#include "support/smtp/smtp_mailbox.h"
 
 #include <QDirIterator>
 

@@ -10,7 +10,6 @@
 //   exec <statement>                     LIB_ExecSQL
 //   fermer                               close the database ("ferme")
 // Message boxes are answered by their default button; "boites" gives their count and texts.
-#include "catalogues.h"
 #include "core/contexte.h"
 #include "database/bases.h"
 #include "database/fileattente.h"
@@ -18,7 +17,8 @@
 #include "database/requetes.h"
 #include "database/transactions.h"
 #include "runtime/msgbox.h"
-#include "sonde.h"
+#include "support/catalogues.h"
+#include "support/processes/sonde.h"
 
 #include <QApplication>
 #include <QTemporaryDir>

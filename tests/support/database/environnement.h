@@ -2,13 +2,13 @@
 // program's end trapped, and one current database whose engine kind the test chooses.
 #pragma once
 
-#include "catalogues.h"
 #include "core/catalogue.h"
 #include "core/contexte.h"
 #include "database/donnees.h"
 #include "database/fin.h"
 #include "runtime/end.h"
 #include "runtime/msgbox.h"
+#include "support/catalogues.h"
 
 #include <QFile>
 #include <QString>

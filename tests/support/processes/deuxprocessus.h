@@ -11,8 +11,8 @@
 #include "database/lecture.h"
 #include "database/requetes.h"
 #include "database/valeurs.h"
-#include "serveur.h"
-#include "sonde.h"
+#include "support/database/serveur.h"
+#include "support/processes/sonde.h"
 
 #include <QProcess>
 #include <memory>

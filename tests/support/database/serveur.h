@@ -9,8 +9,8 @@
 #include "database/bases.h"
 #include "database/donnees.h"
 #include "database/lecture.h"
-#include "moteur.h"
-#include "pgenv.h"
+#include "support/database/moteur.h"
+#include "support/postgres/pgenv.h"
 
 #include <memory>
 #include <string>

@@ -5,9 +5,9 @@
 
 #include "core/contexte.h"
 #include "core/frmBoiteSuggestion.h"
-#include "dialogues.h"
-#include "environnement.h"
 #include "runtime/app.h"
+#include "support/core/dialogues.h"
+#include "support/core/environnement.h"
 
 class EnvironnementSuggestion : public EnvironnementLibrairie {
 protected:

@@ -2,7 +2,6 @@
 // values fixed, message boxes recorded and the program's end trapped.
 #pragma once
 
-#include "catalogues.h"
 #include "core/aide.h"
 #include "core/catalogue.h"
 #include "core/contexte.h"
@@ -13,6 +12,7 @@
 #include "runtime/app.h"
 #include "runtime/end.h"
 #include "runtime/msgbox.h"
+#include "support/catalogues.h"
 
 #include <QFile>
 #include <QTemporaryDir>

@@ -1,5 +1,5 @@
 // Reads the fixture's facts and makes a database per test through plain libpq.
-#include "pgenv.h"
+#include "support/postgres/pgenv.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -13,18 +13,24 @@ namespace adotest {
 
 namespace {
 
-bool runAdmin(const QString& sql)
+enum class Role { Test, Admin };
+
+// Runs one statement on the fixture's own database, as the test login or as the cluster's
+// superuser.
+bool runAs(Role role, const QString& sql)
 {
     const PgEnv& env = PgEnv::get();
+    const bool admin = role == Role::Admin;
     const QByteArray host = env.value("PGHOST").toUtf8(), port = env.value("PGPORT").toUtf8(),
-                     user = env.value("PGUSER").toUtf8(), pw = env.value("PGPASSWORD").toUtf8(),
+                     user = env.value(admin ? "VORA_PG_ADMIN" : "PGUSER").toUtf8(),
+                     pw = env.value(admin ? "VORA_PG_ADMIN_PASSWORD" : "PGPASSWORD").toUtf8(),
                      db = env.value("PGDATABASE").toUtf8();
     const char* keys[] = {"host", "port", "user", "password", "dbname", "options", nullptr};
     const char* values[] = {host.constData(), port.constData(), user.constData(), pw.constData(), db.constData(),
                             "-c client_min_messages=warning", nullptr};
     std::unique_ptr<PGconn, decltype(&PQfinish)> conn(PQconnectdbParams(keys, values, 0), &PQfinish);
     if (PQstatus(conn.get()) != CONNECTION_OK) {
-        ADD_FAILURE() << "admin connection failed: " << PQerrorMessage(conn.get());
+        ADD_FAILURE() << user.constData() << " connection failed: " << PQerrorMessage(conn.get());
         return false;
     }
     std::unique_ptr<PGresult, decltype(&PQclear)> r(PQexec(conn.get(), sql.toUtf8().constData()), &PQclear);
@@ -75,14 +81,21 @@ TestDatabase::TestDatabase()
     QString base = info ? QString::fromLatin1(info->name()).toLower() : QStringLiteral("t");
     base.replace(QRegularExpression(QStringLiteral("[^a-z0-9_]")), QStringLiteral("_"));
     name_ = QStringLiteral("t%1_%2").arg(QCoreApplication::applicationPid()).arg(base.left(40));
-    runAdmin(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(name_));
-    ok_ = runAdmin(QStringLiteral("CREATE DATABASE %1").arg(name_));
+    drop();
+    ok_ = runAs(Role::Test, QStringLiteral("CREATE DATABASE %1").arg(name_));
 }
 
 TestDatabase::~TestDatabase()
 {
     if (ok_)
-        runAdmin(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(name_));
+        drop();
+}
+
+// As the superuser: FORCE ends the other sessions on the database, and an autovacuum worker
+// visiting it has no role that the test login may end.
+void TestDatabase::drop() const
+{
+    runAs(Role::Admin, QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(name_));
 }
 
 QString TestDatabase::connectionText(const QString& password) const

@@ -5,8 +5,8 @@
 #include "database/fileattente.h"
 #include "database/frmLIBFileAttente.h"
 #include "database/transactions.h"
-#include "deuxprocessus.h"
 #include "runtime/controls.h"
+#include "support/processes/deuxprocessus.h"
 
 #include <functional>
 

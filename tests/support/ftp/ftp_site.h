@@ -18,8 +18,10 @@ struct FtpSite {
     QString root; // the server's root on this machine
     uint16_t proxyPort = 0; // the fixture's tunnelling proxy
 
-    // The facts the fixture wrote; an empty host when it did not run.
+    // The facts the "ftp" fixture wrote; an empty host when it did not run.
     static FtpSite fromFixture();
+    // The facts of a fixture's file (another fixture's server).
+    static FtpSite fromFile(const QString& path);
 };
 
 // Each test works in its own folder of the server's root, made on disk and removed after.

@@ -1,5 +1,5 @@
 // Reading the fixture's facts; per-test folders on the server's root.
-#include "ftp_site.h"
+#include "support/ftp/ftp_site.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -10,8 +10,13 @@ namespace inettest {
 
 FtpSite FtpSite::fromFixture()
 {
+    return fromFile(QStringLiteral(VORA_FTP_ENV));
+}
+
+FtpSite FtpSite::fromFile(const QString& path)
+{
     FtpSite site;
-    QFile file(QStringLiteral(VORA_FTP_ENV));
+    QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return site;
     for (const QByteArray& line : file.readAll().split('\n')) {

@@ -35,6 +35,8 @@ public:
     bool ok() const { return ok_; }
 
 private:
+    void drop() const;
+
     QString name_;
     bool ok_ = false;
 };

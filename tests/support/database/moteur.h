@@ -4,7 +4,7 @@
 #pragma once
 
 #include "database/bases.h"
-#include "environnement.h"
+#include "support/database/environnement.h"
 #include "xql/xql.h"
 
 #include <QDir>

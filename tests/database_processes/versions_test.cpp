@@ -1,7 +1,7 @@
 // Software versions recorded in the database and read back, refused arguments, the list of
 // recorded software, the engine's version and kind, and the version check of an opening.
 #include "database/versions.h"
-#include "deuxprocessus.h"
+#include "support/processes/deuxprocessus.h"
 
 using namespace vora;
 
@@ -87,8 +87,8 @@ TEST_P(Versions, BadArgumentsAreRefused)
         {"VORA", 5, 1, 2, "xLIB_EcrireVersionBD ( Logiciel = 'VORA')"},
         {"VO", 5, 1, 2, "xLIB_EcrireVersionBD ( Logiciel = 'VO')"},
         {"V'R", 5, 1, 2, "xLIB_EcrireVersionBD ( Logiciel = 'V'R')"},
-        {"VOR", 10, 1, 2, "xLIB_EcrireVersionBD ( VersionMajeure = 10)"},
-        {"VOR", -1, 1, 2, "xLIB_EcrireVersionBD ( VersionMajeure = -1)"},
+        {"VOR", 10, 1, 2, "xLIB_EcrireVersionBD ( VersionMajeur = 10)"},
+        {"VOR", -1, 1, 2, "xLIB_EcrireVersionBD ( VersionMajeur = -1)"},
         {"VOR", 5, 10, 2, "xLIB_EcrireVersionBD ( VersionMineure = 10)"},
         // Two characters of the dictionary entry's location hold the revision.
         {"VOR", 5, 1, 100, "xLIB_EcrireVersionBD ( Revision = 100)", true},

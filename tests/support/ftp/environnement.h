@@ -3,15 +3,15 @@
 // "L<k>"), French regional separators, message boxes recorded and the program's end trapped.
 #pragma once
 
-#include "catalogues.h"
 #include "core/catalogue.h"
 #include "core/contexte.h"
 #include "core/souris.h"
 #include "core/systeme.h"
 #include "database/fin.h"
-#include "ftp_site.h"
 #include "runtime/end.h"
 #include "runtime/msgbox.h"
+#include "support/catalogues.h"
+#include "support/ftp/ftp_site.h"
 #include "winapi/profile.h"
 
 #include <QTcpServer>

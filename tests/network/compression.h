@@ -2,8 +2,8 @@
 // files to zip, and an options object that lets a test act from inside the controls' events.
 #pragma once
 
-#include "../core/environnement.h"
-#include "archives.h"
+#include "support/core/environnement.h"
+#include "support/zip/archives.h"
 
 #include "core/controles.h"
 #include "network/frmCompression.h"

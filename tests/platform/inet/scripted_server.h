@@ -147,11 +147,20 @@ private:
         else if (script_ == Script::MuteAfterLogin)
             return false;
         else if (verb == "EPSV") {
+            if (passive_ >= 0)
+                ::close(passive_);
             passive_ = listenOn(0);
             say(client, "229 Entering Extended Passive Mode (|||" + QByteArray::number(portOf(passive_)) + "|)\r\n");
         } else if (verb == "SIZE")
             say(client, "213 " + QByteArray::number(fileSize) + "\r\n");
-        else if (verb == "RETR" || verb == "LIST" || verb == "NLST") {
+        else if (verb == "LIST" && script_ == Script::StallingFile) {
+            // One entry: the file that will stall.
+            say(client, "150 here it comes\r\n");
+            const int data = accept(passive_);
+            sendAll(data, "-rw-r--r-- 1 u g " + QByteArray::number(fileSize) + " Jan 02 10:15 f.bin\r\n");
+            ::close(data);
+            say(client, "226 done\r\n");
+        } else if (verb == "RETR" || verb == "LIST" || verb == "NLST") {
             say(client, "150 here it comes\r\n");
             const int data = accept(passive_);
             if (data < 0)

@@ -1,7 +1,7 @@
 // Settings files through LIB_LireProfile and LIB_EcrireProfile, and the library's own editor.
 #include "core/contexte.h"
 #include "core/profils.h"
-#include "environnement.h"
+#include "support/core/environnement.h"
 #include "winapi/vberror.h"
 
 #include <QDir>

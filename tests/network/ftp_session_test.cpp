@@ -1,8 +1,8 @@
 // clsFTP against the fixture's FTP server: connection in both modes, listings, transfers,
 // remote files and folders, failures and their texts.
-#include "ftp_environnement.h"
 #include "network/clsFTP.h"
-#include "scripted_server.h"
+#include "support/ftp/environnement.h"
+#include "support/ftp/scripted_server.h"
 
 #include <QFile>
 

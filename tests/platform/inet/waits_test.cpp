@@ -1,7 +1,7 @@
 // Bounded waits: servers that fall silent at each step end the call with 12002 after the
 // time-out, events keep running meanwhile, and a listing that never ends is refused.
 #include "inet/ftp.h"
-#include "scripted_server.h"
+#include "support/ftp/scripted_server.h"
 
 #include <QElapsedTimer>
 #include <QTemporaryDir>

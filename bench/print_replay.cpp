@@ -47,6 +47,11 @@ struct Environnement {
         prn::PrinterDevice pdf = prn::pdfPrinter();
         pdf.resolution = static_cast<int>(kDpi);
         prn::setPrinters({pdf});
+        // The font database is read once per program: not in the first measure.
+        QPrinter chauffe(QPrinter::HighResolution);
+        chauffe.setOutputFormat(QPrinter::PdfFormat);
+        chauffe.setOutputFileName(this->pdf("chauffe.pdf"));
+        QPainter(&chauffe).drawText(QPointF(100, 100), QStringLiteral("chauffe"));
     }
 
     QString pdf(const char* nom) const { return dossier.path() + u'/' + QString::fromLatin1(nom); }

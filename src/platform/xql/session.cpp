@@ -1,5 +1,6 @@
 #include "xql/session.h"
 
+#include "xql/change.h"
 #include "xql/status.h"
 #include "xql/translate.h"
 
@@ -31,8 +32,11 @@ Session::Session(DbHandle db, const QString& folder, const QString& user)
 
 Session::~Session()
 {
-    if (db_ && inTransaction())
+    if (!db_)
+        return;
+    if (inTransaction())
         execSql(db_.get(), "ROLLBACK");
+    finishChange(*this);
 }
 
 std::unique_ptr<Session> Session::open(const QString& folder, const QString& user, const QString& password,
@@ -61,6 +65,7 @@ std::unique_ptr<Session> Session::open(const QString& folder, const QString& use
         status = kEngineFailure;
         return nullptr;
     }
+    repairFolder(*s);
     return s;
 }
 
@@ -75,7 +80,10 @@ int16_t Session::commit()
 {
     if (!inTransaction())
         return kOk;
-    return statusOf(execSql(db_.get(), "COMMIT"));
+    const int16_t st = statusOf(execSql(db_.get(), "COMMIT"));
+    if (st != kOk)
+        return st;
+    return finishChange(*this);
 }
 
 int16_t Session::rollback()
@@ -83,32 +91,29 @@ int16_t Session::rollback()
     if (!inTransaction())
         return kOk;
     wrote();
-    dictionaryChanged();   // a change of the dictionary made in the transaction went with it
-    return statusOf(execSql(db_.get(), "ROLLBACK"));
+    const int16_t st = statusOf(execSql(db_.get(), "ROLLBACK"));
+    const int16_t finished = finishChange(*this);
+    return st != kOk ? st : finished;
 }
 
-void Session::dictionaryChanged()
-{
-    tables_.clear();
-    prepared_.clear();
-}
-
-void Session::checkDictionary()
+void Session::checkDictionary(bool tables)
 {
     int rc = 0;
     if (!dataVersion_)
         dataVersion_ = prepare(db_.get(), QStringLiteral("PRAGMA main.data_version"), rc);
-    if (!dataVersion_) {
-        dictionaryChanged();
-        return;
-    }
     qint64 version = -1;
-    if (sqlite3_step(dataVersion_.get()) == SQLITE_ROW)
+    if (dataVersion_ && sqlite3_step(dataVersion_.get()) == SQLITE_ROW)
         version = sqlite3_column_int64(dataVersion_.get(), 0);
-    sqlite3_reset(dataVersion_.get());
-    if (version != seenVersion_ || version < 0)
-        dictionaryChanged();
+    if (dataVersion_)
+        sqlite3_reset(dataVersion_.get());
+    if (version == seenVersion_ && version >= 0 && dictionaryChanges() == seenChanges_)
+        return;
+    prepared_.clear();
+    if (!tables)
+        return;   // noticed again by the next lookup
+    tables_.clear();
     seenVersion_ = version;
+    seenChanges_ = dictionaryChanges();
 }
 
 const TableInfo* Session::table(const QString& name, int16_t& status)
@@ -127,13 +132,16 @@ const TableInfo* Session::table(const QString& name, int16_t& status)
 
 sqlite3_stmt* Session::writeStatement(const TableInfo& t, bool update, int& rc)
 {
+    checkDictionary(false);   // `t` may be one of the kept descriptions
     StmtHandle& s = prepared_[{t.id, update}];
     if (!s)
         s = prepare(db_.get(), update ? recordUpdateSql(t) : recordInsertSql(t), rc);
     else
         sqlite3_reset(s.get());
-    if (!s)
+    if (!s) {
         prepared_.erase({t.id, update});
+        return nullptr;
+    }
     return s.get();
 }
 
@@ -153,11 +161,26 @@ int16_t Session::attach(const TableInfo& table)
     return attachOne(table, none);
 }
 
-void Session::detach(int16_t tableId)
+bool Session::detach(int16_t tableId)
 {
+    if (!attached_.count(tableId))
+        return true;
     prepared_.clear();   // they name the file's schema
-    if (attached_.erase(tableId))
-        execSql(db_.get(), "DETACH DATABASE " + quoteId("f" + QString::number(tableId)));
+    if (execSql(db_.get(), "DETACH DATABASE " + quoteId("f" + QString::number(tableId))) != SQLITE_OK)
+        return false;
+    attached_.erase(tableId);
+    return true;
+}
+
+void Session::detachLocation(const QString& location)
+{
+    const QString path = QDir(folder_).filePath(location);
+    std::vector<int16_t> ids;
+    for (const auto& [id, a] : attached_)
+        if (a.path == path)
+            ids.push_back(id);
+    for (const int16_t id : ids)
+        detach(id);
 }
 
 int16_t Session::attachOne(const TableInfo& t, const std::vector<TableInfo>& pinned)
@@ -175,9 +198,10 @@ int16_t Session::attachOne(const TableInfo& t, const std::vector<TableInfo>& pin
             it->second.lastUse = ++tick_;
             return kOk;
         }
-        if (inTransaction())
+        // Replaced, renamed or removed under its name; a file that the open transaction uses
+        // stays attached until it ends.
+        if (!detach(t.id))
             return exists ? kOk : kFileNotFound;
-        detach(t.id);   // replaced, renamed or removed under its name
     }
     if (!exists)
         return kFileNotFound;
@@ -190,11 +214,8 @@ int16_t Session::attachOne(const TableInfo& t, const std::vector<TableInfo>& pin
         }
         if (victim == attached_.end())
             return kTooManyFiles;
-        const int16_t id = victim->first;
-        prepared_.clear();
-        if (execSql(db_.get(), "DETACH DATABASE " + quoteId("f" + QString::number(id))) != SQLITE_OK)
+        if (!detach(victim->first))
             return kTooManyFiles;
-        attached_.erase(id);
     }
     int rc = 0;
     StmtHandle s = prepare(db_.get(), "ATTACH DATABASE ? AS " + quoteId(t.schema()), rc);

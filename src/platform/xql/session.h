@@ -4,11 +4,14 @@
 // recently used is detached to make room). A data file replaced or removed under its name is
 // noticed when a statement next needs it. Statements run in autocommit mode unless a
 // transaction is open; a transaction spans every file it touches and commits atomically
-// (rollback journal with a super-journal).
+// (rollback journal with a super-journal). A change of the dictionary made inside a
+// transaction (change.h) ends with it. Each login repairs what a program killed in the middle
+// of a change left.
 #include "xql/dictionary.h"
 #include "xql/locks.h"
 #include "xql/sqlitedb.h"
 
+#include <QStringList>
 #include <map>
 #include <memory>
 
@@ -32,27 +35,37 @@ public:
     // went stale.
     static quint64 writeCount() { return writes_; }
     static void wrote() { ++writes_; }
+    // Grows at every change of the dictionary by any session of the program (its commit, and
+    // the end of the transaction it was made in): what was read of the dictionary before may
+    // be stale. Changes by other programs are not counted.
+    static quint64 dictionaryChanges() { return dictionaryChanges_; }
+    static void dictionaryChanged() { ++dictionaryChanges_; }
 
     bool inTransaction() const { return !sqlite3_get_autocommit(db_.get()); }
     int16_t begin();
+    // Both end the session's change of the dictionary, if it made one.
     int16_t commit();
     int16_t rollback();
 
     // Looks a table up and makes its data file reachable; 204 unknown, 12 file missing. The
-    // description is kept until the dictionary changes (here, or committed by another
-    // connection to FILE.DDF); the pointer holds until then. Null when the lookup fails.
+    // description is kept until the dictionary changes (dictionaryChanged(), or a commit of
+    // another program to FILE.DDF); the pointer holds until then. Null when the lookup fails.
     const TableInfo* table(const QString& name, int16_t& status);
-    // Drops what the session keeps of the dictionary (table descriptions and the statements
-    // prepared on them): called after any change of the dictionary, and after a rollback.
-    void dictionaryChanged();
     // The INSERT of a record of the table (or, `update`, its UPDATE by row id), prepared once
-    // and reset; null (rc set) when it cannot be prepared.
+    // and reset; null (rc set) when it cannot be prepared. Dropped with the descriptions.
     sqlite3_stmt* writeStatement(const TableInfo& t, bool update, int& rc);
     // Makes the data files of the tables reachable together (they stay pinned for the call).
     int16_t attach(const std::vector<TableInfo>& tables);
     int16_t attach(const TableInfo& table);
-    // Detaches a table's data file (before it is dropped or replaced).
-    void detach(int16_t tableId);
+    // Detaches a table's data file (before it is dropped or replaced); false when the open
+    // transaction or a statement still uses it, which then stays attached.
+    bool detach(int16_t tableId);
+    // Detaches whatever data file is attached from that location (before it is removed).
+    void detachLocation(const QString& location);
+
+    // The data file locations that the session's open change of the dictionary creates or
+    // removes (change.h).
+    QStringList& changedFiles() { return changedFiles_; }
 
 private:
     Session(DbHandle db, const QString& folder, const QString& user);
@@ -63,21 +76,26 @@ private:
         quint64 lastUse = 0;
     };
     int16_t attachOne(const TableInfo& t, const std::vector<TableInfo>& pinned);
-    // Drops the kept descriptions when another connection changed FILE.DDF since.
-    void checkDictionary();
+    // Drops the kept descriptions and statements when the dictionary changed since they were
+    // read: in this program (dictionaryChanges()) or in another (FILE.DDF's data version).
+    // `tables` false keeps the descriptions (and leaves the change to the next lookup).
+    void checkDictionary(bool tables = true);
 
     DbHandle db_;
     QString folder_, user_;
     bool readOnlyLogin_ = false;
     RecordLocks locks_;
     std::map<int16_t, Attached> attached_;
+    QStringList changedFiles_;
     quint64 tick_ = 0;
     static inline quint64 writes_ = 0;
+    static inline quint64 dictionaryChanges_ = 0;
     // What is kept of the dictionary (after db_, so they go first).
     std::map<QString, TableInfo> tables_;
     std::map<std::pair<int16_t, bool>, StmtHandle> prepared_;
     StmtHandle dataVersion_;
     qint64 seenVersion_ = -1;
+    quint64 seenChanges_ = 0;
 };
 
 } // namespace xql

@@ -27,6 +27,8 @@ constexpr int32_t kDelaiCommandesSecondes = 300;
 constexpr int16_t kStatutConnexionRefusee = 12;
 constexpr int16_t kStatutCurseurPerdu = -2;
 constexpr int16_t kStatutFinDesLignes = 9;
+constexpr int16_t kRelireAussi5 = 5;
+constexpr int16_t kRelireAussi6 = 6;
 const QString kDateVideServeur = QStringLiteral("18000101");
 const QString kDateVide = QStringLiteral("00000000");
 
@@ -286,6 +288,15 @@ int16_t xLIB_ApiADO_Deplacer(int16_t noRequete, int16_t operation)
         rs->MoveFirst();
         rs->MovePrevious();
         break;
+    case SQL_COURANT:
+    case kRelireAussi5:
+    case kRelireAussi6:
+        // The current record read again as it now stands; none there is the end of the rows.
+        if (const int32_t rc = rs->Resync(); rc == ado::err::RowNotFound || rc == ado::err::NoCurrentRecord)
+            return kStatutFinDesLignes;
+        else
+            erreur.noter(rc);
+        break;
     default: break;
     }
     if (erreur.numero == 0 && operation != SQL_UNLOCK && (rs->Bof() || rs->Eof()))
@@ -384,6 +395,9 @@ int16_t xLIB_ApiADO_Ecrire(int16_t noRequete)
 {
     ado::Recordset* rs = xLIB_RecordsetAdo(noRequete);
     const int32_t erreur = rs ? rs->Update() : kErreurObjetAbsent;
+    // A change that failed is dropped: the next move would write it, outside any transaction.
+    if (erreur != 0 && rs && rs->editMode() == ado::EditMode::InProgress)
+        rs->CancelUpdate();
     xLIB_Req(noRequete).EnrModifie = false;
     return xLIB_StatutNormalise(erreur);
 }

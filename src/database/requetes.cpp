@@ -11,6 +11,7 @@
 #include "database/apiado.h"
 #include "database/bases.h"
 #include "database/champs.h"
+#include "database/dictionnaire.h"
 #include "database/donnees.h"
 #include "database/erreurs.h"
 #include "database/fin.h"
@@ -20,6 +21,8 @@
 #include "database/substitution.h"
 #include "database/trace.h"
 #include "xql/xql.h"
+
+#include <QRegularExpression>
 
 #include <limits>
 
@@ -108,6 +111,13 @@ int16_t definirPervasive(int16_t noRequete)
     return 0;
 }
 
+// "T.COL" naming the column `nom`.
+bool colonneQualifiee(const QString& ecrit, const QString& nom)
+{
+    static const QRegularExpression qualifiee(QStringLiteral(R"(^[A-Z0-9_$#@]+\.[A-Z0-9_$#@]+$)"));
+    return ecrit.endsWith(u'.' + nom) && qualifiee.match(ecrit).hasMatch();
+}
+
 // The describe step on SQL Server: the recordset's fields. A column without a name takes the
 // item of the same position of the select list.
 int16_t definirServeur(int16_t noRequete)
@@ -122,6 +132,7 @@ int16_t definirServeur(int16_t noRequete)
         return kStatutTropDeChamps;
     }
     QStringList listeSelect;
+    bool listeLue = false;
     for (int16_t i = 0; i < nbChamps; ++i) {
         const ado::Field& f = *rs->fields().Item(i);
         DescripteurChamp& c = xLIB_DescChamp(noRequete, i);
@@ -136,12 +147,16 @@ int16_t definirServeur(int16_t noRequete)
         c.Position = -1;
         c.PositionAffiche = -1;
         c.Nom = f.Name().trimmed().toUpper();
-        if (c.Nom.isEmpty()) {
-            if (listeSelect.isEmpty()) {
+        // A column without a name, or selected with its table's name, is named as written.
+        if (c.Nom.isEmpty() || req.ListeSelect.contains(u'.')) {
+            if (!listeLue) {
                 listeSelect = QStringList(1001);
                 listeSelect.resize(xLIB_ListeSelect(listeSelect, req.TexteSQL));
+                listeLue = true;
             }
-            c.Nom = listeSelect.value(i).trimmed().toUpper();
+            const QString ecrit = listeSelect.value(i).trimmed().toUpper();
+            if (c.Nom.isEmpty() || colonneQualifiee(ecrit, c.Nom))
+                c.Nom = ecrit;
         }
         c.LongAffiche = xLIB_EstAgregat(c.Nom) ? kLongAfficheAgregat : c.Longueur;
     }
@@ -322,6 +337,17 @@ QVariant LIB_InfoReq(int16_t noRequete, const QString& cle, const QVariant& cham
         return vora::champ(noRequete, champ).LongNom;
     if (c == QStringLiteral("DECPOS"))
         return vora::champ(noRequete, champ).DecPos;
+    if (c == QStringLiteral("DESCRIPTION") || c == QStringLiteral("DESCLONGUE") || c == QStringLiteral("MASQUE")
+        || c == QStringLiteral("MASQUEAFF")) {
+        DescChamp desc;
+        const QString abreviation =
+            xLIB_InitDescChamp(noRequete, std::max<int16_t>(LIB_NoChampReq(noRequete, champ), 0), desc);
+        if (c == QStringLiteral("DESCRIPTION"))
+            return abreviation;
+        if (c == QStringLiteral("DESCLONGUE"))
+            return desc.Description;
+        return c == QStringLiteral("MASQUE") ? desc.Masque : desc.MasqueAffichage;
+    }
     if (!c.isEmpty())
         LIB_Message(cle + QStringLiteral(" : Invalide"), 14, QStringLiteral("LIB_InfoReq"));
     return QVariant();

@@ -2,8 +2,8 @@
 // in a private folder, copied to the configured place and removed, with CodeOrganisme left
 // as it was. Offscreen the picture is whatever the platform gives: the tests look at files.
 #include "core/frmLIBenvoyerImageDuBureau.h"
-#include "environnement.h"
 #include "runtime/msgbox.h"
+#include "support/core/environnement.h"
 
 #include <QDir>
 #include <QImageReader>

@@ -3,9 +3,9 @@
 #include "core/frmFlood.h"
 #include "core/horloge.h"
 #include "core/panflood.h"
-#include "environnement.h"
 #include "runtime/controls.h"
 #include "runtime/system.h"
+#include "support/core/environnement.h"
 
 #include <QTimer>
 #include <functional>

@@ -1,13 +1,13 @@
 // LIB_Initialise from a fixture Windows folder with injected regional values.
 #include "core/acces.h"
 #include "core/aide.h"
-#include "runtime/app.h"
 #include "core/chiffrer.h"
 #include "core/contexte.h"
 #include "core/erreurssql.h"
 #include "core/initialisation.h"
 #include "core/masques.h"
-#include "environnement.h"
+#include "runtime/app.h"
+#include "support/core/environnement.h"
 
 #include <QDir>
 

@@ -3,7 +3,7 @@
 #include "core/contexte.h"
 #include "core/horloge.h"
 #include "core/systeme.h"
-#include "environnement.h"
+#include "support/core/environnement.h"
 #include "winapi/vberror.h"
 
 #include <QCoreApplication>

@@ -7,7 +7,7 @@
 #include "database/fin.h"
 #include "database/lecture.h"
 #include "database/valeurs.h"
-#include "moteur.h"
+#include "support/database/moteur.h"
 
 #include <QStringList>
 

@@ -2,11 +2,11 @@
 // keys and counter keys that collide, the write request (update or insert), the update of
 // the current record, deletes, values refused before they reach the engine, and the
 // database's read-only session and start-up screen at opening.
-#include "../platform/xql/peer.h"
 #include "baseecriture.h"
 #include "core/frmsplash.h"
 #include "core/horloge.h"
 #include "runtime/controls.h"
+#include "support/xql/peer.h"
 
 #include <QTimer>
 #include <memory>

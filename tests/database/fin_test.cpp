@@ -6,7 +6,7 @@
 #include "database/requetes.h"
 #include "database/requeteslib.h"
 #include "database/trace.h"
-#include "moteur.h"
+#include "support/database/moteur.h"
 
 #include <QFile>
 

@@ -3,7 +3,7 @@
 #include "core/contexte.h"
 #include "core/horloge.h"
 #include "database/journal.h"
-#include "environnement.h"
+#include "support/database/environnement.h"
 
 #include <QDir>
 #include <QFile>

@@ -2,12 +2,12 @@
 // against a second process, the development warning, and statements that the analysis
 // refuses. The moves and their ends, and the pending substitution, run on both engines
 // (serveur_test.cpp).
-#include "../platform/xql/peer.h"
 #include "core/contexte.h"
 #include "database/lecture.h"
 #include "database/requetes.h"
 #include "database/requeteslib.h"
-#include "moteur.h"
+#include "support/database/moteur.h"
+#include "support/xql/peer.h"
 
 #include <memory>
 

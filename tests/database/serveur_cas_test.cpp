@@ -10,7 +10,7 @@
 #include "database/requetes.h"
 #include "database/statuts.h"
 #include "database/valeurs.h"
-#include "serveur.h"
+#include "support/database/serveur.h"
 
 using namespace vora;
 

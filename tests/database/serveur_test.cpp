@@ -7,7 +7,7 @@
 #include "database/statuts.h"
 #include "database/substitution.h"
 #include "database/valeurs.h"
-#include "serveur.h"
+#include "support/database/serveur.h"
 
 using namespace vora;
 

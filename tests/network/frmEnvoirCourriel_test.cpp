@@ -2,11 +2,11 @@
 // commands, header order, dot-stuffed body, the defaults of the eight texts), and a scripted
 // server for what a good server never does (silence, refusals, split and multi-line replies,
 // "250" to "quit"), plus the failures to connect.
-#include "../core/environnement.h"
-#include "chronotest.h"
-#include "serveurscripte.h"
-#include "smtp_mailbox.h"
-#include "support.h"
+#include "support/core/environnement.h"
+#include "support/network/chronotest.h"
+#include "support/smtp/serveurscripte.h"
+#include "support/smtp/smtp_mailbox.h"
+#include "support/smtp/wstest.h"
 
 #include "network/frmEnvoirCourrielParWinSock.h"
 #include "runtime/form.h"

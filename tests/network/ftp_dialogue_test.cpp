@@ -1,11 +1,11 @@
 // The FTP transfer dialog against the fixture's server: listings, the send, receive and
 // delete requests with their lists, the progress display and the cancel button.
-#include "ftp_environnement.h"
 #include "core/controles.h"
 #include "network/frmConnexionFTP.h"
 #include "runtime/controls.h"
 #include "runtime/screen.h"
 #include "runtime/system.h"
+#include "support/ftp/environnement.h"
 
 #include <QFile>
 #include <QTimer>

@@ -1,7 +1,7 @@
 // clsFTP against the fixture's FTP server: connection in both modes, listings, transfers,
 // remote files and folders, failures and their texts.
-#include "ftp_environnement.h"
 #include "network/clsFTP.h"
+#include "support/ftp/environnement.h"
 
 #include <QFile>
 

@@ -1,21 +1,21 @@
 // The test program's FTP window and its entry routine, offscreen, against a server of their
 // own whose root each test fills.
-#include "catalogues.h"
-#include "core/masques.h"
-#include "runtime/app.h"
 #include "core/catalogue.h"
 #include "core/contexte.h"
 #include "core/controles.h"
 #include "core/frmsplash.h"
+#include "core/masques.h"
 #include "core/souris.h"
 #include "core/systeme.h"
 #include "database/fin.h"
-#include "ftp_site.h"
 #include "network/frmConnexionFTP.h"
 #include "network/frmtestFTP.h"
+#include "runtime/app.h"
 #include "runtime/controls.h"
 #include "runtime/end.h"
 #include "runtime/msgbox.h"
+#include "support/catalogues.h"
+#include "support/ftp/ftp_site.h"
 #include "testharness/entree.h"
 #include "winapi/profile.h"
 
@@ -36,7 +36,7 @@ protected:
     QTemporaryDir windows;
     rt::ScriptedMsgBox boites;
     rt::EndTrap fin;
-    inettest::FtpSite site = inettest::FtpSite::fromFixture();
+    inettest::FtpSite site = inettest::FtpSite::fromFile(QStringLiteral(VORA_FTP_TESTHARNESS_ENV));
     // The run time's application object outlives the test: what the test changes is put back.
     const QString titreAvant = rt::App().title(), cheminAvant = rt::App().path(), exeAvant = rt::App().exeName(),
                   aideAvant = rt::App().helpFile;

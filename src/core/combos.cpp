@@ -6,7 +6,7 @@
 #include "core/controles.h"
 #include "core/message.h"
 #include "core/textes.h"
-#include "database/dictionnaire.h"
+#include "database/structure.h"
 #include "database/fin.h"
 #include "database/tablescodes.h"
 #include "runtime/listcontrols.h"

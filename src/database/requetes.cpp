@@ -11,7 +11,7 @@
 #include "database/apiado.h"
 #include "database/bases.h"
 #include "database/champs.h"
-#include "database/dictionnaire.h"
+#include "database/structure.h"
 #include "database/donnees.h"
 #include "database/erreurs.h"
 #include "database/fin.h"

@@ -1,5 +1,5 @@
-// Dictionary and index queries of the current database.
-#include "database/dictionnaire.h"
+// Structure and meaning of the current database's tables and fields: catalogue, index and description queries.
+#include "database/structure.h"
 
 #include "core/contexte.h"
 #include "core/conversions.h"

@@ -14,7 +14,7 @@
 #include "core/systeme.h"
 #include "core/textes.h"
 #include "database/bases.h"
-#include "database/fin.h"
+#include "core/fin.h"
 #include "database/valeurs.h"
 #include "runtime/clock.h"
 #include "runtime/form.h"

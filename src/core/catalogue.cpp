@@ -9,7 +9,7 @@
 #include "core/reglages.h"
 #include "core/systeme.h"
 #include "core/textes.h"
-#include "database/fin.h"
+#include "core/fin.h"
 #include "winapi/paths.h"
 #include "winapi/vbvalues.h"
 

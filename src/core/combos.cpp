@@ -7,7 +7,7 @@
 #include "core/message.h"
 #include "core/textes.h"
 #include "database/structure.h"
-#include "database/fin.h"
+#include "core/fin.h"
 #include "database/tablescodes.h"
 #include "runtime/listcontrols.h"
 #include "winapi/vbvalues.h"

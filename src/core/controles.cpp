@@ -6,7 +6,7 @@
 #include "core/masques.h"
 #include "core/message.h"
 #include "core/textes.h"
-#include "database/fin.h"
+#include "core/fin.h"
 #include "runtime/checks.h"
 #include "runtime/form.h"
 #include "runtime/label.h"

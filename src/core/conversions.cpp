@@ -3,7 +3,7 @@
 
 #include "core/message.h"
 #include "core/textes.h"
-#include "database/fin.h"
+#include "core/fin.h"
 #include "winapi/vberror.h"
 #include "winapi/vbvalues.h"
 

@@ -12,7 +12,7 @@
 #include "core/message.h"
 #include "core/souris.h"
 #include "core/systeme.h"
-#include "database/fin.h"
+#include "core/fin.h"
 #include "runtime/controls.h"
 #include "runtime/msgbox.h"
 #include "runtime/screen.h"

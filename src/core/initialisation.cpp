@@ -18,7 +18,7 @@
 #include "core/reglages.h"
 #include "core/souris.h"
 #include "core/textes.h"
-#include "database/fin.h"
+#include "core/fin.h"
 #include "runtime/app.h"
 #include "winapi/machine.h"
 #include "winapi/paths.h"

@@ -15,7 +15,7 @@
 #include "core/dates.h"
 #include "core/message.h"
 #include "core/textes.h"
-#include "database/fin.h"
+#include "core/fin.h"
 #include "runtime/form.h"
 #include "runtime/label.h"
 #include "runtime/listcontrols.h"

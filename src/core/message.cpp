@@ -5,7 +5,7 @@
 #include "core/contexte.h"
 #include "core/souris.h"
 #include "winapi/paths.h"
-#include "database/fin.h"
+#include "core/fin.h"
 #include "runtime/control.h"
 #include "runtime/msgbox.h"
 #include "winapi/vberror.h"

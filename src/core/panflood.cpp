@@ -3,7 +3,7 @@
 
 #include "core/conversions.h"
 #include "core/message.h"
-#include "database/fin.h"
+#include "core/fin.h"
 #include "runtime/control.h"
 #include "runtime/label.h"
 #include "runtime/progressbar.h"

@@ -6,7 +6,7 @@
 #include "core/contexte.h"
 #include "core/message.h"
 #include "core/textes.h"
-#include "database/fin.h"
+#include "core/fin.h"
 
 #include <QStringList>
 #include <utility>

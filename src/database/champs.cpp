@@ -8,7 +8,7 @@
 #include "database/apiado.h"
 #include "database/donnees.h"
 #include "database/erreurs.h"
-#include "database/fin.h"
+#include "core/fin.h"
 #include "database/valeurspervasive.h"
 #include "winapi/vberror.h"
 #include "winapi/vbvalues.h"

@@ -6,7 +6,7 @@
 #include "core/souris.h"
 #include "core/textes.h"
 #include "database/donnees.h"
-#include "database/fin.h"
+#include "core/fin.h"
 #include "database/journal.h"
 #include "database/statuts.h"
 #include "runtime/end.h"

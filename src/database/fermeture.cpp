@@ -1,10 +1,10 @@
 // The program's end.
-#include "database/fin.h"
+#include "core/fin.h"
 
 #include "core/contexte.h"
 #include "database/bases.h"
 #include "database/donnees.h"
-#include "database/pervasive.h"
+#include "database/apimoteur.h"
 #include "database/trace.h"
 #include "runtime/end.h"
 

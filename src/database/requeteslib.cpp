@@ -9,8 +9,8 @@
 #include "database/erreurs.h"
 #include "database/journal.h"
 #include "database/lecture.h"
-#include "database/fin.h"
-#include "database/pervasive.h"
+#include "core/fin.h"
+#include "database/apimoteur.h"
 #include "database/requetes.h"
 #include "database/trace.h"
 

@@ -6,7 +6,7 @@
 #include "core/controles.h"
 #include "core/message.h"
 #include "core/textes.h"
-#include "database/fin.h"
+#include "core/fin.h"
 #include "database/requetes.h"
 #include "database/suspension.h"
 #include "database/valeurs.h"

@@ -3,7 +3,7 @@
 
 #include "core/message.h"
 #include "database/donnees.h"
-#include "database/fin.h"
+#include "core/fin.h"
 
 #include <QHash>
 #include <iterator>

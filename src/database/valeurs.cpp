@@ -8,7 +8,7 @@
 #include "database/apiado.h"
 #include "database/champs.h"
 #include "database/donnees.h"
-#include "database/fin.h"
+#include "core/fin.h"
 #include "database/lecture.h"
 #include "database/requetes.h"
 #include "database/valeurspervasive.h"

@@ -8,7 +8,7 @@
 #include "core/textes.h"
 #include "database/donnees.h"
 #include "database/erreurs.h"
-#include "database/fin.h"
+#include "core/fin.h"
 #include "database/typeschamp.h"
 #include "database/valeurs.h"
 #include "winapi/codepage.h"

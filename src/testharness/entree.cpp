@@ -7,7 +7,7 @@
 #include "core/initialisation.h"
 #include "core/masques.h"
 #include "core/systeme.h"
-#include "database/fin.h"
+#include "core/fin.h"
 #include "network/frmtestFTP.h"
 #include "runtime/app.h"
 

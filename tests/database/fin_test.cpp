@@ -1,8 +1,8 @@
 // The program's end, the closing of a database's requests and the VORAINFO.LOG dump, on
 // real engine folders.
 #include "core/contexte.h"
-#include "database/fin.h"
-#include "database/pervasive.h"
+#include "core/fin.h"
+#include "database/apimoteur.h"
 #include "database/requetes.h"
 #include "database/requeteslib.h"
 #include "database/trace.h"

@@ -9,7 +9,7 @@
 #include "database/requetes.h"
 #include "database/transactions.h"
 #include "database/valeurs.h"
-#include "serveur.h"
+#include "support/database/serveur.h"
 
 using namespace vora;
 

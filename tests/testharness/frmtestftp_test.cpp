@@ -7,7 +7,7 @@
 #include "core/masques.h"
 #include "core/souris.h"
 #include "core/systeme.h"
-#include "database/fin.h"
+#include "core/fin.h"
 #include "network/frmConnexionFTP.h"
 #include "network/frmtestFTP.h"
 #include "runtime/app.h"

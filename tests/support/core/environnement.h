@@ -8,7 +8,7 @@
 #include "core/horloge.h"
 #include "core/souris.h"
 #include "core/systeme.h"
-#include "database/fin.h"
+#include "core/fin.h"
 #include "runtime/app.h"
 #include "runtime/end.h"
 #include "runtime/msgbox.h"

@@ -5,7 +5,7 @@
 #include "core/catalogue.h"
 #include "core/contexte.h"
 #include "database/donnees.h"
-#include "database/fin.h"
+#include "core/fin.h"
 #include "runtime/end.h"
 #include "runtime/msgbox.h"
 #include "support/catalogues.h"

@@ -7,7 +7,7 @@
 #include "core/contexte.h"
 #include "core/souris.h"
 #include "core/systeme.h"
-#include "database/fin.h"
+#include "core/fin.h"
 #include "runtime/end.h"
 #include "runtime/msgbox.h"
 #include "support/catalogues.h"

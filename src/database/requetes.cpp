@@ -1,8 +1,10 @@
 // The request table's life cycle.
 #include "database/requetes.h"
 
+#include "ado/recordset.h"
 #include "core/contexte.h"
 #include "core/conversions.h"
+#include "core/fin.h"
 #include "core/frmsplash.h"
 #include "core/message.h"
 #include "core/textes.h"
@@ -13,7 +15,6 @@
 #include "database/structure.h"
 #include "database/donnees.h"
 #include "database/erreurs.h"
-#include "core/fin.h"
 #include "database/journal.h"
 #include "database/moteur.h"
 #include "database/apimoteur.h"

@@ -10,6 +10,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -27,6 +28,14 @@ struct ColonneMoteur {
     int16_t Longueur = 0;
     int16_t DecPos = 0;
     int16_t LongAffiche = 0;  // the engine's display width
+};
+
+// A query of the engine's catalogue (its one parameter is @Nom) and the columns the layer
+// reads of its row, in the order the routine names them; an empty name for a value the
+// engine does not keep.
+struct RequeteCatalogue {
+    QString Texte;
+    QStringList Colonnes;
 };
 
 class MoteurBD {
@@ -89,6 +98,14 @@ public:
     // Writes the request's changed current record into `table`; the normalised status. A
     // change that failed is dropped, so that no later move writes it.
     virtual int16_t mettreAJour(int16_t noRequete, const QString& table) = 0;
+
+    // --- catalogue
+    // A table's row by name: its identifier and its file.
+    virtual RequeteCatalogue catalogueTable() const = 0;
+    // A field's row by name in the table `idTable`: its identifier, type, size and decimals.
+    virtual RequeteCatalogue catalogueChamp(int32_t idTable) const = 0;
+    // The library's type code (typeschamp.h) of a type of the catalogue, of that size.
+    virtual int16_t typeCatalogue(int16_t type, int16_t taille) const = 0;
 };
 
 // The current database's driver (-1), or that of the database at `position`. A position

@@ -7,6 +7,7 @@
 #include "core/textes.h"
 #include "database/apiado.h"
 #include "database/statuts.h"
+#include "database/typeschamp.h"
 #include "winapi/vberror.h"
 
 #include <QDate>
@@ -294,6 +295,23 @@ int16_t MoteurADO::inserer(int16_t noRequete, const QString&)
 int16_t MoteurADO::mettreAJour(int16_t noRequete, const QString&)
 {
     return ecrire(noRequete);
+}
+
+RequeteCatalogue MoteurADO::catalogueTable() const
+{
+    return {QStringLiteral("SELECT NAME,ID FROM SYSOBJECTS WHERE NAME = @Nom"), {QStringLiteral("ID"), QString()}};
+}
+
+RequeteCatalogue MoteurADO::catalogueChamp(int32_t idTable) const
+{
+    return {QStringLiteral("SELECT * FROM SYSCOLUMNS WHERE ID = ") + QString::number(idTable)
+                + QStringLiteral(" AND NAME = @Nom"),
+            {QStringLiteral("ID"), QStringLiteral("XTYPE"), QStringLiteral("LENGTH"), QStringLiteral("SCALE")}};
+}
+
+int16_t MoteurADO::typeCatalogue(int16_t type, int16_t) const
+{
+    return xLIB_TypeSqlServerToTypeMKE(type);
 }
 
 } // namespace vora

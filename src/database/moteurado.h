@@ -38,6 +38,10 @@ public:
     int16_t nouvelleLigne(int16_t noRequete) override;
     int16_t inserer(int16_t noRequete, const QString& table) override;
     int16_t mettreAJour(int16_t noRequete, const QString& table) override;
+    // SYSOBJECTS and SYSCOLUMNS; a table has no file of its own there.
+    RequeteCatalogue catalogueTable() const override;
+    RequeteCatalogue catalogueChamp(int32_t idTable) const override;
+    int16_t typeCatalogue(int16_t type, int16_t taille) const override;
 
     // A new row of the request's recordset; with `copie` it takes valeurs[i] into field i.
     int16_t ajouter(int16_t noRequete, bool copie, const QVariantList& valeurs);

@@ -219,4 +219,16 @@ int16_t MoteurXQL::executer(const QString& texteMoteur, const QString& texteSQL)
     return statut;
 }
 
+RequeteCatalogue MoteurXQL::catalogueTable() const
+{
+    return {QStringLiteral("SELECT * FROM X$File WHERE Xf$Name = @Nom"), {QStringLiteral("Xf$Id"), QStringLiteral("Xf$Loc")}};
+}
+
+RequeteCatalogue MoteurXQL::catalogueChamp(int32_t idTable) const
+{
+    return {QStringLiteral("SELECT * FROM X$Field WHERE Xe$File = ") + QString::number(idTable)
+                + QStringLiteral(" AND Xe$Name = @Nom"),
+            {QStringLiteral("Xe$Id"), QStringLiteral("Xe$DataType"), QStringLiteral("Xe$Size"), QStringLiteral("Xe$Dec")}};
+}
+
 } // namespace vora

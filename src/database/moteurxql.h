@@ -31,6 +31,10 @@ public:
     int16_t nouvelleLigne(int16_t) override { return 0; }
     int16_t inserer(int16_t noRequete, const QString& table) override;
     int16_t mettreAJour(int16_t noRequete, const QString& table) override;
+    // X$File and X$Field of the dictionary; their types are the library's.
+    RequeteCatalogue catalogueTable() const override;
+    RequeteCatalogue catalogueChamp(int32_t idTable) const override;
+    int16_t typeCatalogue(int16_t type, int16_t) const override { return type; }
 
 private:
     int16_t session_;

@@ -1,9 +1,10 @@
-// Reading through the ADO stand-in compared with a plain libpq cursor loop over the same
-// 1,000,000 rows, and MoveLast on that table. Needs a running server:
+// Reading through the ADO stand-in compared with the raw libpq cursor loop (FETCH 1000) reading
+// the same columns of the same rows, and MoveLast, on tables of 100,000 and 1,000,000 rows.
+// Needs a running server:
 //   scripts/fixtures/postgres.sh start /tmp/pg.env
 //   VORA_POSTGRES_ENV=/tmp/pg.env build/bench/bench_ado_read
 //   scripts/fixtures/postgres.sh stop /tmp/pg.env
-// The table BENCH1M is made once in the fixture's database.
+// The tables BENCH100K and BENCH1M are made once in the fixture's database.
 #include "ado/connection.h"
 #include "ado/recordset.h"
 
@@ -16,8 +17,16 @@
 
 namespace {
 
-constexpr int Rows = 1000000;
-const char* Query = "SELECT * FROM BENCH1M ORDER BY K";
+// The table of `rows` rows and the query reading it in key order.
+QString tableOf(int64_t rows)
+{
+    return rows == 1000000 ? QStringLiteral("BENCH1M") : QStringLiteral("BENCH%1K").arg(rows / 1000);
+}
+
+QString queryOf(int64_t rows)
+{
+    return QStringLiteral("SELECT * FROM ") + tableOf(rows) + QStringLiteral(" ORDER BY K");
+}
 
 QString connectionText()
 {
@@ -29,7 +38,8 @@ QString connectionText()
              v[QStringLiteral("PGHOST")], v[QStringLiteral("PGPORT")]);
 }
 
-// Opens a connection and makes the table once; false (with the reason in state) when impossible.
+// Opens a connection and makes the table of state.range(0) rows once; false (with the reason in
+// state) when impossible.
 bool prepare(benchmark::State& state, ado::Connection& conn)
 {
     const QString text = connectionText();
@@ -41,7 +51,7 @@ bool prepare(benchmark::State& state, ado::Connection& conn)
         state.SkipWithError(conn.lastError().Description.toUtf8().constData());
         return false;
     }
-    bench::grandeTableServeur(conn, QStringLiteral("BENCH1M"), Rows);
+    bench::grandeTableServeur(conn, tableOf(state.range(0)), static_cast<int>(state.range(0)));
     return true;
 }
 
@@ -50,11 +60,13 @@ void RecordsetForwardRead(benchmark::State& state)
     ado::Connection conn;
     if (!prepare(state, conn))
         return;
+    const int64_t Rows = state.range(0);
+    const QString Query = queryOf(Rows);
     for (auto _ : state) {
         ado::Recordset rs;
         rs.setCursorType(ado::CursorType::Dynamic);
         rs.setLockType(ado::LockType::Optimistic);
-        rs.Open(QString::fromLatin1(Query), &conn);
+        rs.Open(Query, &conn);
         ado::Fields& f = rs.fields();
         qint64 n = 0;
         while (!rs.Eof()) {
@@ -68,18 +80,20 @@ void RecordsetForwardRead(benchmark::State& state)
     }
     state.SetItemsProcessed(state.iterations() * Rows);
 }
-BENCHMARK(RecordsetForwardRead)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(RecordsetForwardRead)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 void LibpqCursorLoop(benchmark::State& state)
 {
     ado::Connection conn;
     if (!prepare(state, conn))
         return;
+    const int64_t Rows = state.range(0);
+    const QString Query = queryOf(Rows);
     PGconn* c = conn.handle();
     const auto exec = [c](const char* sql) { PQclear(PQexec(c, sql)); };
     for (auto _ : state) {
         exec("BEGIN");
-        exec((std::string("DECLARE plain NO SCROLL CURSOR FOR ") + Query).c_str());
+        exec(("DECLARE plain NO SCROLL CURSOR FOR " + Query.toUtf8()).constData());
         qint64 n = 0;
         for (;;) {
             std::unique_ptr<PGresult, decltype(&PQclear)> r(PQexec(c, "FETCH 1000 FROM plain"), &PQclear);
@@ -88,8 +102,10 @@ void LibpqCursorLoop(benchmark::State& state)
                 break;
             const int cols = PQnfields(r.get());
             for (int i = 0; i < rows; ++i)
-                for (int j = 0; j < cols; ++j)
-                    benchmark::DoNotOptimize(QString::fromUtf8(PQgetvalue(r.get(), i, j), PQgetlength(r.get(), i, j)));
+                for (int j = 0; j < cols; ++j) {
+                    benchmark::DoNotOptimize(PQgetvalue(r.get(), i, j));
+                    benchmark::DoNotOptimize(PQgetlength(r.get(), i, j));
+                }
             n += rows;
         }
         exec("CLOSE plain");
@@ -99,7 +115,7 @@ void LibpqCursorLoop(benchmark::State& state)
     }
     state.SetItemsProcessed(state.iterations() * Rows);
 }
-BENCHMARK(LibpqCursorLoop)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(LibpqCursorLoop)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 // Open (the server computes the held cursor) and MoveLast, measured apart.
 void RecordsetOpen(benchmark::State& state)
@@ -107,28 +123,31 @@ void RecordsetOpen(benchmark::State& state)
     ado::Connection conn;
     if (!prepare(state, conn))
         return;
+    const QString Query = queryOf(state.range(0));
     for (auto _ : state) {
         ado::Recordset rs;
         rs.setLockType(ado::LockType::Optimistic);
-        rs.Open(QString::fromLatin1(Query), &conn);
+        rs.Open(Query, &conn);
         state.PauseTiming();
         rs.Close();
         state.ResumeTiming();
     }
 }
-BENCHMARK(RecordsetOpen)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(RecordsetOpen)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 void RecordsetMoveLast(benchmark::State& state)
 {
     ado::Connection conn;
     if (!prepare(state, conn))
         return;
+    const int64_t Rows = state.range(0);
+    const QString Query = queryOf(Rows);
     bool reached = true;
     for (auto _ : state) {
         state.PauseTiming();
         ado::Recordset rs;
         rs.setLockType(ado::LockType::Optimistic);
-        rs.Open(QString::fromLatin1(Query), &conn);
+        rs.Open(Query, &conn);
         state.ResumeTiming();
         rs.MoveLast();
         benchmark::DoNotOptimize(rs.fields().Item(0)->Value());
@@ -140,6 +159,6 @@ void RecordsetMoveLast(benchmark::State& state)
     if (!reached)
         state.SkipWithError("MoveLast did not reach the last row");
 }
-BENCHMARK(RecordsetMoveLast)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(RecordsetMoveLast)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 } // namespace

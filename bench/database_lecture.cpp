@@ -1,5 +1,6 @@
-// Reading a large table through the data layer (LIB_LireSQL + LIB_Champ per row) against the
-// engine's own fetch loop over the same rows, in one run (aim: at most 1.5 times slower).
+// Reading a large table through the data layer (LIB_LireSQL, then LIB_Champ of every field) against
+// the engine's own fetch loop over the same rows (aim: at most 1.5 times slower) and the raw
+// SQLite loop reading the same columns, in one run, at two table sizes.
 #include "core/contexte.h"
 #include "database/bases.h"
 #include "database/donnees.h"
@@ -29,8 +30,9 @@ constexpr const char* kCreate = "CREATE TABLE BIG USING 'BIG.MKD' (K INTEGER(4),
 struct GrandeBase {
     QTemporaryDir dir;
     rt::ScriptedMsgBox boites;
+    QString nom;
 
-    explicit GrandeBase(int rows)
+    explicit GrandeBase(int rows) : nom(QStringLiteral("BIG") + QString::number(rows))
     {
         qputenv("VORA_WINDOWS_DIR", dir.path().toUtf8());
         const QString dossier = dir.path() + "/db/";
@@ -43,7 +45,7 @@ struct GrandeBase {
         xql::XQLFree(c);
         xql::XQLLogout();
         bench::remplirGrandeTable(dossier, rows);
-        QString nom = "BIG", usager, motDePasse, emplacement = dossier, chemin = dossier, code, cheminLogiciel;
+        QString usager, motDePasse, emplacement = dossier, chemin = dossier, code, cheminLogiciel;
         vora::LIB_OuvrirBD(nom, usager, motDePasse, emplacement, chemin, false, false, false, false, code,
                            cheminLogiciel);
     }
@@ -55,6 +57,7 @@ GrandeBase& base(int rows)
     auto& b = toutes[rows];
     if (!b)
         b = std::make_unique<GrandeBase>(rows);
+    vora::LIB_SelectBD(b->nom);
     return *b;
 }
 
@@ -66,14 +69,15 @@ void BM_LireSQLEtChamp(benchmark::State& state)
     int64_t lignes = 0;
     for (auto _ : state) {
         for (int16_t op = vora::SQL_PREMIER; vora::LIB_LireSQL(req, op) == 0; op = vora::SQL_SUIVANT) {
-            benchmark::DoNotOptimize(vora::LIB_Champ(req, 1));
+            for (int16_t champ = 0; champ < 4; ++champ)
+                benchmark::DoNotOptimize(vora::LIB_Champ(req, champ));
             ++lignes;
         }
     }
     vora::LIB_FermerSQL(req);
     state.counters["lignes"] = static_cast<double>(lignes);
 }
-BENCHMARK(BM_LireSQLEtChamp)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_LireSQLEtChamp)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 void BM_FetchDuMoteur(benchmark::State& state)
 {
@@ -98,6 +102,28 @@ void BM_FetchDuMoteur(benchmark::State& state)
     xql::XQLFree(curseur);
     state.counters["lignes"] = static_cast<double>(lignes);
 }
-BENCHMARK(BM_FetchDuMoteur)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_FetchDuMoteur)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// The raw library: the same columns of the same rows, stepped in key order.
+void BM_BoucleBruteSqlite(benchmark::State& state)
+{
+    const GrandeBase& b = base(static_cast<int>(state.range(0)));
+    int rc = 0;
+    xql::DbHandle db = xql::openDb(QDir(b.dir.path() + "/db/").filePath("BIG.MKD"), false, rc);
+    int64_t lignes = 0;
+    for (auto _ : state) {
+        xql::StmtHandle s = xql::prepare(db.get(), "SELECT K, NOM, MONTANT, JOUR FROM data ORDER BY K", rc);
+        while (sqlite3_step(s.get()) == SQLITE_ROW) {
+            benchmark::DoNotOptimize(sqlite3_column_int64(s.get(), 0));
+            benchmark::DoNotOptimize(sqlite3_column_text(s.get(), 1));
+            benchmark::DoNotOptimize(sqlite3_column_bytes(s.get(), 1));
+            benchmark::DoNotOptimize(sqlite3_column_double(s.get(), 2));
+            benchmark::DoNotOptimize(sqlite3_column_int64(s.get(), 3));
+            ++lignes;
+        }
+    }
+    state.counters["lignes"] = static_cast<double>(lignes);
+}
+BENCHMARK(BM_BoucleBruteSqlite)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 } // namespace

@@ -84,10 +84,8 @@ private:
         fs::remove_all(state_, ignored);
     }
 
-    static fs::path script()
-    {
-        return fs::path(__FILE__).parent_path().parent_path() / "scripts" / "fixtures" / "ftp_server.py";
-    }
+    // Given by the build: __FILE__ may be relative under the shared compiler cache.
+    static fs::path script() { return VORA_FTP_SERVER_SCRIPT; }
 
     static void fill(const fs::path& path)
     {

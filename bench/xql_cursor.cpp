@@ -1,8 +1,7 @@
-// The engine's cursors on large tables: a full forward read through XQLFetch against a plain
-// SQLite loop producing the same records; first, last and a move back from the last row at two
+// The engine's cursors on large tables: a full forward read through XQLFetch against a raw
+// SQLite loop reading the same columns, at two table sizes; first, last and a move back from the last row at two
 // table sizes; the heap an open cursor holds.
 #include "xql/dictionary.h"
-#include "xql/record.h"
 #include "xql/sqlitedb.h"
 #include "xql/xql.h"
 
@@ -11,7 +10,6 @@
 #include <QDir>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
-#include <cstring>
 #include <malloc.h>
 #include <map>
 #include <memory>
@@ -80,41 +78,30 @@ void BM_ForwardReadThroughFetch(benchmark::State& state)
     }
     state.SetItemsProcessed(rows);
 }
-BENCHMARK(BM_ForwardReadThroughFetch)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_ForwardReadThroughFetch)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(3);
 
-// The same records from a prepared statement stepped by hand: the floor the engine is held to.
-void BM_ForwardReadPlainSqlite(benchmark::State& state)
+// The raw library doing the same work: the same columns of the same rows stepped in key order,
+// each read once, nothing packed. The floor the engine is held to (at most twice this).
+void BM_ForwardReadRawSqlite(benchmark::State& state)
 {
     const BigDatabase& d = database(static_cast<int>(state.range(0)));
     int rc = 0;
     xql::DbHandle db = xql::openDb(QDir(d.folder).filePath("BIG.MKD"), false, rc);
-    xql::Field fields[4];
-    const int16_t types[4] = {1, 0, 5, 3};
-    const int sizes[4] = {4, 20, 6, 4};
-    int offset = 0;
-    for (int i = 0; i < 4; ++i) {
-        fields[i].type = types[i];
-        fields[i].size = sizes[i];
-        fields[i].dec = i == 2 ? 2 : 0;
-        fields[i].offset = offset;
-        offset += sizes[i];
-    }
     int64_t rows = 0;
     for (auto _ : state) {
         xql::StmtHandle s = xql::prepare(db.get(), "SELECT K, NOM, MONTANT, JOUR FROM data ORDER BY K", rc);
-        QByteArray buffer(25002, '\0');
         while (sqlite3_step(s.get()) == SQLITE_ROW) {
-            QByteArray record(offset, '\0');
-            for (int i = 0; i < 4; ++i)
-                xql::packField(fields[i], xql::columnValue(s.get(), i), record);
-            std::memcpy(buffer.data() + 2, record.constData(), record.size());
-            benchmark::DoNotOptimize(buffer.data());
+            benchmark::DoNotOptimize(sqlite3_column_int64(s.get(), 0));
+            benchmark::DoNotOptimize(sqlite3_column_text(s.get(), 1));
+            benchmark::DoNotOptimize(sqlite3_column_bytes(s.get(), 1));
+            benchmark::DoNotOptimize(sqlite3_column_double(s.get(), 2));
+            benchmark::DoNotOptimize(sqlite3_column_int64(s.get(), 3));
             ++rows;
         }
     }
     state.SetItemsProcessed(rows);
 }
-BENCHMARK(BM_ForwardReadPlainSqlite)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_ForwardReadRawSqlite)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 void BM_First(benchmark::State& state)
 {

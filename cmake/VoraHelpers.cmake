@@ -40,9 +40,10 @@ function(vora_platform name)
 endfunction()
 
 # vora_test(NAME [GUI] LIBS lib... [PROPERTIES prop value ...])
-# Every .cpp of the calling folder becomes one GoogleTest executable test_<NAME>;
-# each test case is registered with CTest. GUI gives the tests a QApplication (else a
-# QCoreApplication). PROPERTIES go to every case (FIXTURES_REQUIRED postgres ...).
+# Every .cpp of the calling folder becomes one GoogleTest executable test_<NAME>, linked
+# with the shared test support (tests/support); each test case is registered with CTest.
+# GUI gives the tests a QApplication (else a QCoreApplication). PROPERTIES go to every case
+# (FIXTURES_REQUIRED postgres ...).
 function(vora_test name)
     cmake_parse_arguments(ARG "GUI" "" "LIBS;PROPERTIES" ${ARGN})
     file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
@@ -57,8 +58,8 @@ function(vora_test name)
         set(qt Qt6::Core)
     endif()
     add_executable(test_${name} ${sources} ${entry})
-    target_include_directories(test_${name} PRIVATE ${CMAKE_CURRENT_SOURCE_DIR} ${PROJECT_SOURCE_DIR}/tests/support)
-    target_link_libraries(test_${name} PRIVATE ${ARG_LIBS} ${qt} GTest::gtest GTest::gmock)
+    target_include_directories(test_${name} PRIVATE ${CMAKE_CURRENT_SOURCE_DIR})
+    target_link_libraries(test_${name} PRIVATE ${ARG_LIBS} vora_testsupport ${qt} GTest::gtest GTest::gmock)
     target_compile_definitions(test_${name} PRIVATE
         VORA_SOURCE_DIR="${PROJECT_SOURCE_DIR}" VORA_TEST_DATA="${CMAKE_CURRENT_SOURCE_DIR}/data")
     vora_target_options(test_${name})

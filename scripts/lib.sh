@@ -7,14 +7,19 @@ vora_sudo() {
     if [ "$(id -u)" -eq 0 ]; then "$@"; else sudo "$@"; fi
 }
 
-# Installs the packages of scripts/packages.txt that dpkg does not know as installed;
-# a prepared machine never calls apt.
+# Installs the packages of scripts/packages.txt that dpkg does not know as installed (one
+# dpkg-query for the whole list); a prepared machine never calls apt.
 vora_install_packages() {
-    local missing=() p
+    local wanted=() installed=() missing=() p
     while read -r p; do
         case "$p" in ''|'#'*) continue ;; esac
-        dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
+        wanted+=("$p")
     done < "$VORA_ROOT/scripts/packages.txt"
+    mapfile -t installed < <(dpkg-query -W -f='${db:Status-Abbrev} ${Package}\n' "${wanted[@]}" 2>/dev/null \
+                             | sed -n 's/^ii  *//p')
+    for p in "${wanted[@]}"; do
+        [[ " ${installed[*]} " == *" $p "* ]] || missing+=("$p")
+    done
     if [ ${#missing[@]} -gt 0 ]; then
         echo "Installing: ${missing[*]}"
         vora_sudo env DEBIAN_FRONTEND=noninteractive apt-get update -qq
@@ -22,18 +27,32 @@ vora_install_packages() {
     fi
 }
 
-# vora_build BUILD_DIR [extra cmake args...]
-vora_build() {
+# vora_configure BUILD_DIR [-DNAME=VALUE...]: configures the folder with Ninja (through ccache
+# when present), unless it is configured already with these values: Ninja runs CMake again by
+# itself when a CMake file changed, so a second start configures nothing.
+vora_configure() {
     local dir=$1; shift
-    local launcher=()
+    local args=(-DCMAKE_BUILD_TYPE=${VORA_BUILD_TYPE:-RelWithDebInfo} "$@") a
     if command -v ccache >/dev/null 2>&1; then
         # The cache lives outside the clone so that fresh clones on one machine share it.
         export CCACHE_DIR=${CCACHE_DIR:-${XDG_CACHE_HOME:-$HOME/.cache}/vora-ccache}
         export CCACHE_BASEDIR=$VORA_ROOT
         export CCACHE_NOHASHDIR=1
-        launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache)
+        args+=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache)
     fi
-    cmake -S "$VORA_ROOT" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=${VORA_BUILD_TYPE:-RelWithDebInfo} \
-        "${launcher[@]}" "$@" || return 1
-    cmake --build "$dir" -j "$(nproc)" || return 1
+    if [ -f "$dir/build.ninja" ] && [ -f "$dir/CMakeCache.txt" ]; then
+        local same=1
+        for a in "${args[@]}"; do
+            a=${a#-D}
+            [ "$(sed -n "s/^${a%%=*}:[A-Z]*=//p" "$dir/CMakeCache.txt")" = "${a#*=}" ] || { same=0; break; }
+        done
+        [ $same = 1 ] && return 0
+    fi
+    cmake -S "$VORA_ROOT" -B "$dir" -G Ninja "${args[@]}"
+}
+
+# vora_build BUILD_DIR [-DNAME=VALUE...]: configures when needed and builds every target.
+vora_build() {
+    vora_configure "$@" || return 1
+    cmake --build "$1" -j "$(nproc)" || return 1
 }

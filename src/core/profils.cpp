@@ -95,7 +95,10 @@ int32_t xLIB_EcrireIni(const QString& section, const QString& cle, const QString
     }
     QString contenu = winapi::decodeText(ancien);
     xLIB_EditerIni(contenu, section, cle, valeur);
-    QByteArray nouveau = winapi::toWindows1252(contenu);
+    // Kept in the file's own code page, so that entries nobody wrote keep their characters.
+    QByteArray nouveau = winapi::encodeText(contenu, winapi::textEncoding(ancien));
+    if (ancien.startsWith("\xEF\xBB\xBF"))
+        nouveau.prepend("\xEF\xBB\xBF");
     // The file is never shortened: the blanks go at the next edit.
     if (nouveau.size() < ancien.size())
         nouveau.append(QByteArray(ancien.size() - nouveau.size(), ' '));

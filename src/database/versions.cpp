@@ -215,7 +215,7 @@ int16_t xLIB_EcrireVersionBD(const QString& code, int16_t majeure, int16_t mineu
         return refuser(QStringLiteral("Logiciel = '") + code + u'\'');
     // A part that does not fit its digit would be read back as another version.
     if (majeure >= 10 || majeure < 0)
-        return refuser(QStringLiteral("VersionMajeure = ") + QString::number(majeure));
+        return refuser(QStringLiteral("VersionMajeur = ") + QString::number(majeure));
     if (mineure >= 10 || mineure < 0)
         return refuser(QStringLiteral("VersionMineure = ") + QString::number(mineure));
     const bool pervasive = xLIB_EstPervasive();

@@ -50,6 +50,14 @@ uint16_t portServeur()
     return ok && port <= 65535 ? uint16_t(port) : inet::InvalidPortNumber;
 }
 
+// The installation's limit on every network wait, in milliseconds; 0 when unset or invalid.
+uint32_t delaiAttente()
+{
+    bool ok = false;
+    const uint delai = xLIB_Reglage(QStringLiteral("DelaiAttenteFTP")).trimmed().toUInt(&ok);
+    return ok ? delai : 0;
+}
+
 } // namespace
 
 int32_t& ModeTransfertFTP()
@@ -129,6 +137,10 @@ bool clsFTP::OuvrirSession(bool pAfficherMessageErreurConnexion)
 
     if (session_ != inet::Handle::None) {
         rappelPrecedent_ = inet::InternetSetStatusCallback(session_, FTPStatutCallback);
+        if (const uint32_t delai = delaiAttente()) {
+            inet::InternetSetOption(session_, inet::OptionConnectTimeout, delai);
+            inet::InternetSetOption(session_, inet::OptionReceiveTimeout, delai);
+        }
         return true;
     }
     xComposerMessageErreur(inet::GetLastError(), QStringLiteral("InternetOpen"));
@@ -182,6 +194,22 @@ bool clsFTP::Connecter(const QString& pNomServeurFTP, const QString& pUsagerFTP,
             LIB_Message(texte + QStringLiteral("\r\n") + lignesProxy(3613), kMessageInformation);
     }
     return false;
+}
+
+void clsFTP::SetDelaiConnexion(int32_t secondes)
+{
+    uint32_t actuel = 0;
+    if (secondes <= 0 || !inet::InternetQueryOption(session_, inet::OptionConnectTimeout, actuel))
+        return;
+    const uint32_t demande = uint32_t(secondes) * 1000u;
+    if (actuel == 0 || demande < actuel)
+        inet::InternetSetOption(session_, inet::OptionConnectTimeout, demande);
+}
+
+void clsFTP::Interrompre()
+{
+    afficherMessages_ = false;
+    FermerSession();
 }
 
 void clsFTP::Deconnecter()

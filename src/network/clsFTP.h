@@ -5,6 +5,9 @@
 //
 // Ports: InternetConnect takes the port of the installation setting "PortServeurFTP" (empty
 // or 0: the service's default, 21).
+// Waits: the layer's time-outs (60 s for the server's greeting, 30 s for any reply or for
+// the next bytes of a transfer, after which the call fails with 12002) are replaced by the
+// installation setting "DelaiAttenteFTP" (milliseconds) when it holds a positive number.
 //
 // Deliberate differences from the old class:
 // - Connecter keeps the text of the connection's own error; the connection-state box shown
@@ -51,6 +54,13 @@ public:
     void FermerSession();
     bool Connecter(const QString& pNomServeurFTP, const QString& pUsagerFTP, const QString& pMotDePasseFTP);
     void Deconnecter();
+
+    // Ours: the next Connecter waits at most `secondes` for the server's greeting (never
+    // longer than the layer's own limit; 0 or less changes nothing).
+    void SetDelaiConnexion(int32_t secondes);
+    // Ours: ends the running call at its next network step without any box: the session
+    // closes, and every later call fails until OuvrirSession.
+    void Interrompre();
 
     // The listing of the last ListeFichierRepertoire.
     clsFTPDir& RepertoireFTP() { return repertoire_; }

@@ -177,9 +177,10 @@ void frmConnexionFTP::UnloadForm()
 
 bool frmConnexionFTP::FTPInitialiserConnexion(const QString& pAdresseFTP, const QString& pNomUsager,
                                               const QString& pMotPasse, const QString&, bool, const QString&,
-                                              int32_t, bool pAfficherMessageErreurConnexion)
+                                              int32_t NePlusUtiliser4, bool pAfficherMessageErreurConnexion)
 {
     afficherMessages_ = pAfficherMessageErreurConnexion;
+    delaiConnexion_ = NePlusUtiliser4;
     if (pAdresseFTP.isEmpty())
         return false;
     site_ = pAdresseFTP;
@@ -238,6 +239,7 @@ bool frmConnexionFTP::xConnecterServeur()
         afficher(lblAffStatutConnexion, EntLib(2357));
         rt::DoEvents();
     }
+    transmission_->SetDelaiConnexion(delaiConnexion_);
     if (transmission_->Connecter(site_, usager_, motPasse_)) {
         if (afficherForme_)
             afficher(lblAffStatutConnexion, EntLib(2360));
@@ -318,6 +320,14 @@ bool frmConnexionFTP::xListerRepertoire()
     if (afficherMessages_)
         LIB_Message(transmission_->MessagerErreur(), kMessageInformation);
     return false;
+}
+
+void frmConnexionFTP::FTPInterrompre()
+{
+    afficherMessages_ = false;
+    annule_ = true;
+    if (transmission_)
+        transmission_->Interrompre();
 }
 
 void frmConnexionFTP::cmdAnnuler_Click()

@@ -6,8 +6,10 @@
 // status call-back of clsFTP reaches it through instanceExistante().
 //
 // Calling order: LoadForm; FTPInitialiserConnexion; any number of requests; UnloadForm.
-// The NePlusUtiliser parameters and ConnexionVORA are ignored; the passive mode comes from
-// ModePassifFTP of the library context.
+// NePlusUtiliser1 to 3 and ConnexionVORA are ignored; the passive mode comes from
+// ModePassifFTP of the library context. Ours: NePlusUtiliser4, the caller's connection
+// time-out in seconds, bounds the wait for the server at each connection (the layer's own
+// limits still hold; 0 or less leaves them alone).
 //
 // Names taken from a remote list are reduced to their last component before they are put
 // after the local receive folder; "", "." and ".." are refused (the file counts as failed).
@@ -60,6 +62,9 @@ public:
     void UnloadForm();
     void FTPActiverTraitement();
     bool FTPConnexionImpossible() const { return connexionImpossible_; }
+    // Ours: ends the running request at its next network step, without any box (the
+    // program is closing); the request fails and later ones too, until UnloadForm.
+    void FTPInterrompre();
     bool FTPAnnuler() const override { return annule_; }
     void setFTPAnnuler(bool annule) { annule_ = annule; }
     bool FTPInitialiserConnexion(const QString& pAdresseFTP, const QString& pNomUsager, const QString& pMotPasse,
@@ -147,6 +152,7 @@ private:
     bool connecte_ = false;
     bool connexionImpossible_ = false;
     bool annule_ = false;
+    int32_t delaiConnexion_ = 0; // seconds, 0: the layer's
     bool resultat_ = false;
     QString listeRecue_;
     int16_t nbRecus_ = 0;

@@ -68,6 +68,13 @@ frmtestFTP::frmtestFTP() : rt::Form(QStringLiteral("frmtestFTP"))
     onLoad = [this] { LIB_AffecterCtrl(txtSiteFTP, xLIB_Reglage(QStringLiteral("SiteFTPDefaut"))); };
     cmdtester->onClick = [this] { cmdtester_Click(); };
     cmdFermer->onClick = [this] { cmdFermer_Click(); };
+    onUnload = [this](int16_t&) {
+        if (!testEnCours_)
+            return;
+        fermeture_ = true;
+        if (frmConnexionFTP* dialogue = frmConnexionFTP::instanceExistante())
+            dialogue->FTPInterrompre();
+    };
 }
 
 void frmtestFTP::cmdtester_Click()
@@ -79,6 +86,8 @@ void frmtestFTP::cmdtester_Click()
 
     bool succes = false;
     bool connexionImpossible = false;
+    testEnCours_ = true;
+    fermeture_ = false;
     frmConnexionFTP& dialogue = frmConnexionFTP::instance();
     if (dialogue.LoadForm(false, true, true, connexionImpossible)) {
         if (dialogue.FTPInitialiserConnexion(site, usager, motPasse, QString(), ctx().ModePassifFTP, QString(), 60,
@@ -86,6 +95,9 @@ void frmtestFTP::cmdtester_Click()
             succes = dialogue.FTPDir(QStringLiteral("/"), false, false, QStringLiteral("*.*")) >= 0;
     }
     dialogue.UnloadForm();
+    testEnCours_ = false;
+    if (fermeture_)
+        return; // the window was closed meanwhile: the program is ending
     rt::MsgBox(succes ? QStringLiteral("Succès") : QStringLiteral("Échec"), rt::vbOKOnly, QStringLiteral("VORA - FTP"));
 }
 

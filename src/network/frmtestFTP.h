@@ -3,6 +3,9 @@
 // code "MAJLOG", in active or passive mode, and reports "Succès" (the root holds at least one
 // entry) or "Échec" in a box titled "VORA - FTP". "Fermer" ends the program at once; the
 // close box unloads the window and hands control back to the caller.
+// While "Tester" waits for the network the window stays painted (the FTP layer runs the
+// events other than user input); its close box then stops the test at the next network
+// step, with no verdict box, and the window unloads as at any other time.
 //
 // The default site is the installation setting "SiteFTPDefaut".
 #pragma once
@@ -38,6 +41,9 @@ public:
 
 private:
     frmtestFTP();
+
+    bool testEnCours_ = false;
+    bool fermeture_ = false; // closed while the test ran
 };
 
 } // namespace vora

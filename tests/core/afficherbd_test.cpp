@@ -1,10 +1,10 @@
 // The unavailability notice of the first window's waiting loop against a real database:
 // the window closes only when it is alone, a user is known and the administration program
 // does not run on this workstation.
-#include "../database/moteur.h"
 #include "afficherpilote.h"
 #include "core/afficher.h"
 #include "core/contexte.h"
+#include "support/database/moteur.h"
 
 using namespace vora;
 

@@ -4,11 +4,11 @@
 #include "core/frmBoiteSuggestion.h"
 #include "core/systeme.h"
 #include "core/textes.h"
-#include "dialogues.h"
-#include "environnement.h"
 #include "runtime/app.h"
 #include "runtime/form.h"
 #include "runtime/menu.h"
+#include "support/core/dialogues.h"
+#include "support/core/environnement.h"
 
 using namespace vora;
 

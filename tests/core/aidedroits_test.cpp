@@ -1,6 +1,6 @@
 // The help menu's suggestion items follow the right of the user's group to function 21 of
 // the menu program, read from a real engine database (ZUREDE01, then VORUSA03).
-#include "../database/moteur.h"
+#include "support/database/moteur.h"
 
 #include "core/aide.h"
 #include "core/controles.h"

@@ -1,10 +1,10 @@
 // The text catalogue: binary and development files, the cache, numbers out of range or
 // without text, explicit languages, substitution, captions and reopening.
-#include "catalogues.h"
 #include "core/catalogue.h"
 #include "core/contexte.h"
-#include "environnement.h"
 #include "runtime/controls.h"
+#include "support/catalogues.h"
+#include "support/core/environnement.h"
 
 #include <QFile>
 

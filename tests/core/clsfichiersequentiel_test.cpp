@@ -1,6 +1,6 @@
 // The sequential text file: blocks, line ends, form feeds, and its messages.
 #include "core/clsFichierSequentiel.h"
-#include "environnement.h"
+#include "support/core/environnement.h"
 
 #include <QDir>
 

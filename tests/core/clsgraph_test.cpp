@@ -1,11 +1,11 @@
 // The graph wrapper: its scale and pie arithmetic, pages, formats, the combo box, and the
 // chart drawn to a picture and printed.
 #include "core/clsGraph.h"
-#include "environnement.h"
 #include "graph/graph.h"
 #include "printer/printer.h"
 #include "runtime/form.h"
 #include "runtime/listcontrols.h"
+#include "support/core/environnement.h"
 
 #include <QChart>
 #include <QFile>

@@ -1,10 +1,10 @@
 // The picture class over the imaging control and the two image controls, painted offscreen.
 #include "core/clsPhoto.h"
-#include "environnement.h"
 #include "imaging/image.h"
 #include "imaging/lead.h"
 #include "runtime/form.h"
 #include "runtime/pictures.h"
+#include "support/core/environnement.h"
 
 #include <QImage>
 

@@ -1,6 +1,6 @@
 // Conversions of loosely typed values and the optional-parameter check.
 #include "core/conversions.h"
-#include "environnement.h"
+#include "support/core/environnement.h"
 #include "winapi/vberror.h"
 #include "winapi/vbvalues.h"
 

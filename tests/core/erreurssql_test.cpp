@@ -1,6 +1,6 @@
 // The LIBSSQL.ERR index: entries, continuation extents, the 700-entry bound.
 #include "core/erreurssql.h"
-#include "environnement.h"
+#include "support/core/environnement.h"
 
 using namespace vora;
 

@@ -1,6 +1,6 @@
 // Paths and files on a real temporary folder.
 #include "core/fichiers.h"
-#include "environnement.h"
+#include "support/core/environnement.h"
 #include "winapi/vbfiles.h"
 
 #include <QDir>

@@ -4,9 +4,9 @@
 
 #include "core/contexte.h"
 #include "core/masques.h"
-#include "environnement.h"
 #include "runtime/controls.h"
 #include "runtime/system.h"
+#include "support/core/environnement.h"
 
 #include <QApplication>
 

@@ -1,11 +1,11 @@
 // The about box: its rows with and without a database (a real engine folder), the user read
 // from ZUREDE01, the executable's entry, and the read-only text box.
-#include "../database/moteur.h"
-#include "logiciel.h"
 #include "core/frmApropos.h"
 #include "core/intro.h"
 #include "runtime/app.h"
 #include "runtime/controls.h"
+#include "support/core/logiciel.h"
+#include "support/database/moteur.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -1,9 +1,9 @@
 // The access lock: the answer derived from the key under the installation's secret, and the
 // dialog that lets the user through only with that answer.
 #include "core/frmAutoriserAcces.h"
-#include "dialogues.h"
-#include "environnement.h"
 #include "runtime/controls.h"
+#include "support/core/dialogues.h"
+#include "support/core/environnement.h"
 
 #include <QSet>
 

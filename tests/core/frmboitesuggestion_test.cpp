@@ -3,7 +3,7 @@
 // it. Mails that reach a server are tested with the network classes.
 #include "core/machine.h"
 #include "runtime/controls.h"
-#include "suggestion.h"
+#include "support/core/suggestion.h"
 
 using namespace vora;
 

@@ -2,9 +2,9 @@
 // folder lists driven inside the modal form.
 #include "core/fichiers.h"
 #include "core/frmCheminFichier.h"
-#include "dialogues.h"
-#include "environnement.h"
 #include "runtime/controls.h"
+#include "support/core/dialogues.h"
+#include "support/core/environnement.h"
 
 #include <QDir>
 

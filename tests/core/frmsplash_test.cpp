@@ -1,12 +1,12 @@
 // The start-up screen: what it shows, its loading strip and the step count kept between
 // start-ups, and the progress that the opening of a real database writes on it.
-#include "../database/moteur.h"
-#include "logiciel.h"
 #include "core/frmsplash.h"
 #include "core/intro.h"
 #include "core/profils.h"
 #include "runtime/controls.h"
 #include "runtime/screen.h"
+#include "support/core/logiciel.h"
+#include "support/database/moteur.h"
 
 using namespace vora;
 

@@ -1,6 +1,6 @@
 // Usage-code credentials from the installation settings.
 #include "core/identifiantsusage.h"
-#include "environnement.h"
+#include "support/core/environnement.h"
 
 using namespace vora;
 

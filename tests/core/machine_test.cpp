@@ -1,7 +1,7 @@
 // Machine services: environment, workstation description, folders, development workstation.
 #include "core/contexte.h"
 #include "core/machine.h"
-#include "environnement.h"
+#include "support/core/environnement.h"
 
 #include <QDir>
 

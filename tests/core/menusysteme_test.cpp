@@ -1,11 +1,11 @@
 // The system-menu hook and the walk over the program's windows.
 #include "core/menusysteme.h"
 #include "core/systeme.h"
-#include "environnement.h"
 #include "runtime/app.h"
 #include "runtime/form.h"
 #include "runtime/sysmenu.h"
 #include "runtime/windowproc.h"
+#include "support/core/environnement.h"
 
 #include <QApplication>
 

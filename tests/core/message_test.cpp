@@ -1,9 +1,9 @@
 // The message kinds: title, buttons, text and answer.
 #include "core/contexte.h"
 #include "core/message.h"
-#include "environnement.h"
 #include "runtime/controls.h"
 #include "runtime/form.h"
+#include "support/core/environnement.h"
 #include "winapi/vberror.h"
 
 #include <QApplication>

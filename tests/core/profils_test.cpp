@@ -1,7 +1,7 @@
 // Settings files through LIB_LireProfile and LIB_EcrireProfile, and the library's own editor.
 #include "core/contexte.h"
 #include "core/profils.h"
-#include "environnement.h"
+#include "support/core/environnement.h"
 #include "winapi/vberror.h"
 
 #include <QDir>
@@ -105,4 +105,16 @@ TEST_F(EcrireIni, KeepsLengthThenDropsPadding)
     EXPECT_EQ(lire(f), QByteArray("[S]\r\nk=v\r\nj=w\r\n       "));
     EXPECT_EQ(xLIB_EcrireIni(s("S"), s("k"), s("v"), windows.filePath(s("no/such.ini"))), winapi::vbErrPathNotFound);
     EXPECT_EQ(xLIB_EcrireIni(s("S"), s("k"), s("v"), windows.path()), winapi::vbErrPathFileAccess);
+}
+
+TEST_F(EcrireIni, KeepsTheFilesCodePage)
+{
+    // Entries nobody wrote keep characters that Windows-1252 lacks; a Windows file stays one.
+    const QString f = windows.filePath(s("codes.ini"));
+    ecrire(f, "\xEF\xBB\xBF[A]\r\nnom=\xE6\x9D\xB1\xE4\xBA\xAC \xCE\xA9\r\n");
+    EXPECT_EQ(xLIB_EcrireIni(s("A"), s("k"), s("é"), f), 0);
+    EXPECT_EQ(lire(f), QByteArray("\xEF\xBB\xBF[A]\r\nnom=\xE6\x9D\xB1\xE4\xBA\xAC \xCE\xA9\r\nk=\xC3\xA9\r\n"));
+    ecrire(f, "[A]\r\nnom=\xE9t\xE9\r\n");
+    EXPECT_EQ(xLIB_EcrireIni(s("A"), s("k"), s("à"), f), 0);
+    EXPECT_EQ(lire(f), QByteArray("[A]\r\nnom=\xE9t\xE9\r\nk=\xE0\r\n"));
 }

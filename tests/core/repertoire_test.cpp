@@ -1,6 +1,6 @@
 // LIB_Dir: a listing entry by entry, its filters and the fields of an entry.
 #include "core/repertoire.h"
-#include "environnement.h"
+#include "support/core/environnement.h"
 
 #include <QDir>
 #include <QFile>
@@ -30,6 +30,7 @@ protected:
         fichier(".cache.txt", "h");
         QDir(dossier.path()).mkdir(s("sous"));
         QDir(dossier.path()).mkdir(s("rep.txt"));
+        QDir(dossier.path()).mkdir(s(".prive"));
         QFile::setPermissions(dossier.filePath(s("B.TXT")), QFile::ReadOwner);
         const QDateTime quand(QDate(2025, 12, 31), QTime(23, 58, 7));
         QFile f(dossier.filePath(s("a.txt")));
@@ -85,8 +86,11 @@ TEST_F(Repertoire, Filters)
     const Case cases[] = {
         {true, 0, {s("a.txt"), s("B.TXT"), s("c.dat")}},
         {false, 0, {s("a.txt"), s("B.TXT"), s("c.dat")}},
-        {true, 16, {s("rep.txt"), s("sous")}},
+        // Folders: the listing's own entry and its parent's among them; a hidden one is not asked for.
+        {true, 16, {s("."), s(".."), s("rep.txt"), s("sous")}},
+        {false, 16, {s("."), s(".."), s("rep.txt"), s("sous")}},
         {true, 2, {s(".cache.txt")}},
+        {true, 18, {}},
         {true, 32, {s("a.txt"), s("B.TXT"), s("c.dat")}},
         {true, 4, {}},
         {true, 6, {}},
@@ -95,8 +99,22 @@ TEST_F(Repertoire, Filters)
     for (const Case& c : cases)
         EXPECT_EQ(lister(tout, c.sauter, c.filtre), c.noms) << c.filtre << " " << c.sauter;
     EXPECT_EQ(lister(dossier.filePath(s("*.txt")), true, 16), QStringList{s("rep.txt")});
+    EXPECT_EQ(lister(dossier.filePath(s("sous/*.*")), true, 16), (QStringList{s("."), s("..")}));
     const bool lectureSeule = !QFileInfo(dossier.filePath(s("B.TXT"))).isWritable();
     EXPECT_EQ(lister(tout, true, 1), lectureSeule ? QStringList{s("B.TXT")} : QStringList{});
+}
+
+TEST_F(Repertoire, TheDotEntriesAreFolders)
+{
+    QString motif = dossier.filePath(s("*"));
+    EntreeRepertoire e;
+    for (const char* nom : {".", ".."}) {
+        ASSERT_TRUE(LIB_Dir(motif, e, true, 16));
+        EXPECT_EQ(e.Nom, s(nom));
+        EXPECT_TRUE(e.Repertoire);
+        EXPECT_FALSE(e.Cache);
+        EXPECT_EQ(e.Date.size(), 8);
+    }
 }
 
 TEST_F(Repertoire, PatternWithoutAFolderListsTheCurrentFolder)

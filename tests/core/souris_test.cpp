@@ -1,8 +1,8 @@
 // The mouse-pointer stack over the screen's pointer and the application's override cursor.
 #include "core/initialisation.h"
 #include "core/souris.h"
-#include "environnement.h"
 #include "runtime/screen.h"
+#include "support/core/environnement.h"
 
 #include <QCursor>
 #include <QGuiApplication>

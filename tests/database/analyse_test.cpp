@@ -2,7 +2,7 @@
 // the engines it names, with the messages shown and the program's end.
 #include "core/contexte.h"
 #include "database/analyse.h"
-#include "environnement.h"
+#include "support/database/environnement.h"
 
 #include <QStringList>
 

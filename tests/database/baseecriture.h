@@ -4,10 +4,10 @@
 #pragma once
 
 #include "core/contexte.h"
-#include "database/fin.h"
+#include "core/fin.h"
 #include "database/lecture.h"
 #include "database/valeurs.h"
-#include "moteur.h"
+#include "support/database/moteur.h"
 
 #include <QStringList>
 

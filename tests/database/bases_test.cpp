@@ -3,7 +3,7 @@
 #include "core/contexte.h"
 #include "database/bases.h"
 #include "database/pervasive.h"
-#include "moteur.h"
+#include "support/database/moteur.h"
 #include "winapi/codepage.h"
 
 #include <QFile>

@@ -4,11 +4,11 @@
 #include "core/controles.h"
 #include "core/masques.h"
 #include "database/dictionnaire.h"
-#include "database/liaison.h"
 #include "database/lecture.h"
+#include "database/liaison.h"
 #include "database/tablescodes.h"
 #include "runtime/controls.h"
-#include "serveur.h"
+#include "support/database/serveur.h"
 
 using namespace vora;
 

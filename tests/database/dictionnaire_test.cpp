@@ -2,7 +2,7 @@
 // index keys of a small schema.
 #include "database/dictionnaire.h"
 #include "database/requetes.h"
-#include "schema.h"
+#include "support/database/schema.h"
 
 using namespace vora;
 

@@ -1,5 +1,5 @@
 // The data layer's tables: fresh values, bounds and the index dictionary's slots.
-#include "environnement.h"
+#include "support/database/environnement.h"
 #include "winapi/vberror.h"
 
 using namespace vora;

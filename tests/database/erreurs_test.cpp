@@ -4,7 +4,7 @@
 #include "database/erreurs.h"
 #include "database/journal.h"
 #include "database/statuts.h"
-#include "moteur.h"
+#include "support/database/moteur.h"
 
 #include <QFile>
 

@@ -2,13 +2,13 @@
 // prepared for a field, typed codes validated against tables and code lists.
 #include "core/contexte.h"
 #include "core/controles.h"
-#include "database/liaison.h"
 #include "database/ecriture.h"
 #include "database/lecture.h"
+#include "database/liaison.h"
 #include "database/requetes.h"
 #include "database/valeurs.h"
 #include "runtime/controls.h"
-#include "schema.h"
+#include "support/database/schema.h"
 
 using namespace vora;
 

@@ -1,6 +1,6 @@
 // Sessions, cursors, the relational fetch and the record buffers, on real engine folders.
 #include "database/pervasive.h"
-#include "moteur.h"
+#include "support/database/moteur.h"
 
 #include <QtEndian>
 

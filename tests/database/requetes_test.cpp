@@ -5,7 +5,7 @@
 #include "database/champs.h"
 #include "database/requetes.h"
 #include "database/requeteslib.h"
-#include "moteur.h"
+#include "support/database/moteur.h"
 
 using namespace vora;
 

@@ -2,7 +2,7 @@
 // only as quoted literals or as the numbers they convert to.
 #include "core/contexte.h"
 #include "database/requeteslib.h"
-#include "environnement.h"
+#include "support/database/environnement.h"
 
 using namespace vora;
 

@@ -6,7 +6,7 @@
 #include "database/requetes.h"
 #include "database/substitution.h"
 #include "database/valeurs.h"
-#include "serveur.h"
+#include "support/database/serveur.h"
 
 using namespace vora;
 

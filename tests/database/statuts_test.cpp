@@ -1,6 +1,6 @@
 // Status normalisation on both engines, the status texts and the transaction flag.
 #include "database/statuts.h"
-#include "environnement.h"
+#include "support/database/environnement.h"
 
 #include <optional>
 

@@ -5,7 +5,7 @@
 #include "database/requetes.h"
 #include "database/requeteslib.h"
 #include "database/substitution.h"
-#include "moteur.h"
+#include "support/database/moteur.h"
 
 using namespace vora;
 

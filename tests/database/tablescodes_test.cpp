@@ -5,7 +5,7 @@
 #include "database/tablescodes.h"
 #include "database/valeurs.h"
 #include "runtime/controls.h"
-#include "schema.h"
+#include "support/database/schema.h"
 
 using namespace vora;
 

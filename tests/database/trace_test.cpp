@@ -1,7 +1,7 @@
 // The call trace: which calls it writes, each line's detail, and the file's banners.
 #include "core/contexte.h"
 #include "database/trace.h"
-#include "environnement.h"
+#include "support/database/environnement.h"
 
 #include <QFile>
 #include <QTemporaryDir>

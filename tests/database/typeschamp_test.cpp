@@ -1,6 +1,6 @@
 // Field type names and mappings, column definitions, flexible types, SQL date and time.
 #include "database/typeschamp.h"
-#include "environnement.h"
+#include "support/database/environnement.h"
 
 using namespace vora;
 

@@ -3,7 +3,7 @@
 #include "core/catalogue.h"
 #include "core/contexte.h"
 #include "database/verifierversion.h"
-#include "environnement.h"
+#include "support/database/environnement.h"
 
 #include <QMap>
 

@@ -1,9 +1,9 @@
 // The about box's send button: the box's contents go to the support address of the settings
 // through the mail dialog and the fixture's SMTP server on 127.0.0.1, only once the access
 // lock was opened with the right answer.
-#include "../core/dialogues.h"
-#include "../core/logiciel.h"
-#include "envoismtp.h"
+#include "support/core/dialogues.h"
+#include "support/core/logiciel.h"
+#include "support/smtp/envoismtp.h"
 
 #include "core/frmApropos.h"
 #include "core/frmAutoriserAcces.h"

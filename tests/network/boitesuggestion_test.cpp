@@ -1,7 +1,7 @@
 // The suggestion box sending through the mail dialog: to the fixture's SMTP server on
 // 127.0.0.1, and to a port where nobody listens (the text stays in the box).
-#include "../core/suggestion.h"
-#include "smtp_mailbox.h"
+#include "support/core/suggestion.h"
+#include "support/smtp/smtp_mailbox.h"
 
 #include "runtime/controls.h"
 #include "winapi/codepage.h"

@@ -1,8 +1,8 @@
 // clsSocket over the Winsock control and a peer on 127.0.0.1: blocking connect and send, the
 // received text, listening, and the messages of the control's errors and of the time-outs.
-#include "../core/environnement.h"
-#include "chronotest.h"
-#include "support.h"
+#include "support/core/environnement.h"
+#include "support/runtime/chronoaccelerable.h"
+#include "support/smtp/wstest.h"
 
 #include "network/clsSocket.h"
 

@@ -2,11 +2,11 @@
 // commands, header order, dot-stuffed body, the defaults of the eight texts), and a scripted
 // server for what a good server never does (silence, refusals, split and multi-line replies,
 // "250" to "quit"), plus the failures to connect.
-#include "../core/environnement.h"
-#include "chronotest.h"
-#include "serveurscripte.h"
-#include "smtp_mailbox.h"
-#include "support.h"
+#include "support/core/environnement.h"
+#include "support/runtime/chronoaccelerable.h"
+#include "support/smtp/serveurscripte.h"
+#include "support/smtp/smtp_mailbox.h"
+#include "support/smtp/wstest.h"
 
 #include "network/frmEnvoirCourrielParWinSock.h"
 #include "runtime/form.h"
@@ -54,7 +54,7 @@ protected:
         EnvironnementLibrairie::SetUp();
         chargerCatalogueLibrairie();
         // A fixed moment, five hours behind UTC.
-        installerHorloge([] { return QDateTime(QDate(2026, 12, 14), QTime(7, 5, 9), QTimeZone(-5 * 3600)); });
+        chrono->regler([] { return QDateTime(QDate(2026, 12, 14), QTime(7, 5, 9), QTimeZone(-5 * 3600)); });
     }
 
     Envoi envoyer(const Courriel& c)

@@ -1,11 +1,11 @@
 // The FTP transfer dialog against the fixture's server: listings, the send, receive and
 // delete requests with their lists, the progress display and the cancel button.
-#include "ftp_environnement.h"
 #include "core/controles.h"
 #include "network/frmConnexionFTP.h"
 #include "runtime/controls.h"
 #include "runtime/screen.h"
 #include "runtime/system.h"
+#include "support/ftp/environnement.h"
 
 #include <QFile>
 #include <QTimer>
@@ -304,10 +304,17 @@ TEST_F(DialogueFTP, ACancelDuringADownloadKeepsTheLocalFileAndReceivesNothing)
     const QString garde = download(QStringLiteral("gros.bin"));
     writeFile(garde, "ancien");
     frmConnexionFTP& d = dialogue(false);
-    // The first events that run are those of the download's progress: the user presses the
-    // cancel button there and answers Yes.
+    // Once the download's first bytes have arrived the user presses the cancel button and
+    // answers Yes (events also run earlier, while the connection is made).
     boites.queue(rt::vbYes);
-    QTimer::singleShot(0, &d, [&d] { d.cmdAnnuler_Click(); });
+    QTimer guet;
+    QObject::connect(&guet, &QTimer::timeout, &d, [&] {
+        if (d.clsTransmissionFTP() && d.clsTransmissionFTP()->NbBytesRecues() > 0) {
+            guet.stop();
+            d.cmdAnnuler_Click();
+        }
+    });
+    guet.start(0);
     QString liste = remote(QStringLiteral("gros.bin")) + NUL + remote(QStringLiteral("suivant.txt"));
     QString recus = QStringLiteral("avant");
     EXPECT_EQ(d.FTPRecevoirFichier(liste, download(QString()), false, true, false, recus), 0);

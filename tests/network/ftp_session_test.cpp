@@ -1,7 +1,8 @@
 // clsFTP against the fixture's FTP server: connection in both modes, listings, transfers,
 // remote files and folders, failures and their texts.
-#include "ftp_environnement.h"
 #include "network/clsFTP.h"
+#include "support/ftp/environnement.h"
+#include "support/ftp/scripted_server.h"
 
 #include <QFile>
 
@@ -227,6 +228,35 @@ TEST_F(SessionFTP, NothingListeningFailsQuietlyWhenMessagesAreOff)
     EXPECT_FALSE(ftp.Connecter(site_.host, site_.user, site_.password));
     EXPECT_TRUE(ftp.MessagerErreur().startsWith(QStringLiteral("(Connecter) L3351: 12029, L3352: ")))
         << ftp.MessagerErreur().toStdString();
+    EXPECT_TRUE(boites.calls().isEmpty()) << textesDesBoites().toStdString();
+}
+
+TEST_F(SessionFTP, TheInstallationsWaitLimitEndsEveryWaitWith12002)
+{
+    reglage(QStringLiteral("DelaiAttenteFTP"), QStringLiteral("300"));
+    {
+        // Accepts and never greets.
+        inettest::ScriptedFtpServer muet(inettest::ScriptedFtpServer::Script::Silent);
+        reglage(QStringLiteral("PortServeurFTP"), QString::number(muet.port()));
+        clsFTP ftp;
+        ASSERT_TRUE(ftp.OuvrirSession(false));
+        EXPECT_FALSE(ftp.Connecter(site_.host, site_.user, site_.password));
+        EXPECT_TRUE(ftp.MessagerErreur().startsWith(QStringLiteral("(Connecter) L3351: 12002, L3352: ")))
+            << ftp.MessagerErreur().toStdString();
+    }
+    {
+        // Logs in, then sends the first bytes of the file and no more.
+        inettest::ScriptedFtpServer lent(inettest::ScriptedFtpServer::Script::StallingFile);
+        reglage(QStringLiteral("PortServeurFTP"), QString::number(lent.port()));
+        clsFTP ftp;
+        ASSERT_TRUE(ftp.OuvrirSession(false));
+        ftp.SetModePassif();
+        ASSERT_TRUE(ftp.Connecter(site_.host, site_.user, site_.password)) << ftp.MessagerErreur().toStdString();
+        const QString cible = download(QStringLiteral("f.bin"));
+        EXPECT_FALSE(ftp.DownloadFichier(cible, QStringLiteral("f.bin")));
+        EXPECT_EQ(inet::GetLastError(), inet::err::InternetTimeout);
+        EXPECT_FALSE(QFile::exists(cible));
+    }
     EXPECT_TRUE(boites.calls().isEmpty()) << textesDesBoites().toStdString();
 }
 

@@ -1,27 +1,30 @@
 // The test program's FTP window and its entry routine, offscreen, against a server of their
 // own whose root each test fills.
-#include "catalogues.h"
-#include "core/masques.h"
-#include "runtime/app.h"
 #include "core/catalogue.h"
 #include "core/contexte.h"
 #include "core/controles.h"
+#include "core/fin.h"
 #include "core/frmsplash.h"
+#include "core/masques.h"
 #include "core/souris.h"
 #include "core/systeme.h"
-#include "database/fin.h"
-#include "ftp_site.h"
 #include "network/frmConnexionFTP.h"
 #include "network/frmtestFTP.h"
+#include "runtime/app.h"
 #include "runtime/controls.h"
 #include "runtime/end.h"
 #include "runtime/msgbox.h"
+#include "support/catalogues.h"
+#include "support/ftp/ftp_site.h"
 #include "testharness/entree.h"
 #include "winapi/profile.h"
 
 #include <QDir>
 #include <QFile>
+#include <QElapsedTimer>
+#include <QEvent>
 #include <QTcpServer>
+#include <QTimer>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <map>
@@ -36,7 +39,7 @@ protected:
     QTemporaryDir windows;
     rt::ScriptedMsgBox boites;
     rt::EndTrap fin;
-    inettest::FtpSite site = inettest::FtpSite::fromFixture();
+    inettest::FtpSite site = inettest::FtpSite::fromFile(QStringLiteral(VORA_FTP_TESTHARNESS_ENV));
     // The run time's application object outlives the test: what the test changes is put back.
     const QString titreAvant = rt::App().title(), cheminAvant = rt::App().path(), exeAvant = rt::App().exeName(),
                   aideAvant = rt::App().helpFile;
@@ -291,6 +294,53 @@ TEST_F(EntreeProgramme, TheMainJobTestsTheDefaultSiteFromTheShownWindow)
     EXPECT_EQ(boites.calls().at(0).prompt, QStringLiteral("Succès"));
     EXPECT_EQ(boites.calls().at(0).title, QStringLiteral("VORA - FTP"));
     EXPECT_TRUE(ctx().ModePassifFTP);
+}
+
+TEST_F(EntreeProgramme, ASilentServerLeavesTheWindowPaintedAndItsCloseBoxEndsTheProgram)
+{
+    // Something listens and accepts, and never says a word; the installation's limit is
+    // long, so only the close box can end the wait soon.
+    QTcpServer muet;
+    ASSERT_TRUE(muet.listen(QHostAddress::LocalHost, 0));
+    reglage("PortServeurFTP", QString::number(muet.serverPort()));
+    reglage("DelaiAttenteFTP", QStringLiteral("30000"));
+    catalogues();
+
+    struct Peintures : QObject {
+        int n = 0;
+        bool eventFilter(QObject*, QEvent* e) override
+        {
+            n += e->type() == QEvent::Paint;
+            return false;
+        }
+    } peintures;
+    int peinturesPendantAttente = -1;
+    bool fermee = false;
+    QElapsedTimer chrono;
+    const rt::FormShownHook avant = rt::setFormShownHook([&](rt::Form& f) {
+        if (f.name() != u"frmtestFTP")
+            return;
+        QWidget* fenetre = f.window();
+        fenetre->installEventFilter(&peintures);
+        QTimer::singleShot(300, fenetre, [&, fenetre] {
+            peintures.n = 0;
+            fenetre->update(); // something to paint while the network waits
+        });
+        QTimer::singleShot(700, fenetre, [&, fenetre] {
+            peinturesPendantAttente = peintures.n;
+            fermee = true;
+            fenetre->close(); // the close box
+        });
+        chrono.start();
+        static_cast<frmtestFTP&>(f).cmdtester->raiseClick();
+    });
+    EXPECT_THROW(Main(), rt::ProgramEnded);
+    rt::setFormShownHook(avant);
+    EXPECT_TRUE(fermee);
+    EXPECT_GT(peinturesPendantAttente, 0) << "the window was not painted while the network waited";
+    EXPECT_LT(chrono.elapsed(), 20'000) << "the close box did not end the wait";
+    EXPECT_TRUE(boites.calls().isEmpty()) << toutesLesBoites().toStdString();
+    EXPECT_EQ(frmConnexionFTP::instanceExistante(), nullptr);
 }
 
 TEST_F(EntreeProgramme, WithoutItsCataloguesTheProgramEndsAtStartUp)

@@ -3,7 +3,9 @@
 
 #include "inet/errors.h"
 
+#include <QCoreApplication>
 #include <QUrl>
+#include <chrono>
 #include <curl/curl.h>
 
 namespace inet::detail {
@@ -40,6 +42,22 @@ QByteArray urlOf(const Site& site, const QString& path)
     if (path == u"/")
         url += '/';
     return url;
+}
+
+int64_t monotonicMs()
+{
+    using namespace std::chrono;
+    return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
+}
+
+// How often events run while the network keeps the layer busy: often enough for a window
+// to repaint smoothly, seldom enough to cost nothing on a fast transfer.
+constexpr int64_t eventsEveryMs = 40;
+
+void runEvents()
+{
+    if (QCoreApplication::instance())
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 }
 
 bool isFinalReply(const QByteArray& line)
@@ -82,6 +100,8 @@ uint32_t Connection::start(Request request)
     done_ = false;
     stopped_ = false;
     result_ = CURLE_OK;
+    spoken_ = false;
+    idleMs_ = 0;
 
     CURL* e = curl_->easy.get();
     curl_easy_reset(e);
@@ -96,6 +116,11 @@ uint32_t Connection::start(Request request)
     curl_easy_setopt(e, CURLOPT_UPLOAD_BUFFERSIZE, sendBuffer);
     if (!site_.passive)
         curl_easy_setopt(e, CURLOPT_FTPPORT, "-"); // the address of the control connection
+    // curl's own clocks as a backstop; the limits are kept in wait() (see the header).
+    if (limits_.connect)
+        curl_easy_setopt(e, CURLOPT_CONNECTTIMEOUT_MS, long(limits_.connect));
+    if (limits_.receive)
+        curl_easy_setopt(e, CURLOPT_ACCEPTTIMEOUT_MS, long(limits_.receive));
     switch (site_.proxyMode) {
     case Site::Proxy::System:
         // The environment's proxy, as the system is configured (tunnelled, as below);
@@ -172,8 +197,30 @@ bool Connection::step()
 
 void Connection::wait(int ms)
 {
-    if (running_ && !done_)
-        curl_multi_poll(curl_->multi.get(), nullptr, 0, ms, nullptr);
+    if (!running_ || done_)
+        return;
+    // One short poll: curl may want a step before its sockets say anything.
+    const int64_t start = monotonicMs();
+    curl_multi_poll(curl_->multi.get(), nullptr, 0, int(std::min<int64_t>(ms, eventsEveryMs)), nullptr);
+    const int64_t now = monotonicMs();
+    if (now - lastEvents_ >= eventsEveryMs) {
+        lastEvents_ = now;
+        runEvents(); // may close the caller's handle: the caller checks after the step
+    }
+    // Time waited since the last sign of life (heard() starts it again).
+    idleMs_ += monotonicMs() - start;
+    const uint32_t limit = spoken_ ? limits_.receive : limits_.connect;
+    if (limit && idleMs_ >= int64_t(limit)) {
+        done_ = true;
+        result_ = CURLE_OPERATION_TIMEDOUT;
+    }
+}
+
+void Connection::heard()
+{
+    // Nothing goes out on a new control connection before the server's greeting.
+    spoken_ = true;
+    idleMs_ = 0;
 }
 
 uint32_t Connection::finish()
@@ -234,6 +281,9 @@ void Connection::resume()
 int Connection::onDebug(void*, int type, char* data, size_t size, void* self)
 {
     auto* connection = static_cast<Connection*>(self);
+    if (type == CURLINFO_HEADER_IN || type == CURLINFO_DATA_IN || type == CURLINFO_HEADER_OUT
+        || type == CURLINFO_DATA_OUT)
+        connection->heard();
     if (type != CURLINFO_HEADER_IN && type != CURLINFO_HEADER_OUT)
         return 0;
     for (const QByteArray& line : QByteArray(data, qsizetype(size)).split('\n')) {

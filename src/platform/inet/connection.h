@@ -4,6 +4,12 @@
 // later request while the server keeps it; a dropped one is made again with the same login.
 // Requests are driven step by step, so that a caller can let events run between steps,
 // feed an upload block by block, or stop a transfer; nothing of the caller runs inside curl.
+// While it waits for the network a connection lets the program's events run, all but user
+// input, so that its windows stay painted and its timers run.
+// Waits are bounded as the platform's library bounds them: a server that has not spoken
+// within the connect limit, or a request that hears nothing (no reply, no byte moving)
+// for the receive limit while the layer waits, ends with 12002. Only time spent waiting
+// counts, so that a caller pausing between two block writes never times out.
 #pragma once
 
 #include <QByteArray>
@@ -17,6 +23,15 @@ namespace inet::detail {
 
 // The error number for a curl result (0 for success); 12003 where the server refused.
 uint32_t errorForCurlCode(int curlCode);
+
+// How long the layer waits for the network, in milliseconds (0: without end). The defaults
+// are the platform library's.
+struct Limits {
+    static constexpr uint32_t defaultConnect = 60'000;
+    static constexpr uint32_t defaultReceive = 30'000;
+    uint32_t connect = defaultConnect; // until the server's greeting
+    uint32_t receive = defaultReceive; // between two signs of life afterwards
+};
 
 // Where to connect and how.
 struct Site {
@@ -52,7 +67,8 @@ public:
     uint32_t start(Request request);
     // Lets the running request go on as far as it can without waiting; true once it has ended.
     bool step();
-    // Waits at most `ms` for the network to let the request go on.
+    // Waits at most `ms` for the network to let the request go on, letting events other
+    // than user input run meanwhile; ends the request with 12002 once a limit is passed.
     void wait(int ms);
     // Ends the request (stopping it when it still runs); 0 or the error number.
     uint32_t finish();
@@ -62,6 +78,8 @@ public:
                  uint32_t stoppedError = 0);
 
     bool running() const { return running_; }
+    void setLimits(const Limits& limits) { limits_ = limits; }
+    const Limits& limits() const { return limits_; }
     // The source said it had nothing yet: what it will say when asked again.
     static size_t pause();
     // What a source answers when it cannot go on.
@@ -88,6 +106,7 @@ private:
     static size_t onWrite(char* data, size_t size, size_t count, void* self);
     static size_t onRead(char* data, size_t size, size_t count, void* self);
     void takeLine(int type, const QByteArray& line);
+    void heard();
     uint32_t errorOf(int curlCode);
 
     Site site_;
@@ -103,6 +122,10 @@ private:
     QString lastReply_;
     QString entryPath_;
     int connectionsOpened_ = 0;
+    Limits limits_;
+    bool spoken_ = false;   // the request has heard or sent something
+    int64_t idleMs_ = 0;    // time waited since anything moved
+    int64_t lastEvents_ = 0; // when events last ran (monotonic ms)
 };
 
 } // namespace inet::detail

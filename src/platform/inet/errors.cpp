@@ -20,6 +20,7 @@ constexpr Message messages[] = {
     {err::InternetInternalError, "Une erreur interne s'est produite."},
     {err::InternetInvalidUrl, "L'URL n'est pas valide."},
     {err::InternetNameNotResolved, "Le nom ou l'adresse du serveur n'a pas pu être résolu."},
+    {err::InternetInvalidOption, "Une option non valide a été demandée."},
     {err::InternetIncorrectPassword, "Le mot de passe est incorrect."},
     {err::InternetLoginFailure, "La connexion au serveur FTP a échoué."},
     {err::InternetInvalidOperation, "L'opération demandée n'est pas valide."},

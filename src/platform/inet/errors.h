@@ -28,6 +28,7 @@ constexpr uint32_t InternetExtendedError = 12003;
 constexpr uint32_t InternetInternalError = 12004;
 constexpr uint32_t InternetInvalidUrl = 12005;
 constexpr uint32_t InternetNameNotResolved = 12007;
+constexpr uint32_t InternetInvalidOption = 12009;
 constexpr uint32_t InternetIncorrectPassword = 12014;
 constexpr uint32_t InternetLoginFailure = 12015;
 constexpr uint32_t InternetInvalidOperation = 12016;

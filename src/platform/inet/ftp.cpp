@@ -6,12 +6,16 @@
 
 #include <QRegularExpression>
 #include <algorithm>
+#include <functional>
 
 namespace inet {
 
 using namespace detail;
 
 namespace {
+
+// The longest listing read: some hundred thousand entries.
+constexpr qsizetype maxListing = 32 * 1024 * 1024;
 
 QString folderPath(const QString& path)
 {
@@ -30,7 +34,8 @@ bool runCommands(Handle handle, QList<QByteArray> commands)
     request.path = QStringLiteral("/");
     request.noBody = true;
     request.commands = std::move(commands);
-    const uint32_t error = connection->link.run(std::move(request));
+    const uint32_t error = connection->link.run(std::move(request), [&] { return !connection->closed; },
+                                                err::InternetOperationCancelled);
     remember(*connection);
     return error ? fail(error) : true;
 }
@@ -149,12 +154,14 @@ Handle InternetConnect(Handle session, const QString& server, uint16_t port, con
     site.proxyMode = owner->proxyMode;
     site.proxy = owner->proxy;
     auto connection = std::make_shared<ConnectionObject>(owner, std::move(site));
+    connection->link.setLimits(owner->limits);
 
     // Logging in now: a wrong password fails here, not at the first transfer.
     Request login;
     login.path = QStringLiteral("/");
     login.noBody = true;
-    const uint32_t error = connection->link.run(std::move(login));
+    const uint32_t error = connection->link.run(std::move(login), [&] { return !owner->closed; },
+                                                err::InternetOperationCancelled);
     remember(*connection);
     if (error)
         return failHandle(error);
@@ -162,6 +169,55 @@ Handle InternetConnect(Handle session, const QString& server, uint16_t port, con
     if (entry.startsWith(u'/'))
         connection->folder = entry;
     return handles().add(std::move(connection), session);
+}
+
+namespace {
+
+// The limits of a session or a connection handle, to read and perhaps change.
+bool withLimits(Handle handle, const std::function<void(Limits&)>& use)
+{
+    const auto object = handles().find(handle);
+    if (!object)
+        return false;
+    if (object->kind == Kind::Session) {
+        use(static_cast<SessionObject&>(*object).limits);
+        return true;
+    }
+    if (object->kind == Kind::Connection) {
+        Connection& link = static_cast<ConnectionObject&>(*object).link;
+        Limits limits = link.limits();
+        use(limits);
+        link.setLimits(limits);
+        return true;
+    }
+    return fail(err::InternetIncorrectHandleType);
+}
+
+uint32_t* limitOf(Limits& limits, uint32_t option)
+{
+    if (option == OptionConnectTimeout)
+        return &limits.connect;
+    if (option == OptionReceiveTimeout)
+        return &limits.receive;
+    return nullptr;
+}
+
+} // namespace
+
+bool InternetSetOption(Handle handle, uint32_t option, uint32_t milliseconds)
+{
+    Limits probe;
+    if (!limitOf(probe, option))
+        return fail(err::InternetInvalidOption);
+    return withLimits(handle, [&](Limits& limits) { *limitOf(limits, option) = milliseconds; });
+}
+
+bool InternetQueryOption(Handle handle, uint32_t option, uint32_t& milliseconds)
+{
+    Limits probe;
+    if (!limitOf(probe, option))
+        return fail(err::InternetInvalidOption);
+    return withLimits(handle, [&](Limits& limits) { milliseconds = *limitOf(limits, option); });
 }
 
 bool InternetCloseHandle(Handle handle)
@@ -204,12 +260,20 @@ Handle FtpFindFirstFile(Handle handle, const QString& pattern, FindData& data, u
             return failHandle(err::FtpTransferInProgress);
         Request request;
         request.path = folderPath(folder);
-        request.sink = [&listing](const char* bytes, size_t size) {
+        bool tooLong = false;
+        request.sink = [&](const char* bytes, size_t size) {
+            if (listing.size() + qsizetype(size) > maxListing) {
+                tooLong = true; // a server that never stops sending
+                return false;
+            }
             listing.append(bytes, qsizetype(size));
             return true;
         };
-        const uint32_t error = connection->link.run(std::move(request));
+        const uint32_t error = connection->link.run(std::move(request), [&] { return !connection->closed; },
+                                                    err::InternetOperationCancelled);
         remember(*connection);
+        if (tooLong)
+            return failHandle(err::NotEnoughMemory);
         if (error)
             return failHandle(error);
     }

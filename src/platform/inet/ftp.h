@@ -8,7 +8,8 @@
 // FtpCreateDirectory, FtpRemoveDirectory, FtpSetCurrentDirectory, FtpGetCurrentDirectory,
 // InternetGetLastResponseInfo; GetLastError and FormatMessage are in errors.h.
 // Leaves out: HTTP and the other services, asynchronous mode, the cache, FtpCommand, options
-// other than the version, dial-up (the machine counts as always online on its LAN).
+// other than the version and the time-outs, dial-up (the machine counts as always online on
+// its LAN).
 //
 // Handles: a session (InternetOpen) holds connections (InternetConnect), which hold searches
 // and open files. Closing a handle closes what it holds. A handle may be closed at any time,
@@ -20,6 +21,11 @@
 // here and every remote name is sent as an absolute path. A listing is a plain LIST of the
 // folder, read in the UNIX or the MS-DOS layout and filtered here with DOS wildcards.
 // While an open file is in use its connection refuses other requests (12110).
+//
+// Waits are bounded (InternetSetOption's time-outs): a server that has not greeted within the
+// connect time-out (60 s), or a request that hears nothing for the receive time-out (30 s)
+// while a call waits, fails with 12002. While a call waits, the program's events other than
+// user input run, so windows repaint and timers fire; they may close any handle.
 //
 // Failures return None or false and leave the error number in GetLastError(); 12003 means
 // that the server refused, and InternetGetLastResponseInfo then gives its reply.
@@ -71,6 +77,11 @@ constexpr uint32_t ConnectionConfigured = 0x40;
 using StatusCallback =
     std::function<void(Handle handle, quintptr context, uint32_t status, uint32_t information)>;
 
+// Options of InternetSetOption and InternetQueryOption: the time-outs, in milliseconds
+// (0: without end).
+constexpr uint32_t OptionConnectTimeout = 2;
+constexpr uint32_t OptionReceiveTimeout = 6;
+
 // The library's version: 1.2.
 bool InternetQueryVersion(uint32_t& major, uint32_t& minor);
 // Always online: true. The hang-up does nothing.
@@ -94,6 +105,12 @@ StatusCallback InternetSetStatusCallback(Handle session, StatusCallback callback
 // name that is not one.
 Handle InternetConnect(Handle session, const QString& server, uint16_t port, const QString& user,
                        const QString& password, uint32_t service, uint32_t flags, quintptr context);
+
+// Sets a time-out of a session (for the connections made after) or of a connection. False
+// with 12018 for another kind of handle, 12009 for another option.
+bool InternetSetOption(Handle handle, uint32_t option, uint32_t milliseconds);
+// Reads it back.
+bool InternetQueryOption(Handle handle, uint32_t option, uint32_t& milliseconds);
 
 // Closes a handle and every handle it holds. Closing an open file after writing ends the
 // upload: false (with the error) when the server did not take the file whole.

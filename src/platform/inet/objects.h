@@ -19,6 +19,7 @@ struct SessionObject : Object {
     Site::Proxy proxyMode = Site::Proxy::System;
     QString proxy;
     StatusCallback callback;
+    Limits limits;
 };
 
 struct ConnectionObject : Object {

@@ -4,8 +4,12 @@
 #include "runtime/app.h"
 
 #include <QApplication>
+#include <QFontMetrics>
+#include <QGridLayout>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QSpacerItem>
+#include <QStyle>
 
 namespace rt {
 namespace {
@@ -46,6 +50,22 @@ int defaultIndex(int32_t buttons, qsizetype count)
     return index < count ? index : 0;
 }
 
+// The window frame draws the title, often in bold, beside the window's icon and the frame's
+// buttons; QMessageBox sizes itself by its text and leaves little room for them, so a short
+// text cut the title to "...". A spacer the width of all that keeps the box that wide.
+void widenForTitle(QMessageBox& box)
+{
+    auto* grid = qobject_cast<QGridLayout*>(box.layout());
+    if (!grid)
+        return;
+    QFont font = QApplication::font("QMdiSubWindowTitleBar");
+    font.setBold(true);
+    const int frameButtons = 4 * box.style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, &box);
+    const int needed = QFontMetrics(font).horizontalAdvance(box.windowTitle()) + frameButtons;
+    grid->addItem(new QSpacerItem(needed, 0, QSizePolicy::Minimum, QSizePolicy::Minimum), grid->rowCount(), 0, 1,
+                  grid->columnCount());
+}
+
 int16_t showDialog(const MsgBoxCall& call)
 {
     QMessageBox box(QApplication::activeWindow());
@@ -63,6 +83,7 @@ int16_t showDialog(const MsgBoxCall& call)
     for (const ButtonDef& def : defs)
         pushed.append(box.addButton(QString::fromUtf8(def.text), def.role));
     box.setDefaultButton(pushed.at(defaultIndex(call.buttons, defs.size())));
+    widenForTitle(box);
     box.exec();
     for (qsizetype i = 0; i < pushed.size(); ++i)
         if (box.clickedButton() == pushed.at(i))

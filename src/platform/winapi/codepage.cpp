@@ -2,6 +2,7 @@
 #include "winapi/codepage.h"
 
 #include <QStringDecoder>
+#include <algorithm>
 #include <array>
 
 namespace winapi {
@@ -137,6 +138,22 @@ QString decodeText(const QByteArray& bytes)
     if (!utf8.hasError())
         return asUtf8;
     return fromWindows1252(body);
+}
+
+TextEncoding textEncoding(const QByteArray& bytes)
+{
+    const bool bom = bytes.startsWith("\xEF\xBB\xBF");
+    const bool ascii = std::all_of(bytes.cbegin(), bytes.cend(), [](char c) { return (c & 0x80) == 0; });
+    if (ascii)
+        return TextEncoding::Windows1252;
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    const QString decoded = utf8.decode(bom ? bytes.sliced(3) : bytes);   // decoding is lazy
+    return utf8.hasError() ? TextEncoding::Windows1252 : TextEncoding::Utf8;
+}
+
+QByteArray encodeText(const QString& text, TextEncoding encoding)
+{
+    return encoding == TextEncoding::Utf8 ? text.toUtf8() : toWindows1252(text);
 }
 
 QString fromDosCodePage(const QByteArray& bytes, int codePage)

@@ -27,6 +27,15 @@ QChar windows1252Char(int code);
 // else Windows-1252.
 QString decodeText(const QByteArray& bytes);
 
+// The code page a text file is kept in, so that a rewrite keeps it: UTF-8 when the bytes
+// start with a BOM or are valid UTF-8 holding a character outside ASCII; else Windows-1252
+// (a file of ASCII alone, or no file yet, is a Windows file).
+enum class TextEncoding { Windows1252, Utf8 };
+TextEncoding textEncoding(const QByteArray& bytes);
+
+// Text to bytes of that code page (no BOM; '?' for what Windows-1252 lacks).
+QByteArray encodeText(const QString& text, TextEncoding encoding);
+
 // Bytes of DOS code page 850 or 863 to text, and back (a character the code page lacks
 // becomes '?'). Any other code page is read as its ASCII half, other bytes as '?'.
 QString fromDosCodePage(const QByteArray& bytes, int codePage);

@@ -6,26 +6,37 @@
 // enclosing quotes dropped; a value cut to the caller's buffer less its NUL; the first of
 // two equal sections or keys wins; a write replaces the entry in place or appends it at
 // the end of its section (a new section at the end of the file); a missing key deletes
-// the section, a missing value deletes the key; CR LF line ends; Windows-1252 on write.
-// Ours: UTF-8 files are read as well; a write goes to a temporary file in the same folder
-// that is renamed over the original, so a crash never leaves half a file; lines starting
-// with ";" are comments. Left out: the registry mapping of the Windows calls, the whole-
-// section and section-list forms, and the file cache.
+// the section, a missing value deletes the key; CR LF line ends; a file read once and
+// kept until it changes.
+// Ours: UTF-8 files are read as well, and a write keeps the bytes of every line it does not
+// change and writes its own in the file's code page (UTF-8 when the file is UTF-8,
+// Windows-1252 otherwise), so entries nobody wrote survive whatever they hold; a write goes
+// to a temporary file in the same folder that is renamed over the original, so a crash
+// never leaves half a file; lines starting with ";" are comments; the cache knows a file by
+// its path, inode, size and modification time (to the nanosecond), so a change by another
+// program is seen at the next call. Left out: the registry mapping of the Windows calls,
+// and the whole-section and section-list forms.
 #pragma once
 
+#include "winapi/codepage.h"
+
+#include <QByteArray>
+#include <QList>
 #include <QString>
 #include <QStringList>
 #include <optional>
 
 namespace winapi {
 
-// The text of one settings file, as lines without their line ends.
+// The text of one settings file, as lines without their line ends, with the bytes each
+// line was read from so that a rewrite leaves untouched lines as they were.
 class IniText {
 public:
     IniText() = default;
+    // Lines of a text; written out in Windows-1252.
     explicit IniText(const QString& text);
 
-    // Decodes bytes (UTF-8 or Windows-1252) and splits them into lines.
+    // Decodes bytes (UTF-8 or Windows-1252, see decodeText) and splits them into lines.
     static IniText fromBytes(const QByteArray& bytes);
 
     // The value of the first entry `key` in the first section `section`, if any.
@@ -40,7 +51,12 @@ public:
     // Lines joined with CR LF, the last one ended too (empty text for no lines).
     QString toText() const;
 
+    // The file's bytes: a UTF-8 file's BOM, each line as it was read or, when edited, in
+    // the file's code page, each ended with CR LF.
+    QByteArray toBytes() const;
+
     const QStringList& lines() const { return lines_; }
+    TextEncoding encoding() const { return encoding_; }
 
 private:
     struct Range {
@@ -49,8 +65,12 @@ private:
     };
     Range findSection(const QString& section) const;
     int findKey(const Range& r, const QString& key) const;
+    void insertLine(int at, const QString& line);
 
     QStringList lines_;
+    QList<QByteArray> raw_;   // bytes each line was read from; null for a line written here
+    TextEncoding encoding_ = TextEncoding::Windows1252;
+    bool bom_ = false;
 };
 
 // The buffer size that the library passes to GetPrivateProfileStringA.

@@ -56,6 +56,12 @@ void splitPattern(const QString& pattern, QString& folder, QString& namePattern)
         namePattern = QStringLiteral("*");
 }
 
+// A dot name is hidden, but for the dot entries of every folder.
+bool isHiddenName(const QString& name)
+{
+    return name.startsWith(u'.') && name != QLatin1String(".") && name != QLatin1String("..");
+}
+
 QStringList matching(const QString& pattern, int32_t attributes)
 {
     QString folder, namePattern;
@@ -65,10 +71,17 @@ QStringList matching(const QString& pattern, int32_t attributes)
     if (attributes & vbDirectory)
         filters |= QDir::Dirs;
     QStringList out;
+    // Among the folders come the folder's own entry and its parent's, as on Windows, where a
+    // drive's root has neither.
+    if ((attributes & vbDirectory) && dir.exists() && !dir.isRoot()) {
+        for (const QString& n : {QStringLiteral("."), QStringLiteral("..")})
+            if (matchesWildcard(n, namePattern))
+                out.append(n);
+    }
     const QFileInfoList entries = dir.entryInfoList(filters, QDir::Name | QDir::IgnoreCase);
     for (const QFileInfo& fi : entries) {
         const QString n = fi.fileName();
-        if (n.startsWith(u'.') && !(attributes & vbHidden))
+        if (isHiddenName(n) && !(attributes & vbHidden))
             continue;
         if (matchesWildcard(n, namePattern))
             out.append(n);
@@ -124,7 +137,7 @@ int32_t GetAttr(const QString& path)
         a |= vbArchive;
     if (!fi.isWritable())
         a |= vbReadOnly;
-    if (fi.fileName().startsWith(u'.'))
+    if (isHiddenName(fi.fileName()))
         a |= vbHidden;
     return a;
 }

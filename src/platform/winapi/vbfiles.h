@@ -22,8 +22,9 @@ enum VbFileAttribute : int32_t {
 // Dir(pattern, attributes): starts a new search (the previous one is lost) and returns the
 // first matching name without its folder, or an empty text. Wildcards "*" and "?" apply to
 // the last component; "*.*" also matches names without a dot; a pattern ending in "/"
-// lists the folder. Folders are returned only with vbDirectory, hidden names only with
-// vbHidden. An unreadable folder gives an empty text.
+// lists the folder. Folders are returned only with vbDirectory, "." and ".." first among
+// them (but in the root); hidden names (a leading dot, the two dot entries excepted) only
+// with vbHidden. An unreadable folder gives an empty text.
 QString Dir(const QString& pattern, int32_t attributes = vbNormal);
 
 // Dir(): the next name of the current search, or an empty text at its end. Without a

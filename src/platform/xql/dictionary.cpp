@@ -1,5 +1,6 @@
 #include "xql/dictionary.h"
 
+#include "xql/change.h"
 #include "xql/fieldtypes.h"
 #include "xql/sqlitedb.h"
 #include "xql/status.h"
@@ -80,43 +81,6 @@ int run(sqlite3* db, const QString& sql, const std::vector<Value>& args = {})
     return rc == SQLITE_DONE || rc == SQLITE_ROW ? SQLITE_OK : rc;
 }
 
-// A savepoint on the dictionary that rolls back unless committed. When it is the whole
-// transaction and its commit fails, the transaction is rolled back, so no lock is left behind.
-class DictChange {
-public:
-    explicit DictChange(sqlite3* db) : db_(db), own_(sqlite3_get_autocommit(db))
-    {
-        ok_ = execSql(db_, "SAVEPOINT dict") == SQLITE_OK;
-    }
-    ~DictChange()
-    {
-        if (ok_ && !done_)
-            undo();
-    }
-    int commit()
-    {
-        done_ = true;
-        if (!ok_)
-            return SQLITE_ERROR;
-        const int rc = execSql(db_, "RELEASE dict");
-        if (rc != SQLITE_OK)
-            undo();
-        return rc;
-    }
-
-private:
-    void undo()
-    {
-        execSql(db_, "ROLLBACK TO dict");
-        execSql(db_, "RELEASE dict");
-        if (own_ && !sqlite3_get_autocommit(db_))
-            execSql(db_, "ROLLBACK");
-    }
-    sqlite3* db_;
-    bool own_;
-    bool ok_ = false, done_ = false;
-};
-
 int16_t registerTable(sqlite3* db, int16_t id, const QString& name, const QString& loc, int flags,
                       const std::vector<ColumnDef>& cols)
 {
@@ -133,6 +97,12 @@ int16_t registerTable(sqlite3* db, int16_t id, const QString& name, const QStrin
         offset += c.size;
     }
     return kOk;
+}
+
+// Index `number` of a table's data file, schema-qualified.
+QString indexSqlName(const TableInfo& t, qint64 number)
+{
+    return quoteId(t.schema()) + '.' + quoteId("k" + QString::number(number));
 }
 
 QString dataPath(const QString& folder, const QString& location)
@@ -154,9 +124,9 @@ std::vector<std::vector<IndexSegment>> splitIndexes(const std::vector<IndexSegme
     return out;
 }
 
-// Adds index `number` to the dictionary and builds it in the data file's connection.
-int16_t addIndex(sqlite3* dict, sqlite3* data, const TableInfo& t, int number, const QString& name,
-                 const std::vector<IndexSegment>& segs, bool unique)
+// Adds index `number` to the dictionary and builds it in the table's attached data file.
+int16_t addIndex(sqlite3* db, const TableInfo& t, int number, const QString& name, const std::vector<IndexSegment>& segs,
+                 bool unique)
 {
     QStringList cols;
     int part = 0;
@@ -168,19 +138,20 @@ int16_t addIndex(sqlite3* dict, sqlite3* data, const TableInfo& t, int number, c
         int flags = (unique ? 0 : kIdxDup) | (s.mod ? kIdxMod : 0) | (s.desc ? kIdxDesc : 0) | (s.caseless ? kIdxCase : 0);
         if (part + 1 < static_cast<int>(segs.size()))
             flags |= kIdxSeg;
-        const qint64 fieldId = scalar(dict, "SELECT \"Xe$Id\" FROM \"X$Field\" WHERE \"Xe$File\" = ? AND \"Xe$Name\" = ? COLLATE NOCASE",
+        const qint64 fieldId = scalar(db, "SELECT \"Xe$Id\" FROM \"X$Field\" WHERE \"Xe$File\" = ? AND \"Xe$Name\" = ? COLLATE NOCASE",
                                       {Value::ofInt(t.id), Value::ofText(f->name)}, -1);
-        if (run(dict, "INSERT INTO \"X$Index\" VALUES (?,?,?,?,?)",
+        if (run(db, "INSERT INTO \"X$Index\" VALUES (?,?,?,?,?)",
                 {Value::ofInt(t.id), Value::ofInt(fieldId), Value::ofInt(number), Value::ofInt(part), Value::ofInt(flags)}) != SQLITE_OK)
             return kEngineFailure;
         ++part;
     }
-    if (run(dict, "INSERT INTO \"xql$IndexName\" VALUES (?,?,?)",
+    if (run(db, "INSERT INTO \"xql$IndexName\" VALUES (?,?,?)",
             {Value::ofInt(t.id), Value::ofInt(number), Value::ofText(name)}) != SQLITE_OK)
         return kEngineFailure;
-    const QString sql = QString("CREATE %1INDEX %2 ON data (%3)")
-                            .arg(unique ? "UNIQUE " : "", quoteId("k" + QString::number(number)), cols.join(", "));
-    return statusOf(execSql(data, sql));
+    // The number is new to the dictionary: an index of that number in the file is a leftover.
+    const QString index = indexSqlName(t, number);
+    return statusOf(execSql(db, "DROP INDEX IF EXISTS " + index + "; "
+                                + QString("CREATE %1INDEX %2 ON data (%3)").arg(unique ? "UNIQUE " : "", index, cols.join(", "))));
 }
 
 QString hashPassword(const QString& password, const QByteArray& salt)
@@ -239,7 +210,7 @@ int16_t ensureDictionarySchema(sqlite3* db)
 {
     if (scalar(db, "SELECT COUNT(*) FROM sqlite_master WHERE name = 'X$File'") > 0)
         return kOk;
-    DictChange change(db);
+    Savepoint change(db, "dict");
     for (const DictTable& t : dictionaryTables()) {
         if (QLatin1String(t.name) == QLatin1String("X$User"))
             continue;
@@ -323,11 +294,21 @@ bool validLocation(const QString& location)
 {
     const QString l = location.trimmed();
     return !l.isEmpty() && !l.contains('/') && !l.contains('\\') && !l.contains(':') && l != "." && l != ".."
-           && l.compare(kDictionaryFile, Qt::CaseInsensitive) != 0 && l.compare(kIndexNamesFile, Qt::CaseInsensitive) != 0;
+           && l.compare(kDictionaryFile, Qt::CaseInsensitive) != 0 && l.compare(kIndexNamesFile, Qt::CaseInsensitive) != 0
+           && l.compare(kLockFile, Qt::CaseInsensitive) != 0 && l.compare(kChangeFile, Qt::CaseInsensitive) != 0;
 }
 
-int16_t createTable(sqlite3* db, const QString& folder, const CreateTable& c)
+bool locationInUse(sqlite3* db, const QString& location)
 {
+    return scalar(db, "SELECT COUNT(*) FROM \"X$File\" WHERE \"Xf$Loc\" = ?", {Value::ofText(location.trimmed())}, 1) > 0;
+}
+
+int16_t createTable(Session& session, const CreateTable& c)
+{
+    sqlite3* db = session.db();
+    Change change(session);
+    if (change.status() != kOk)
+        return change.status();
     int16_t st = kOk;
     if (lookupTable(db, c.name, st))
         return kTableExists;
@@ -347,96 +328,97 @@ int16_t createTable(sqlite3* db, const QString& folder, const CreateTable& c)
     }
     if (length > kMaxRecord)
         return kBadSyntax;
-    const QString path = dataPath(folder, loc);
-    if (!c.inDictionary && QFileInfo::exists(path))
-        return kFileExists;
-    DictChange change(db);
     const auto id = static_cast<int16_t>(std::max<qint64>(scalar(db, "SELECT MAX(\"Xf$Id\") FROM \"X$File\""), 99) + 1);
-    st = registerTable(db, id, c.name, loc, 0, c.columns);
-    if (st != kOk)
+    if ((st = registerTable(db, id, c.name, loc, 0, c.columns)) != kOk)
         return st;
-    if (!c.inDictionary) {
-        int rc = 0;
-        DbHandle data = openDb(path, true, rc);
-        if (!data)
-            return statusOf(rc);
-        std::vector<std::pair<QString, int>> cols;
-        for (const ColumnDef& col : c.columns)
-            cols.emplace_back(col.name, col.type);
-        rc = execSql(data.get(), "BEGIN; " + createTableSql("data", cols));
-        auto t = lookupTable(db, c.name, st);
-        int number = 0;
-        for (const auto& segs : splitIndexes(c.withIndex)) {
-            if (st != kOk || rc != SQLITE_OK)
-                break;
-            const bool unique = std::any_of(segs.begin(), segs.end(), [](const IndexSegment& s) { return s.unique; });
-            const QString name = c.name + (number == 0 ? QStringLiteral("_P") : "_" + QString::number(number));
-            st = addIndex(db, data.get(), *t, number++, name, segs, unique);
-        }
-        if (st != kOk || rc != SQLITE_OK || execSql(data.get(), "COMMIT") != SQLITE_OK) {
-            data.reset();
-            QFile::remove(path);
-            return st != kOk ? st : statusOf(rc);
-        }
+    if (c.inDictionary)
+        return change.commit();
+    if ((st = change.createFile(loc)) != kOk)
+        return st;
+    const auto t = lookupTable(db, c.name, st);
+    if (!t)
+        return st;
+    if ((st = session.attach({*t})) != kOk)
+        return st;
+    std::vector<std::pair<QString, int>> cols;
+    for (const ColumnDef& col : c.columns)
+        cols.emplace_back(col.name, col.type);
+    if ((st = statusOf(execSql(db, createTableSql(t->sqlName(), cols)))) != kOk)
+        return st;
+    int number = 0;
+    for (const auto& segs : splitIndexes(c.withIndex)) {
+        const bool unique = std::any_of(segs.begin(), segs.end(), [](const IndexSegment& s) { return s.unique; });
+        const QString name = c.name + (number == 0 ? QStringLiteral("_P") : "_" + QString::number(number));
+        if ((st = addIndex(db, *t, number++, name, segs, unique)) != kOk)
+            return st;
     }
-    st = statusOf(change.commit());
-    return st != kOk ? st : writeIndexNames(db, folder);
+    return change.commit();
 }
 
-int16_t dropTable(sqlite3* db, const QString& folder, const TableInfo& t, bool inDictionary)
+int16_t dropTable(Session& session, const TableInfo& t, bool inDictionary)
 {
     if (t.dictionary)
         return kAccessDenied;
-    DictChange change(db);
+    sqlite3* db = session.db();
+    Change change(session);
+    if (change.status() != kOk)
+        return change.status();
     const std::vector<Value> id{Value::ofInt(t.id)};
     if (run(db, "DELETE FROM \"X$File\" WHERE \"Xf$Id\" = ?", id) != SQLITE_OK
         || run(db, "DELETE FROM \"X$Field\" WHERE \"Xe$File\" = ?", id) != SQLITE_OK
         || run(db, "DELETE FROM \"X$Index\" WHERE \"Xi$File\" = ?", id) != SQLITE_OK
         || run(db, "DELETE FROM \"xql$IndexName\" WHERE file = ?", id) != SQLITE_OK)
         return kEngineFailure;
-    const int16_t st = statusOf(change.commit());
-    if (st != kOk)
-        return st;
-    if (!inDictionary)
-        QFile::remove(dataPath(folder, t.location));
-    return writeIndexNames(db, folder);
+    if (!inDictionary) {
+        const int16_t st = change.removeFile(t.location);
+        if (st != kOk)
+            return st;
+    }
+    return change.commit();
 }
 
-int16_t alterLocation(sqlite3* db, const TableInfo& t, const QString& location)
+int16_t alterLocation(Session& session, const TableInfo& t, const QString& location)
 {
     if (!validLocation(location) || t.dictionary)
         return kInvalidFileName;
-    return statusOf(run(db, "UPDATE \"X$File\" SET \"Xf$Loc\" = ? WHERE \"Xf$Id\" = ?",
-                        {Value::ofText(location.trimmed()), Value::ofInt(t.id)}));
+    Change change(session);
+    if (change.status() != kOk)
+        return change.status();
+    const int16_t st = statusOf(run(session.db(), "UPDATE \"X$File\" SET \"Xf$Loc\" = ? WHERE \"Xf$Id\" = ?",
+                                    {Value::ofText(location.trimmed()), Value::ofInt(t.id)}));
+    return st != kOk ? st : change.commit();
 }
 
-int16_t createIndex(sqlite3* db, const QString& folder, const TableInfo& t, const CreateIndex& c)
+int16_t createIndex(Session& session, const TableInfo& t, const CreateIndex& c)
 {
     if (t.dictionary)
         return kAccessDenied;
+    sqlite3* db = session.db();
+    Change change(session);
+    if (change.status() != kOk)
+        return change.status();
     if (scalar(db, "SELECT COUNT(*) FROM \"xql$IndexName\" WHERE name = ? COLLATE NOCASE", {Value::ofText(c.name)}) > 0)
         return kTableExists;
-    int rc = 0;
-    const QString path = dataPath(folder, t.location);
-    if (!QFileInfo::exists(path))
+    if (!QFileInfo::exists(dataPath(session.folder(), t.location)))
         return kFileNotFound;
-    DbHandle data = openDb(path, false, rc);
-    if (!data)
-        return statusOf(rc);
-    DictChange change(db);
-    const int number = static_cast<int>(scalar(db, "SELECT MAX(\"Xi$Number\") FROM \"X$Index\" WHERE \"Xi$File\" = ?",
-                                               {Value::ofInt(t.id)}, -1) + 1);
-    const int16_t st = addIndex(db, data.get(), t, number, c.name, c.segments, c.unique);
+    int16_t st = session.attach({t});
     if (st != kOk)
         return st;
-    const int16_t cst = statusOf(change.commit());
-    return cst != kOk ? cst : writeIndexNames(db, folder);
+    const int number = static_cast<int>(scalar(db, "SELECT MAX(\"Xi$Number\") FROM \"X$Index\" WHERE \"Xi$File\" = ?",
+                                               {Value::ofInt(t.id)}, -1) + 1);
+    if ((st = addIndex(db, t, number, c.name, c.segments, c.unique)) != kOk)
+        return st;
+    return change.commit();
 }
 
-int16_t dropIndex(sqlite3* db, const QString& folder, const DropIndex& d, QString& tableName)
+int16_t dropIndex(Session& session, const DropIndex& d, QString& tableName)
 {
+    sqlite3* db = session.db();
+    Change change(session);
+    if (change.status() != kOk)
+        return change.status();
     int rc = 0;
-    StmtHandle s = prepare(db, "SELECT n.file, n.number, f.\"Xf$Name\", f.\"Xf$Loc\" FROM \"xql$IndexName\" n "
+    StmtHandle s = prepare(db, "SELECT n.file, n.number, f.\"Xf$Name\" FROM \"xql$IndexName\" n "
                                "JOIN \"X$File\" f ON f.\"Xf$Id\" = n.file WHERE n.name = ? COLLATE NOCASE", rc);
     if (!s)
         return statusOf(rc);
@@ -445,24 +427,23 @@ int16_t dropIndex(sqlite3* db, const QString& folder, const DropIndex& d, QStrin
         return kIndexNotFound;
     const qint64 file = sqlite3_column_int64(s.get(), 0), number = sqlite3_column_int64(s.get(), 1);
     tableName = columnValue(s.get(), 2).s.trimmed();
-    const QString path = dataPath(folder, columnValue(s.get(), 3).s.trimmed());
     s.reset();
     if (!d.table.isEmpty() && d.table.compare(tableName, Qt::CaseInsensitive) != 0)
         return kIndexNotFound;
-    DictChange change(db);
     if (run(db, "DELETE FROM \"X$Index\" WHERE \"Xi$File\" = ? AND \"Xi$Number\" = ?", {Value::ofInt(file), Value::ofInt(number)}) != SQLITE_OK
         || run(db, "DELETE FROM \"xql$IndexName\" WHERE file = ? AND number = ?", {Value::ofInt(file), Value::ofInt(number)}) != SQLITE_OK)
         return kEngineFailure;
-    if (QFileInfo::exists(path)) {
-        DbHandle data = openDb(path, false, rc);
-        if (!data)
-            return statusOf(rc);
-        rc = execSql(data.get(), "DROP INDEX IF EXISTS " + quoteId("k" + QString::number(number)));
-        if (rc != SQLITE_OK)
-            return statusOf(rc);
+    int16_t st = kOk;
+    const auto t = lookupTable(db, tableName, st);
+    if (!t)
+        return st;
+    if (QFileInfo::exists(dataPath(session.folder(), t->location))) {   // a missing file has no index to drop
+        if ((st = session.attach({*t})) != kOk)
+            return st;
+        if ((st = statusOf(execSql(db, "DROP INDEX IF EXISTS " + indexSqlName(*t, number)))) != kOk)
+            return st;
     }
-    const int16_t st = statusOf(change.commit());
-    return st != kOk ? st : writeIndexNames(db, folder);
+    return change.commit();
 }
 
 int16_t writeIndexNames(sqlite3* db, const QString& folder)
@@ -482,7 +463,11 @@ int16_t writeIndexNames(sqlite3* db, const QString& folder)
         fields.replace(QRegularExpression(QStringLiteral(" +,")), QStringLiteral(","));
         text += (name.leftJustified(12, ' ') + "  " + fields.trimmed() + "\r\n").toLatin1();
     }
-    QSaveFile out(QDir(folder).filePath(kIndexNamesFile));
+    const QString path = QDir(folder).filePath(kIndexNamesFile);
+    QFile current(path);
+    if (current.open(QIODevice::ReadOnly) && current.size() == text.size() && current.readAll() == text)
+        return kOk;
+    QSaveFile out(path);
     if (!out.open(QIODevice::WriteOnly) || out.write(text) != text.size() || !out.commit())
         return kEngineFailure;
     return kOk;
@@ -493,9 +478,12 @@ bool securityOn(sqlite3* db)
     return scalar(db, "SELECT COUNT(*) FROM sqlite_master WHERE name = 'X$User'") > 0;
 }
 
-int16_t setSecurity(sqlite3* db, const QString& masterUser, const QString& password, bool off)
+int16_t setSecurity(Session& session, const QString& masterUser, const QString& password, bool off)
 {
-    DictChange change(db);
+    sqlite3* db = session.db();
+    Change change(session);
+    if (change.status() != kOk)
+        return change.status();
     if (off) {
         if (!securityOn(db))
             return kOk;
@@ -503,7 +491,7 @@ int16_t setSecurity(sqlite3* db, const QString& masterUser, const QString& passw
             || run(db, "DELETE FROM \"X$File\" WHERE \"Xf$Id\" = 4") != SQLITE_OK
             || run(db, "DELETE FROM \"X$Field\" WHERE \"Xe$File\" = 4") != SQLITE_OK)
             return kEngineFailure;
-        return statusOf(change.commit());
+        return change.commit();
     }
     if (!securityOn(db)) {
         const DictTable& u = dictionaryTables()[3];
@@ -525,14 +513,17 @@ int16_t setSecurity(sqlite3* db, const QString& masterUser, const QString& passw
         || run(db, "INSERT INTO \"X$User\" VALUES ((SELECT COALESCE(MAX(\"Xu$Id\"),0)+1 FROM \"X$User\"), ?, ?, 1)",
                {Value::ofText(master), Value::ofText(newPasswordHash(password))}) != SQLITE_OK)
         return kEngineFailure;
-    return statusOf(change.commit());
+    return change.commit();
 }
 
-int16_t grantLogin(sqlite3* db, const GrantLogin& g)
+int16_t grantLogin(Session& session, const GrantLogin& g)
 {
+    sqlite3* db = session.db();
     if (!securityOn(db))
         return kAccessDenied;
-    DictChange change(db);
+    Change change(session);
+    if (change.status() != kOk)
+        return change.status();
     if (run(db, "DELETE FROM \"X$User\" WHERE \"Xu$Name\" = ? COLLATE NOCASE", {Value::ofText(g.user)}) != SQLITE_OK
         || run(db, "DELETE FROM \"xql$Member\" WHERE user = ? COLLATE NOCASE", {Value::ofText(g.user)}) != SQLITE_OK
         || run(db, "INSERT INTO \"X$User\" VALUES ((SELECT COALESCE(MAX(\"Xu$Id\"),0)+1 FROM \"X$User\"), ?, ?, 0)",
@@ -540,20 +531,23 @@ int16_t grantLogin(sqlite3* db, const GrantLogin& g)
         return kEngineFailure;
     if (!g.group.isEmpty() && run(db, "INSERT INTO \"xql$Member\" VALUES (?, ?)", {Value::ofText(g.user), Value::ofText(g.group)}) != SQLITE_OK)
         return kEngineFailure;
-    return statusOf(change.commit());
+    return change.commit();
 }
 
-int16_t revokeLogin(sqlite3* db, const QString& user)
+int16_t revokeLogin(Session& session, const QString& user)
 {
+    sqlite3* db = session.db();
     if (!securityOn(db))
         return kAccessDenied;
     if (scalar(db, "SELECT COUNT(*) FROM \"X$User\" WHERE \"Xu$Name\" = ? COLLATE NOCASE AND \"Xu$Flags\" = 0", {Value::ofText(user)}) == 0)
         return kBadLogin;
-    DictChange change(db);
+    Change change(session);
+    if (change.status() != kOk)
+        return change.status();
     if (run(db, "DELETE FROM \"X$User\" WHERE \"Xu$Name\" = ? COLLATE NOCASE", {Value::ofText(user)}) != SQLITE_OK
         || run(db, "DELETE FROM \"xql$Member\" WHERE user = ? COLLATE NOCASE", {Value::ofText(user)}) != SQLITE_OK)
         return kEngineFailure;
-    return statusOf(change.commit());
+    return change.commit();
 }
 
 int16_t checkLogin(sqlite3* db, const QString& user, const QString& password)

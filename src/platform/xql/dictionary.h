@@ -14,6 +14,8 @@
 
 namespace xql {
 
+class Session;
+
 inline const char* kDictionaryFile = "FILE.DDF";
 inline const char* kIndexNamesFile = "NOMINDEX.DDF";
 
@@ -41,20 +43,25 @@ std::optional<TableInfo> lookupTable(sqlite3* db, const QString& name, int16_t& 
 // A data file location the engine accepts: a plain file name inside the folder.
 bool validLocation(const QString& location);
 
-// Dictionary changes; each keeps NOMINDEX.DDF in step. `attach` makes the new data file
-// reachable under the table's schema (for CREATE INDEX on a table).
-int16_t createTable(sqlite3* db, const QString& folder, const CreateTable& c);
-int16_t dropTable(sqlite3* db, const QString& folder, const TableInfo& t, bool inDictionary);
-int16_t alterLocation(sqlite3* db, const TableInfo& t, const QString& location);
-int16_t createIndex(sqlite3* db, const QString& folder, const TableInfo& t, const CreateIndex& c);
-int16_t dropIndex(sqlite3* db, const QString& folder, const DropIndex& d, QString& tableName);
+// True when a table of the dictionary keeps its rows at that location (or when that cannot be
+// read, so that nothing is removed on a doubt).
+bool locationInUse(sqlite3* db, const QString& location);
+
+// Dictionary changes, each one unit across FILE.DDF and the table's data file (change.h);
+// NOMINDEX.DDF is written when the change ends.
+int16_t createTable(Session& session, const CreateTable& c);
+int16_t dropTable(Session& session, const TableInfo& t, bool inDictionary);
+int16_t alterLocation(Session& session, const TableInfo& t, const QString& location);
+int16_t createIndex(Session& session, const TableInfo& t, const CreateIndex& c);
+int16_t dropIndex(Session& session, const DropIndex& d, QString& tableName);
+// Writes NOMINDEX.DDF from X$Index, unless it already holds that.
 int16_t writeIndexNames(sqlite3* db, const QString& folder);
 
 // Security: X$User with salted password hashes.
 bool securityOn(sqlite3* db);
-int16_t setSecurity(sqlite3* db, const QString& masterUser, const QString& password, bool off);
-int16_t grantLogin(sqlite3* db, const GrantLogin& g);
-int16_t revokeLogin(sqlite3* db, const QString& user);
+int16_t setSecurity(Session& session, const QString& masterUser, const QString& password, bool off);
+int16_t grantLogin(Session& session, const GrantLogin& g);
+int16_t revokeLogin(Session& session, const QString& user);
 int16_t checkLogin(sqlite3* db, const QString& user, const QString& password);
 // True for a member of the group LECTURE, whose logins may read and never write.
 bool readOnlyUser(sqlite3* db, const QString& user);

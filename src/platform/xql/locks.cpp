@@ -2,12 +2,17 @@
 
 #include "xql/status.h"
 
+#include <QDeadlineTimer>
 #include <QDir>
+#include <QThread>
 #include <fcntl.h>
 #include <unistd.h>
 
 namespace xql {
 namespace {
+
+constexpr qint64 kChangeLock = 0;
+constexpr int kBusyWaitMs = 3000;   // as long as SQLite's busy wait on the files
 
 qint64 offsetOf(int16_t file, qint64 rowid)
 {
@@ -87,6 +92,35 @@ bool RecordLocks::heldByOther(int16_t file, qint64 rowid) const
     if (fcntl(fd_, F_OFD_GETLK, &fl) != 0)
         return false;
     return fl.l_type != F_UNLCK;
+}
+
+bool RecordLocks::tryLockChanges()
+{
+    if (changes_)
+        return true;
+    changes_ = fd_ >= 0 && setLock(fd_, kChangeLock, F_WRLCK, F_OFD_SETLK) == 0;
+    return changes_;
+}
+
+int16_t RecordLocks::lockChanges()
+{
+    if (fd_ < 0)
+        return kEngineFailure;
+    // Polled rather than waited on: the holder may be another session of this program.
+    const QDeadlineTimer deadline(kBusyWaitMs);
+    while (!tryLockChanges()) {
+        if (deadline.hasExpired())
+            return kFileLocked;
+        QThread::msleep(10);
+    }
+    return kOk;
+}
+
+void RecordLocks::unlockChanges()
+{
+    if (changes_)
+        setLock(fd_, kChangeLock, F_UNLCK, F_OFD_SETLK);
+    changes_ = false;
 }
 
 } // namespace xql

@@ -2,7 +2,8 @@
 // Record locks shared by every program on a database folder: open-file-description locks
 // (F_OFD_SETLK) on one byte per record of the folder's lock file. Each session opens the lock
 // file itself, so two sessions conflict even inside one process, and the kernel frees the
-// locks of a program that dies.
+// locks of a program that dies. Byte 0 (no table has number 0) is the change lock, which one
+// session at a time holds while it changes the dictionary (change.h).
 #include <QString>
 #include <cstdint>
 #include <map>
@@ -27,9 +28,17 @@ public:
     // True when another session (of this or another program) holds the record's lock.
     bool heldByOther(int16_t file, qint64 rowid) const;
 
+    // The change lock: taken within the engine's busy wait (85 when another session keeps
+    // it), or only when free; a second take by its holder answers 0 at once.
+    int16_t lockChanges();
+    bool tryLockChanges();
+    void unlockChanges();
+    bool holdsChanges() const { return changes_; }
+
 private:
     int fd_ = -1;
     std::map<qint64, int> held_;
+    bool changes_ = false;
 };
 
 } // namespace xql

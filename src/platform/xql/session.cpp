@@ -1,5 +1,6 @@
 #include "xql/session.h"
 
+#include "xql/change.h"
 #include "xql/status.h"
 
 #include <QDir>
@@ -30,8 +31,11 @@ Session::Session(DbHandle db, const QString& folder, const QString& user)
 
 Session::~Session()
 {
-    if (db_ && inTransaction())
+    if (!db_)
+        return;
+    if (inTransaction())
         execSql(db_.get(), "ROLLBACK");
+    finishChange(*this);
 }
 
 std::unique_ptr<Session> Session::open(const QString& folder, const QString& user, const QString& password,
@@ -60,6 +64,7 @@ std::unique_ptr<Session> Session::open(const QString& folder, const QString& use
         status = kEngineFailure;
         return nullptr;
     }
+    repairFolder(*s);
     return s;
 }
 
@@ -74,7 +79,10 @@ int16_t Session::commit()
 {
     if (!inTransaction())
         return kOk;
-    return statusOf(execSql(db_.get(), "COMMIT"));
+    const int16_t st = statusOf(execSql(db_.get(), "COMMIT"));
+    if (st != kOk)
+        return st;
+    return finishChange(*this);
 }
 
 int16_t Session::rollback()
@@ -82,7 +90,9 @@ int16_t Session::rollback()
     if (!inTransaction())
         return kOk;
     wrote();
-    return statusOf(execSql(db_.get(), "ROLLBACK"));
+    const int16_t st = statusOf(execSql(db_.get(), "ROLLBACK"));
+    const int16_t finished = finishChange(*this);
+    return st != kOk ? st : finished;
 }
 
 std::optional<TableInfo> Session::table(const QString& name, int16_t& status)
@@ -106,10 +116,25 @@ int16_t Session::attach(const std::vector<TableInfo>& tables)
     return kOk;
 }
 
-void Session::detach(int16_t tableId)
+bool Session::detach(int16_t tableId)
 {
-    if (attached_.erase(tableId))
-        execSql(db_.get(), "DETACH DATABASE " + quoteId("f" + QString::number(tableId)));
+    if (!attached_.count(tableId))
+        return true;
+    if (execSql(db_.get(), "DETACH DATABASE " + quoteId("f" + QString::number(tableId))) != SQLITE_OK)
+        return false;
+    attached_.erase(tableId);
+    return true;
+}
+
+void Session::detachLocation(const QString& location)
+{
+    const QString path = QDir(folder_).filePath(location);
+    std::vector<int16_t> ids;
+    for (const auto& [id, a] : attached_)
+        if (a.path == path)
+            ids.push_back(id);
+    for (const int16_t id : ids)
+        detach(id);
 }
 
 int16_t Session::attachOne(const TableInfo& t, const std::vector<TableInfo>& pinned)
@@ -127,9 +152,10 @@ int16_t Session::attachOne(const TableInfo& t, const std::vector<TableInfo>& pin
             it->second.lastUse = ++tick_;
             return kOk;
         }
-        if (inTransaction())
+        // Replaced, renamed or removed under its name; a file that the open transaction uses
+        // stays attached until it ends.
+        if (!detach(t.id))
             return exists ? kOk : kFileNotFound;
-        detach(t.id);   // replaced, renamed or removed under its name
     }
     if (!exists)
         return kFileNotFound;
@@ -142,10 +168,8 @@ int16_t Session::attachOne(const TableInfo& t, const std::vector<TableInfo>& pin
         }
         if (victim == attached_.end())
             return kTooManyFiles;
-        const int16_t id = victim->first;
-        if (execSql(db_.get(), "DETACH DATABASE " + quoteId("f" + QString::number(id))) != SQLITE_OK)
+        if (!detach(victim->first))
             return kTooManyFiles;
-        attached_.erase(id);
     }
     int rc = 0;
     StmtHandle s = prepare(db_.get(), "ATTACH DATABASE ? AS " + quoteId(t.schema()), rc);

@@ -4,11 +4,14 @@
 // recently used is detached to make room). A data file replaced or removed under its name is
 // noticed when a statement next needs it. Statements run in autocommit mode unless a
 // transaction is open; a transaction spans every file it touches and commits atomically
-// (rollback journal with a super-journal).
+// (rollback journal with a super-journal). A change of the dictionary made inside a
+// transaction (change.h) ends with it. Each login repairs what a program killed in the middle
+// of a change left.
 #include "xql/dictionary.h"
 #include "xql/locks.h"
 #include "xql/sqlitedb.h"
 
+#include <QStringList>
 #include <map>
 #include <memory>
 
@@ -32,9 +35,15 @@ public:
     // went stale.
     static quint64 writeCount() { return writes_; }
     static void wrote() { ++writes_; }
+    // Grows at every change of the dictionary by any session of the program (its commit, and
+    // the end of the transaction it was made in): what was read of the dictionary before may
+    // be stale. Changes by other programs are not counted.
+    static quint64 dictionaryChanges() { return dictionaryChanges_; }
+    static void dictionaryChanged() { ++dictionaryChanges_; }
 
     bool inTransaction() const { return !sqlite3_get_autocommit(db_.get()); }
     int16_t begin();
+    // Both end the session's change of the dictionary, if it made one.
     int16_t commit();
     int16_t rollback();
 
@@ -42,8 +51,15 @@ public:
     std::optional<TableInfo> table(const QString& name, int16_t& status);
     // Makes the data files of the tables reachable together (they stay pinned for the call).
     int16_t attach(const std::vector<TableInfo>& tables);
-    // Detaches a table's data file (before it is dropped or replaced).
-    void detach(int16_t tableId);
+    // Detaches a table's data file (before it is dropped or replaced); false when the open
+    // transaction or a statement still uses it, which then stays attached.
+    bool detach(int16_t tableId);
+    // Detaches whatever data file is attached from that location (before it is removed).
+    void detachLocation(const QString& location);
+
+    // The data file locations that the session's open change of the dictionary creates or
+    // removes (change.h).
+    QStringList& changedFiles() { return changedFiles_; }
 
 private:
     Session(DbHandle db, const QString& folder, const QString& user);
@@ -60,8 +76,10 @@ private:
     bool readOnlyLogin_ = false;
     RecordLocks locks_;
     std::map<int16_t, Attached> attached_;
+    QStringList changedFiles_;
     quint64 tick_ = 0;
     static inline quint64 writes_ = 0;
+    static inline quint64 dictionaryChanges_ = 0;
 };
 
 } // namespace xql

@@ -80,4 +80,38 @@ QString quoteId(const QString& name)
     return '"' + q + '"';
 }
 
+Savepoint::Savepoint(sqlite3* db, const char* name) : db_(db), name_(name), own_(sqlite3_get_autocommit(db))
+{
+    ok_ = execSql(db_, "SAVEPOINT " + QString::fromLatin1(name_)) == SQLITE_OK;
+}
+
+Savepoint::~Savepoint()
+{
+    undo();
+}
+
+int Savepoint::commit()
+{
+    if (!ok_ || done_)
+        return SQLITE_ERROR;
+    const int rc = execSql(db_, "RELEASE " + QString::fromLatin1(name_));
+    if (rc != SQLITE_OK) {
+        undo();
+        return rc;
+    }
+    done_ = true;
+    return rc;
+}
+
+void Savepoint::undo()
+{
+    if (!ok_ || done_)
+        return;
+    done_ = true;
+    execSql(db_, "ROLLBACK TO " + QString::fromLatin1(name_));
+    execSql(db_, "RELEASE " + QString::fromLatin1(name_));
+    if (own_ && !sqlite3_get_autocommit(db_))
+        execSql(db_, "ROLLBACK");
+}
+
 } // namespace xql

@@ -31,4 +31,27 @@ int16_t statusOf(int rc);
 // Quotes an identifier for SQLite.
 QString quoteId(const QString& name);
 
+// A savepoint that rolls back unless committed. When it is the whole transaction and its
+// commit fails, the transaction is rolled back, so no lock is left behind.
+class Savepoint {
+public:
+    Savepoint(sqlite3* db, const char* name);
+    ~Savepoint();
+    Savepoint(const Savepoint&) = delete;
+    Savepoint& operator=(const Savepoint&) = delete;
+
+    bool ok() const { return ok_; }
+    // True when no transaction was open: the savepoint's release is the commit.
+    bool ownsTransaction() const { return own_; }
+    // Releases the savepoint; answers the SQLite result code (everything undone on failure).
+    int commit();
+    void undo();
+
+private:
+    sqlite3* db_;
+    QByteArray name_;
+    bool own_;
+    bool ok_ = false, done_ = false;
+};
+
 } // namespace xql

@@ -153,7 +153,6 @@ int16_t planWrite(Session& session, const Statement& s, WritePlan& plan)
 int16_t runStatement(Session& session, const Statement& stmt, const Params& params, bool writable)
 {
     sqlite3* db = session.db();
-    const QString& folder = session.folder();
     auto denied = [&] { return !writable || session.readOnlyLogin(); };
     return std::visit(Overloaded{
         [&](const Select&) -> int16_t { return kInvalidOperation; },
@@ -177,7 +176,7 @@ int16_t runStatement(Session& session, const Statement& stmt, const Params& para
         },
         [&](const CreateTable& c) -> int16_t {
             if (denied() || !isMaster(session)) return kAccessDenied;
-            return createTable(db, folder, c);
+            return createTable(session, c);
         },
         [&](const AlterTable& a) -> int16_t {
             if (denied() || !isMaster(session)) return kAccessDenied;
@@ -185,7 +184,7 @@ int16_t runStatement(Session& session, const Statement& stmt, const Params& para
             const auto t = lookupTable(db, a.name, st);
             if (!t) return st;
             session.detach(t->id);
-            return alterLocation(db, *t, a.location);
+            return alterLocation(session, *t, a.location);
         },
         [&](const DropTable& d) -> int16_t {
             if (denied() || !isMaster(session)) return kAccessDenied;
@@ -193,19 +192,19 @@ int16_t runStatement(Session& session, const Statement& stmt, const Params& para
             const auto t = lookupTable(db, d.name, st);
             if (!t) return st;
             session.detach(t->id);
-            return dropTable(db, folder, *t, d.inDictionary);
+            return dropTable(session, *t, d.inDictionary);
         },
         [&](const CreateIndex& c) -> int16_t {
             if (denied() || !isMaster(session)) return kAccessDenied;
             int16_t st = kOk;
             const auto t = lookupTable(db, c.table, st);
             if (!t) return st;
-            return createIndex(db, folder, *t, c);
+            return createIndex(session, *t, c);
         },
         [&](const DropIndex& d) -> int16_t {
             if (denied() || !isMaster(session)) return kAccessDenied;
             QString table;
-            return dropIndex(db, folder, d, table);
+            return dropIndex(session, d, table);
         },
         [&](const SetOption& o) -> int16_t {
             if (o.option == "OPENMODE") {
@@ -216,7 +215,7 @@ int16_t runStatement(Session& session, const Statement& stmt, const Params& para
             }
             if (o.option == "SECURITY") {
                 if (!isMaster(session)) return kAccessDenied;
-                return setSecurity(db, session.user(), o.value, o.valueIsNull);
+                return setSecurity(session, session.user(), o.value, o.valueIsNull);
             }
             return kOk;   // ISOLATION and the other session settings change nothing here
         },
@@ -229,11 +228,11 @@ int16_t runStatement(Session& session, const Statement& stmt, const Params& para
         },
         [&](const GrantLogin& g) -> int16_t {
             if (!isMaster(session)) return kAccessDenied;
-            return grantLogin(db, g);
+            return grantLogin(session, g);
         },
         [&](const RevokeLogin& r) -> int16_t {
             if (!isMaster(session)) return kAccessDenied;
-            return revokeLogin(db, r.user);
+            return revokeLogin(session, r.user);
         },
     }, stmt);
 }

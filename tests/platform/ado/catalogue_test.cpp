@@ -2,7 +2,7 @@
 #include "ado/catalogue.h"
 #include "ado/command.h"
 #include "ado/recordset.h"
-#include "pgenv.h"
+#include "support/postgres/pgenv.h"
 
 #include <limits>
 #include <thread>

@@ -1,7 +1,7 @@
 // Commands with "?" markers: parameters described by the server, values given as parameters.
 #include "ado/command.h"
 #include "ado/recordset.h"
-#include "pgenv.h"
+#include "support/postgres/pgenv.h"
 
 #include <QDate>
 

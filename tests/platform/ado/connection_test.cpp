@@ -1,7 +1,7 @@
 // The Connection against the fixture's server: logins, statements, transactions, errors.
 #include "ado/connection.h"
 #include "ado/recordset.h"
-#include "pgenv.h"
+#include "support/postgres/pgenv.h"
 
 #include <QDateTime>
 

@@ -1,7 +1,7 @@
 // Record locks between two sessions: a pessimistic recordset's current row, released when it
 // leaves the row, and the statements that touch a locked row.
 #include "ado/recordset.h"
-#include "pgenv.h"
+#include "support/postgres/pgenv.h"
 
 using namespace ado;
 

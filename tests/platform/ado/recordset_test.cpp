@@ -1,7 +1,7 @@
 // Recordsets over server cursors: moves across fetch blocks, values by type, changes, and the
 // cursor's life across commits and rollbacks.
 #include "ado/recordset.h"
-#include "pgenv.h"
+#include "support/postgres/pgenv.h"
 
 #include <QDateTime>
 

@@ -1,5 +1,5 @@
 // Listings, folders and names against the fixture's server.
-#include "ftp_site.h"
+#include "support/ftp/ftp_site.h"
 
 #include <QDir>
 #include <QFile>

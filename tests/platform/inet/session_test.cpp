@@ -1,6 +1,6 @@
 // Sessions and connections against the fixture's server: login at connect time, modes,
 // failures to connect, handle rules, reuse of the control connection.
-#include "ftp_site.h"
+#include "support/ftp/ftp_site.h"
 
 #include <QTcpServer>
 

@@ -1,6 +1,6 @@
 // Transfers against the fixture's server: whole files, block reads and writes, the status
 // call-back, cancelling from it, and what a failed download leaves behind.
-#include "ftp_site.h"
+#include "support/ftp/ftp_site.h"
 
 #include <QDir>
 

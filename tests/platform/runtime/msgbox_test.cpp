@@ -3,7 +3,9 @@
 #include "runtime/msgbox.h"
 
 #include <QApplication>
+#include <QFontMetrics>
 #include <QMessageBox>
+#include <QStyle>
 #include <QPushButton>
 #include <QTimer>
 #include <gtest/gtest.h>
@@ -123,6 +125,29 @@ TEST(RealMsgBox, ClosingTheBoxAnswersCancelWhenThereIsOne)
         box.close();
     });
     EXPECT_EQ(MsgBox("Fait", vbInformation, "Info"), vbOK);
+}
+
+// A short text does not make the box narrower than its title in the frame's bold font, with
+// room for the frame's icon and buttons; a longer title widens the box.
+TEST(RealMsgBox, IsAsWideAsItsTitleNeeds)
+{
+    auto widthFor = [](const QString& title) {
+        int width = 0, needed = 0;
+        whenBoxShows([&](QMessageBox& box) {
+            QFont bold = QApplication::font("QMdiSubWindowTitleBar");
+            bold.setBold(true);
+            needed = QFontMetrics(bold).horizontalAdvance(title)
+                     + 3 * box.style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, &box);
+            width = box.width();
+            box.close();
+        });
+        MsgBox(QStringLiteral("Succès"), vbInformation, title);
+        EXPECT_GE(width, needed) << title.toStdString();
+        return width;
+    };
+    const int court = widthFor(QStringLiteral("VORA - FTP"));
+    const int long_ = widthFor(QStringLiteral("VORA - Transfert de fichiers vers le site de mise à jour"));
+    EXPECT_GT(long_, court);
 }
 
 } // namespace

@@ -41,11 +41,14 @@ TEST_F(Folder, DirMatchesWithoutCaseAndHonoursAttributes)
     const Case cases[] = {
         {"*.txt", vbNormal, {"Alpha.TXT", "beta.txt"}},
         {"*.*", vbNormal, {"Alpha.TXT", "beta.txt", "gamma"}},
-        {"*.*", vbDirectory, {"Alpha.TXT", "beta.txt", "gamma", "Sub"}},
+        {"*.*", vbDirectory, {".", "..", "Alpha.TXT", "beta.txt", "gamma", "Sub"}},
+        {"*", vbDirectory | vbHidden, {".", "..", ".hidden.txt", "Alpha.TXT", "beta.txt", "gamma", "Sub"}},
+        {"*.txt", vbDirectory, {"Alpha.TXT", "beta.txt"}},
         {"*", vbHidden, {".hidden.txt", "Alpha.TXT", "beta.txt", "gamma"}},
         {"ALPHA.txt", vbNormal, {"Alpha.TXT"}},
         {"?eta.*", vbNormal, {"beta.txt"}},
         {"sub", vbDirectory, {"Sub"}},
+        {"Sub/*", vbDirectory, {".", ".."}},
         {"sub", vbNormal, {}},
         {"nothing*", vbNormal, {}},
     };
@@ -70,6 +73,9 @@ TEST_F(Folder, AttributesAndStatements)
     EXPECT_EQ(GetAttr(dir.filePath(QStringLiteral("gamma"))), vbArchive);
     EXPECT_EQ(GetAttr(dir.filePath(QStringLiteral(".hidden.txt"))) & vbHidden, vbHidden);
     EXPECT_EQ(GetAttr(dir.filePath(QStringLiteral("none"))), -1);
+    // A folder's dot entries are folders, not hidden ones.
+    EXPECT_EQ(GetAttr(dir.filePath(QStringLiteral("Sub/."))), vbDirectory);
+    EXPECT_EQ(GetAttr(dir.filePath(QStringLiteral("Sub/.."))), vbDirectory);
 
     EXPECT_EQ(MkDir(dir.filePath(QStringLiteral("Sub"))), vbErrPathFileAccess);
     EXPECT_EQ(MkDir(dir.filePath(QStringLiteral("a/b"))), vbErrPathNotFound);

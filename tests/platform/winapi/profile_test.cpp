@@ -5,7 +5,9 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 using namespace winapi;
 
@@ -111,9 +113,98 @@ TEST_F(ProfileFile, Utf8FileAcceptedOnRead)
 {
     put("\xEF\xBB\xBF[S]\r\nk=\xC3\xA9t\xC3\xA9\r\n");
     EXPECT_EQ(get(QStringLiteral("S"), QStringLiteral("k")), QStringLiteral("été"));
-    // A rewrite stores the whole file in Windows-1252.
-    ASSERT_TRUE(writePrivateProfileString(QStringLiteral("S"), QStringLiteral("n"), QStringLiteral("1"), path()));
-    EXPECT_EQ(bytes(), QByteArray("[S]\r\nk=\xE9t\xE9\r\nn=1\r\n"));
+    // A rewrite keeps the file UTF-8, its BOM included.
+    ASSERT_TRUE(writePrivateProfileString(QStringLiteral("S"), QStringLiteral("n"), QStringLiteral("ç"), path()));
+    EXPECT_EQ(bytes(), QByteArray("\xEF\xBB\xBF[S]\r\nk=\xC3\xA9t\xC3\xA9\r\nn=\xC3\xA7\r\n"));
+}
+
+TEST_F(ProfileFile, WriteKeepsTheBytesOfLinesItDoesNotChange)
+{
+    // Entries nobody wrote, in a UTF-8 file, hold characters Windows-1252 lacks; the other
+    // lines hold odd spacing, a comment and a quoted value.
+    const QByteArray utf8Lines = "; \xE2\x80\x94 r\xC3\xA9glages \xE2\x80\x94\r\n[A]\r\n"
+                                 "nom = \xE6\x9D\xB1\xE4\xBA\xAC \xCE\xA9 \xF0\x9F\x98\x80\r\n"
+                                 "  dit=\"  x  \"  \r\n";
+    // A Windows-1252 file with accents (invalid as UTF-8) stays Windows-1252.
+    const QByteArray ansiLines = "[A]\r\nnom=\xE9t\xE9 \x80\r\n  dit=\"  x  \"  \r\n";
+    struct Case {
+        const char* name;
+        QByteArray before;
+        QByteArray written;     // the bytes of the line "k=é€"
+        QByteArray rewritten;   // and of "k=€é"
+    };
+    const Case cases[] = {
+        {"utf8", utf8Lines, "k=\xC3\xA9\xE2\x82\xAC", "k=\xE2\x82\xAC\xC3\xA9"},
+        {"windows-1252", ansiLines, "k=\xE9\x80", "k=\x80\xE9"},
+        {"ascii", "[A]\r\nx=1\r\n", "k=\xE9\x80", "k=\x80\xE9"},
+    };
+    for (const Case& c : cases) {
+        put(c.before);
+        ASSERT_TRUE(writePrivateProfileString(QStringLiteral("B"), QStringLiteral("k"), QStringLiteral("é€"), path())) << c.name;
+        EXPECT_EQ(bytes(), c.before + "[B]\r\n" + c.written + "\r\n") << c.name;
+        // Replaced in place, in the same code page, the rest unchanged.
+        ASSERT_TRUE(writePrivateProfileString(QStringLiteral("B"), QStringLiteral("k"), QStringLiteral("€é"), path())) << c.name;
+        EXPECT_EQ(bytes(), c.before + "[B]\r\n" + c.rewritten + "\r\n") << c.name;
+    }
+    put(utf8Lines);
+    EXPECT_EQ(get(QStringLiteral("A"), QStringLiteral("nom")), QStringLiteral("東京 Ω 😀"));
+}
+
+TEST_F(ProfileFile, ReadsComeFromOneParsePerVersionOfTheFile)
+{
+    put("[S]\r\nk=aaaa\r\n");
+    EXPECT_EQ(get(QStringLiteral("S"), QStringLiteral("k")), QStringLiteral("aaaa"));
+
+    // Changed in place behind the cache's back, same size, same inode, time put back: the
+    // parse of the first read still answers, so no call parses the file again.
+    struct stat before {};
+    ASSERT_EQ(::stat(QFile::encodeName(path()).constData(), &before), 0);
+    {
+        QFile f(path());
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        f.seek(7);
+        f.write("bbbb");
+    }
+    const struct timespec times[2] = {before.st_atim, before.st_mtim};
+    ASSERT_EQ(::utimensat(AT_FDCWD, QFile::encodeName(path()).constData(), times, 0), 0);
+    EXPECT_EQ(get(QStringLiteral("S"), QStringLiteral("k")), QStringLiteral("aaaa"));
+
+    // Any change a program makes is seen: a new time, a new size, a file renamed over it.
+    const struct timespec later[2] = {before.st_atim, {before.st_mtim.tv_sec + 1, 0}};
+    ASSERT_EQ(::utimensat(AT_FDCWD, QFile::encodeName(path()).constData(), later, 0), 0);
+    EXPECT_EQ(get(QStringLiteral("S"), QStringLiteral("k")), QStringLiteral("bbbb"));
+    {
+        QFile f(path());
+        ASSERT_TRUE(f.open(QIODevice::Append));
+        f.write("j=1\r\n");
+    }
+    EXPECT_EQ(get(QStringLiteral("S"), QStringLiteral("j")), QStringLiteral("1"));
+    ASSERT_TRUE(replaceFileAtomically(path(), "[S]\r\nk=cccc\r\nj=1\r\n"));
+    EXPECT_EQ(get(QStringLiteral("S"), QStringLiteral("k")), QStringLiteral("cccc"));
+    ASSERT_TRUE(writePrivateProfileString(QStringLiteral("S"), QStringLiteral("k"), QStringLiteral("dddd"), path()));
+    EXPECT_EQ(get(QStringLiteral("S"), QStringLiteral("k")), QStringLiteral("dddd"));
+    QFile::remove(path());
+    EXPECT_EQ(get(QStringLiteral("S"), QStringLiteral("k")), QStringLiteral("DEF"));
+}
+
+TEST_F(ProfileFile, LargeFileReadsWithTheSameRules)
+{
+    // A few megabytes: many sections, a repeated section and key that must not win.
+    QByteArray big;
+    for (int s = 0; s < 2000; ++s) {
+        big += "[S" + QByteArray::number(s) + "]\r\n";
+        for (int k = 0; k < 50; ++k)
+            big += "k" + QByteArray::number(k) + " = v" + QByteArray::number(s * 100 + k) + "\r\n";
+        big += "k0=late\r\n";
+    }
+    big += "[s7]\r\nk1=second section\r\n";
+    put(big);
+    EXPECT_EQ(get(QStringLiteral("S1999"), QStringLiteral("K49")), QStringLiteral("v199949"));
+    EXPECT_EQ(get(QStringLiteral("s7"), QStringLiteral("k1")), QStringLiteral("v701"));
+    EXPECT_EQ(get(QStringLiteral("S5"), QStringLiteral("k0")), QStringLiteral("v500"));
+    EXPECT_EQ(get(QStringLiteral("S5"), QStringLiteral("k50")), QStringLiteral("DEF"));
+    for (int i = 0; i < 1000; ++i)
+        ASSERT_EQ(get(QStringLiteral("S%1").arg(i), QStringLiteral("k7")), QStringLiteral("v%1").arg(i * 100 + 7));
 }
 
 TEST_F(ProfileFile, FailedWriteReportedAndFileKept)

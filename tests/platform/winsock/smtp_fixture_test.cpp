@@ -1,7 +1,7 @@
 // A mail sent through the Winsock stand-in to the fixture's SMTP server on 127.0.0.1, then read
 // back from what the server stored: the command lines, the bytes on the wire, the message.
-#include "smtp_mailbox.h"
-#include "support.h"
+#include "support/smtp/smtp_mailbox.h"
+#include "support/smtp/wstest.h"
 
 #include "winsock/winsock.h"
 

@@ -1,7 +1,7 @@
 // The smtp fixture's start and stop on a folder of their own: a fresh start replaces a server left
 // by an interrupted run, a stop ends it, and a stale facts file never survives.
-#include "smtp_mailbox.h"
-#include "support.h"
+#include "support/smtp/smtp_mailbox.h"
+#include "support/smtp/wstest.h"
 
 #include "winsock/winsock.h"
 

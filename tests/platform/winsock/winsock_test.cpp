@@ -1,5 +1,5 @@
 // The Winsock stand-in against peers on 127.0.0.1: states, events, refusals, data both ways.
-#include "support.h"
+#include "support/smtp/wstest.h"
 
 #include "winsock/winsock.h"
 

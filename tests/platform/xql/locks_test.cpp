@@ -1,5 +1,5 @@
 // Two programs on one folder: record locks, conflicting writes, transactions, killed programs.
-#include "peer.h"
+#include "support/xql/peer.h"
 #include "xqltest.h"
 
 #include <QFile>

@@ -1,0 +1,201 @@
+// Dictionary changes as one unit across FILE.DDF and the data files, and the repair at login.
+#include "xql/change.h"
+
+#include "xql/dictionary.h"
+#include "xql/status.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <cstdlib>
+#include <cstring>
+#include <unistd.h>
+
+namespace xql {
+namespace {
+
+const QString kJournalSuffix = QStringLiteral("-journal");
+
+QString changeFilePath(const Session& s)
+{
+    return QDir(s.folder()).filePath(kChangeFile);
+}
+
+QStringList listedLocations(const QString& path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    QStringList out;
+    for (const QByteArray& line : f.readAll().split('\n')) {
+        const QString location = QString::fromUtf8(line).trimmed();
+        if (!location.isEmpty())
+            out << location;
+    }
+    return out;
+}
+
+// Written whole or not at all (a new file renamed over the old), so that a kill never leaves
+// half a location, which could name some other file.
+bool writeList(const QString& path, const QStringList& locations)
+{
+    QSaveFile out(path);
+    const QByteArray text = (locations.join('\n') + '\n').toUtf8();
+    return out.open(QIODevice::WriteOnly) && out.write(text) == text.size() && out.commit();
+}
+
+// Each location's file, and its journal, goes unless a table of the dictionary uses it.
+void settleFiles(Session& s, const QStringList& locations)
+{
+    for (const QString& location : locations) {
+        if (!validLocation(location) || locationInUse(s.db(), location))
+            continue;
+        s.detachLocation(location);
+        const QString path = QDir(s.folder()).filePath(location);
+        QFile::remove(path);
+        QFile::remove(path + kJournalSuffix);
+    }
+}
+
+// Settles what a change cut short listed; called by whoever has just taken the free lock, so
+// that change's program is dead.
+void settleLeftovers(Session& s)
+{
+    const QString path = changeFilePath(s);
+    if (!QFileInfo::exists(path))
+        return;
+    settleFiles(s, listedLocations(path));
+    writeIndexNames(s.db(), s.folder());
+    QFile::remove(path);
+}
+
+// Lets SQLite roll back the hot journal of a dead program's transaction (which it would do
+// only when the file is next read, perhaps after the file was replaced under its name), then
+// removes the journal when no live transaction owns it.
+void resolveJournal(const QString& dbPath)
+{
+    const QString journal = dbPath + kJournalSuffix;
+    if (!QFileInfo::exists(dbPath)) {
+        QFile::remove(journal);   // its file is gone: there is nothing to roll back
+        return;
+    }
+    int rc = 0;
+    DbHandle db = openDb(dbPath, false, rc);
+    if (!db)
+        return;
+    sqlite3_busy_timeout(db.get(), 0);   // a live writer keeps its journal
+    if (execSql(db.get(), QStringLiteral("SELECT COUNT(*) FROM sqlite_master")) != SQLITE_OK
+        || execSql(db.get(), QStringLiteral("BEGIN IMMEDIATE")) != SQLITE_OK)
+        return;
+    QFile::remove(journal);   // not hot, and nobody else can be writing: a leftover
+    execSql(db.get(), QStringLiteral("ROLLBACK"));
+}
+
+} // namespace
+
+Change::Change(Session& session) : session_(session)
+{
+    if (!session_.locks().holdsChanges()) {
+        status_ = session_.locks().lockChanges();
+        if (status_ != kOk)
+            return;
+        settleLeftovers(session_);
+    }
+    savepoint_.emplace(session_.db(), "dict");
+    if (!savepoint_->ok())
+        status_ = statusOf(sqlite3_errcode(session_.db()));
+}
+
+Change::~Change()
+{
+    if (savepoint_)
+        savepoint_->undo();   // nothing once committed
+    if (!session_.inTransaction())
+        finishChange(session_);
+}
+
+int16_t Change::record(const QString& location)
+{
+    QStringList& listed = session_.changedFiles();
+    if (!listed.contains(location))
+        listed << location;
+    if (!writeList(changeFilePath(session_), listed))
+        return kEngineFailure;
+    crashPoint("intent");
+    return kOk;
+}
+
+int16_t Change::createFile(const QString& location)
+{
+    const QString path = QDir(session_.folder()).filePath(location);
+    if (QFileInfo::exists(path))
+        return kFileExists;
+    const int16_t st = record(location);
+    if (st != kOk)
+        return st;
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
+        // Made meanwhile by someone else: not the change's to remove.
+        session_.changedFiles().removeOne(location);
+        writeList(changeFilePath(session_), session_.changedFiles());
+        return QFileInfo::exists(path) ? kFileExists : kEngineFailure;
+    }
+    file.close();
+    crashPoint("file");
+    return kOk;
+}
+
+int16_t Change::removeFile(const QString& location)
+{
+    return record(location);
+}
+
+int16_t Change::commit()
+{
+    if (status_ != kOk)
+        return status_;
+    crashPoint("built");
+    const int rc = savepoint_->commit();
+    Session::dictionaryChanged();
+    if (rc != SQLITE_OK)
+        return statusOf(rc);
+    return session_.inTransaction() ? kOk : finishChange(session_);
+}
+
+int16_t finishChange(Session& session)
+{
+    if (session.inTransaction() || !session.locks().holdsChanges())
+        return kOk;
+    crashPoint("committed");
+    settleFiles(session, session.changedFiles());
+    crashPoint("settled");
+    const int16_t st = writeIndexNames(session.db(), session.folder());
+    crashPoint("named");
+    QFile::remove(changeFilePath(session));
+    session.changedFiles().clear();
+    Session::dictionaryChanged();
+    session.locks().unlockChanges();
+    return st;
+}
+
+void repairFolder(Session& session)
+{
+    if (session.inTransaction() || !session.locks().tryLockChanges())
+        return;   // a live change settles its own files
+    const QDir dir(session.folder());
+    for (const QString& journal : dir.entryList({QStringLiteral("*") + kJournalSuffix}, QDir::Files | QDir::CaseSensitive))
+        resolveJournal(dir.filePath(journal.chopped(kJournalSuffix.size())));
+    settleLeftovers(session);
+    writeIndexNames(session.db(), session.folder());
+    session.locks().unlockChanges();
+}
+
+void crashPoint(const char* step)
+{
+    const char* at = std::getenv("VORA_XQL_CRASH_AT");
+    if (at && std::strcmp(at, step) == 0)
+        _exit(70);
+}
+
+} // namespace xql

@@ -1,0 +1,60 @@
+// RAII over libzip's archive handle and a file descriptor. An Archive that is not
+// committed is discarded when it goes, so that nothing of a failed or cancelled change
+// reaches the file: libzip writes changes to a temporary file and renames it over the
+// archive only in commit().
+#pragma once
+
+#include <QString>
+
+#include <zip.h>
+
+namespace zipctl {
+
+class Archive {
+public:
+    // Opens (flags of zip_open); check ok(), else libzipError() says why.
+    Archive(const QString& path, int flags);
+    ~Archive();
+    Archive(const Archive&) = delete;
+    Archive& operator=(const Archive&) = delete;
+
+    bool ok() const { return za_ != nullptr; }
+    zip_t* get() const { return za_; }
+    int libzipError() const { return error_; }
+
+    // Writes the changes (temporary file and rename); false with libzipError() on failure,
+    // the archive then being left as it was.
+    bool commit();
+
+private:
+    zip_t* za_ = nullptr;
+    int error_ = ZIP_ER_OK;
+};
+
+// An open file descriptor, closed when it goes.
+class Fd {
+public:
+    explicit Fd(int fd = -1) : fd_(fd) {}
+    ~Fd();
+    Fd(const Fd&) = delete;
+    Fd& operator=(const Fd&) = delete;
+    Fd(Fd&& other) noexcept : fd_(other.fd_) { other.fd_ = -1; }
+    Fd& operator=(Fd&& other) noexcept
+    {
+        if (this != &other) {
+            close();
+            fd_ = other.fd_;
+            other.fd_ = -1;
+        }
+        return *this;
+    }
+    int get() const { return fd_; }
+    bool ok() const { return fd_ >= 0; }
+    // Closes now; false when close() failed (a write that did not reach the disk).
+    bool close();
+
+private:
+    int fd_;
+};
+
+} // namespace zipctl

@@ -1,0 +1,118 @@
+// The demo FTP site's keys that scripts/run writes to VORA.INI: the demo runs only while the
+// keys are empty or its own, and writing touches those keys alone.
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QTemporaryDir>
+
+namespace {
+
+QByteArray demoEnv(int port)
+{
+    return "FTP_HOST=127.0.0.1\nFTP_PORT=" + QByteArray::number(port) + "\nFTP_USER=vora\nFTP_PASSWORD=demo-secret\n";
+}
+
+class DemoSettings : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(dir_.isValid());
+        put("state/password", "demo-secret\n");
+    }
+    // Runs check or write; its exit status, the output in output_.
+    int run(const QString& action)
+    {
+        QProcess p;
+        QStringList args{QStringLiteral(VORA_SOURCE_DIR "/scripts/fixtures/demo_settings.py"), action, "--settings",
+                         settings(), "--state", dir_.filePath("state")};
+        if (action == "write")
+            args << "--env" << dir_.filePath("ftp.env");
+        p.start("/usr/bin/python3", args);
+        if (!p.waitForFinished(60000))
+            return -1;
+        output_ = p.readAllStandardOutput().trimmed();
+        return p.exitCode();
+    }
+    QString settings() const { return dir_.filePath("VORA.INI"); }
+    void put(const QString& name, const QByteArray& text)
+    {
+        QDir().mkpath(QFileInfo(dir_.filePath(name)).path());
+        QFile f(dir_.filePath(name));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(text);
+    }
+    QByteArray read(const QString& name) const
+    {
+        QFile f(dir_.filePath(name));
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
+
+    QTemporaryDir dir_;
+    QByteArray output_;
+};
+
+} // namespace
+
+TEST_F(DemoSettings, RunsOnlyWhileTheKeysAreEmptyOrTheDemos)
+{
+    struct Case { const char* ini; const char* rememberedPort; int status; const char* output; };
+    const Case cases[] = {
+        {nullptr, nullptr, 0, "0"},                                    // first start: no file
+        {"[REGLAGES]\nCheminTrace=/tmp/t\n", nullptr, 0, "0"},          // other keys only
+        {"[REGLAGES]\nSiteFTPDefaut=127.0.0.1\nPortServeurFTP=40001\n", "40001", 0, "40001"},
+        // A local server of the user's own, on its own port.
+        {"[REGLAGES]\nSiteFTPDefaut=127.0.0.1\nPortServeurFTP=2121\n", "40001", 1, "PortServeurFTP"},
+        {"[REGLAGES]\nSiteFTPDefaut=ftp.exemple.com\n", nullptr, 1, "SiteFTPDefaut"},
+        {"[reglages]\nidentifiantsusage.majlog.usager=moi\n", nullptr, 1, "IdentifiantsUsage.MAJLOG.Usager"},
+        // Values an earlier demo wrote, before its port was remembered: its login tells.
+        {"[REGLAGES]\nSiteFTPDefaut=127.0.0.1\nPortServeurFTP=39999\nIdentifiantsUsage.MAJLOG.Usager=vora\n"
+         "IdentifiantsUsage.MAJLOG.MotDePasse=demo-secret\n",
+         nullptr, 0, "39999"},
+    };
+    for (const Case& c : cases) {
+        QFile::remove(settings());
+        QFile::remove(dir_.filePath("state/port"));
+        if (c.ini)
+            put("VORA.INI", c.ini);
+        if (c.rememberedPort)
+            put("state/port", c.rememberedPort);
+        EXPECT_EQ(run("check"), c.status) << (c.ini ? c.ini : "no file");
+        EXPECT_EQ(output_.toStdString(), c.output) << (c.ini ? c.ini : "no file");
+    }
+}
+
+TEST_F(DemoSettings, WritesItsKeysAloneAndKeepsTheRestOfTheFile)
+{
+    const QByteArray before = "; my settings\n[AUTRE]\nx=1\n\n[REGLAGES]\nCheminTrace=/tmp/t\nPortServeurFTP=\n\n[FIN]\ny=2\n";
+    put("VORA.INI", before);
+    put("ftp.env", demoEnv(40001));
+    ASSERT_EQ(run("write"), 0);
+    EXPECT_EQ(read("VORA.INI").toStdString(),
+              "; my settings\n[AUTRE]\nx=1\n\n[REGLAGES]\nCheminTrace=/tmp/t\nPortServeurFTP=40001\n"
+              "SiteFTPDefaut=127.0.0.1\nIdentifiantsUsage.MAJLOG.Usager=vora\n"
+              "IdentifiantsUsage.MAJLOG.MotDePasse=demo-secret\n\n[FIN]\ny=2\n");
+    // It holds a password.
+    EXPECT_EQ(QFile::permissions(settings()) & (QFile::ReadGroup | QFile::ReadOther), QFile::Permissions());
+    // The next start finds the demo's own values and its port.
+    ASSERT_EQ(run("check"), 0);
+    EXPECT_EQ(output_.toStdString(), "40001");
+
+    // A port the user sets survives: nothing is written.
+    const QByteArray mine = "[REGLAGES]\nSiteFTPDefaut=127.0.0.1\nPortServeurFTP=2121\n";
+    put("VORA.INI", mine);
+    EXPECT_EQ(run("write"), 1);
+    EXPECT_EQ(read("VORA.INI"), mine);
+}
+
+TEST_F(DemoSettings, MakesTheFileOnTheFirstStart)
+{
+    put("ftp.env", demoEnv(40002));
+    ASSERT_EQ(run("write"), 0);
+    EXPECT_EQ(read("VORA.INI").toStdString(),
+              "[REGLAGES]\nSiteFTPDefaut=127.0.0.1\nPortServeurFTP=40002\nIdentifiantsUsage.MAJLOG.Usager=vora\n"
+              "IdentifiantsUsage.MAJLOG.MotDePasse=demo-secret\n");
+    EXPECT_EQ(read("state/port").trimmed(), "40002");
+}

@@ -1,0 +1,222 @@
+// The unzip control: the test action on sound and damaged archives, extraction with its
+// selection and folder settings, the overwrite answers, passwords of both methods, and the
+// entries it refuses to write.
+#include "support/zip/archives.h"
+#include "runtime/msgbox.h"
+#include "zipctl/errors.h"
+#include "zipctl/unzip.h"
+
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+using namespace zipctl;
+using namespace ziptest;
+
+namespace {
+
+class UnzipControlTest : public ::testing::Test {
+protected:
+    QTemporaryDir dir;
+    rt::ScriptedMsgBox boxes;
+    UnzipControl unzip;
+    QStringList items;
+
+    void SetUp() override
+    {
+        unzip.setMinorStatusFlag(true);
+        unzip.setMajorStatusFlag(true);
+        unzip.setMessageCallbackFlag(true);
+        unzip.setRecurseFlag(true);
+        unzip.MinorStatus = [this](QString& t, int32_t&, bool&) {
+            if (items.isEmpty() || items.last() != t)
+                items.append(t);
+        };
+    }
+
+    QString path(const char* relative) const { return dir.filePath(QString::fromUtf8(relative)); }
+
+    int16_t run(int16_t action, const char* archive, const char* destination = "dest")
+    {
+        unzip.setZIPFile(path(archive));
+        unzip.setDestination(path(destination));
+        unzip.setActionDZ(action);
+        return unzip.ErrorCode();
+    }
+
+    void sample()
+    {
+        ASSERT_TRUE(makeArchive(path("a.zip"), {{"one.txt", "1"}, {"sub/", ""}, {"sub/two.txt", "22"}, {"three.dat", "333"}}));
+    }
+};
+
+TEST_F(UnzipControlTest, TheTestActionTellsSoundEmptyMissingAndDamagedArchives)
+{
+    sample();
+    EXPECT_EQ(run(UnzipControl::ActionTest, "a.zip"), UE_OK);
+    EXPECT_EQ(run(UnzipControl::ActionTest, "missing.zip"), UE_NOZIP);
+    const QByteArray good = readFile(path("a.zip"));
+    ASSERT_TRUE(writeFile(path("cut.zip"), good.left(good.size() - 30)));
+    EXPECT_EQ(run(UnzipControl::ActionTest, "cut.zip"), UE_BADERR);
+    ASSERT_TRUE(writeFile(path("text.zip"), "not an archive"));
+    EXPECT_EQ(run(UnzipControl::ActionTest, "text.zip"), UE_BADERR);
+    // End of central directory alone: an archive with no entry.
+    ASSERT_TRUE(writeFile(path("empty.zip"), QByteArray("PK\x05\x06", 4) + QByteArray(18, '\0')));
+    EXPECT_EQ(run(UnzipControl::ActionTest, "empty.zip"), UE_EMPTY);
+    EXPECT_TRUE(boxes.calls().isEmpty());
+    EXPECT_TRUE(items.isEmpty());
+}
+
+TEST_F(UnzipControlTest, ExtractsTheSelectionWithOrWithoutFolders)
+{
+    sample();
+    unzip.setFilespec(QStringLiteral("*.txt"));
+    ASSERT_EQ(run(UnzipControl::ActionExtract, "a.zip"), UE_OK);
+    EXPECT_EQ(tree(path("dest")), (QStringList{"one.txt", "sub", "sub/two.txt"}));
+    EXPECT_EQ(items, (QStringList{"Extracting: one.txt", "Extracting: sub/two.txt"}));
+
+    unzip.setFilespec(QString());
+    unzip.setNoDirectoryNamesFlag(true);
+    ASSERT_EQ(run(UnzipControl::ActionExtract, "a.zip", "flat"), UE_OK);
+    EXPECT_EQ(tree(path("flat")), (QStringList{"one.txt", "three.dat", "two.txt"}));
+    EXPECT_EQ(readFile(path("flat/two.txt")), QByteArray("22"));
+
+    unzip.setFilespec(QStringLiteral("*.none"));
+    EXPECT_EQ(run(UnzipControl::ActionExtract, "a.zip", "none"), UE_FIND);
+    ASSERT_EQ(boxes.calls().size(), 1);
+    EXPECT_EQ(boxes.calls().at(0).title, QStringLiteral("Unzip"));
+}
+
+TEST_F(UnzipControlTest, DamagedDataLeavesNoFileAndTheOtherEntriesComeOut)
+{
+    const QByteArray text = QByteArray("a line of text that compresses\n").repeated(400);
+    ASSERT_TRUE(makeArchive(path("d.zip"), {{"bad.txt", text}, {"good.txt", "fine"}}));
+    QByteArray bytes = readFile(path("d.zip"));
+    bytes[60] = char(bytes[60] ^ 0x55); // inside bad.txt's compressed data
+    ASSERT_TRUE(writeFile(path("d.zip"), bytes));
+    EXPECT_EQ(run(UnzipControl::ActionTest, "d.zip"), UE_OK);
+    QList<int16_t> codeAtEachReport;
+    unzip.MinorStatus = [&](QString&, int32_t&, bool&) { codeAtEachReport.append(unzip.ErrorCode()); };
+    EXPECT_EQ(run(UnzipControl::ActionExtract, "d.zip"), UE_ERR);
+    EXPECT_EQ(tree(path("dest")), (QStringList{"good.txt"}));
+    ASSERT_FALSE(codeAtEachReport.isEmpty());
+    EXPECT_EQ(codeAtEachReport.first(), UE_OK);
+    EXPECT_EQ(codeAtEachReport.last(), UE_ERR);
+    ASSERT_EQ(boxes.calls().size(), 1);
+    EXPECT_TRUE(boxes.calls().at(0).prompt.contains(QStringLiteral("bad.txt")));
+}
+
+// The answer to the overwrite question and what each leaves in the destination.
+struct OverwriteCase {
+    int32_t answer;
+    int questions;
+    QByteArray one, three;
+    int16_t error;
+};
+
+class UnzipOverwrite : public UnzipControlTest, public ::testing::WithParamInterface<OverwriteCase> {};
+
+TEST_P(UnzipOverwrite, EachAnswerDoesWhatItSays)
+{
+    sample();
+    ASSERT_TRUE(writeFile(path("dest/one.txt"), "old1"));
+    ASSERT_TRUE(writeFile(path("dest/three.dat"), "old3"));
+    int questions = 0;
+    unzip.Message = [&](int32_t& id, int32_t& type, int32_t&, int32_t&, QString& sz1, QString&, int32_t& rc) {
+        ASSERT_EQ(id, msgQuestion);
+        EXPECT_EQ(type, 51);
+        EXPECT_TRUE(sz1.startsWith(QStringLiteral("one.txt ")) || sz1.startsWith(QStringLiteral("three.dat ")));
+        ++questions;
+        rc = GetParam().answer;
+    };
+    EXPECT_EQ(run(UnzipControl::ActionExtract, "a.zip"), GetParam().error);
+    EXPECT_EQ(questions, GetParam().questions);
+    EXPECT_EQ(readFile(path("dest/one.txt")), GetParam().one);
+    EXPECT_EQ(readFile(path("dest/three.dat")), GetParam().three);
+    EXPECT_EQ(QFile::exists(path("dest/sub/two.txt")), GetParam().error == UE_OK);
+    EXPECT_TRUE(boxes.calls().isEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Answers, UnzipOverwrite,
+                         ::testing::Values(OverwriteCase{UnzipControl::AnswerYes, 2, "1", "333", UE_OK},
+                                           OverwriteCase{UnzipControl::AnswerYesToAll, 1, "1", "333", UE_OK},
+                                           OverwriteCase{UnzipControl::AnswerNo, 2, "old1", "old3", UE_OK},
+                                           OverwriteCase{UnzipControl::AnswerCancel, 1, "old1", "old3", UE_CANCEL}));
+
+TEST_F(UnzipControlTest, OverwriteFlagReplacesAndAQuietControlKeeps)
+{
+    sample();
+    ASSERT_TRUE(writeFile(path("dest/one.txt"), "old1"));
+    unzip.setQuietFlag(true);
+    EXPECT_EQ(run(UnzipControl::ActionExtract, "a.zip"), UE_OK);
+    EXPECT_EQ(readFile(path("dest/one.txt")), QByteArray("old1"));
+    unzip.setOverwriteFlag(true);
+    EXPECT_EQ(run(UnzipControl::ActionExtract, "a.zip"), UE_OK);
+    EXPECT_EQ(readFile(path("dest/one.txt")), QByteArray("1"));
+    EXPECT_TRUE(boxes.calls().isEmpty());
+}
+
+TEST_F(UnzipControlTest, OpensTraditionalAndAesEntriesWithTheirPassword)
+{
+    ASSERT_TRUE(makeArchive(path("p.zip"), {{"pk.txt", "pkware", false, ZIP_EM_TRAD_PKWARE, "secret"},
+                                            {"aes.txt", "aes", false, ZIP_EM_AES_256, "secret"}}));
+    unzip.setDecryptFlag(true);
+    unzip.setDecryptCode(QStringLiteral("secret"));
+    ASSERT_EQ(run(UnzipControl::ActionExtract, "p.zip"), UE_OK);
+    EXPECT_EQ(readFile(path("dest/pk.txt")), QByteArray("pkware"));
+    EXPECT_EQ(readFile(path("dest/aes.txt")), QByteArray("aes"));
+
+    unzip.setQuietFlag(true);
+    unzip.setDecryptCode(QStringLiteral("wrong"));
+    EXPECT_EQ(run(UnzipControl::ActionExtract, "p.zip", "wrong"), UE_BADPWD);
+    EXPECT_TRUE(tree(path("wrong")).isEmpty());
+    unzip.setDecryptFlag(false);
+    EXPECT_EQ(run(UnzipControl::ActionExtract, "p.zip", "none"), UE_BADPWD);
+}
+
+TEST_F(UnzipControlTest, RefusesEntriesThatLeaveTheDestinationAndExtractsTheRest)
+{
+    ASSERT_TRUE(makeArchive(path("evil.zip"), {{"../x", "up"},
+                                               {"a/../../y", "up2"},
+                                               {QFile::encodeName(path("abs.txt")), "absolute"},
+                                               {"link", QFile::encodeName(dir.path()), true},
+                                               {"link/z", "through"},
+                                               {"good.txt", "ok"}}));
+    EXPECT_EQ(run(UnzipControl::ActionExtract, "evil.zip", "box/dest"), UE_WARN);
+    EXPECT_EQ(tree(path("box")), (QStringList{"dest", "dest/good.txt", "dest/link", "dest/link/z"}));
+    EXPECT_TRUE(QFileInfo(path("box/dest/link")).isDir()); // "link/z" made a folder, not a link
+    EXPECT_FALSE(QFileInfo(path("box/dest/link")).isSymLink());
+    EXPECT_FALSE(QFile::exists(path("x")));
+    EXPECT_FALSE(QFile::exists(path("box/y")));
+    EXPECT_FALSE(QFile::exists(path("abs.txt")));
+    EXPECT_FALSE(QFile::exists(path("z")));
+    ASSERT_EQ(boxes.calls().size(), 4);
+    EXPECT_TRUE(boxes.calls().at(0).prompt.endsWith(QStringLiteral("../x")));
+    EXPECT_TRUE(boxes.calls().at(3).prompt.contains(QStringLiteral("symbolic link")));
+}
+
+TEST_F(UnzipControlTest, AFolderLinkAlreadyInTheDestinationIsNotFollowedOut)
+{
+    ASSERT_TRUE(QDir().mkpath(path("outside")));
+    ASSERT_TRUE(QDir().mkpath(path("dest")));
+    ASSERT_EQ(::symlink(QFile::encodeName(path("outside")).constData(), QFile::encodeName(path("dest/out")).constData()), 0);
+    ASSERT_EQ(::symlink(QFile::encodeName(path("outside/f.txt")).constData(), QFile::encodeName(path("dest/f.txt")).constData()), 0);
+    ASSERT_TRUE(makeArchive(path("l.zip"), {{"out/y.txt", "y"}, {"f.txt", "replaced"}}));
+    unzip.setOverwriteFlag(true);
+    EXPECT_EQ(run(UnzipControl::ActionExtract, "l.zip"), UE_WARN);
+    EXPECT_TRUE(tree(path("outside")).isEmpty());
+    // The link at the file's place is replaced, not written through.
+    EXPECT_FALSE(QFileInfo(path("dest/f.txt")).isSymLink());
+    EXPECT_EQ(readFile(path("dest/f.txt")), QByteArray("replaced"));
+}
+
+TEST_F(UnzipControlTest, ACancelStopsAtOnceAndLeavesNoHalfFile)
+{
+    ASSERT_TRUE(makeArchive(path("big.zip"), {{"big.bin", QByteArray(4 * 1024 * 1024, 'q')}, {"after.txt", "x"}}));
+    unzip.MajorStatus = [](QString&, int32_t& p, bool& cancel) { cancel = p >= 10; };
+    EXPECT_EQ(run(UnzipControl::ActionExtract, "big.zip"), UE_CANCEL);
+    EXPECT_TRUE(tree(path("dest")).isEmpty());
+    EXPECT_TRUE(boxes.calls().isEmpty());
+}
+
+} // namespace

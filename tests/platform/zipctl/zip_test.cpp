@@ -1,0 +1,239 @@
+// The zip control: what an item list adds under each folder setting, replacing entries,
+// deleting entries, encryption, its failures, and cancels that leave the archive as it was.
+#include "support/zip/archives.h"
+#include "runtime/msgbox.h"
+#include "zipctl/errors.h"
+#include "zipctl/unzip.h"
+#include "zipctl/zip.h"
+
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+using namespace zipctl;
+using namespace ziptest;
+
+namespace {
+
+const QChar NUL(0);
+
+class ZipControlTest : public ::testing::Test {
+protected:
+    QTemporaryDir dir;
+    rt::ScriptedMsgBox boxes;
+    ZipControl zip;
+    QStringList minorTexts;
+    int majors = 0;
+
+    void SetUp() override
+    {
+        ASSERT_TRUE(writeFile(path("src/a.txt"), QByteArray(5000, 'a')));
+        ASSERT_TRUE(writeFile(path("src/b.dat"), "bbb"));
+        ASSERT_TRUE(writeFile(path("src/sub/c.txt"), "ccc"));
+        ASSERT_TRUE(writeFile(path("src/.cache"), "hidden"));
+        zip.setMajorStatusFlag(true);
+        zip.setMinorStatusFlag(true);
+        zip.setMessageCallbackFlag(true);
+        zip.MinorStatus = [this](QString& t, int32_t&, bool&) {
+            if (minorTexts.isEmpty() || minorTexts.last() != t)
+                minorTexts.append(t);
+        };
+        zip.MajorStatus = [this](QString&, int32_t&, bool&) { ++majors; };
+    }
+
+    QString path(const QString& relative) const { return dir.filePath(relative); }
+    QString path(const char* relative) const { return dir.filePath(QString::fromUtf8(relative)); }
+
+    int16_t add(const QString& items, bool recurse, bool names, const QString& archive = QString())
+    {
+        zip.setZIPFile(archive.isEmpty() ? path("out.zip") : archive);
+        zip.setItemList(items);
+        zip.setRecurseFlag(recurse);
+        zip.setNoDirectoryNamesFlag(!names);
+        zip.setActionDZ(ZipControl::ActionAdd);
+        return zip.ErrorCode();
+    }
+};
+
+struct AddCase {
+    const char* items;
+    bool recurse;
+    bool names;
+    QStringList entries;
+};
+
+class ZipItems : public ZipControlTest, public ::testing::WithParamInterface<AddCase> {};
+
+TEST_P(ZipItems, AddsWhatTheItemListNames)
+{
+    const AddCase& c = GetParam();
+    QString items = QString::fromUtf8(c.items);
+    items.replace(QStringLiteral("%"), dir.path());
+    items.replace(u'|', NUL);
+    ASSERT_EQ(add(items, c.recurse, c.names), ZE_OK);
+    EXPECT_EQ(entryNames(path("out.zip")), c.entries);
+    EXPECT_TRUE(boxes.calls().isEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Lists, ZipItems,
+    ::testing::Values(AddCase{"%/src/*.*", false, false, {"a.txt", "b.dat"}},
+                      AddCase{"  %/src/*.TXT  ", true, false, {"a.txt", "c.txt"}},
+                      AddCase{"%/src/*.*", true, true, {"a.txt", "b.dat", "sub/", "sub/c.txt"}},
+                      AddCase{"%/src", true, true, {"a.txt", "b.dat", "sub/", "sub/c.txt"}},
+                      AddCase{"%/src/a.txt|%/src/sub/c.txt|", false, false, {"a.txt", "c.txt"}},
+                      AddCase{"%/src/.cache", false, false, {".cache"}}));
+
+TEST_F(ZipControlTest, StreamsContentsThatExtractTheSameAndReportsEachItem)
+{
+    ASSERT_EQ(add(path("src/*.*"), true, true), ZE_OK);
+    EXPECT_EQ(minorTexts, (QStringList{"a.txt", "b.dat", "sub/c.txt"}));
+    EXPECT_GT(majors, 0);
+    UnzipControl unzip;
+    unzip.setZIPFile(path("out.zip"));
+    unzip.setDestination(path("dest"));
+    unzip.setActionDZ(UnzipControl::ActionExtract);
+    ASSERT_EQ(unzip.ErrorCode(), UE_OK);
+    EXPECT_EQ(readFile(path("dest/a.txt")), QByteArray(5000, 'a'));
+    EXPECT_EQ(readFile(path("dest/sub/c.txt")), QByteArray("ccc"));
+    EXPECT_EQ(QFileInfo(path("dest/a.txt")).lastModified().toSecsSinceEpoch() / 2,
+              QFileInfo(path("src/a.txt")).lastModified().toSecsSinceEpoch() / 2);
+}
+
+TEST_F(ZipControlTest, AnArchiveInTheZippedFolderLeavesItselfOut)
+{
+    ASSERT_EQ(add(path("src/*.*"), false, false, path("src/self.zip")), ZE_OK);
+    ASSERT_EQ(add(path("src/*.*"), false, false, path("src/self.zip")), ZE_OK);
+    EXPECT_EQ(entryNames(path("src/self.zip")), (QStringList{"a.txt", "b.dat"}));
+}
+
+TEST_F(ZipControlTest, AddingToAnArchiveKeepsItsEntriesAndReplacesSameNames)
+{
+    ASSERT_EQ(add(path("src/a.txt"), false, false), ZE_OK);
+    ASSERT_TRUE(writeFile(path("src/a.txt"), "new"));
+    ASSERT_EQ(add(path("src/b.dat"), false, false), ZE_OK);
+    ASSERT_EQ(add(path("src/a.txt"), false, false), ZE_OK);
+    EXPECT_EQ(entryNames(path("out.zip")), (QStringList{"a.txt", "b.dat"}));
+    UnzipControl unzip;
+    unzip.setZIPFile(path("out.zip"));
+    unzip.setDestination(path("dest"));
+    unzip.setActionDZ(UnzipControl::ActionExtract);
+    EXPECT_EQ(readFile(path("dest/a.txt")), QByteArray("new"));
+}
+
+// Which event cancels: the n-th major or minor event, counted from 1; 0 the last minor one.
+struct CancelCase {
+    bool major;
+    int at;
+};
+
+class ZipCancel : public ZipControlTest, public ::testing::WithParamInterface<CancelCase> {};
+
+TEST_P(ZipCancel, ACancelFromAnEventLeavesTheArchiveByteForByte)
+{
+    ASSERT_EQ(add(path("src/b.dat"), false, false), ZE_OK);
+    const QByteArray before = readFile(path("out.zip"));
+    ASSERT_TRUE(writeFile(path("big.bin"), QByteArray(3 * 1024 * 1024, 'x')));
+    int count = 0, total = 0;
+    StatusEvent counter = [&](QString&, int32_t&, bool&) { ++total; };
+    (GetParam().major ? zip.MajorStatus : zip.MinorStatus) = counter;
+    ASSERT_EQ(add(path("src/*.*") + NUL + path("big.bin"), true, true), ZE_OK);
+    ASSERT_GT(total, 2);
+    ASSERT_TRUE(QFile::remove(path("out.zip")));
+    ASSERT_TRUE(writeFile(path("out.zip"), before));
+
+    const int at = GetParam().at == 0 ? total : GetParam().at;
+    StatusEvent cancelling = [&](QString&, int32_t&, bool& cancel) { cancel = ++count == at; };
+    (GetParam().major ? zip.MajorStatus : zip.MinorStatus) = cancelling;
+    EXPECT_EQ(add(path("src/*.*") + NUL + path("big.bin"), true, true), ZE_ABORT);
+    EXPECT_EQ(count, at);
+    EXPECT_EQ(readFile(path("out.zip")), before);
+    EXPECT_TRUE(boxes.calls().isEmpty());
+    // A new archive is not made at all.
+    (GetParam().major ? zip.MajorStatus : zip.MinorStatus) = [](QString&, int32_t&, bool& cancel) { cancel = true; };
+    EXPECT_EQ(add(path("src/*.*"), false, false, path("new.zip")), ZE_ABORT);
+    EXPECT_FALSE(QFile::exists(path("new.zip")));
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 2); // no temporary file left
+}
+
+INSTANTIATE_TEST_SUITE_P(Events, ZipCancel,
+                         ::testing::Values(CancelCase{true, 1}, CancelCase{false, 1}, CancelCase{false, 3},
+                                           CancelCase{false, 0}, CancelCase{true, 0}));
+
+TEST_F(ZipControlTest, DeletesTheEntriesThatMatchAndNothingElse)
+{
+    ASSERT_EQ(add(path("src/*.*"), true, true), ZE_OK);
+    zip.setItemList(QStringLiteral(" *.TXT "));
+    zip.setRecurseFlag(false);
+    zip.setActionDZ(ZipControl::ActionDelete);
+    ASSERT_EQ(zip.ErrorCode(), ZE_OK);
+    EXPECT_EQ(entryNames(path("out.zip")), (QStringList{"b.dat", "sub/", "sub/c.txt"}));
+    zip.setItemList(QStringLiteral("sub/*"));
+    zip.setActionDZ(ZipControl::ActionDelete);
+    EXPECT_EQ(entryNames(path("out.zip")), (QStringList{"b.dat"}));
+
+    const QByteArray before = readFile(path("out.zip"));
+    zip.setItemList(QStringLiteral("absent.txt"));
+    zip.setActionDZ(ZipControl::ActionDelete);
+    EXPECT_EQ(zip.ErrorCode(), ZE_NONE);
+    ASSERT_EQ(boxes.calls().size(), 1);
+    EXPECT_TRUE(boxes.calls().at(0).prompt.contains(QStringLiteral("absent.txt")));
+
+    zip.MinorStatus = [](QString&, int32_t&, bool& cancel) { cancel = true; };
+    zip.setItemList(QStringLiteral("*.*"));
+    zip.setActionDZ(ZipControl::ActionDelete);
+    EXPECT_EQ(zip.ErrorCode(), ZE_ABORT);
+    EXPECT_EQ(readFile(path("out.zip")), before);
+
+    zip.setZIPFile(path("none.zip"));
+    zip.setActionDZ(ZipControl::ActionDelete);
+    EXPECT_EQ(zip.ErrorCode(), ZE_NAME);
+}
+
+TEST_F(ZipControlTest, EncryptsWithTheTraditionalMethodAndTheCodeOpensIt)
+{
+    zip.setEncryptFlag(true);
+    zip.setEncryptCode(QStringLiteral("clé-5"));
+    ASSERT_EQ(add(path("src/*.*"), false, false), ZE_OK);
+    EXPECT_EQ(encryptionOf(path("out.zip"), QStringLiteral("a.txt")), ZIP_EM_TRAD_PKWARE);
+    // The code goes as Windows-1252 bytes, as the original wrote it.
+    int error = 0;
+    zip_t* za = zip_open(QFile::encodeName(path("out.zip")).constData(), ZIP_RDONLY, &error);
+    ASSERT_NE(za, nullptr);
+    zip_file_t* f = zip_fopen_encrypted(za, "b.dat", 0, "cl\xe9-5");
+    ASSERT_NE(f, nullptr);
+    char buffer[8] = {};
+    EXPECT_EQ(zip_fread(f, buffer, sizeof buffer), 3);
+    zip_fclose(f);
+    zip_discard(za);
+    EXPECT_EQ(QByteArray(buffer), QByteArray("bbb"));
+
+    zip.setEncryptCode(QString());
+    EXPECT_EQ(add(path("src/*.*"), false, false, path("other.zip")), ZE_PARMS);
+    EXPECT_FALSE(QFile::exists(path("other.zip")));
+}
+
+TEST_F(ZipControlTest, FailuresAreToldUnlessQuiet)
+{
+    EXPECT_EQ(add(path("src/*.none"), false, false), ZE_NONE);
+    EXPECT_EQ(add(path("src/*.*"), false, false, path("missing/out.zip")), ZE_CREAT);
+    ASSERT_TRUE(writeFile(path("bad.zip"), "PK\x03\x04 this is no archive at all"));
+    EXPECT_EQ(add(path("src/*.*"), false, false, path("bad.zip")), ZE_FORM);
+    ASSERT_EQ(boxes.calls().size(), 3);
+    EXPECT_EQ(boxes.calls().at(0).title, QStringLiteral("Zip"));
+
+    // The message event may rewrite the text and answer; rc 0 shows nothing.
+    QList<int32_t> codes;
+    zip.Message = [&](int32_t& id, int32_t&, int32_t& p1, int32_t&, QString&, QString&, int32_t& rc) {
+        EXPECT_EQ(id, msgError);
+        codes.append(p1);
+        rc = 0;
+    };
+    EXPECT_EQ(add(path("src/*.none"), false, false), ZE_NONE);
+    EXPECT_EQ(codes, (QList<int32_t>{ZE_NONE}));
+    zip.setQuietFlag(true);
+    EXPECT_EQ(add(path("src/*.none"), false, false), ZE_NONE);
+    EXPECT_EQ(codes.size(), 1);
+    EXPECT_EQ(boxes.calls().size(), 3);
+}
+
+} // namespace

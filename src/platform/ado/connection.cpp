@@ -353,8 +353,11 @@ int32_t Connection::Execute(const QString& text, int32_t* recordsAffected, int32
     pg::Result r = write(dialect::guardRowLocks(st.sql).toUtf8(), {}, nullptr);
     if (!r)
         return lastError_.Number;
+    const int affected = QByteArray(PQcmdTuples(r.get())).toInt();
+    if (affected > 0)
+        noteWrite();
     if (recordsAffected)
-        *recordsAffected = QByteArray(PQcmdTuples(r.get())).toInt();
+        *recordsAffected = affected;
     return 0;
 }
 
@@ -401,8 +404,10 @@ int32_t Connection::endTransaction(bool commit)
     inTransaction_ = false;
     // A commit of a failed transaction is answered ROLLBACK: it did not commit.
     const bool rolledBack = !commit || QByteArray(PQcmdStatus(r.get())) == "ROLLBACK" || !pg::ok(r.get());
-    if (rolledBack)
+    if (rolledBack) {
+        noteWrite();
         notifyRollback(transactionSerial_);
+    }
     if (!pg::ok(r.get()))
         return failServer(r.get(), nullptr);
     if (commit && rolledBack)
@@ -419,6 +424,7 @@ int32_t Connection::endNested(bool commit)
     if (!commit) {
         pg::Result undo(PQexec(conn_.get(), "ROLLBACK TO SAVEPOINT vora_transaction"));
         pg::Result release(PQexec(conn_.get(), "RELEASE SAVEPOINT vora_transaction"));
+        noteWrite();
         notifyRollback(transactionSerial_);
         if (!pg::ok(undo.get())) {
             const int32_t rc = failServer(undo.get(), nullptr);
@@ -432,6 +438,7 @@ int32_t Connection::endNested(bool commit)
     pg::Result r(PQexec(conn_.get(), "COMMIT"));
     if (pg::ok(release.get()) && pg::ok(r.get()) && QByteArray(PQcmdStatus(r.get())) != "ROLLBACK")
         return 0;
+    noteWrite();
     notifyRollback(transactionSerial_);
     notifyRollback(heldSerial_);
     if (!pg::ok(release.get()))

@@ -112,6 +112,10 @@ public:
     // Counts transactions started, so a recordset knows whether its cursor was declared in the
     // one that is open.
     uint64_t transactionSerial() const { return transactionSerial_; }
+    // Counts the changes of rows this session made (statements, recordset writes, rollbacks),
+    // so that a recordset knows its snapshot may be out of date.
+    uint64_t writeCount() const { return writeCount_; }
+    void noteWrite() { ++writeCount_; }
     void attach(Recordset* rs);
     void detach(Recordset* rs);
     // Sends a statement whose result the recordset collects later (the next block of a forward
@@ -138,6 +142,7 @@ private:
     bool nested_ = false;   // the caller's transaction is a savepoint of the held one
     uint64_t heldSerial_ = 0;
     uint64_t transactionSerial_ = 0;
+    uint64_t writeCount_ = 0;
     uint64_t cursorCounter_ = 0;
     Errors errors_;
     Error lastError_;

@@ -267,6 +267,9 @@ int16_t writeRecord(Session& session, const TableInfo& t, const QByteArray& reco
     sqlite3_reset(s);
     if (rc != SQLITE_DONE)
         return statusOf(rc);
+    // The record went away since it was read: nothing was written.
+    if (rowid >= 0 && sqlite3_changes(session.db()) == 0)
+        return kNoCurrentRecord;
     Session::wrote();
     return kOk;
 }

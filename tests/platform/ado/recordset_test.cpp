@@ -377,10 +377,8 @@ TEST_F(RecordsetTest, RecordsetOpenAcrossARolledBackThenCommittedTransaction)
     ASSERT_EQ(conn.BeginTrans(), 0);
     exec(QStringLiteral("DELETE FROM T WHERE K > 5"));
     ASSERT_EQ(conn.CommitTrans(), 0);
-    ASSERT_EQ(rs.MoveLast(), 0);
-    EXPECT_EQ(key(rs), 10);
-    ASSERT_EQ(rs.MoveFirst(), 0);
-    EXPECT_EQ(key(rs), 1);
+    ASSERT_EQ(rs.MoveNext(), 0) << rs.lastError().Description.toStdString();
+    EXPECT_EQ(key(rs), 3);
 }
 
 TEST_F(RecordsetTest, CursorThatCannotBeDeclaredAgainIsAnUnexpectedFailure)

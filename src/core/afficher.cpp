@@ -8,16 +8,17 @@
 #include "core/conversions.h"
 #include "core/disposition.h"
 #include "core/fichiers.h"
+#include "core/fin.h"
 #include "core/initform.h"
 #include "core/profils.h"
 #include "core/reglages.h"
 #include "core/systeme.h"
 #include "core/textes.h"
 #include "database/bases.h"
-#include "database/fin.h"
 #include "database/valeurs.h"
 #include "runtime/clock.h"
 #include "runtime/form.h"
+#include "runtime/reset.h"
 #include "runtime/system.h"
 #include "winapi/codepage.h"
 
@@ -271,5 +272,9 @@ void LIB_FrmTerminer(rt::Form& form)
         LIB_SauverCtrlIni(form, controle);
     form.unload();
 }
+
+namespace {
+[[maybe_unused]] const bool remis = rt::registerReset([] { xLIB_ReinitialiserFermeture(); });
+} // namespace
 
 } // namespace vora

@@ -18,6 +18,7 @@
 #include "runtime/app.h"
 #include "runtime/form.h"
 #include "runtime/menu.h"
+#include "runtime/reset.h"
 
 #include <QStringList>
 #include <array>
@@ -229,5 +230,9 @@ QString xLIB_CourrielSupport()
         LIB_Message(QStringLiteral("xLIB_CourrielSupport = Null"), -2);
     return adresse;
 }
+
+namespace {
+[[maybe_unused]] const bool remis = rt::registerReset([] { xLIB_ViderPileAide(); });
+} // namespace
 
 } // namespace vora

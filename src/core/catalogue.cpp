@@ -4,12 +4,13 @@
 
 #include "core/contexte.h"
 #include "core/fichiers.h"
+#include "core/fin.h"
 #include "core/lecteurcatalogue.h"
 #include "core/message.h"
 #include "core/reglages.h"
 #include "core/systeme.h"
 #include "core/textes.h"
-#include "database/fin.h"
+#include "runtime/reset.h"
 #include "winapi/paths.h"
 #include "winapi/vbvalues.h"
 
@@ -333,5 +334,9 @@ QString xLIB_CheminEnregistrementsDev(const QString& base)
     const QString nom = LIB_ExtraireChemin(winapi::toUnixSeparators(base), false) + QStringLiteral(".ENT");
     return dossier.isEmpty() ? nom : LIB_AjouterBarre(dossier) + nom;
 }
+
+namespace {
+[[maybe_unused]] const bool remis = rt::registerReset([] { xLIB_ViderCatalogues(); });
+} // namespace
 
 } // namespace vora

@@ -1,6 +1,8 @@
 // The one process-wide library context.
 #include "core/contexte.h"
 
+#include "runtime/reset.h"
+
 #include <memory>
 
 namespace vora {
@@ -23,5 +25,9 @@ void reinitialiserContexte()
 {
     instance() = std::make_unique<ContexteLibrairie>();
 }
+
+namespace {
+[[maybe_unused]] const bool remis = rt::registerReset([] { reinitialiserContexte(); });
+} // namespace
 
 } // namespace vora

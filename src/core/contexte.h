@@ -43,6 +43,7 @@ struct ContexteLibrairie {
     QString PrefixeIni;
     QString CheminBD;
     QString RepertoireImpression;
+    QString RepertoireImages;
     QString RepertoireRapports;
     QString CibleAide;
     QString FichierErreursSQL;

@@ -3,10 +3,10 @@
 
 #include "core/combos.h"
 #include "core/contexte.h"
+#include "core/fin.h"
 #include "core/masques.h"
 #include "core/message.h"
 #include "core/textes.h"
-#include "database/fin.h"
 #include "runtime/checks.h"
 #include "runtime/form.h"
 #include "runtime/label.h"

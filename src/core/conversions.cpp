@@ -1,9 +1,9 @@
 // Conversions between loosely typed values and the library's canonical forms.
 #include "core/conversions.h"
 
+#include "core/fin.h"
 #include "core/message.h"
 #include "core/textes.h"
-#include "database/fin.h"
 #include "winapi/vberror.h"
 #include "winapi/vbvalues.h"
 

@@ -2,7 +2,7 @@
 #include "core/dates.h"
 
 #include "core/conversions.h"
-#include "core/horloge.h"
+#include "runtime/clock.h"
 #include "winapi/vberror.h"
 #include "winapi/vbvalues.h"
 
@@ -38,12 +38,12 @@ QDateTime commeDate(const QVariant& valeur, bool& ok)
 
 QString LIB_DateJour()
 {
-    return winapi::formatDateTime(maintenant(), QStringLiteral("yyyymmdd"));
+    return winapi::formatDateTime(rt::Now(), QStringLiteral("yyyymmdd"));
 }
 
 QString LIB_HeureJour(int16_t aleatoire)
 {
-    QString t = winapi::formatDateTime(maintenant(), QStringLiteral("hhmmss"));
+    QString t = winapi::formatDateTime(rt::Now(), QStringLiteral("hhmmss"));
     if (aleatoire != 0)
         t += QString::number(LIB_Aleatoire(0, 99)).rightJustified(2, u'0');
     return t;

@@ -10,7 +10,7 @@
 #include "core/dates.h"
 #include "core/erreurssql.h"
 #include "core/fichiers.h"
-#include "core/horloge.h"
+#include "core/fin.h"
 #include "core/machine.h"
 #include "core/masques.h"
 #include "core/message.h"
@@ -18,8 +18,8 @@
 #include "core/reglages.h"
 #include "core/souris.h"
 #include "core/textes.h"
-#include "database/fin.h"
 #include "runtime/app.h"
+#include "runtime/clock.h"
 #include "winapi/machine.h"
 #include "winapi/paths.h"
 #include "winapi/vberror.h"
@@ -229,7 +229,7 @@ void LIB_Initialise(const QString& cheminDev, const QString& baseLibrairie, cons
     lireRegionaux();
     deduireMasques();
 
-    const QDate aujourdhui = maintenant().date();
+    const QDate aujourdhui = rt::Now().date();
     c.AnneeJour = QString::number(aujourdhui.year()).rightJustified(4, u'0');
     c.MoisJour = QString::number(aujourdhui.month()).rightJustified(2, u'0');
     c.JourJour = QString::number(aujourdhui.day()).rightJustified(2, u'0');

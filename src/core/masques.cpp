@@ -13,13 +13,14 @@
 #include "core/controles.h"
 #include "core/conversions.h"
 #include "core/dates.h"
+#include "core/fin.h"
 #include "core/message.h"
 #include "core/textes.h"
-#include "database/fin.h"
 #include "runtime/form.h"
 #include "runtime/label.h"
 #include "runtime/listcontrols.h"
 #include "runtime/maskedbox.h"
+#include "runtime/reset.h"
 #include "runtime/textbox.h"
 #include "winapi/vbformat.h"
 #include "winapi/vbvalues.h"
@@ -471,5 +472,9 @@ bool xLIB_ValiderNombre(const QString& texte, const rt::Control* controle)
             return false;
     return true;
 }
+
+namespace {
+[[maybe_unused]] const bool remis = rt::registerReset([] { registre() = Registre{}; });
+} // namespace
 
 } // namespace vora

@@ -3,11 +3,11 @@
 
 #include "core/catalogue.h"
 #include "core/contexte.h"
+#include "core/fin.h"
 #include "core/souris.h"
-#include "winapi/paths.h"
-#include "database/fin.h"
 #include "runtime/control.h"
 #include "runtime/msgbox.h"
+#include "winapi/paths.h"
 #include "winapi/vberror.h"
 
 #include <QFile>

@@ -2,11 +2,12 @@
 #include "core/panflood.h"
 
 #include "core/conversions.h"
+#include "core/fin.h"
 #include "core/message.h"
-#include "database/fin.h"
 #include "runtime/control.h"
 #include "runtime/label.h"
 #include "runtime/progressbar.h"
+#include "runtime/reset.h"
 #include "runtime/threed.h"
 
 namespace vora {
@@ -71,5 +72,9 @@ void xLIB_ReinitialiserPanFlood()
 {
     avertissementMontre() = false;
 }
+
+namespace {
+[[maybe_unused]] const bool remis = rt::registerReset([] { avertissementMontre() = false; });
+} // namespace
 
 } // namespace vora

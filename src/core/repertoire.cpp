@@ -4,6 +4,7 @@
 #include "core/dates.h"
 #include "core/fichiers.h"
 #include "core/systeme.h"
+#include "runtime/reset.h"
 #include "winapi/paths.h"
 #include "winapi/vbfiles.h"
 
@@ -79,5 +80,9 @@ bool LIB_Dir(QString& motif, EntreeRepertoire& entree, bool sauter, int32_t filt
             return true;
     }
 }
+
+namespace {
+[[maybe_unused]] const bool remis = rt::registerReset([] { dossierCourant().clear(); });
+} // namespace
 
 } // namespace vora

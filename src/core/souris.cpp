@@ -3,6 +3,7 @@
 
 #include "core/message.h"
 
+#include "runtime/reset.h"
 #include "runtime/screen.h"
 
 #include <array>
@@ -64,5 +65,9 @@ int16_t xLIB_ProfondeurSouris()
 {
     return pile().profondeur;
 }
+
+namespace {
+[[maybe_unused]] const bool remis = rt::registerReset([] { xLIB_ViderPileSouris(); });
+} // namespace
 
 } // namespace vora

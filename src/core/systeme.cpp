@@ -4,8 +4,9 @@
 #include "core/catalogue.h"
 #include "core/contexte.h"
 #include "core/fichiers.h"
-#include "core/horloge.h"
 #include "core/message.h"
+#include "runtime/clock.h"
+#include "runtime/reset.h"
 #include "winapi/paths.h"
 #include "winapi/vberror.h"
 
@@ -55,12 +56,6 @@ OuvreurBureau& ouvreur()
 {
     static OuvreurBureau o;
     return o;
-}
-
-// Seconds since midnight on the library's clock.
-float heureDuJour()
-{
-    return static_cast<float>(maintenant().time().msecsSinceStartOfDay()) / 1000.0f;
 }
 
 float& dernierPassage()
@@ -169,7 +164,7 @@ int32_t LIB_CopierFichier(const QString& source, const QString& cible, bool affi
 
 void LIB_DoEvents()
 {
-    const float instant = heureDuJour();
+    const float instant = rt::TimerSeconds();
     float& dernier = dernierPassage();
     if (instant - dernier > 1.0f || instant < dernier) {
         dernier = instant;
@@ -179,9 +174,9 @@ void LIB_DoEvents()
 
 void LIB_Attendre(float secondes)
 {
-    const float debut = heureDuJour();
+    const float debut = rt::TimerSeconds();
     for (;;) {
-        const float t = heureDuJour();
+        const float t = rt::TimerSeconds();
         if (t - debut >= secondes || t < debut)
             return;
         QCoreApplication::processEvents();
@@ -192,5 +187,9 @@ void xLIB_ReinitialiserDoEvents()
 {
     dernierPassage() = 0;
 }
+
+namespace {
+[[maybe_unused]] const bool remis = rt::registerReset([] { xLIB_ReinitialiserDoEvents(); });
+} // namespace
 
 } // namespace vora

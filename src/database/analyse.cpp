@@ -4,9 +4,9 @@
 #include "database/analyse.h"
 
 #include "core/contexte.h"
+#include "core/fin.h"
 #include "core/message.h"
 #include "core/textes.h"
-#include "database/fin.h"
 
 #include <QStringList>
 #include <utility>

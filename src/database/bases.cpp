@@ -1,10 +1,11 @@
 // Opening, selecting and closing databases.
 #include "database/bases.h"
 
-#include "core/contexte.h"
 #include "core/catalogue.h"
+#include "core/contexte.h"
 #include "core/conversions.h"
 #include "core/fichiers.h"
+#include "core/fin.h"
 #include "core/frmsplash.h"
 #include "core/message.h"
 #include "core/profils.h"
@@ -12,7 +13,6 @@
 #include "core/textes.h"
 #include "database/donnees.h"
 #include "database/erreurs.h"
-#include "database/fin.h"
 #include "database/journal.h"
 #include "database/lecture.h"
 #include "database/pervasive.h"

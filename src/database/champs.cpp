@@ -3,12 +3,12 @@
 
 #include "core/contexte.h"
 #include "core/conversions.h"
+#include "core/fin.h"
 #include "core/message.h"
 #include "core/textes.h"
 #include "database/apiado.h"
 #include "database/donnees.h"
 #include "database/erreurs.h"
-#include "database/fin.h"
 #include "database/valeurspervasive.h"
 #include "winapi/vberror.h"
 #include "winapi/vbvalues.h"

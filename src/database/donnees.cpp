@@ -1,8 +1,11 @@
 // The data layer's tables and their bounds.
 #include "database/donnees.h"
 
+#include "core/fin.h"
 #include "core/message.h"
 #include "core/textes.h"
+#include "database/fermeture.h"
+#include "runtime/reset.h"
 #include "winapi/vberror.h"
 
 namespace vora {
@@ -16,6 +19,10 @@ std::unique_ptr<DonneesBD>& etat()
     static std::unique_ptr<DonneesBD> d = std::make_unique<DonneesBD>();
     return d;
 }
+
+// The program's end closes the data layer; core knows it only through this hook. Every part
+// of the layer uses these tables, so this file is in any program that can open a database.
+[[maybe_unused]] const bool finInscrite = (xLIB_InscrireFin(xLIB_FermerDonnees), true);
 
 void verifierBorne(int valeur, int dernier)
 {
@@ -146,5 +153,9 @@ BDTemporaire::~BDTemporaire()
 {
     donnees().BDCourante = ancienne_;
 }
+
+namespace {
+[[maybe_unused]] const bool remis = rt::registerReset([] { reinitialiserDonnees(); });
+} // namespace
 
 } // namespace vora

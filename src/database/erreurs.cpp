@@ -2,11 +2,11 @@
 #include "database/erreurs.h"
 
 #include "core/contexte.h"
+#include "core/fin.h"
 #include "core/message.h"
 #include "core/souris.h"
 #include "core/textes.h"
 #include "database/donnees.h"
-#include "database/fin.h"
 #include "database/journal.h"
 #include "database/statuts.h"
 #include "runtime/end.h"

@@ -1,31 +1,18 @@
-// The program's end.
-#include "database/fin.h"
+// The data layer at the program's end.
+#include "database/fermeture.h"
 
 #include "core/contexte.h"
 #include "database/bases.h"
 #include "database/donnees.h"
 #include "database/pervasive.h"
 #include "database/trace.h"
-#include "runtime/end.h"
 
 #include <QStringList>
 
 namespace vora {
-namespace {
 
-bool& finEnCours()
+void xLIB_FermerDonnees()
 {
-    static bool enCours = false;
-    return enCours;
-}
-
-} // namespace
-
-void LIB_Fin()
-{
-    if (finEnCours())
-        return;
-    finEnCours() = true;
     if (ctx().BDOuverte) {
         // Names first: each closing moves the later databases down.
         const DonneesBD& d = donnees();
@@ -40,12 +27,6 @@ void LIB_Fin()
         int16_t sansFichier = 0;
         LIB_InfoDebug(false, sansFichier);
     }
-    rt::End(0);
-}
-
-void xLIB_ReinitialiserFin()
-{
-    finEnCours() = false;
 }
 
 } // namespace vora

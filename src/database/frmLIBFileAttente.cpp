@@ -14,9 +14,9 @@
 #include "database/parametres.h"
 #include "database/requetes.h"
 #include "database/valeurs.h"
+#include "runtime/clock.h"
 #include "runtime/controls.h"
 
-#include <QElapsedTimer>
 
 namespace vora {
 namespace {
@@ -27,24 +27,6 @@ constexpr int32_t kDelai = 30;
 constexpr int32_t kDelaiProlonge = 600;
 constexpr int kLignesListe = 9;
 constexpr int32_t kHorsEcran = -4000;
-
-HorlogeFileAttente horlogeSysteme()
-{
-    return [] {
-        static QElapsedTimer depart = [] {
-            QElapsedTimer t;
-            t.start();
-            return t;
-        }();
-        return depart.elapsed();
-    };
-}
-
-HorlogeFileAttente& horloge()
-{
-    static HorlogeFileAttente h = horlogeSysteme();
-    return h;
-}
 
 QString champ(int16_t req, const char* nom)
 {
@@ -74,13 +56,6 @@ int16_t verrouillable(const QString& texteSQL, const ParametresSQL& parametres)
 }
 
 } // namespace
-
-HorlogeFileAttente xLIB_InstallerHorlogeFileAttente(HorlogeFileAttente nouvelle)
-{
-    HorlogeFileAttente ancienne = std::move(horloge());
-    horloge() = nouvelle ? std::move(nouvelle) : horlogeSysteme();
-    return ancienne;
-}
 
 frmLIBFileAttente::frmLIBFileAttente() : rt::Form(QStringLiteral("frmLIBFileAttente"))
 {
@@ -161,7 +136,7 @@ bool frmLIBFileAttente::verifierTete()
     const int32_t tache = nombre(LIB_Champ(req_, QStringLiteral("TACHE")));
     if (station == nombre(c.NoStation) && tache == nombre(c.NoTache))
         return true;
-    const int64_t maintenant = horloge()();
+    const int64_t maintenant = rt::ElapsedMs();
     if (station != teteStation_ || tache != teteTache_) {
         teteStation_ = station;
         teteTache_ = tache;
@@ -223,7 +198,7 @@ void frmLIBFileAttente::tmrUsager_Timer()
         if (premiere) {
             QString texte = personne(req_);
             if (detection_)
-                texte += QStringLiteral("   ") + QString::number(LIB_CLng((horloge()() - teteDepuis_) / 1000.0))
+                texte += QStringLiteral("   ") + QString::number(LIB_CLng((rt::ElapsedMs() - teteDepuis_) / 1000.0))
                          + QStringLiteral(" sec.");
             lblUsagerActif->setCaption(texte);
             premiere = false;

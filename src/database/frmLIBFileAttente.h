@@ -64,9 +64,4 @@ private:
     int32_t delai_ = 30;
 };
 
-// The monotonic clock of the watchdog, in milliseconds (only differences count). Tests
-// install their own; nullptr restores the system's. Returns the previous one.
-using HorlogeFileAttente = std::function<int64_t()>;
-HorlogeFileAttente xLIB_InstallerHorlogeFileAttente(HorlogeFileAttente horloge);
-
 } // namespace vora

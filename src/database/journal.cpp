@@ -4,8 +4,8 @@
 #include "core/contexte.h"
 #include "core/dates.h"
 #include "core/fichiers.h"
-#include "core/horloge.h"
 #include "database/donnees.h"
+#include "runtime/clock.h"
 #include "winapi/codepage.h"
 
 #include <QCoreApplication>
@@ -37,7 +37,7 @@ bool ajouter(const QString& chemin, const QByteArray& ligne)
 QString ligneJournal(const QString& texte)
 {
     const ContexteLibrairie& c = ctx();
-    const QTime maintenant_ = maintenant().time();
+    const QTime maintenant_ = rt::Now().time();
     QString ligne = maintenant_.toString(QStringLiteral("hh")) + QString(c.SeparateurHeure).left(1)
                     + maintenant_.toString(QStringLiteral("mm"));
     if (!c.CodeUsager.isEmpty()) {

@@ -34,12 +34,6 @@ constexpr int16_t kDeverrouillageSansVerrou = 821;
 constexpr int kEssaisJournalises = 5;
 constexpr int kEssaisInstruction = 20;
 
-AttenteEssai& attenteEssai()
-{
-    static AttenteEssai a = [] { rt::Sleep(kAttenteEssaiMs); };
-    return a;
-}
-
 bool enUsage(int16_t statut)
 {
     return statut == kEnUsage1 || statut == kEnUsage2;
@@ -135,7 +129,7 @@ int16_t deplacer(int16_t noRequete, int16_t operation, int16_t typeLock)
         ++essais;
         if (!enUsage(statut) || essais > d.NbEssai)
             break;
-        attenteEssai()();
+        rt::Sleep(kAttenteEssaiMs);
     }
     if (normal)
         xLIB_ModeOuverture(false);
@@ -204,13 +198,6 @@ int16_t executerServeur(const Requete& req, const QString& texteSQL, bool affich
 }
 
 } // namespace
-
-AttenteEssai xLIB_InstallerAttenteEssai(AttenteEssai attente)
-{
-    AttenteEssai ancienne = std::move(attenteEssai());
-    attenteEssai() = attente ? std::move(attente) : AttenteEssai([] { rt::Sleep(kAttenteEssaiMs); });
-    return ancienne;
-}
 
 int16_t LIB_LireSQL(int16_t noRequete, int16_t operation, int16_t typeLock, bool afficherErreur)
 {

@@ -28,7 +28,8 @@ constexpr int16_t SQL_NOLOCK = 0;
 constexpr int16_t SQL_LOCK = 1024;
 constexpr int16_t SQL_MLOCK = 4096;
 
-// Wait between two tries of a busy row, in milliseconds.
+// Wait between two tries of a busy row, in milliseconds (rt::Sleep: a test's clock makes it
+// pass at once).
 constexpr int32_t kAttenteEssaiMs = 100;
 
 // Reads with the operation (plus the lock value on the embedded engine). 0 a record read,
@@ -41,9 +42,5 @@ int16_t LIB_LireSQL(int16_t noRequete, int16_t operation, int16_t typeLock = SQL
 // its status (1) comes back. `fin`: a reported failure ends the program. `reessayer`: retry
 // a refused UPDATE or DELETE, 20 tries in all.
 int16_t LIB_ExecSQL(const QString& texteSQL, bool afficherErreur, bool fin, bool reessayer);
-
-// The wait between two tries of a busy row (tests replace it); returns the previous one.
-using AttenteEssai = std::function<void()>;
-AttenteEssai xLIB_InstallerAttenteEssai(AttenteEssai attente);
 
 } // namespace vora

@@ -3,9 +3,9 @@
 #include "database/valeurs.h"
 
 #include "core/contexte.h"
-#include "core/horloge.h"
 #include "core/reglages.h"
 #include "database/donnees.h"
+#include "runtime/clock.h"
 #include "winapi/codepage.h"
 #include "winapi/paths.h"
 
@@ -77,7 +77,7 @@ void LIB_InfoDebug(bool actif, int16_t& ouvrirFichier)
             return;
         }
         ecrireLigne(*f, QString());
-        ecrireLigne(*f, QLocale().toString(maintenant().date(), QLocale::LongFormat));
+        ecrireLigne(*f, QLocale().toString(rt::Now().date(), QLocale::LongFormat));
         ecrireLigne(*f, QStringLiteral("******************( LIB_InfoDebug -Début) ******************"));
         d.FichierTrace = std::move(f);
         return;

@@ -1,9 +1,9 @@
 // Field type names and mappings, column definitions, SQL date and time literals.
 #include "database/typeschamp.h"
 
+#include "core/fin.h"
 #include "core/message.h"
 #include "database/donnees.h"
-#include "database/fin.h"
 
 #include <QHash>
 #include <iterator>

@@ -3,12 +3,12 @@
 
 #include "core/contexte.h"
 #include "core/conversions.h"
+#include "core/fin.h"
 #include "core/masques.h"
 #include "core/message.h"
 #include "core/textes.h"
 #include "database/donnees.h"
 #include "database/erreurs.h"
-#include "database/fin.h"
 #include "database/typeschamp.h"
 #include "database/valeurs.h"
 #include "winapi/codepage.h"

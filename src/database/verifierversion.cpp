@@ -4,9 +4,9 @@
 #include "core/catalogue.h"
 #include "core/contexte.h"
 #include "core/conversions.h"
+#include "core/fin.h"
 #include "core/message.h"
 #include "core/textes.h"
-#include "database/fin.h"
 
 namespace vora {
 namespace {

@@ -5,7 +5,7 @@
 #include "core/conversions.h"
 #include "core/message.h"
 #include "core/textes.h"
-#include "network/chronoreseau.h"
+#include "runtime/clock.h"
 #include "runtime/msgbox.h"
 
 namespace vora {
@@ -41,7 +41,7 @@ bool clsSocket::Initialise(winsock::Winsock& ctrlSocket, bool pAfficherMessageEr
 
 bool clsSocket::expire(int64_t debut) const
 {
-    return chronoReseau().millisecondes() - debut > int64_t(delai_) * 1000;
+    return rt::ElapsedMs() - debut > int64_t(delai_) * 1000;
 }
 
 bool clsSocket::Connect(const QString& HostName, int32_t HostPort, bool* Annuler, int16_t SocketTimeOut,
@@ -58,7 +58,7 @@ bool clsSocket::Connect(const QString& HostName, int32_t HostPort, bool* Annuler
     controle_->setRemotePort(HostPort);
 
     operation_ = Connexion;
-    const int64_t debut = chronoReseau().millisecondes();
+    const int64_t debut = rt::ElapsedMs();
     if (!controle_->Connect().ok()) {
         // The control refuses at once (not closed, bad port): the connect has failed.
         operation_ = Echec;
@@ -66,7 +66,7 @@ bool clsSocket::Connect(const QString& HostName, int32_t HostPort, bool* Annuler
     }
     bool expiree = false;
     while (!annule(Annuler) && operation_ == Connexion && !expiree) {
-        chronoReseau().attendre(passeConnexionMs);
+        rt::WaitEvents(passeConnexionMs);
         expiree = operation_ == Connexion && expire(debut);
     }
     const bool resultat = controle_ && controle_->State() == winsock::sckConnected;
@@ -107,7 +107,7 @@ bool clsSocket::Send(const QString& Data, bool& Annuler)
     if (!controle_)
         return false;
     operation_ = Envoi;
-    const int64_t debut = chronoReseau().millisecondes();
+    const int64_t debut = rt::ElapsedMs();
     const winsock::Status statut = controle_->SendData(Data);
     if (statut.number == winsock::sckWrongProtocol) {
         controle_->Close();
@@ -119,7 +119,7 @@ bool clsSocket::Send(const QString& Data, bool& Annuler)
     }
     bool expiree = false;
     while (!Annuler && operation_ == Envoi && !expiree) {
-        chronoReseau().passe();
+        rt::PassEvents();
         expiree = operation_ == Envoi && expire(debut);
     }
     if (expiree)

@@ -3,8 +3,8 @@
 // active mode. The control's events reach the object through its host form, which calls the
 // event routines (relierSocket wires them); the class raises no events of its own.
 //
-// Waits poll with events running and measure time on the network clock (chronoreseau.h),
-// which is monotonic: a wait that crosses midnight lasts its full time-out.
+// Waits poll with events running and measure time on the run time's monotonic clock
+// (rt::ElapsedMs): a wait that crosses midnight lasts its full time-out.
 // Messages: a connect time-out shows library text 2164 (kind 6) when asked; a send time-out
 // always shows it (kind 14, warning icon); errors of the control show the "WINSOCK" boxes of
 // ErrorEvent when the messages flag is on.

@@ -6,11 +6,10 @@
 #include "core/catalogue.h"
 #include "core/contexte.h"
 #include "core/disposition.h"
-#include "core/horloge.h"
 #include "core/initform.h"
 #include "core/message.h"
-#include "network/chronoreseau.h"
 #include "network/textesmtp.h"
+#include "runtime/clock.h"
 #include "runtime/form.h"
 #include "runtime/label.h"
 #include "runtime/pictures.h"
@@ -141,7 +140,7 @@ void FrmEnvoirCourrielParWinSock::activer()
 
     commandeExpediteur_ = QStringLiteral("mail from: ") + adresseExpediteur_ + crlf;
     commandeDestinataire_ = QStringLiteral("rcpt to: ") + adresseDestinataire_ + crlf;
-    enteteDate_ = QStringLiteral("Date: ") + dateCourriel(maintenant()) + crlf;
+    enteteDate_ = QStringLiteral("Date: ") + dateCourriel(rt::Now()) + crlf;
     enteteDe_ = QStringLiteral("From: \"") + nomExpediteur_ + QStringLiteral("\" <") + adresseExpediteur_ + u'>' + crlf;
     enteteA_ = QStringLiteral("To: ") + adresseDestinataire_ + crlf;
     enteteSujet_ = QStringLiteral("Subject: ") + sujet_ + crlf;
@@ -200,13 +199,12 @@ bool FrmEnvoirCourrielParWinSock::xAttendreReponse(const QString& code)
 {
     // The reply is judged once it has come whole (every line of a multi-line reply); a
     // reply with another code is not the awaited one, and the wait runs to its time-out.
-    ChronoReseau& chrono = chronoReseau();
-    const int64_t debut = chrono.millisecondes();
+    const int64_t debut = rt::ElapsedMs();
     bool expiree = false;
     QString recu;
     while (!expiree && !(reponseSmtpComplete(socket_->Data(), recu) && recu == code)) {
-        const int64_t ecoule = chrono.millisecondes() - debut;
-        chrono.passe();
+        const int64_t ecoule = rt::ElapsedMs() - debut;
+        rt::PassEvents();
         if (ecoule > int64_t(delaiSecondes) * 1000) {
             LIB_Message(QStringLiteral("frmEnvoiCourriel : SMTP Service error"), -2);
             expiree = true;

@@ -5,11 +5,11 @@
 #include "core/catalogue.h"
 #include "core/contexte.h"
 #include "core/fichiers.h"
-#include "core/horloge.h"
 #include "core/message.h"
 #include "core/panflood.h"
 #include "core/repertoire.h"
 #include "network/listesftp.h"
+#include "runtime/clock.h"
 #include "runtime/controls.h"
 #include "runtime/system.h"
 
@@ -23,7 +23,7 @@ constexpr int32_t kMessageTitre = 14;
 
 double secondesDuJour()
 {
-    return maintenant().time().msecsSinceStartOfDay() / 1000.0;
+    return rt::Now().time().msecsSinceStartOfDay() / 1000.0;
 }
 
 // A number with `decimales` decimals, digits grouped by three, under the regional separators.

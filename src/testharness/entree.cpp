@@ -3,11 +3,11 @@
 
 #include "core/contexte.h"
 #include "core/fichiers.h"
+#include "core/fin.h"
 #include "core/frmsplash.h"
 #include "core/initialisation.h"
 #include "core/masques.h"
 #include "core/systeme.h"
-#include "database/fin.h"
 #include "network/frmtestFTP.h"
 #include "runtime/app.h"
 

@@ -4,6 +4,7 @@
 #include "core/frmLIBenvoyerImageDuBureau.h"
 #include "runtime/msgbox.h"
 #include "support/core/environnement.h"
+#include "support/runtime/horloge.h"
 
 #include <QDir>
 #include <QImageReader>
@@ -20,6 +21,7 @@ protected:
     QTemporaryDir temporaire; // the temporary folder of this test alone
     const QDateTime debut{QDate(2026, 12, 14), QTime(9, 5, 7)};
     int appelsHorloge = 0;
+    test::HorlogeScope horloge;
     // What the clock saw of the private folder while the capture waited.
     QString dossierVu, fichierVu;
     QFile::Permissions droitsVus;
@@ -32,7 +34,7 @@ protected:
         ctx().LangueUsager = s("FRA");
         // Each reading of the clock is half a second after the previous one, so that the
         // two-second wait ends at once; each also looks for the capture's private folder.
-        installerHorloge([this] {
+        horloge->regler([this] {
             regarderDossierPrive();
             return debut.addMSecs(500 * appelsHorloge++);
         });
@@ -66,7 +68,7 @@ protected:
 
 TEST_F(CaptureBureau, FileNameFromAPlainOrganisationCodeOnly)
 {
-    installerHorloge([this] { return debut; });
+    horloge->regler([this] { return debut; });
     struct Cas { const char* code; const char* defaut; const char* nom; };
     const Cas cas[] = {
         {"123456", "", "VORA_ImageDuBureau_123456_20261214_090507.JPG"},

@@ -1,6 +1,6 @@
 // Dates, times, rounding.
 #include "core/dates.h"
-#include "core/horloge.h"
+#include "support/runtime/horloge.h"
 
 #include <gtest/gtest.h>
 
@@ -65,13 +65,12 @@ TEST(DatesCanoniques, ConversionsBothWays)
 
 TEST(Horloge, TodayAndNowFromTheClock)
 {
-    installerHorloge([] { return QDateTime(QDate(2031, 7, 4), QTime(9, 5, 7)); });
+    const test::HorlogeScope horloge([] { return QDateTime(QDate(2031, 7, 4), QTime(9, 5, 7)); });
     EXPECT_EQ(LIB_DateJour(), s("20310704"));
     EXPECT_EQ(LIB_HeureJour(0), s("090507"));
     const QString avecHasard = LIB_HeureJour(1);
     ASSERT_EQ(avecHasard.size(), 8);
     EXPECT_TRUE(avecHasard.startsWith(s("090507")));
-    installerHorloge({});
 }
 
 TEST(Aleatoire, StaysInRange)

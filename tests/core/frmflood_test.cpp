@@ -1,11 +1,11 @@
 // The progress panel running a caller's job: its lines and layout, the percentages, the
 // remaining time, the cancel question; and LIB_PanFlood on a caller's panel or bar.
 #include "core/frmFlood.h"
-#include "core/horloge.h"
 #include "core/panflood.h"
 #include "runtime/controls.h"
 #include "runtime/system.h"
 #include "support/core/environnement.h"
+#include "support/runtime/horloge.h"
 
 #include <QTimer>
 #include <functional>
@@ -210,7 +210,7 @@ TEST_F(Panneau, Beyond105PercentWarnsOncePerPanelInDevelopmentModeOnly)
 TEST_F(Panneau, OnlyAChangedPercentageLetsEventsRun)
 {
     QDateTime heure(QDate(2026, 3, 2), QTime(10, 0));
-    installerHorloge([&heure] { return heure; });
+    const test::HorlogeScope horloge([&heure] { return heure; });
     xLIB_ReinitialiserDoEvents();
     frmFlood& f = charger(travail);
     f.InitFlood(s("A"), s("A"));

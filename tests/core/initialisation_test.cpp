@@ -8,6 +8,7 @@
 #include "core/masques.h"
 #include "runtime/app.h"
 #include "support/core/environnement.h"
+#include "support/runtime/horloge.h"
 
 #include <QDir>
 
@@ -20,6 +21,7 @@ QString s(const char* t) { return QString::fromUtf8(t); }
 class Initialisation : public EnvironnementLibrairie {
 protected:
     QTemporaryDir dossierApp;
+    test::HorlogeScope horloge;
 
     void SetUp() override
     {
@@ -28,7 +30,7 @@ protected:
         rt::App().setPath(dossierApp.path());
         rt::App().setTitle(s("VORA - Gestion des lots"));
         rt::App().helpFile.clear();
-        installerHorloge([] { return QDateTime(QDate(2026, 3, 9), QTime(14, 30, 5)); });
+        horloge->regler([] { return QDateTime(QDate(2026, 3, 9), QTime(14, 30, 5)); });
         // The library catalogue that every start-up here opens, and an application catalogue.
         const QString lib = dossierApp.filePath(s("Vuzuze50"));
         ecrire(lib + s(".FRA"), test::catalogueNumerote(s("L"), 10));

@@ -3,6 +3,7 @@
 #include "core/controles.h"
 #include "core/masques.h"
 #include "formulaire.h"
+#include "runtime/reset.h"
 
 #include <QRegularExpression>
 
@@ -73,6 +74,15 @@ TEST_F(Masques, PromptSettingsAreCheckedWithAWarning)
     EXPECT_EQ(boites.calls()[0].prompt, s("PromptInclude <> False ou PromptChar <> '  '"));
     EXPECT_TRUE(boites.calls()[0].title.contains(s("Erreur LIBUT110 : mskMal")));
     EXPECT_EQ(b->mask(), s("99-99-9999"));
+}
+
+TEST_F(Masques, TheProgramsResetEmptiesTheRegister)
+{
+    LIB_Masque(s("MSKTST"), s("##"));
+    ASSERT_EQ(LIB_Masque(s("MSKTST")).Masque, s("##"));
+    rt::resetAll();
+    EXPECT_EQ(LIB_Masque(s("MSKTST")), MasqueNomme{});
+    EXPECT_EQ(LIB_Masque(s("TELEPHONE")), MasqueNomme{}) << "as before the start-up registers the library's names";
 }
 
 TEST_F(Masques, NamedMasksRegisterWholeNames)

@@ -1,9 +1,9 @@
 // Operating-system services: paths, file copy, opening documents, starting programs and
 // letting events run.
 #include "core/contexte.h"
-#include "core/horloge.h"
 #include "core/systeme.h"
 #include "support/core/environnement.h"
+#include "support/runtime/horloge.h"
 #include "winapi/vberror.h"
 
 #include <QCoreApplication>
@@ -202,7 +202,7 @@ TEST_F(Systeme, ExecuterFailures)
 TEST_F(Systeme, DoEventsRunsAtMostOnceASecond)
 {
     QTime heure;
-    installerHorloge([&] { return QDateTime(QDate(2026, 3, 9), heure); });
+    const test::HorlogeScope horloge([&] { return QDateTime(QDate(2026, 3, 9), heure); });
     struct Etape { QTime heure; bool passe; };
     const Etape etapes[] = {
         {QTime(10, 0, 0), true},         // the first pass runs
@@ -226,7 +226,7 @@ TEST_F(Systeme, AttendreLetsEventsRunUntilTheTimeHasPassed)
 {
     QTime heure(10, 0, 0);
     int lectures = 0;
-    installerHorloge([&] {
+    const test::HorlogeScope horloge([&] {
         ++lectures;
         heure = heure.addMSecs(100);   // every reading of the clock is 0.1 second later
         return QDateTime(QDate(2026, 3, 9), heure);

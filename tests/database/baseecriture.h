@@ -4,7 +4,7 @@
 #pragma once
 
 #include "core/contexte.h"
-#include "database/fin.h"
+#include "core/fin.h"
 #include "database/lecture.h"
 #include "database/valeurs.h"
 #include "support/database/moteur.h"

@@ -4,8 +4,8 @@
 // database's read-only session and start-up screen at opening.
 #include "baseecriture.h"
 #include "core/frmsplash.h"
-#include "core/horloge.h"
 #include "runtime/controls.h"
+#include "support/runtime/horloge.h"
 #include "support/xql/peer.h"
 
 #include <QTimer>
@@ -146,7 +146,7 @@ TEST_F(Ecriture, InsertIntoATableAnotherProcessIsWritingWaitsAndTriesAgain)
         {QStringLiteral("run START TRANSACTION"), QStringLiteral("run INSERT INTO TACHES VALUES (1, 'autre')")});
     // Every reading of the clock is a second later: the 2-second wait lets events run once.
     QDateTime instant(QDate(2026, 12, 14), QTime(10, 0));
-    const Horloge ancienne = installerHorloge([&instant] { return instant = instant.addSecs(1); });
+    const test::HorlogeScope horloge([&instant] { return instant = instant.addSecs(1); });
     bool dansAjout = false;
     int attentes = 0;
     QTimer fin;
@@ -163,7 +163,6 @@ TEST_F(Ecriture, InsertIntoATableAnotherProcessIsWritingWaitsAndTriesAgain)
     dansAjout = false;
     LIB_FinAjoutSQL(req);
     fin.stop();
-    installerHorloge(ancienne);
     EXPECT_GE(attentes, 1);
     EXPECT_EQ(LIB_CompterSQL(QStringLiteral("TACHES"), QString()), 2);
     EXPECT_TRUE(boites.calls().isEmpty());

@@ -1,7 +1,7 @@
 // The program's end, the closing of a database's requests and the VORAINFO.LOG dump, on
 // real engine folders.
 #include "core/contexte.h"
-#include "database/fin.h"
+#include "core/fin.h"
 #include "database/pervasive.h"
 #include "database/requetes.h"
 #include "database/requeteslib.h"

@@ -1,9 +1,9 @@
 // The daily journal: its folder, the line's layout byte for byte, and a file that cannot be
 // opened.
 #include "core/contexte.h"
-#include "core/horloge.h"
 #include "database/journal.h"
 #include "support/database/environnement.h"
+#include "support/runtime/horloge.h"
 
 #include <QDir>
 #include <QFile>
@@ -24,11 +24,12 @@ QByteArray lire(const QString& chemin)
 class Journal : public DonneesPropres {
 protected:
     QTemporaryDir application;
+    test::HorlogeScope horloge;
 
     void SetUp() override
     {
         DonneesPropres::SetUp();
-        installerHorloge([] { return QDateTime(QDate(2026, 12, 14), QTime(9, 5, 30)); });
+        horloge->regler([] { return QDateTime(QDate(2026, 12, 14), QTime(9, 5, 30)); });
         ContexteLibrairie& c = ctx();
         c.RepertoireApplication = application.path() + u'/';
         c.SeparateurHeure = QStringLiteral(":");
@@ -36,11 +37,6 @@ protected:
         c.TitreLong = QStringLiteral("Traitements");
     }
 
-    void TearDown() override
-    {
-        installerHorloge({});
-        DonneesPropres::TearDown();
-    }
 
     QString fichierDuJour() const { return application.filePath(QStringLiteral("JRN/20261214.JRN")); }
 };
@@ -94,7 +90,7 @@ TEST_F(Journal, OneFilePerDay)
     ASSERT_TRUE(QDir(application.path()).mkdir(QStringLiteral("JRN")));
     xLIB_FixerRepertoireJournal();
     xLIB_EcrireJournal(QStringLiteral("lundi"));
-    installerHorloge([] { return QDateTime(QDate(2026, 12, 15), QTime(0, 1)); });
+    horloge->regler([] { return QDateTime(QDate(2026, 12, 15), QTime(0, 1)); });
     xLIB_EcrireJournal(QStringLiteral("mardi"));
     EXPECT_EQ(lire(fichierDuJour()), QByteArray("09:05 VORBAT Traitements : lundi\r\n"));
     EXPECT_EQ(lire(application.filePath(QStringLiteral("JRN/20261215.JRN"))), QByteArray("00:01 VORBAT Traitements : mardi\r\n"));

@@ -7,6 +7,7 @@
 #include "database/requetes.h"
 #include "database/requeteslib.h"
 #include "support/database/moteur.h"
+#include "support/runtime/horloge.h"
 #include "support/xql/peer.h"
 
 #include <memory>
@@ -100,25 +101,24 @@ TEST_F(Lecture, BusyRowIsRetriedJournaledAndShownInTheUsersLanguage)
     ASSERT_EQ(autre.call(QStringLiteral("open SELECT * FROM CLIENT ORDER BY CLE")), 0);
     ASSERT_EQ(autre.call(QStringLiteral("fetch 1025")), 0);
     ouvrirBase();
-    int attentes = 0;
-    const AttenteEssai ancienne = xLIB_InstallerAttenteEssai([&attentes] { ++attentes; });
+    // The waits between tries are counted, not waited.
+    const test::HorlogeScope horloge;
     for (const Cas& c : cas) {
         ctx().LangueUsager = QString::fromLatin1(c.langue);
         donnees().NbEssai = c.nbEssai;
-        attentes = 0;
+        const int32_t avant = horloge->sommeils();
         boites.clear();
         int16_t req = REQNULL;
         ASSERT_EQ(LIB_OuvrirSQL(req, QStringLiteral("SELECT * FROM CLIENT ORDER BY CLE")), 0);
         const int16_t statut = LIB_LireSQL(req, SQL_PREMIER, SQL_LOCK);
         EXPECT_TRUE(statut == 84 || statut == 85) << statut;
-        EXPECT_EQ(attentes, c.essais - 1) << c.langue;
+        EXPECT_EQ(horloge->sommeils() - avant, c.essais - 1) << c.langue;
         ASSERT_EQ(boites.calls().size(), 1);
         EXPECT_EQ(boites.calls()[0].prompt, QString::fromUtf8(c.message));
         // Without the lock the row reads at once.
         EXPECT_EQ(LIB_LireSQL(req, SQL_PREMIER), 0);
         LIB_FermerSQL(req);
     }
-    xLIB_InstallerAttenteEssai(ancienne);
     const QString journal = lireFichier(journalDuJour());
     EXPECT_TRUE(journal.contains(QStringLiteral(" : NbEssai = 21  : SELECT * FROM CLIENT ORDER BY CLE"))) << journal.toStdString();
     EXPECT_FALSE(journal.contains(QStringLiteral(" : NbEssai = 2  :")));

@@ -11,6 +11,7 @@
 #include "database/statuts.h"
 #include "database/valeurs.h"
 #include "support/database/serveur.h"
+#include "support/runtime/horloge.h"
 
 using namespace vora;
 
@@ -99,7 +100,7 @@ TEST_F(CasServeur, UnnamedComputedColumnsTakeTheirNamesFromTheSelectList)
 
 TEST_F(CasServeur, PessimisticRowGivesEightyFourToTheOtherConnectionUntilUnlocked)
 {
-    const AttenteEssai ancienne = xLIB_InstallerAttenteEssai([] {});
+    const test::HorlogeScope horloge; // busy rows answer at once
     ASSERT_EQ(ouvrirBase(QStringLiteral("AUTRE"), emplacement), 0);
     QString a = QStringLiteral("BASE"), b = QStringLiteral("AUTRE");
     // "SELECT * FROM" opens for writing on the server: its current row is locked.
@@ -123,7 +124,6 @@ TEST_F(CasServeur, PessimisticRowGivesEightyFourToTheOtherConnectionUntilUnlocke
     LIB_SelectBD(b);
     EXPECT_EQ(LIB_LireSQL(reqB, SQL_PREMIER), 0);
     EXPECT_EQ(LIB_Champ(reqB, QStringLiteral("CLE")), QStringLiteral("1"));
-    xLIB_InstallerAttenteEssai(ancienne);
     EXPECT_TRUE(boites.calls().isEmpty()) << textes().join(u'\n').toStdString();
 }
 

@@ -8,6 +8,7 @@
 #include "database/substitution.h"
 #include "database/valeurs.h"
 #include "support/database/serveur.h"
+#include "support/runtime/horloge.h"
 
 using namespace vora;
 
@@ -80,7 +81,7 @@ TEST_P(Scenarios, OpeningReadsTheIndexDictionaryAndOpensTheLibraryRequests)
 
 TEST_P(Scenarios, MovesWithEachLockValueAndBothEnds)
 {
-    xLIB_InstallerAttenteEssai([] {});
+    const test::HorlogeScope horloge; // busy rows answer at once
     struct Pas {
         int16_t operation;
         int16_t statut;
@@ -107,7 +108,6 @@ TEST_P(Scenarios, MovesWithEachLockValueAndBothEnds)
         EXPECT_EQ(LIB_LireSQL(req, SQL_UNLOCK), 0);
         LIB_FermerSQL(req);
     }
-    xLIB_InstallerAttenteEssai({});
     EXPECT_TRUE(boites.calls().isEmpty()) << textes().join(u'\n').toStdString();
 }
 

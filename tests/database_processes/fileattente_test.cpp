@@ -144,7 +144,7 @@ TEST_F(FileAttente, TheWindowShowsTheHeadAndWhoWaitsAndCancellingLeavesTheQueue)
     QStringList pendant;
     const auto pilote = [&](frmLIBFileAttente& f) {
         pendant = file();
-        horloge += 5000;
+        horloge->avancer(5000);
         f.tmrUsager->tick();
         etiquette = f.lblUsagerActif->caption();
         for (int16_t i = 0; i < f.lstUsager->listCount(); ++i)
@@ -213,7 +213,7 @@ TEST_F(FileAttente, TheWatchdogClearsAHeadOfAnEndedProgramAfterTheDelay)
         QStringList apres;
         const auto pilote = [&](frmLIBFileAttente& f) {
             // The age counts from the first check that saw the head.
-            horloge += c.avance;
+            horloge->avancer(c.avance);
             f.tmrUsager->tick();
             apres = file();
             f.cmdAnnuler->setValue(true);
@@ -270,7 +270,7 @@ TEST_P(FileAttenteMoteurs, ALiveHeadKeepsItsPlaceHoweverLongADeadOneIsCleared)
         ASSERT_NE(enfant->commande(QString::fromLatin1(entree)), QStringLiteral("<none>"));
         QStringList vivant, mort;
         const auto pilote = [&](frmLIBFileAttente& f) {
-            horloge += 3600 * 1000;
+            horloge->avancer(3600 * 1000);
             f.tmrUsager->tick();
             vivant = file();
             enfant->tuer();

@@ -1,7 +1,7 @@
 // clsSocket over the Winsock control and a peer on 127.0.0.1: blocking connect and send, the
 // received text, listening, and the messages of the control's errors and of the time-outs.
 #include "support/core/environnement.h"
-#include "support/network/chronotest.h"
+#include "support/runtime/chronoaccelerable.h"
 #include "support/smtp/wstest.h"
 
 #include "network/clsSocket.h"

@@ -3,7 +3,7 @@
 // server for what a good server never does (silence, refusals, split and multi-line replies,
 // "250" to "quit"), plus the failures to connect.
 #include "support/core/environnement.h"
-#include "support/network/chronotest.h"
+#include "support/runtime/chronoaccelerable.h"
 #include "support/smtp/serveurscripte.h"
 #include "support/smtp/smtp_mailbox.h"
 #include "support/smtp/wstest.h"
@@ -54,7 +54,7 @@ protected:
         EnvironnementLibrairie::SetUp();
         chargerCatalogueLibrairie();
         // A fixed moment, five hours behind UTC.
-        installerHorloge([] { return QDateTime(QDate(2026, 12, 14), QTime(7, 5, 9), QTimeZone(-5 * 3600)); });
+        chrono->regler([] { return QDateTime(QDate(2026, 12, 14), QTime(7, 5, 9), QTimeZone(-5 * 3600)); });
     }
 
     Envoi envoyer(const Courriel& c)

@@ -1,10 +1,13 @@
 // Test entry for folders that drive widgets: a QApplication (offscreen under CTest), then every test.
+#include "support/runtime/reset.h"
+
 #include <QApplication>
 #include <gtest/gtest.h>
 
 int main(int argc, char** argv)
 {
     testing::InitGoogleTest(&argc, argv);
+    test::remettreAvantChaqueTest();
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);

@@ -253,9 +253,12 @@ QString numberMarkers(const QString& text, int* count)
     out.reserve(text.size() + 16);
     int n = 0;
     for (int i = 0; i < int(text.size()); ++i) {
-        if (text.at(i) == QLatin1Char('?') && s.code[size_t(i)])
+        if (text.at(i) == QLatin1Char('?') && s.code[size_t(i)]) {
             out += QLatin1Char('$') + QString::number(++n);
-        else
+            // "?2" must not become "$12", another parameter, nor "?a" the junk "$1a".
+            if (i + 1 < int(text.size()) && isWordChar(text.at(i + 1)))
+                out += QLatin1Char(' ');
+        } else
             out += text.at(i);
     }
     if (count)

@@ -45,6 +45,9 @@ namespace {
 
 QStringList splitLines(const QString& text)
 {
+    // Most texts are one line: no expression to run for them.
+    if (!text.contains(u'\r') && !text.contains(u'\n'))
+        return {text};
     static const QRegularExpression breaks(QStringLiteral("\r\n|\r|\n"));
     return text.split(breaks);
 }

@@ -242,16 +242,20 @@ bool Printer::printing() const { return sheet_->active(); }
 
 void Printer::aboutToDraw()
 {
-    if (sheet_->active())
-        return;
-    applyJobSettings();
-    sheet_->beginPaint();
+    if (!sheet_->active()) {
+        applyJobSettings();
+        sheet_->beginPaint();
+    }
+    for (; pendingPages_ > 0; --pendingPages_)
+        sheet_->newPage();
 }
 
+// The sheet is turned only when something is drawn on the next one, so that EndDoc right
+// after NewPage sends no blank sheet; two NewPage in a row still leave a blank one.
 void Printer::NewPage()
 {
     aboutToDraw();
-    sheet_->newPage();
+    ++pendingPages_;
     ++page_;
     setCurrentX(ScaleLeft());
     setCurrentY(ScaleTop());
@@ -259,6 +263,7 @@ void Printer::NewPage()
 
 void Printer::EndDoc()
 {
+    pendingPages_ = 0;
     sheet_->end();
     page_ = 1;
 }
@@ -266,6 +271,7 @@ void Printer::EndDoc()
 void Printer::KillDoc()
 {
     const bool wasPrinting = sheet_->active();
+    pendingPages_ = 0;
     sheet_->abort();
     if (wasPrinting && device_.pdf)
         QFile::remove(device_.pdfFile);

@@ -81,6 +81,7 @@ private:
     int16_t copies_ = 1;
     bool trackDefault_ = true;
     int32_t page_ = 1;
+    int32_t pendingPages_ = 0; // NewPage calls whose sheet is not turned yet
 };
 
 // The current printer (VB's Printer), on the default device of the collection until set.

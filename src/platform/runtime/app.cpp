@@ -1,6 +1,8 @@
 // The App object.
 #include "runtime/app.h"
 
+#include "runtime/reset.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
@@ -12,6 +14,17 @@ AppObject& App()
 {
     static AppObject app;
     return app;
+}
+
+namespace {
+[[maybe_unused]] const bool remis = registerReset([] { App().reset(); });
+} // namespace
+
+void AppObject::reset()
+{
+    std::unique_ptr<InstanceLock> garde = std::move(instance_);
+    *this = AppObject();
+    instance_ = std::move(garde);
 }
 
 QString AppObject::title() const

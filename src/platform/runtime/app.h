@@ -37,6 +37,9 @@ public:
     // The help file that F1 opens.
     QString helpFile;
 
+    // Back to the object as the program starts (an instance lock once taken stays taken).
+    void reset();
+
 private:
     std::optional<QString> title_;
     QString path_, exeName_;

@@ -1,19 +1,28 @@
-// The replaceable clock and the time functions read through it.
+// The system clock, the installed clock and the time functions read through it.
 #include "runtime/clock.h"
 
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QEventLoop>
 #include <QThread>
+#include <QTimer>
 
 namespace rt {
 namespace {
 
 class SystemClock : public Clock {
 public:
+    SystemClock() { start_.start(); }
     QDateTime now() const override { return QDateTime::currentDateTime(); }
+    int64_t elapsed() override { return start_.elapsed(); }
     void sleep(int32_t milliseconds) override
     {
         if (milliseconds > 0)
             QThread::msleep(static_cast<unsigned long>(milliseconds));
     }
+
+private:
+    QElapsedTimer start_;
 };
 
 std::shared_ptr<Clock>& clockSlot()
@@ -23,6 +32,23 @@ std::shared_ptr<Clock>& clockSlot()
 }
 
 } // namespace
+
+void Clock::wait(int32_t milliseconds)
+{
+    const int64_t start = elapsed();
+    while (elapsed() - start < milliseconds)
+        pass();
+}
+
+void Clock::pass()
+{
+    // The guard wakes the loop when nothing else comes, so a pass never blocks for long and
+    // never spins either.
+    QTimer guard;
+    guard.setSingleShot(true);
+    guard.start(10);
+    QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
+}
 
 std::shared_ptr<Clock> setClock(std::shared_ptr<Clock> clock)
 {
@@ -41,21 +67,35 @@ float TimerSeconds()
     return static_cast<float>(Now().time().msecsSinceStartOfDay()) / 1000.0f;
 }
 
+int64_t ElapsedMs()
+{
+    return clockSlot()->elapsed();
+}
+
 void Sleep(int32_t milliseconds)
 {
     clockSlot()->sleep(milliseconds);
 }
 
-FakeClock::FakeClock(const QDateTime& start) : now_(start) {}
-
-FakeClockScope::FakeClockScope(const QDateTime& start) : clock_(std::make_shared<FakeClock>(start))
+void WaitEvents(int32_t milliseconds)
 {
-    previous_ = setClock(clock_);
+    // The clock may be replaced while events run: hold this one to the end.
+    const std::shared_ptr<Clock> clock = clockSlot();
+    clock->wait(milliseconds);
 }
 
-FakeClockScope::~FakeClockScope()
+void PassEvents()
 {
-    setClock(std::move(previous_));
+    const std::shared_ptr<Clock> clock = clockSlot();
+    clock->pass();
+}
+
+FakeClock::FakeClock(const QDateTime& start) : now_(start) {}
+
+void FakeClock::wait(int32_t milliseconds)
+{
+    advance(milliseconds);
+    pass();
 }
 
 } // namespace rt

@@ -3,6 +3,8 @@
 
 #include "runtime/twips.h"
 
+#include "printer/picturecanvas.h"
+
 #include <QFrame>
 #include <QPainter>
 
@@ -14,19 +16,22 @@ class PictureWidget : public QFrame {
 public:
     using QFrame::QFrame;
     QPixmap picture;
+    const prn::PictureCanvas* drawing = nullptr;
     bool stretch = false;
 
 protected:
     void paintEvent(QPaintEvent* event) override
     {
         QFrame::paintEvent(event);
-        if (picture.isNull())
-            return;
         QPainter painter(this);
-        if (stretch)
-            painter.drawPixmap(contentsRect(), picture);
-        else
-            painter.drawPixmap(contentsRect().topLeft(), picture);
+        if (!picture.isNull()) {
+            if (stretch)
+                painter.drawPixmap(contentsRect(), picture);
+            else
+                painter.drawPixmap(contentsRect().topLeft(), picture);
+        }
+        if (drawing != nullptr)
+            painter.drawImage(contentsRect().topLeft(), drawing->image());
     }
 };
 
@@ -49,6 +54,35 @@ PictureBox::PictureBox(Form& form, Control* container) : Control(form, container
     auto* w = new PictureWidget(parentWidget());
     w->setFrameShape(frameShape(borderStyle_));
     setWidget(w);
+}
+
+PictureBox::~PictureBox()
+{
+    if (drawing_)
+        pictureWidget(widget())->drawing = nullptr;
+}
+
+prn::PictureCanvas& PictureBox::drawing()
+{
+    if (!drawing_) {
+        const int border = 2 * pictureWidget(widget())->frameWidth();
+        drawing_ = std::make_unique<prn::PictureCanvas>(
+            QSize(widget()->width() - border, widget()->height() - border));
+        drawing_->setRefreshHandler([this] { showDrawing(); });
+        pictureWidget(widget())->drawing = drawing_.get();
+    }
+    return *drawing_;
+}
+
+// The box takes the drawing's size (its Width and Height), then paints it.
+void PictureBox::showDrawing()
+{
+    const QSize pixels = drawing_->image().size();
+    const int border = 2 * pictureWidget(widget())->frameWidth();
+    if (pixels + QSize(border, border) != widget()->size())
+        move(left(), top(), twipsFromPixels(pixels.width() + border),
+             twipsFromPixels(pixels.height() + border));
+    widget()->update();
 }
 
 void PictureBox::setPicture(const QPixmap& picture)

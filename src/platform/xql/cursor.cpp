@@ -3,6 +3,8 @@
 #include "xql/fieldtypes.h"
 #include "xql/status.h"
 
+#include <cstring>
+
 namespace xql {
 namespace {
 
@@ -41,17 +43,46 @@ bool sortsWholeTable(sqlite3* db, const QString& sql)
     return false;
 }
 
-QByteArray packOutput(sqlite3_stmt* s, const SelectPlan& p)
+} // namespace
+
+void Cursor::Window::clear()
 {
-    QByteArray rec(p.variableLast ? p.columns.back().field.offset : p.recordLength, '\0');
-    for (size_t i = 0; i < p.columns.size(); ++i) {
-        const bool variable = p.variableLast && i + 1 == p.columns.size();
-        packLenient(p.columns[i].field, columnValue(s, static_cast<int>(i)), rec, variable);
-    }
-    return rec;
+    bytes.clear();
+    ends.clear();
+    rowids.clear();
+    keys.clear();
+    next = 0;
 }
 
-} // namespace
+void Cursor::packRow(sqlite3_stmt* s)
+{
+    const SelectPlan& p = plan_;
+    const qsizetype length = p.variableLast ? p.columns.back().field.offset : p.recordLength;
+    record_.resize(length);
+    std::memset(record_.data(), 0, static_cast<size_t>(length));
+    for (size_t i = 0; i < packers_.size(); ++i) {
+        const FieldPacker& f = packers_[i];
+        const int c = static_cast<int>(i);
+        char* rec = record_.data();
+        bool done = false;
+        // Plain integers, reals and ASCII texts go straight from SQLite into the record. The
+        // column's value is read through one handle (the statement and its connection belong
+        // to this thread, so the unprotected value is safe to read here).
+        sqlite3_value* v = sqlite3_column_value(s, c);
+        switch (sqlite3_value_type(v)) {
+        case SQLITE_INTEGER: done = f.packInt(sqlite3_value_int64(v), rec); break;
+        case SQLITE_FLOAT: done = f.packReal(sqlite3_value_double(v), rec); break;
+        case SQLITE_TEXT: {
+            const auto* text = reinterpret_cast<const char*>(sqlite3_value_text(v));
+            done = f.packText(text, sqlite3_value_bytes(v), rec);
+            break;
+        }
+        default: break;
+        }
+        if (!done)
+            packLenient(f.field(), columnValue(s, c), record_, p.variableLast && i + 1 == packers_.size());
+    }
+}
 
 Cursor::~Cursor()
 {
@@ -85,6 +116,7 @@ int16_t Cursor::compile(const QString& sql)
     idsQuery_.reset();
     sortedIds_ = false;
     plan_ = SelectPlan();
+    packers_.clear();
     pendingRun_ = false;
     int16_t st = kOk;
     statement_ = parseStatement(sql, st);
@@ -97,6 +129,8 @@ int16_t Cursor::compile(const QString& sql)
         st = planSelect(std::get<Select>(*statement_),
                         [db](const QString& n, int16_t& s) { return lookupTable(db, n, s); },
                         [db](const QString& n) { return indexFields(db, n); }, plan_);
+        for (const OutColumn& col : plan_.columns)
+            packers_.emplace_back(col.field);
         if (st == kOk)
             st = session_.attach(plan_.tables);
         if (st == kOk && plan_.seekable)
@@ -211,10 +245,11 @@ int16_t Cursor::bindAll(sqlite3_stmt* s, const std::vector<Value>* keys, int key
     return kOk;
 }
 
-Cursor::Row Cursor::readRow(sqlite3_stmt* s) const
+Cursor::Row Cursor::readRow(sqlite3_stmt* s)
 {
     Row r;
-    r.record = packOutput(s, plan_);
+    packRow(s);
+    r.record = QByteArray(record_.constData(), record_.size());
     const int m = static_cast<int>(plan_.columns.size());
     const int n = static_cast<int>(plan_.keys.size());
     r.keys.reserve(n);
@@ -224,16 +259,24 @@ Cursor::Row Cursor::readRow(sqlite3_stmt* s) const
     return r;
 }
 
-int16_t Cursor::seekRows(bool forward, const Row* from, size_t max, std::vector<Row>& out)
+// Reads up to `max` rows into the empty window ahead_, from the start or the end, or on from
+// the row `from` (which the reads may not change).
+int16_t Cursor::seekRows(bool forward, const Row* from, size_t max)
 {
+    Q_ASSERT(ahead_.size() == 0);
+    const int m = static_cast<int>(plan_.columns.size());
     const int n = static_cast<int>(plan_.keys.size());
+    Window& out = ahead_;
     int scanned = 0;
     auto drain = [&](sqlite3_stmt* s) -> int16_t {
         int rc = SQLITE_OK;
-        int bytes = 0;
-        while (out.size() < max && bytes < kMaxWindowBytes && (rc = sqlite3_step(s)) == SQLITE_ROW) {
-            out.push_back(readRow(s));
-            bytes += static_cast<int>(out.back().record.size());
+        while (out.size() < max && out.bytes.size() < size_t(kMaxWindowBytes) && (rc = sqlite3_step(s)) == SQLITE_ROW) {
+            packRow(s);
+            out.bytes.append(record_.constData(), static_cast<size_t>(record_.size()));
+            out.ends.push_back(out.bytes.size());
+            for (int j = 0; j < n; ++j)
+                out.keys.push_back(columnValue(s, m + j));
+            out.rowids.push_back(sqlite3_column_int64(s, m + n));
         }
         scanned += sqlite3_stmt_status(s, SQLITE_STMTSTATUS_FULLSCAN_STEP, 1);
         sqlite3_reset(s);
@@ -268,7 +311,7 @@ int16_t Cursor::rereadCurrent(Row& row)
     return rc == SQLITE_ROW ? kOk : rc == SQLITE_DONE ? kEndOfData : statusOf(rc);
 }
 
-int16_t Cursor::fetch(int option, QByteArray& record)
+int16_t Cursor::fetch(int option, const QByteArray*& record)
 {
     if (!statement_ || !isSelect_)
         return kBadCursor;
@@ -285,7 +328,20 @@ int16_t Cursor::fetch(int option, QByteArray& record)
     return sortedIds_ ? fetchById(op, lock, record) : fetchSeek(op, lock, record);
 }
 
-int16_t Cursor::fetchSeek(int op, int lock, QByteArray& record)
+// Takes the window's next row.
+void Cursor::takeAhead(Row& row)
+{
+    const size_t i = ahead_.next++;
+    const size_t begin = i == 0 ? 0 : ahead_.ends[i - 1];
+    const size_t length = ahead_.ends[i] - begin;
+    row.record.resize(static_cast<qsizetype>(length));
+    std::memcpy(row.record.data(), ahead_.bytes.data() + begin, length);
+    const size_t n = plan_.keys.size();
+    row.keys.assign(ahead_.keys.begin() + static_cast<qsizetype>(i * n), ahead_.keys.begin() + static_cast<qsizetype>((i + 1) * n));
+    row.rowid = ahead_.rowids[i];
+}
+
+int16_t Cursor::fetchSeek(int op, int lock, const QByteArray*& record)
 {
     rejected_ = 0;   // counted again only when this read goes to the data file
     if (Session::writeCount() != seenWrites_) {
@@ -302,37 +358,35 @@ int16_t Cursor::fetchSeek(int op, int lock, QByteArray& record)
     }
     const bool continuing = from && aheadForward_ == forward;
     window_ = continuing ? std::min(window_ * 2, kMaxWindow) : 1;
-    if (!continuing || lock)
+    if (!continuing || lock || ahead_.empty())
         ahead_.clear();
-    Row row;
-    if (!ahead_.empty()) {
-        row = std::move(ahead_.front());
-        ahead_.pop_front();
-    } else {
-        std::vector<Row> rows;
+    if (ahead_.empty()) {
         int16_t st = session_.attach(plan_.tables);   // notices a data file replaced since the last read
         if (st == kOk)
-            st = seekRows(forward, from, lock ? 1 : window_, rows);
-        if (st != kOk)
+            st = seekRows(forward, from, lock ? 1 : window_);
+        if (st != kOk) {
+            ahead_.clear();
             return st;
+        }
         aheadForward_ = forward;
-        if (rows.empty()) {
+        if (ahead_.empty()) {
             place_ = forward ? Place::AfterLast : Place::BeforeFirst;
             return kEndOfData;
         }
-        row = std::move(rows.front());
-        for (size_t i = 1; i < rows.size(); ++i)
-            ahead_.push_back(std::move(rows[i]));
     }
     if (lock) {
+        Row row;
+        takeAhead(row);
         const int16_t st = lockRow(row, lock);
         if (st != kOk)
             return st;
+        current_ = std::move(row);
+    } else {
+        takeAhead(current_);   // the row `from` pointed at is not needed any more
     }
     aheadForward_ = forward;
-    current_ = std::move(row);
     place_ = Place::On;
-    record = current_.record;
+    record = &current_.record;
     return kOk;
 }
 
@@ -378,7 +432,7 @@ int16_t Cursor::loadIds()
     return kOk;
 }
 
-int16_t Cursor::fetchById(int op, int lock, QByteArray& record)
+int16_t Cursor::fetchById(int op, int lock, const QByteArray*& record)
 {
     rejected_ = 0;
     if (!idsLoaded_ || op == kFirst || op == kLast) {
@@ -412,7 +466,7 @@ int16_t Cursor::fetchById(int op, int lock, QByteArray& record)
         idPos_ = pos;
         current_ = std::move(row);
         place_ = Place::On;
-        record = current_.record;
+        record = &current_.record;
         return kOk;
     }
 }
@@ -430,8 +484,10 @@ int16_t Cursor::materialise()
     if (st != kOk)
         return st;
     rows_.clear();
-    while ((rc = sqlite3_step(s.get())) == SQLITE_ROW)
-        rows_.push_back(packOutput(s.get(), plan_));
+    while ((rc = sqlite3_step(s.get())) == SQLITE_ROW) {
+        packRow(s.get());
+        rows_.emplace_back(record_.constData(), record_.size());
+    }
     if (rc != SQLITE_DONE)
         return statusOf(rc);
     rejected_ = rejectedEstimate(sqlite3_stmt_status(s.get(), SQLITE_STMTSTATUS_FULLSCAN_STEP, 0),
@@ -441,7 +497,7 @@ int16_t Cursor::materialise()
     return kOk;
 }
 
-int16_t Cursor::fetchMaterialised(int op, QByteArray& record)
+int16_t Cursor::fetchMaterialised(int op, const QByteArray*& record)
 {
     rejected_ = 0;
     if (!materialised_ || op == kFirst || op == kLast) {
@@ -460,7 +516,7 @@ int16_t Cursor::fetchMaterialised(int op, QByteArray& record)
         index_ = op == kLast || op == kPrevious ? -1 : size;
         return kEndOfData;
     }
-    record = rows_[static_cast<size_t>(index_)];
+    record = &rows_[static_cast<size_t>(index_)];
     return kOk;
 }
 

@@ -8,8 +8,8 @@
 #include "xql/parser.h"
 #include "xql/statements.h"
 
-#include <deque>
 #include <set>
+#include <string>
 
 namespace xql {
 
@@ -29,9 +29,10 @@ public:
     // runs now.
     int16_t compile(const QString& sql);
     int16_t describe(int position, OutColumn& column) const;
-    // Reads a record into `record` (its bytes; the caller frames it). Option: 1 first,
-    // 2 next, 3 previous, 4 last, plus 1024 or 4096 to lock the record.
-    int16_t fetch(int option, QByteArray& record);
+    // Reads a record; `record` then points at its bytes (the caller frames them) until the
+    // cursor's next call. Option: 1 first, 2 next, 3 previous, 4 last, plus 1024 or 4096 to
+    // lock the record.
+    int16_t fetch(int option, const QByteArray*& record);
     int16_t releaseLocks();
     int16_t substitute(const QStringList& names, const QStringList& values);
     int16_t execute();
@@ -48,19 +49,34 @@ private:
         QByteArray record;
     };
     enum class Place { BeforeFirst, On, AfterLast };
+    // Rows read ahead, in flat storage kept from one read to the next so that a long read
+    // allocates nothing per row.
+    struct Window {
+        std::string bytes;           // the records one after the other
+        std::vector<size_t> ends;    // where each record ends in bytes
+        std::vector<qint64> rowids;
+        std::vector<Value> keys;     // the sort-key values, one run of them a row
+        size_t next = 0;             // the first row not handed out yet
+        bool empty() const { return next >= rowids.size(); }
+        size_t size() const { return rowids.size(); }
+        void clear();
+    };
 
     void reset();
     int16_t prepareSeek();
     int16_t bindAll(sqlite3_stmt* s, const std::vector<Value>* keys, int keyCount, qint64 rowid) const;
-    Row readRow(sqlite3_stmt* s) const;
-    int16_t seekRows(bool forward, const Row* from, size_t max, std::vector<Row>& out);
+    // Packs the output columns of the statement's row into record_.
+    void packRow(sqlite3_stmt* s);
+    Row readRow(sqlite3_stmt* s);
+    void takeAhead(Row& row);
+    int16_t seekRows(bool forward, const Row* from, size_t max);
     int16_t rereadCurrent(Row& row);
     int16_t materialise();
-    int16_t fetchSeek(int op, int lock, QByteArray& record);
-    int16_t fetchMaterialised(int op, QByteArray& record);
+    int16_t fetchSeek(int op, int lock, const QByteArray*& record);
+    int16_t fetchMaterialised(int op, const QByteArray*& record);
     int16_t lockRow(Row& row, int lock);
     int16_t loadIds();
-    int16_t fetchById(int op, int lock, QByteArray& record);
+    int16_t fetchById(int op, int lock, const QByteArray*& record);
 
     Session& session_;
     std::optional<Statement> statement_;
@@ -69,6 +85,8 @@ private:
     bool pendingRun_ = false;   // a write that waits for its substitution
     bool paramsMissing_ = false;   // a variable of the query has no substituted value
     SelectPlan plan_;
+    std::vector<FieldPacker> packers_;   // one an output column
+    QByteArray record_;                  // the row being packed
     Params params_;
 
     // seek state
@@ -76,7 +94,7 @@ private:
     StmtHandle first_, last_, byRowid_;
     Place place_ = Place::BeforeFirst;
     Row current_;
-    std::deque<Row> ahead_;
+    Window ahead_;
     bool aheadForward_ = true;
     size_t window_ = 1;
     quint64 seenWrites_ = 0;

@@ -3,7 +3,6 @@
 #include "xql/fieldtypes.h"
 #include "winapi/codepage.h"
 
-#include <QDate>
 #include <QRegularExpression>
 #include <cmath>
 #include <cstring>
@@ -76,15 +75,21 @@ bool fitsUnsigned(qint64 v, int n)
     return n >= 8 || v < (qint64(1) << (8 * n));
 }
 
+// The first count of 10^-dec units that needs more than `digits` digits, or 2^64.
+unsigned __int128 scaledCap(int digits)
+{
+    unsigned __int128 limit = 1;   // 10^digits
+    for (int k = 0; k < digits; ++k)
+        limit *= 10;
+    return std::min<unsigned __int128>(limit, static_cast<unsigned __int128>(~quint64(0)) + 1);
+}
+
 // A decimal value as an unsigned count of 10^-dec units and a sign. Texts are read digit by
 // digit, so values of up to 19 digits keep every digit; reals are rounded. False when the
 // value is unreadable or needs more than `digits` digits.
 bool scaled(const Value& v, int dec, int digits, quint64& mag, bool& negative)
 {
-    unsigned __int128 limit = 1;   // 10^digits
-    for (int k = 0; k < digits; ++k)
-        limit *= 10;
-    const unsigned __int128 cap = std::min<unsigned __int128>(limit, static_cast<unsigned __int128>(~quint64(0)) + 1);
+    const unsigned __int128 cap = scaledCap(digits);
     if (v.kind == Value::Kind::Text) {
         const QString t = v.s.trimmed();
         int i = 0;
@@ -152,25 +157,29 @@ bool isDecimalType(int type)
     return type == tDecimal || type == tMoney || type == tNumeric || type == tNumericSA || type == tNumericSTS;
 }
 
+void putBcd(char* d, int size, quint64 mag, bool neg);
+
 bool packBcd(char* d, int size, int dec, const Value& v)
 {
     quint64 mag = 0;
     bool neg = false;
     if (!scaled(v, dec, 2 * size - 1, mag, neg))
         return false;
-    std::memset(d, 0, size);
-    // nibbles from the last: sign, then digits upwards
-    int nibble = 2 * size - 1;
-    auto put = [&](int idx, int val) {
-        char& c = d[idx / 2];
-        c = static_cast<char>(idx % 2 ? (c & 0xF0) | val : (c & 0x0F) | (val << 4));
-    };
-    put(nibble, neg ? 0xD : 0xF);
-    for (int k = nibble - 1; k >= 0; --k) {
-        put(k, static_cast<int>(mag % 10));
+    putBcd(d, size, mag, neg);
+    return true;
+}
+
+void putBcd(char* d, int size, quint64 mag, bool neg)
+{
+    // The last byte holds the lowest digit and the sign; each byte before it two digits.
+    d[size - 1] = static_cast<char>((mag % 10) << 4 | (neg ? 0xD : 0xF));
+    mag /= 10;
+    for (int k = size - 2; k >= 0; --k) {
+        const auto low = static_cast<unsigned>(mag % 10);
+        mag /= 10;
+        d[k] = static_cast<char>((mag % 10) << 4 | low);
         mag /= 10;
     }
-    return true;
 }
 
 Value unpackBcd(const char* d, int size, int dec)
@@ -264,7 +273,13 @@ bool validDate(qint64 ymd)
         return true;
     if (ymd < 10000 || ymd / 10000 > 9999)
         return false;
-    return QDate(static_cast<int>(ymd / 10000), static_cast<int>(ymd / 100 % 100), static_cast<int>(ymd % 100)).isValid();
+    const auto y = static_cast<int>(ymd / 10000), m = static_cast<int>(ymd / 100 % 100), d = static_cast<int>(ymd % 100);
+    if (m < 1 || m > 12 || d < 1)
+        return false;
+    static constexpr int kDays[12] = {31, 29, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    if (d > kDays[m - 1])
+        return false;
+    return m != 2 || d < 29 || (y % 4 == 0 && (y % 100 != 0 || y % 400 == 0));   // the Gregorian calendar, as QDate
 }
 
 bool validTime(qint64 t)
@@ -356,6 +371,83 @@ bool packField(const Field& f, const Value& value, QByteArray& record, bool vari
     if (record.size() < end)
         record.resize(end, '\0');
     std::memcpy(record.data() + f.offset, bytes.constData(), bytes.size());
+    return true;
+}
+
+FieldPacker::FieldPacker(const Field& f) : f_(f)
+{
+    valid_ = validSize(f.type, f.size, f.dec) && f.offset >= 0 && f.offset + f.size <= kMaxRecord;
+    scale_ = std::pow(10.0, f.dec);
+    if (isDecimalType(f.type))
+        cap_ = static_cast<double>(scaledCap(f.type == tDecimal || f.type == tMoney ? 2 * f.size - 1 : f.size));
+}
+
+bool FieldPacker::packInt(qint64 v, char* record) const
+{
+    char* d = record + f_.offset;
+    switch (f_.type) {
+    case tInteger: case tAutoInc:
+        if (valid_ && fitsSigned(v, f_.size))
+            putLE(d, static_cast<quint64>(v), f_.size);
+        return true;
+    case tUnsigned:
+        if (valid_ && fitsUnsigned(v, f_.size))
+            putLE(d, static_cast<quint64>(v), f_.size);
+        return true;
+    case tDate:
+        if (valid_ && validDate(v)) {
+            d[0] = static_cast<char>(v % 100);
+            d[1] = static_cast<char>(v / 100 % 100);
+            putLE(d + 2, static_cast<quint64>(v / 10000), 2);
+        }
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool FieldPacker::packReal(double v, char* record) const
+{
+    if (f_.type != tDecimal && f_.type != tMoney && f_.type != tFloat)
+        return false;
+    if (!valid_)
+        return true;
+    char* d = record + f_.offset;
+    if (f_.type == tFloat) {
+        if (f_.size == 4) {
+            const float x = static_cast<float>(v);
+            if (!std::isinf(x) || std::isinf(v))
+                std::memcpy(d, &x, 4);
+        } else {
+            std::memcpy(d, &v, 8);
+        }
+        return true;
+    }
+    if (!std::isfinite(v))
+        return true;
+    const double s = std::round(std::fabs(v) * scale_);
+    if (s >= cap_)
+        return true;
+    const auto mag = static_cast<quint64>(s);
+    putBcd(d, f_.size, mag, v < 0 && mag != 0);
+    return true;
+}
+
+bool FieldPacker::packText(const char* utf8, int length, char* record) const
+{
+    if (f_.type != tChar)
+        return false;
+    unsigned char high = 0;
+    for (int k = 0; k < length; ++k)
+        high |= static_cast<unsigned char>(utf8[k]);
+    if (high >= 0x80)
+        return false;
+    if (!valid_)
+        return true;
+    char* d = record + f_.offset;
+    const int n = std::min(length, f_.size);
+    std::memcpy(d, utf8, n);
+    std::memset(d + n, ' ', f_.size - n);
     return true;
 }
 

@@ -38,6 +38,27 @@ struct Field {
 // value needs. Answers false, writing nothing, when the value does not fit the field.
 bool packField(const Field& f, const Value& v, QByteArray& record, bool variable = false);
 
+// A field prepared for packing many records (a cursor's output columns): its checks and
+// decimal scale are worked out once. Each call writes the field into `record` (at least the
+// field's end long, zero where the field goes) the way packField does, a value that does not
+// fit leaving the field zero and a text too long cut to the field. It answers false, writing
+// nothing, for a value it leaves to packField (a type or text form it has no short way for).
+class FieldPacker {
+public:
+    explicit FieldPacker(const Field& f);
+    const Field& field() const { return f_; }
+    bool packInt(qint64 v, char* record) const;
+    bool packReal(double v, char* record) const;
+    // UTF-8 text; short only when it is plain ASCII, which Windows-1252 keeps as it is.
+    bool packText(const char* utf8, int length, char* record) const;
+
+private:
+    Field f_;
+    bool valid_ = false;
+    double scale_ = 1;   // 10^dec
+    double cap_ = 0;     // decimals: the first scaled value that no longer fits
+};
+
 // Reads the field from the record's bytes; a field cut short by the record reads what is there.
 Value unpackField(const Field& f, const char* record, int recordLength, bool variable = false);
 

@@ -79,19 +79,19 @@ QStringList nulList(const QString& text, int length, int count)
 
 int16_t fetchInto(Cursor& c, int16_t option, int32_t& bufferLength, QByteArray& buffer, int32_t& count)
 {
-    QByteArray record;
+    const QByteArray* record = nullptr;
     const int16_t st = c.fetch(option, record);
     if ((option & ~(kLockSingle | kLockMultiple)) == kReleaseLocks)
         return st;
     count = 0;
     if (st != kOk)
         return st;
-    if (record.size() + 2 > bufferLength)
+    if (record->size() + 2 > bufferLength)
         return kBufferTooSmall;
     if (buffer.size() < bufferLength)
         buffer.resize(bufferLength, '\0');
-    qToLittleEndian<qint16>(static_cast<qint16>(record.size()), buffer.data());
-    std::memcpy(buffer.data() + 2, record.constData(), record.size());
+    qToLittleEndian<qint16>(static_cast<qint16>(record->size()), buffer.data());
+    std::memcpy(buffer.data() + 2, record->constData(), record->size());
     count = 1;
     return kOk;
 }

@@ -5,7 +5,8 @@
 // - MajorStatus(text, percentage, cancel&): the whole action's progress; the text is the
 //   archive's file name.
 // - MinorStatus(text, percentage, cancel&): the current item's progress; the zip control
-//   gives the entry's name, the unzip control "Extracting: " and the entry's name.
+//   gives the entry's name ("Deleting: " and the name in a delete), the unzip control
+//   "Extracting: " and the entry's name.
 //   Setting cancel in either stops the action at once.
 // - Message(MsgID, mbType, p1, p2, sz1, sz2, rc): a message the control is about to show:
 //   sz1 its text, sz2 its title, mbType the message box's buttons and icon. rc comes in as

@@ -220,6 +220,7 @@ bool UnzipControl::extractEntry(Run& run, zip_uint64_t index)
     if (folder) {
         if (NoDirectoryNamesFlag() || noDirectoryItems_)
             return true;
+        // A name inside the folder makes every folder on the way, the entry's own included.
         Refusal r;
         const QByteArray path = run.destination.prepare(entry + QStringLiteral("x"), r);
         if (r != Refusal::None)

@@ -93,7 +93,10 @@ int16_t ZipControl::add()
         return fail(ZE_NAME);
     if (encrypt_ && encryptCode_.isEmpty())
         return fail(ZE_PARMS);
-    const std::vector<FileToAdd> files = filesToAdd(splitItems(itemList_), RecurseFlag(), !NoDirectoryNamesFlag());
+    std::vector<FileToAdd> files = filesToAdd(splitItems(itemList_), RecurseFlag(), !NoDirectoryNamesFlag());
+    // An archive made in the folder it zips does not take in its own former self.
+    const QString self = QFileInfo(ZIPFile()).absoluteFilePath();
+    std::erase_if(files, [&self](const FileToAdd& f) { return f.path == self; });
     if (files.empty())
         return fail(ZE_NONE, itemList_.trimmed());
     if (!folderExists(ZIPFile()))

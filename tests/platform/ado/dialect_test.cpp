@@ -97,6 +97,9 @@ TEST(Dialect, MarkersAreCounted)
     EXPECT_EQ(numberMarkers(QStringLiteral("UPDATE T SET A = ? WHERE \"?\" = ? -- ?\n AND B = ?"), &n).toStdString(),
               "UPDATE T SET A = $1 WHERE \"?\" = $2 -- ?\n AND B = $3");
     EXPECT_EQ(n, 3);
+    // A digit or a name right after a marker stays apart from its number.
+    EXPECT_EQ(numberMarkers(QStringLiteral("SELECT ?2, ?N, ?"), &n).toStdString(), "SELECT $1 2, $2 N, $3");
+    EXPECT_EQ(n, 3);
 }
 
 struct GuardCase {

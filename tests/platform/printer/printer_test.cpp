@@ -162,6 +162,22 @@ TEST_F(PrinterObject, DocumentReachesThePdfFileAtEndDoc)
     EXPECT_EQ(pages[0], QSizeF(612, 792));
 }
 
+TEST_F(PrinterObject, EndDocRightAfterNewPageSendsNoBlankSheet_TwoNewPagesLeaveOne)
+{
+    Printer& p = printer();
+    p.Print("one");
+    p.NewPage();
+    p.EndDoc();
+    EXPECT_EQ(testpdf::pageSizes(path("office.pdf")).size(), 1);
+    p.Print("one");
+    p.NewPage();
+    p.NewPage();
+    p.Print("three");
+    p.NewPage();
+    p.EndDoc();
+    EXPECT_EQ(testpdf::pageSizes(path("office.pdf")).size(), 3);
+}
+
 TEST_F(PrinterObject, OrientationAndPaperSetDuringADocumentApplyFromTheNextPage)
 {
     Printer& p = printer();

@@ -42,6 +42,29 @@ TEST(Clock, SleepAdvancesAFakeClockWithoutWaiting)
     EXPECT_FLOAT_EQ(TimerSeconds(), 0.01f);
 }
 
+TEST(Clock, WaitsAndSleepsOnAFakeClockMoveTheMonotonicTimeAndRunEvents)
+{
+    FakeClockScope fake(at(10, 0, 0));
+    const int64_t debut = ElapsedMs();
+    bool ran = false;
+    QTimer::singleShot(0, [&ran] { ran = true; });
+    WaitEvents(25000); // a 25-second time-out passes at once
+    EXPECT_TRUE(ran) << "a wait lets events run";
+    Sleep(500);
+    EXPECT_EQ(ElapsedMs() - debut, 25500);
+    EXPECT_EQ(Now(), at(10, 0, 25, 500));
+}
+
+TEST(Clock, TheSystemClockIsMonotonicAndAWaitLetsEventsRun)
+{
+    const int64_t debut = ElapsedMs();
+    bool ran = false;
+    QTimer::singleShot(0, [&ran] { ran = true; });
+    WaitEvents(30);
+    EXPECT_TRUE(ran);
+    EXPECT_GE(ElapsedMs() - debut, 30);
+}
+
 TEST(Clock, ScopesRestoreTheClockTheyReplaced)
 {
     {

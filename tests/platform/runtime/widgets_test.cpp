@@ -11,6 +11,7 @@
 #include "runtime/textbox.h"
 #include "runtime/timer.h"
 #include "runtime/twips.h"
+#include "printer/picturecanvas.h"
 
 #include <QLabel>
 #include <QMenu>
@@ -178,6 +179,25 @@ TEST_F(Widgets, PictureBoxAndImageTakeThePictureSize)
     img->setPicture(picture);
     EXPECT_EQ(img->width(), 1500) << "a stretched image keeps its size";
     EXPECT_EQ(img->tabIndex(), -1);
+}
+
+TEST_F(Widgets, PictureBoxDrawingSizesTheBoxAndShowsTheStrokes)
+{
+    auto* pic = form.add<PictureBox>("picImpression");
+    pic->setBorderStyle(0);
+    pic->move(0, 0, 1500, 1500);
+    prn::PictureCanvas& drawing = pic->drawing();
+    EXPECT_EQ(drawing.image().size(), QSize(100, 100));
+    ASSERT_TRUE(drawing.setWidth(2880));
+    ASSERT_TRUE(drawing.setHeight(1440));
+    EXPECT_EQ(pic->width(), 2880);
+    EXPECT_EQ(pic->height(), 1440);
+    drawing.Line(0, 0, 1440, 720, 0xFF, prn::LineKind::FilledBox);
+    drawing.Refresh();
+    ASSERT_TRUE(rttest::showActive(form));
+    const QImage shown = pic->widget()->grab().toImage();
+    EXPECT_EQ(shown.pixelColor(10, 10), QColor(Qt::red));
+    EXPECT_EQ(shown.pixelColor(150, 80), QColor(Qt::white));
 }
 
 TEST_F(Widgets, TimerRunsOnlyWhenEnabledWithAnInterval)

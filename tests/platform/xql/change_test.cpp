@@ -1,6 +1,6 @@
 // Dictionary changes inside transactions, a change of a live program left alone by another
 // program's login, and damage left by earlier engines healed.
-#include "peer.h"
+#include "support/xql/peer.h"
 #include "xqltest.h"
 
 #include <QDir>

@@ -6,6 +6,7 @@
 #include "xql/xql.h"
 
 #include <gtest/gtest.h>
+#include <limits>
 
 using namespace xql;
 
@@ -209,5 +210,58 @@ TEST(XQLConvert, EveryTypeReadsBackWhatItStored)
         }
     }
 }
+
+} // namespace
+
+namespace {
+
+// A cursor packs plain integers, reals and ASCII texts by the short way: each must give the
+// bytes the general packing gives (a value that does not fit leaves the field zero, a text
+// too long is cut), at an offset inside a record.
+struct ShortPack {
+    int16_t type, size, dec;
+    Value value;
+};
+
+class ShortPacking : public ::testing::TestWithParam<ShortPack> {};
+
+TEST_P(ShortPacking, WritesWhatTheGeneralPackingWrites)
+{
+    const ShortPack& c = GetParam();
+    Field f;
+    f.type = c.type;
+    f.size = c.size;
+    f.dec = c.dec;
+    f.offset = 3;
+    QByteArray general(3 + c.size, '\0');
+    if (!packField(f, c.value, general) && storageOf(c.type) == Storage::Text)
+        packField(f, Value::ofText(c.value.toText().left(c.size)), general);
+    QByteArray fast(3 + c.size, '\0');
+    const FieldPacker p(f);
+    const QByteArray utf8 = c.value.s.toUtf8();
+    const bool taken = c.value.kind == Value::Kind::Int    ? p.packInt(c.value.i, fast.data())
+                       : c.value.kind == Value::Kind::Real ? p.packReal(c.value.r, fast.data())
+                                                           : p.packText(utf8.constData(), int(utf8.size()), fast.data());
+    if (!taken)
+        return;   // left to the general packing
+    EXPECT_EQ(fast.toHex(' '), general.toHex(' ')) << "type " << c.type << " size " << c.size;
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ShortPacking, ::testing::Values(
+    ShortPack{tInteger, 2, 0, Value::ofInt(-2)}, ShortPack{tInteger, 2, 0, Value::ofInt(40000)},
+    ShortPack{tInteger, 4, 0, Value::ofInt(123456789)}, ShortPack{tInteger, 8, 0, Value::ofInt(-1)},
+    ShortPack{tAutoInc, 4, 0, Value::ofInt(7)}, ShortPack{tUnsigned, 2, 0, Value::ofInt(-1)},
+    ShortPack{tUnsigned, 2, 0, Value::ofInt(65535)},
+    ShortPack{tDate, 4, 0, Value::ofInt(20240229)}, ShortPack{tDate, 4, 0, Value::ofInt(20230229)},
+    ShortPack{tDate, 4, 0, Value::ofInt(19000229)}, ShortPack{tDate, 4, 0, Value::ofInt(20000229)},
+    ShortPack{tDate, 4, 0, Value::ofInt(20241131)}, ShortPack{tDate, 4, 0, Value::ofInt(20241301)},
+    ShortPack{tDate, 4, 0, Value::ofInt(0)}, ShortPack{tDate, 4, 0, Value::ofInt(99991231)},
+    ShortPack{tDecimal, 6, 2, Value::ofReal(1234.5)}, ShortPack{tDecimal, 6, 2, Value::ofReal(-0.004)},
+    ShortPack{tDecimal, 6, 2, Value::ofReal(-999.99)}, ShortPack{tDecimal, 3, 2, Value::ofReal(1000)},
+    ShortPack{tDecimal, 10, 0, Value::ofReal(1e30)}, ShortPack{tMoney, 8, 2, Value::ofReal(12345678.91)},
+    ShortPack{tDecimal, 6, 2, Value::ofReal(std::numeric_limits<double>::quiet_NaN())},
+    ShortPack{tFloat, 4, 0, Value::ofReal(1e300)}, ShortPack{tFloat, 8, 0, Value::ofReal(-2.5)},
+    ShortPack{tChar, 6, 0, Value::ofText("ab")}, ShortPack{tChar, 3, 0, Value::ofText("abcdef")},
+    ShortPack{tChar, 4, 0, Value::ofText(QString::fromUtf8("é"))}, ShortPack{tChar, 4, 0, Value::ofText("")}));
 
 } // namespace

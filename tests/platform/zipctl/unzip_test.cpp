@@ -1,7 +1,7 @@
 // The unzip control: the test action on sound and damaged archives, extraction with its
 // selection and folder settings, the overwrite answers, passwords of both methods, and the
 // entries it refuses to write.
-#include "archives.h"
+#include "support/zip/archives.h"
 #include "runtime/msgbox.h"
 #include "zipctl/errors.h"
 #include "zipctl/unzip.h"

@@ -1,6 +1,6 @@
 // The zip control: what an item list adds under each folder setting, replacing entries,
 // deleting entries, encryption, its failures, and cancels that leave the archive as it was.
-#include "archives.h"
+#include "support/zip/archives.h"
 #include "runtime/msgbox.h"
 #include "zipctl/errors.h"
 #include "zipctl/unzip.h"
@@ -97,6 +97,13 @@ TEST_F(ZipControlTest, StreamsContentsThatExtractTheSameAndReportsEachItem)
     EXPECT_EQ(readFile(path("dest/sub/c.txt")), QByteArray("ccc"));
     EXPECT_EQ(QFileInfo(path("dest/a.txt")).lastModified().toSecsSinceEpoch() / 2,
               QFileInfo(path("src/a.txt")).lastModified().toSecsSinceEpoch() / 2);
+}
+
+TEST_F(ZipControlTest, AnArchiveInTheZippedFolderLeavesItselfOut)
+{
+    ASSERT_EQ(add(path("src/*.*"), false, false, path("src/self.zip")), ZE_OK);
+    ASSERT_EQ(add(path("src/*.*"), false, false, path("src/self.zip")), ZE_OK);
+    EXPECT_EQ(entryNames(path("src/self.zip")), (QStringList{"a.txt", "b.dat"}));
 }
 
 TEST_F(ZipControlTest, AddingToAnArchiveKeepsItsEntriesAndReplacesSameNames)

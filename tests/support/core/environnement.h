@@ -1,17 +1,18 @@
-// A clean library for one test: a fresh context, a Windows folder of its own, the regional
-// values fixed, message boxes recorded and the program's end trapped.
+// A clean library for one test: the program's state as it starts (rt::resetAll), a Windows
+// folder of its own, the regional values fixed, message boxes recorded and the program's end
+// trapped.
 #pragma once
 
 #include "core/aide.h"
 #include "core/catalogue.h"
 #include "core/contexte.h"
-#include "core/horloge.h"
+#include "core/fin.h"
 #include "core/souris.h"
 #include "core/systeme.h"
-#include "database/fin.h"
 #include "runtime/app.h"
 #include "runtime/end.h"
 #include "runtime/msgbox.h"
+#include "runtime/reset.h"
 #include "support/catalogues.h"
 
 #include <QFile>
@@ -25,15 +26,10 @@ protected:
     QTemporaryDir windows;
     rt::ScriptedMsgBox boites;
     rt::EndTrap fin;
-    // The App object as the test found it.
-    const QString titreAvant = rt::App().title(), cheminAvant = rt::App().path(), exeAvant = rt::App().exeName(),
-                  aideAvant = rt::App().helpFile;
 
     void SetUp() override
     {
-        vora::reinitialiserContexte();
-        vora::xLIB_ReinitialiserFin();
-        reinitialiserServices();
+        rt::resetAll();
         fixer("VORA_WINDOWS_DIR", windows.path().toUtf8());
         fixer("VORA_LOCALE_SDECIMAL", ",");
         fixer("VORA_LOCALE_SMONTHOUSANDSEP", " ");
@@ -52,22 +48,7 @@ protected:
             else
                 qunsetenv(nom.c_str());
         }
-        vora::installerHorloge({});
-        rt::App().setTitle(titreAvant);
-        rt::App().setPath(cheminAvant);
-        rt::App().setExeName(exeAvant);
-        rt::App().helpFile = aideAvant;
-        vora::reinitialiserContexte();
-        vora::xLIB_ReinitialiserFin();
-        reinitialiserServices();
-    }
-
-    static void reinitialiserServices()
-    {
-        vora::xLIB_ViderCatalogues();
-        vora::xLIB_ViderPileSouris();
-        vora::xLIB_ViderPileAide();
-        vora::xLIB_ReinitialiserDoEvents();
+        rt::resetAll();
     }
 
     // Opens a library catalogue whose text k is "L<k>" (French) or "E<k>" (English), for

@@ -1,13 +1,14 @@
-// A clean data layer for one test: fresh context and tables, message boxes recorded, the
-// program's end trapped, and one current database whose engine kind the test chooses.
+// A clean data layer for one test: the program's state as it starts (rt::resetAll), message
+// boxes recorded, the program's end trapped, and one current database whose engine kind the test chooses.
 #pragma once
 
 #include "core/catalogue.h"
 #include "core/contexte.h"
+#include "core/fin.h"
 #include "database/donnees.h"
-#include "database/fin.h"
 #include "runtime/end.h"
 #include "runtime/msgbox.h"
+#include "runtime/reset.h"
 #include "support/catalogues.h"
 
 #include <QFile>
@@ -73,11 +74,5 @@ protected:
 private:
     QTemporaryDir catalogues_;
 
-    static void toutRemettre()
-    {
-        vora::xLIB_ViderCatalogues();
-        vora::reinitialiserContexte();
-        vora::reinitialiserDonnees();
-        vora::xLIB_ReinitialiserFin();
-    }
+    static void toutRemettre() { rt::resetAll(); }
 };

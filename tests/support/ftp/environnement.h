@@ -5,9 +5,9 @@
 
 #include "core/catalogue.h"
 #include "core/contexte.h"
+#include "core/fin.h"
 #include "core/souris.h"
 #include "core/systeme.h"
-#include "database/fin.h"
 #include "runtime/end.h"
 #include "runtime/msgbox.h"
 #include "support/catalogues.h"

@@ -13,6 +13,7 @@
 #include "database/valeurs.h"
 #include "support/database/serveur.h"
 #include "support/processes/sonde.h"
+#include "support/runtime/horloge.h"
 
 #include <QProcess>
 #include <memory>
@@ -66,7 +67,8 @@ private:
 class DeuxProcessus : public BaseDeTest {
 protected:
     QString emplacement;
-    int64_t horloge = 0;   // the watchdog's monotonic clock, in ms
+    // The watchdog's monotonic clock moves when the test advances it; busy rows answer at once.
+    test::HorlogeScope horloge;
 
     // The engine of the test (the embedded one unless a parameterised suite says otherwise).
     virtual bool surServeur() const { return false; }
@@ -83,17 +85,12 @@ protected:
         c.PrenomUsager = QStringLiteral("Anne");
         c.NomUsager = QStringLiteral("Premier");
         c.JournalTransactions = true;
-        // Busy rows answer at once: no test waits between tries.
-        ancienneAttente_ = vora::xLIB_InstallerAttenteEssai([] {});
-        ancienneHorloge_ = vora::xLIB_InstallerHorlogeFileAttente([this] { return horloge; });
         emplacement = creerTaches();
     }
 
     void TearDown() override
     {
         enfant.reset();
-        vora::xLIB_InstallerHorlogeFileAttente(ancienneHorloge_);
-        vora::xLIB_InstallerAttenteEssai(ancienneAttente_);
         BaseDeTest::TearDown();
     }
 
@@ -198,10 +195,6 @@ protected:
     }
 
     std::unique_ptr<Enfant> enfant;
-
-private:
-    vora::AttenteEssai ancienneAttente_;
-    vora::HorlogeFileAttente ancienneHorloge_;
 };
 
 // The same two-program scenario on both engines.

@@ -4,7 +4,7 @@
 // clock at a given step so that the client's 25-second waits pass at once.
 #pragma once
 
-#include "support/network/chronotest.h"
+#include "support/runtime/chronoaccelerable.h"
 
 #include <QByteArray>
 #include <QHostAddress>

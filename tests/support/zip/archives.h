@@ -41,10 +41,8 @@ inline bool makeArchive(const QString& path, const std::vector<Entry>& entries)
     if (!za)
         return false;
     for (const Entry& e : entries) {
-        // The buffer stays alive until zip_close through a copy that libzip frees.
-        void* copy = malloc(size_t(std::max<qsizetype>(1, e.data.size())));
-        memcpy(copy, e.data.constData(), size_t(e.data.size()));
-        zip_source_t* src = zip_source_buffer(za, copy, zip_uint64_t(e.data.size()), 1);
+        // The entries outlive zip_close, so libzip may read their bytes in place.
+        zip_source_t* src = zip_source_buffer(za, e.data.constData(), zip_uint64_t(e.data.size()), 0);
         const zip_int64_t i = zip_file_add(za, e.name.constData(), src, ZIP_FL_OVERWRITE);
         if (i < 0) {
             zip_source_free(src);

@@ -1,0 +1,52 @@
+// The program's end: the layers' closing hooks, then the run time's End.
+#include "core/fin.h"
+
+#include "runtime/end.h"
+#include "runtime/reset.h"
+
+#include <vector>
+
+namespace vora {
+namespace {
+
+bool& finEnCours()
+{
+    static bool enCours = false;
+    return enCours;
+}
+
+std::vector<CrochetFin>& crochets()
+{
+    static std::vector<CrochetFin> liste;
+    return liste;
+}
+
+} // namespace
+
+void LIB_Fin()
+{
+    if (finEnCours())
+        return;
+    finEnCours() = true;
+    // A copy: a hook may register another (its layer starting late) without upsetting the walk.
+    const std::vector<CrochetFin> liste = crochets();
+    for (auto it = liste.rbegin(); it != liste.rend(); ++it)
+        (*it)();
+    rt::End(0);
+}
+
+void xLIB_ReinitialiserFin()
+{
+    finEnCours() = false;
+}
+
+void xLIB_InscrireFin(CrochetFin crochet)
+{
+    crochets().push_back(std::move(crochet));
+}
+
+namespace {
+[[maybe_unused]] const bool remis = rt::registerReset([] { xLIB_ReinitialiserFin(); });
+} // namespace
+
+} // namespace vora

@@ -1,0 +1,203 @@
+// The print file's bytes: the one-page file, the records, the file name, and the refusal of
+// damaged files.
+#include "travail.h"
+
+#include "print/printfile.h"
+
+#include "runtime/msgbox.h"
+
+using namespace vora;
+using testprint::entier;
+
+namespace {
+
+class PrintFileTest : public testprint::PrintTest {};
+
+QByteArray r(const char* texte)
+{
+    return QByteArray(texte);
+}
+
+TEST_F(PrintFileTest, OnePageJob_GivesHeaderPageTailIndexAndSize)
+{
+    prn::PictureCanvas ecran;
+    clsVorSortieImp sortie;
+    commencerEcran(sortie, ecran);
+    sortie.Cercle(1440, 2160.5f, 360, -1, -1);
+    sortie.NewPage();
+    const QByteArray octets = terminer(sortie);
+
+    const QByteArray page = r("00\x01" "1\x01" "8.5\x01" "11\x01" "1\x01" "0\x01" "0\x01" "CLE\x01\x02")
+                            + r("16\x01" "1\x01\x02")
+                            + r("31\x01" "1440\x01" "2160.5\x01" "360\x01" "-1\x01" "-1\x01\x02")
+                            + r("23\x01\x02");
+    const QByteArray tail = r("16\x01" "1\x01\x02") + r("21\x01\x02");
+    ASSERT_EQ(octets.size(), page.size() + tail.size() + 16);
+    EXPECT_EQ(octets.left(page.size()), page);
+    EXPECT_EQ(octets.mid(page.size(), tail.size()), tail);
+    const qsizetype index = page.size() + tail.size();
+    EXPECT_EQ(entier(octets, index), 1);                       // pages
+    EXPECT_EQ(entier(octets, index + 4), 1);                   // page 1 starts at 1
+    EXPECT_EQ(entier(octets, index + 8), page.size() + 1);     // the tail
+    EXPECT_EQ(entier(octets, index + 12), 12);                 // the index's size
+    EXPECT_EQ(sortie.NbPage(), 1);
+}
+
+TEST_F(PrintFileTest, Values_AreWrittenInTheRunTimesForms)
+{
+    struct Cas {
+        QString ecrit;
+        const char* attendu;
+    };
+    const Cas cas[] = {
+        {valeurSingle(0.5f), ".5"},         {valeurSingle(-0.25f), "-.25"},
+        {valeurSingle(1e-5f), "1E-05"},     {valeurSingle(1.0f / 3), ".3333333"},
+        {valeurDouble(1.0 / 3), ".333333333333333"},
+        {valeurEntier(-7), "-7"},           {valeurBool(true), "1"},
+        {valeurBool(false), "0"},           {valeurTexte(QStringLiteral(" a b ")), " a b "},
+    };
+    for (const Cas& c : cas)
+        EXPECT_EQ(c.ecrit, QString::fromLatin1(c.attendu));
+    // An empty text is nothing between two separators; accents are one byte each.
+    EXPECT_EQ(construireEnregistrement("35", {QString(), QStringLiteral("Été")}),
+              QByteArray("35\x01\x01\xC9t\xE9\x01\x02"));
+}
+
+TEST_F(PrintFileTest, SeparatorsInsideAText_AreBlanked_SoTheRecordHolds)
+{
+    prn::PictureCanvas ecran;
+    clsVorSortieImp sortie;
+    commencerEcran(sortie, ecran);
+    sortie.ImprimeTexte(QStringLiteral("a\x01" "b\x02" "c"), false);
+    sortie.NewPage();
+    const QByteArray octets = terminer(sortie);
+    EXPECT_TRUE(octets.contains(r("22\x01" "a b c\x01" "0\x01\x02")));
+
+    ASSERT_TRUE(rouvrir(sortie, ecran));
+    int32_t page = 0;
+    EXPECT_TRUE(sortie.RechercherUnMot(QStringLiteral("b c"), 3, page));
+    EXPECT_EQ(page, 1);
+}
+
+TEST_F(PrintFileTest, SplittingARecord_GivesTenFields)
+{
+    const QStringList champs = decouperEnregistrement(QStringLiteral("22\x01" " x \x01" "1\x01"));
+    ASSERT_EQ(champs.size(), 10);
+    EXPECT_EQ(champs[0], QStringLiteral("22"));
+    EXPECT_EQ(champs[1], QStringLiteral(" x "));
+    EXPECT_EQ(champs[2], QStringLiteral("1"));
+    EXPECT_EQ(champs[3], QString());
+    EXPECT_EQ(champs[9], QString());
+}
+
+TEST_F(PrintFileTest, FileName_KeepsOnlySafeCharactersOfTheUserCode)
+{
+    ctx().CodeUsager = QStringLiteral("../../etc/x y");
+    ctx().NoTache = QStringLiteral("4/2");
+    QString dossierFichier;
+    QString nom;
+    EXPECT_EQ(xNomFichierImpression(dossierFichier, nom), chemin(QStringLiteral("VoraPetcxy42")));
+    EXPECT_EQ(nom, QStringLiteral("VoraPetcxy42"));
+
+    ctx().ModeDeveloppement = true;
+    xNomFichierImpression(dossierFichier, nom);
+    EXPECT_TRUE(nom.startsWith(QStringLiteral("VoraP")));
+    EXPECT_EQ(nom.size(), 11);
+}
+
+TEST_F(PrintFileTest, OpeningForWriting_ReplacesTheOlderFile)
+{
+    prn::PictureCanvas ecran;
+    clsVorSortieImp sortie;
+    const QString ancien = chemin(QStringLiteral("VoraPTEST1.IMP"));
+    {
+        QFile f(ancien);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(QByteArray(5000, 'x'));
+    }
+    commencerEcran(sortie, ecran);
+    EXPECT_EQ(sortie.NomFichierImpression(), ancien);
+    sortie.ImprimeTexte(QStringLiteral("x"), false);
+    sortie.NewPage();
+    EXPECT_LT(terminer(sortie).size(), 200);
+}
+
+// A two-page file to damage in several ways.
+class DamagedFileTest : public testprint::PrintTest {
+protected:
+    QByteArray deuxPages()
+    {
+        prn::PictureCanvas ecran;
+        clsVorSortieImp sortie;
+        commencerEcran(sortie, ecran);
+        sortie.ImprimeTexte(QStringLiteral("un"), false);
+        sortie.NewPage();
+        sortie.ImprimeTexte(QStringLiteral("deux"), false);
+        sortie.NewPage();
+        return terminer(sortie);
+    }
+};
+
+TEST_F(DamagedFileTest, TruncatedOrCorruptedFiles_AreRefusedWithAMessage)
+{
+    const QByteArray bon = deuxPages();
+    const auto remplacer = [&](qsizetype position, int32_t valeur) {
+        QByteArray o = bon;
+        qToLittleEndian<qint32>(valeur, o.data() + position);
+        return o;
+    };
+    const qsizetype index = bon.size() - 4 - 16;
+    struct Cas {
+        const char* nom;
+        QByteArray octets;
+    };
+    const Cas cas[] = {
+        {"cut by one byte", bon.left(bon.size() - 1)},
+        {"cut in the middle", bon.left(bon.size() / 2)},
+        {"empty", QByteArray()},
+        {"index size past the start", remplacer(bon.size() - 4, 1 << 20)},
+        {"index size not a multiple of 4", remplacer(bon.size() - 4, 14)},
+        {"negative index size", remplacer(bon.size() - 4, -16)},
+        {"page count against the index", remplacer(index, 7)},
+        {"page start past the index", remplacer(index + 8, 1 << 24)},
+        {"pages out of order", remplacer(index + 8, 0)},
+        {"not a print file", QByteArray("hello, world: not a print file at all")},
+    };
+    for (const Cas& c : cas) {
+        SCOPED_TRACE(c.nom);
+        const QString path = chemin(QStringLiteral("abime.IMP"));
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(c.octets);
+        f.close();
+        rt::ScriptedMsgBox boites;
+        prn::PictureCanvas ecran;
+        clsVorSortieImp sortie;
+        sortie.Initialise(&ecran, 1, 0, 0, 1, 0, false, QString());
+        sortie.setSortieEcran(true);
+        QString nom = path;
+        EXPECT_FALSE(sortie.OuvrirFicImpression(nom, 1));
+        EXPECT_EQ(sortie.NbPage(), 0);
+        ASSERT_EQ(boites.calls().size(), 1);
+        EXPECT_TRUE(boites.calls()[0].prompt.contains(path));
+        sortie.ImprimerPage(1);
+        EXPECT_EQ(sortie.PageCourante(), 0);
+    }
+}
+
+TEST_F(DamagedFileTest, TheSoundFile_Opens)
+{
+    deuxPages();
+    rt::ScriptedMsgBox boites;
+    prn::PictureCanvas ecran;
+    clsVorSortieImp sortie;
+    sortie.Initialise(&ecran, 1, 0, 0, 1, 0, false, QString());
+    QString nom = chemin(QStringLiteral("VoraPTEST1.IMP"));
+    EXPECT_TRUE(sortie.OuvrirFicImpression(nom, 1));
+    EXPECT_EQ(sortie.NbPage(), 2);
+    EXPECT_TRUE(boites.calls().isEmpty());
+    EXPECT_EQ(sortie.CleSauvegardeMarges(), QStringLiteral("CLE"));
+    EXPECT_FLOAT_EQ(sortie.HauteurPapier(), 11.0f);
+}
+
+} // namespace

@@ -5,6 +5,7 @@
 
 #include <QByteArray>
 #include <QDateTime>
+#include <QTimeZone>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -12,7 +13,7 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     const QByteArray listing(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));
-    const QDateTime now(QDate(2024, 3, 15), QTime(12, 0), QTimeZone::UTC);
+    const QDateTime now(QDate(2024, 3, 15), QTime(12, 0), QTimeZone::utc());
     const QList<inet::FindData> entries = inet::parseListing(listing, now);
 
     qsizetype at = 0;

@@ -70,7 +70,7 @@ void clsColonneBrs::BRS_ComboBox(int16_t cboOption, QString& valeur, const std::
     case 1: {
         if (LongChamp == 0)
             return;
-        QStringList valeurs = xDecouperListe(ValeurCombo, kFinItem, false);
+        QStringList valeurs = xExtraireListe(ValeurCombo, kFinItem, false);
         if (valeurs.size() >= kNbComboMax) {
             LIB_Message(QStringLiteral("BRS_ComboBoxAjouter : NbEnr > 100 / ") + NomChamp, -2);
             LIB_Fin();
@@ -89,8 +89,8 @@ void clsColonneBrs::BRS_ComboBox(int16_t cboOption, QString& valeur, const std::
     case 2: {
         valeur = normaliserCombo(valeur);
         const QString cle = xSansBlancsFinaux(valeur);
-        const QStringList valeurs = xDecouperListe(ValeurCombo, kFinItem, false);
-        const QStringList descs = xDecouperListe(DescCombo, kFinItem, false);
+        const QStringList valeurs = xExtraireListe(ValeurCombo, kFinItem, false);
+        const QStringList descs = xExtraireListe(DescCombo, kFinItem, false);
         QString nouvellesValeurs;
         QString nouvellesDescs;
         for (qsizetype i = 0; i < valeurs.size(); ++i) {

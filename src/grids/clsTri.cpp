@@ -20,7 +20,7 @@ void ecrire(QStringList& liste, int16_t ind, const QString& valeur)
 
 bool remplacerListe(const QString& valeur, QString& liste, QStringList& champs)
 {
-    QStringList items = xDecouperListe(valeur, QLatin1Char(','));
+    QStringList items = xExtraireListe(valeur, QLatin1Char(','));
     if (items.size() > clsTri::kNbChampsMax)
         return false;
     liste = valeur;

@@ -4,7 +4,7 @@
 
 namespace vora {
 
-QStringList xDecouperListe(const QString& texte, QChar separateur, bool trim)
+QStringList xExtraireListe(const QString& texte, QChar separateur, bool trim)
 {
     QStringList items(texte.count(separateur) + 1);
     const int16_t n = LIB_ExtraireValeur(texte, items, QString(separateur), false, trim, true);

@@ -10,7 +10,7 @@ namespace vora {
 
 // The items of `texte` split at `separateur`; a text ending in the separator gives no empty
 // last item. Items are trimmed when `trim` is set.
-QStringList xDecouperListe(const QString& texte, QChar separateur, bool trim = true);
+QStringList xExtraireListe(const QString& texte, QChar separateur, bool trim = true);
 
 // The text without its trailing blanks (VB's RTrim).
 QString xSansBlancsFinaux(const QString& texte);

@@ -1,5 +1,6 @@
 #include "grids/modeleBrowserMan.h"
 
+#include "core/conversions.h"
 #include "core/fin.h"
 #include "core/masques.h"
 #include "core/message.h"
@@ -138,7 +139,7 @@ int16_t ModeleBrowserMan::TypeChamp(const QVariant& idChamp) const
 {
     QString nom;
     const clsColonneBrs* c = Colonne(xTrouverNoCol(idChamp, nom));
-    return c == nullptr ? kColTexte : c->TypeChamp;
+    return c == nullptr ? int16_t{kColTexte} : c->TypeChamp;
 }
 
 bool ModeleBrowserMan::chkSelection(const QVariant& idChamp) const
@@ -192,9 +193,9 @@ void ModeleBrowserMan::AjouterTri(const QString& listeChampsTri, const QString& 
                                   const std::optional<QString>& listeChampsRech, bool triDecroissant)
 {
     const QString rech = listeChampsRech.value_or(listeChampsTri);
-    const QStringList champsTri = xDecouperListe(listeChampsTri, u',');
-    const QStringList champsRech = xDecouperListe(rech, u',');
-    const QStringList ordre = xDecouperListe(listeOrdreChamp, u',');
+    const QStringList champsTri = xExtraireListe(listeChampsTri, u',');
+    const QStringList champsRech = xExtraireListe(rech, u',');
+    const QStringList ordre = xExtraireListe(listeOrdreChamp, u',');
     const auto verifier = [this](const QStringList& champs, const QString& message) {
         for (const QString& champ : champs) {
             QString nom;
@@ -249,7 +250,7 @@ QByteArray ModeleBrowserMan::xBatirCle(const QStringList& valeurs, const std::op
 {
     const clsTri* tri = TriCourant();
     const QString liste = listeChamps.value_or(tri != nullptr ? tri->ListeChampsTri() : QString());
-    const QStringList champs = xDecouperListe(liste, u',');
+    const QStringList champs = xExtraireListe(liste, u',');
     QByteArray cle;
     for (qsizetype i = 0; i < champs.size(); ++i) {
         QString nom;
@@ -312,9 +313,9 @@ void ModeleBrowserMan::refuserParametres(const QString& texte) const
 int32_t ModeleBrowserMan::AddRow(int16_t nbChamp, const QString& varListe, const QString& valListe,
                                  const QString& styleListe)
 {
-    const QStringList noms = xDecouperListe(varListe, kNul);
-    const QStringList valeurs = xDecouperListe(valListe, kNul, false);
-    const QStringList styles = xDecouperListe(styleListe, kNul);
+    const QStringList noms = xExtraireListe(varListe, kNul);
+    const QStringList valeurs = xExtraireListe(valListe, kNul, false);
+    const QStringList styles = xExtraireListe(styleListe, kNul);
     if (noms.size() != nbChamp || valeurs.size() != nbChamp || (styles.size() != nbChamp && styles.size() != 1)
         || nbChamp > kNbItemsLigneMax) {
         const auto lisible = [](QString t) { return t.replace(kNul, u'~'); };

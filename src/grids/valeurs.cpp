@@ -205,8 +205,8 @@ QString xDescCombo(const clsColonneBrs& colonne, const QString& valeur)
         return QString();
     if (colonne.cboBlancPermis && valeur.trimmed().isEmpty())
         return QString(colonne.LongChamp, u' ');
-    const QStringList valeurs = xDecouperListe(colonne.ValeurCombo, u'@', false);
-    const QStringList descs = xDecouperListe(colonne.DescCombo, u'@', false);
+    const QStringList valeurs = xExtraireListe(colonne.ValeurCombo, u'@', false);
+    const QStringList descs = xExtraireListe(colonne.DescCombo, u'@', false);
     for (qsizetype i = 0; i < valeurs.size(); ++i) {
         if (egalListe(valeurs[i], valeur))
             return descs.value(i);
@@ -220,8 +220,8 @@ QString xValeurCombo(const clsColonneBrs& colonne, const QString& texte)
         return QString();
     if (colonne.cboBlancPermis && texte.trimmed().isEmpty())
         return QString(colonne.LongChamp, u' ');
-    const QStringList valeurs = xDecouperListe(colonne.ValeurCombo, u'@', false);
-    const QStringList descs = xDecouperListe(colonne.DescCombo, u'@', false);
+    const QStringList valeurs = xExtraireListe(colonne.ValeurCombo, u'@', false);
+    const QStringList descs = xExtraireListe(colonne.DescCombo, u'@', false);
     for (const QString& v : valeurs) {
         if (egalListe(v, texte))
             return v;

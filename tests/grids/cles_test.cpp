@@ -51,8 +51,8 @@ TEST(CleTexte, CapitalsWithoutAccentsPaddedAndCutInWindows1252)
     EXPECT_EQ(xCleTexte(QStringLiteral("abcd"), 3), b("ABC"));
     EXPECT_EQ(xCleTexte(QStringLiteral("ab"), 4), b("AB  "));
     EXPECT_EQ(xCleTexte(QStringLiteral("abc"), 0), QByteArray());
-    // A letter the accent table leaves alone keeps its single Windows-1252 byte.
-    EXPECT_EQ(xCleTexte(QStringLiteral("œ"), 1), QByteArray(1, '\x9C'));
+    // A letter outside Latin-1 takes its single Windows-1252 byte, in capitals.
+    EXPECT_EQ(xCleTexte(QStringLiteral("œ"), 1), QByteArray(1, '\x8C'));
 }
 
 TEST(Cles, ComparedAsUnsignedBytesNotAsTexts)

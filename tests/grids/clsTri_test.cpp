@@ -177,8 +177,9 @@ TEST(Tri, PropertyMatchesThePlainArrayAlgorithm)
             ASSERT_EQ(tri.Cle(p), ref.e[p].first) << p;
             ASSERT_EQ(tri.LigneRef(p), ref.e[p].second) << p;
             ASSERT_GE(tri.FindRecord(tri.Cle(p)), 0);
-            if (p > 0)
+            if (p > 0) {
                 ASSERT_LE(xComparerCles(tri.Cle(p - 1), tri.Cle(p)), 0);
+            }
         }
     }
 }

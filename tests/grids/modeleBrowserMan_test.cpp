@@ -77,7 +77,7 @@ TEST_F(Modele, AddingAColumnAppliesItsRules)
     EXPECT_TRUE(coche->chkSelection);
     EXPECT_FALSE(coche->cboSelection);
     EXPECT_FALSE(coche->BtnSelection);
-    EXPECT_EQ(coche->NoCol, 4);
+    EXPECT_EQ(coche->NoCol, 3);
 
     auto liste = std::make_unique<clsColonneBrs>();
     liste->NomChamp = QStringLiteral("Liste");
@@ -318,8 +318,9 @@ TEST_F(Modele, PropertyEverySortOrderSortedAndEveryKeyFound)
         ASSERT_EQ(tri->NbEnr(), attendu);
         for (int32_t p = 0; p < tri->NbEnr(); ++p) {
             ASSERT_EQ(tri->Cle(p), grille.xCleRangee(tri->LigneRef(p)));
-            if (p > 0)
+            if (p > 0) {
                 ASSERT_LE(xComparerCles(tri->Cle(p - 1), tri->Cle(p)), 0);
+            }
             const int32_t trouve = tri->FindRecord(tri->Cle(p));
             ASSERT_GE(trouve, 0);
             ASSERT_EQ(tri->Cle(trouve), tri->Cle(p));

@@ -7,7 +7,7 @@
 #include "core/fin.h"
 #include "core/message.h"
 #include "core/textes.h"
-#include "database/dictionnaire.h"
+#include "database/structure.h"
 #include "database/tablescodes.h"
 #include "runtime/listcontrols.h"
 #include "winapi/vbvalues.h"

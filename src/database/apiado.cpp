@@ -1,7 +1,6 @@
 // The SQL Server side of the engine layer over the ADO stand-in.
 #include "database/apiado.h"
 
-#include "ado/command.h"
 #include "ado/connection.h"
 #include "ado/recordset.h"
 #include "core/contexte.h"
@@ -13,6 +12,7 @@
 #include "database/champs.h"
 #include "database/erreurs.h"
 #include "database/lecture.h"
+#include "database/moteurado.h"
 #include "database/requetes.h"
 #include "database/statuts.h"
 #include "winapi/vberror.h"
@@ -23,30 +23,10 @@
 namespace vora {
 namespace {
 
-constexpr int32_t kDelaiCommandesSecondes = 300;
 constexpr int16_t kStatutConnexionRefusee = 12;
-constexpr int16_t kStatutCurseurPerdu = -2;
 constexpr int16_t kStatutFinDesLignes = 9;
 const QString kDateVideServeur = QStringLiteral("18000101");
 const QString kDateVide = QStringLiteral("00000000");
-
-// The connection of a SQL Server database, seen by the status normalisation through its
-// error list.
-class ConnexionServeur final : public ErreursConnexion {
-public:
-    ado::Connection connexion;
-
-    std::optional<int32_t> erreurNative(int index) const override
-    {
-        const ado::Error* e = connexion.errors().Item(index);
-        return e ? std::optional<int32_t>(e->NativeError) : std::nullopt;
-    }
-    QString descriptionErreur(int32_t numero) const override
-    {
-        const ado::Error& e = connexion.lastError();
-        return e.Number == numero && !e.Description.isEmpty() ? e.Description : ado::describe(numero);
-    }
-};
 
 // The error a run of calls that go on after an error leaves: the last one raised.
 struct ErreurLaissee {
@@ -63,33 +43,6 @@ QString descriptionErreur(int32_t numero)
     const auto& connexion = xLIB_BD().ConnexionAdo;
     const QString d = connexion ? connexion->descriptionErreur(numero) : QString();
     return d.isEmpty() ? ado::describe(numero) : d;
-}
-
-// A parameter's first value, by its type, until the substitution gives the real one.
-int32_t premiereValeur(ado::Parameter& p)
-{
-    switch (static_cast<int32_t>(p.Type())) {
-    case 2: case 3: case 4: case 5: case 16: case 20: case 128: case 131:
-        return p.setValue(0);
-    case 7: case 133: case 134: case 135:
-        return p.setValue(QDate(1900, 1, 1));
-    case 11:
-        return p.setValue(true);
-    default:
-        return p.setValue(QString()) == 0 ? 0 : p.setValue(0);
-    }
-}
-
-// A first or last move; a lost cursor is requeried and the move tried once more.
-int32_t deplacerAuBout(ado::Recordset& rs, int32_t (ado::Recordset::*move)())
-{
-    const int32_t rc = (rs.*move)();
-    if (rc != ado::err::Unexpected)
-        return rc;
-    ErreurLaissee e;
-    e.noter(rs.Requery());
-    e.noter((rs.*move)());
-    return e.numero;
 }
 
 // A value as the run time's text; whole numbers of any width as their digits.
@@ -188,32 +141,23 @@ int16_t xLIB_ApiADO_Login(const QString& texteConnexion)
 {
     DonneesBD& d = donnees();
     BaseDonnees& bd = xLIB_BD(d.NbBD);
-    auto serveur = std::make_shared<ConnexionServeur>();
-    ado::Connection& c = serveur->connexion;
-    c.setConnectionString(texteConnexion);
-    int32_t erreur = c.setCommandTimeout(kDelaiCommandesSecondes);
-    c.setIsolationLevel(ado::IsolationReadCommitted);
-    if (erreur == 0)
-        erreur = c.Open(QString(), QString(), QString(), ado::OptionUnspecified);
-    for (const char* instruction : {"SET DATEFORMAT mdy", "SET LOCK_TIMEOUT 0", "SET IMPLICIT_TRANSACTIONS OFF",
-                                    "SET CURSOR_CLOSE_ON_COMMIT OFF"}) {
-        if (erreur == 0)
-            erreur = c.Execute(QString::fromLatin1(instruction));
-    }
-    if (erreur != 0) {
+    auto moteur = std::make_shared<MoteurADO>();
+    if (const int32_t erreur = moteur->connecter(texteConnexion); erreur != 0) {
         d.DerniereErreurADO =
-            serveur->descriptionErreur(erreur) + QStringLiteral(" (") + QString::number(erreur) + QLatin1Char(')');
+            moteur->descriptionErreur(erreur) + QStringLiteral(" (") + QString::number(erreur) + QLatin1Char(')');
+        bd.Moteur.reset();
         bd.ConnexionAdo.reset();
         return kStatutConnexionRefusee;
     }
-    bd.ConnexionAdo = std::move(serveur);
+    bd.ConnexionAdo = moteur;
+    bd.Moteur = std::move(moteur);
     return 0;
 }
 
 ado::Connection* xLIB_ApiADO_Connexion(int16_t)
 {
-    auto* serveur = dynamic_cast<ConnexionServeur*>(xLIB_BD().ConnexionAdo.get());
-    return serveur ? &serveur->connexion : nullptr;
+    auto* moteur = dynamic_cast<MoteurADO*>(xLIB_BD().Moteur.get());
+    return moteur ? &moteur->connexion() : nullptr;
 }
 
 int16_t xLIB_ApiADO_TypeLock(int16_t modeOuverture)
@@ -228,71 +172,16 @@ ado::Recordset* xLIB_RecordsetAdo(int16_t noRequete)
 
 int16_t xLIB_ApiADO_OuvrirCurseur(int16_t noRequete)
 {
-    Requete& req = xLIB_Req(noRequete);
-    ObjetsAdo& objets = xLIB_ObjetsAdo(noRequete);
-    ado::Connection* connexion = xLIB_ApiADO_Connexion();
-    ErreurLaissee erreur;
-    if (!objets.RecordsetAdo) {
-        objets.RecordsetAdo = std::make_shared<ado::Recordset>();
-        objets.RecordsetAdo->setActiveConnection(connexion);
-    } else {
-        if (req.EnrModifie)
-            erreur.noter(objets.RecordsetAdo->CancelUpdate());
-        if (objets.RecordsetAdo->State() == ado::ObjectState::Open)
-            erreur.noter(objets.RecordsetAdo->Close());
-    }
-    req.EnrModifie = false;
-    ado::Recordset& rs = *objets.RecordsetAdo;
-    if (erreur.numero == 0) {
-        rs.setCursorLocation(ado::CursorLocation::Server);
-        rs.setCursorType(ado::CursorType::Dynamic);
-        rs.setLockType(static_cast<ado::LockType>(xLIB_ApiADO_TypeLock(req.ModeOuverture)));
-        erreur.noter(rs.setProperty(QStringLiteral("Preserve on Abort"), true));
-        erreur.noter(rs.setProperty(QStringLiteral("Preserve on Commit"), true));
-    }
-    if (req.NbParametres < 1) {
-        erreur.noter(rs.Open(req.TexteMoteur, connexion));
-    } else {
-        objets.CommandeAdo = std::make_shared<ado::Command>();
-        ado::Command& commande = *objets.CommandeAdo;
-        commande.setActiveConnection(connexion);
-        commande.setCommandText(req.TexteMoteur);
-        erreur.noter(commande.parameters().Refresh());
-        for (int i = 0; i < commande.parameters().Count(); ++i)
-            erreur.noter(premiereValeur(*commande.parameters().Item(i)));
-        erreur.noter(rs.Open(commande));
-    }
-    const int16_t statut = xLIB_StatutNormalise(erreur.numero);
-    if (erreur.numero != 0)
-        LIB_Message(QStringLiteral("Erreur = ") + QString::number(erreur.numero) + QStringLiteral(" : ")
-                        + descriptionErreur(erreur.numero) + LIB_SautLigne(2) + req.TexteMoteur,
-                    12);
-    return statut;
+    return xLIB_Moteur().ouvrirCurseur(noRequete);
 }
 
 int16_t xLIB_ApiADO_Deplacer(int16_t noRequete, int16_t operation)
 {
-    ado::Recordset* rs = xLIB_RecordsetAdo(noRequete);
-    if (!rs)
-        return xLIB_StatutNormalise(kErreurObjetAbsent);
-    ErreurLaissee erreur;
-    switch (operation) {
-    case SQL_PREMIER: erreur.noter(deplacerAuBout(*rs, &ado::Recordset::MoveFirst)); break;
-    case SQL_SUIVANT: erreur.noter(rs->MoveNext()); break;
-    case SQL_PRECEDENT: erreur.noter(rs->MovePrevious()); break;
-    case SQL_DERNIER: erreur.noter(deplacerAuBout(*rs, &ado::Recordset::MoveLast)); break;
-    case SQL_UNLOCK:
-        // Leaving the record releases its lock; where the cursor ends up does not matter.
-        rs->MoveFirst();
-        rs->MovePrevious();
-        break;
-    default: break;
-    }
-    if (erreur.numero == 0 && operation != SQL_UNLOCK && (rs->Bof() || rs->Eof()))
-        return kStatutFinDesLignes;
-    if (erreur.numero == ado::err::Unexpected)
-        return kStatutCurseurPerdu;
-    return xLIB_StatutNormalise(erreur.numero);
+    MoteurBD& moteur = xLIB_Moteur();
+    if (operation == SQL_UNLOCK)
+        return moteur.deverrouiller(noRequete);
+    QString aucun;
+    return moteur.lire(noRequete, operation, SQL_NOLOCK, aucun);
 }
 
 int32_t xLIB_ApiADO_FermerRecordset(ado::Recordset& recordset)
@@ -309,19 +198,8 @@ int16_t xLIB_ApiADO_AjouterModifier(int16_t noRequete, bool copie, QVariantList&
 {
     if (!xLIB_VerifierCompilation(noRequete))
         return -1;
-    ado::Recordset* rs = xLIB_RecordsetAdo(noRequete);
-    if (!rs)
-        return xLIB_StatutNormalise(kErreurObjetAbsent);
-    const int16_t statut = xLIB_StatutNormalise(rs->AddNew());
-    if (statut != 0 || !copie)
-        return statut;
-    xLIB_Req(noRequete).EnrModifie = true;
-    for (int i = 0; i < rs->fields().Count(); ++i) {
-        const int32_t erreur = i < valeurs.size() ? rs->fields().Item(i)->setValue(valeurs[i]) : winapi::vbErrSubscript;
-        if (erreur != 0)
-            return xLIB_StatutNormalise(erreur);
-    }
-    return 0;
+    auto* moteur = dynamic_cast<MoteurADO*>(&xLIB_Moteur());
+    return moteur ? moteur->ajouter(noRequete, copie, valeurs) : xLIB_StatutNormalise(kErreurObjetAbsent);
 }
 
 void xLIB_ApiADO_LireValeurs(int16_t noRequete, QVariantList& valeurs)
@@ -380,36 +258,34 @@ void xLIB_ApiADO_InitChamp(int16_t noRequete, int16_t noChamp, const QVariant& c
     xLIB_ErreurBD(noRequete, -1, texte + LIB_SautLigne(2) + req.TexteSQL, QStringLiteral("LIB_BD110"), true, QString());
 }
 
+// The server's own routines, for a request of a SQL Server database.
+namespace {
+MoteurADO* moteurServeur()
+{
+    return dynamic_cast<MoteurADO*>(&xLIB_Moteur());
+}
+} // namespace
+
 int16_t xLIB_ApiADO_Ecrire(int16_t noRequete)
 {
-    ado::Recordset* rs = xLIB_RecordsetAdo(noRequete);
-    const int32_t erreur = rs ? rs->Update() : kErreurObjetAbsent;
-    xLIB_Req(noRequete).EnrModifie = false;
-    return xLIB_StatutNormalise(erreur);
+    MoteurADO* moteur = moteurServeur();
+    return moteur ? moteur->ecrire(noRequete) : xLIB_StatutNormalise(kErreurObjetAbsent);
 }
 
 int16_t xLIB_ApiADO_RecommencerAjout(int16_t noRequete)
 {
-    QVariantList valeurs;
-    xLIB_ApiADO_LireValeurs(noRequete, valeurs);
-    return xLIB_ApiADO_AjouterModifier(noRequete, true, valeurs);
+    MoteurADO* moteur = moteurServeur();
+    return moteur ? moteur->recommencerAjout(noRequete) : xLIB_StatutNormalise(kErreurObjetAbsent);
 }
 
 int16_t xLIB_ApiADO_Inserer(int16_t noRequete)
 {
-    const int16_t statut = xLIB_ApiADO_Ecrire(noRequete);
-    if (statut == 0)
-        xLIB_ApiADO_RecommencerAjout(noRequete);
-    return statut;
+    return xLIB_Moteur().inserer(noRequete, QString());
 }
 
 int16_t xLIB_ApiADO_NouvelleLigne(int16_t noRequete)
 {
-    const ado::Recordset* rs = xLIB_RecordsetAdo(noRequete);
-    if (rs && rs->editMode() == ado::EditMode::Add)
-        return 0;
-    QVariantList aucune;
-    return xLIB_ApiADO_AjouterModifier(noRequete, false, aucune);
+    return xLIB_Moteur().nouvelleLigne(noRequete);
 }
 
 QString xLIB_ApiADO_ValeurChampReq(int16_t positionBD, int16_t noRequete, const QVariant& champ, bool affichage,
@@ -451,22 +327,14 @@ QString xLIB_ApiADO_ValeurChampReq(int16_t positionBD, int16_t noRequete, const 
 
 int16_t xLIB_ApiADO_Exec(const QString& texte)
 {
-    ado::Connection* connexion = xLIB_ApiADO_Connexion();
-    if (!connexion)
-        return xLIB_StatutNormalise(ado::err::ConnectionUnusable);
-    return xLIB_StatutNormalise(connexion->Execute(texte, nullptr, ado::ExecuteNoRecords));
+    auto* moteur = dynamic_cast<MoteurADO*>(xLIB_BD().Moteur.get());
+    return moteur ? moteur->executerSurConnexion(texte, false) : xLIB_StatutNormalise(ado::err::ConnectionUnusable);
 }
 
 int16_t xLIB_ApiADO_ExecTransaction(const QString& texte)
 {
-    ado::Connection* connexion = xLIB_ApiADO_Connexion();
-    if (!connexion)
-        return xLIB_StatutNormalise(ado::err::ConnectionUnusable);
-    if (const int32_t erreur = connexion->BeginTrans(); erreur != 0)
-        return xLIB_StatutNormalise(erreur);
-    const int16_t statut = xLIB_ApiADO_Exec(texte);
-    const int32_t fin = statut == 0 ? connexion->CommitTrans() : connexion->RollbackTrans();
-    return statut != 0 ? statut : xLIB_StatutNormalise(fin);
+    auto* moteur = dynamic_cast<MoteurADO*>(xLIB_BD().Moteur.get());
+    return moteur ? moteur->executerSurConnexion(texte, true) : xLIB_StatutNormalise(ado::err::ConnectionUnusable);
 }
 
 int16_t xLIB_TypeADOToTypeMKE(int32_t typeAdo, uint8_t echelle)

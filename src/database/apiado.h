@@ -50,7 +50,7 @@ int16_t xLIB_ApiADO_TypeLock(int16_t modeOuverture);
 int16_t xLIB_ApiADO_OuvrirCurseur(int16_t noRequete);
 
 // Moves the request's recordset by the read operation (1 first, 2 next, 3 previous, 4 last,
-// 7 leave the record, releasing its lock). 0, 9 at either end, -2 when the cursor was lost,
+// 7 leave the record, releasing its lock; 0, 5 and 6 read the current record again). 0, 9 at either end, -2 when the cursor was lost,
 // else the normalised error. A first or last move that finds the cursor lost requeries and
 // tries once more.
 int16_t xLIB_ApiADO_Deplacer(int16_t noRequete, int16_t operation);

@@ -9,13 +9,15 @@
 #include "core/frmsplash.h"
 #include "core/message.h"
 #include "core/profils.h"
+#include "core/reglages.h"
 #include "core/souris.h"
 #include "core/textes.h"
 #include "database/donnees.h"
 #include "database/erreurs.h"
 #include "database/journal.h"
 #include "database/lecture.h"
-#include "database/pervasive.h"
+#include "database/moteur.h"
+#include "database/apimoteur.h"
 #include "database/requetes.h"
 #include "database/requeteslib.h"
 #include "database/substitution.h"
@@ -171,11 +173,8 @@ void selectionner(int16_t p, const QString& nomBD)
             c.PrefixeProduit = c.PrefixeProduitSauve;
             LIB_RouvrirEntete(c.BaseCatalogueApplication);
         }
-        if (cible.EstPervasive) {
-            const int16_t statut = xLIB_ApiPutSessionID(cible.IdSession);
-            if (statut != 0)
-                xLIB_ErreurBD(REQNULL, statut, QString(), QStringLiteral("LIB_SelectBD"), true, QString());
-        }
+        if (const int16_t statut = xLIB_Moteur(p).rendreCourante(); statut != 0)
+            xLIB_ErreurBD(REQNULL, statut, QString(), QStringLiteral("LIB_SelectBD"), true, QString());
         d.BDCourante = p;
     }
     d.DerniereBDChoisie = nomBD;
@@ -186,8 +185,11 @@ void xLIB_InitialiserBD(const Ouverture& o)
     DonneesBD& d = donnees();
     const int16_t p = d.NbBD;
     BaseDonnees& bd = d.bases[static_cast<size_t>(p)];
-    std::shared_ptr<ErreursConnexion> connexion = std::move(bd.ConnexionAdo);   // the server login's
+    // The login left its driver (and the server's connection) there.
+    std::shared_ptr<MoteurBD> moteur = std::move(bd.Moteur);
+    std::shared_ptr<ErreursConnexion> connexion = std::move(bd.ConnexionAdo);
     bd = BaseDonnees();
+    bd.Moteur = std::move(moteur);
     bd.ConnexionAdo = std::move(connexion);
     d.tables[static_cast<size_t>(p)] = TableRequetes();
     bd.IdSession = o.session;
@@ -369,8 +371,7 @@ void LIB_FermerBD(QString& nomBD)
     // The current position names an open database when one is left, and the engine follows.
     if (d.NbBD > 0) {
         d.BDCourante = std::min<int16_t>(d.BDCourante, static_cast<int16_t>(d.NbBD - 1));
-        if (xLIB_EstPervasive())
-            xLIB_ApiPutSessionID(xLIB_BD().IdSession);
+        xLIB_Moteur().rendreCourante();
     } else {
         d.BDCourante = 0;
     }
@@ -498,6 +499,12 @@ QString xLIB_TraduireCodeLogiciel(const QString& code, int16_t mode)
             liste += code + QString::number(mode);
     }
     return {};
+}
+
+QString xLIB_UsagerParDefaut(QVariant& motDePasse)
+{
+    motDePasse = xLIB_Reglage(QStringLiteral("MotDePasseParDefautBD"));
+    return xLIB_Reglage(QStringLiteral("UsagerParDefautBD"));
 }
 
 } // namespace vora

@@ -68,4 +68,8 @@ bool xLIB_StationTacheConnues();
 // Mode -1 looks up (the entry, else the code); 0 or 1 removes; 2 to 9 sets the digit.
 QString xLIB_TraduireCodeLogiciel(const QString& code, int16_t mode);
 
+// The default database login, from the installation settings UsagerParDefautBD and
+// MotDePasseParDefautBD (both ship empty). The password goes to `motDePasse` only.
+QString xLIB_UsagerParDefaut(QVariant& motDePasse);
+
 } // namespace vora

@@ -48,10 +48,17 @@ int16_t chercher(int16_t noRequete, const QVariant& champ)
         return (entier && *n >= 0 && *n <= req.NbChamp - 1) ? static_cast<int16_t>(*n) : REQNULL;
     }
     const QString nom = champ.toString().toUpper();
-    // On SQL Server a name given with its table prefix finds the field too.
-    const QString court = xLIB_EstPervasive() ? nom : nom.mid(nom.indexOf(u'.') + 1);
     for (int16_t i = 0; i < req.NbChamp; ++i) {
-        if (xLIB_DescChamp(noRequete, i).Nom == nom || xLIB_DescChamp(noRequete, i).Nom == court)
+        if (xLIB_DescChamp(noRequete, i).Nom == nom)
+            return i;
+    }
+    // A name with or without its table prefix finds the field described the other way.
+    const auto sansTable = [](const QString& n) {
+        return n.contains(u'(') || n.contains(u'\'') ? n : n.mid(n.lastIndexOf(u'.') + 1);
+    };
+    const QString court = sansTable(nom);
+    for (int16_t i = 0; i < req.NbChamp; ++i) {
+        if (sansTable(xLIB_DescChamp(noRequete, i).Nom) == court)
             return i;
     }
     return REQNULL;

@@ -28,6 +28,8 @@ class Command;
 
 namespace vora {
 
+class MoteurBD;
+
 constexpr int16_t kNbPositionsBD = 3;       // database positions 0 to 2
 constexpr int16_t kDerniereRequete = 200;   // request positions 1 to 200 (0 never used)
 constexpr int16_t kDernierChamp = 200;      // field descriptors 0 to 200
@@ -133,6 +135,9 @@ struct BaseDonnees {
     QString CodeLogiciel;
     QString CheminLogiciel;
     bool EstPervasive = true;
+    // The engine's driver (moteur.h), from the login on; on SQL Server also its connection's
+    // error list.
+    std::shared_ptr<MoteurBD> Moteur;
     std::shared_ptr<ErreursConnexion> ConnexionAdo;
     // The field list of index key n at position n. A member, so that it always moves with
     // the record; sized on first use.

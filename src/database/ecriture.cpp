@@ -5,20 +5,17 @@
 #include "core/message.h"
 #include "core/systeme.h"
 #include "core/textes.h"
-#include "database/apiado.h"
 #include "database/champs.h"
 #include "database/donnees.h"
 #include "database/erreurs.h"
 #include "database/journal.h"
 #include "database/lecture.h"
-#include "database/pervasive.h"
 #include "database/requetes.h"
 #include "database/requeteslib.h"
 #include "database/statuts.h"
 #include "database/trace.h"
 #include "database/valeurs.h"
 #include "winapi/vbvalues.h"
-#include "xql/xql.h"
 
 #include <algorithm>
 #include <cmath>
@@ -39,61 +36,6 @@ constexpr float kAttenteOccupeSecondes = 2.0f;
 bool occupe(int16_t statut)
 {
     return statut >= kPremierStatutOccupe && statut <= kDernierStatutOccupe;
-}
-
-// The record in buffer `enr`: its length, then the record, in the engine's form.
-template <int N>
-QByteArray dansTampon(EnregistrementXQL<N>& enr, const QString& tampon)
-{
-    enr.Longueur = static_cast<int16_t>(tampon.size());
-    enr.Donnees = tampon;
-    return enr.versAnsi();
-}
-
-// The record in the smallest buffer that holds it; empty when none does.
-QByteArray enregistrement(const QString& tampon)
-{
-    TamponsXQL& t = tamponsXQL();
-    if (tampon.size() <= 1024)
-        return dansTampon(t.EnrXQL1024, tampon);
-    if (tampon.size() <= 4096)
-        return dansTampon(t.EnrXQL4096, tampon);
-    if (tampon.size() <= 25000)
-        return dansTampon(t.EnrXQL25000, tampon);
-    return {};
-}
-
-using Primitive = int16_t (*)(int16_t, int32_t&, const QString&, int32_t&, const QByteArray&);
-
-// One insert or update of the request's Tampon through the engine's primitive; its raw result.
-int16_t ecrirePervasive(int16_t noRequete, const QString& table, Primitive primitive)
-{
-    const QByteArray octets = enregistrement(xLIB_Req(noRequete).Tampon);
-    if (octets.isEmpty())
-        return kStatutEnregistrementTropLong;
-    int32_t nombre = 1;
-    int32_t second = 1;
-    return primitive(xLIB_NoCurseur(noRequete), nombre, table, second, octets);
-}
-
-int16_t inserer(int16_t noRequete, const QString& table)
-{
-    if (!xLIB_EstPervasive())
-        return xLIB_ApiADO_Inserer(noRequete);
-    return ecrirePervasive(noRequete, table, &xql::xInsert);
-}
-
-int16_t mettreAJour(int16_t noRequete, const QString& table)
-{
-    if (!xLIB_EstPervasive())
-        return xLIB_ApiADO_Ecrire(noRequete);
-    return xLIB_StatutNormalise(ecrirePervasive(noRequete, table, &xql::xUpdate));
-}
-
-// A new row of the request's recordset on SQL Server; nothing to do on the embedded engine.
-int16_t nouvelleLigne(int16_t noRequete)
-{
-    return xLIB_EstPervasive() ? 0 : xLIB_ApiADO_NouvelleLigne(noRequete);
 }
 
 // The development check of a protocol's routine: a request opened by another routine is
@@ -131,7 +73,7 @@ void xLIB_InitTamponAjout(int16_t noRequete)
 {
     if (!xLIB_VerifierCompilation(noRequete))
         return;
-    nouvelleLigne(noRequete);   // on SQL Server a refused new row is not looked at here
+    xLIB_Moteur().nouvelleLigne(noRequete);   // on SQL Server a refused new row is not looked at here
     Requete& req = xLIB_Req(noRequete);
     req.Tampon = QString(std::max<int16_t>(req.LongueurEnr, 0), u' ');
     for (int16_t n = 0; n < req.NbChamp; ++n) {
@@ -147,7 +89,7 @@ int16_t LIB_InitAjoutSQL(int16_t& noRequete, const QString& table)
     int16_t statut = LIB_OuvrirSQL(noRequete, QStringLiteral("SELECT * FROM ") + table, true, SQL_ECRITURE);
     if (statut == 0) {
         xLIB_ModeRequete(noRequete, kOuvertParInitAjout);
-        statut = nouvelleLigne(noRequete);
+        statut = xLIB_Moteur().nouvelleLigne(noRequete);
         if (statut == 0)
             xLIB_InitTamponAjout(noRequete);
         xLIB_Req(noRequete).DernierStatut = statut;
@@ -163,7 +105,8 @@ int16_t LIB_AjouterSQL(int16_t noRequete, const QString& table, bool afficherErr
     if (donnees().VerifierOuverture)
         verifierOuvertePar(noRequete, kOuvertParInitAjout, QStringLiteral("LIB_InitAjoutSql()"),
                            QStringLiteral("LIB_AjouterSQL"));
-    const int nbEssais = xLIB_EstPervasive() ? kEssaisPervasive : 1;
+    MoteurBD& moteur = xLIB_Moteur();
+    const int nbEssais = moteur.reessaieEcritures() ? kEssaisPervasive : 1;
     std::optional<int32_t> compteur;
     if (!champCompteur.isEmpty())
         compteur = compteurLu(noRequete, champCompteur);
@@ -171,7 +114,7 @@ int16_t LIB_AjouterSQL(int16_t noRequete, const QString& table, bool afficherErr
     int16_t statut = 0;
     while (essai < nbEssais) {
         ++essai;
-        statut = inserer(noRequete, table);
+        statut = moteur.inserer(noRequete, table);
         if (statut == 0)
             break;
         if (statut == kCleEnDouble && compteur) {
@@ -215,7 +158,7 @@ int16_t LIB_ModifierSQL(int16_t noRequete, const QString& table, bool afficherEr
                            QStringLiteral("LIB_ModifierSQL"));
     if (ctx().ModeDeveloppement && (table.contains(u' ') || table.contains(u'*') || table.contains(u',')))
         LIB_Message(QStringLiteral("LIB_ModifierSQL : 'Syntaxe invalide de NomFichier' = ") + table, -1);
-    const int16_t statut = mettreAJour(noRequete, table);
+    const int16_t statut = xLIB_Moteur().mettreAJour(noRequete, table);
     if (statut != 0 && afficherErreur)
         xLIB_ErreurBD(noRequete, statut,
                       table + LIB_SautLigne(2) + xLIB_TexteCle(noRequete, table + QStringLiteral("_P")),

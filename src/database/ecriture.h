@@ -17,12 +17,11 @@
 #pragma once
 
 #include <QString>
+#include "database/moteur.h"
+
 #include <cstdint>
 
 namespace vora {
-
-// Status of a record that no record buffer holds.
-constexpr int16_t kStatutEnregistrementTropLong = 22;
 
 // Opens "SELECT * FROM <table>" for writing into `noRequete` and empties its current record
 // (every field its empty value); LIB_Champ may then read the record being built. The open's

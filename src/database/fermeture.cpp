@@ -4,7 +4,7 @@
 #include "core/contexte.h"
 #include "database/bases.h"
 #include "database/donnees.h"
-#include "database/pervasive.h"
+#include "database/apimoteur.h"
 #include "database/trace.h"
 
 #include <QStringList>

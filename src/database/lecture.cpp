@@ -6,22 +6,17 @@
 #include "core/systeme.h"
 #include "core/textes.h"
 #include "database/analyse.h"
-#include "database/apiado.h"
 #include "database/donnees.h"
 #include "database/erreurs.h"
 #include "database/journal.h"
-#include "database/pervasive.h"
+#include "database/moteur.h"
 #include "database/requetes.h"
 #include "database/requeteslib.h"
 #include "database/statuts.h"
 #include "database/substitution.h"
 #include "database/trace.h"
 #include "runtime/clock.h"
-#include "winapi/codepage.h"
-#include "xql/xql.h"
 
-#include <QtEndian>
-#include <cstring>
 
 namespace vora {
 namespace {
@@ -56,29 +51,6 @@ QString texteOperation(int16_t operation, int16_t typeLock)
     return t;
 }
 
-// One fetch of the request's cursor; `enregistrement` receives the record read. Fixed-length
-// records come straight from the engine's bytes: padding the shared 25000-character buffer on
-// every row would cost more than the fetch itself.
-int16_t lireEnregistrement(const Requete& req, int16_t noRequete, int16_t option, QString& enregistrement)
-{
-    if (req.ChampVariable) {
-        const int16_t statut = xLIB_ApiPervasive7_Fetch(noRequete, option);
-        const EnregistrementXQL<25000>& enr = tamponsXQL().EnrXQL25000;
-        if (statut == 0)
-            enregistrement = enr.Donnees.texte().left(enr.Longueur);
-        return statut;
-    }
-    static QByteArray octets(2 + 25000, '\0');
-    int32_t longueur = static_cast<int32_t>(octets.size());
-    int32_t nombre = 1;
-    const int16_t statut = xql::XQLFetch(req.NoCurseur, option, longueur, octets, nombre, 0, 0);
-    if (statut == 0) {
-        const int16_t n = qFromLittleEndian<qint16>(octets.constData());
-        enregistrement = winapi::fromWindows1252(octets.constData() + 2, n);
-    }
-    return statut;
-}
-
 void avertissementsDeveloppement(const Requete& req, int16_t operation)
 {
     const ContexteLibrairie& c = ctx();
@@ -93,17 +65,6 @@ void avertissementsDeveloppement(const Requete& req, int16_t operation)
                     -1);
 }
 
-int16_t deverrouiller(int16_t noRequete)
-{
-    const Requete& req = xLIB_Req(noRequete);
-    if (!xLIB_EstPervasive())
-        return xLIB_ApiADO_Deplacer(noRequete, SQL_UNLOCK);
-    if (ctx().VersionMoteurBD.toDouble() >= 4.0 && !req.EnrLu)
-        return 0;
-    QString enregistrement;
-    return xLIB_StatutNormalise(lireEnregistrement(req, noRequete, SQL_UNLOCK, enregistrement));
-}
-
 int16_t deplacer(int16_t noRequete, int16_t operation, int16_t typeLock)
 {
     Requete& req = xLIB_Req(noRequete);
@@ -115,17 +76,15 @@ int16_t deplacer(int16_t noRequete, int16_t operation, int16_t typeLock)
                       QStringLiteral("LIB_LireSQL"), false, QString());
         d.LireSQLAverti = true;
     }
-    const bool pervasive = xLIB_EstPervasive();
-    const bool normal = pervasive && !req.EnrLu && req.ModeOuverture == SQL_ECRITURE;
+    MoteurBD& moteur = xLIB_Moteur();
+    const bool normal = !req.EnrLu && req.ModeOuverture == SQL_ECRITURE;
     if (normal)
         xLIB_ModeOuverture(true);
     int essais = 0;
     int16_t statut = 0;
     QString enregistrement;
     for (;;) {
-        statut = pervasive ? xLIB_StatutNormalise(lireEnregistrement(
-                                 req, noRequete, static_cast<int16_t>(operation + typeLock), enregistrement))
-                           : xLIB_ApiADO_Deplacer(noRequete, operation);
+        statut = moteur.lire(noRequete, operation, typeLock, enregistrement);
         ++essais;
         if (!enUsage(statut) || essais > d.NbEssai)
             break;
@@ -135,7 +94,7 @@ int16_t deplacer(int16_t noRequete, int16_t operation, int16_t typeLock)
         xLIB_ModeOuverture(false);
     if (statut == 0) {
         req.EnrLu = true;
-        if (pervasive)
+        if (moteur.parEnregistrement())
             req.Tampon = std::move(enregistrement);
     }
     if (essais > kEssaisJournalises)
@@ -152,49 +111,9 @@ void compterRejets(int16_t noRequete)
         return;
     if (!c.ControleRejets && !(donnees().ComptageRejets && c.ModeDeveloppement))
         return;
-    QByteArray bloc(255, ' ');
-    if (xql::XQLStatus(req.NoCurseur, 0, bloc) != 0 || bloc.size() < 8)
-        return;
-    const int32_t rejets = qFromLittleEndian<qint32>(bloc.constData() + 4);
+    const int32_t rejets = xLIB_Moteur().rejets(noRequete);
     if (rejets > 1)
         req.NbRejeterEnr += rejets;
-}
-
-// One try of a statement on a cursor of its own.
-int16_t executerUneFois(const Requete& req, const QString& texteSQL)
-{
-    int16_t curseur = -1;
-    int16_t statut = xLIB_APIAllocCursor(curseur);
-    if (statut != 0)
-        return statut;
-    const bool basculer = !texteSQL.startsWith(QStringLiteral("SET ")) && xLIB_BD().LectureSeulParDefaut;
-    const auto compiler = [curseur](const QString& sql) {
-        int32_t longueur = static_cast<int32_t>(sql.size()) + 1;
-        return xLIB_StatutNormalise(xql::XQLCompile(curseur, longueur, sql));
-    };
-    if (basculer)
-        statut = compiler(QStringLiteral("SET OPENMODE = NORMAL"));
-    if (statut == 0) {
-        statut = compiler(req.TexteMoteur);
-        if (basculer)
-            compiler(QStringLiteral("SET OPENMODE = READONLY"));
-    }
-    xql::XQLFree(curseur);
-    return statut;
-}
-
-// A statement on SQL Server: once, in a transaction of its own when it changes rows or the
-// table outside a transaction of the library.
-int16_t executerServeur(const Requete& req, const QString& texteSQL, bool afficherErreur, bool fin)
-{
-    const bool propre = !xLIB_TransactionEnCours()
-                        && (texteSQL.contains(QStringLiteral("UPDATE ")) || texteSQL.contains(QStringLiteral("DELETE "))
-                            || texteSQL.contains(QStringLiteral("ALTER ")));
-    const int16_t statut = propre ? xLIB_ApiADO_ExecTransaction(req.TexteMoteur) : xLIB_ApiADO_Exec(req.TexteMoteur);
-    if (statut > 0 && afficherErreur)
-        xLIB_ErreurBD(REQNULL, statut, QStringLiteral("Requête = ") + texteSQL, QStringLiteral("LIB_ExecSQL"), fin,
-                      QString());
-    return statut;
 }
 
 } // namespace
@@ -214,13 +133,14 @@ int16_t LIB_LireSQL(int16_t noRequete, int16_t operation, int16_t typeLock, bool
         }
     }
     avertissementsDeveloppement(req, operation);
-    int16_t statut = operation == SQL_UNLOCK ? deverrouiller(noRequete) : deplacer(noRequete, operation, typeLock);
+    int16_t statut = operation == SQL_UNLOCK ? xLIB_Moteur().deverrouiller(noRequete)
+                                             : deplacer(noRequete, operation, typeLock);
     if (operation == SQL_UNLOCK && statut == kDeverrouillageSansVerrou)
         statut = 0;
     if (statut != 0 && statut != kFinDesLignes && statut != kStatut43 && afficherErreur)
         xLIB_ErreurBD(noRequete, statut, QStringLiteral("Req = ") + req.TexteSQL, QStringLiteral("LIB_LireSQL"), false,
                       QString());
-    if (statut == 0 && xLIB_EstPervasive()) {
+    if (statut == 0 && xLIB_Moteur().parEnregistrement()) {
         compterRejets(noRequete);
         if (xLIB_BD().DOS && !req.IncluCount)
             xLIB_NettoyerTampon(noRequete);
@@ -235,31 +155,37 @@ int16_t LIB_ExecSQL(const QString& texteSQL, bool afficherErreur, bool fin, bool
 {
     Requete req;
     int16_t statut = xLIB_AnalyserRequete(texteSQL, req);
-    if (statut == 0 && !xLIB_EstPervasive())
-        return executerServeur(req, texteSQL, afficherErreur, fin);
-    if (statut == 0) {
-        const bool modification = req.Commande == QStringLiteral("UPDATE") || req.Commande == QStringLiteral("DELETE");
-        bool reessaye = false;
-        int essais = 0;
-        for (;;) {
-            statut = executerUneFois(req, texteSQL);
-            ++essais;
-            if (statut == 0 || !modification)
-                break;
-            if (statut >= 78 && statut <= 89) {
-                LIB_Attendre(2);
-                reessaye = true;
-            }
-            if (!reessayer || essais >= kEssaisInstruction)
-                break;
-        }
-        if (statut <= 0 && essais > kEssaisJournalises && reessaye)
-            xLIB_EcrireJournal(QStringLiteral("Statut = ") + QString::number(statut) + QStringLiteral(" : NbEssai = ")
-                               + QString::number(essais) + QStringLiteral("  ExecSQL : ") + texteSQL);
+    if (statut != 0)
+        return statut;
+    MoteurBD& moteur = xLIB_Moteur();
+    if (!moteur.reessaieEcritures()) {
+        statut = moteur.executer(req.TexteMoteur, texteSQL);
         if (statut > 0 && afficherErreur)
-            xLIB_ErreurBD(REQNULL, statut, QStringLiteral("Req = ") + texteSQL, QStringLiteral("LIB_ExecSQL"), fin,
+            xLIB_ErreurBD(REQNULL, statut, QStringLiteral("Requête = ") + texteSQL, QStringLiteral("LIB_ExecSQL"), fin,
                           QString());
+        return statut;
     }
+    const bool modification = req.Commande == QStringLiteral("UPDATE") || req.Commande == QStringLiteral("DELETE");
+    bool reessaye = false;
+    int essais = 0;
+    for (;;) {
+        statut = moteur.executer(req.TexteMoteur, texteSQL);
+        ++essais;
+        if (statut == 0 || !modification)
+            break;
+        if (statut >= 78 && statut <= 89) {
+            LIB_Attendre(2);
+            reessaye = true;
+        }
+        if (!reessayer || essais >= kEssaisInstruction)
+            break;
+    }
+    if (statut <= 0 && essais > kEssaisJournalises && reessaye)
+        xLIB_EcrireJournal(QStringLiteral("Statut = ") + QString::number(statut) + QStringLiteral(" : NbEssai = ")
+                           + QString::number(essais) + QStringLiteral("  ExecSQL : ") + texteSQL);
+    if (statut > 0 && afficherErreur)
+        xLIB_ErreurBD(REQNULL, statut, QStringLiteral("Req = ") + texteSQL, QStringLiteral("LIB_ExecSQL"), fin,
+                      QString());
     return statut;
 }
 

@@ -10,6 +10,13 @@
 // On SQL Server a read moves the request's recordset (the lock value plays no part: the lock
 // type comes from the open mode) and a statement runs once on the connection; an UPDATE,
 // DELETE or ALTER outside a transaction of the library runs in a transaction of its own.
+//
+// What an open request sees of the program's own changes, alike on both engines: a read of
+// the current record (SQL_COURANT, and operations 5 and 6) fetches it again as it now stands
+// (9 when it is gone or there is none); SQL_PREMIER and SQL_DERNIER after a change made
+// through another request or a statement show the changed and the new rows. Between those,
+// SQL_SUIVANT and SQL_PRECEDENT may give a row as it was first read on SQL Server, whose
+// request is a snapshot; other stations' changes show there once the request is reopened.
 #pragma once
 
 #include <QString>

@@ -6,7 +6,7 @@
 #include "core/message.h"
 #include "core/textes.h"
 #include "database/champs.h"
-#include "database/dictionnaire.h"
+#include "database/structure.h"
 #include "database/requeteinterne.h"
 #include "database/requetes.h"
 #include "database/suspension.h"

@@ -12,14 +12,17 @@
 #include "database/apiado.h"
 #include "database/bases.h"
 #include "database/champs.h"
+#include "database/structure.h"
 #include "database/donnees.h"
 #include "database/erreurs.h"
 #include "database/journal.h"
-#include "database/pervasive.h"
+#include "database/moteur.h"
+#include "database/apimoteur.h"
 #include "database/requeteslib.h"
 #include "database/substitution.h"
 #include "database/trace.h"
-#include "xql/xql.h"
+
+#include <QRegularExpression>
 
 #include <limits>
 
@@ -46,7 +49,9 @@ void requeteIngerable(const Requete& req, const QString& raison)
     LIB_Fin();
 }
 
-int16_t definirPervasive(int16_t noRequete)
+// The describe of an engine that exchanges records: each field has its place in the record
+// and its display column; the engine's list ends with 804.
+int16_t definirEnregistrement(int16_t noRequete, const std::vector<ColonneMoteur>& colonnes, int16_t fin)
 {
     Requete& req = xLIB_Req(noRequete);
     int16_t index = 0;
@@ -54,17 +59,8 @@ int16_t definirPervasive(int16_t noRequete)
     int16_t colonne = 1;
     int16_t longueurEnr = 0;
     bool variable = false;
-    int16_t statut = 0;
-    for (;;) {
-        int16_t type = 0;
-        int32_t taille = 0, decimales = 0, largeur = 0, longNom = 255;
-        QString nom;
-        statut = xql::XQLDescribe(req.NoCurseur, static_cast<int16_t>(index + 1), type, taille, decimales, largeur,
-                                  longNom, nom);
-        if (statut != 0)
-            break;
-        if (type == 14)
-            type = 1;
+    for (const ColonneMoteur& m : colonnes) {
+        const int16_t type = m.Type == 14 ? int16_t(1) : m.Type;
         if (type == 12 || type == 13) {
             if (variable) {
                 requeteIngerable(req, QStringLiteral("Requête avec deux champs à longueur variable"));
@@ -77,26 +73,26 @@ int16_t definirPervasive(int16_t noRequete)
             return kStatutChampVariable;
         }
         DescripteurChamp& c = xLIB_DescChamp(noRequete, index);
-        c.Nom = nom.left(longNom).toUpper();
+        c.Nom = m.Nom.toUpper();
         c.Type = type;
         c.Alignement = (type == 1 || type == 2 || type == 5 || type == 6) ? 1 : 0;
-        c.Longueur = static_cast<int16_t>(taille);
+        c.Longueur = m.Longueur;
         c.Position = position;
-        c.DecPos = static_cast<int16_t>(decimales);
-        c.LongAffiche = xLIB_EstAgregat(c.Nom) ? kLongAfficheAgregat : static_cast<int16_t>(largeur);
+        c.DecPos = m.DecPos;
+        c.LongAffiche = xLIB_EstAgregat(c.Nom) ? kLongAfficheAgregat : m.LongAffiche;
         c.PositionAffiche = colonne;
-        c.LongNom = static_cast<int16_t>(longNom);
-        colonne = static_cast<int16_t>(colonne + largeur + 1);
-        longueurEnr = static_cast<int16_t>(longueurEnr + taille);
-        position = static_cast<int16_t>(position + taille);
+        c.LongNom = m.LongNom;
+        colonne = static_cast<int16_t>(colonne + m.LongAffiche + 1);
+        longueurEnr = static_cast<int16_t>(longueurEnr + m.Longueur);
+        position = static_cast<int16_t>(position + m.Longueur);
         ++index;
     }
     req.NbChamp = index;
     req.LongueurEnr = longueurEnr;
     req.ChampVariable = variable;
-    if (statut != 0 && statut != kStatutChampVariable) {
-        LIB_Message(QStringLiteral("Statut =") + QString::number(statut), 14, QStringLiteral("Erreur / xLIB_DefiniSQL"));
-        return statut;
+    if (fin != 0 && fin != kStatutChampVariable) {
+        LIB_Message(QStringLiteral("Statut =") + QString::number(fin), 14, QStringLiteral("Erreur / xLIB_DefiniSQL"));
+        return fin;
     }
     if (ctx().CodeProjet != QStringLiteral("VORRAP") && variable && req.ListeSelect != QStringLiteral("*")
         && !req.ListeSelect.contains(QStringLiteral(".*"))) {
@@ -108,13 +104,19 @@ int16_t definirPervasive(int16_t noRequete)
     return 0;
 }
 
-// The describe step on SQL Server: the recordset's fields. A column without a name takes the
-// item of the same position of the select list.
-int16_t definirServeur(int16_t noRequete)
+// "T.COL" naming the column `nom`.
+bool colonneQualifiee(const QString& ecrit, const QString& nom)
+{
+    static const QRegularExpression qualifiee(QStringLiteral(R"(^[A-Z0-9_$#@]+\.[A-Z0-9_$#@]+$)"));
+    return ecrit.endsWith(u'.' + nom) && qualifiee.match(ecrit).hasMatch();
+}
+
+// The describe of an engine that gives values field by field: no places in a record. A column
+// without a name takes the item of the same position of the select list.
+int16_t definirColonnes(int16_t noRequete, const std::vector<ColonneMoteur>& colonnes)
 {
     Requete& req = xLIB_Req(noRequete);
-    const ado::Recordset* rs = xLIB_RecordsetAdo(noRequete);
-    const int nbChamps = rs ? rs->fields().Count() : 0;
+    const auto nbChamps = static_cast<int16_t>(std::min<size_t>(colonnes.size(), std::numeric_limits<int16_t>::max()));
     if (nbChamps > kDernierChamp + 1) {
         xLIB_ErreurBD(REQNULL, 0,
                       QStringLiteral("NbChamp > MAX_FIELD_COUNT\r\n\r\nRequête = ") + req.TexteSQL,
@@ -122,30 +124,33 @@ int16_t definirServeur(int16_t noRequete)
         return kStatutTropDeChamps;
     }
     QStringList listeSelect;
+    bool listeLue = false;
     for (int16_t i = 0; i < nbChamps; ++i) {
-        const ado::Field& f = *rs->fields().Item(i);
+        const ColonneMoteur& m = colonnes[static_cast<size_t>(i)];
         DescripteurChamp& c = xLIB_DescChamp(noRequete, i);
         c = DescripteurChamp();
-        c.Type = xLIB_TypeADOToTypeMKE(static_cast<int32_t>(f.Type()), static_cast<uint8_t>(f.NumericScale()));
+        c.Type = m.Type;
         c.Alignement = (c.Type == 1 || c.Type == 2 || c.Type == 5 || c.Type == 6) ? 1 : 0;
-        // A size beyond 16 bits (long texts) leaves the length at 0, as the overflow did.
-        if (f.DefinedSize() <= std::numeric_limits<int16_t>::max())
-            c.Longueur = static_cast<int16_t>(f.DefinedSize());
-        c.DecPos = c.Type == 5 ? static_cast<int16_t>(f.NumericScale()) : 0;
+        c.Longueur = m.Longueur;
+        c.DecPos = m.DecPos;
         c.LongNom = -1;
         c.Position = -1;
         c.PositionAffiche = -1;
-        c.Nom = f.Name().trimmed().toUpper();
-        if (c.Nom.isEmpty()) {
-            if (listeSelect.isEmpty()) {
+        c.Nom = m.Nom.trimmed().toUpper();
+        // A column without a name, or selected with its table's name, is named as written.
+        if (c.Nom.isEmpty() || req.ListeSelect.contains(u'.')) {
+            if (!listeLue) {
                 listeSelect = QStringList(1001);
                 listeSelect.resize(xLIB_ListeSelect(listeSelect, req.TexteSQL));
+                listeLue = true;
             }
-            c.Nom = listeSelect.value(i).trimmed().toUpper();
+            const QString ecrit = listeSelect.value(i).trimmed().toUpper();
+            if (c.Nom.isEmpty() || colonneQualifiee(ecrit, c.Nom))
+                c.Nom = ecrit;
         }
-        c.LongAffiche = xLIB_EstAgregat(c.Nom) ? kLongAfficheAgregat : c.Longueur;
+        c.LongAffiche = xLIB_EstAgregat(c.Nom) ? kLongAfficheAgregat : m.LongAffiche;
     }
-    req.NbChamp = static_cast<int16_t>(nbChamps);
+    req.NbChamp = nbChamps;
     req.LongueurEnr = 0;
     req.ChampVariable = false;
     return 0;
@@ -247,7 +252,11 @@ int16_t xLIB_CompilerRequete(int16_t noRequete, QString& texteErreur)
 
 int16_t xLIB_DefiniSQL(int16_t noRequete)
 {
-    return xLIB_EstPervasive() ? definirPervasive(noRequete) : definirServeur(noRequete);
+    MoteurBD& moteur = xLIB_Moteur();
+    std::vector<ColonneMoteur> colonnes;
+    const int16_t fin = moteur.decrire(noRequete, colonnes);
+    return moteur.parEnregistrement() ? definirEnregistrement(noRequete, colonnes, fin)
+                                      : definirColonnes(noRequete, colonnes);
 }
 
 bool xLIB_VerifierCompilation(int16_t noRequete)
@@ -322,6 +331,17 @@ QVariant LIB_InfoReq(int16_t noRequete, const QString& cle, const QVariant& cham
         return vora::champ(noRequete, champ).LongNom;
     if (c == QStringLiteral("DECPOS"))
         return vora::champ(noRequete, champ).DecPos;
+    if (c == QStringLiteral("DESCRIPTION") || c == QStringLiteral("DESCLONGUE") || c == QStringLiteral("MASQUE")
+        || c == QStringLiteral("MASQUEAFF")) {
+        DescChamp desc;
+        const QString abreviation =
+            xLIB_InitDescChamp(noRequete, std::max<int16_t>(LIB_NoChampReq(noRequete, champ), 0), desc);
+        if (c == QStringLiteral("DESCRIPTION"))
+            return abreviation;
+        if (c == QStringLiteral("DESCLONGUE"))
+            return desc.Description;
+        return c == QStringLiteral("MASQUE") ? desc.Masque : desc.MasqueAffichage;
+    }
     if (!c.isEmpty())
         LIB_Message(cle + QStringLiteral(" : Invalide"), 14, QStringLiteral("LIB_InfoReq"));
     return QVariant();

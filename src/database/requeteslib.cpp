@@ -10,7 +10,7 @@
 #include "database/erreurs.h"
 #include "database/journal.h"
 #include "database/lecture.h"
-#include "database/pervasive.h"
+#include "database/apimoteur.h"
 #include "database/requetes.h"
 #include "database/trace.h"
 

@@ -11,7 +11,7 @@
 #include "database/requetes.h"
 #include "database/erreurs.h"
 #include "database/lecture.h"
-#include "database/pervasive.h"
+#include "database/apimoteur.h"
 #include "database/requeteslib.h"
 #include "database/statuts.h"
 #include "database/trace.h"

@@ -9,7 +9,7 @@
 #include "database/erreurs.h"
 #include "database/fileattente.h"
 #include "database/lecture.h"
-#include "database/pervasive.h"
+#include "database/apimoteur.h"
 #include "database/statuts.h"
 #include "database/trace.h"
 

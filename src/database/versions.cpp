@@ -8,7 +8,7 @@
 #include "core/masques.h"
 #include "core/message.h"
 #include "database/apiado.h"
-#include "database/dictionnaire.h"
+#include "database/structure.h"
 #include "database/donnees.h"
 #include "database/ecriture.h"
 #include "database/lecture.h"

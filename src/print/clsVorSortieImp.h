@@ -25,7 +25,7 @@
 // - a print file is checked against its size when opened for reading: a truncated or damaged
 //   one is refused with a message instead of read past its end;
 // - pictures Qt cannot read (metafiles) do not load.
-// Left out: hDC, Cercle2 (which never drew).
+// Left out: hDC.
 #pragma once
 
 #include "print/printfile.h"

@@ -53,6 +53,19 @@ void reinitialiserImpression();
 // True when the page (by default the one being composed) lies in the job's range.
 bool PageActive(std::optional<int32_t> NoPage = {});
 
+// Ends the page (a page outside the range makes no page break, yet is counted) and waits
+// the pause between pages while events run; *Fin turns True past the last page of the range.
+void IMP_NouvellePage(bool* Fin = nullptr);
+// Ends the document on the output; the page counter goes back to 1.
+void IMP_FinDocument();
+// From a caller's failure handler, with the run-time error still set (winapi::Err()): the
+// printer errors 482, 483 and 484 offer to retry (library texts 504 to 506, retry box);
+// others show the error. True when the job was ended (IMP_FinDocument, then the output is
+// released), False for a retry.
+bool IMP_Erreur();
+// The pause between pages: 0.1 second; tests and benches set 0.
+void xIMP_PauseEntrePages(float secondes);
+
 // --- Text and fonts --------------------------------------------------------------------------
 // At (X, Y) when given; "DROITE" ends the text there. Another alignment shows "Alignment
 // ERROR / ERREUR de justification" and prints left-aligned. Then NbFinLigne line ends.

@@ -401,12 +401,12 @@ void IMP_Entete(const QString& Titre, const QString& Organisme, std::optional<in
         EtiquettePage->setCaption(LIB_CStr(QVariant(e.NoPageCourante)));
         EtiquettePage->refresh();
     }
-    const QString date = TexteDate.isEmpty() ? LIB_DateToTexte() : TexteDate;
     const QString style = QStringLiteral("NORMAL GRAS");
     IMP_Police(10, style, false, QString(), -1);
     const float largeurPage = IMP_LargeurPage();
     if (!TexteDate.isEmpty() || ImprimerDate)
-        IMP_Texte(date, largeurPage, 0.0f, 1, QStringLiteral("DROITE"));
+        IMP_Texte(TexteDate.isEmpty() ? LIB_DateToTexte() : TexteDate, largeurPage, 0.0f, 1,
+                  QStringLiteral("DROITE"));
     if (ImprimerNoPage)
         IMP_Texte(QStringLiteral("Page ") + LIB_CStr(QVariant(NoPage.value_or(e.NoPageCourante))),
                   largeurPage, std::nullopt, 1, QStringLiteral("DROITE"));

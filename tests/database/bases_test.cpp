@@ -2,7 +2,7 @@
 // LIB_InfoBD, sharing, another software's database and the software-code registry.
 #include "core/contexte.h"
 #include "database/bases.h"
-#include "database/pervasive.h"
+#include "database/apimoteur.h"
 #include "support/database/moteur.h"
 #include "winapi/codepage.h"
 

@@ -2,7 +2,7 @@
 // real engine folders.
 #include "core/contexte.h"
 #include "core/fin.h"
-#include "database/pervasive.h"
+#include "database/apimoteur.h"
 #include "database/requetes.h"
 #include "database/requeteslib.h"
 #include "database/trace.h"

@@ -1,7 +1,8 @@
 // Parameter substitution: the trace texts, the stored lists, and lists given to a real
 // engine's compiled request (at once for a request opened for writing, later for others).
 #include "core/contexte.h"
-#include "database/pervasive.h"
+#include "database/apimoteur.h"
+#include "database/tamponsxql.h"
 #include "database/requetes.h"
 #include "database/requeteslib.h"
 #include "database/substitution.h"

@@ -2,8 +2,13 @@
 // from the print file on the printer: both PDF files rasterise to the same images.
 #include "travail.h"
 
+#include "print/libimpri.h"
+
+#include "runtime/msgbox.h"
+
 #include <QDir>
 #include <QProcess>
+#include <QRegularExpression>
 
 using namespace vora;
 
@@ -136,6 +141,73 @@ TEST_F(PdfTest, PrinterJobAndReplayedScreenJob_GiveTheSamePages)
         EXPECT_FALSE(blanche(a[i]));
         EXPECT_TRUE(a[i] == b[i]);
     }
+}
+
+} // namespace
+
+namespace {
+
+// The words of a PDF page with their boxes in points, from poppler's pdftotext.
+struct Mot {
+    QString texte;
+    QRectF boite;
+};
+
+QList<Mot> motsDuPdf(const QString& pdf, const QString& html)
+{
+    QProcess p;
+    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), pdf, html});
+    EXPECT_TRUE(p.waitForFinished(60000));
+    QFile f(html);
+    EXPECT_TRUE(f.open(QIODevice::ReadOnly));
+    const QString texte = QString::fromUtf8(f.readAll());
+    static const QRegularExpression mot(QStringLiteral(
+        "<word xMin=\"([0-9.]+)\" yMin=\"([0-9.]+)\" xMax=\"([0-9.]+)\" yMax=\"([0-9.]+)\">([^<]*)</word>"));
+    QList<Mot> mots;
+    for (auto it = mot.globalMatch(texte); it.hasNext();) {
+        const auto m = it.next();
+        mots.append({m.captured(5), QRectF(QPointF(m.captured(1).toDouble(), m.captured(2).toDouble()),
+                                           QPointF(m.captured(3).toDouble(), m.captured(4).toDouble()))});
+    }
+    return mots;
+}
+
+TEST_F(PdfTest, RoutinesInInches_PlaceTheirTextsOnThePaper)
+{
+    const QString pdf = chemin(QStringLiteral("routines.pdf"));
+    rt::ScriptedMsgBox boites;
+    imprimanteVers(pdf);
+    reinitialiserImpression();
+    EtatImpression& e = impression();
+    e.SortieImpression = std::make_unique<clsVorSortieImp>();
+    clsVorSortieImp& s = *e.SortieImpression;
+    s.Initialise(nullptr, 1, 0, 0, 1, 0, false, QString());
+    s.setOrientation(1);
+    IMP_Police(12, QStringLiteral("NORMAL"), false);
+    IMP_Texte(QStringLiteral("Gauche"), 1, 1);
+    IMP_Texte(QStringLiteral("Droite"), 4, 2, 0, QStringLiteral("DROITE"));
+    IMP_Entete(QStringLiteral("Titre"), QStringLiteral("Organisme"), std::nullopt, 0.5f, nullptr,
+               false, false);
+    s.NewPage();
+    s.EndDoc();
+    reinitialiserImpression();
+
+    const QList<Mot> mots = motsDuPdf(pdf, chemin(QStringLiteral("mots.html")));
+    const auto trouver = [&](const QString& texte) {
+        for (const Mot& m : mots)
+            if (m.texte == texte)
+                return m.boite;
+        ADD_FAILURE() << "word not found: " << texte.toStdString();
+        return QRectF();
+    };
+    // Page coordinates run from the paper's edge: 72 points an inch.
+    EXPECT_NEAR(trouver(QStringLiteral("Gauche")).left(), 72, 1.5);
+    EXPECT_NEAR(trouver(QStringLiteral("Gauche")).top(), 72, 3);
+    EXPECT_NEAR(trouver(QStringLiteral("Droite")).right(), 288, 1.5);
+    EXPECT_NEAR(trouver(QStringLiteral("Droite")).top(), 144, 3);
+    EXPECT_NEAR(trouver(QStringLiteral("Organisme")).left(), 36, 1.5);
+    EXPECT_NEAR(trouver(QStringLiteral("Organisme")).top(), 0, 3);
+    EXPECT_GT(trouver(QStringLiteral("Titre")).top(), trouver(QStringLiteral("Organisme")).bottom() - 1);
 }
 
 } // namespace

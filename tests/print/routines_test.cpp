@@ -6,6 +6,7 @@
 
 #include "runtime/msgbox.h"
 #include "winapi/codepage.h"
+#include "winapi/vberror.h"
 
 using namespace vora;
 
@@ -244,6 +245,46 @@ TEST_F(RoutinesTest, TexteDecoupe_CutsInInchesOnTheJobsOutput)
     EXPECT_EQ(nb, 3);
     for (const QString& ligne : lignes)
         EXPECT_LE(sortie().TextWidth(ligne), 720);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(RoutinesTest, NouvellePage_BreaksOnlyInsideTheRange_FinPastItsEnd)
+{
+    xIMP_PauseEntrePages(0);
+    impression().PremierePage = 2;
+    impression().DernierePage = 3;
+    bool fin = true;
+    IMP_Texte(QStringLiteral("un"), 1, 1);
+    IMP_NouvellePage(&fin); // page 1 is outside: no break
+    EXPECT_FALSE(fin);
+    EXPECT_EQ(sortie().NbPage(), 0);
+    IMP_Texte(QStringLiteral("deux"), 1, 1);
+    IMP_NouvellePage(&fin);
+    EXPECT_FALSE(fin);
+    EXPECT_EQ(sortie().NbPage(), 1);
+    IMP_NouvellePage(&fin);
+    EXPECT_TRUE(fin);
+    EXPECT_EQ(impression().NoPageCourante, 4);
+    IMP_FinDocument();
+    EXPECT_EQ(impression().NoPageCourante, 1);
+    EXPECT_EQ(sortie().NbPage(), 2);
+    xIMP_PauseEntrePages(0.1f);
+}
+
+TEST_F(RoutinesTest, Erreur_OffersToRetryPrinterErrorsAndEndsTheJobOtherwise)
+{
+    rt::ScriptedMsgBox boites;
+    winapi::Err().raise(483);
+    boites.queue(4); // retry
+    EXPECT_FALSE(IMP_Erreur());
+    EXPECT_NE(impression().SortieImpression, nullptr);
+    winapi::Err().raise(5);
+    EXPECT_TRUE(IMP_Erreur());
+    EXPECT_EQ(impression().SortieImpression, nullptr);
+    winapi::Err().clear();
 }
 
 } // namespace

@@ -226,8 +226,11 @@ int32_t Connection::Execute(const QString& text, int32_t* recordsAffected, int32
     pg::Result r = run(dialect::guardRowLocks(st.sql));
     if (!r)
         return lastError_.Number;
+    const int affected = QByteArray(PQcmdTuples(r.get())).toInt();
+    if (affected > 0)
+        noteWrite();
     if (recordsAffected)
-        *recordsAffected = QByteArray(PQcmdTuples(r.get())).toInt();
+        *recordsAffected = affected;
     return 0;
 }
 
@@ -260,6 +263,7 @@ int32_t Connection::endTransaction(bool commit)
     // A commit of a failed transaction is answered ROLLBACK: it did not commit.
     const bool rolledBack = !commit || QByteArray(PQcmdStatus(r.get())) == "ROLLBACK" || !pg::ok(r.get());
     if (rolledBack) {
+        noteWrite();
         const auto open = recordsets_;
         for (Recordset* rs : open)
             rs->onRollback(transactionSerial_);

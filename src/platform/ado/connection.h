@@ -88,6 +88,10 @@ public:
     // Counts transactions started, so a recordset knows whether its cursor was declared in the
     // one that is open.
     uint64_t transactionSerial() const { return transactionSerial_; }
+    // Counts the changes of rows this session made (statements, recordset writes, rollbacks),
+    // so that a recordset knows its snapshot may be out of date.
+    uint64_t writeCount() const { return writeCount_; }
+    void noteWrite() { ++writeCount_; }
     void attach(Recordset* rs);
     void detach(Recordset* rs);
     // Sends a statement whose result the recordset collects later (the next block of a forward
@@ -107,6 +111,7 @@ private:
     int32_t isolationLevel_ = IsolationReadCommitted;
     bool inTransaction_ = false;
     uint64_t transactionSerial_ = 0;
+    uint64_t writeCount_ = 0;
     uint64_t cursorCounter_ = 0;
     Errors errors_;
     Error lastError_;

@@ -452,6 +452,17 @@ QString withRowId(const QString& sql, const Query& q)
     return head + QStringLiteral(", ctid AS ") + QLatin1String(RowIdColumn) + QLatin1Char(' ') + sql.mid(q.fromPosition);
 }
 
+int literalLength(const QString& item)
+{
+    const QString t = item.trimmed();
+    if (t.size() < 2 || !t.startsWith(QLatin1Char('\'')) || !t.endsWith(QLatin1Char('\'')))
+        return 0;
+    const QString inside = t.mid(1, t.size() - 2);
+    if (inside.contains(QLatin1Char('\'')) && inside.count(QStringLiteral("''")) * 2 != inside.count(QLatin1Char('\'')))
+        return 0; // not one literal ('a' || 'b')
+    return int(inside.size() - inside.count(QStringLiteral("''")));
+}
+
 bool isUnnamedItem(const QString& item)
 {
     static const QRegularExpression column(QStringLiteral(R"(^(?:[A-Za-z_][\w$#]*\.)*[A-Za-z_][\w$#]*$)"));

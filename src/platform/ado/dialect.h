@@ -64,4 +64,7 @@ inline constexpr const char* RowIdColumn = "vora_rowid";
 // such a field has an empty name, as on the original engine.
 bool isUnnamedItem(const QString& item);
 
+// The length of the text a quoted literal item stands for ('it''s' is 4); 0 for any other item.
+int literalLength(const QString& item);
+
 } // namespace ado::dialect

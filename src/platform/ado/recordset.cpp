@@ -145,6 +145,7 @@ int32_t Recordset::openWith(const QString& pgSql, const ParamValues& params)
         col.table = PQftable(r, c);
         col.tableColumn = PQftablecol(r, c);
         const bool fromTable = col.table != InvalidOid;
+        col.unsizedText = !fromTable && isUnsizedText(col.typeOid, PQfmod(r, c));
         columns_.push_back(col);
         if (c >= visible)
             continue;
@@ -153,7 +154,9 @@ int32_t Recordset::openWith(const QString& pgSql, const ParamValues& params)
             name.clear();
         fields_.items_.push_back(Field(this, c, name, shapeOf(col.typeOid, PQfmod(r, c), fromTable)));
     }
+    sizeComputedTexts(visible);
     pending_.assign(size_t(visible), std::nullopt);
+    seenWrites_ = conn_->writeCount();
     open_ = true;
     pos_ = windowRows_ > 0 ? 1 : 0;
     conn_->attach(this);
@@ -383,8 +386,122 @@ int32_t Recordset::ensureTableInfo()
     for (Column& col : columns_)
         if (col.table == tableOid_ && col.tableColumn > 0 && byNumber.count(col.tableColumn))
             col.baseName = byNumber[col.tableColumn];
+    // The key that finds a row again once its address has changed.
+    keyColumns_.clear();
+    pg::Result key = conn_->run(QByteArray("SELECT i.indkey::text FROM pg_index i JOIN pg_class c ON c.oid = i.indexrelid "
+                                           "WHERE i.indrelid = $1::oid AND i.indisunique "
+                                           "ORDER BY i.indisprimary DESC, c.relname LIMIT 1"),
+                                {QByteArray::number(tableOid_)}, &e);
+    if (key && PQntuples(key.get()) == 1) {
+        for (const QByteArray& part : QByteArray(PQgetvalue(key.get(), 0, 0)).split(' ')) {
+            const int attnum = part.toInt();
+            const int visible = int(fields_.items_.size());
+            int found = -1;
+            for (int c = 0; c < visible && found < 0; ++c)
+                if (columns_[size_t(c)].table == tableOid_ && columns_[size_t(c)].tableColumn == attnum)
+                    found = c;
+            if (found < 0 || attnum <= 0) {
+                keyColumns_.clear();
+                break;
+            }
+            keyColumns_.push_back(found);
+        }
+    }
     tableKnown_ = true;
     return 0;
+}
+
+bool Recordset::readRowWhere(const QByteArray& where, const ParamValues& values, Row& out)
+{
+    Error e;
+    pg::Result r = conn_->run("SELECT " + selectListText() + ", ctid FROM " + dialect::tableReference(query_).toUtf8()
+                                  + " WHERE " + where,
+                              values, &e);
+    if (!r || PQntuples(r.get()) != 1)
+        return false;
+    out = rowFrom(r.get(), 0);
+    return true;
+}
+
+bool Recordset::reread(qint64 position, Row& out)
+{
+    QByteArray address;
+    if (!hasRowId_ || !cell(position, rowIdColumn_, address))
+        return false;
+    if (readRowWhere("ctid = $1::tid", {address}, out))
+        return true;
+    // Changed within the session since the snapshot: the key finds it again.
+    if (conn_->writeCount() == seenWrites_ || ensureTableInfo() != 0 || keyColumns_.empty())
+        return false;
+    QByteArray where;
+    ParamValues values;
+    for (const int c : keyColumns_) {
+        QByteArray v;
+        if (!cell(position, c, v))
+            return false;
+        QByteArray quoted = columns_[size_t(c)].baseName;
+        quoted.replace('"', "\"\"");
+        values.push_back(v);
+        where += (where.isEmpty() ? "\"" : " AND \"") + quoted + "\" = $" + QByteArray::number(qsizetype(values.size()));
+    }
+    return readRowWhere(where, values, out);
+}
+
+int32_t Recordset::Resync()
+{
+    if (int32_t rc = precheck(); rc != 0)
+        return rc;
+    if (edit_ != EditMode::None)
+        return failNumber(err::NotAllowedInContext, QStringLiteral("an edit is pending"));
+    if (!isRow(pos_) || (pos_ != AddedRow && !live_ && !window_ && !overlay_.count(pos_)))
+        return failNumber(err::NoCurrentRecord);
+    if (!hasRowId_)
+        return 0; // nothing to find it again by: the snapshot's row stands
+    Row row;
+    if (!reread(pos_, row))
+        return failNumber(err::RowNotFound);
+    if (pos_ == AddedRow)
+        added_ = std::move(row);
+    else
+        remember(pos_, std::move(row));
+    return 0;
+}
+
+int32_t Recordset::refreshIfStale()
+{
+    // A cursor lost in a rollback is declared again by the move itself.
+    if (conn_->writeCount() == seenWrites_ || edit_ != EditMode::None || !live_)
+        return 0;
+    return Requery();
+}
+
+void Recordset::ownWrite()
+{
+    // What this recordset writes it shows already: only others' writes make it stale.
+    const bool current = conn_->writeCount() == seenWrites_;
+    conn_->noteWrite();
+    if (current)
+        seenWrites_ = conn_->writeCount();
+}
+
+void Recordset::sizeComputedTexts(int visible)
+{
+    // A literal or computed text has no declared length: its longest value in the first block
+    // (or the literal's own) sizes it.
+    for (int c = 0; c < visible; ++c) {
+        Field& f = fields_.items_[size_t(c)];
+        const Column& col = columns_[size_t(c)];
+        if (!col.unsizedText)
+            continue;
+        int size = 1;
+        if (c < int(query_.items.size()))
+            size = std::max(size, dialect::literalLength(query_.items[size_t(c)]));
+        for (int r = 0; r < windowRows_; ++r)
+            if (!PQgetisnull(window_.get(), r, c))
+                size = std::max(size, int(QString::fromUtf8(PQgetvalue(window_.get(), r, c),
+                                                            PQgetlength(window_.get(), r, c)).size()));
+        f.shape_.definedSize = size;
+    }
 }
 
 int32_t Recordset::lockRow(qint64 position)
@@ -440,6 +557,8 @@ int32_t Recordset::MoveFirst()
         return rc;
     if (int32_t rc = saveEdit(); rc != 0)
         return rc;
+    if (int32_t rc = refreshIfStale(); rc != 0)
+        return rc;
     return go(1);
 }
 
@@ -448,6 +567,8 @@ int32_t Recordset::MoveLast()
     if (int32_t rc = precheck(); rc != 0)
         return rc;
     if (int32_t rc = saveEdit(); rc != 0)
+        return rc;
+    if (int32_t rc = refreshIfStale(); rc != 0)
         return rc;
     if (int32_t rc = countRows(); rc != 0)
         return rc;
@@ -586,8 +707,24 @@ int32_t Recordset::Update()
     pg::Result r = conn_->run(sql, values, &e);
     if (!r)
         return fail(e);
+    if (PQntuples(r.get()) != 1 && edit_ == EditMode::InProgress) {
+        // The row may have moved through another change of this session: find it by its key.
+        Row found;
+        if (reread(pos_, found)) {
+            values.back() = *found[size_t(rowIdColumn_)];
+            remember(pos_, std::move(found));
+            if (lockType_ == LockType::Pessimistic) {
+                if (int32_t rc = lockRow(pos_); rc != 0)
+                    return rc;
+            }
+            r = conn_->run(sql, values, &e);
+            if (!r)
+                return fail(e);
+        }
+    }
     if (PQntuples(r.get()) != 1)
         return failNumber(err::RowNotFound);
+    ownWrite();
     Row row = rowFrom(r.get(), 0);
     if (edit_ == EditMode::Add) {
         releaseLock();

@@ -2,7 +2,11 @@
 // SELECT, fetched CacheSize rows at a time into a window on the client, so that moves inside the
 // window cost nothing and MoveLast costs one MOVE and one FETCH.
 //   The cursor is a snapshot taken at Open (and Requery); changes made through this recordset
-//   show in it; other sessions' changes show after Requery.
+//   show in it; other sessions' changes show after Requery. Once this session has changed rows
+//   through anything else (a statement, another recordset, a rollback), MoveFirst and MoveLast
+//   requery first, so that the changed and new rows show; Resync reads the current row again.
+//   A row whose address changed within the session since the snapshot is found again by the
+//   table's key (its primary key, else its first unique index by name) for Resync and Update.
 //   Changes (Field::setValue, AddNew, Update, CancelUpdate) need a SELECT over one table without
 //   DISTINCT, grouping or aggregates, opened with a lock type other than read-only; rows are
 //   found again by their physical address, carried as a hidden last column. A row another
@@ -76,6 +80,10 @@ public:
     qint64 RecordCount() const { return count_; }
     qint64 AbsolutePosition() const { return pos_; }
 
+    // Reads the current record again as it stands in the table; err::RowNotFound when it is
+    // gone, err::NoCurrentRecord at BOF or EOF.
+    int32_t Resync();
+
     int32_t AddNew();
     int32_t Update();
     int32_t CancelUpdate();
@@ -99,6 +107,7 @@ private:
         uint32_t table = 0;   // the table it comes from, when a plain column
         int tableColumn = 0;  // its number in that table
         QByteArray baseName;  // its name there, once the table is known
+        bool unsizedText = false; // a computed text of no declared length
     };
     static constexpr qint64 AddedRow = -1;
 
@@ -116,6 +125,14 @@ private:
     void releaseLock();
     int32_t ensureTableInfo();
     int32_t saveEdit();
+    // Requeries when this session changed rows since the snapshot.
+    int32_t refreshIfStale();
+    // The row at `position` read again from the table (by address, else by key); false when
+    // it is not there.
+    bool reread(qint64 position, Row& out);
+    bool readRowWhere(const QByteArray& where, const ParamValues& values, Row& out);
+    void ownWrite();
+    void sizeComputedTexts(int visible);
     int32_t fail(const Error& e);
     int32_t failNumber(int32_t number, const QString& detail = {});
     int32_t precheck() const;
@@ -178,6 +195,8 @@ private:
     std::optional<catalogue::LockKey> lock_;
     uint32_t tableOid_ = 0;
     bool tableKnown_ = false;
+    std::vector<int> keyColumns_; // the table's key as columns of the select list; empty when not all there
+    uint64_t seenWrites_ = 0;     // the connection's writeCount() the snapshot reflects
 
     mutable Error lastError_;
 };

@@ -10,7 +10,7 @@ namespace ado {
 namespace oid {
 constexpr uint32_t Bool = 16, Bytea = 17, Name = 19, Int8 = 20, Int2 = 21, Int4 = 23, Text = 25,
                    Oid = 26, Float4 = 700, Float8 = 701, BpChar = 1042, VarChar = 1043,
-                   Date = 1082, Time = 1083, Timestamp = 1114, TimestampTz = 1184, Numeric = 1700;
+                   Date = 1082, Unknown = 705, Time = 1083, Timestamp = 1114, TimestampTz = 1184, Numeric = 1700;
 }
 
 ColumnShape shapeOf(uint32_t typeOid, int mod, bool fromTable)
@@ -52,6 +52,12 @@ ColumnShape shapeOf(uint32_t typeOid, int mod, bool fromTable)
     default: s = {DataType::VarChar, 8000, 0, 0}; break;
     }
     return s;
+}
+
+bool isUnsizedText(uint32_t typeOid, int typeModifier)
+{
+    return (typeOid == oid::Text || typeOid == oid::VarChar || typeOid == oid::BpChar || typeOid == oid::Unknown)
+        && typeModifier < 4;
 }
 
 namespace {

@@ -54,6 +54,8 @@ struct ColumnShape {
     int numericScale = 0;
 };
 ColumnShape shapeOf(uint32_t typeOid, int typeModifier, bool fromTable);
+// A character type whose length the server does not declare (a literal, a computed text).
+bool isUnsizedText(uint32_t typeOid, int typeModifier);
 
 // A server value (text format) as the QVariant the field gives.
 QVariant decodeValue(uint32_t typeOid, const char* text, int length);

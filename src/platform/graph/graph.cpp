@@ -342,6 +342,14 @@ std::unique_ptr<QChart> Graph::makeChart() const
     return chart;
 }
 
+QChart* Graph::showChart(std::unique_ptr<QChart> chart)
+{
+    // The view owns the chart it shows but lets go of the one before without freeing it.
+    const std::unique_ptr<QChart> old(view_->chart());
+    view_->setChart(chart.get());
+    return chart.release();
+}
+
 QImage Graph::renderImage(QSize size) const
 {
     QImage image(size.expandedTo(QSize(1, 1)), QImage::Format_ARGB32_Premultiplied);
@@ -393,13 +401,12 @@ bool Graph::setDrawMode(int16_t mode)
     drawMode_ = mode;
     switch (mode) {
     case gphClear:
-        view_->setChart(new QChart);
+        showChart(std::make_unique<QChart>());
         chart_ = nullptr;
         return true;
     case gphDraw:
     case gphBlit:
-        chart_ = makeChart().release();
-        view_->setChart(chart_); // the view owns it and frees the one before
+        chart_ = showChart(makeChart());
         return true;
     case gphPrint:
         return print();

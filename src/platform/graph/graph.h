@@ -122,6 +122,8 @@ private:
     void advancePoint();
     void advanceSet();
     std::unique_ptr<QChart> makeChart() const;
+    // Shows the chart in the view, freeing the one it replaces; answers the chart.
+    QChart* showChart(std::unique_ptr<QChart> chart);
     void buildPie(QChart* chart) const;
     void buildXY(QChart* chart) const;
     bool print() const;

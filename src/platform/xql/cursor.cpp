@@ -319,6 +319,8 @@ int16_t Cursor::fetch(int option, const QByteArray*& record)
     const int op = option & ~(kLockSingle | kLockMultiple);
     if (op == kReleaseLocks)
         return releaseLocks();
+    if (op == kCurrent || op == kCurrentAlso5 || op == kCurrentAlso6)
+        return fetchCurrent(lock, record);
     if (op < kFirst || op > kLast)
         return kInvalidOperation;
     if (paramsMissing_)
@@ -339,6 +341,26 @@ void Cursor::takeAhead(Row& row)
     const size_t n = plan_.keys.size();
     row.keys.assign(ahead_.keys.begin() + static_cast<qsizetype>(i * n), ahead_.keys.begin() + static_cast<qsizetype>((i + 1) * n));
     row.rowid = ahead_.rowids[i];
+}
+
+int16_t Cursor::fetchCurrent(int lock, const QByteArray*& record)
+{
+    if (!plan_.seekable) {
+        if (!materialised_ || index_ < 0 || index_ >= static_cast<qint64>(rows_.size()))
+            return kEndOfData;
+        record = &rows_[static_cast<size_t>(index_)];
+        return kOk;
+    }
+    if (place_ != Place::On)
+        return kEndOfData;
+    // The record as it stands now: another cursor of the program may have changed it.
+    int16_t st = session_.attach(plan_.tables);
+    if (st == kOk)
+        st = lock ? lockRow(current_, lock) : rereadCurrent(current_);
+    if (st != kOk)
+        return st;
+    record = &current_.record;
+    return kOk;
 }
 
 int16_t Cursor::fetchSeek(int op, int lock, const QByteArray*& record)

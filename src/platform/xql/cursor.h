@@ -13,7 +13,17 @@
 
 namespace xql {
 
-enum FetchOp : int16_t { kFirst = 1, kNext = 2, kPrevious = 3, kLast = 4, kReleaseLocks = 7 };
+// 0 re-reads the current record; 5 and 6 do the same.
+enum FetchOp : int16_t {
+    kCurrent = 0,
+    kFirst = 1,
+    kNext = 2,
+    kPrevious = 3,
+    kLast = 4,
+    kCurrentAlso5 = 5,
+    kCurrentAlso6 = 6,
+    kReleaseLocks = 7
+};
 enum LockBias : int16_t { kLockSingle = 1024, kLockMultiple = 4096 };
 
 class Cursor {
@@ -30,8 +40,9 @@ public:
     int16_t compile(const QString& sql);
     int16_t describe(int position, OutColumn& column) const;
     // Reads a record; `record` then points at its bytes (the caller frames them) until the
-    // cursor's next call. Option: 1 first, 2 next, 3 previous, 4 last, plus 1024 or 4096 to
-    // lock the record.
+    // cursor's next call. Option: 1 first, 2 next, 3 previous, 4 last, 0 (and 5, 6) the
+    // current record read again, plus 1024 or 4096 to lock the record. Without a current
+    // record 0 answers 9.
     int16_t fetch(int option, const QByteArray*& record);
     int16_t releaseLocks();
     int16_t substitute(const QStringList& names, const QStringList& values);
@@ -72,6 +83,7 @@ private:
     int16_t seekRows(bool forward, const Row* from, size_t max);
     int16_t rereadCurrent(Row& row);
     int16_t materialise();
+    int16_t fetchCurrent(int lock, const QByteArray*& record);
     int16_t fetchSeek(int op, int lock, const QByteArray*& record);
     int16_t fetchMaterialised(int op, const QByteArray*& record);
     int16_t lockRow(Row& row, int lock);

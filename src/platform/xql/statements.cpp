@@ -266,6 +266,9 @@ int16_t writeRecord(Session& session, const TableInfo& t, const QByteArray& reco
     rc = sqlite3_step(s.get());
     if (rc != SQLITE_DONE)
         return statusOf(rc);
+    // The record went away since it was read: nothing was written.
+    if (rowid >= 0 && sqlite3_changes(session.db()) == 0)
+        return kNoCurrentRecord;
     Session::wrote();
     return kOk;
 }

@@ -26,7 +26,7 @@ int16_t planWrite(Session& session, const Statement& s, WritePlan& plan);
 // (a read-only session, or a cursor compiled while the session was read-only).
 int16_t runStatement(Session& session, const Statement& s, const Params& params, bool writable);
 
-// Writes one binary record as a new row, or over the row `rowid`.
+// Writes one binary record as a new row, or over the row `rowid` (8 when that row is gone).
 int16_t writeRecord(Session& session, const TableInfo& t, const QByteArray& record, qint64 rowid = -1);
 
 // The index names of the dictionary and the field names of one of them.

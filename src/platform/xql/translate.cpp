@@ -337,8 +337,11 @@ void buildSelect(Translator& tr, const Select& s, const IndexLookup& indexes, Se
             aggregate = aggregate || hasAggregate(*item.expr);
             OutColumn c;
             c.field = tr.typeOf(*item.expr);
-            c.name = item.expr->kind == Expr::Kind::Column ? c.field.name : item.text;
-            c.field.name = c.name;
+            // A column is named as the dictionary names it, or with its table as written.
+            const bool colonne = item.expr->kind == Expr::Kind::Column;
+            c.name = colonne && item.expr->qualifier.isEmpty() ? c.field.name : item.text;
+            if (!colonne)
+                c.field.name = c.name;
             c.field.offset = offset;
             offset += c.field.size;
             plan.columns.push_back(c);

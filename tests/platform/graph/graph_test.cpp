@@ -11,6 +11,7 @@
 #include <QLineSeries>
 #include <QPieSeries>
 #include <QPieSlice>
+#include <QPointer>
 #include <QTemporaryDir>
 #include <QValueAxis>
 #include <gtest/gtest.h>
@@ -247,6 +248,18 @@ TEST(GraphChart, ClearRemovesTheChart)
     ASSERT_NE(g.chart(), nullptr);
     ASSERT_TRUE(g.setDrawMode(gphClear));
     EXPECT_EQ(g.chart(), nullptr);
+}
+
+TEST(GraphChart, EachDrawingFreesTheChartItReplaces)
+{
+    Graph g;
+    ASSERT_TRUE(g.setDrawMode(gphDraw));
+    const QPointer<const QChart> first(g.chart());
+    ASSERT_TRUE(g.setDrawMode(gphDraw));
+    EXPECT_TRUE(first.isNull());
+    const QPointer<const QChart> second(g.chart());
+    ASSERT_TRUE(g.setDrawMode(gphClear));
+    EXPECT_TRUE(second.isNull());
 }
 
 TEST(GraphPicture, BarsAreDrawnInProportionToTheirValues)

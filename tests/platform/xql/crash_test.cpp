@@ -5,6 +5,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <cstring>
 #include <functional>
 #include <memory>
 #include <set>
@@ -85,13 +86,49 @@ std::string disagreements(const QString& folder)
     return found.join("; ").toStdString();
 }
 
+// Inside SQLite's commit of a transaction over several files: a file system that ends the
+// program when SQLite is about to delete the super-journal (all files written, nothing
+// committed: rolled back at the next opening) or, once it is gone, the first journal (all
+// committed).
+namespace commit {
+sqlite3_vfs* base = nullptr;
+sqlite3_vfs killer;
+bool afterSuperJournal = false;   // which of the two deletions ends the program
+bool superJournalGone = false;
+
+int deleteFile(sqlite3_vfs*, const char* name, int syncDir)
+{
+    const bool super = std::strstr(name, "-mj") != nullptr;
+    if (super && !afterSuperJournal)
+        _exit(kCrashExit);
+    if (!super && superJournalGone && std::strstr(name, "-journal"))
+        _exit(kCrashExit);
+    const int rc = base->xDelete(base, name, syncDir);
+    superJournalGone = superJournalGone || super;
+    return rc;
+}
+
+void install(bool afterSuper)
+{
+    base = sqlite3_vfs_find(nullptr);
+    killer = *base;
+    killer.zName = "killer";
+    killer.xDelete = deleteFile;
+    afterSuperJournal = afterSuper;
+    sqlite3_vfs_register(&killer, 1);
+}
+} // namespace commit
+
 // Runs statements in a forked program told to end at `step`; answers its exit code: 70 when it
 // ended there, 0 when every statement ran without reaching it, another on a failed statement.
 int runUntil(const QString& folder, const char* step, const QStringList& statements)
 {
     const pid_t pid = fork();
     if (pid == 0) {
-        setenv("VORA_XQL_CRASH_AT", step, 1);
+        if (std::strcmp(step, "superjournal") == 0 || std::strcmp(step, "journal") == 0)
+            commit::install(std::strcmp(step, "journal") == 0);
+        else
+            setenv("VORA_XQL_CRASH_AT", step, 1);
         if (XQLLogin("", "", folder, folder, "", 0) != 0)
             _exit(1);
         for (const QString& s : statements)
@@ -111,7 +148,8 @@ int rows(const QString& sql)
 }
 
 // One change: its statements, those that undo it, whether it is there (1), absent (0) or half
-// there (-1), and the steps it passes before its commit.
+// there (-1), and the steps it passes before its commit ("superjournal" for a change that
+// commits several files together, whose "journal" step then comes after the commit).
 struct Kind {
     const char* name;
     QStringList change, inverse;
@@ -136,18 +174,18 @@ const std::vector<Kind>& kinds()
          {"CREATE TABLE N USING 'N.MKD' (A INTEGER(2), B CHARACTER(4)) WITH INDEX (A UNIQUE, B)"},
          {"DROP TABLE N"},
          [](const QString&) { const int g = gone("N", 0); return g < 0 ? g : 1 - g; },
-         {"intent", "file", "built"}},
+         {"intent", "file", "built", "superjournal"}},
         {"DropTable", {"DROP TABLE T"}, {kTable, kRows}, [](const QString&) { return gone("T", 2); }, {"intent", "built"}},
         {"CreateIndex",
          {"CREATE UNIQUE INDEX T_X ON T (B DESC)"},
          {"DROP INDEX T.T_X"},
          [](const QString& f) { return static_cast<int>(listedIndexes(f).count("T_X")); },
-         {"built"}},
+         {"built", "superjournal"}},
         {"DropIndex",
          {"DROP INDEX T.T_1"},
          {"CREATE INDEX T_1 ON T (B)"},
          [](const QString& f) { return 1 - static_cast<int>(listedIndexes(f).count("T_1")); },
-         {"built"}},
+         {"built", "superjournal"}},
         {"CreateTableInTransaction",
          {"START TRANSACTION", "INSERT INTO T VALUES (5, 'e')", "CREATE TABLE N USING 'N.MKD' (A INTEGER(2)) WITH INDEX (A UNIQUE)",
           "INSERT INTO N VALUES (1)", "COMMIT WORK"},
@@ -156,12 +194,12 @@ const std::vector<Kind>& kinds()
              const int n = rows("SELECT * FROM N"), t = rows("SELECT * FROM T WHERE A = 5");
              return n == 1 && t == 1 ? 1 : n == -kTableNotFound && t == 0 ? 0 : -1;
          },
-         {"intent", "file", "built"}},
+         {"intent", "file", "built", "superjournal"}},
         {"DropTableInTransaction",
          {"START TRANSACTION", "DELETE FROM T WHERE A = 1", "DROP TABLE T", "COMMIT WORK"},
          {kTable, kRows},
          [](const QString&) { return gone("T", 2); },
-         {"intent", "built"}},
+         {"intent", "built", "superjournal"}},
     };
     return all;
 }
@@ -181,8 +219,13 @@ std::vector<Cut> cuts()
 {
     std::vector<Cut> out;
     for (size_t k = 0; k < kinds().size(); ++k) {
-        for (const char* step : kinds()[k].beforeCommit)
+        bool severalFiles = false;
+        for (const char* step : kinds()[k].beforeCommit) {
             out.push_back({k, step, false});
+            severalFiles = severalFiles || std::strcmp(step, "superjournal") == 0;
+        }
+        if (severalFiles)
+            out.push_back({k, "journal", true});
         for (const char* step : {"committed", "settled", "named"})
             out.push_back({k, step, true});
     }

@@ -116,8 +116,9 @@ TEST_F(Tables, DescribeAggregatesAndJoins)
     ASSERT_EQ(join.status, 0);
     cols = describeAll(join.cursor, last);
     ASSERT_EQ(cols.size(), 4u);
-    EXPECT_EQ(cols[0].name, "NOM");
-    EXPECT_EQ(cols[1].name, "NUM");
+    // A column given with its table is named as written.
+    EXPECT_EQ(cols[0].name, "C.NOM");
+    EXPECT_EQ(cols[1].name, "O.NUM");
     EXPECT_EQ(cols[2].name, "CLI");
     EXPECT_EQ(join.all(10), QStringList({"Dupont", "Dupont", "Dupuis"}));
 }

@@ -1,5 +1,7 @@
-// Sessions, cursors, the relational fetch and the record buffers, on real engine folders.
-#include "database/pervasive.h"
+// The engine routines on real engine folders: sessions, cursors, the relational fetch and the record buffers.
+#include "database/apimoteur.h"
+#include "database/bases.h"
+#include "database/tamponsxql.h"
 #include "support/database/moteur.h"
 
 #include <QtEndian>

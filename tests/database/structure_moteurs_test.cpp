@@ -1,9 +1,9 @@
-// The dictionary, code-table and validation routines on both engines (the embedded engine
+// The catalogue, description, code-table and validation routines on both engines (the embedded engine
 // and the SQL Server back end over the PostgreSQL fixture): one schema, the same answers.
 #include "core/combos.h"
 #include "core/controles.h"
 #include "core/masques.h"
-#include "database/dictionnaire.h"
+#include "database/structure.h"
 #include "database/lecture.h"
 #include "database/liaison.h"
 #include "database/tablescodes.h"
@@ -41,7 +41,7 @@ const char* const kLignes[] = {
 
 } // namespace
 
-class DictionnaireMoteurs : public DeuxMoteurs {
+class StructureMoteurs : public DeuxMoteurs {
 protected:
     void SetUp() override
     {
@@ -56,9 +56,9 @@ protected:
     }
 };
 
-INSTANTIATE_TEST_SUITE_P(Moteurs, DictionnaireMoteurs, ::testing::Values(Moteur::Pervasive, Moteur::Serveur), nomMoteur);
+INSTANTIATE_TEST_SUITE_P(Moteurs, StructureMoteurs, ::testing::Values(Moteur::Pervasive, Moteur::Serveur), nomMoteur);
 
-TEST_P(DictionnaireMoteurs, TablesAndFields)
+TEST_P(StructureMoteurs, TablesAndFields)
 {
     InfoTableDDF info;
     EXPECT_TRUE(LIB_InfoTable(s("CLIENT02"), info));
@@ -96,7 +96,7 @@ TEST_P(DictionnaireMoteurs, TablesAndFields)
     EXPECT_TRUE(boites.calls().isEmpty()) << textes().join(u'\n').toStdString();
 }
 
-TEST_P(DictionnaireMoteurs, IndexKeys)
+TEST_P(StructureMoteurs, IndexKeys)
 {
     EXPECT_EQ(LIB_NomsIndex(s("CLIENT02")), s("CLIENT02_P"));
     EXPECT_EQ(LIB_ChampsIndex(s("CLIENT02_P")), s("CODE"));
@@ -104,7 +104,7 @@ TEST_P(DictionnaireMoteurs, IndexKeys)
     EXPECT_EQ(LIB_ChampsIndex(s("CLIENT02")), QString());
 }
 
-TEST_P(DictionnaireMoteurs, DescriptionsAndFlexibleFields)
+TEST_P(StructureMoteurs, DescriptionsAndFlexibleFields)
 {
     InfoChampDesc info;
     EXPECT_EQ(LIB_InfoChamp(s("CODE"), info, s("CLIENT02")), s("Code"));
@@ -123,7 +123,7 @@ TEST_P(DictionnaireMoteurs, DescriptionsAndFlexibleFields)
     EXPECT_TRUE(boites.calls().isEmpty()) << textes().join(u'\n').toStdString();
 }
 
-TEST_P(DictionnaireMoteurs, CodeListsCombosAndTypedCodes)
+TEST_P(StructureMoteurs, CodeListsCombosAndTypedCodes)
 {
     EXPECT_EQ(LIB_ChampTAB01(s("VORTAB01"), s("PAYS"), s("FR")), s("France"));
     EXPECT_EQ(LIB_ChampTAB01(s("VORTAB01"), s("PAYS"), s("D")), QString());

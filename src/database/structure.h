@@ -2,10 +2,11 @@
 // whether a table, field or index exists, a table's engine identifier and file, the fields of
 // an index, and the labels, masks and validation table of a field or table.
 //
-// Structure comes from the engine's catalogue (X$File and X$Field on the embedded engine,
-// SYSOBJECTS and SYSCOLUMNS on SQL Server) and from the database's index dictionary; meaning
-// from VORDES01 (through the database's prepared description request) and, for the flexible
-// fields of the tables named by the installation setting "ListeTablesFlexibles", from VORFLX01.
+// Structure comes from the engine's catalogue as its driver queries it (X$File and X$Field on
+// the embedded engine, SYSOBJECTS and SYSCOLUMNS on SQL Server) and from the database's index
+// dictionary; meaning from VORDES01 (through the database's prepared description request)
+// and, for the flexible fields of the tables named by the installation setting
+// "ListeTablesFlexibles", from VORFLX01.
 // Names looked up go to the engine as bound parameters. A query that cannot be opened or read
 // answers "not found"; the opening's failure is shown by the request routines.
 #pragma once

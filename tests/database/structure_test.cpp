@@ -1,6 +1,6 @@
-// Dictionary and index queries on a real engine folder: tables, fields, flexible fields and
+// Catalogue, index and description queries on a real engine folder: tables, fields, flexible fields and
 // index keys of a small schema.
-#include "database/dictionnaire.h"
+#include "database/structure.h"
 #include "database/requetes.h"
 #include "support/database/schema.h"
 
@@ -10,9 +10,9 @@ namespace {
 QString s(const char* t) { return QString::fromUtf8(t); }
 } // namespace
 
-class Dictionnaire : public BaseSchema {};
+class Structure : public BaseSchema {};
 
-TEST_F(Dictionnaire, TablesOfTheCatalogue)
+TEST_F(Structure, TablesOfTheCatalogue)
 {
     InfoTableDDF info;
     EXPECT_TRUE(LIB_InfoTable(s("CLIENT"), info));
@@ -44,7 +44,7 @@ TEST_F(Dictionnaire, TablesOfTheCatalogue)
     EXPECT_TRUE(boites.calls().isEmpty()) << textes().join(u'\n').toStdString();
 }
 
-TEST_F(Dictionnaire, FieldsOfTheCatalogue)
+TEST_F(Structure, FieldsOfTheCatalogue)
 {
     struct Cas {
         const char* champ;
@@ -69,7 +69,7 @@ TEST_F(Dictionnaire, FieldsOfTheCatalogue)
     EXPECT_FALSE(xLIB_InfoChampDDF(table.IdTable, s("CODE' OR '1'='1"), info));
 }
 
-TEST_F(Dictionnaire, ExistenceOfTablesFieldsAndIndexes)
+TEST_F(Structure, ExistenceOfTablesFieldsAndIndexes)
 {
     struct Cas {
         const char* table;
@@ -93,7 +93,7 @@ TEST_F(Dictionnaire, ExistenceOfTablesFieldsAndIndexes)
             << c.table << " " << c.champ << " " << c.index;
 }
 
-TEST_F(Dictionnaire, IndexKeysByNameAndByText)
+TEST_F(Structure, IndexKeysByNameAndByText)
 {
     EXPECT_EQ(LIB_NomsIndex(s("CLIENT")), s("CLIENT_P, CLIENT_1"));
     EXPECT_EQ(LIB_NomsIndex(s("TAB01_P")), s("VORTAB01_P, GESTAB01_P"));
@@ -114,7 +114,7 @@ TEST_F(Dictionnaire, IndexKeysByNameAndByText)
     EXPECT_EQ(LIB_NomsIndex(s("CLIENT")), QString());
 }
 
-TEST_F(Dictionnaire, FieldDescriptions)
+TEST_F(Structure, FieldDescriptions)
 {
     InfoChampDesc info;
     EXPECT_EQ(LIB_InfoChamp(s("CODE"), info), s("Code"));
@@ -140,7 +140,7 @@ TEST_F(Dictionnaire, FieldDescriptions)
     EXPECT_TRUE(boites.calls().isEmpty()) << textes().join(u'\n').toStdString();
 }
 
-TEST_F(Dictionnaire, FlexibleFields)
+TEST_F(Structure, FlexibleFields)
 {
     InfoChampDesc info;
     EXPECT_EQ(LIB_InfoChamp(s("F01"), info, s("FLEXI")), s("Couleur"));
@@ -162,7 +162,7 @@ TEST_F(Dictionnaire, FlexibleFields)
     EXPECT_TRUE(boites.calls().isEmpty()) << textes().join(u'\n').toStdString();
 }
 
-TEST_F(Dictionnaire, DescriptionRowOfANameOrOfARequestField)
+TEST_F(Structure, DescriptionRowOfANameOrOfARequestField)
 {
     DescChamp desc;
     struct Cas {

@@ -1,11 +1,13 @@
-// Dictionary and index queries of the current database.
-#include "database/dictionnaire.h"
+// Structure and meaning of the current database's tables and fields: catalogue (through the
+// database's driver), index and description queries.
+#include "database/structure.h"
 
 #include "core/contexte.h"
 #include "core/conversions.h"
 #include "core/masques.h"
 #include "core/message.h"
 #include "core/reglages.h"
+#include "database/moteur.h"
 #include "database/requeteinterne.h"
 #include "database/suspension.h"
 #include "database/typeschamp.h"
@@ -16,34 +18,16 @@ namespace {
 
 constexpr int kLongNomIndex = 12;
 
-// The catalogue queries, one text per engine; the name goes in as the parameter "Nom".
-QString texteTable()
-{
-    return xLIB_EstPervasive() ? QStringLiteral("SELECT * FROM X$File WHERE Xf$Name = @Nom")
-                               : QStringLiteral("SELECT NAME,ID FROM SYSOBJECTS WHERE NAME = @Nom");
-}
-
-QString texteChamp(int32_t idTable)
-{
-    return xLIB_EstPervasive()
-               ? QStringLiteral("SELECT * FROM X$Field WHERE Xe$File = ") + QString::number(idTable)
-                     + QStringLiteral(" AND Xe$Name = @Nom")
-               : QStringLiteral("SELECT * FROM SYSCOLUMNS WHERE ID = ") + QString::number(idTable)
-                     + QStringLiteral(" AND NAME = @Nom");
-}
-
 // Reads the catalogue row of a table into `info`; false when there is none.
 bool lireTable(const QString& table, InfoTableDDF& info)
 {
-    RequeteInterne req(texteTable(), {{QStringLiteral("Nom"), table}});
+    const RequeteCatalogue q = xLIB_Moteur().catalogueTable();
+    RequeteInterne req(q.Texte, {{QStringLiteral("Nom"), table}});
     if (req.lire() != 0)
         return false;
-    if (xLIB_EstPervasive()) {
-        info.IdTable = LIB_CInt(req.champ(QStringLiteral("Xf$Id")));
-        info.Chemin = req.champ(QStringLiteral("Xf$Loc"));
-    } else {
-        info.IdTable = LIB_CLng(req.champ(QStringLiteral("ID")));
-    }
+    info.IdTable = LIB_CLng(req.champ(q.Colonnes.value(0)));
+    if (!q.Colonnes.value(1).isEmpty())
+        info.Chemin = req.champ(q.Colonnes.value(1));
     return true;
 }
 
@@ -86,20 +70,15 @@ bool LIB_InfoTable(const QString& table, InfoTableDDF& info, bool descriptionSeu
 bool xLIB_InfoChampDDF(int32_t idTable, const QString& champ, InfoChampDDF& info)
 {
     const ValeurTemporaire orderBy(donnees().VerifierOrderBy, false);
-    RequeteInterne req(texteChamp(idTable), {{QStringLiteral("Nom"), champ}});
+    const MoteurBD& moteur = xLIB_Moteur();
+    const RequeteCatalogue q = moteur.catalogueChamp(idTable);
+    RequeteInterne req(q.Texte, {{QStringLiteral("Nom"), champ}});
     if (req.lire() != 0)
         return false;
-    if (xLIB_EstPervasive()) {
-        info.IdChamp = LIB_CLng(req.champ(QStringLiteral("Xe$Id")));
-        info.Type = LIB_CInt(req.champ(QStringLiteral("Xe$DataType")));
-        info.Taille = LIB_CInt(req.champ(QStringLiteral("Xe$Size")));
-        info.NbDecimales = LIB_CInt(req.champ(QStringLiteral("Xe$Dec")));
-    } else {
-        info.IdChamp = LIB_CLng(req.champ(QStringLiteral("ID")));
-        info.Taille = LIB_CInt(req.champ(QStringLiteral("LENGTH")));
-        info.Type = xLIB_TypeSqlServerToTypeMKE(LIB_CInt(req.champ(QStringLiteral("XTYPE"))));
-        info.NbDecimales = LIB_CInt(req.champ(QStringLiteral("SCALE")));
-    }
+    info.IdChamp = LIB_CLng(req.champ(q.Colonnes.value(0)));
+    info.Taille = LIB_CInt(req.champ(q.Colonnes.value(2)));
+    info.Type = moteur.typeCatalogue(LIB_CInt(req.champ(q.Colonnes.value(1))), info.Taille);
+    info.NbDecimales = LIB_CInt(req.champ(q.Colonnes.value(3)));
     return true;
 }
 
@@ -186,7 +165,7 @@ QString xLIB_InitDescChamp(int16_t noRequete, int16_t noChamp, DescChamp& desc, 
     QString cherche = nom;
     if (noRequete != REQNULL) {
         const DescripteurChamp& c = xLIB_DescChamp(noRequete, noChamp);
-        cherche = xLIB_EstPervasive() ? c.Nom.left(c.LongNom) : c.Nom;
+        cherche = c.LongNom >= 0 ? c.Nom.left(c.LongNom) : c.Nom;
     }
     cherche = nomRecherche(cherche);
     desc = DescChamp();

@@ -1,0 +1,21 @@
+// Each open database's driver.
+#include "database/moteur.h"
+
+#include "database/donnees.h"
+#include "database/moteurado.h"
+#include "database/moteurxql.h"
+
+namespace vora {
+
+MoteurBD& xLIB_Moteur(int16_t position)
+{
+    BaseDonnees& bd = xLIB_BD(position);
+    // A position given its engine without a login (the layer's own tests) gets a driver on
+    // first use: the embedded engine's current session, or a server without a connection.
+    if (!bd.Moteur)
+        bd.Moteur = bd.EstPervasive ? std::shared_ptr<MoteurBD>(std::make_shared<MoteurXQL>(bd.IdSession))
+                                    : std::shared_ptr<MoteurBD>(std::make_shared<MoteurADO>());
+    return *bd.Moteur;
+}
+
+} // namespace vora

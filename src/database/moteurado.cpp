@@ -1,0 +1,317 @@
+// The SQL Server driver.
+#include "database/moteurado.h"
+
+#include "ado/command.h"
+#include "ado/recordset.h"
+#include "core/message.h"
+#include "core/textes.h"
+#include "database/apiado.h"
+#include "database/statuts.h"
+#include "database/typeschamp.h"
+#include "winapi/vberror.h"
+
+#include <QDate>
+#include <limits>
+
+namespace vora {
+namespace {
+
+constexpr int32_t kDelaiCommandesSecondes = 300;
+constexpr int16_t kStatutFinDesLignes = 9;
+constexpr int16_t kStatutCurseurPerdu = -2;
+// The read operations, as the request layer numbers them.
+constexpr int16_t kCourant = 0, kPremier = 1, kSuivant = 2, kPrecedent = 3, kDernier = 4, kCourantAussi5 = 5,
+                  kCourantAussi6 = 6;
+
+// The error a run of calls that go on after an error leaves: the last one raised.
+struct ErreurLaissee {
+    int32_t numero = 0;
+    void noter(int32_t n)
+    {
+        if (n != 0)
+            numero = n;
+    }
+};
+
+// A parameter's first value, by its type, until the substitution gives the real one.
+int32_t premiereValeur(ado::Parameter& p)
+{
+    switch (static_cast<int32_t>(p.Type())) {
+    case 2: case 3: case 4: case 5: case 16: case 20: case 128: case 131:
+        return p.setValue(0);
+    case 7: case 133: case 134: case 135:
+        return p.setValue(QDate(1900, 1, 1));
+    case 11:
+        return p.setValue(true);
+    default:
+        return p.setValue(QString()) == 0 ? 0 : p.setValue(0);
+    }
+}
+
+// A first or last move; a lost cursor is requeried and the move tried once more.
+int32_t deplacerAuBout(ado::Recordset& rs, int32_t (ado::Recordset::*move)())
+{
+    const int32_t rc = (rs.*move)();
+    if (rc != ado::err::Unexpected)
+        return rc;
+    ErreurLaissee e;
+    e.noter(rs.Requery());
+    e.noter((rs.*move)());
+    return e.numero;
+}
+
+} // namespace
+
+int32_t MoteurADO::connecter(const QString& texteConnexion)
+{
+    connexion_.setConnectionString(texteConnexion);
+    int32_t erreur = connexion_.setCommandTimeout(kDelaiCommandesSecondes);
+    connexion_.setIsolationLevel(ado::IsolationReadCommitted);
+    if (erreur == 0)
+        erreur = connexion_.Open(QString(), QString(), QString(), ado::OptionUnspecified);
+    for (const char* instruction : {"SET DATEFORMAT mdy", "SET LOCK_TIMEOUT 0", "SET IMPLICIT_TRANSACTIONS OFF",
+                                    "SET CURSOR_CLOSE_ON_COMMIT OFF"}) {
+        if (erreur == 0)
+            erreur = connexion_.Execute(QString::fromLatin1(instruction));
+    }
+    return erreur;
+}
+
+int16_t MoteurADO::deconnecter()
+{
+    if (!connexion_.isOpen())
+        return 0;
+    const int32_t erreur = connexion_.Close();
+    return erreur > 0 ? xLIB_StatutNormalise(erreur) : 0;
+}
+
+int16_t MoteurADO::allouerCurseur(int16_t& curseur)
+{
+    curseur = 1;
+    return 0;
+}
+
+int16_t MoteurADO::ouvrirCurseur(int16_t noRequete)
+{
+    Requete& req = xLIB_Req(noRequete);
+    ObjetsAdo& objets = xLIB_ObjetsAdo(noRequete);
+    ErreurLaissee erreur;
+    if (!objets.RecordsetAdo) {
+        objets.RecordsetAdo = std::make_shared<ado::Recordset>();
+        objets.RecordsetAdo->setActiveConnection(&connexion_);
+    } else {
+        if (req.EnrModifie)
+            erreur.noter(objets.RecordsetAdo->CancelUpdate());
+        if (objets.RecordsetAdo->State() == ado::ObjectState::Open)
+            erreur.noter(objets.RecordsetAdo->Close());
+    }
+    req.EnrModifie = false;
+    ado::Recordset& rs = *objets.RecordsetAdo;
+    if (erreur.numero == 0) {
+        rs.setCursorLocation(ado::CursorLocation::Server);
+        rs.setCursorType(ado::CursorType::Dynamic);
+        rs.setLockType(static_cast<ado::LockType>(xLIB_ApiADO_TypeLock(req.ModeOuverture)));
+        erreur.noter(rs.setProperty(QStringLiteral("Preserve on Abort"), true));
+        erreur.noter(rs.setProperty(QStringLiteral("Preserve on Commit"), true));
+    }
+    if (req.NbParametres < 1) {
+        erreur.noter(rs.Open(req.TexteMoteur, &connexion_));
+    } else {
+        objets.CommandeAdo = std::make_shared<ado::Command>();
+        ado::Command& commande = *objets.CommandeAdo;
+        commande.setActiveConnection(&connexion_);
+        commande.setCommandText(req.TexteMoteur);
+        erreur.noter(commande.parameters().Refresh());
+        for (int i = 0; i < commande.parameters().Count(); ++i)
+            erreur.noter(premiereValeur(*commande.parameters().Item(i)));
+        erreur.noter(rs.Open(commande));
+    }
+    const int16_t statut = xLIB_StatutNormalise(erreur.numero);
+    if (erreur.numero != 0)
+        LIB_Message(QStringLiteral("Erreur = ") + QString::number(erreur.numero) + QStringLiteral(" : ")
+                        + descriptionErreur(erreur.numero) + LIB_SautLigne(2) + req.TexteMoteur,
+                    12);
+    return statut;
+}
+
+int16_t MoteurADO::decrire(int16_t noRequete, std::vector<ColonneMoteur>& colonnes)
+{
+    // Errors of the field properties are ignored: the describe never fails on the server.
+    colonnes.clear();
+    const ado::Recordset* rs = xLIB_ObjetsAdo(noRequete).RecordsetAdo.get();
+    const int nbChamps = rs ? rs->fields().Count() : 0;
+    colonnes.reserve(static_cast<size_t>(nbChamps));
+    for (int i = 0; i < nbChamps; ++i) {
+        const ado::Field& f = *rs->fields().Item(i);
+        ColonneMoteur c;
+        c.Nom = f.Name();
+        c.Type = xLIB_TypeADOToTypeMKE(static_cast<int32_t>(f.Type()), static_cast<uint8_t>(f.NumericScale()));
+        // A size beyond 16 bits (long texts) leaves the length at 0, as the overflow did.
+        if (f.DefinedSize() <= std::numeric_limits<int16_t>::max())
+            c.Longueur = static_cast<int16_t>(f.DefinedSize());
+        c.DecPos = c.Type == 5 ? static_cast<int16_t>(f.NumericScale()) : 0;
+        c.LongAffiche = c.Longueur;
+        colonnes.push_back(std::move(c));
+    }
+    return 0;
+}
+
+int16_t MoteurADO::liberer(int16_t noRequete)
+{
+    // Errors of the close are swallowed: freeing never fails on the server.
+    ObjetsAdo& objets = xLIB_ObjetsAdo(noRequete);
+    if (objets.RecordsetAdo && objets.RecordsetAdo->State() == ado::ObjectState::Open)
+        xLIB_ApiADO_FermerRecordset(*objets.RecordsetAdo);
+    objets = ObjetsAdo();
+    return 0;
+}
+
+std::optional<int32_t> MoteurADO::erreurNative(int index) const
+{
+    const ado::Error* e = connexion_.errors().Item(index);
+    return e ? std::optional<int32_t>(e->NativeError) : std::nullopt;
+}
+
+QString MoteurADO::descriptionErreur(int32_t numero) const
+{
+    const ado::Error& e = connexion_.lastError();
+    return e.Number == numero && !e.Description.isEmpty() ? e.Description : ado::describe(numero);
+}
+
+int16_t MoteurADO::lire(int16_t noRequete, int16_t operation, int16_t, QString&)
+{
+    ado::Recordset* rs = xLIB_ObjetsAdo(noRequete).RecordsetAdo.get();
+    if (!rs)
+        return xLIB_StatutNormalise(kErreurObjetAbsent);
+    ErreurLaissee erreur;
+    switch (operation) {
+    case kPremier: erreur.noter(deplacerAuBout(*rs, &ado::Recordset::MoveFirst)); break;
+    case kSuivant: erreur.noter(rs->MoveNext()); break;
+    case kPrecedent: erreur.noter(rs->MovePrevious()); break;
+    case kDernier: erreur.noter(deplacerAuBout(*rs, &ado::Recordset::MoveLast)); break;
+    case kCourant:
+    case kCourantAussi5:
+    case kCourantAussi6:
+        // The current record read again as it now stands; none there is the end of the rows.
+        if (const int32_t rc = rs->Resync(); rc == ado::err::RowNotFound || rc == ado::err::NoCurrentRecord)
+            return kStatutFinDesLignes;
+        else
+            erreur.noter(rc);
+        break;
+    default: break;
+    }
+    if (erreur.numero == 0 && (rs->Bof() || rs->Eof()))
+        return kStatutFinDesLignes;
+    if (erreur.numero == ado::err::Unexpected)
+        return kStatutCurseurPerdu;
+    return xLIB_StatutNormalise(erreur.numero);
+}
+
+int16_t MoteurADO::deverrouiller(int16_t noRequete)
+{
+    ado::Recordset* rs = xLIB_ObjetsAdo(noRequete).RecordsetAdo.get();
+    if (!rs)
+        return xLIB_StatutNormalise(kErreurObjetAbsent);
+    // Leaving the record releases its lock; where the cursor ends up does not matter.
+    rs->MoveFirst();
+    rs->MovePrevious();
+    return 0;
+}
+
+int16_t MoteurADO::executer(const QString& texteMoteur, const QString& texteSQL)
+{
+    const bool seul = !xLIB_TransactionEnCours()
+                      && (texteSQL.contains(QStringLiteral("UPDATE ")) || texteSQL.contains(QStringLiteral("DELETE "))
+                          || texteSQL.contains(QStringLiteral("ALTER ")));
+    return executerSurConnexion(texteMoteur, seul);
+}
+
+int16_t MoteurADO::executerSurConnexion(const QString& texte, bool seul)
+{
+    if (!connexion_.isOpen())
+        return xLIB_StatutNormalise(ado::err::ConnectionUnusable);
+    if (!seul)
+        return xLIB_StatutNormalise(connexion_.Execute(texte, nullptr, ado::ExecuteNoRecords));
+    if (const int32_t erreur = connexion_.BeginTrans(); erreur != 0)
+        return xLIB_StatutNormalise(erreur);
+    const int16_t statut = xLIB_StatutNormalise(connexion_.Execute(texte, nullptr, ado::ExecuteNoRecords));
+    const int32_t fin = statut == 0 ? connexion_.CommitTrans() : connexion_.RollbackTrans();
+    return statut != 0 ? statut : xLIB_StatutNormalise(fin);
+}
+
+int16_t MoteurADO::ajouter(int16_t noRequete, bool copie, const QVariantList& valeurs)
+{
+    ado::Recordset* rs = xLIB_ObjetsAdo(noRequete).RecordsetAdo.get();
+    if (!rs)
+        return xLIB_StatutNormalise(kErreurObjetAbsent);
+    const int16_t statut = xLIB_StatutNormalise(rs->AddNew());
+    if (statut != 0 || !copie)
+        return statut;
+    xLIB_Req(noRequete).EnrModifie = true;
+    for (int i = 0; i < rs->fields().Count(); ++i) {
+        const int32_t erreur = i < valeurs.size() ? rs->fields().Item(i)->setValue(valeurs[i]) : winapi::vbErrSubscript;
+        if (erreur != 0)
+            return xLIB_StatutNormalise(erreur);
+    }
+    return 0;
+}
+
+int16_t MoteurADO::ecrire(int16_t noRequete)
+{
+    ado::Recordset* rs = xLIB_ObjetsAdo(noRequete).RecordsetAdo.get();
+    const int32_t erreur = rs ? rs->Update() : kErreurObjetAbsent;
+    // A change that failed is dropped: the next move would write it, outside any transaction.
+    if (erreur != 0 && rs && rs->editMode() == ado::EditMode::InProgress)
+        rs->CancelUpdate();
+    xLIB_Req(noRequete).EnrModifie = false;
+    return xLIB_StatutNormalise(erreur);
+}
+
+int16_t MoteurADO::recommencerAjout(int16_t noRequete)
+{
+    QVariantList valeurs;
+    if (const ado::Recordset* rs = xLIB_ObjetsAdo(noRequete).RecordsetAdo.get())
+        for (int i = 0; i < rs->fields().Count(); ++i)
+            valeurs.append(rs->fields().Item(i)->Value());
+    return ajouter(noRequete, true, valeurs);
+}
+
+int16_t MoteurADO::nouvelleLigne(int16_t noRequete)
+{
+    const ado::Recordset* rs = xLIB_ObjetsAdo(noRequete).RecordsetAdo.get();
+    if (rs && rs->editMode() == ado::EditMode::Add)
+        return 0;
+    return ajouter(noRequete, false, {});
+}
+
+int16_t MoteurADO::inserer(int16_t noRequete, const QString&)
+{
+    const int16_t statut = ecrire(noRequete);
+    if (statut == 0)
+        recommencerAjout(noRequete);
+    return statut;
+}
+
+int16_t MoteurADO::mettreAJour(int16_t noRequete, const QString&)
+{
+    return ecrire(noRequete);
+}
+
+RequeteCatalogue MoteurADO::catalogueTable() const
+{
+    return {QStringLiteral("SELECT NAME,ID FROM SYSOBJECTS WHERE NAME = @Nom"), {QStringLiteral("ID"), QString()}};
+}
+
+RequeteCatalogue MoteurADO::catalogueChamp(int32_t idTable) const
+{
+    return {QStringLiteral("SELECT * FROM SYSCOLUMNS WHERE ID = ") + QString::number(idTable)
+                + QStringLiteral(" AND NAME = @Nom"),
+            {QStringLiteral("ID"), QStringLiteral("XTYPE"), QStringLiteral("LENGTH"), QStringLiteral("SCALE")}};
+}
+
+int16_t MoteurADO::typeCatalogue(int16_t type, int16_t) const
+{
+    return xLIB_TypeSqlServerToTypeMKE(type);
+}
+
+} // namespace vora

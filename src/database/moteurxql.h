@@ -1,0 +1,47 @@
+// The embedded engine's driver, over the XQL stand-in (src/platform/xql): a session of the
+// engine, a cursor per request (its handle in the request's NoCurseur), the describe calls.
+#pragma once
+
+#include "database/moteur.h"
+
+namespace vora {
+
+class MoteurXQL final : public MoteurBD {
+public:
+    explicit MoteurXQL(int16_t session = -1) : session_(session) {}
+
+    // Logs in on the engine; `session` receives the new session, which becomes the engine's
+    // current one. The engine's status.
+    int16_t connecter(const QString& usager, const QString& motDePasse, const QString& dossier, int16_t& session);
+
+    bool estPervasive() const override { return true; }
+    bool parEnregistrement() const override { return true; }
+    int16_t deconnecter() override;
+    int16_t rendreCourante() override;
+    int16_t allouerCurseur(int16_t& curseur) override;
+    int16_t ouvrirCurseur(int16_t noRequete) override;
+    int16_t decrire(int16_t noRequete, std::vector<ColonneMoteur>& colonnes) override;
+    int16_t liberer(int16_t noRequete) override;
+    int16_t lire(int16_t noRequete, int16_t operation, int16_t typeLock, QString& enregistrement) override;
+    int16_t deverrouiller(int16_t noRequete) override;
+    int32_t rejets(int16_t noRequete) override;
+    // Switches a database read-only by default to normal mode around the statement.
+    int16_t executer(const QString& texteMoteur, const QString& texteSQL) override;
+    bool reessaieEcritures() const override { return true; }
+    int16_t nouvelleLigne(int16_t) override { return 0; }
+    int16_t inserer(int16_t noRequete, const QString& table) override;
+    int16_t mettreAJour(int16_t noRequete, const QString& table) override;
+    // X$File and X$Field of the dictionary; their types are the library's.
+    RequeteCatalogue catalogueTable() const override;
+    RequeteCatalogue catalogueChamp(int32_t idTable) const override;
+    int16_t typeCatalogue(int16_t type, int16_t) const override { return type; }
+
+private:
+    int16_t session_;
+};
+
+// Reads one record of the cursor through the relational fetch into the buffer EnrXQL25000
+// (tamponsxql.h); the engine's status, not normalised.
+int16_t xqlLireVariable(int16_t curseur, int16_t option);
+
+} // namespace vora

@@ -1,0 +1,196 @@
+// One scenario, the same answers on both engines: a failed update leaves nothing pending, the
+// current record read again and first/last pages show the program's own changes, the field
+// descriptions come with a request, columns named with their table, and the length of a
+// literal column.
+#include "core/masques.h"
+#include "database/champs.h"
+#include "database/ecriture.h"
+#include "database/lecture.h"
+#include "database/requetes.h"
+#include "database/transactions.h"
+#include "database/valeurs.h"
+#include "support/database/serveur.h"
+
+using namespace vora;
+
+namespace {
+
+QString s(const char* t) { return QString::fromUtf8(t); }
+
+const TableTest kClients{s("CLIENT01"), s("CLE INTEGER(2), NOM CHARACTER(10), SOLDE DECIMAL(5,2)"), {s("CLE")},
+                         {s("(1, 'un', 1.5)"), s("(2, 'deux', 2.5)"), s("(3, 'trois', 3.5)")}};
+
+const char* const kDescriptions[] = {
+    "INSERT INTO VORDES01 VALUES ('FRA', '1', 'NOM', 'Nom', 'Nom du client', '', '', '>AAAA', '0')",
+    "INSERT INTO VORDES01 VALUES ('FRA', '1', 'SOLDE', 'Solde', 'Solde du compte', '', '', 'TELEPHONE', '1')",
+};
+
+// The field `champ` of the row of key `cle`, read by a request of its own.
+QString lu(int cle, const char* champ)
+{
+    QStringList t(1);
+    LIB_LireEnrSQL(s("SELECT %1 FROM CLIENT01 WHERE CLE = %2 ORDER BY CLE").arg(s(champ)).arg(cle), t, SQL_PREMIER);
+    return t[0].trimmed();
+}
+
+} // namespace
+
+class MemesComportements : public DeuxMoteurs {
+protected:
+    void SetUp() override
+    {
+        DeuxMoteurs::SetUp();
+        ASSERT_EQ(ouvrirBase(s("BASE"), creer(s("BASE"), {kClients})), 0) << textes().join(u'\n').toStdString();
+        boites.clear();
+    }
+
+    void TearDown() override
+    {
+        EXPECT_TRUE(boites.calls().isEmpty()) << textes().join(u'\n').toStdString();
+        DeuxMoteurs::TearDown();
+    }
+
+    // Moves `req` and gives the key and the name read.
+    static QString ligne(int16_t req, int16_t operation)
+    {
+        const int16_t statut = LIB_LireSQL(req, operation);
+        if (statut != 0)
+            return s("statut ") + QString::number(statut);
+        return LIB_Champ(req, s("CLE")).trimmed() + u' ' + LIB_Champ(req, s("NOM")).trimmed();
+    }
+};
+
+INSTANTIATE_TEST_SUITE_P(Moteurs, MemesComportements, ::testing::Values(Moteur::Pervasive, Moteur::Serveur), nomMoteur);
+
+TEST_P(MemesComportements, AnUpdateFindsItsRowAgainAfterAnotherChangeOfTheProgram)
+{
+    int16_t req = REQNULL;
+    ASSERT_EQ(LIB_OuvrirSQL(req, s("SELECT * FROM CLIENT01 ORDER BY CLE")), 0);
+    ASSERT_EQ(LIB_LireSQL(req, SQL_PREMIER), 0);
+    // Another statement changes the row under the request (on the server it moves on disk).
+    ASSERT_EQ(LIB_ExecSQL(s("UPDATE CLIENT01 SET SOLDE = 9 WHERE CLE = 1"), true, false, false), 0);
+    LIB_InitChamp(req, s("NOM"), s("modifié"));
+    EXPECT_EQ(LIB_ModifierSQL(req, s("CLIENT01"), true), 0);
+    EXPECT_EQ(lu(1, "NOM"), s("modifié"));
+    EXPECT_EQ(ligne(req, SQL_SUIVANT), s("2 deux"));
+    LIB_FermerSQL(req);
+}
+
+TEST_P(MemesComportements, AFailedUpdateLeavesNothingPendingForTheNextMove)
+{
+    QString debut = s(TRS_DEBUT), annuler = s(TRS_ANNULER);
+    int16_t req = REQNULL;
+    ASSERT_EQ(LIB_OuvrirSQL(req, s("SELECT * FROM CLIENT01 ORDER BY CLE")), 0);
+    ASSERT_EQ(LIB_TransactionBD(debut), 0);
+    EXPECT_EQ(ligne(req, SQL_PREMIER), s("1 un"));
+    EXPECT_EQ(ligne(req, SQL_SUIVANT), s("2 deux"));
+    // The row goes away under the request: its update fails.
+    ASSERT_EQ(LIB_ExecSQL(s("DELETE FROM CLIENT01 WHERE CLE = 2"), true, false, false), 0);
+    LIB_InitChamp(req, s("NOM"), s("perdu"));
+    EXPECT_NE(LIB_ModifierSQL(req, s("CLIENT01"), false), 0);
+    ASSERT_EQ(LIB_TransactionBD(annuler), 0);
+    // The next moves write nothing and do not fail.
+    EXPECT_EQ(ligne(req, SQL_SUIVANT), s("3 trois"));
+    EXPECT_EQ(ligne(req, SQL_PREMIER), s("1 un"));
+    EXPECT_EQ(lu(2, "NOM"), s("deux"));
+    LIB_FermerSQL(req);
+    EXPECT_EQ(lu(2, "NOM"), s("deux"));
+}
+
+TEST_P(MemesComportements, TheCurrentRecordReadAgainAndFirstOrLastPagesShowTheProgramsChanges)
+{
+    int16_t req = REQNULL;
+    ASSERT_EQ(LIB_OuvrirSQL(req, s("SELECT CLE, NOM FROM CLIENT01 ORDER BY CLE")), 0);
+    EXPECT_EQ(ligne(req, SQL_PREMIER), s("1 un"));
+    EXPECT_EQ(ligne(req, SQL_COURANT), s("1 un"));
+
+    // A statement changes the current row and adds one; another request changes row 2.
+    ASSERT_EQ(LIB_ExecSQL(s("UPDATE CLIENT01 SET NOM = 'changé' WHERE CLE = 1"), true, false, false), 0);
+    ASSERT_EQ(LIB_ExecSQL(s("INSERT INTO CLIENT01 VALUES (4, 'quatre', 0)"), true, false, false), 0);
+    int16_t autre = REQNULL;
+    ASSERT_EQ(LIB_OuvrirSQL(autre, s("SELECT * FROM CLIENT01 WHERE CLE = 2 ORDER BY CLE")), 0);
+    ASSERT_EQ(LIB_LireSQL(autre, SQL_PREMIER), 0);
+    LIB_InitChamp(autre, s("NOM"), s("autre"));
+    ASSERT_EQ(LIB_ModifierSQL(autre, s("CLIENT01"), true), 0);
+    LIB_FermerSQL(autre);
+
+    // Operations 0, 5 and 6 read the current record again.
+    for (const int16_t operation : {SQL_COURANT, int16_t(5), int16_t(6)})
+        EXPECT_EQ(ligne(req, operation), s("1 changé")) << operation;
+    // A page from either end shows the changed and the new rows.
+    const struct {
+        int16_t operation;
+        const char* attendu;
+    } pages[] = {
+        {SQL_DERNIER, "4 quatre"}, {SQL_PRECEDENT, "3 trois"}, {SQL_PREMIER, "1 changé"},
+        {SQL_SUIVANT, "2 autre"},  {SQL_COURANT, "2 autre"},   {SQL_SUIVANT, "3 trois"},
+        {SQL_SUIVANT, "4 quatre"}, {SQL_SUIVANT, "statut 9"},
+    };
+    for (const auto& p : pages)
+        EXPECT_EQ(ligne(req, p.operation), s(p.attendu)) << p.operation;
+
+    // A row gone since it was read: none to read again.
+    ASSERT_EQ(ligne(req, SQL_PREMIER), s("1 changé"));
+    ASSERT_EQ(LIB_ExecSQL(s("DELETE FROM CLIENT01 WHERE CLE = 1"), true, false, false), 0);
+    EXPECT_EQ(LIB_LireSQL(req, SQL_COURANT), 9);
+    LIB_FermerSQL(req);
+}
+
+TEST_P(MemesComportements, FieldDescriptionKeysOfARequest)
+{
+    xLIB_InitMasquesNommes();
+    for (const char* ligne : kDescriptions)
+        ASSERT_EQ(LIB_ExecSQL(s(ligne), true, false, false), 0) << ligne;
+    int16_t req = REQNULL;
+    ASSERT_EQ(LIB_OuvrirSQL(req, s("SELECT CLE, NOM, SOLDE FROM CLIENT01 ORDER BY CLE")), 0);
+    const MasqueNomme telephone = LIB_Masque(s("TELEPHONE"));
+    const struct {
+        const char* champ;
+        const char* cle;
+        QString attendu;
+    } cas[] = {
+        // A field with its description row.
+        {"NOM", "DESCRIPTION", s("Nom")},
+        {"NOM", "desclongue", s("Nom du client")},
+        {"NOM", "MASQUE", s(">AAAA")},
+        {"NOM", "MASQUEAFF", s(">AAAA")},
+        // A named mask: the mask and its display form.
+        {"SOLDE", "DESCRIPTION", s("Solde")},
+        {"SOLDE", "MASQUE", telephone.Masque},
+        {"SOLDE", "MASQUEAFF", telephone.FormatEspace},
+        // No row: the field's own name, no description or mask.
+        {"CLE", "DESCRIPTION", s("CLE")},
+        {"CLE", "DESCLONGUE", QString()},
+        {"CLE", "MASQUE", QString()},
+        {"CLE", "MASQUEAFF", QString()},
+    };
+    for (const auto& c : cas)
+        EXPECT_EQ(LIB_InfoReq(req, s(c.cle), s(c.champ)).toString(), c.attendu) << c.champ << ' ' << c.cle;
+    // By number too.
+    EXPECT_EQ(LIB_InfoReq(req, s("DESCRIPTION"), 1).toString(), s("Nom"));
+    LIB_FermerSQL(req);
+}
+
+TEST_P(MemesComportements, ColumnsSelectedWithTheirTableAreNamedAndFoundAsWritten)
+{
+    int16_t req = REQNULL;
+    ASSERT_EQ(LIB_OuvrirSQL(req, s("SELECT CLIENT01.NOM, CLE FROM CLIENT01 ORDER BY CLE")), 0);
+    EXPECT_EQ(LIB_InfoReq(req, s("NOM"), 0).toString(), s("CLIENT01.NOM"));
+    EXPECT_EQ(LIB_InfoReq(req, s("NOM"), 1).toString(), s("CLE"));
+    ASSERT_EQ(LIB_LireSQL(req, SQL_PREMIER), 0);
+    for (const char* nom : {"client01.nom", "CLIENT01.NOM", "NOM"})
+        EXPECT_EQ(LIB_Champ(req, s(nom)), s("un        ")) << nom;
+    EXPECT_EQ(LIB_Champ(req, s("client01.cle")).trimmed(), s("1"));
+    LIB_FermerSQL(req);
+}
+
+TEST_P(MemesComportements, ALiteralColumnIsAsLongAsItsText)
+{
+    int16_t req = REQNULL;
+    ASSERT_EQ(LIB_OuvrirSQL(req, s("SELECT 'abc', CLE FROM CLIENT01 ORDER BY CLE")), 0);
+    EXPECT_EQ(LIB_InfoReq(req, s("LONGUEUR"), 0).toInt(), 3);
+    EXPECT_EQ(LIB_InfoReq(req, s("LONGAFFICHE"), 0).toInt(), 3);
+    ASSERT_EQ(LIB_LireSQL(req, SQL_PREMIER), 0);
+    EXPECT_EQ(LIB_Champ(req, 0), s("abc"));
+    LIB_FermerSQL(req);
+}

@@ -9,7 +9,6 @@ namespace vora {
 
 namespace {
 
-const QString kStyleDefaut = QStringLiteral("BROWSER");
 constexpr QChar kFinItem = u'@';
 
 } // namespace
@@ -32,7 +31,7 @@ void clsColonneBrs::setRangee(int32_t noRang, const QString& valeur)
 
 QString clsColonneBrs::Style(int32_t noRang) const
 {
-    return styles_.value(noRang, kStyleDefaut);
+    return styles_.value(noRang, kStyleBrowser);
 }
 
 void clsColonneBrs::setStyle(int32_t noRang, const QString& valeur)

@@ -21,6 +21,9 @@ enum TypeColonneBrs : int16_t {
     kColHeuresMinutes = 7,
 };
 
+// The grid's default style set: a cell without a style of its own has it.
+inline const QString kStyleBrowser = QStringLiteral("BROWSER");
+
 class clsColonneBrs {
 public:
     static constexpr int kNbComboMax = 100;

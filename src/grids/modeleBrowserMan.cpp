@@ -15,7 +15,6 @@ namespace vora {
 
 namespace {
 
-const QString kStyleDefaut = QStringLiteral("BROWSER");
 constexpr QChar kNul = u'\0';
 
 bool estPosition(const QVariant& id)
@@ -334,7 +333,7 @@ int32_t ModeleBrowserMan::AddRow(int16_t nbChamp, const QString& varListe, const
         if (c == nullptr)
             continue;   // a name that is no column is skipped
         const QString& style = styles.size() == 1 ? styles[0] : styles[i];
-        if (style != kStyleDefaut)
+        if (style != kStyleBrowser)
             StylesParticuliers = true;
         c->setRangee(r, xNormaliserValeur(valeurs[i], *c));
         c->setStyle(r, style);
@@ -437,7 +436,7 @@ QString ModeleBrowserMan::GetStyle(int32_t rowNum, const QVariant& idChamp) cons
     const clsColonneBrs* c = Colonne(xTrouverNoCol(idChamp, nom));
     const clsTri* tri = TriCourant();
     if (c == nullptr || tri == nullptr || rowNum < 0 || rowNum >= tri->NbEnr())
-        return kStyleDefaut;
+        return kStyleBrowser;
     return c->Style(tri->LigneRef(rowNum));
 }
 

@@ -22,6 +22,8 @@
 #include <algorithm>
 #include <QStringList>
 
+#include <limits>
+
 namespace vora {
 namespace {
 
@@ -38,6 +40,11 @@ QStringList elements(const QString& liste)
 
 int16_t substituer(const Requete& req)
 {
+    // The engine's call takes each list's length on 16 bits: a longer list is refused, never
+    // cut to what the length would wrap to.
+    constexpr qsizetype longueurMax = std::numeric_limits<int16_t>::max();
+    if (req.Variables.size() > longueurMax || req.Valeurs.size() > longueurMax)
+        return kStatutListesInvalides;
     return xql::XQLSubst(req.NoCurseur, req.NbVar, static_cast<int16_t>(req.Variables.size()), req.Variables,
                          static_cast<int16_t>(req.Valeurs.size()), req.Valeurs);
 }

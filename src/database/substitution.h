@@ -10,7 +10,9 @@
 // command, trimmed values typed by the parameter (Booleans read as the library reads them,
 // dates "mm/dd/yyyy" with "00/00/0000" for none), and the recordset is opened again on it.
 // Lists whose counts do not match NbVar are refused with kStatutListesInvalides and reported,
-// instead of reading on the placeholder values.
+// instead of reading on the placeholder values. On the embedded engine, whose call takes a
+// list's length on 16 bits, a list over 32,767 characters is refused with the same status
+// rather than cut.
 #pragma once
 
 #include <QString>

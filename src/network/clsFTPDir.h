@@ -2,6 +2,10 @@
 // Entries keep their order of addition and are found by position (from 1) or by name,
 // without regard to letter case. Two names that differ only in case are both kept; a search
 // by name gives the first.
+// FileName is the name as the server sent it and is not to be trusted: it may hold "/", "\",
+// "..", or be absolute ("../../etc/passwd", "/etc/passwd"). Before it names a local file,
+// reduce it to its last component and check it with nomLocalSur (network/listesftp.h), as
+// the transfer dialog's receiving does.
 #pragma once
 
 #include <QDateTime>

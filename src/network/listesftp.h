@@ -1,6 +1,8 @@
 // The file lists that callers hand to the FTP transfer dialog, and the path helpers of its
 // requests. A list is one text whose items are separated by NUL characters (a NUL after the
 // last item is optional); items are trimmed; an empty text is a list of no item.
+// Names that come from a server (a listing's entries, and remote lists built from them) are
+// untrusted: one names a local file only as xNomFichierSeul of it, accepted by nomLocalSur.
 #pragma once
 
 #include <QString>

@@ -10,6 +10,7 @@
 #include "core/message.h"
 
 #include "runtime/label.h"
+#include "runtime/reset.h"
 
 #include <cmath>
 
@@ -92,6 +93,10 @@ void reinitialiserImpression()
 {
     impression() = EtatImpression{};
 }
+
+namespace {
+[[maybe_unused]] const bool remis = rt::registerReset([] { reinitialiserImpression(); });
+} // namespace
 
 bool PageActive(std::optional<int32_t> NoPage)
 {

@@ -167,6 +167,25 @@ TEST_P(Scenarios, SubstitutionAppliesAtTheNextRead)
     EXPECT_TRUE(boites.calls().isEmpty());
 }
 
+TEST_P(Scenarios, AValueListPastSixteenBitsIsTakenWholeOrRefusedNeverCut)
+{
+    int16_t req = REQNULL;
+    ASSERT_EQ(LIB_OuvrirSQL(req, QStringLiteral("SELECT * FROM CLIENT01 WHERE CLE >= @Cle ORDER BY CLE")), 0);
+    // 65,537 characters: a 16-bit length would wrap to 1 and keep "2" alone.
+    const QString valeur = QStringLiteral("2") + QString(65535, u' ') + QChar(u'\0');
+    EXPECT_EQ(LIB_SubstSQL(req, 1, nuls("Cle|"), valeur), 0);
+    const int16_t statut = LIB_LireSQL(req, SQL_PREMIER);
+    if (serveur) {
+        // SQL Server trims the value and takes it whole.
+        EXPECT_EQ(statut, 0);
+        EXPECT_EQ(cle(req), 2);
+        EXPECT_TRUE(xLIB_Req(req).SubstAppliquee);
+    } else {
+        EXPECT_EQ(statut, kStatutListesInvalides);
+        EXPECT_FALSE(xLIB_Req(req).SubstAppliquee);
+    }
+}
+
 TEST_P(Scenarios, StatementsRunDuplicatesAreFiveAndFinEndsTheProgram)
 {
     EXPECT_EQ(LIB_ExecSQL(QStringLiteral("UPDATE CLIENT01 SET NOM = 'UN' WHERE CLE = 1"), true, false, true), 0);

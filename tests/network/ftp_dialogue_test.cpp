@@ -202,6 +202,30 @@ TEST_F(DialogueFTP, ANameThatWouldLeaveTheReceiveFolderIsRefused)
     EXPECT_EQ(QDir(dossier).entryList(QDir::NoDotAndDotDot | QDir::AllEntries), QStringList{QStringLiteral("a.txt")});
 }
 
+TEST_F(DialogueFTP, ListingNamesThatClimbOrAreAbsoluteStayInsideTheReceiveFolder)
+{
+    // A name the server lists is the server's to choose: Windows separators that climb,
+    // paths that climb, absolute paths.
+    writeFile(local(QStringLiteral("a.txt")), "a");
+    writeFile(local(QStringLiteral("..\\..\\evil.txt")), "e");
+    frmConnexionFTP& d = dialogue();
+    QString liste;
+    for (const QString& nom : {remote(QStringLiteral("../../etc/passwd")), QStringLiteral("/etc/passwd"),
+                               remote(QStringLiteral("..\\..\\evil.txt")), remote(QStringLiteral("a.txt"))})
+        liste += nom + NUL;
+    QString recus;
+    const QString dessus = download(QStringLiteral("haut"));
+    const QString dossier = dessus + QStringLiteral("/recus");
+    ASSERT_TRUE(QDir().mkpath(dossier));
+    d.FTPRecevoirFichier(liste, dossier + u'/', false, false, false, recus);
+    // Whatever the server gives for each name, only bare names land, in the folder.
+    for (const QString& nom : QDir(dossier).entryList(QDir::NoDotAndDotDot | QDir::AllEntries))
+        EXPECT_TRUE(nom == u"a.txt" || nom == u"evil.txt" || nom == u"passwd") << nom.toStdString();
+    EXPECT_TRUE(QFile::exists(dossier + QStringLiteral("/a.txt")));
+    EXPECT_EQ(QDir(dessus).entryList(QDir::NoDotAndDotDot | QDir::AllEntries), QStringList{QStringLiteral("recus")});
+    EXPECT_FALSE(QFile::exists(download(QStringLiteral("evil.txt"))));
+}
+
 TEST_F(DialogueFTP, DeletesUntilTheFirstFailure)
 {
     writeFile(local(QStringLiteral("a.txt")), "a");

@@ -203,12 +203,13 @@ void Connection::wait(int ms)
     const int64_t start = monotonicMs();
     curl_multi_poll(curl_->multi.get(), nullptr, 0, int(std::min<int64_t>(ms, eventsEveryMs)), nullptr);
     const int64_t now = monotonicMs();
+    // Time waited on the network since its last sign of life (heard() starts it again); the
+    // time the program's events take is not the server's.
+    idleMs_ += now - start;
     if (now - lastEvents_ >= eventsEveryMs) {
         lastEvents_ = now;
         runEvents(); // may close the caller's handle: the caller checks after the step
     }
-    // Time waited since the last sign of life (heard() starts it again).
-    idleMs_ += monotonicMs() - start;
     const uint32_t limit = spoken_ ? limits_.receive : limits_.connect;
     if (limit && idleMs_ >= int64_t(limit)) {
         done_ = true;

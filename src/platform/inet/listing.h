@@ -2,6 +2,8 @@
 // Two layouts are read: the UNIX one ("-rw-r--r-- 1 user group 1234 Jan 02 10:15 name")
 // and the MS-DOS one ("01-02-21  10:15AM   1234 name"); other lines (totals, blanks,
 // unknown layouts) are skipped. Times are taken as UTC, as servers send them.
+// Names are the server's, untrusted: they may climb ("..") or be absolute; nothing here
+// turns one into a local path.
 #pragma once
 
 #include "inet/filetime.h"

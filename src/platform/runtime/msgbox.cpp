@@ -5,11 +5,11 @@
 
 #include <QApplication>
 #include <QFontMetrics>
-#include <QGridLayout>
 #include <QMessageBox>
 #include <QPushButton>
-#include <QSpacerItem>
+#include <QScreen>
 #include <QStyle>
+#include <algorithm>
 
 namespace rt {
 namespace {
@@ -52,23 +52,29 @@ int defaultIndex(int32_t buttons, qsizetype count)
 
 // The window frame draws the title, often in bold, beside the window's icon and the frame's
 // buttons; QMessageBox sizes itself by its text and leaves little room for them, so a short
-// text cut the title to "...". A spacer the width of all that keeps the box that wide.
-void widenForTitle(QMessageBox& box)
-{
-    auto* grid = qobject_cast<QGridLayout*>(box.layout());
-    if (!grid)
-        return;
-    QFont font = QApplication::font("QMdiSubWindowTitleBar");
-    font.setBold(true);
-    const int frameButtons = 4 * box.style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, &box);
-    const int needed = QFontMetrics(font).horizontalAdvance(box.windowTitle()) + frameButtons;
-    grid->addItem(new QSpacerItem(needed, 0, QSizePolicy::Minimum, QSizePolicy::Minimum), grid->rowCount(), 0, 1,
-                  grid->columnCount());
-}
+// text cut the title to "...". This box is at least as wide as its title needs, within the screen.
+class TitledBox : public QMessageBox {
+public:
+    using QMessageBox::QMessageBox;
+
+protected:
+    void showEvent(QShowEvent* event) override
+    {
+        QMessageBox::showEvent(event); // sizes the box by its text
+        QFont font = QApplication::font("QMdiSubWindowTitleBar");
+        font.setBold(true);
+        const int frameButtons = 4 * style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, this);
+        int needed = QFontMetrics(font).horizontalAdvance(windowTitle()) + frameButtons;
+        if (const QScreen* s = screen())
+            needed = std::min(needed, s->availableGeometry().width());
+        if (width() < needed)
+            setFixedSize(needed, height());
+    }
+};
 
 int16_t showDialog(const MsgBoxCall& call)
 {
-    QMessageBox box(QApplication::activeWindow());
+    TitledBox box(QApplication::activeWindow());
     box.setText(call.prompt);
     box.setWindowTitle(call.title.isEmpty() ? App().title() : call.title);
     switch (call.buttons & 0x70) {
@@ -83,7 +89,6 @@ int16_t showDialog(const MsgBoxCall& call)
     for (const ButtonDef& def : defs)
         pushed.append(box.addButton(QString::fromUtf8(def.text), def.role));
     box.setDefaultButton(pushed.at(defaultIndex(call.buttons, defs.size())));
-    widenForTitle(box);
     box.exec();
     for (qsizetype i = 0; i < pushed.size(); ++i)
         if (box.clickedButton() == pushed.at(i))

@@ -1,0 +1,75 @@
+#include "grids/entreestri.h"
+
+#include <algorithm>
+#include <iterator>
+
+namespace vora {
+
+std::pair<size_t, int32_t> EntreesTri::situer(int32_t position) const
+{
+    const auto it = std::upper_bound(debuts_.begin(), debuts_.end(), position);
+    const auto bloc = static_cast<size_t>(std::distance(debuts_.begin(), it)) - 1;
+    return {bloc, position - debuts_[bloc]};
+}
+
+const EntreeTri& EntreesTri::at(int32_t position) const
+{
+    const auto [bloc, place] = situer(position);
+    return blocs_[bloc][static_cast<size_t>(place)];
+}
+
+EntreeTri& EntreesTri::at(int32_t position)
+{
+    const auto [bloc, place] = situer(position);
+    return blocs_[bloc][static_cast<size_t>(place)];
+}
+
+void EntreesTri::recalculerDebuts(size_t depuis)
+{
+    debuts_.resize(blocs_.size());
+    for (size_t b = depuis; b < blocs_.size(); ++b)
+        debuts_[b] = b == 0 ? 0 : debuts_[b - 1] + static_cast<int32_t>(blocs_[b - 1].size());
+}
+
+void EntreesTri::inserer(int32_t position, EntreeTri entree)
+{
+    if (blocs_.empty()) {
+        blocs_.emplace_back();
+        debuts_.push_back(0);
+    }
+    // The end goes into the last chunk.
+    auto [bloc, place] = position == taille_ ? std::pair<size_t, int32_t>{blocs_.size() - 1, position - debuts_.back()}
+                                             : situer(position);
+    auto& cible = blocs_[bloc];
+    cible.insert(cible.begin() + place, std::move(entree));
+    ++taille_;
+    if (cible.size() > kTailleMax) {
+        std::vector<EntreeTri> moitie(std::make_move_iterator(cible.begin() + kTailleMax / 2),
+                                      std::make_move_iterator(cible.end()));
+        cible.resize(kTailleMax / 2);
+        blocs_.insert(blocs_.begin() + static_cast<std::ptrdiff_t>(bloc) + 1, std::move(moitie));
+    }
+    recalculerDebuts(bloc + 1);
+}
+
+EntreeTri EntreesTri::retirer(int32_t position)
+{
+    const auto [bloc, place] = situer(position);
+    auto& cible = blocs_[bloc];
+    EntreeTri entree = std::move(cible[static_cast<size_t>(place)]);
+    cible.erase(cible.begin() + place);
+    --taille_;
+    if (cible.empty() && blocs_.size() > 1)
+        blocs_.erase(blocs_.begin() + static_cast<std::ptrdiff_t>(bloc));
+    recalculerDebuts(bloc == 0 ? 0 : bloc);
+    return entree;
+}
+
+void EntreesTri::vider()
+{
+    blocs_.clear();
+    debuts_.clear();
+    taille_ = 0;
+}
+
+} // namespace vora

@@ -1,0 +1,456 @@
+#include "grids/modeleBrowserMan.h"
+
+#include "core/conversions.h"
+#include "core/fin.h"
+#include "core/masques.h"
+#include "core/message.h"
+#include "core/souris.h"
+#include "core/textes.h"
+#include "grids/cles.h"
+#include "grids/listes.h"
+#include "grids/valeurs.h"
+#include "winapi/vbformat.h"
+
+namespace vora {
+
+namespace {
+
+constexpr QChar kNul = u'\0';
+
+bool estPosition(const QVariant& id)
+{
+    switch (id.typeId()) {
+    case QMetaType::Short:
+    case QMetaType::Int:
+    case QMetaType::Long:
+    case QMetaType::LongLong:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// A message and the program's end; in tests the end is trapped and the caller goes on with
+// its default answer.
+void arreter(const QString& texte, int32_t genre, const QString& titre = QString())
+{
+    LIB_Message(texte, genre, titre);
+    LIB_Fin();
+}
+
+// The number a text begins with ("." decimal point); 0 when none.
+double nombreDebut(const QString& texte) { return LIB_CDbl(texte); }
+
+} // namespace
+
+ModeleBrowserMan::ModeleBrowserMan() : supprimees_(1, false) {}
+ModeleBrowserMan::~ModeleBrowserMan() = default;
+
+QString ModeleBrowserMan::cleNom(const QString& nom)
+{
+    return nom.trimmed().toUpper();
+}
+
+// ---------------------------------------------------------------- columns
+
+bool ModeleBrowserMan::AjouterCol(std::unique_ptr<clsColonneBrs>& colonne)
+{
+    if (!colonne)
+        return false;
+    clsColonneBrs& c = *colonne;
+    const QString nom = c.NomChamp.trimmed();
+    if (nom.isEmpty() || NbColonne() >= kNbColonnesMax || indexColonnes_.contains(cleNom(nom)))
+        return false;
+    c.NomChamp = nom;
+    if (c.TypeChamp == kColNombre) {
+        c.Alignement = 1;
+        if (c.MasqueAff.trimmed().isEmpty() && c.Masque.trimmed().isEmpty() && c.NbDec > 0)
+            c.Masque = QStringLiteral("NOMBRE");
+    }
+    if (c.TypeChamp == kColDate)
+        c.LongChamp = 10;
+    if (c.TypeChamp == kColCase)
+        c.LongChamp = 4;
+    c.AllowUpdate = c.AllowUpdate && AllowUpdate;
+    const QString masque = c.Masque.trimmed();
+    if (!masque.isEmpty() && masque != u"NOMBRE" && masque != u"MONTANT")
+        c.MasqueAff = LIB_Masque(masque).FormatEspace;
+    c.NoCol = NbColonne();
+    if (c.NomEntete.isEmpty())
+        c.NomEntete = c.NomChamp;
+    if (c.chkSelection || c.cboSelection)
+        c.BtnSelection = false;
+    if (c.BtnSelection || !c.AllowUpdate || c.chkSelection || c.TypeChamp != kColTexte)
+        c.cboSelection = false;
+    if (c.cboSelection || c.BtnSelection || c.TypeChamp != kColCase)
+        c.chkSelection = false;
+    for (const auto& tri : tris_)
+        tri->AjouterCol(nom);
+    indexColonnes_.insert(cleNom(nom), c.NoCol);
+    colonnes_.push_back(std::move(colonne));
+    return true;
+}
+
+clsColonneBrs* ModeleBrowserMan::Colonne(int16_t noCol) const
+{
+    return noCol >= 0 && noCol < NbColonne() ? colonnes_[static_cast<size_t>(noCol)].get() : nullptr;
+}
+
+clsColonneBrs* ModeleBrowserMan::Colonne(const QString& nom) const
+{
+    const auto it = indexColonnes_.constFind(cleNom(nom));
+    return it == indexColonnes_.cend() ? nullptr : Colonne(*it);
+}
+
+int16_t ModeleBrowserMan::xTrouverNoCol(const QVariant& idChamp, QString& nomChamp) const
+{
+    if (estPosition(idChamp)) {
+        const qlonglong p = idChamp.toLongLong();
+        const clsTri* tri = TriCourant();
+        if (tri == nullptr || p < 0 || p >= tri->NbCols)
+            return -1;
+        const QString nom = tri->NomCol(static_cast<int16_t>(p));
+        const clsColonneBrs* c = Colonne(nom);
+        if (c == nullptr)
+            return -1;
+        nomChamp = nom;
+        return c->NoCol;
+    }
+    const QString nom = idChamp.toString();
+    const clsColonneBrs* c = Colonne(nom);
+    if (c == nullptr) {
+        arreter(QStringLiteral("Champ : '") + nom + QStringLiteral("' inexistant"), 14,
+                QStringLiteral("Erreur / Browsman.xTrouverNoCol()"));
+        return -1;
+    }
+    nomChamp = c->NomChamp;
+    return c->NoCol;
+}
+
+QString ModeleBrowserMan::DescEnteteCol(const QVariant& idChamp) const
+{
+    QString nom;
+    const clsColonneBrs* c = Colonne(xTrouverNoCol(idChamp, nom));
+    return c == nullptr ? QString() : c->NomEntete;
+}
+
+int16_t ModeleBrowserMan::TypeChamp(const QVariant& idChamp) const
+{
+    QString nom;
+    const clsColonneBrs* c = Colonne(xTrouverNoCol(idChamp, nom));
+    return c == nullptr ? int16_t{kColTexte} : c->TypeChamp;
+}
+
+bool ModeleBrowserMan::chkSelection(const QVariant& idChamp) const
+{
+    QString nom;
+    const clsColonneBrs* c = Colonne(xTrouverNoCol(idChamp, nom));
+    return c != nullptr && c->chkSelection;
+}
+
+QString ModeleBrowserMan::NomCol(int16_t noCol) const
+{
+    const clsTri* tri = TriCourant();
+    return tri != nullptr && noCol >= 0 && noCol < NbColonne() ? tri->NomCol(noCol) : QString();
+}
+
+bool ModeleBrowserMan::SupprimerCol(const QVariant& idChamp)
+{
+    QString nom;
+    const int16_t noCol = xTrouverNoCol(idChamp, nom);
+    if (noCol < 0)
+        return false;
+    const QString cle = LIB_MajSansAccent(nom.trimmed());
+    for (const auto& tri : tris_) {
+        for (int16_t i = 0; i < tri->NbChampsTri(); ++i) {
+            if (LIB_MajSansAccent(tri->NomChampTri(i).trimmed()) == cle) {
+                arreter(QStringLiteral("Impossible de supprimer une colonne qui fait partie de la cle de recherche!"), 12);
+                return false;
+            }
+        }
+    }
+    const QString nomColonne = colonnes_[static_cast<size_t>(noCol)]->NomChamp;
+    for (const auto& tri : tris_)
+        tri->SupprimerCol(nomColonne);
+    colonnes_.erase(colonnes_.begin() + noCol);
+    indexColonnes_.clear();
+    for (size_t i = 0; i < colonnes_.size(); ++i) {
+        colonnes_[i]->NoCol = static_cast<int16_t>(i);
+        indexColonnes_.insert(cleNom(colonnes_[i]->NomChamp), static_cast<int16_t>(i));
+    }
+    return true;
+}
+
+// ---------------------------------------------------------------- sort orders
+
+clsTri* ModeleBrowserMan::Tri(int16_t noTri) const
+{
+    return noTri >= 0 && noTri < NbTri() ? tris_[static_cast<size_t>(noTri)].get() : nullptr;
+}
+
+void ModeleBrowserMan::AjouterTri(const QString& listeChampsTri, const QString& listeOrdreChamp,
+                                  const std::optional<QString>& listeChampsRech, bool triDecroissant)
+{
+    const QString rech = listeChampsRech.value_or(listeChampsTri);
+    const QStringList champsTri = xExtraireListe(listeChampsTri, u',');
+    const QStringList champsRech = xExtraireListe(rech, u',');
+    const QStringList ordre = xExtraireListe(listeOrdreChamp, u',');
+    const auto verifier = [this](const QStringList& champs, const QString& message) {
+        for (const QString& champ : champs) {
+            QString nom;
+            const clsColonneBrs* c = Colonne(xTrouverNoCol(champ, nom));
+            if (c == nullptr)
+                return false;
+            if (c->AllowUpdate) {
+                arreter(message, 12);
+                return false;
+            }
+        }
+        return true;
+    };
+    if (!verifier(champsTri, QStringLiteral("Une colonne ne peut pas faire partie du tri si elle est éditable"))
+        || !verifier(champsRech, QStringLiteral("Une colonne ne peut pas faire partie de la recherche si elle est éditable")))
+        return;
+    auto tri = std::make_unique<clsTri>();
+    if (!tri->setListeChampsTri(listeChampsTri) || !tri->setListeChampsRech(rech) || ordre.size() > clsTri::kNbChampsMax) {
+        arreter(QStringLiteral("clsBrowserMan.AjouterTri : plus de %1 champs").arg(clsTri::kNbChampsMax), -2);
+        return;
+    }
+    for (const QString& nom : ordre) {
+        QString nomChamp;
+        if (xTrouverNoCol(nom, nomChamp) < 0)
+            return;
+        tri->AjouterCol(nom);
+    }
+    for (const auto& c : colonnes_) {
+        if (tri->NbCols >= NbColonne())
+            break;
+        if (!ordre.contains(c->NomChamp))
+            tri->AjouterCol(c->NomChamp);
+    }
+    tri->NoTriRef = NbTri();
+    tri->TriDecroissant = triDecroissant;
+    tri->NbNiveau = 1;
+    tris_.push_back(std::move(tri));
+}
+
+bool ModeleBrowserMan::ChoisirTri(int16_t numero)
+{
+    // An order that does not exist would lose the current one: refused like 20 and above.
+    if (numero >= kNbTrisSelectionnables || Tri(numero) == nullptr)
+        return false;
+    noTri_ = numero;
+    xReconstruireTri();
+    return true;
+}
+
+QByteArray ModeleBrowserMan::xBatirCle(const QStringList& valeurs, const std::optional<QString>& listeChamps,
+                                       bool triDecroissant) const
+{
+    const clsTri* tri = TriCourant();
+    const QString liste = listeChamps.value_or(tri != nullptr ? tri->ListeChampsTri() : QString());
+    const QStringList champs = xExtraireListe(liste, u',');
+    QByteArray cle;
+    for (qsizetype i = 0; i < champs.size(); ++i) {
+        QString nom;
+        const clsColonneBrs* c = Colonne(xTrouverNoCol(champs[i], nom));
+        if (c == nullptr)
+            continue;
+        const QString valeur = valeurs.value(i);
+        QByteArray partie = c->TypeChamp == kColNombre ? xCleNombre(valeur, c->NbDec, c->LongChamp)
+                                                       : xCleTexte(valeur, c->LongChamp);
+        cle += c->TriInverse ? xInverserTexte(partie) : partie;
+    }
+    return triDecroissant ? xInverserTexte(cle) : cle;
+}
+
+QByteArray ModeleBrowserMan::xCleRangee(int32_t noRangee) const
+{
+    const clsTri* tri = TriCourant();
+    if (tri == nullptr)
+        return QByteArray();
+    QStringList valeurs;
+    for (int16_t i = 0; i < tri->NbChampsTri(); ++i) {
+        const clsColonneBrs* c = Colonne(tri->NomChampTri(i));
+        valeurs.append(c == nullptr ? QString() : c->Rangee(noRangee));
+    }
+    return xBatirCle(valeurs, tri->ListeChampsTri(), tri->TriDecroissant);
+}
+
+void ModeleBrowserMan::xReconstruireTri()
+{
+    clsTri* tri = TriCourant();
+    if (tri == nullptr)
+        return;
+    LIB_Souris(11);
+    tri->ViderValeur();
+    for (int32_t r = 0; r < nbRangee_; ++r) {
+        if (!RangeeSupprimee(r))
+            tri->AddRow(xCleRangee(r), r, true);
+    }
+    LIB_Souris();
+}
+
+// ---------------------------------------------------------------- rows
+
+int32_t ModeleBrowserMan::NbRow() const
+{
+    const clsTri* tri = TriCourant();
+    return tri == nullptr ? 0 : tri->NbEnr();
+}
+
+bool ModeleBrowserMan::RangeeSupprimee(int32_t noRangee) const
+{
+    return noRangee >= 0 && static_cast<size_t>(noRangee) < supprimees_.size() && supprimees_[static_cast<size_t>(noRangee)];
+}
+
+void ModeleBrowserMan::refuserParametres(const QString& texte) const
+{
+    arreter(texte, 14, QStringLiteral("Erreur / clsBrowsman.AddRow"));
+}
+
+int32_t ModeleBrowserMan::AddRow(int16_t nbChamp, const QString& varListe, const QString& valListe,
+                                 const QString& styleListe)
+{
+    const QStringList noms = xExtraireListe(varListe, kNul);
+    const QStringList valeurs = xExtraireListe(valListe, kNul, false);
+    const QStringList styles = xExtraireListe(styleListe, kNul);
+    if (noms.size() != nbChamp || valeurs.size() != nbChamp || (styles.size() != nbChamp && styles.size() != 1)
+        || nbChamp > kNbItemsLigneMax) {
+        const auto lisible = [](QString t) { return t.replace(kNul, u'~'); };
+        const QString crlf = QStringLiteral("\r\n");
+        refuserParametres(QStringLiteral("Paramètres invalides") + crlf + QStringLiteral("Variable = ") + lisible(varListe)
+                          + crlf + QStringLiteral("Valeur = ") + lisible(valListe) + crlf + QStringLiteral("StyleListe = ")
+                          + lisible(styleListe) + crlf + QStringLiteral("NbChamp = ") + QString::number(nbChamp) + crlf);
+        return -1;
+    }
+    clsTri* tri = TriCourant();
+    if (tri == nullptr)
+        return -1;   // rows need a sort order to live in
+    const int32_t r = nbRangee_;
+    for (int16_t i = 0; i < nbChamp; ++i) {
+        clsColonneBrs* c = Colonne(noms[i]);
+        if (c == nullptr)
+            continue;   // a name that is no column is skipped
+        const QString& style = styles.size() == 1 ? styles[0] : styles[i];
+        if (style != kStyleBrowser)
+            StylesParticuliers = true;
+        c->setRangee(r, xNormaliserValeur(valeurs[i], *c));
+        c->setStyle(r, style);
+    }
+    bool affiche = true;
+    if (RechercheActive) {
+        for (int16_t k = 0; k < tri->NbChampsRech() && affiche; ++k) {
+            const QString champ = tri->NomChampRech(k);
+            const clsColonneBrs* c = Colonne(champ);
+            affiche = xRespecteRestriction(c == nullptr ? QString() : c->Rangee(r), champ, ValeursRecherche.value(k),
+                                           CodesRecherche.value(k, 3));
+        }
+    }
+    const int32_t position = tri->AddRow(xCleRangee(r), r, affiche);
+    if (RechercheActive && affiche)
+        ++NbRangeeRecherche;
+    if (static_cast<size_t>(r) + 1 >= supprimees_.size())
+        supprimees_.resize(static_cast<size_t>(r) + 50, false);
+    ++nbRangee_;
+    return position;
+}
+
+void ModeleBrowserMan::DeleteRow(int32_t rowNum)
+{
+    clsTri* tri = TriCourant();
+    if (tri == nullptr || rowNum < 0 || rowNum >= tri->NbEnr())
+        return;
+    const int32_t ligne = tri->LigneRef(rowNum);
+    if (ligne >= 0 && static_cast<size_t>(ligne) < supprimees_.size())
+        supprimees_[static_cast<size_t>(ligne)] = true;
+    if (RechercheActive && tri->ChampAffiche(rowNum))
+        --NbRangeeRecherche;
+    tri->DeleteRow(rowNum);
+}
+
+void ModeleBrowserMan::ViderBrowser()
+{
+    supprimees_.assign(1, false);
+    for (const auto& c : colonnes_)
+        c->ViderValeur();
+    if (clsTri* tri = TriCourant())
+        tri->ViderValeur();
+    PremierAffichage = true;
+    nbRangee_ = 0;
+}
+
+bool ModeleBrowserMan::xRespecteRestriction(const QString& valeur, const QString& nomChamp,
+                                            const QString& valeurRecherche, int16_t code) const
+{
+    const clsColonneBrs* c = Colonne(nomChamp);
+    if (code == 3)
+        return true;
+    if (c != nullptr && c->TypeChamp == kColNombre) {
+        const double v = nombreDebut(valeur);
+        const double r = nombreDebut(valeurRecherche);
+        switch (code) {
+        case 0: return v == r;
+        case 1: return v >= r;
+        case 2: return nombreDebut(valeur.left(valeurRecherche.size())) == r;
+        case 4: return v < r;
+        default: return false;
+        }
+    }
+    const QString v = LIB_MajSansAccent(valeur);
+    const QString r = LIB_MajSansAccent(valeurRecherche);
+    switch (code) {
+    case 0: return xSansBlancsFinaux(v) == xSansBlancsFinaux(r);
+    case 1: return QString::compare(xSansBlancsFinaux(v), xSansBlancsFinaux(r), Qt::CaseSensitive) >= 0;
+    case 2: return v.left(r.size()) == r;
+    case 4: return QString::compare(xSansBlancsFinaux(v), xSansBlancsFinaux(r), Qt::CaseSensitive) < 0;
+    default: return false;
+    }
+}
+
+// ---------------------------------------------------------------- cells
+
+QString ModeleBrowserMan::GetChamp(int32_t rowNum, const QVariant& idChamp) const
+{
+    QString nom;
+    const clsColonneBrs* c = Colonne(xTrouverNoCol(idChamp, nom));
+    const clsTri* tri = TriCourant();
+    if (c == nullptr || tri == nullptr || rowNum < 0 || rowNum >= tri->NbEnr())
+        return QString();
+    return c->Rangee(tri->LigneRef(rowNum));
+}
+
+QString ModeleBrowserMan::GetChampAff(int32_t rowNum, const QVariant& idChamp) const
+{
+    QString nom;
+    const clsColonneBrs* c = Colonne(xTrouverNoCol(idChamp, nom));
+    if (c == nullptr)
+        return QString();
+    const QString affichee = xValeurAffichee(*c, GetChamp(rowNum, idChamp));
+    return c->MasqueAff.isEmpty() ? affichee : winapi::format(affichee, c->MasqueAff);
+}
+
+QString ModeleBrowserMan::GetStyle(int32_t rowNum, const QVariant& idChamp) const
+{
+    QString nom;
+    const clsColonneBrs* c = Colonne(xTrouverNoCol(idChamp, nom));
+    const clsTri* tri = TriCourant();
+    if (c == nullptr || tri == nullptr || rowNum < 0 || rowNum >= tri->NbEnr())
+        return kStyleBrowser;
+    return c->Style(tri->LigneRef(rowNum));
+}
+
+void ModeleBrowserMan::InitChamp(const QVariant& idChamp, QString& valeur, int32_t rowNum)
+{
+    QString nom;
+    clsColonneBrs* c = Colonne(xTrouverNoCol(idChamp, nom));
+    clsTri* tri = TriCourant();
+    if (c == nullptr || tri == nullptr || rowNum < 0 || rowNum >= tri->NbEnr())
+        return;
+    valeur = xNormaliserValeur(valeur, *c);
+    const int32_t ligne = tri->LigneRef(rowNum);
+    c->setRangee(ligne, valeur);
+    tri->ModifierIndex(rowNum, xCleRangee(ligne));
+}
+
+} // namespace vora

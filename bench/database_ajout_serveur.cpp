@@ -6,16 +6,13 @@
 //   scripts/fixtures/postgres.sh start /tmp/pg.env
 //   VORA_POSTGRES_ENV=/tmp/pg.env build/bench/bench_database_ajout_serveur
 //   scripts/fixtures/postgres.sh stop /tmp/pg.env
-#include "database/bases.h"
 #include "database/champs.h"
 #include "database/donnees.h"
 #include "database/ecriture.h"
 #include "database/transactions.h"
-#include "runtime/msgbox.h"
 
-#include "serveurpg.h"
+#include "baseserveur.h"
 
-#include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 #include <libpq-fe.h>
 #include <memory>
@@ -25,45 +22,21 @@ namespace {
 constexpr const char* kColonnes = "(K INT, NOM CHARACTER(20), MONTANT DECIMAL(14,2), JOUR DATETIME)";
 
 // The fixture's database with two empty tables alike, AJOUTSRV for the data layer and
-// AJOUTBRUT for the raw loop, opened through the data layer; the reason in `erreur` when
-// impossible. Keys keep growing from one run to the next, so no insert collides.
-struct BaseAjoutServeur {
-    QTemporaryDir dir;
-    rt::ScriptedMsgBox boites;
-    ado::Connection directe;
-    QString erreur;
+// AJOUTBRUT for the raw loop, opened through the data layer. Keys keep growing from one run to
+// the next, so no insert collides.
+struct BaseAjoutServeur : bench::BaseServeur {
     int prochaineCle = 0;
     int prochaineCleBrute = 0;
 
     BaseAjoutServeur()
+        : BaseServeur(QStringLiteral("AJOUTSRV"), [](ado::Connection& directe) {
+              for (const QString table : {QStringLiteral("AJOUTSRV"), QStringLiteral("AJOUTBRUT")}) {
+                  directe.Execute(QStringLiteral("DROP TABLE IF EXISTS ") + table);
+                  directe.Execute(QStringLiteral("CREATE TABLE ") + table + QString::fromLatin1(kColonnes));
+                  directe.Execute(QStringLiteral("CREATE UNIQUE INDEX %1_P ON %1 (K)").arg(table));
+              }
+          })
     {
-        auto f = bench::faitsPostgres();
-        if (f.empty()) {
-            erreur = QStringLiteral("set VORA_POSTGRES_ENV to the facts file of a running fixture server");
-            return;
-        }
-        const QString serveur = f[QStringLiteral("PGHOST")] + u':' + f[QStringLiteral("PGPORT")];
-        if (directe.Open(QStringLiteral("Initial Catalog=%1;user id=%2;password=%3;Data Source=%4;")
-                             .arg(f[QStringLiteral("PGDATABASE")], f[QStringLiteral("PGUSER")],
-                                  f[QStringLiteral("PGPASSWORD")], serveur))
-            != 0) {
-            erreur = directe.lastError().Description;
-            return;
-        }
-        for (const QString table : {QStringLiteral("AJOUTSRV"), QStringLiteral("AJOUTBRUT")}) {
-            directe.Execute(QStringLiteral("DROP TABLE IF EXISTS ") + table);
-            directe.Execute(QStringLiteral("CREATE TABLE ") + table + QString::fromLatin1(kColonnes));
-            directe.Execute(QStringLiteral("CREATE UNIQUE INDEX %1_P ON %1 (K)").arg(table));
-        }
-        qputenv("VORA_WINDOWS_DIR", dir.path().toUtf8());
-        QString nom = QStringLiteral("AJOUTSRV"), usager = f[QStringLiteral("PGUSER")],
-                motDePasse = f[QStringLiteral("PGPASSWORD")],
-                emplacement = dir.path() + u';' + f[QStringLiteral("PGDATABASE")] + u';' + serveur,
-                chemin = dir.path(), code, cheminLogiciel;
-        if (vora::LIB_OuvrirBD(nom, usager, motDePasse, emplacement, chemin, false, false, false, false, code,
-                               cheminLogiciel)
-            != 0)
-            erreur = vora::donnees().DerniereErreurADO;
     }
 };
 
@@ -75,10 +48,7 @@ BaseAjoutServeur& base()
 
 bool basePrete(benchmark::State& state)
 {
-    if (base().erreur.isEmpty())
-        return true;
-    state.SkipWithError(base().erreur.toUtf8().constData());
-    return false;
+    return base().prete(state);
 }
 
 void transaction(const char* type)

@@ -7,16 +7,13 @@
 //   VORA_POSTGRES_ENV=/tmp/pg.env build/bench/bench_database_lecture_serveur
 //   scripts/fixtures/postgres.sh stop /tmp/pg.env
 // The table BIGSRV01 is made once in the fixture's database.
-#include "database/bases.h"
 #include "database/donnees.h"
 #include "database/lecture.h"
 #include "database/requetes.h"
 #include "database/valeurs.h"
-#include "runtime/msgbox.h"
 
-#include "serveurpg.h"
+#include "baseserveur.h"
 
-#include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 #include <libpq-fe.h>
 #include <map>
@@ -28,38 +25,13 @@ constexpr int kLignes = 1000000;
 const QString kRequete = QStringLiteral("SELECT * FROM BIGSRV01 ORDER BY K");
 
 // The fixture's database with the table, opened through the data layer (without the library's
-// own requests); the reason in `erreur` when impossible.
-struct GrandeBaseServeur {
-    QTemporaryDir dir;
-    rt::ScriptedMsgBox boites;
-    ado::Connection directe;   // the same database without the data layer, for the plain loop
-    QString erreur;
-
+// own requests).
+struct GrandeBaseServeur : bench::BaseServeur {
     GrandeBaseServeur()
+        : BaseServeur(QStringLiteral("BIGSRV"), [](ado::Connection& directe) {
+              bench::grandeTableServeur(directe, QStringLiteral("BIGSRV01"), kLignes);
+          })
     {
-        auto f = bench::faitsPostgres();
-        if (f.empty()) {
-            erreur = QStringLiteral("set VORA_POSTGRES_ENV to the facts file of a running fixture server");
-            return;
-        }
-        const QString serveur = f[QStringLiteral("PGHOST")] + u':' + f[QStringLiteral("PGPORT")];
-        if (directe.Open(QStringLiteral("Initial Catalog=%1;user id=%2;password=%3;Data Source=%4;")
-                             .arg(f[QStringLiteral("PGDATABASE")], f[QStringLiteral("PGUSER")],
-                                  f[QStringLiteral("PGPASSWORD")], serveur))
-            != 0) {
-            erreur = directe.lastError().Description;
-            return;
-        }
-        bench::grandeTableServeur(directe, QStringLiteral("BIGSRV01"), kLignes);
-        qputenv("VORA_WINDOWS_DIR", dir.path().toUtf8());
-        QString nom = QStringLiteral("BIGSRV"), usager = f[QStringLiteral("PGUSER")],
-                motDePasse = f[QStringLiteral("PGPASSWORD")],
-                emplacement = dir.path() + u';' + f[QStringLiteral("PGDATABASE")] + u';' + serveur,
-                chemin = dir.path(), code, cheminLogiciel;
-        if (vora::LIB_OuvrirBD(nom, usager, motDePasse, emplacement, chemin, false, false, false, false, code,
-                               cheminLogiciel)
-            != 0)
-            erreur = vora::donnees().DerniereErreurADO;
     }
 };
 
@@ -69,13 +41,9 @@ GrandeBaseServeur& base()
     return *b;
 }
 
-// False, with the reason given to the benchmark, when the database is not there.
 bool basePrete(benchmark::State& state)
 {
-    if (base().erreur.isEmpty())
-        return true;
-    state.SkipWithError(base().erreur.toUtf8().constData());
-    return false;
+    return base().prete(state);
 }
 
 // Every row read, once per iteration.

@@ -8,6 +8,8 @@
 #include "runtime/controls.h"
 #include "support/processes/deuxprocessus.h"
 
+#include <QDeadlineTimer>
+#include <QThread>
 #include <functional>
 
 using namespace vora;
@@ -274,8 +276,15 @@ TEST_P(FileAttenteMoteurs, ALiveHeadKeepsItsPlaceHoweverLongADeadOneIsCleared)
             f.tmrUsager->tick();
             vivant = file();
             enfant->tuer();
-            f.tmrUsager->tick();
-            mort = file();
+            // The server frees a killed program's locks once it notices the program is gone.
+            const QDeadlineTimer limite(10000);
+            for (;;) {
+                f.tmrUsager->tick();
+                mort = file();
+                if (mort.size() < vivant.size() || limite.hasExpired())
+                    break;
+                QThread::msleep(50);
+            }
             f.tmrUsager->tick();
         };
         EXPECT_EQ(avecFenetre(pilote, [&] { return debut(); }), 0);

@@ -37,7 +37,7 @@ TEST_P(Taches, AKilledProgramsRowIsLeftOver)
     ASSERT_EQ(sonderTache(2, 1), QStringLiteral("0 84"));
     enfant->tuer();
     // The row stays, and anyone can now lock it: the program that owned it has ended.
-    EXPECT_EQ(sonderTache(2, 1), QStringLiteral("0 0"));
+    EXPECT_EQ(sonderTacheJusqua(2, 1, QStringLiteral("0 0")), QStringLiteral("0 0"));
 }
 
 TEST_F(TachesPervasive, SystemProgramsAndDevelopmentModeKeepNoRow)

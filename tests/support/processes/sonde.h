@@ -8,7 +8,9 @@
 #include "database/lecture.h"
 #include "database/requetes.h"
 
+#include <QDeadlineTimer>
 #include <QString>
+#include <QThread>
 
 inline int16_t lireTache(int station, int tache, int16_t mode, int16_t verrou)
 {
@@ -27,4 +29,17 @@ inline QString sonderTache(int station, int tache)
 {
     return QString::number(lireTache(station, tache, vora::SQL_LECTURE, vora::SQL_NOLOCK)) + u' '
            + QString::number(lireTache(station, tache, vora::SQL_ECRITURE, vora::SQL_LOCK));
+}
+
+// The probe once it answers `attendu`, or its last answer after `delaiMs`: a killed program's
+// session, and so its row lock, ends on the server only when the server notices it is gone.
+inline QString sonderTacheJusqua(int station, int tache, const QString& attendu, int delaiMs = 10000)
+{
+    const QDeadlineTimer fin(delaiMs);
+    QString vu = sonderTache(station, tache);
+    while (vu != attendu && !fin.hasExpired()) {
+        QThread::msleep(50);
+        vu = sonderTache(station, tache);
+    }
+    return vu;
 }

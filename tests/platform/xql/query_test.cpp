@@ -525,7 +525,7 @@ TEST_F(RecordWrites, FollowATableMadeAgain)
     ASSERT_EQ(run("CREATE TABLE T USING 'T.MKD' (K INTEGER(2), C CHARACTER(2)) WITH INDEX (K UNIQUE)"), 0);
     Query q("SELECT * FROM T ORDER BY K");
     int32_t one = 1, one2 = 1;
-    ASSERT_EQ(xInsert(q.cursor, one, "T", one2, QByteArray("\x04\x00\x01\x00ab", 6)), 0);
+    ASSERT_EQ(xInsert(q.cursor, one, "T", one2, QByteArray("\x04\x00\x01\x00" "ab", 6)), 0);
     ASSERT_EQ(run("DROP TABLE T"), 0);
     ASSERT_EQ(run("CREATE TABLE T USING 'T2.MKD' (K INTEGER(2), C CHARACTER(4)) WITH INDEX (K UNIQUE)"), 0);
     ASSERT_EQ(xInsert(q.cursor, one, "T", one2, QByteArray("\x06\x00\x02\x00wxyz", 8)), 0);

@@ -25,11 +25,11 @@ TEST_F(Decompression, ExtractsWithOrWithoutTheFolders)
     archiveSimple();
     Options options;
     bool sansNoms = true;
-    QString destination, specification;
+    QString destination, filtre;
     options.unzip = [&](zipctl::UnzipControl& c) {
         sansNoms = c.NoDirectoryNamesFlag();
         destination = c.Destination();
-        specification = c.Filespec();
+        filtre = c.Filespec();
         EXPECT_FALSE(c.DecryptFlag());
         EXPECT_TRUE(c.RecurseFlag());
     };
@@ -37,7 +37,7 @@ TEST_F(Decompression, ExtractsWithOrWithoutTheFolders)
                                               &options));
     EXPECT_FALSE(sansNoms);
     EXPECT_EQ(destination, chemin("d"));
-    EXPECT_EQ(specification, QStringLiteral("*.*"));
+    EXPECT_EQ(filtre, QStringLiteral("*.*"));
     EXPECT_EQ(tree(chemin("d")), (QStringList{"sous", "sous/deux.txt", "un.txt"}));
     EXPECT_TRUE(frmCompression::UnZIPFichiers(chemin("a.zip"), chemin("plat"), QStringLiteral("*.*"), true));
     EXPECT_EQ(tree(chemin("plat")), (QStringList{"deux.txt", "un.txt"}));

@@ -36,7 +36,7 @@ enum UnzipError : int16_t {
     UE_MEM = 4,       // out of memory
     UE_NOZIP = 9,     // no such archive
     UE_PARAM = 10,    // settings that cannot work (no destination)
-    UE_FIND = 11,     // no entry matched the file specification
+    UE_FIND = 11,     // no entry matched the file pattern
     UE_EMPTY = 48,    // the archive holds no entry (nothing to do; not worth a message)
     UE_DISK = 50,     // a file could not be written in the destination
     UE_CANCEL = 80,   // cancelled through a status event or the overwrite question

@@ -45,7 +45,7 @@ public:
     void setActionDZ(int16_t action);
 
     const QString& Filespec() const { return filespec_; }
-    void setFilespec(const QString& spec) { filespec_ = spec; }
+    void setFilespec(const QString& motif) { filespec_ = motif; }
     const QString& Destination() const { return destination_; }
     void setDestination(const QString& folder) { destination_ = folder; }
     bool OverwriteFlag() const { return overwrite_; }

@@ -108,20 +108,9 @@ BENCHMARK(BM_FetchDuMoteur)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillise
 void BM_BoucleBruteSqlite(benchmark::State& state)
 {
     const GrandeBase& b = base(static_cast<int>(state.range(0)));
-    int rc = 0;
-    xql::DbHandle db = xql::openDb(QDir(b.dir.path() + "/db/").filePath("BIG.MKD"), false, rc);
     int64_t lignes = 0;
-    for (auto _ : state) {
-        xql::StmtHandle s = xql::prepare(db.get(), "SELECT K, NOM, MONTANT, JOUR FROM data ORDER BY K", rc);
-        while (sqlite3_step(s.get()) == SQLITE_ROW) {
-            benchmark::DoNotOptimize(sqlite3_column_int64(s.get(), 0));
-            benchmark::DoNotOptimize(sqlite3_column_text(s.get(), 1));
-            benchmark::DoNotOptimize(sqlite3_column_bytes(s.get(), 1));
-            benchmark::DoNotOptimize(sqlite3_column_double(s.get(), 2));
-            benchmark::DoNotOptimize(sqlite3_column_int64(s.get(), 3));
-            ++lignes;
-        }
-    }
+    for (auto _ : state)
+        lignes += bench::lireBrutGrandeTable(b.dir.path() + "/db/");
     state.counters["lignes"] = static_cast<double>(lignes);
 }
 BENCHMARK(BM_BoucleBruteSqlite)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(3);

@@ -6,6 +6,7 @@
 #include "xql/sqlitedb.h"
 
 #include <QByteArray>
+#include <benchmark/benchmark.h>
 #include <QDir>
 #include <QString>
 
@@ -27,6 +28,25 @@ inline void remplirGrandeTable(const QString& dossier, int rows)
         sqlite3_reset(ins.get());
     }
     xql::execSql(db.get(), "COMMIT");
+}
+
+// The raw library's read of the big table: its four columns, every row in key order, each value
+// read once and nothing packed. The rows read.
+inline int64_t lireBrutGrandeTable(const QString& dossier)
+{
+    int rc = 0;
+    xql::DbHandle db = xql::openDb(QDir(dossier).filePath("BIG.MKD"), false, rc);
+    xql::StmtHandle s = xql::prepare(db.get(), "SELECT K, NOM, MONTANT, JOUR FROM data ORDER BY K", rc);
+    int64_t lignes = 0;
+    while (sqlite3_step(s.get()) == SQLITE_ROW) {
+        benchmark::DoNotOptimize(sqlite3_column_int64(s.get(), 0));
+        benchmark::DoNotOptimize(sqlite3_column_text(s.get(), 1));
+        benchmark::DoNotOptimize(sqlite3_column_bytes(s.get(), 1));
+        benchmark::DoNotOptimize(sqlite3_column_double(s.get(), 2));
+        benchmark::DoNotOptimize(sqlite3_column_int64(s.get(), 3));
+        ++lignes;
+    }
+    return lignes;
 }
 
 } // namespace bench

@@ -85,20 +85,9 @@ BENCHMARK(BM_ForwardReadThroughFetch)->Arg(100000)->Arg(1000000)->Unit(benchmark
 void BM_ForwardReadRawSqlite(benchmark::State& state)
 {
     const BigDatabase& d = database(static_cast<int>(state.range(0)));
-    int rc = 0;
-    xql::DbHandle db = xql::openDb(QDir(d.folder).filePath("BIG.MKD"), false, rc);
     int64_t rows = 0;
-    for (auto _ : state) {
-        xql::StmtHandle s = xql::prepare(db.get(), "SELECT K, NOM, MONTANT, JOUR FROM data ORDER BY K", rc);
-        while (sqlite3_step(s.get()) == SQLITE_ROW) {
-            benchmark::DoNotOptimize(sqlite3_column_int64(s.get(), 0));
-            benchmark::DoNotOptimize(sqlite3_column_text(s.get(), 1));
-            benchmark::DoNotOptimize(sqlite3_column_bytes(s.get(), 1));
-            benchmark::DoNotOptimize(sqlite3_column_double(s.get(), 2));
-            benchmark::DoNotOptimize(sqlite3_column_int64(s.get(), 3));
-            ++rows;
-        }
-    }
+    for (auto _ : state)
+        rows += bench::lireBrutGrandeTable(d.folder);
     state.SetItemsProcessed(rows);
 }
 BENCHMARK(BM_ForwardReadRawSqlite)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(3);

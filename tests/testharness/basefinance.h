@@ -98,8 +98,9 @@ protected:
         MoteurReel::TearDown();
     }
 
-    // The rows of a statement as "<field>|<field>..." texts, read on the current database.
-    static QStringList lire(const QString& sql)
+    // The rows of a statement as "<field>|<field>..." texts (the fields named, else all of
+    // them, each trimmed), read on the current database.
+    static QStringList lire(const QString& sql, const QStringList& noms = {})
     {
         QStringList resultat;
         int16_t req = -1;
@@ -108,8 +109,10 @@ protected:
         const int n = vora::LIB_InfoReq(req, QStringLiteral("NBCHAMPS")).toInt();
         for (int16_t s = vora::LIB_LireSQL(req, vora::SQL_PREMIER); s == 0; s = vora::LIB_LireSQL(req, vora::SQL_SUIVANT)) {
             QStringList champs;
-            for (int i = 0; i < n; ++i)
+            for (int i = 0; i < n && noms.isEmpty(); ++i)
                 champs << vora::LIB_Champ(req, i).trimmed();
+            for (const QString& nom : noms)
+                champs << vora::LIB_Champ(req, nom).trimmed();
             resultat << champs.join(u'|');
         }
         vora::LIB_FermerSQL(req);

@@ -7,7 +7,6 @@
 #include "testharness/finance/exportclients.h"
 #include "testharness/finance/verifierclients.h"
 
-#include <QDir>
 
 namespace vora::finance {
 
@@ -223,7 +222,7 @@ void lancerDescPosteBudg()
 
 void lancerExportClients()
 {
-    const ParamExportClients p{QDir(reglage("RepertoireFichiersAutreProduit")).filePath(QStringLiteral("Client.txt"))};
+    const ParamExportClients p{cheminDans(reglage("RepertoireFichiersAutreProduit"), QStringLiteral("Client.txt"))};
     lancer(p, ExportClients);
 }
 

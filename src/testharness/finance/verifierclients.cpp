@@ -24,6 +24,9 @@ QString cleDossier(const QString& nom)
 ListeClients clientsRepertoireGestion(const QString& dossierClients)
 {
     ListeClients liste;
+    // Without a folder there is nothing to list (an empty folder would list the current one).
+    if (dossierClients.trimmed().isEmpty())
+        return liste;
     QString motif = QDir(dossierClients).filePath(QStringLiteral("*.*"));
     EntreeRepertoire entree;
     while (LIB_Dir(motif, entree, true, 16)) {

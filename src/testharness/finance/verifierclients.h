@@ -27,7 +27,8 @@ inline const QString kActifSeul = QStringLiteral("      CLICAR");
 // a number above 0 (empty without parentheses).
 QString cleDossier(const QString& nom);
 
-// The first list of "REP GESTION": one row per folder of the clients' management folder.
+// The first list of "REP GESTION": one row per folder of the clients' management folder
+// (none when no folder is given).
 ListeClients clientsRepertoireGestion(const QString& dossierClients);
 
 // The first list of "DOSSIER INST.": the principal clients of the other product's client

@@ -279,6 +279,17 @@ TEST_F(Rapports, StatFinClients_SommeParClient)
     EXPECT_EQ(textes(), QStringList{annonce(p.nomFichier)});
 }
 
+// A report that cannot be created is not announced: its creation's error is the one message.
+TEST_F(Rapports, FichierNonCreeNonAnnonce)
+{
+    ouvrirFinance({client(10, QStringLiteral("Alpha"), true)});
+    ParamStatFinClients p;
+    p.dossierRapports = QDir(rapports.path()).filePath(QStringLiteral("absent"));
+    StatFinClients(p, *base);
+    ASSERT_EQ(textes().size(), 1);
+    EXPECT_TRUE(textes()[0].contains(QStringLiteral("LIB_OuvrirFichier"))) << textes()[0].toStdString();
+}
+
 // The invoices settled in August whose first item names July, in either language and any case.
 TEST_F(Rapports, JuilletEnAout_PremierItemNommantLeMoisAvant)
 {

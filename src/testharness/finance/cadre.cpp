@@ -124,7 +124,7 @@ std::optional<QStringList> lireEnr(const QString& texteSQL, const ParametresSQL&
 
 FichierRapport::FichierRapport(const QString& chemin) : chemin_(chemin), fichier_(chemin)
 {
-    LIB_OuvrirFichier(chemin_, fichier_, true, false);
+    cree_ = LIB_OuvrirFichier(chemin_, fichier_, true, false);
 }
 
 void FichierRapport::ligne(const QString& texte)
@@ -152,9 +152,12 @@ void signalerFin(const BaseFinance& base, const QString& texte)
         LIB_Message(texte, 6);
 }
 
-void signalerFichier(const BaseFinance& base, const QString& chemin, const QString& suite)
+void signalerFichier(const BaseFinance& base, const FichierRapport& fichier, const QString& suite)
 {
-    signalerFin(base, QStringLiteral("Fichier généré : ") + chemin + suite);
+    if (!base.ouverte())
+        signalerBaseFermee(base);
+    else if (fichier.cree())
+        LIB_Message(QStringLiteral("Fichier généré : ") + fichier.chemin() + suite, 6);
 }
 
 QString aDroite(const QString& texte, int largeur)

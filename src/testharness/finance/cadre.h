@@ -93,6 +93,8 @@ public:
     explicit FichierRapport(const QString& chemin);
     void ligne(const QString& texte);
     bool ouvert() const { return fichier_.isOpen(); }
+    // The file could be created (it may be closed since).
+    bool cree() const { return cree_; }
     const QString& chemin() const { return chemin_; }
     // Closes the file now (the destructor closes it otherwise).
     void fermer() { fichier_.close(); }
@@ -100,14 +102,16 @@ public:
 private:
     QString chemin_;
     QFile fichier_;
+    bool cree_ = false;
 };
 
 // The file `nom` of the folder (a folder that is empty means the temporary folder).
 QString cheminDans(const QString& dossier, const QString& nom);
 
 // The end message of a script: "Fichier généré : " and the path, followed by `suite`,
-// when its database opened; otherwise that its database did not open.
-void signalerFichier(const BaseFinance& base, const QString& chemin, const QString& suite = QString());
+// when its database opened; otherwise that its database did not open. A file that could not
+// be created is not announced (its creation already reported the failure).
+void signalerFichier(const BaseFinance& base, const FichierRapport& fichier, const QString& suite = QString());
 // The message of a script without a file: the text when its database opened, otherwise that
 // its database did not open; `signalerBaseFermee` gives only the latter.
 void signalerFin(const BaseFinance& base, const QString& texte);

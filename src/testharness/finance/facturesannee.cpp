@@ -44,36 +44,35 @@ void imprimerClient(const ParametresSQL& periode, const QString& client, Fichier
 QString FacturesAnnee(const ParamFacturesAnnee& p, const BaseFinance& base)
 {
     const QString chemin = cheminDans(p.dossierRapports, p.nomFichier);
-    {
-        FichierRapport fichier(chemin);
-        if (base.ouverte()) {
-            const ParametresSQL periode{{QStringLiteral("Debut"), LIB_DateSQL(p.premierJour)},
-                                        {QStringLiteral("Fin"), LIB_DateSQL(p.dernierJour)}};
-            RequeteFinance clients(QStringLiteral("SELECT NOCLIENT, NOMCLIENT, ACTIF FROM QWDCLI01 ORDER BY NOCLIENT"));
-            for (bool lu = clients.premier(); lu; lu = clients.suivant()) {
-                const QString client = clients.champ(0);
-                const QString entete = client + u' ' + clients.champ(1);
-                if (LIB_CBool(clients.champ(2))) {
-                    fichier.ligne(entete);
-                    fichier.ligne(QString());
-                    imprimerClient(periode, client, fichier);
-                    continue;
-                }
-                ParametresSQL parametres = periode;
-                parametres.emplace_back(QStringLiteral("Client"), client);
-                const auto compte = lireEnr(QStringLiteral("SELECT COUNT(*) FROM QWDFAC01 WHERE NOCLIENT = @Client AND "
-                                                           "DATEANNULEE = '00/00/0000' AND DATEFACT >= @Debut AND "
-                                                           "DATEFACT <= @Fin"),
-                                            parametres, 1);
-                if (compte && LIB_CLng(compte->at(0)) > 0) {
-                    fichier.ligne(entete);
-                    fichier.ligne(QStringLiteral("******** Client inactif avec factures *************"));
-                    fichier.ligne(trait(u'-', 70));
-                }
+    FichierRapport fichier(chemin);
+    if (base.ouverte()) {
+        const ParametresSQL periode{{QStringLiteral("Debut"), LIB_DateSQL(p.premierJour)},
+                                    {QStringLiteral("Fin"), LIB_DateSQL(p.dernierJour)}};
+        RequeteFinance clients(QStringLiteral("SELECT NOCLIENT, NOMCLIENT, ACTIF FROM QWDCLI01 ORDER BY NOCLIENT"));
+        for (bool lu = clients.premier(); lu; lu = clients.suivant()) {
+            const QString client = clients.champ(0);
+            const QString entete = client + u' ' + clients.champ(1);
+            if (LIB_CBool(clients.champ(2))) {
+                fichier.ligne(entete);
+                fichier.ligne(QString());
+                imprimerClient(periode, client, fichier);
+                continue;
+            }
+            ParametresSQL parametres = periode;
+            parametres.emplace_back(QStringLiteral("Client"), client);
+            const auto compte = lireEnr(QStringLiteral("SELECT COUNT(*) FROM QWDFAC01 WHERE NOCLIENT = @Client AND "
+                                                       "DATEANNULEE = '00/00/0000' AND DATEFACT >= @Debut AND "
+                                                       "DATEFACT <= @Fin"),
+                                        parametres, 1);
+            if (compte && LIB_CLng(compte->at(0)) > 0) {
+                fichier.ligne(entete);
+                fichier.ligne(QStringLiteral("******** Client inactif avec factures *************"));
+                fichier.ligne(trait(u'-', 70));
             }
         }
     }
-    signalerFichier(base, chemin);
+    fichier.fermer();
+    signalerFichier(base, fichier);
     afficherEtat(QStringLiteral("Fin"));
     return chemin;
 }

@@ -27,28 +27,27 @@ void imprimerHistorique(const ParamFacturesMois& p, const QString& client, Fichi
 QString FacturesMois(const ParamFacturesMois& p, const BaseFinance& base)
 {
     const QString chemin = cheminDans(p.dossierRapports, p.nomFichier);
-    {
-        FichierRapport fichier(chemin);
-        if (base.ouverte()) {
-            RequeteFinance factures(QStringLiteral("SELECT * FROM QWDFAC01 WHERE DATEVERSE = '00/00/0000' AND DATEFACT >= "
-                                                   "@Debut AND DATEFACT <= @Fin ORDER BY NOCLIENT"),
-                                    {{QStringLiteral("Debut"), LIB_DateSQL(p.premierJour)},
-                                     {QStringLiteral("Fin"), LIB_DateSQL(p.dernierJour)}});
-            // The first invoice has no client before it: there is no history to print yet.
-            QString precedent;
-            for (bool lu = factures.premier(); lu; lu = factures.suivant()) {
-                afficherEtat(factures.champ(QStringLiteral("NOFACTCR")));
-                const QString client = factures.champ(QStringLiteral("NOCLIENT"));
-                if (!precedent.isEmpty() && client != precedent)
-                    imprimerHistorique(p, precedent, fichier);
-                precedent = client;
-                ImprimerFacture(factures, QString(), fichier);
-            }
-            if (!precedent.isEmpty())
+    FichierRapport fichier(chemin);
+    if (base.ouverte()) {
+        RequeteFinance factures(QStringLiteral("SELECT * FROM QWDFAC01 WHERE DATEVERSE = '00/00/0000' AND DATEFACT >= "
+                                               "@Debut AND DATEFACT <= @Fin ORDER BY NOCLIENT"),
+                                {{QStringLiteral("Debut"), LIB_DateSQL(p.premierJour)},
+                                 {QStringLiteral("Fin"), LIB_DateSQL(p.dernierJour)}});
+        // The first invoice has no client before it: there is no history to print yet.
+        QString precedent;
+        for (bool lu = factures.premier(); lu; lu = factures.suivant()) {
+            afficherEtat(factures.champ(QStringLiteral("NOFACTCR")));
+            const QString client = factures.champ(QStringLiteral("NOCLIENT"));
+            if (!precedent.isEmpty() && client != precedent)
                 imprimerHistorique(p, precedent, fichier);
+            precedent = client;
+            ImprimerFacture(factures, QString(), fichier);
         }
+        if (!precedent.isEmpty())
+            imprimerHistorique(p, precedent, fichier);
     }
-    signalerFichier(base, chemin);
+    fichier.fermer();
+    signalerFichier(base, fichier);
     afficherEtat(QStringLiteral("Fin"));
     return chemin;
 }

@@ -131,7 +131,7 @@ QString StatFinCategories(const ParamStatFinCategories& p, const BaseFinance& ba
     categorie(5);
     categorie(kTotal);
     fichier.fermer();
-    signalerFichier(base, chemin);
+    signalerFichier(base, fichier);
     return chemin;
 }
 

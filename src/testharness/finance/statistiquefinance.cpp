@@ -50,14 +50,13 @@ QString StatistiqueFinance(const ParamStatistiqueFinance& p, const BaseFinance& 
         }
     }
     const QString chemin = cheminDans(p.dossierRapports, QStringLiteral("VORA_StatClient") + an + QStringLiteral(".txt"));
-    {
-        FichierRapport fichier(chemin);
-        for (size_t m = 0; m < mois.size(); ++m)
-            fichier.ligne(QStringLiteral("Mois %1\t").arg(m + 1) + montant(mois[m]));
-        fichier.ligne(QString());
-        fichier.ligne(QStringLiteral("Total\t") + montant(total));
-    }
-    signalerFichier(base, chemin);
+    FichierRapport fichier(chemin);
+    for (size_t m = 0; m < mois.size(); ++m)
+        fichier.ligne(QStringLiteral("Mois %1\t").arg(m + 1) + montant(mois[m]));
+    fichier.ligne(QString());
+    fichier.ligne(QStringLiteral("Total\t") + montant(total));
+    fichier.fermer();
+    signalerFichier(base, fichier);
     return chemin;
 }
 

@@ -104,6 +104,85 @@ TEST_F(RecordsetTest, MoveLastThenFirstWithoutWalking)
     EXPECT_EQ(key(rs), 2);
 }
 
+// MoveLast reads the end through the reversed order: walking back then reaches the first row,
+// where the count becomes known, and walking forward again shows every row once.
+TEST_F(RecordsetTest, MoveLastReachesTheEndWithoutCounting)
+{
+    exec(QStringLiteral("INSERT INTO T (K, N) VALUES (NULL, 'none')")); // last in ascending order
+    Recordset rs;
+    open(rs, QStringLiteral("SELECT * FROM T ORDER BY K"));
+    ASSERT_EQ(rs.MoveLast(), 0);
+    EXPECT_TRUE(rs.fields().Item(0)->Value().isNull());
+    EXPECT_EQ(rs.AbsolutePosition(), -1);
+    ASSERT_EQ(rs.MoveNext(), 0);
+    EXPECT_TRUE(rs.Eof());
+    ASSERT_EQ(rs.MovePrevious(), 0);
+    EXPECT_EQ(rs.fields().Item(1)->Value().toString().trimmed().toStdString(), "none");
+    std::vector<int> seen;
+    while (rs.MovePrevious() == 0 && !rs.Bof())
+        seen.push_back(key(rs));
+    EXPECT_EQ(seen, (std::vector<int>{10, 9, 8, 7, 6, 5, 4, 3, 2, 1}));
+    EXPECT_EQ(rs.RecordCount(), 11);
+    seen.clear();
+    while (rs.MoveNext() == 0 && !rs.Eof()) {
+        seen.push_back(key(rs));
+        EXPECT_EQ(rs.AbsolutePosition(), qint64(seen.size()));
+    }
+    EXPECT_EQ(seen.size(), 11u);
+    EXPECT_EQ(seen[9], 10);
+}
+
+TEST_F(RecordsetTest, RecordCountAfterMoveLastPlacesTheRow)
+{
+    Recordset rs;
+    open(rs, QStringLiteral("SELECT K, N FROM T WHERE K > 2 ORDER BY N DESC, K"));
+    ASSERT_EQ(rs.MoveLast(), 0);
+    EXPECT_EQ(key(rs), 10); // 'n10' sorts first of the texts
+    ASSERT_EQ(rs.MovePrevious(), 0);
+    EXPECT_EQ(key(rs), 3);
+    EXPECT_EQ(rs.RecordCount(), 8);
+    EXPECT_EQ(rs.AbsolutePosition(), 7);
+    ASSERT_EQ(rs.MoveNext(), 0);
+    EXPECT_EQ(key(rs), 10);
+    ASSERT_EQ(rs.MoveNext(), 0);
+    EXPECT_TRUE(rs.Eof());
+    // Without an order to turn round, the rows are counted.
+    Recordset plain;
+    open(plain, QStringLiteral("SELECT K FROM T WHERE K <= 7"));
+    ASSERT_EQ(plain.MoveLast(), 0);
+    EXPECT_EQ(plain.AbsolutePosition(), 7);
+}
+
+// A change made at the end is kept by its place when the rows are counted later.
+TEST_F(RecordsetTest, ChangeAtTheEndSurvivesTheCount)
+{
+    Recordset rs;
+    open(rs, QStringLiteral("SELECT * FROM T ORDER BY K"));
+    ASSERT_EQ(rs.MoveLast(), 0);
+    ASSERT_EQ(rs.fields().Item(1)->setValue(QStringLiteral("last")), 0);
+    ASSERT_EQ(rs.Update(), 0) << rs.lastError().Description.toStdString();
+    EXPECT_EQ(rs.RecordCount(), 10);
+    ASSERT_EQ(rs.MovePrevious(), 0);
+    EXPECT_EQ(key(rs), 9);
+    ASSERT_EQ(rs.MoveNext(), 0);
+    EXPECT_EQ(rs.fields().Item(1)->Value().toString().trimmed().toStdString(), "last");
+}
+
+TEST_F(RecordsetTest, EndReadAgainAfterARollback)
+{
+    ASSERT_EQ(conn.BeginTrans(), 0);
+    Recordset rs;
+    open(rs, QStringLiteral("SELECT * FROM T ORDER BY K"));
+    ASSERT_EQ(rs.MoveLast(), 0);
+    ASSERT_EQ(rs.MovePrevious(), 0);
+    ASSERT_EQ(conn.RollbackTrans(), 0);
+    ASSERT_EQ(rs.MovePrevious(), 0) << rs.lastError().Description.toStdString();
+    EXPECT_EQ(key(rs), 8);
+    ASSERT_EQ(rs.MovePrevious(), 0);
+    ASSERT_EQ(rs.MovePrevious(), 0);
+    EXPECT_EQ(key(rs), 6);
+}
+
 TEST_F(RecordsetTest, EmptyResultIsBothBofAndEof)
 {
     Recordset rs;

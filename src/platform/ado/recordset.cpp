@@ -842,8 +842,12 @@ int32_t Recordset::Update()
         sql = "UPDATE " + table + " SET " + sets + " WHERE ctid = $" + QByteArray::number(qsizetype(values.size()))
             + "::tid AND vora_row_free(tableoid, ctid)" + returning;
     }
+    // The same statement comes back row after row (each AddNew): prepared once.
+    Connection::Prepared& prepared = statements_[sql];
+    if (prepared.name.isEmpty())
+        prepared.name = conn_->nextCursorName();
     Error e;
-    pg::Result r = conn_->write(sql, values, &e);
+    pg::Result r = conn_->write(sql, values, &e, &prepared);
     if (!r)
         return fail(e);
     if (PQntuples(r.get()) != 1 && edit_ == EditMode::InProgress) {
@@ -954,7 +958,11 @@ int32_t Recordset::Close()
             conn_->run("CLOSE " + cursor_, {}, &ignored);
         if (tailLive_)
             conn_->run("CLOSE " + tailCursor_, {}, &ignored);
+        for (const auto& [sql, prepared] : statements_)
+            if (prepared.ready)
+                conn_->run("DEALLOCATE " + prepared.name, {}, &ignored);
     }
+    statements_.clear();
     if (conn_)
         conn_->detach(this);
     open_ = false;

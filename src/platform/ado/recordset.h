@@ -217,6 +217,9 @@ private:
     void remember(qint64 position, Row row);
     Row added_;
 
+    // The writes of Update by their text, prepared on the server.
+    std::map<QByteArray, Connection::Prepared> statements_;
+
     EditMode edit_ = EditMode::None;
     std::vector<std::optional<QVariant>> pending_;
     qint64 posBeforeAdd_ = 0;

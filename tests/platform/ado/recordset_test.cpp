@@ -507,3 +507,46 @@ TEST_F(RecordsetTest, ServerErrorOnOpen)
 }
 
 } // namespace
+
+namespace {
+
+// Rows added one after the other run one prepared statement: a refused row leaves it usable,
+// inside a transaction and outside.
+TEST_F(RecordsetTest, AddedRowsAfterARefusal)
+{
+    exec(QStringLiteral("CREATE UNIQUE INDEX T_K ON T (K)"));
+    for (const bool transaction : {true, false}) {
+        SCOPED_TRACE(transaction ? "in a transaction" : "outside");
+        if (transaction) {
+            ASSERT_EQ(conn.BeginTrans(), 0);
+        }
+        Recordset rs;
+        open(rs, QStringLiteral("SELECT * FROM T ORDER BY K"));
+        const int base = transaction ? 100 : 200;
+        const struct {
+            int k;
+            bool refused;
+        } rows[] = {{base, false}, {base, true}, {base + 1, false}, {base + 2, false}};
+        for (const auto& row : rows) {
+            ASSERT_EQ(rs.AddNew(), 0);
+            ASSERT_EQ(rs.fields().Item(0)->setValue(row.k), 0);
+            const int32_t rc = rs.Update();
+            if (row.refused) {
+                EXPECT_EQ(rc, err::IntegrityViolation);
+                EXPECT_EQ(rs.lastError().NativeError, native::DuplicateKey);
+                ASSERT_EQ(rs.CancelUpdate(), 0);
+            } else {
+                ASSERT_EQ(rc, 0) << rs.lastError().Description.toStdString();
+            }
+        }
+        ASSERT_EQ(rs.Close(), 0);
+        if (transaction) {
+            ASSERT_EQ(conn.CommitTrans(), 0);
+        }
+        Recordset check;
+        open(check, QStringLiteral("SELECT COUNT(*) FROM T WHERE K >= %1").arg(base));
+        EXPECT_EQ(check.fields().Item(0)->Value().toInt(), 3);
+    }
+}
+
+} // namespace

@@ -108,7 +108,7 @@ int16_t lireEnregistrement(const Requete& req, int16_t option, QString& enregist
     const int16_t statut = xql::XQLFetch(req.NoCurseur, option, longueur, octets, nombre, 0, 0);
     if (statut == 0) {
         const int16_t n = qFromLittleEndian<qint16>(octets.constData());
-        enregistrement = winapi::fromWindows1252(octets.constData() + 2, n);
+        winapi::fromWindows1252(octets.constData() + 2, n, enregistrement);
     }
     return statut;
 }

@@ -369,6 +369,40 @@ Query analyseSelect(const QString& sql)
     return q;
 }
 
+QString reversedOrder(const QString& sql)
+{
+    const Scan s = scan(sql);
+    static const QRegularExpression distinctOn(QStringLiteral(R"(^\s*SELECT\s+DISTINCT\s+ON\b)"),
+                                               QRegularExpression::CaseInsensitiveOption);
+    if (distinctOn.match(sql).hasMatch())
+        return {};
+    // What comes after the order, or makes it pick rows, would change with it.
+    for (const char* word : {"LIMIT", "OFFSET", "FETCH", "FOR", "UNION", "EXCEPT", "INTERSECT", "USING"})
+        if (findTopLevel(sql, s, QLatin1String(word)) >= 0)
+            return {};
+    const int order = findTopLevel(sql, s, QStringLiteral("ORDER"));
+    const int by = order < 0 ? -1 : findTopLevel(sql, s, QStringLiteral("BY"), order + 5);
+    if (by < 0 || !sql.mid(order + 5, by - order - 5).trimmed().isEmpty())
+        return {};
+    static const QRegularExpression item(QStringLiteral(R"(^(.*?)(?:\s+(ASC|DESC))?(?:\s+NULLS\s+(FIRST|LAST))?$)"),
+                                         QRegularExpression::CaseInsensitiveOption
+                                             | QRegularExpression::DotMatchesEverythingOption);
+    QStringList reversed;
+    for (const QString& term : splitTopLevel(sql, s, by + 2, int(sql.size()))) {
+        const auto m = item.match(term);
+        if (!m.hasMatch() || m.captured(1).trimmed().isEmpty())
+            return {};
+        const bool descending = m.captured(2).compare(QLatin1String("DESC"), Qt::CaseInsensitive) == 0;
+        // Nulls come last ascending and first descending unless the term says otherwise.
+        const bool nullsFirst = m.captured(3).isEmpty()
+            ? descending
+            : m.captured(3).compare(QLatin1String("FIRST"), Qt::CaseInsensitive) == 0;
+        reversed << m.captured(1) + (descending ? QStringLiteral(" ASC") : QStringLiteral(" DESC"))
+                + (nullsFirst ? QStringLiteral(" NULLS LAST") : QStringLiteral(" NULLS FIRST"));
+    }
+    return sql.left(by + 2) + u' ' + reversed.join(QStringLiteral(", "));
+}
+
 QString tableReference(const Query& q)
 {
     return q.alias.isEmpty() ? q.table : q.table + QStringLiteral(" AS ") + q.alias;

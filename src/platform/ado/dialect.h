@@ -53,6 +53,11 @@ struct Query {
 };
 Query analyseSelect(const QString& pgSql);
 
+// The same SELECT giving its rows in the reverse order (each ORDER BY term's direction and
+// place of nulls turned round); empty when it has no ORDER BY, or a clause the order would
+// change (LIMIT, OFFSET, FETCH, FOR, a set operation, DISTINCT ON, USING).
+QString reversedOrder(const QString& pgSql);
+
 // The table and its alias as INSERT, UPDATE and a SELECT of the same columns name it.
 QString tableReference(const Query& q);
 

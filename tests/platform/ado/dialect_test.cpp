@@ -204,3 +204,31 @@ TEST(Dialect, MalformedTextsAreHandledSafely)
 }
 
 } // namespace
+
+namespace {
+
+// MoveLast reads the end of a result through its reversed order.
+TEST(Dialect, OrderIsReversedOrRefused)
+{
+    const struct {
+        const char* in;
+        const char* out; // empty: no reversed form
+    } cases[] = {
+        {"SELECT * FROM T ORDER BY K", "SELECT * FROM T ORDER BY K DESC NULLS FIRST"},
+        {"SELECT A, B FROM T WHERE A > 1 ORDER BY A desc, B ASC NULLS FIRST, 2",
+         "SELECT A, B FROM T WHERE A > 1 ORDER BY A ASC NULLS LAST, B DESC NULLS LAST, 2 DESC NULLS FIRST"},
+        {"SELECT * FROM T ORDER BY COALESCE(A, 'x, y') NULLS LAST, \"DESC\"",
+         "SELECT * FROM T ORDER BY COALESCE(A, 'x, y') DESC NULLS FIRST, \"DESC\" DESC NULLS FIRST"},
+        {"SELECT * FROM (SELECT * FROM T ORDER BY K) S", ""},
+        {"SELECT * FROM T", ""},
+        {"SELECT * FROM T ORDER BY K LIMIT 5", ""},
+        {"SELECT * FROM T ORDER BY K FOR UPDATE", ""},
+        {"SELECT DISTINCT ON (A) A, B FROM T ORDER BY A, B", ""},
+        {"SELECT A FROM T UNION SELECT A FROM U ORDER BY A", ""},
+        {"SELECT * FROM T ORDER BY K USING >", ""},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(reversedOrder(QString::fromLatin1(c.in)).toStdString(), c.out) << c.in;
+}
+
+} // namespace

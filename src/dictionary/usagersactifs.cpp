@@ -7,6 +7,7 @@
 #include "database/donnees.h"
 #include "database/lecture.h"
 #include "database/requetes.h"
+#include "database/structure.h"
 #include "database/valeurs.h"
 
 #include <QRegularExpression>
@@ -29,12 +30,13 @@ bool chiffres(const QString& texte)
     return n.match(texte).hasMatch();
 }
 
-// The rows of a list statement; `lu` false when it could not be opened.
-QList<Ligne> lignes(const QString& sql, bool avecTache, bool afficherErreur, bool& lu)
+// The rows of a list statement on `table`; `lu` false when it could not be opened. A table the
+// database lacks is not read at all: its key index would be unknown to the analysis.
+QList<Ligne> lignes(const QString& table, const QString& sql, bool avecTache, bool afficherErreur, bool& lu)
 {
     QList<Ligne> l;
     int16_t req = REQNULL;
-    lu = LIB_OuvrirSQL(req, sql, afficherErreur, SQL_LECTURE) == 0;
+    lu = LIB_ExisteDansDDF(table) && LIB_OuvrirSQL(req, sql, afficherErreur, SQL_LECTURE) == 0;
     if (!lu)
         return l;
     for (int16_t st = LIB_LireSQL(req, SQL_PREMIER); st == 0; st = LIB_LireSQL(req, SQL_SUIVANT)) {
@@ -90,7 +92,7 @@ QString xNettoyerUsagersActifs(const DemandeUsagersActifs& demande, const std::f
                                   + xCinqChiffres(demande.NoStationMenu) + QStringLiteral(" ORDER BY VORUSA04_P");
     bool lu = false;
     QList<Ligne> candidats;
-    for (const Ligne& x : lignes(sql, true, true, lu)) {
+    for (const Ligne& x : lignes(QStringLiteral("VORUSA04"), sql, true, true, lu)) {
         info(x.station + u' ' + x.tache);
         bool candidat = false;
         if (tous)
@@ -131,7 +133,7 @@ QString xNettoyerUsagersActifs(const DemandeUsagersActifs& demande, const std::f
     if (!tous)
         return ouverts;
     QList<Ligne> postes;
-    for (const Ligne& x : lignes(QStringLiteral("SELECT NOSTATION FROM VORUSA07 ORDER BY VORUSA07_P"), false, true, lu)) {
+    for (const Ligne& x : lignes(QStringLiteral("VORUSA07"), QStringLiteral("SELECT NOSTATION FROM VORUSA07 ORDER BY VORUSA07_P"), false, true, lu)) {
         info(x.station);
         if (!proprePoste(x.station))
             postes << x;
@@ -156,7 +158,7 @@ int32_t xCompterUsagersActifs()
     const QString moiTache = xCinqChiffres(c.NoTache);
     int32_t actifs = 0;
     bool lu = false;
-    for (const Ligne& x : lignes(QStringLiteral("SELECT NOSTATION, TACHE, PROJETDEV FROM VORUSA04 ORDER BY VORUSA04_P"), true,
+    for (const Ligne& x : lignes(QStringLiteral("VORUSA04"), QStringLiteral("SELECT NOSTATION, TACHE, PROJETDEV FROM VORUSA04 ORDER BY VORUSA04_P"), true,
                                  false, lu)) {
         if (x.station == moiStation && x.tache == moiTache)
             continue;
@@ -167,7 +169,7 @@ int32_t xCompterUsagersActifs()
         if (statut != 0 && statut != 9)
             ++actifs;
     }
-    for (const Ligne& x : lignes(QStringLiteral("SELECT NOSTATION FROM VORUSA07 ORDER BY VORUSA07_P"), false, false, lu)) {
+    for (const Ligne& x : lignes(QStringLiteral("VORUSA07"), QStringLiteral("SELECT NOSTATION FROM VORUSA07 ORDER BY VORUSA07_P"), false, false, lu)) {
         int16_t req = REQNULL;
         const int16_t statut = verrouiller(
             req, QStringLiteral("SELECT * FROM VORUSA07 WHERE NOSTATION = ") + x.station + QStringLiteral(" ORDER BY VORUSA07_P"));

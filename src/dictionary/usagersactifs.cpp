@@ -119,16 +119,22 @@ QString xNettoyerUsagersActifs(const DemandeUsagersActifs& demande, const std::f
             LIB_ExecSQL(QStringLiteral("DELETE FROM VORUSA04") + conditionTache(x), false, false, false);
             continue;
         }
-        if (LIB_LireSQL(req, SQL_PREMIER, SQL_NOLOCK, false) == 0) {
-            const QString projet = LIB_Champ(req, QStringLiteral("PROJETDEV")).trimmed();
-            QStringList description(1);
-            if (LIB_LireEnrSQL(QStringLiteral("SELECT DESCRIPTION FROM VORPRO01 WHERE PROJETDEV = '") + LIB_DoublerApostrophe(projet)
-                                   + QStringLiteral("' AND LANGUE = '") + LIB_DoublerApostrophe(ctx().LangueUsager) + u'\'',
-                               description, SQL_PREMIER)
-                == 0)
-                ouverts += description[0].trimmed() + QStringLiteral("\r\n");
-        }
         LIB_FermerSQL(req);
+        // The row is read again through a request for reading: on the server, a move of the
+        // request opened for writing would try the lock again.
+        QStringList projet(1);
+        if (LIB_LireEnrSQL(QStringLiteral("SELECT PROJETDEV FROM VORUSA04") + conditionTache(x)
+                               + QStringLiteral(" ORDER BY VORUSA04_P"),
+                           projet, SQL_PREMIER)
+            != 0)
+            continue;
+        QStringList description(1);
+        if (LIB_LireEnrSQL(QStringLiteral("SELECT DESCRIPTION FROM VORPRO01 WHERE PROJETDEV = '")
+                               + LIB_DoublerApostrophe(projet[0].trimmed()) + QStringLiteral("' AND LANGUE = '")
+                               + LIB_DoublerApostrophe(ctx().LangueUsager) + u'\'',
+                           description, SQL_PREMIER)
+            == 0)
+            ouverts += description[0].trimmed() + QStringLiteral("\r\n");
     }
     if (!tous)
         return ouverts;

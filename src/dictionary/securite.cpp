@@ -24,7 +24,9 @@ bool loginValide(const QString& texte)
 bool xSecuriteActive()
 {
     InfoTableDDF info;
-    return LIB_InfoTable(QStringLiteral("X$User"), info);
+    // The embedded engine keeps the name as "X$User", the server's catalogue in capitals; both
+    // compare names exactly.
+    return LIB_InfoTable(QStringLiteral("X$User"), info) || LIB_InfoTable(QStringLiteral("X$USER"), info);
 }
 
 int16_t xActiverSecurite()

@@ -18,6 +18,8 @@ const QList<TableTest> kSchema = {
      {s("CODE"), s("NOM")},
      {}},
     {s("DICCLI02"), s("CODE CHARACTER(4), PRIX DECIMAL(6)"), {s("CODE")}, {}},
+    // Its first eight characters are those of DICCLI02: never listed.
+    {s("DICCLI02B"), s("CODE CHARACTER(4), SOLDE DECIMAL(6)"), {s("CODE")}, {}},
     {s("DICFLX01"), s("CLE INTEGER(4), F01 CHARACTER(10)"), {s("CLE")}, {}},
     {s("KZDDEF01"), s("NOMCHAMPNOT CHARACTER(20), MASQUE CHARACTER(20), TYPECHAMP CHARACTER(2)"), {s("NOMCHAMPNOT")},
      {s("('COULEUR', '>AAA', '04')"), s("('MODELE', '', '01')")}},
@@ -89,6 +91,8 @@ TEST_P(Dictionnaire, ListsTheTablesTheRestrictionsKeep)
         // A table holding both fields is listed once.
         {"DIC", "CODE,NOM", {s("DICCLI01"), s("DICCLI02")}},
         {"ZZZ", "", {}},
+        // A restriction that is no plain field name is never written into the query.
+        {"", "SOLDE') OR ('1' = '1", {}},
     };
     for (const Cas& c : cas) {
         clsDictionnaire d;

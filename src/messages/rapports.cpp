@@ -9,8 +9,8 @@
 #include "core/systeme.h"
 #include "database/bases.h"
 #include "database/journal.h"
-#include "database/lecture.h"
 #include "database/structure.h"
+#include "database/substitution.h"
 #include "database/taches.h"
 #include "database/valeurs.h"
 #include "runtime/form.h"
@@ -101,13 +101,6 @@ bool charger(Bibliotheques& b)
     return true;
 }
 
-// Runs the statement that switches the open mode of a database read-only by default.
-void modeOuverture(bool lectureSeule, const char* mode)
-{
-    if (lectureSeule)
-        LIB_ExecSQL(QStringLiteral("SET OPENMODE = ") + QLatin1String(mode), true, true, true);
-}
-
 void parBibliotheque(rt::Form* pFrm, int16_t type, int32_t numero, QString& parametres, bool indicateur)
 {
     if (numero < std::numeric_limits<int16_t>::min() || numero > std::numeric_limits<int16_t>::max()) {
@@ -132,13 +125,16 @@ void parBibliotheque(rt::Form* pFrm, int16_t type, int32_t numero, QString& para
         fonction = reinterpret_cast<ext::ImprimerRapportFn>(gri.symbole(ext::kImprimerRapport));
 
     const bool lectureSeule = LIB_CBool(LIB_InfoBD(QStringLiteral("LECTURESEULPARDEFAUT")));
-    modeOuverture(lectureSeule, "NORMAL");
+    // The report library writes through the shared session.
+    if (lectureSeule)
+        xLIB_ModeOuverture(true, true);
     std::optional<int32_t> duree;
     if (gri.chargee() && fonction)
         duree = ext::imprimerRapport(fonction, enr, indicateur ? 0 : -1, parametres);
     else
         winapi::Err().raise(gri.chargee() ? 453 : 53); // entry point not found, file not found
-    modeOuverture(lectureSeule, "READONLY");
+    if (lectureSeule)
+        xLIB_ModeOuverture(false, true);
 
     if (!duree)
         LIB_Message(kRoutine, 10);

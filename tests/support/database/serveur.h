@@ -51,7 +51,8 @@ protected:
              {QStringLiteral("LANGUE"), QStringLiteral("CHAMP"), QStringLiteral("NOMCHAMPBD")},
              {}},
             {QStringLiteral("VORUSA04"),
-             QStringLiteral("NOSTATION INTEGER(2), TACHE INTEGER(2), LOGICIEL CHARACTER(3), PROJETDEV CHARACTER(8)"),
+             QStringLiteral("NOSTATION INTEGER(2), TACHE INTEGER(2), LOGICIEL CHARACTER(3), PROJETDEV CHARACTER(8), "
+                            "DATECREATION CHARACTER(8), HEURECREATION CHARACTER(6)"),
              {QStringLiteral("NOSTATION"), QStringLiteral("TACHE")},
              {}},
             {QStringLiteral("VORTAB01"),

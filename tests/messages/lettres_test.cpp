@@ -2,6 +2,7 @@
 // fields behind their prefix and everything sorted by character codes, the language of the
 // columns by software), the word processor's commands in order, every failure's text, and
 // the closing of the letter.
+#include "core/controles.h"
 #include "messages/frmInfoDialogWord.h"
 #include "messages/lettres.h"
 #include "runtime/controls.h"
@@ -132,7 +133,7 @@ TEST_P(Lettres, MergeModeSendsTheCommandsInOrder)
             [&](rt::Form& f) {
                 avantDialogue = word->commandes.size();
                 auto& d = static_cast<frmInfoDialogWord&>(f);
-                EXPECT_EQ(d.lblInfo->caption().trimmed(), s("L619 L620 L621 L622"));
+                EXPECT_EQ(xLIB_LireEtiquette(d.lblInfo), s("L619 L620 L621 L622"));
                 test::cliquer(d.cmdOk);
             },
             s("frmInfoDialogWord"));

@@ -60,11 +60,12 @@ bool ecrireFichier(const QString& chemin, const QString& texte)
 }
 
 // Every row of a one-column query, trailing blanks cut, each behind `prefixe`; false when
-// the query cannot be opened.
-bool lireColonne(const QString& texteSQL, const ParametresSQL& parametres, const QString& prefixe, QStringList& lignes)
+// the query cannot be opened (the data layer says why when afficherErreur).
+bool lireColonne(const QString& texteSQL, const ParametresSQL& parametres, const QString& prefixe, QStringList& lignes,
+                 bool afficherErreur = true)
 {
     int16_t req = REQNULL;
-    if (xLIB_OuvrirSQLParametres(req, texteSQL, parametres, true, SQL_LECTURE) != 0) {
+    if (xLIB_OuvrirSQLParametres(req, texteSQL, parametres, afficherErreur, SQL_LECTURE) != 0) {
         LIB_FermerSQL(req);
         return false;
     }
@@ -156,11 +157,12 @@ bool xLET_CreerFichiersFusion(const QString& fichier, const QString& module, con
                      {{QStringLiteral("Module"), module}}, QString(), lignes))
         return echec();
     if (nbChamps > 0) {
+        // A database without flexible fields adds none.
         for (qsizetype j = 0; j < std::min<qsizetype>(nbChamps, champs.size()); ++j)
             lireColonne(QStringLiteral("SELECT NOMCHAMPBD FROM VORFLX01 WHERE NOMTABLEBD = @NomTableBD AND "
                                        "LANGUE = @Langue ORDER BY VORFLX01_A1"),
                         {{QStringLiteral("NomTableBD"), champs[j].first}, {QStringLiteral("Langue"), l}},
-                        champs[j].second, lignes);
+                        champs[j].second, lignes, false);
         std::sort(lignes.begin(), lignes.end());
     }
     QString cle;
@@ -186,8 +188,11 @@ bool WordOuvrirFichier(std::shared_ptr<word::WordBasic>& pWord, int16_t pMode, c
         e.FichierLettre = xLET_RepertoireLettre(*pModule, QStringLiteral("101"), *pLangue) + pFichier
                           + QStringLiteral(".DOC");
     }
-    if (pMode == 0 && !xLET_CreerFichiersFusion(pFichier, *pModule, *pLangue, pNbChamps, pChamps.mid(0, std::max<int16_t>(pNbChamps, 0))))
-        return false;
+    if (pMode == 0) {
+        const ChampsLettre lignes = pNbChamps > 0 ? pChamps.mid(0, pNbChamps) : ChampsLettre();
+        if (!xLET_CreerFichiersFusion(pFichier, *pModule, *pLangue, pNbChamps, lignes))
+            return false;
+    }
     if (!xLET_DemarrerWord())
         return false;
     pWord = e.ObjetWord;

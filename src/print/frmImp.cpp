@@ -16,7 +16,6 @@
 #include "core/masques.h"
 #include "core/message.h"
 #include "core/textes.h"
-#include "database/structure.h"
 #include "database/bases.h"
 #include "database/lecture.h"
 #include "database/parametres.h"
@@ -233,11 +232,8 @@ bool frmImp::ShowForm(const QString& DescriptionImp, bool BoutonImprimante, bool
     b.item(QStringLiteral("IM"))->setVisible(BoutonImprimante);
     b.item(QStringLiteral("EX"))->setVisible(BoutonExporter);
     b.item(QStringLiteral("SA"))->setEnabled(BoutonSauvegarder);
-    // The product's own menu program saves nothing: "SA" stays hidden under the prefix VOR.
-    const bool sauvegarde = false && LIB_CLng(LIB_InfoBD(QStringLiteral("NBBD"))) > 0
-                            && ctx().PrefixeProduit != QStringLiteral("VOR")
-                            && LIB_ExisteDansDDF(QStringLiteral("VORIMS01")) && droitSauvegarde_;
-    b.item(QStringLiteral("SA"))->setVisible(sauvegarde);
+    // Saving a print needs its dialog, which this library does not have yet: never offered.
+    b.item(QStringLiteral("SA"))->setVisible(false);
     int32_t decalage = 0;
     for (const QString& cle : {QStringLiteral("IM"), QStringLiteral("EX"), QStringLiteral("SA")})
         if (!boutonVisible(cle))
@@ -494,7 +490,7 @@ void frmImp::PG_TraitementMassif(bool& FinTraitement)
 
 void frmImp::xSauvegarder()
 {
-    // No save dialog in this port yet: the button is never shown.
+    // The button is never shown (see ShowForm).
 }
 
 void frmImp::xExporter()

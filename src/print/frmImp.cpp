@@ -3,6 +3,7 @@
 #include "print/frmImp.h"
 
 #include "print/clsVorSortieImp.h"
+#include "print/frmImpressionSauvegarder.h"
 #include "print/libimpri.h"
 
 #include "core/afficher.h"
@@ -19,6 +20,7 @@
 #include "database/bases.h"
 #include "database/lecture.h"
 #include "database/parametres.h"
+#include "database/structure.h"
 
 #include "printer/picturecanvas.h"
 #include "printer/printer.h"
@@ -134,6 +136,8 @@ void frmImp::construireBarre()
     pnlPage->move(30, 30, 2150, 390);
     txtNoPage = add<rt::MaskEdBox>(QStringLiteral("txtNoPage"), -1, pnlPage);
     txtNoPage->setTag(QStringLiteral("[TYPE=NOMBRE(5,+)]"));
+    txtNoPage->setPromptInclude(false);
+    txtNoPage->setPromptChar(QStringLiteral(" "));
     txtNoPage->move(60, 45, 900, 300);
     pnlNbPage = add<rt::Panel3D>(QStringLiteral("pnlNbPage"), -1, pnlPage);
     pnlNbPage->move(1000, 45, 1100, 300);
@@ -232,8 +236,11 @@ bool frmImp::ShowForm(const QString& DescriptionImp, bool BoutonImprimante, bool
     b.item(QStringLiteral("IM"))->setVisible(BoutonImprimante);
     b.item(QStringLiteral("EX"))->setVisible(BoutonExporter);
     b.item(QStringLiteral("SA"))->setEnabled(BoutonSauvegarder);
-    // Saving a print needs its dialog, which this library does not have yet: never offered.
-    b.item(QStringLiteral("SA"))->setVisible(false);
+    // The product's own menu program saves nothing: "SA" stays hidden under the prefix VOR.
+    const bool sauvegarde = LIB_CLng(LIB_InfoBD(QStringLiteral("NBBD"))) > 0
+                            && ctx().PrefixeProduit != QStringLiteral("VOR")
+                            && LIB_ExisteDansDDF(QStringLiteral("VORIMS01")) && droitSauvegarde_;
+    b.item(QStringLiteral("SA"))->setVisible(sauvegarde);
     int32_t decalage = 0;
     for (const QString& cle : {QStringLiteral("IM"), QStringLiteral("EX"), QStringLiteral("SA")})
         if (!boutonVisible(cle))
@@ -490,7 +497,10 @@ void frmImp::PG_TraitementMassif(bool& FinTraitement)
 
 void frmImp::xSauvegarder()
 {
-    // The button is never shown (see ShowForm).
+    frmImpressionSauvegarder& f = frmImpressionSauvegarder::instance();
+    if (f.LoadForm())
+        f.ShowForm(sortie_->NomFichierImpression(), description_);
+    f.UnloadForm();
 }
 
 void frmImp::xExporter()

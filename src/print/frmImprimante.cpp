@@ -202,6 +202,8 @@ void frmImprimante::construireGeneral()
     cboFormatPapier->onClick = [this] { cboPapier_Click(cboFormatPapier, true); };
     cboSourceDePapier->onClick = [this] { cboPapier_Click(cboSourceDePapier, false); };
     for (rt::MaskEdBox* boite : {txtNbCopies, txtPageDebut, txtPageFin}) {
+        boite->setPromptInclude(false);
+        boite->setPromptChar(QStringLiteral(" "));
         boite->onGotFocus = [boite] { LIB_SelectionnerTexte(boite, true); };
         boite->onLostFocus = [this, boite] { nombre_LostFocus(boite); };
     }
@@ -282,8 +284,7 @@ bool frmImprimante::LoadForm(bool Paysage, float LargeurPapierEnPouce, float Hau
                                "NOMIMPRIMANTE = @NOMIMPRIMANTE ORDER BY VORMRG01_P"),
                 false);
             if (statut == 0) {
-                LIB_SubstSQL(requete_, 3, QStringLiteral("LOGICIEL\0CODEIMPRESSION\0NOMIMPRIMANTE\0"),
-                             ctx().PrefixeProduit + u'\0' + cle_ + u'\0' + u'\0');
+                xSubstituerImprimante(QString());
             } else {
                 requete_ = -1;
                 if (statut != kStatutTableAbsente) {
@@ -335,6 +336,13 @@ bool frmImprimante::LoadForm(bool Paysage, float LargeurPapierEnPouce, float Hau
     return chargee;
 }
 
+void frmImprimante::xSubstituerImprimante(const QString& nom)
+{
+    // The lists replace the request's whole set of parameters: all three each time.
+    LIB_SubstSQL(requete_, 3, QStringLiteral("LOGICIEL\0CODEIMPRESSION\0NOMIMPRIMANTE\0"),
+                 ctx().PrefixeProduit + u'\0' + cle_ + u'\0' + nom + u'\0');
+}
+
 void frmImprimante::cboImprimante_Click()
 {
     if (remplissage_ || !visible())
@@ -367,7 +375,7 @@ void frmImprimante::xChangerImprimante()
     decalageGauche_ = 0;
     decalageHaut_ = 0;
     if (requete_ != -1) {
-        LIB_SubstSQL(requete_, 1, QStringLiteral("NOMIMPRIMANTE\0"), nom + u'\0');
+        xSubstituerImprimante(nom);
         if (LIB_LireSQL(requete_, SQL_PREMIER, SQL_NOLOCK) == 0) {
             decalageGauche_ = LIB_CSng(LIB_Champ(requete_, QStringLiteral("DECALAGEGAUCHE")));
             decalageHaut_ = LIB_CSng(LIB_Champ(requete_, QStringLiteral("DECALAGEHAUT")));
@@ -652,7 +660,7 @@ void frmImprimante::enregistrerDecalages()
                          true);
         return;
     }
-    LIB_SubstSQL(requete_, 1, QStringLiteral("NOMIMPRIMANTE\0"), nom + u'\0');
+    xSubstituerImprimante(nom);
     const int16_t statut = LIB_LireSQL(requete_, SQL_PREMIER, 1024);
     if (statut == 0) {
         LIB_InitChamp(requete_, QStringLiteral("DECALAGEGAUCHE"), QVariant(decalageGauche_));

@@ -105,6 +105,7 @@ private:
     void cboImprimante_Click();
     void cmdDefaut_Click();
     void enregistrerDecalages();
+    void xSubstituerImprimante(const QString& nom);
     void remettreImprimante();
 
     bool paysage_ = false;

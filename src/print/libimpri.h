@@ -10,7 +10,10 @@
 // Where we differ from the old routines:
 // - the text capture grows as needed instead of stopping at 5,001 entries;
 // - a pen thickness of 0 or less draws with thickness 1 (the output refuses such a pen);
-// - optional arguments are typed, so the run-time type check of the old routines is gone.
+// - the optional arguments of the drawing routines are typed, so their run-time type check
+//   is gone (IMP_Initialise keeps it on its variants);
+// - IMP_Initialise answers False when the printer choice leaves no page to print (the
+//   printer dialog could not be shown and no choice was ever confirmed).
 #pragma once
 
 #include "print/clsVorSortieImp.h"

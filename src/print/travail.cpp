@@ -139,6 +139,10 @@ bool IMP_Initialise(const QVariant& SortieEcran, const QVariant& Paysage, const 
             pret = choisirPdf(NomFichierPDF);
         else
             pret = IMP_ChoisirImprimante(sansDialogue.toBool(), false, kToutesLesPages);
+        // A choice that leaves no page to print (a dialog that could not be shown before any
+        // confirmation) is no job: it would print nothing.
+        if (pret && (intervalleDemande().fin < 1 || intervalleDemande().fin < intervalleDemande().debut))
+            pret = false;
         s.setOrientation(orientation);
         if (pret) {
             e.TwipsParPouce = 1440;

@@ -312,6 +312,17 @@ TEST_F(Apercu, CancelledDialogGivesFalseAndLeavesThePrinterAsItWas)
     IMP_fin();
 }
 
+TEST_F(Apercu, ADialogThatCannotLoadBeforeAnyChoiceGivesNoJob)
+{
+    // No database: the offsets of a margin key cannot be read, the dialog is not shown, and no
+    // printer choice was ever confirmed, so no page would be printed.
+    EXPECT_FALSE(IMP_Initialise(false, false, 1, {}, {}, {}, {}, QString(), QString(), 0, true, 1, true, 0, true,
+                                QStringLiteral("CLE")));
+    ASSERT_FALSE(boites.calls().isEmpty());
+    EXPECT_TRUE(boites.calls().back().prompt.startsWith(QStringLiteral("L819 "))) << boites.calls().back().prompt.toStdString();
+    IMP_fin();
+}
+
 TEST_F(Apercu, MarginKeyIsTrimmedAndTooLongOnlyInDevelopmentMode)
 {
     const QString longue = QString(30, u'K');

@@ -1,7 +1,9 @@
 // What the print engine keeps in the database, on both engines: a saved print in VORIMS01,
 // VORIMS02 and VORIMS04 (its pieces read back byte for byte, all or nothing), and the
 // printer dialog's offsets in VORMRG01 (stored, updated, deleted).
+#include "print/frmImp.h"
 #include "print/frmImpressionSauvegarder.h"
+#include "print/libimpri.h"
 #include "print/frmImprimante.h"
 
 #include "core/contexte.h"
@@ -46,6 +48,13 @@ const TableTest kIms04{s("VORIMS04"),
                          "DATEDERNIMP CHARACTER(8), HEUREDERNIMP CHARACTER(6)"),
                        {s("LOGICIEL"), s("USAGER"), s("NOIMPSAUVE")},
                        {}};
+const TableTest kUsagers{s("ZUREDE01"), s("USAGER CHARACTER(8), GROUPEUSAGER CHARACTER(8)"), {s("USAGER")},
+                         {s("('O''NEIL', 'CPT')"), s("('DUPONT', 'ADM')")}};
+const TableTest kAcces{s("VORUSA03"),
+                       s("GROUPEUSAGER CHARACTER(8), LOGICIEL CHARACTER(3), PROJETDEV CHARACTER(8), "
+                         "PRJFONCTION INTEGER(2), ACCESFONCTION INTEGER(2)"),
+                       {s("GROUPEUSAGER"), s("LOGICIEL"), s("PROJETDEV"), s("PRJFONCTION")},
+                       {s("('CPT', 'VOR', 'VORMNU', 26, 1)"), s("('ADM', 'VOR', 'VORMNU', 26, 2)")}};
 const TableTest kMrg01{s("VORMRG01"),
                        s("LOGICIEL CHARACTER(3), CODEIMPRESSION CHARACTER(25), NOMIMPRIMANTE CHARACTER(60), "
                          "DECALAGEGAUCHE DECIMAL(9,2), DECALAGEHAUT DECIMAL(9,2)"),
@@ -93,7 +102,7 @@ protected:
     void SetUp() override
     {
         DeuxMoteurs::SetUp();
-        ASSERT_EQ(ouvrirBase(s("BASE"), creer(s("BASE"), {kIms01, kIms02, kIms04, kMrg01})), 0)
+        ASSERT_EQ(ouvrirBase(s("BASE"), creer(s("BASE"), {kIms01, kIms02, kIms04, kMrg01, kUsagers, kAcces})), 0)
             << textes().join(u'\n').toStdString();
         ctx().PrefixeProduit = s("ABC");
         ctx().CodeUsager = s("TEST");
@@ -351,4 +360,96 @@ TEST_P(Decalages, OffsetsAreInsertedUpdatedLeftAloneAndDeletedAtZero)
     confirmer([](frmImprimante& f) { f.cmdDefaut->onClick(); });
     EXPECT_TRUE(rangees().isEmpty());
     EXPECT_TRUE(boites.calls().isEmpty()) << textes().join(u'\n').toStdString();
+}
+
+// --- The preview's save button -----------------------------------------------------------
+
+class BoutonSauvegarder : public Sauvegarde {
+protected:
+    void TearDown() override
+    {
+        impression().SortieImpression.reset();
+        if (frmImp* f = frmImp::instanceExistante())
+            f->UnloadForm();
+        Sauvegarde::TearDown();
+    }
+
+    // A one-page screen job ended in the preview, `pendant` running inside it.
+    void apercu(const std::function<void(frmImp&)>& pendant)
+    {
+        ctx().RepertoireIni = racine.path() + u'/';
+        ctx().RepertoireImpression = racine.path() + u'/';
+        ctx().NoTache = s("1");
+        xIMP_PauseEntrePages(0);
+        ASSERT_TRUE(IMP_Initialise(true, {}, {}, {}, {}, {}, {}, QString(), QString(), 0, true, 1, true, 0, false,
+                                   QString()));
+        IMP_Texte(s("Une page"), 1.0f, 1.0f);
+        IMP_FinDocument();
+        impression().DescriptionImp = s("Ventes");
+        const test::PendantAffichage etapes([&](rt::Form& f) { pendant(static_cast<frmImp&>(f)); }, s("frmImp"));
+        IMP_fin();
+    }
+
+    static bool sauvegardeVisible(frmImp& f) { return f.tlbImp->buttons().item(s("SA"))->visible(); }
+};
+
+INSTANTIATE_TEST_SUITE_P(Moteurs, BoutonSauvegarder, ::testing::Values(Moteur::Pervasive, Moteur::Serveur), nomMoteur);
+
+TEST_P(BoutonSauvegarder, TheRightComesFromTheUsersGroupWithBoundValues)
+{
+    struct Cas {
+        const char* usager;
+        bool droit;
+    };
+    for (const Cas c : {Cas{"O'NEIL", true}, Cas{"DUPONT", false}, Cas{"INCONNU", false}}) {
+        ctx().CodeUsager = s(c.usager);
+        bool vu = false;
+        apercu([&](frmImp& f) {
+            EXPECT_EQ(f.droitSauvegarde(), c.droit) << c.usager;
+            EXPECT_EQ(sauvegardeVisible(f), c.droit) << c.usager;
+            vu = true;
+        });
+        EXPECT_TRUE(vu);
+    }
+    ctx().CodeUsager = s("O'NEIL");
+    ctx().PrefixeProduit = s("VOR");
+    apercu([&](frmImp& f) {
+        EXPECT_TRUE(f.droitSauvegarde());
+        EXPECT_FALSE(sauvegardeVisible(f)) << "hidden under the prefix VOR";
+    });
+    EXPECT_TRUE(boites.calls().isEmpty()) << textes().join(u'\n').toStdString();
+}
+
+TEST_P(BoutonSauvegarder, SavingFromThePreviewStoresThePrintAndClosesTheDialog)
+{
+    ctx().CodeUsager = s("O'NEIL");
+    bool ferme = false;
+    apercu([&](frmImp& f) {
+        const test::PendantAffichage dialogue(
+            [&](rt::Form& form) {
+                auto& d = static_cast<frmImpressionSauvegarder&>(form);
+                EXPECT_EQ(d.txtAbreviation->text(), s("Ventes"));
+                d.txtAbreviation->setText(s("VTE"));
+                test::cliquer(d.cmdOk);
+                ferme = !d.visible();
+            },
+            s("frmImpressionSauvegarder"));
+        f.tlbImp_ButtonClick(s("SA"));
+    });
+    EXPECT_TRUE(ferme);
+    EXPECT_EQ(colonne(s("SELECT * FROM VORIMS04 ORDER BY VORIMS04_P"), s("ABREVIATION")).value(0).trimmed(), s("VTE"));
+    EXPECT_EQ(colonne(s("SELECT * FROM VORIMS01 ORDER BY VORIMS01_P"), s("USAGER")).value(0).trimmed(), s("O'NEIL"));
+}
+
+TEST_P(BoutonSauvegarder, CancellingTheDialogStoresNothing)
+{
+    ctx().CodeUsager = s("O'NEIL");
+    apercu([&](frmImp& f) {
+        const test::PendantAffichage dialogue([&](rt::Form& form) {
+            test::cliquer(static_cast<frmImpressionSauvegarder&>(form).cmdAnnuler);
+        }, s("frmImpressionSauvegarder"));
+        f.tlbImp_ButtonClick(s("SA"));
+        EXPECT_TRUE(QFile::exists(impression().SortieImpression->NomFichierImpression()));
+    });
+    EXPECT_TRUE(colonne(s("SELECT * FROM VORIMS01 ORDER BY VORIMS01_P"), s("NOIMPSAUVE")).isEmpty());
 }

@@ -587,7 +587,8 @@ void frmImprimante::cboPapier_Click(rt::ComboBox* combo, bool format)
 
 void frmImprimante::nombre_LostFocus(rt::MaskEdBox* boite)
 {
-    if (LIB_FrmAnnulerActif(*this) || !LIB_ValiderChamp(*this, boite))
+    // Checked only, so that a value our own rule refuses can still give the previous one back.
+    if (LIB_FrmAnnulerActif(*this) || !LIB_ValiderChamp(*this, boite, true))
         return;
     const int32_t valeur = LIB_CLng(LIB_LireCtrl(boite));
     bool accepte = true;

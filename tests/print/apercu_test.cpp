@@ -16,6 +16,7 @@
 #include "support/core/environnement.h"
 
 #include <QDir>
+#include <cmath>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -169,6 +170,29 @@ TEST_F(Apercu, EveryKeyOfTheTableAndEveryPagingButtonMoveThroughThePages)
         EXPECT_FLOAT_EQ(f.zoom(), 1.2f);
         touche(f, rt::vbKeyAdd);
         EXPECT_FLOAT_EQ(f.zoom(), 1.0f);
+    });
+}
+
+TEST_F(Apercu, OnAOnePageJobPagingIsOffAndPageDownScrollsThePage)
+{
+    ASSERT_TRUE(commencer(true));
+    composer(1);
+    apercu([&](frmImp& f) {
+        for (const char* cle : {"PP", "PR", "PS", "DP"})
+            EXPECT_FALSE(f.tlbImp->buttons().item(QString::fromLatin1(cle))->enabled()) << cle;
+        f.move(0, 0, 6000, 5000); // a frame smaller than the page
+        rt::DoEvents();
+        ASSERT_TRUE(f.vsbImpression->enabled());
+        const int16_t max = f.vsbImpression->max();
+        const int32_t haut = f.picImpression->top();
+        touche(f, rt::vbKeyPageDown);
+        EXPECT_EQ(f.vsbImpression->value(), int16_t(std::lround(max / 2.0)));
+        EXPECT_LT(f.picImpression->top(), haut);
+        touche(f, rt::vbKeyPageDown);
+        EXPECT_EQ(f.vsbImpression->value(), max);
+        touche(f, rt::vbKeyPageUp);
+        EXPECT_EQ(f.vsbImpression->value(), 1);
+        EXPECT_EQ(page(f), 1);
     });
 }
 
@@ -453,6 +477,38 @@ TEST_F(DialogueImprimante, KeptPrinterBinAndCopiesComeBackUnlessUnticked)
         EXPECT_EQ(nombre(f.txtNbCopies), QStringLiteral("1"));
         EXPECT_EQ(f.cboSourceDePapier->listIndex(), 0);
     }, g, h);
+}
+
+TEST_F(DialogueImprimante, APageRangeEndingBeforeItStartsIsRefused)
+{
+    float g = 0, h = 0;
+    frmImprimante& f = frmImprimante::instance();
+    ASSERT_TRUE(f.LoadForm(false, 8.5f, 11.0f, false, 0, QString(), true, 99999));
+    const test::PendantAffichage etapes([&](rt::Form&) {
+        f.txtPageDebut->setFocus();
+        rt::DoEvents();
+        f.txtPageDebut->setText(QStringLiteral("5"));
+        f.txtPageFin->setFocus();
+        rt::DoEvents();
+        f.txtPageFin->setText(QStringLiteral("3"));
+        f.txtNbCopies->setFocus();
+        rt::DoEvents();
+        EXPECT_EQ(nombre(f.txtPageFin), QStringLiteral("99999"));
+        ASSERT_FALSE(boites.calls().isEmpty());
+        EXPECT_EQ(boites.calls().back().prompt, QStringLiteral("L4092"));
+    }, QStringLiteral("frmImprimante"));
+    EXPECT_FALSE(f.ShowForm(g, h));
+    f.UnloadForm();
+}
+
+TEST_F(DialogueImprimante, AKeptPrinterThatIsGoneGivesWayToTheCurrentOne)
+{
+    ctx().RepertoireIni = dossier.path() + u'/';
+    ASSERT_TRUE(LIB_EcrireProfile(QStringLiteral("frmImprimante"), QStringLiteral("NomImprimante"),
+                                  QStringLiteral("Disparue"), QStringLiteral("VORAUSR.INI")));
+    prn::setPrinter(1);
+    float g = 0, h = 0;
+    montrer([](frmImprimante& f) { EXPECT_EQ(f.cboImprimante->text(), QStringLiteral("Etiquettes")); }, g, h);
 }
 
 TEST_F(DialogueImprimante, PaperBinsListedWithTheirSixDigitNumber)

@@ -84,6 +84,7 @@ bool ModeleBrowserMan::AjouterCol(std::unique_ptr<clsColonneBrs>& colonne)
         c.cboSelection = false;
     if (c.cboSelection || c.BtnSelection || c.TypeChamp != kColCase)
         c.chkSelection = false;
+    c.xInitComboBoxTable();
     for (const auto& tri : tris_)
         tri->AjouterCol(nom);
     indexColonnes_.insert(cleNom(nom), c.NoCol);

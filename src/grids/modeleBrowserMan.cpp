@@ -245,37 +245,60 @@ bool ModeleBrowserMan::ChoisirTri(int16_t numero)
     return true;
 }
 
-QByteArray ModeleBrowserMan::xBatirCle(const QStringList& valeurs, const std::optional<QString>& listeChamps,
-                                       bool triDecroissant) const
+std::vector<const clsColonneBrs*> ModeleBrowserMan::colonnesCle(const QStringList& champs) const
 {
-    const clsTri* tri = TriCourant();
-    const QString liste = listeChamps.value_or(tri != nullptr ? tri->ListeChampsTri() : QString());
-    const QStringList champs = xExtraireListe(liste, u',');
-    QByteArray cle;
-    for (qsizetype i = 0; i < champs.size(); ++i) {
+    std::vector<const clsColonneBrs*> colonnes;
+    colonnes.reserve(static_cast<size_t>(champs.size()));
+    for (const QString& champ : champs) {
         QString nom;
-        const clsColonneBrs* c = Colonne(xTrouverNoCol(champs[i], nom));
+        colonnes.push_back(Colonne(xTrouverNoCol(champ, nom)));
+    }
+    return colonnes;
+}
+
+QByteArray ModeleBrowserMan::cleDe(const std::vector<const clsColonneBrs*>& colonnes,
+                                   const std::function<QString(size_t)>& valeur, bool triDecroissant)
+{
+    QByteArray cle;
+    for (size_t i = 0; i < colonnes.size(); ++i) {
+        const clsColonneBrs* c = colonnes[i];
         if (c == nullptr)
             continue;
-        const QString valeur = valeurs.value(i);
-        QByteArray partie = c->TypeChamp == kColNombre ? xCleNombre(valeur, c->NbDec, c->LongChamp)
-                                                       : xCleTexte(valeur, c->LongChamp);
+        const QString v = valeur(i);
+        QByteArray partie = c->TypeChamp == kColNombre ? xCleNombre(v, c->NbDec, c->LongChamp) : xCleTexte(v, c->LongChamp);
         cle += c->TriInverse ? xInverserTexte(partie) : partie;
     }
     return triDecroissant ? xInverserTexte(cle) : cle;
 }
 
+QByteArray ModeleBrowserMan::xBatirCle(const QStringList& valeurs, const std::optional<QString>& listeChamps,
+                                       bool triDecroissant) const
+{
+    const clsTri* tri = TriCourant();
+    const QString liste = listeChamps.value_or(tri != nullptr ? tri->ListeChampsTri() : QString());
+    return cleDe(colonnesCle(xExtraireListe(liste, u',')), [&](size_t i) { return valeurs.value(static_cast<qsizetype>(i)); },
+                 triDecroissant);
+}
+
+QByteArray ModeleBrowserMan::cleRangee(const std::vector<const clsColonneBrs*>& colonnes, int32_t noRangee,
+                                       bool triDecroissant)
+{
+    return cleDe(colonnes, [&](size_t i) { return colonnes[i] == nullptr ? QString() : colonnes[i]->Rangee(noRangee); },
+                 triDecroissant);
+}
+
 QByteArray ModeleBrowserMan::xCleRangee(int32_t noRangee) const
 {
     const clsTri* tri = TriCourant();
-    if (tri == nullptr)
-        return QByteArray();
-    QStringList valeurs;
-    for (int16_t i = 0; i < tri->NbChampsTri(); ++i) {
-        const clsColonneBrs* c = Colonne(tri->NomChampTri(i));
-        valeurs.append(c == nullptr ? QString() : c->Rangee(noRangee));
-    }
-    return xBatirCle(valeurs, tri->ListeChampsTri(), tri->TriDecroissant);
+    return tri == nullptr ? QByteArray() : cleRangee(colonnesTri(*tri), noRangee, tri->TriDecroissant);
+}
+
+std::vector<const clsColonneBrs*> ModeleBrowserMan::colonnesTri(const clsTri& tri) const
+{
+    QStringList champs;
+    for (int16_t i = 0; i < tri.NbChampsTri(); ++i)
+        champs.append(tri.NomChampTri(i));
+    return colonnesCle(champs);
 }
 
 void ModeleBrowserMan::xReconstruireTri()
@@ -285,9 +308,10 @@ void ModeleBrowserMan::xReconstruireTri()
         return;
     LIB_Souris(11);
     tri->ViderValeur();
+    const std::vector<const clsColonneBrs*> colonnes = colonnesTri(*tri);
     for (int32_t r = 0; r < nbRangee_; ++r) {
         if (!RangeeSupprimee(r))
-            tri->AddRow(xCleRangee(r), r, true);
+            tri->AddRow(cleRangee(colonnes, r, tri->TriDecroissant), r, true);
     }
     LIB_Souris();
 }

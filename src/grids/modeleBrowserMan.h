@@ -16,6 +16,7 @@
 #include <QStringList>
 #include <QVariant>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -109,6 +110,14 @@ public:
 
 private:
     static QString cleNom(const QString& nom);
+    // Sort keys: the columns of a field list resolved once (null for a position that names
+    // none), then the key of any values or of a row's stored values.
+    std::vector<const clsColonneBrs*> colonnesCle(const QStringList& champs) const;
+    std::vector<const clsColonneBrs*> colonnesTri(const clsTri& tri) const;
+    static QByteArray cleDe(const std::vector<const clsColonneBrs*>& colonnes,
+                            const std::function<QString(size_t)>& valeur, bool triDecroissant);
+    static QByteArray cleRangee(const std::vector<const clsColonneBrs*>& colonnes, int32_t noRangee,
+                                bool triDecroissant);
     void refuserParametres(const QString& texte) const;
 
     std::vector<std::unique_ptr<clsColonneBrs>> colonnes_;

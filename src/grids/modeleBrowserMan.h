@@ -39,11 +39,15 @@ public:
     bool PremierAffichage = true;
     bool StylesParticuliers = false;
 
-    // Search state (set by the search): values and restriction codes by search field.
+    // Search state: the values and restriction codes of the search fields (slots 0 to 10),
+    // kept until the next search; while RechercheActive, the current sort's shown flags mark
+    // the NbRangeeRecherche rows that pass.
+    static constexpr int16_t kNbChampsRechercheMax = 10;
     bool RechercheActive = false;
     int32_t NbRangeeRecherche = 0;
-    QStringList ValeursRecherche;
-    QList<int16_t> CodesRecherche;
+    int16_t NbChampRecherche = 0;
+    QStringList ValeurRecherche = QStringList(kNbChampsRechercheMax + 1);
+    QList<int16_t> RestRecherche = QList<int16_t>(kNbChampsRechercheMax + 1, 0);
 
     // --- Columns ---
     int16_t NbColonne() const { return static_cast<int16_t>(colonnes_.size()); }
@@ -99,6 +103,23 @@ public:
     void ViderBrowser();
     bool xRespecteRestriction(const QString& valeur, const QString& nomChamp, const QString& valeurRecherche,
                               int16_t code) const;
+
+    // --- Search and find ---
+    // Cancels any filter, then (unless the first code is 3, no restriction) marks every row
+    // of the current sort that passes all NbChampRecherche restrictions, counts them and
+    // answers the caption that describes the search ("" without filter).
+    QString xAppliquerRecherche();
+    // Shows every row again; False when no search was active.
+    bool AnnulerRecherche();
+    // The position of the row holding `valListe` (NUL-separated) in the fields of `varListe`
+    // (default the current sort's fields): by binary search when they are the sort's fields,
+    // else the first row (in the order added) whose values match. False, with -1, when no row
+    // holds them or the counts differ; a blank field list shows "Recherche impossible :
+    // colonne de recherche manquante!" and ends the program.
+    bool FindRecord(int32_t& noRow, const std::optional<QString>& varListe = std::nullopt,
+                    const QString& valListe = QString()) const;
+    // The position of a row number in the current sort; -1 when it has none.
+    int32_t PositionRangee(int32_t noRangee) const;
 
     // --- Cells ---
     QString GetChamp(int32_t rowNum, const QVariant& idChamp) const;

@@ -236,13 +236,14 @@ void ModeleBrowserMan::AjouterTri(const QString& listeChampsTri, const QString& 
     tris_.push_back(std::move(tri));
 }
 
-bool ModeleBrowserMan::ChoisirTri(int16_t numero)
+bool ModeleBrowserMan::ChoisirTri(int16_t numero, bool reconstruire)
 {
     // An order that does not exist would lose the current one: refused like 20 and above.
     if (numero >= kNbTrisSelectionnables || Tri(numero) == nullptr)
         return false;
     noTri_ = numero;
-    xReconstruireTri();
+    if (reconstruire)
+        xReconstruireTri();
     return true;
 }
 

@@ -80,8 +80,8 @@ public:
     void AjouterTri(const QString& listeChampsTri, const QString& listeOrdreChamp,
                     const std::optional<QString>& listeChampsRech = std::nullopt, bool triDecroissant = false);
     // Makes another sort order current (20 or more, or no such order: ignored, False) and
-    // rebuilds it from the rows.
-    bool ChoisirTri(int16_t numero);
+    // rebuilds it from the rows unless the caller's display is about to.
+    bool ChoisirTri(int16_t numero, bool reconstruire = true);
     void xReconstruireTri();
     // Key of the values of the fields of `listeChamps` (default: the current sort's fields).
     QByteArray xBatirCle(const QStringList& valeurs, const std::optional<QString>& listeChamps,

@@ -425,6 +425,28 @@ void clsBrowserMan::LargeurColDefaut()
     AffichePage();
 }
 
+void clsBrowserMan::ChangeVue(rt::DataGrid& nomGrid)
+{
+    if (grille_ == nullptr || nomForm_ == nullptr)
+        return;
+    const QString ancienTop = LIB_LireTag(nomGrid.tag(), QStringLiteral("CTRLOLDTOP"));
+    if (!ancienTop.isEmpty())
+        nomGrid.setTop(static_cast<int32_t>(LIB_CSng(ancienTop)));
+    rt::Control* actif = nomForm_->activeControl();
+    nomGrid.setVisible(true);
+    if (actif != nullptr && nomForm_->activeControl() != actif && actif->name() != nomGrid.name())
+        actif->setFocus();
+    nomGrid.setTabStop(true);
+    for (rt::Control* membre : nomForm_->controlArray(grille_->name())) {
+        if (membre == &nomGrid || membre->index() == nomGrid.index())
+            continue;
+        if (LIB_LireTag(membre->tag(), QStringLiteral("CTRLOLDTOP")).isEmpty())
+            membre->setTag(LIB_EcrireTag(membre->tag(), QStringLiteral("CTRLOLDTOP"), LIB_CStr(membre->top())));
+        membre->setTop(-30000);
+        membre->setTabStop(false);
+    }
+}
+
 void clsBrowserMan::xAfficherRangee(int32_t position)
 {
     for (int16_t c = 0; c < grille_->cols(); ++c) {
@@ -1221,6 +1243,20 @@ void clsBrowserMan::xAppliquerRecherche()
     const QString entete = modele_->xAppliquerRecherche();
     if (modele_->RechercheActive)
         setEnteteGrid(entete);
+}
+
+int16_t clsBrowserMan::PositionDansLaGrille(float x, float y, int16_t& noDeLaColonne, int32_t& noRow) const
+{
+    noDeLaColonne = -1;
+    noRow = -1;
+    if (grille_ == nullptr)
+        return rt::ssWhereIsOutside;
+    const int16_t zone = grille_->whereIs(x, y);
+    if (const int16_t c = grille_->colContaining(x, y); c >= 0)
+        noDeLaColonne = c;
+    if (const int32_t ligne = grille_->rowContaining(y); ligne >= 0)
+        noRow = position(grille_->rowBookmark(ligne));
+    return zone;
 }
 
 void clsBrowserMan::Recherche(int16_t& keyAscii)

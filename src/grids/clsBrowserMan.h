@@ -13,7 +13,7 @@
 //   equal sort keys gives the position of the very row that holds them;
 // - a FONCTION number outside the access table's bounds restricts nothing.
 // Left out: the layout kept in the settings file (SauveColonne reads and saves nothing yet),
-// the print members, ChangeVue and PositionDansLaGrille.
+// and the print members.
 #pragma once
 
 #include "grids/modeleBrowserMan.h"
@@ -63,6 +63,9 @@ public:
     void AffichePage();
     void AfficheLigne(std::optional<int32_t> rowNum = std::nullopt);
     void LargeurColDefaut();
+    // Shows another member of the grid's control array and moves the others out of sight
+    // (their Top kept under CTRLOLDTOP in their Tag); this object keeps driving its own grid.
+    void ChangeVue(rt::DataGrid& nomGrid);
     void CellStyle(const QString& leStyle, std::optional<int32_t> tRowNum = std::nullopt,
                    const QVariant& idChamp = QVariant());
     void Terminer();
@@ -175,6 +178,9 @@ public:
     {
         return modele_->FindRecord(noRow, varListe, valListe);
     }
+    // The grid's area under a point (twips; the control's GridWhereIs codes) and, when the
+    // point is on them, the grid column and the row's position (else -1 each).
+    int16_t PositionDansLaGrille(float x, float y, int16_t& noDeLaColonne, int32_t& noRow) const;
 
 private:
     void xConstruireGrille();

@@ -2,6 +2,7 @@
 // platform, read through the unbound events, moved by keys and the mouse, edited with its
 // refusals, searched (with and without its dialog), and its looks checked by the colours of
 // the cells that carry them.
+#include "core/controles.h"
 #include "core/profils.h"
 #include "datagrid/datagrid.h"
 #include "grids/clsBrowserMan.h"
@@ -130,7 +131,7 @@ protected:
         return brut;
     }
 
-    // CODE, NOM, MONTANT, LE (date), COCHE (check box); added in reverse so that the sort
+    // CODE, NOM, MONTANT, LE (date), COCHE (check box), QTE (number, left empty); added in reverse so that the sort
     // shows. The NOM cell of C05 has the style COULEUR, that of C03 GRAS.
     void construire(bool modifiable = false, bool multiple = false, bool splitter = false)
     {
@@ -154,6 +155,7 @@ protected:
         colonne("MONTANT", kColNombre, 10);
         colonne("LE", kColDate, 10, true);
         colonne("COCHE", kColCase, 4, true);
+        colonne("QTE", kColNombre, 6, true)->NbDec = 1;
         brs->AjouterTri(s("CODE"), QString(), s("CODE,MONTANT"));
         brs->AjouterTri(s("MONTANT"), s("NOM,CODE"), std::nullopt, true);
         for (int i = 25; i >= 1; --i) {
@@ -501,4 +503,151 @@ TEST_F(Grille25, ASecondInitialiseReusesItsStyleSets)
     // A caller's duplicate still ends the program.
     EXPECT_THROW(brs->AjouterStyle(s("GRAS"), 0, 0, true, false), rt::ProgramEnded);
     EXPECT_EQ(boites.calls().size(), 1);
+}
+
+TEST_F(Grille25, TypedCharactersAreFilteredByTheColumnsType)
+{
+    construire(true);
+    struct Cas {
+        const char* colonne;
+        char touche;
+        char attendu;
+    };
+    const Cas cas[] = {
+        {"QTE", '.', ','}, {"QTE", '-', '-'}, {"QTE", 'a', 0}, {"QTE", '5', '5'}, {"QTE", 8, 8},
+        {"LE", '/', '/'},  {"LE", '-', 0},    {"NOM", 'a', 'a'},
+    };
+    for (const Cas& c : cas) {
+        brs->setCol(colGrd(c.colonne));
+        ASSERT_EQ(brs->Col(), colGrd(c.colonne));
+        int16_t k = c.touche;
+        brs->KeyPress(k);
+        EXPECT_EQ(k, c.attendu) << c.colonne << " " << c.touche;
+    }
+    brs->Modele().Colonne(s("QTE"))->NbDec = 0;
+    brs->setCol(colGrd("QTE"));
+    int16_t k = ',';
+    brs->KeyPress(k);
+    EXPECT_EQ(k, 0);
+    // A column that cannot be edited is left for the next editable one.
+    brs->setCol(colGrd("MONTANT"));
+    EXPECT_EQ(brs->Col(), colGrd("LE"));
+}
+
+TEST_F(Grille25, TabAtTheLastEditableColumnGoesToTheNextRowOrLeavesTheGrid)
+{
+    rt::TextBox* apres = form.add<rt::TextBox>(s("txtApres"));
+    apres->move(0, 4600, 1000, 300);
+    construire(true);
+    brs->setRow(3);
+    brs->setCol(colGrd("QTE"));
+    int16_t k = 9;
+    brs->KeyDown(k, 0);
+    EXPECT_EQ(k, 0);
+    EXPECT_EQ(brs->Row(), 4);
+    // The first column shown cannot be edited: the cell moves on to the first one that can.
+    EXPECT_EQ(brs->LeftCol(), 0);
+    EXPECT_EQ(brs->Col(), colGrd("NOM"));
+    k = 9;
+    brs->setCol(colGrd("NOM"));
+    brs->KeyDown(k, 0);   // another column: the grid's own Tab
+    EXPECT_EQ(k, 9);
+    brs->setRow(24);
+    brs->setCol(colGrd("QTE"));
+    grid->setFocus();
+    rt::DoEvents();
+    brs->KeyDown(k, 0);
+    rt::DoEvents();
+    EXPECT_EQ(k, 0);
+    EXPECT_EQ(brs->Row(), 24);
+    EXPECT_TRUE(apres->widget()->hasFocus() || apres->widget()->isAncestorOf(QApplication::focusWidget()));
+}
+
+TEST_F(Grille25, RedrawNestsAndRowHeightNeedsResizableRows)
+{
+    EXPECT_EQ(brs->RowHeight(), 225);
+    brs->setRowHeight(300);   // before Initialise: nothing
+    EXPECT_EQ(brs->RowHeight(), 225);
+    construire();
+    brs->setRowHeight(300);   // rows not resizable
+    EXPECT_EQ(brs->RowHeight(), 225);
+    brs->setRedraw(false);
+    brs->setRedraw(false);
+    brs->setRedraw(true);
+    EXPECT_FALSE(grid->redraw());
+    brs->setRedraw(true);
+    EXPECT_TRUE(grid->redraw());
+    brs->setRedraw(true);
+    brs->setRedraw(false);
+    EXPECT_FALSE(grid->redraw());
+    brs->setRedraw(true);
+    EXPECT_TRUE(grid->redraw());
+    EXPECT_EQ(brs->SplitterPos(), -1);   // no splitter option
+}
+
+TEST_F(Grille25, DeletingTheCurrentRowMovesTheGridFirstAndEnrValideReadsTheRow)
+{
+    construire();
+    brs->setRow(5);
+    EXPECT_TRUE(brs->EnrValide());
+    brs->DeleteRow();
+    EXPECT_EQ(brs->Row(), 4);
+    EXPECT_EQ(brs->NbRow(), 24);
+    brs->DeleteRow(24);   // equal to NbRow: nothing
+    EXPECT_EQ(brs->NbRow(), 24);
+    brs->AffichePage();
+    EXPECT_EQ(brs->GetChamp(5, s("CODE")), s("C07"));
+    brs->ViderBrowser();
+    EXPECT_EQ(brs->NbRow(), 0);
+    EXPECT_EQ(grid->rows(), 0);
+}
+
+TEST_F(Grille25, CellStyleAndPositionsInTheGrid)
+{
+    construire();
+    brs->CellStyle(s("COULEUR"), 0, s("CODE"));
+    EXPECT_EQ(brs->GetStyle(0, s("CODE")), s("COULEUR"));
+    brs->CellStyle(s("GRAS"), 30, s("CODE"));   // outside: nothing
+    EXPECT_EQ(brs->GetStyle(1, s("CODE")), s("BROWSER"));
+
+    const int32_t pas = grid->rowHeight();
+    const rt::Column* code = grid->columns()[colGrd("CODE")];
+    const float x = static_cast<float>(code->left()) + code->width() / 2;
+    const QImage image = rendu();
+    const Bande courante = bande(image, rt::pixelsFromTwips(static_cast<int32_t>(x)), rt::colorFromVb(rt::vbHighlight));
+    ASSERT_GT(courante.hauteur, 3);
+    const auto y = static_cast<float>(rt::twipsFromPixels(courante.haut) + 2 * pas + pas / 2);
+    int16_t c = 0;
+    int32_t r = 0;
+    EXPECT_EQ(brs->PositionDansLaGrille(x, y, c, r), rt::ssWhereIsData);
+    EXPECT_EQ(c, colGrd("CODE"));
+    EXPECT_EQ(r, 2);
+    EXPECT_EQ(brs->PositionDansLaGrille(x, static_cast<float>(rt::twipsFromPixels(courante.haut) - pas / 2), c, r),
+              rt::ssWhereIsColumnHeader);
+    EXPECT_EQ(c, colGrd("CODE"));
+    EXPECT_EQ(r, -1);
+    EXPECT_EQ(brs->PositionDansLaGrille(20000, 20000, c, r), rt::ssWhereIsOutside);
+    EXPECT_EQ(c, -1);
+    EXPECT_EQ(r, -1);
+}
+
+TEST_F(Grille25, ChangeVueShowsOneMemberOfTheArrayAndPutsTheOthersAway)
+{
+    form.show();
+    rt::DataGrid* vue0 = form.add<rt::DataGrid>(s("grdVue"), 0);
+    rt::DataGrid* vue1 = form.add<rt::DataGrid>(s("grdVue"), 1);
+    vue0->move(0, 0, 4000, 2000);
+    vue1->move(0, 300, 4000, 2000);
+    brs->Initialise(form, *vue0);
+    EXPECT_EQ(brs->GridId(), s("grdVue(0)"));
+    EXPECT_EQ(brs->CleIni(), s("frmListe.grdVue(0)"));
+    brs->ChangeVue(*vue1);
+    EXPECT_EQ(vue0->top(), -30000);
+    EXPECT_FALSE(vue0->tabStop());
+    EXPECT_EQ(LIB_LireTag(vue0->tag(), s("CTRLOLDTOP")), s("0"));
+    EXPECT_EQ(vue1->top(), 300);
+    // Back: the first member takes its Top again.
+    brs->ChangeVue(*vue0);
+    EXPECT_EQ(vue0->top(), 0);
+    EXPECT_EQ(vue1->top(), -30000);
 }

@@ -220,6 +220,7 @@ void frmManRecherche::xAjouterChamp(const clsColonneBrs& colonne, int16_t ligne)
         xPreparerCtrl(colonne, txt, 0);
         txtRechercheMan << txt;
         rt::ComboBox* cbo = load(*cboRecherche[0], ligne);
+        cbo->clear();   // a loaded member starts with the first line's entries
         cboRecherche << cbo;
     }
     rt::MaskEdBox* txt = txtRechercheMan[ligne];

@@ -651,3 +651,90 @@ TEST_F(Grille25, ChangeVueShowsOneMemberOfTheArrayAndPutsTheOthersAway)
     EXPECT_EQ(vue0->top(), 0);
     EXPECT_EQ(vue1->top(), -30000);
 }
+
+TEST_F(Grille25, InitialiseWithTheFormAndTheGridAloneGivesAReadOnlyRowGrid)
+{
+    ctx().NomOrganisme = s("Organisme");
+    brs->Initialise(form, *grid);
+    EXPECT_EQ(grid->selectTypeRow, rt::ssSelectionTypeSingleSelect);
+    EXPECT_EQ(grid->scrollBars(), rt::ssScrollBarsAutomatic);
+    EXPECT_TRUE(grid->multiLine());
+    EXPECT_TRUE(grid->allowColumnSizing);
+    EXPECT_FALSE(grid->allowUpdate);
+    EXPECT_EQ(grid->activeRowStyleSet(), s("LIGNECOURANTE"));
+    EXPECT_EQ(grid->dataMode, rt::ssDataModeUnbound);
+    EXPECT_EQ(brs->FichierIni(), s("VORTEST.INI"));
+    EXPECT_EQ(brs->DescOrganisme, s("Organisme"));
+    EXPECT_EQ(brs->GridId(), s("grdListe"));
+    const rt::StyleSet* couleur = grid->styleSets().item(s("COULEUR"));
+    ASSERT_NE(couleur, nullptr);
+    EXPECT_EQ(couleur->backColor(), rt::RGB(0, 255, 255));
+    EXPECT_TRUE(grid->styleSets().item(s("GRASITALIC"))->bold());
+    EXPECT_TRUE(grid->styleSets().item(s("GRASITALIC"))->italic());
+}
+
+TEST_F(Grille25, AnEditableGridKeepsSingleSelectionAndCellModeWithoutMultiLine)
+{
+    brs->Initialise(form, *grid, false, true, false, false, true);
+    EXPECT_EQ(grid->selectTypeRow, rt::ssSelectionTypeNone);
+    EXPECT_EQ(grid->activeRowStyleSet(), QString());
+    EXPECT_TRUE(grid->allowUpdate);
+    EXPECT_FALSE(grid->multiLine());
+    EXPECT_FALSE(grid->selectByCell);   // MultipleSelect stays off
+
+    clsBrowserMan cellules;
+    rt::DataGrid* autre = form.add<rt::DataGrid>(s("grdCellules"));
+    cellules.Initialise(form, *autre, false, false, false, true);
+    EXPECT_EQ(autre->activeCellStyleSet(), s("LIGNECOURANTE"));
+    EXPECT_EQ(autre->selectTypeRow, rt::ssSelectionTypeNone);
+    EXPECT_EQ(autre->tabNavigation, rt::ssTabNavigationGrid);
+    EXPECT_TRUE(autre->allowUpdate);
+}
+
+TEST_F(Grille25, AFunctionTheUserMayNotChangeLocksEveryColumn)
+{
+    grid->setTag(s("[FONCTION=120]"));
+    ctx().TableAccesFonctions[120] = 1;
+    construire(true);
+    for (int16_t c = 0; c < grid->cols(); ++c)
+        EXPECT_TRUE(grid->columns()[c]->locked) << c;
+    // A value typed anyway is put back.
+    brs->setRow(0);
+    int16_t annuler = 0;
+    QString v;
+    grid->columns()[colGrd("NOM")]->setText(s("Changé"));
+    EXPECT_FALSE(brs->ValiderCell(colGrd("NOM"), v, annuler));
+    EXPECT_EQ(brs->GetChamp(0, s("NOM")), s("Nom 25"));
+}
+
+TEST_F(Grille25, ACellButtonActionWaitsForTheEditAndPutsTheCursorBack)
+{
+    construire(true);
+    brs->setRow(2);
+    brs->setCol(colGrd("NOM"));
+    QString champ;
+    EXPECT_TRUE(brs->BtnClickedDisponible(champ, false));
+    EXPECT_EQ(champ, s("NOM"));
+    // A second start while the first runs only beeps.
+    QString autre;
+    EXPECT_FALSE(brs->BtnClickedDisponible(autre, false));
+    brs->setRow(7);
+    EXPECT_FALSE(brs->BtnClickedDisponible(champ, true));
+    EXPECT_EQ(brs->Row(), 2);
+    EXPECT_EQ(brs->Col(), colGrd("NOM"));
+    EXPECT_TRUE(brs->BtnClickedDisponible(champ, false));   // free again
+}
+
+TEST_F(Grille25, AGivenSearchOnAnEditableGridAndKeysThatStartNothing)
+{
+    construire(true);
+    int16_t k = 13;
+    brs->Recherche(k);
+    EXPECT_EQ(k, 13);
+    EXPECT_FALSE(brs->Modele().RechercheActive);
+    k = 6;
+    brs->Recherche(k, {s("C2"), s("20")}, {0, 1});   // C2 is no code: nothing passes
+    EXPECT_TRUE(brs->Modele().RechercheActive);
+    EXPECT_EQ(brs->Modele().NbRangeeRecherche, 0);
+    EXPECT_EQ(brs->EnteteGrid(), s("Code = 'C2' L32 MONTANT >= '20,00' "));
+}

@@ -110,6 +110,10 @@ public:
     bool VisibleCol(const QVariant& idChamp) const;
     void setVisibleCol(const QVariant& idChamp, bool visible);
     int16_t Alignement(const QVariant& idChamp) const;
+    QString DescEnteteCol(const QVariant& idChamp) const { return modele_->DescEnteteCol(idChamp); }
+    // 1 and False while the grid is not initialised.
+    int16_t TypeChamp(const QVariant& idChamp) const { return initialisee_ ? modele_->TypeChamp(idChamp) : int16_t{1}; }
+    bool chkSelection(const QVariant& idChamp) const { return initialisee_ && modele_->chkSelection(idChamp); }
 
     // --- cells ---------------------------------------------------------------------------
     // Stored form of a column in the current row, read from the grid cell.

@@ -738,3 +738,75 @@ TEST_F(Grille25, AGivenSearchOnAnEditableGridAndKeysThatStartNothing)
     EXPECT_EQ(brs->Modele().NbRangeeRecherche, 0);
     EXPECT_EQ(brs->EnteteGrid(), s("Code = 'C2' L32 MONTANT >= '20,00' "));
 }
+
+TEST_F(Grille25, AListColumnShowsDescriptionsAndStoresValues)
+{
+    relier();
+    brs->Initialise(form, *grid, false, true);
+    colonne("CODE", kColTexte, 4);
+    clsColonneBrs* pays = colonne("PAYS", kColTexte, 2, true);
+    pays->cboSelection = true;   // after AjouterCol: the list is the caller's
+    pays->cboBlancPermis = true;
+    QString ca = s("ca");
+    pays->BRS_ComboBox(1, ca, s("Canada"));
+    QString fr = s("fr");
+    pays->BRS_ComboBox(1, fr, s("France"));
+    brs->AjouterTri(s("CODE"), QString());
+    brs->AddRow(2, nul({s("CODE"), s("PAYS")}), nul({s("A"), s("FR")}));
+    brs->AddRow(2, nul({s("CODE"), s("PAYS")}), nul({s("B"), s("CA")}));
+    form.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(form.window()));
+    brs->Affiche();
+    const rt::Column* col = grid->columns()[colGrd("PAYS")];
+    EXPECT_EQ(col->style, rt::ssStyleComboBox);
+    // The list shows the descriptions (its blank entry as one space).
+    EXPECT_EQ(col->items(), (QStringList{" ", "Canada", "France"}));
+    EXPECT_EQ(grid->columns()[colGrd("PAYS")]->value().toString(), s("France"));
+    EXPECT_EQ(brs->Champ(s("PAYS")), s("FR"));
+
+    // A description typed in another case is stored as its value.
+    brs->setCol(colGrd("PAYS"));
+    grid->columns()[colGrd("PAYS")]->setText(s("canada"));
+    QString v;
+    int16_t annuler = 0;
+    EXPECT_TRUE(brs->ValiderCell(colGrd("PAYS"), v, annuler));
+    EXPECT_EQ(v, s("CA"));
+    EXPECT_EQ(brs->GetChamp(0, s("PAYS")), s("CA"));
+}
+
+TEST_F(Grille25, CaptionsWidthsAndVisibilityOfColumns)
+{
+    construire();
+    brs->EnteteCol(s("NOM"), s("Nom du client  "), 2000.0f);
+    const rt::Column* nom = grid->columns()[colGrd("NOM")];
+    EXPECT_EQ(nom->caption, s("Nom") + QChar(160) + s("du") + QChar(160) + s("client"));
+    EXPECT_EQ(brs->LargeurCol(s("NOM")), 2000.0f);
+    EXPECT_EQ(brs->DescEnteteCol(s("NOM")), s("Nom du client  "));
+    brs->setLargeurCol(s("NOM"), 1500.0f);
+    EXPECT_EQ(brs->LargeurCol(s("NOM")), 1500.0f);
+    EXPECT_EQ(brs->Modele().Colonne(s("NOM"))->LargeurCol, 2000.0f);   // the attribute stays
+    EXPECT_TRUE(brs->VisibleCol(s("LE")));
+    brs->setVisibleCol(s("LE"), false);
+    EXPECT_FALSE(brs->VisibleCol(s("LE")));
+    EXPECT_FALSE(brs->Modele().Colonne(s("LE"))->Visible);
+    EXPECT_EQ(brs->Alignement(s("MONTANT")), 1);
+    // The default width: the longer of caption and length, 110 twips a character.
+    EXPECT_EQ(grid->columns()[colGrd("MONTANT")]->width(), 110.0f * 10);
+}
+
+TEST_F(Grille25, AfficheLigneRefreshesARowOnScreenOnly)
+{
+    construire();
+    brs->setRow(3);
+    QString v = s("Changé");
+    brs->Modele().InitChamp(s("NOM"), v, 2);   // the model alone: the grid still shows the old text
+    brs->setRow(2);
+    EXPECT_EQ(brs->ChampAff(s("NOM")), s("Nom 23"));
+    brs->setRow(3);
+    brs->AfficheLigne(2);
+    EXPECT_EQ(brs->Row(), 2);
+    EXPECT_EQ(brs->ChampAff(s("NOM")), s("Changé"));
+    brs->setFirstRow(10);
+    brs->AfficheLigne(2);   // above the first row shown: nothing
+    EXPECT_EQ(brs->FirstRow(), 10);
+}

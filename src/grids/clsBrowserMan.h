@@ -6,8 +6,8 @@
 // LostFocus, and BeforeColUpdate to ValiderCell).
 //
 // Deliberate differences from the old grid:
-// - a second Initialise on the same grid reuses the style sets it finds instead of failing
-//   on them;
+// - a second Initialise starts over (no column, sort order or row is left) and reuses the
+//   style sets it finds on the grid instead of failing on them;
 // - a refused cell shows its old value in its displayed form, not its stored one;
 // - FindRecord answers False when no row holds the values (never True with row -1), and with
 //   equal sort keys gives the position of the very row that holds them;

@@ -231,7 +231,14 @@ void frmManRecherche::xAjouterChamp(const clsColonneBrs& colonne, int16_t ligne)
     LIB_AffecterCtrl(lblRecherche[ligne], colonne.NomEntete);
     xRemplirRestriction(cboRecherche[ligne], colonne.TypeChamp, ligne == 0, top0, ligne);
 
-    txt->onChange = [this, ligne] { changement(ligne); };
+    txt->onChange = [this, ligne, txt] {
+        // "~" separates the items of the saved search: a pasted one goes like a typed one.
+        if (txt->text().contains(u'~')) {
+            txt->setText(txt->text().remove(u'~'));
+            return;   // the change that follows does the chaining
+        }
+        changement(ligne);
+    };
     txt->onKeyPress = [](int16_t& keyAscii) {
         if (keyAscii == u'~')   // it separates the items of the saved search
             keyAscii = 0;

@@ -5,6 +5,8 @@
 // saved in VORAUSR.INI (section CodeProjet, key <owner form>.<grid id>.Recherche) as
 // "fields~value~code~..." or "*" when the key "*" cleared it.
 //
+// A "~" typed or pasted into a value box is dropped (it separates the saved items).
+//
 // ShowForm loads the form, shows it modally (or, in automatic mode, takes the values given
 // without showing anything) and unloads it. The grid's columns and sort orders are read
 // from its model; SauveRecherche, which nothing consulted, is left out.

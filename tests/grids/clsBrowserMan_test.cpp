@@ -499,6 +499,9 @@ TEST_F(Grille25, ASecondInitialiseReusesItsStyleSets)
     const int avant = grid->styleSets().count();
     brs->Initialise(form, *grid);
     EXPECT_EQ(grid->styleSets().count(), avant);
+    EXPECT_EQ(brs->NbCol(), 0);
+    EXPECT_EQ(brs->NbRow(), 0);
+    EXPECT_EQ(brs->Modele().NbTri(), 0);
     EXPECT_TRUE(boites.calls().isEmpty());
     // A caller's duplicate still ends the program.
     EXPECT_THROW(brs->AjouterStyle(s("GRAS"), 0, 0, true, false), rt::ProgramEnded);

@@ -129,6 +129,22 @@ TEST_F(RechercheMan, ADateFirstLineDefaultsToUpToAndNumbersTakeTheDecimalSeparat
     EXPECT_TRUE(vu);
 }
 
+TEST_F(RechercheMan, ATildeTypedOrPastedIsDropped)
+{
+    pendant([](frmManRecherche& f) {
+        f.txtRechercheMan[0]->setText(s("A~B"));   // as a paste gives it
+        EXPECT_EQ(f.txtRechercheMan[0]->text().trimmed(), s("AB"));
+        int16_t tilde = '~';
+        f.txtRechercheMan[0]->onKeyPress(tilde);
+        EXPECT_EQ(tilde, 0);
+        test::cliquer(f.CmdOk);
+    });
+    int16_t touche = 6;
+    EXPECT_TRUE(montrer("NOM,LE", touche));
+    EXPECT_EQ(valeurs.value(0), s("AB"));
+    EXPECT_EQ(sauvee(), s("NOM,LE~AB~1~~1"));
+}
+
 TEST_F(RechercheMan, NoRestrictionOnTheFirstLineEmptiesAndClosesTheLines)
 {
     pendant([](frmManRecherche& f) {

@@ -4,6 +4,7 @@
 #include "datagrid/gridview.h"
 #include "runtime/colors.h"
 #include "runtime/keys.h"
+#include "runtime/twips.h"
 
 #include <QKeyEvent>
 #include <QPointer>
@@ -144,6 +145,21 @@ void DataGrid::setRows(int32_t rows)
 }
 
 // --- the window ------------------------------------------------------------------------------
+
+int16_t DataGrid::whereIs(float x, float y) const
+{
+    return view_->areaAt(pixelsFromTwips(int32_t(x)), pixelsFromTwips(int32_t(y)));
+}
+
+int16_t DataGrid::colContaining(float x, float y) const
+{
+    return view_->colAtPoint(pixelsFromTwips(int32_t(x)), pixelsFromTwips(int32_t(y)));
+}
+
+int32_t DataGrid::rowContaining(float y) const
+{
+    return view_->lineAtPoint(pixelsFromTwips(int32_t(y)));
+}
 
 int32_t DataGrid::visibleRows() const
 {

@@ -60,6 +60,17 @@ enum GridSelectType : int16_t {
 // Tab: between the grid's cells, or on to the form's next control.
 enum GridTabNavigation : int16_t { ssTabNavigationGrid = 0, ssTabNavigationControl = 1 };
 
+// WhereIs: the area of the grid under a point.
+enum GridWhereIs : int16_t {
+    ssWhereIsOutside = 0,         // outside the grid
+    ssWhereIsData = 1,            // a cell of a row
+    ssWhereIsColumnHeader = 2,    // a column's header
+    ssWhereIsRecordSelector = 3,  // a row's record selector
+    ssWhereIsCaption = 4,         // the grid's caption
+    ssWhereIsGroupHeader = 5,     // a group's header
+    ssWhereIsEmpty = 6,           // inside the grid, past the last row or column
+};
+
 class GridView;
 
 class DataGrid : public Control {
@@ -177,6 +188,12 @@ public:
     QVariant getBookmark(int32_t offset) const { return row_ < 0 ? QVariant() : rowBookmark(row_ + offset); }
     // The column shown at display position `position` (columns are never moved).
     int16_t colPosition(int16_t position) const { return position >= 0 && position < cols() ? position : -1; }
+
+    // Hit tests at a point of the grid in twips: its area (GridWhereIs), the column under it
+    // (-1 when none) and the screen line under it (-1 when no row is there).
+    int16_t whereIs(float x, float y) const;
+    int16_t colContaining(float x, float y) const;
+    int32_t rowContaining(float y) const;
 
     // --- methods ------------------------------------------------------------------------
     // Drops every row and reads the first screen from the start; the top row is current.

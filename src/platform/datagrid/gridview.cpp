@@ -195,6 +195,23 @@ int16_t GridView::colAt(int x, int y) const
     return -1;
 }
 
+int16_t GridView::areaAt(int x, int y) const
+{
+    if (x < 0 || y < 0 || x >= width() || y >= height())
+        return ssWhereIsOutside;
+    if (y < kFrame + captionHeight())
+        return ssWhereIsCaption;
+    if (y < kFrame + dataTop()) {
+        const int groupes = grid_.groups().count() > 0 ? fontMetrics().height() + 4 : 0;
+        return y < kFrame + captionHeight() + groupes ? ssWhereIsGroupHeader : ssWhereIsColumnHeader;
+    }
+    if (lineAt(y) < 0)
+        return ssWhereIsEmpty;
+    if (x < kFrame + selectorWidth())
+        return ssWhereIsRecordSelector;
+    return colAt(x, y) >= 0 ? ssWhereIsData : ssWhereIsEmpty;
+}
+
 int16_t GridView::borderAt(int x) const
 {
     for (const Place& place : places())

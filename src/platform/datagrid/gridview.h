@@ -38,6 +38,11 @@ public:
     int dataHeight() const;
     int levels() const;
 
+    // Hit tests for the grid's WhereIs, ColContaining and RowContaining (pixels).
+    int16_t areaAt(int x, int y) const;
+    int lineAtPoint(int y) const { return lineAt(y); }
+    int16_t colAtPoint(int x, int y) const { return colAt(x, y); }
+
     void syncScrollBars();
     // Places (or removes) the editor over the current cell.
     void syncEditor();

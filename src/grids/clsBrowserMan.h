@@ -12,8 +12,8 @@
 // - FindRecord answers False when no row holds the values (never True with row -1), and with
 //   equal sort keys gives the position of the very row that holds them;
 // - a FONCTION number outside the access table's bounds restricts nothing.
-// Left out: the layout kept in the settings file (SauveColonne reads and saves nothing yet),
-// and the print members.
+// The layout (sort order, splitter and widths) is kept in the settings file through
+// affichageMan.h when SauveColonne is set. Left out: the print members.
 #pragma once
 
 #include "grids/modeleBrowserMan.h"
@@ -31,6 +31,8 @@ class RowBuffer;
 } // namespace rt
 
 namespace vora {
+
+struct AffichageMan;
 
 class clsBrowserMan {
 public:
@@ -188,6 +190,8 @@ public:
 
 private:
     void xConstruireGrille();
+    // The layout state that the settings-file routines take.
+    AffichageMan xAffichage() const;
     void xRelierGrille();
     void xListeDeroulante(int16_t c, const clsColonneBrs& colonne);
     void xAfficherRangee(int32_t position);

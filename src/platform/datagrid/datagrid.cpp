@@ -228,10 +228,15 @@ void DataGrid::clearWindow()
 }
 
 
+int32_t DataGrid::capacity() const
+{
+    return visibleRows() + 1;
+}
+
 void DataGrid::reBind()
 {
     clearWindow();
-    window_ = read(QVariant(), false, visibleRows());
+    window_ = read(QVariant(), false, capacity());
     for (int32_t i = 0; i < window_.size(); ++i)
         load(i);
     row_ = window_.isEmpty() ? -1 : 0;
@@ -245,7 +250,7 @@ void DataGrid::fillFrom(const QVariant& bookmark)
         return;
     const QList<Line> before = read(bookmark, true, 1);
     clearWindow();
-    window_ = read(before.isEmpty() ? QVariant() : before.first().bookmark, false, visibleRows());
+    window_ = read(before.isEmpty() ? QVariant() : before.first().bookmark, false, capacity());
     for (int32_t i = 0; i < window_.size(); ++i)
         load(i);
 }
@@ -264,10 +269,10 @@ void DataGrid::refresh()
 void DataGrid::fitWindow()
 {
     if (!window_.isEmpty()) {
-        const int32_t want = visibleRows();
+        const int32_t want = capacity();
         if (window_.size() > want) {
             window_.resize(want);
-            row_ = std::min(row_, want - 1);
+            row_ = std::min(row_, visibleRows() - 1);
         } else if (window_.size() < want) {
             const int32_t first = int32_t(window_.size());
             window_.append(read(window_.last().bookmark, false, want - first));
@@ -282,7 +287,7 @@ int32_t DataGrid::scrollRows(int32_t rows)
 {
     if (rows == 0 || window_.isEmpty())
         return 0;
-    const int32_t want = visibleRows();
+    const int32_t want = capacity();
     if (rows > 0) {
         QList<Line> more = read(window_.last().bookmark, false, rows);
         const int32_t got = int32_t(more.size());
@@ -300,7 +305,8 @@ int32_t DataGrid::scrollRows(int32_t rows)
     window_ = more + window_;
     if (window_.size() > want)
         window_.resize(want);
-    for (int32_t i = 0; i < got && i < window_.size(); ++i)
+    // The rows come in as read: the nearest first.
+    for (int32_t i = std::min<int32_t>(got, int32_t(window_.size())) - 1; i >= 0; --i)
         load(i);
     return got;
 }
@@ -331,7 +337,7 @@ void DataGrid::scroll(int16_t cols, int32_t rows)
 
 bool DataGrid::setRow(int32_t row)
 {
-    if (row < 0 || row >= window_.size())
+    if (row < 0 || row >= window_.size() || row >= visibleRows())
         return false;
     moveTo(row, col_, false);
     return true;
@@ -407,7 +413,7 @@ void DataGrid::moveLast()
     clearWindow();
     window_ = read(QVariant(), true, visibleRows());
     std::reverse(window_.begin(), window_.end());
-    for (int32_t i = 0; i < window_.size(); ++i)
+    for (int32_t i = int32_t(window_.size()) - 1; i >= 0; --i)
         load(i);
     row_ = int32_t(window_.size()) - 1;
     selectCurrent();
@@ -418,12 +424,19 @@ void DataGrid::moveLast()
 
 void DataGrid::moveNext()
 {
-    if (row_ >= 0 && row_ + 1 < window_.size())
+    if (row_ < 0)
+        return;
+    if (row_ + 1 < window_.size())
         moveTo(row_ + 1, col_, false);
+    else if (editing() && !commitEdit())
+        return;
     else if (scrollRows(1) > 0) {
-        row_ = int32_t(window_.size()) - 1;
+        const QVariant last = bookmark();
+        row_ = std::min<int32_t>(int32_t(window_.size()), visibleRows()) - 1;
         selectCurrent();
         repaint();
+        if (onRowColChange)
+            onRowColChange(last, col_);
     }
 }
 
@@ -431,10 +444,15 @@ void DataGrid::movePrevious()
 {
     if (row_ > 0)
         moveTo(row_ - 1, col_, false);
+    else if (editing() && !commitEdit())
+        return;
     else if (scrollRows(-1) > 0) {
+        const QVariant last = bookmark();
         row_ = 0;
         selectCurrent();
         repaint();
+        if (onRowColChange)
+            onRowColChange(last, col_);
     }
 }
 
@@ -452,6 +470,15 @@ void DataGrid::moveTo(int32_t row, int16_t col, bool byUser)
     Q_UNUSED(byUser);
     if (row >= window_.size())
         row = int32_t(window_.size()) - 1;
+    // The line below the last whole one comes into view first.
+    if (row >= visibleRows() && (!editing() || commitEdit())) {
+        const QVariant target = rowBookmark(row);
+        scrollRows(row - visibleRows() + 1);
+        row = visibleRows() - 1;
+        for (int32_t i = 0; i < window_.size(); ++i)
+            if (window_[i].bookmark == target)
+                row = i;
+    }
     if (col >= cols())
         col = int16_t(cols() - 1);
     if (col < 0)

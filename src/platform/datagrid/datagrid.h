@@ -7,7 +7,8 @@
 // a move costs the same over ten rows or a million.
 //
 // Moves: ReBind reads the first screen from the start; Scroll(cols, rows) reads only the rows
-// that come into view (the rows already on screen are not loaded again); Refresh loads the
+// that come into view (the rows already on screen are not loaded again; rows read backward
+// are loaded nearest first); Refresh loads the
 // rows on screen again; Bookmark and FirstRow let, and the thumb of the vertical scroll bar
 // (shown when the owner gives Rows), start the screen at a bookmark. Row is the current row's
 // place on screen (0 for the top line); Bookmark its bookmark; GetBookmark(n) the bookmark n
@@ -162,9 +163,10 @@ public:
     void setRows(int32_t rows);
 
     // --- the rows on screen -------------------------------------------------------------
-    // How many rows the grid's height holds (at least 1).
+    // How many whole rows the grid's height holds (at least 1). The grid also holds the row
+    // after them, partly shown, so that the next row is known before it comes into view.
     int32_t visibleRows() const;
-    // How many rows it holds now (fewer at the end, or before ReBind).
+    // How many rows it holds now (VisibleRows + 1; fewer at the end, or before ReBind).
     int32_t loadedRows() const { return int32_t(window_.size()); }
     int16_t visibleCols() const;
     // Place of the current row on screen; -1 when none. Let moves within the screen only.
@@ -181,6 +183,8 @@ public:
     int16_t leftCol() const { return leftCol_; }
     bool setLeftCol(int16_t col);
     QVariant rowBookmark(int32_t line) const;
+    // The value a screen line holds in a column (Null outside), whatever the current row.
+    QVariant lineValue(int32_t line, int16_t col) const { return cell(line, col); }
     QVariant getBookmark(int32_t offset) const { return row_ < 0 ? QVariant() : rowBookmark(row_ + offset); }
     // The column shown at display position `position` (columns are never moved).
     int16_t colPosition(int16_t position) const { return position >= 0 && position < cols() ? position : -1; }
@@ -241,6 +245,7 @@ private:
     // Bookmarks the owner supplies after (before) `start`, in reading order.
     QList<Line> read(const QVariant& start, bool prior, int32_t count);
     void load(int32_t line);
+    int32_t capacity() const;
     void fillFrom(const QVariant& bookmark);
     void clearWindow();
     void fitWindow();

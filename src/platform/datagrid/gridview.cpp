@@ -409,8 +409,11 @@ void GridView::paintEvent(QPaintEvent*)
         }
         p.setFont(font());
     }
+    p.save();
+    p.setClipRect(QRect(0, kFrame + dataTop(), width(), std::max(0, dataHeight())));
     for (int line = 0; line < grid_.loadedRows(); ++line)
         paintRow(p, line);
+    p.restore();
     // Splitter.
     if (grid_.splitterVisible() && grid_.splitterPos() > 0) {
         int x = -1;

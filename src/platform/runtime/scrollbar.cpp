@@ -44,18 +44,26 @@ void ScrollBar::moved(int position)
     raiseChange();
 }
 
+// A new bound moves Value into the range, and that move is a change like any other.
+void ScrollBar::setBound(int16_t& bound, int16_t value)
+{
+    bound = value;
+    const int16_t held = std::clamp(value_, low(), high());
+    const bool moved = held != value_;
+    value_ = held;
+    applyRange();
+    if (moved)
+        raiseChange();
+}
+
 void ScrollBar::setMin(int16_t min)
 {
-    min_ = min;
-    value_ = std::clamp(value_, low(), high());
-    applyRange();
+    setBound(min_, min);
 }
 
 void ScrollBar::setMax(int16_t max)
 {
-    max_ = max;
-    value_ = std::clamp(value_, low(), high());
-    applyRange();
+    setBound(max_, max);
 }
 
 bool ScrollBar::setValue(int16_t value)
@@ -70,18 +78,22 @@ bool ScrollBar::setValue(int16_t value)
     return true;
 }
 
-void ScrollBar::setSmallChange(int16_t change)
+bool ScrollBar::setSmallChange(int16_t change)
 {
-    if (change > 0)
-        small_ = change;
+    if (change < 1)
+        return false;
+    small_ = change;
     applyRange();
+    return true;
 }
 
-void ScrollBar::setLargeChange(int16_t change)
+bool ScrollBar::setLargeChange(int16_t change)
 {
-    if (change > 0)
-        large_ = change;
+    if (change < 1)
+        return false;
+    large_ = change;
     applyRange();
+    return true;
 }
 
 void ScrollBar::copyFrom(const Control& other)

@@ -23,8 +23,9 @@ public:
     void setMax(int16_t max);
     // A value outside Min to Max is refused (VB's invalid property value): false.
     bool setValue(int16_t value);
-    void setSmallChange(int16_t change);
-    void setLargeChange(int16_t change);
+    // Steps below 1 are refused (VB's invalid property value): false.
+    bool setSmallChange(int16_t change);
+    bool setLargeChange(int16_t change);
 
     Handler onScroll;
 
@@ -35,6 +36,7 @@ protected:
 private:
     QScrollBar* bar() const;
     void applyRange();
+    void setBound(int16_t& bound, int16_t value);
     void moved(int position);
     int16_t low() const { return min_ <= max_ ? min_ : max_; }
     int16_t high() const { return min_ <= max_ ? max_ : min_; }

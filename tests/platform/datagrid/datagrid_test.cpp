@@ -91,15 +91,17 @@ TEST_F(DataGridTest, ReBindReadsOneScreenFromTheStartAndLoadsEachRowOnce)
     const int n = grid->visibleRows();
     ASSERT_GT(n, 3);
     grid->reBind();
-    EXPECT_EQ(lines(), range(0, n));
-    EXPECT_EQ(owner.loaded, range(0, n));
+    // The row after the last whole one is read too.
+    EXPECT_EQ(lines(), range(0, n + 1));
+    EXPECT_EQ(owner.loaded, range(0, n + 1));
     EXPECT_EQ(grid->row(), 0);
     EXPECT_EQ(grid->columns()[0]->value().toString(), "R0");
     grid->setRow(2);
     EXPECT_EQ(grid->columns()[1]->value().toInt(), 20);
     EXPECT_EQ(grid->bookmark().toInt(), 2);
     EXPECT_EQ(grid->getBookmark(1).toInt(), 3);
-    EXPECT_TRUE(grid->getBookmark(n).isNull());
+    EXPECT_EQ(grid->getBookmark(n - 2).toInt(), n);
+    EXPECT_TRUE(grid->getBookmark(n - 1).isNull());
 }
 
 TEST_F(DataGridTest, ScrollLoadsOnlyTheRowsComingIntoView)
@@ -108,12 +110,16 @@ TEST_F(DataGridTest, ScrollLoadsOnlyTheRowsComingIntoView)
     grid->reBind();
     owner.loaded.clear();
     grid->scroll(0, n);
-    EXPECT_EQ(lines(), range(n, n));
-    EXPECT_EQ(owner.loaded, range(n, n));
+    EXPECT_EQ(lines(), range(n, n + 1));
+    EXPECT_EQ(owner.loaded, range(n + 1, n));
     owner.loaded.clear();
     grid->scroll(0, -1);
-    EXPECT_EQ(lines(), range(n - 1, n));
+    EXPECT_EQ(lines(), range(n - 1, n + 1));
     EXPECT_EQ(owner.loaded, QList<int>{n - 1});
+    // Backward, the nearest row comes in first.
+    owner.loaded.clear();
+    grid->scroll(0, -3);
+    EXPECT_EQ(owner.loaded, (QList<int>{n - 2, n - 3, n - 4}));
     // Past the end only what exists comes in.
     grid->setFirstRow(95);
     owner.loaded.clear();
@@ -129,7 +135,7 @@ TEST_F(DataGridTest, RefreshLoadsTheScreenAgainWithoutMoving)
     grid->setRow(1);
     owner.loaded.clear();
     grid->refresh();
-    EXPECT_EQ(owner.loaded, range(5, grid->visibleRows()));
+    EXPECT_EQ(owner.loaded, range(5, grid->visibleRows() + 1));
     EXPECT_EQ(grid->row(), 1);
 }
 
@@ -154,11 +160,12 @@ TEST_F(DataGridTest, NavigationKeysReadOnlyWhatTheyMove)
     grid->setRow(n - 1);
     owner.loaded.clear();
     press(Qt::Key_Down);
-    EXPECT_EQ(owner.loaded, QList<int>{n});
+    EXPECT_EQ(owner.loaded, QList<int>{n + 1});
     EXPECT_EQ(grid->bookmark().toInt(), n);
+    EXPECT_EQ(grid->row(), n - 1);
     owner.loaded.clear();
     press(Qt::Key_PageDown);
-    EXPECT_EQ(owner.loaded, range(n + 1, n));
+    EXPECT_EQ(owner.loaded, range(n + 2, n));
     press(Qt::Key_End, Qt::ControlModifier);
     EXPECT_EQ(lines(), range(100 - n, n));
     EXPECT_EQ(grid->bookmark().toInt(), 99);
@@ -343,9 +350,10 @@ TEST_F(DataGridTest, MoreRowHeightMeansFewerRowsOnScreen)
     const int before = grid->visibleRows();
     grid->setRowHeight(450);
     EXPECT_LT(grid->visibleRows(), before);
-    EXPECT_EQ(grid->loadedRows(), grid->visibleRows());
+    EXPECT_EQ(grid->loadedRows(), grid->visibleRows() + 1);
     grid->setRowHeight(225);
-    EXPECT_EQ(grid->loadedRows(), before);
+    EXPECT_EQ(grid->loadedRows(), before + 1);
+    EXPECT_EQ(grid->lineValue(before, 0).toString(), QStringLiteral("R%1").arg(before));
 }
 
 TEST(RowBuffer, RowCountIsOnlyLoweredAndOutOfRangeIsIgnored)

@@ -57,6 +57,15 @@ INSTANTIATE_TEST_SUITE_P(
         RewriteCase{"SET LOCK_TIMEOUT -1", Kind::Sql, "SET lock_timeout = 0"},
         RewriteCase{"SET IMPLICIT_TRANSACTIONS OFF", Kind::Nothing, ""},
         RewriteCase{"SET CURSOR_CLOSE_ON_COMMIT OFF", Kind::Nothing, ""},
+        // The embedded engine's security as login roles.
+        RewriteCase{"SET SECURITY = NULL", Kind::Sql, "DROP VIEW IF EXISTS x$user"},
+        RewriteCase{"SET SECURITY = secret", Kind::Sql,
+                    "CREATE OR REPLACE VIEW x$user AS SELECT rolname::varchar(30) AS \"xu$name\" FROM pg_roles WHERE rolcanlogin"},
+        RewriteCase{"GRANT LOGIN TO voralect : VORA2 IN GROUP Lecture", Kind::Sql,
+                    "CREATE ROLE \"VORALECT\" LOGIN PASSWORD 'VORA2' IN ROLE \"LECTURE\""},
+        RewriteCase{"REVOKE LOGIN FROM voralect", Kind::Sql, "DROP ROLE \"VORALECT\""},
+        // Anything but a plain name is no login statement: it reaches the server as it is.
+        RewriteCase{"GRANT LOGIN TO a; DROP TABLE T : x", Kind::Sql, "GRANT LOGIN TO a; DROP TABLE T : x"},
         RewriteCase{"SELECT * FROM T WHERE A = ? AND B = '?' AND C = ?", Kind::Sql,
                     "SELECT * FROM T WHERE A = $1 AND B = '?' AND C = $2"},
         RewriteCase{"SELECT * FROM T WHERE N = 'it''s ?' AND M = ?", Kind::Sql,

@@ -3,8 +3,6 @@
 // in clsBrowserMan_edition.cpp).
 #include "grids/clsBrowserMan.h"
 
-#include "grids/affichageMan.h"
-
 #include "core/contexte.h"
 #include "core/controles.h"
 #include "core/conversions.h"
@@ -318,23 +316,15 @@ void clsBrowserMan::Affiche()
             grille_->setSplitterPos(0);
         affichageEnCours_ = true;
         AnnulerRecherche();
-        // The layout: the saved sort order on the first display, else the current one saved.
         if (modele_->PremierAffichage) {
-            if (sauveColonne_) {
-                AffichageMan affichage = xAffichage();
-                const int16_t tri = xLireAffichage(affichage, *modele_, *grille_, true);
-                if (tri != modele_->NoTri())
-                    modele_->ChoisirTri(tri, false);
-            }
+            if (sauveColonne_)
+                xLireAffichage(true);
         } else if (!changementTri_) {
-            xSauverAffichage(xAffichage(), *modele_, *grille_, modele_->NoTri(), SplitterPos());
+            xSauverAffichage(modele_->NoTri());
         }
         xConstruireGrille();
-        if (sauveColonne_) {
-            AffichageMan affichage = xAffichage();
-            xLireAffichage(affichage, *modele_, *grille_, false);
-            positionSplitter_ = affichage.PositionSplitter;
-        }
+        if (sauveColonne_)
+            xLireAffichage(false);
         if (positionSplitter_ >= 0)
             setSplitterPos(positionSplitter_);
         grille_->setCaption(QString());
@@ -423,8 +413,8 @@ void clsBrowserMan::ChangeVue(rt::DataGrid& nomGrid)
 {
     if (grille_ == nullptr || nomForm_ == nullptr)
         return;
-    if (nomGrid.index() != grille_->index())
-        xSauverAffichage(xAffichage(), *modele_, *grille_, modele_->NoTri(), SplitterPos());
+    if (grille_->index() != nomGrid.index())
+        xSauverAffichage(modele_->NoTri());
     const QString ancienTop = LIB_LireTag(nomGrid.tag(), QStringLiteral("CTRLOLDTOP"));
     if (!ancienTop.isEmpty())
         nomGrid.setTop(static_cast<int32_t>(LIB_CSng(ancienTop)));
@@ -512,21 +502,10 @@ void clsBrowserMan::CellStyle(const QString& leStyle, std::optional<int32_t> tRo
     }
 }
 
-AffichageMan clsBrowserMan::xAffichage() const
-{
-    AffichageMan affichage;
-    affichage.SauveColonne = sauveColonne_;
-    affichage.FichierIni = fichierIni_;
-    affichage.CleIni = cleIni_;
-    affichage.AvecSplitter = avecSplitter_;
-    affichage.PositionSplitter = positionSplitter_;
-    return affichage;
-}
-
 void clsBrowserMan::Terminer()
 {
-    if (grille_ != nullptr && !modele_->PremierAffichage)
-        xSauverAffichage(xAffichage(), *modele_, *grille_, modele_->NoTri(), SplitterPos());
+    if (!modele_->PremierAffichage)
+        xSauverAffichage(modele_->NoTri());
     modele_ = std::make_unique<ModeleBrowserMan>();
     initialisee_ = false;
 }
@@ -608,9 +587,7 @@ void clsBrowserMan::setNoTri(int16_t numero)
         return;
     LIB_Souris(11);
     AnnulerRecherche();
-    // The layout records the new sort order (the widths are those on screen).
-    if (grille_ != nullptr && numero >= 0 && numero < modele_->NbTri())
-        xSauverAffichage(xAffichage(), *modele_, *grille_, numero, SplitterPos());
+    xSauverAffichage(numero);
     // The display rebuilds the keys, except on the first display of sort order 0.
     if (modele_->ChoisirTri(numero, modele_->PremierAffichage && numero == 0)) {
         changementTri_ = true;
@@ -669,10 +646,10 @@ void clsBrowserMan::EffaceSelection()
 
 void clsBrowserMan::ViderBrowser()
 {
-    if (!modele_->PremierAffichage && grille_ != nullptr)
-        xSauverAffichage(xAffichage(), *modele_, *grille_, modele_->NoTri(), SplitterPos());
-    if (!modele_->PremierAffichage)
+    if (!modele_->PremierAffichage) {
         AnnulerRecherche();
+        xSauverAffichage(modele_->NoTri());
+    }
     modele_->ViderBrowser();
     if (grille_ != nullptr) {
         grille_->setRows(0);

@@ -288,6 +288,10 @@ void ModeleMessages::UnloadForm()
     vues_.clear();
     vueCourante_ = 0;
     journal_.Fermer();
+    // The form's default instance is released: its next use writes a new log header. A
+    // caller's own instance keeps its state until the caller releases it.
+    if (modeInstance_ == 0)
+        enteteLogEcrite_ = false;
 }
 
 } // namespace vora

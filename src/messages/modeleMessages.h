@@ -81,7 +81,8 @@ public:
                     const QString& sListeOrdreChamp = QString());
     void InitChamp(const QString& sNomChamp, const QString& sValeur);
     void AjouterLigne();
-    // Releases the views and closes and deletes the log file.
+    // Releases the views and closes and deletes the log file; with ModeInstance 0 the next
+    // LoadForm starts as a new instance (a new log header).
     void UnloadForm();
 
     Vue& vue() { return vues_.at(static_cast<size_t>(vueCourante_)); }

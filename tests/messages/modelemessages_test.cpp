@@ -257,6 +257,50 @@ TEST_F(ListesMessages, TheLogNeverTakesAnotherFile)
     EXPECT_EQ(QFileInfo(nomLog(42)).size(), 0);
 }
 
+TEST_F(ListesMessages, TheLogHeaderOncePerInstance)
+{
+    // Mode 0: unloading releases the instance, the next list writes its header again; a
+    // caller's own instance (mode 1) keeps it written, as a LoadForm again does.
+    struct Cas {
+        int16_t mode;
+        bool decharger;
+        QByteArray attendu;
+    };
+    const Cas cas[] = {
+        {0, true, "no.subst~\r\n0~\r\n"},
+        {1, true, "0~\r\n"},
+        {0, false, "0~\r\n"},
+    };
+    for (const Cas& c : cas) {
+        ModeleMessages mm;
+        for (int fois = 0; fois < 2; ++fois) {
+            if (fois == 1 && c.decharger)
+                mm.UnloadForm();
+            ASSERT_TRUE(mm.LoadForm(0, QString(kNul), QString(), c.mode));
+            mm.AjouterTri();
+            mm.AjouterLigne();
+        }
+        QFile f(mm.Journal().Chemin());
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        EXPECT_EQ(f.readAll(), c.attendu) << c.mode << c.decharger;
+        mm.UnloadForm();
+    }
+}
+
+TEST_F(ListesMessages, DeveloperToldOfTheMissingCompanyName)
+{
+    ctx().PrefixeProduit = QStringLiteral("QWA");
+    ctx().ModeDeveloppement = true;
+    ctx().NomOrganisme = QStringLiteral("Organisme");
+    ASSERT_TRUE(m.LoadForm());
+    EXPECT_EQ(boites.calls().size(), 1);
+    EXPECT_EQ(m.DescOrganismeImpression(), "Organisme");
+    boites.clear();
+    ASSERT_TRUE(m.LoadForm(80, QString(kNul), QStringLiteral("Cie")));
+    EXPECT_TRUE(boites.calls().isEmpty());
+    EXPECT_EQ(m.vue().Browser->DescOrganisme, "Cie");
+}
+
 TEST_F(ListesMessages, ViewOutOfRangeEndsTheProgram)
 {
     ASSERT_TRUE(m.LoadForm());

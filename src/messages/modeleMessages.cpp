@@ -2,6 +2,8 @@
 
 #include "core/catalogue.h"
 #include "core/contexte.h"
+#include "core/controles.h"
+#include "core/initform.h"
 #include "core/fin.h"
 #include "core/message.h"
 #include "core/textes.h"
@@ -10,6 +12,8 @@
 #include "database/requetes.h"
 #include "database/valeurs.h"
 #include "grids/clsColonneBrs.h"
+#include "datagrid/datagrid.h"
+#include "runtime/form.h"
 #include "runtime/msgbox.h"
 
 namespace vora {
@@ -50,13 +54,15 @@ QString xFormaterDescription(const QString& entree)
 bool ModeleMessages::LoadForm(int16_t iLargeurChampMessage, const QString& sTitresVues,
                               const std::optional<QString>& descOrganismeImpression, int16_t pModeInstance)
 {
+    if (form_ != nullptr)
+        LIB_InitForm(*form_, true, {}, 0);
     const ContexteLibrairie& c = ctx();
     if (c.PrefixeProduit == QStringLiteral("QWA") && c.ModeDeveloppement && !descOrganismeImpression)
         rt::MsgBox(QStringLiteral("frmMessages.LoadForm aurait dû recevoir le nom de l'organisme du module de finance "
                                   "(DescOrganismeImpression)."),
                    rt::vbOKOnly);
     descOrganisme_ = descOrganismeImpression.value_or(c.NomOrganisme);
-    vues_.clear();
+    xLibererVues();
     vueCourante_ = 0;
     for (const QString& titre : decouperNul(sTitresVues))
         AjouterVue(titre, iLargeurChampMessage);
@@ -81,8 +87,18 @@ void ModeleMessages::AjouterVue(const QString& pTitresVues, int16_t pLargeurCham
     Vue v;
     v.Titre = pTitresVues;
     v.Browser = std::make_unique<clsBrowserMan>();
-    v.Browser->DescImpression = Caption;
-    v.Browser->DescOrganisme = descOrganisme_;
+    const auto no = static_cast<int16_t>(vues_.size());
+    if (form_ != nullptr && grille0_ != nullptr) {
+        v.Grille = no == 0 ? grille0_ : form_->load(*grille0_, no);
+        LIB_CtrlVisible(v.Grille, no == 0);
+    }
+    if (v.Grille != nullptr) {
+        v.Browser->Initialise(*form_, *v.Grille, false, false, false, false, false, false, false, false, std::nullopt,
+                              QString(), true, Caption, descOrganisme_, true, false, false, false, QString(), 0);
+    } else {
+        v.Browser->DescImpression = Caption;
+        v.Browser->DescOrganisme = descOrganisme_;
+    }
     v.Colonnes.reserve(11);
     vues_.push_back(std::move(v));
     vueCourante_ = static_cast<int16_t>(vues_.size() - 1);
@@ -283,10 +299,22 @@ void ModeleMessages::xEcrireLog(const QString& valeurs)
     journal_.Ecrire(items);
 }
 
+void ModeleMessages::xLibererVues()
+{
+    std::vector<rt::DataGrid*> chargees;
+    for (const Vue& v : vues_) {
+        if (v.Grille != nullptr && v.Grille != grille0_)
+            chargees.push_back(v.Grille);
+    }
+    vues_.clear();   // the grid objects go before their grids
+    for (rt::DataGrid* g : chargees)
+        form_->unloadControl(g);
+    vueCourante_ = 0;
+}
+
 void ModeleMessages::UnloadForm()
 {
-    vues_.clear();
-    vueCourante_ = 0;
+    xLibererVues();
     journal_.Fermer();
     // The form's default instance is released: its next use writes a new log header. A
     // caller's own instance keeps its state until the caller releases it.

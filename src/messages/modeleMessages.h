@@ -1,5 +1,6 @@
-// The message list's lists without the screen: its views, each a hand-filled grid object
-// with the view's own columns, sorts and substitution groups, and the log file. The caller
+// The message list's lists: its views, each a hand-filled grid object (on its member of the
+// form's grid array, when a screen is given) with the view's own columns, sorts and
+// substitution groups, and the log file. The caller
 // declares the columns of a view, its sorts (the first fixes the grid's columns), then for
 // each line sets the fields (InitChamp) and adds it (AjouterLigne). Members other than
 // LoadForm, NbVues, AjouterVue and UnloadForm work on the current view.
@@ -18,6 +19,11 @@
 #include <memory>
 #include <optional>
 #include <vector>
+
+namespace rt {
+class DataGrid;
+class Form;
+} // namespace rt
 
 namespace vora {
 
@@ -51,6 +57,7 @@ public:
     };
     struct Vue {
         QString Titre;
+        rt::DataGrid* Grille = nullptr;
         std::unique_ptr<clsBrowserMan> Browser;
         std::vector<Colonne> Colonnes;
         QString ListeChamps;        // column names, each followed by NUL
@@ -59,6 +66,15 @@ public:
         std::vector<TriVue> Tris;
         int16_t GroupeAffiche = -1;
     };
+
+    // The form and its grid grdMessage(0) that the views show in: LoadForm prepares the form,
+    // each further view loads its member of the grid's array. Without them the lists are
+    // built without a screen.
+    void setEcran(rt::Form* form, rt::DataGrid* grille0)
+    {
+        form_ = form;
+        grille0_ = grille0;
+    }
 
     // Views from the titles (each followed by NUL; default one view without a title), each
     // with a MESSAGE column of that width unless it is 0 or less; opens the log file and
@@ -99,7 +115,10 @@ private:
     void xDonnerColonnesAuBrowser();
     QString xOrdreAffichage(const QString& sListeOrdreChamp) const;
     void xEcrireLog(const QString& valeurs);
+    void xLibererVues();
 
+    rt::Form* form_ = nullptr;
+    rt::DataGrid* grille0_ = nullptr;
     std::vector<Vue> vues_;
     int16_t vueCourante_ = 0;
     QString descOrganisme_;

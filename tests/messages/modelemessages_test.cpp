@@ -2,7 +2,9 @@
 #include "core/fin.h"
 #include "grids/clsTri.h"
 #include "messages/modeleMessages.h"
+#include "datagrid/datagrid.h"
 #include "runtime/clock.h"
+#include "runtime/form.h"
 #include "support/core/environnement.h"
 
 #include <QDir>
@@ -299,6 +301,24 @@ TEST_F(ListesMessages, DeveloperToldOfTheMissingCompanyName)
     ASSERT_TRUE(m.LoadForm(80, QString(kNul), QStringLiteral("Cie")));
     EXPECT_TRUE(boites.calls().isEmpty());
     EXPECT_EQ(m.vue().Browser->DescOrganisme, "Cie");
+}
+
+TEST_F(ListesMessages, EachViewDrivesItsMemberOfTheGridArray)
+{
+    rt::Form form(QStringLiteral("frmMessages"));
+    rt::DataGrid* grille0 = form.add<rt::DataGrid>(QStringLiteral("grdMessage"), 0);
+    m.setEcran(&form, grille0);
+    for (int fois = 0; fois < 2; ++fois) {   // a second list loads the same members again
+        ASSERT_TRUE(m.LoadForm(80, QStringLiteral("Un") + kNul + QStringLiteral("Deux")));
+        ASSERT_EQ(form.controlArray(QStringLiteral("grdMessage")).size(), 2);
+        EXPECT_EQ(m.vue(0).Grille, grille0);
+        EXPECT_TRUE(m.vue(0).Grille->visible());
+        EXPECT_FALSE(m.vue(1).Grille->visible());
+        EXPECT_TRUE(m.vue(1).Browser->Initialisee());
+        EXPECT_EQ(m.vue(1).Browser->CleIni(), "frmMessages.grdMessage(1)");
+        m.UnloadForm();
+        EXPECT_EQ(form.controlArray(QStringLiteral("grdMessage")).size(), 1);
+    }
 }
 
 TEST_F(ListesMessages, ViewOutOfRangeEndsTheProgram)

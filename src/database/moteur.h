@@ -11,6 +11,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <QVariant>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -19,6 +20,10 @@ namespace vora {
 
 // Status of a record that no record buffer holds.
 constexpr int16_t kStatutEnregistrementTropLong = 22;
+// The read that leaves the current record, releasing its lock (SQL_UNLOCK of lecture.h).
+constexpr int16_t kOperationDeverrouiller = 7;
+// Error number of a field the engine's current record does not have.
+constexpr int32_t kErreurChampInexistant = 3265;
 
 // One column of a compiled request as the engine describes it.
 struct ColonneMoteur {
@@ -98,6 +103,22 @@ public:
     // Writes the request's changed current record into `table`; the normalised status. A
     // change that failed is dropped, so that no later move writes it.
     virtual int16_t mettreAJour(int16_t noRequete, const QString& table) = 0;
+
+    // --- field values (by number; the layer finds the field and keeps the field rules)
+    // No record is there to read or set a field of: where the record is the request's
+    // Tampon, none was read yet.
+    virtual bool sansEnregistrement(int16_t noRequete) const = 0;
+    // Field `noChamp` of the request's current record in the library's text form (valeurs.h),
+    // its display form with `affichage`. 0, or the engine's error number
+    // (kErreurChampInexistant for a field its record lacks); `texte` is then a Null's.
+    virtual int32_t lireValeur(int16_t noRequete, int16_t noChamp, bool affichage, QString& texte) = 0;
+    // Sets field `noChamp` of the request's current record from a value in the library's
+    // form. 0, or the engine's error number (the run time's for a value it cannot convert).
+    virtual int32_t ecrireValeur(int16_t noRequete, int16_t noChamp, const QVariant& valeur) = 0;
+    // The text of one of the engine's error numbers.
+    virtual QString descriptionErreur(int32_t numero) const = 0;
+    // The date stored for no date, as "yyyymmdd".
+    virtual QString dateVide() const = 0;
 
     // --- catalogue
     // A table's row by name: its identifier and its file.

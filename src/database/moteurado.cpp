@@ -8,12 +8,16 @@
 #include "database/apiado.h"
 #include "database/statuts.h"
 #include "database/typeschamp.h"
+#include "database/valeursado.h"
 #include "winapi/vberror.h"
 
 #include <QDate>
 #include <limits>
 
 namespace vora {
+
+static_assert(kErreurChampInexistant == ado::err::ItemNotFound);
+
 namespace {
 
 constexpr int32_t kDelaiCommandesSecondes = 300;
@@ -295,6 +299,45 @@ int16_t MoteurADO::inserer(int16_t noRequete, const QString&)
 int16_t MoteurADO::mettreAJour(int16_t noRequete, const QString&)
 {
     return ecrire(noRequete);
+}
+
+int32_t MoteurADO::lireValeur(int16_t noRequete, int16_t noChamp, bool affichage, QString& texte)
+{
+    const ado::Recordset* rs = xLIB_ObjetsAdo(noRequete).RecordsetAdo.get();
+    ErreurLaissee erreur;
+    QVariant valeur;
+    if (!rs) {
+        erreur.noter(kErreurObjetAbsent);
+    } else if (rs->fields().Count() == 0) {
+        texte.clear();
+        return 0;
+    } else if (const ado::Field* f = rs->fields().Item(noChamp)) {
+        erreur.noter(f->getValue(valeur));
+    } else {
+        erreur.noter(ado::err::ItemNotFound);
+    }
+    const DescripteurChamp& c = xLIB_DescChamp(noRequete, noChamp);
+    texte = xLIB_TexteValeurAdo(c, valeur, affichage);
+    if (c.Type == 0 && texte.isEmpty())
+        texte = QString(std::max<int16_t>(c.Longueur, 0), u' ');
+    return erreur.numero;
+}
+
+int32_t MoteurADO::ecrireValeur(int16_t noRequete, int16_t noChamp, const QVariant& valeur)
+{
+    ado::Recordset* rs = xLIB_ObjetsAdo(noRequete).RecordsetAdo.get();
+    try {
+        const QVariant v = xLIB_ValeurAdo(xLIB_DescChamp(noRequete, noChamp), valeur);
+        ado::Field* f = rs ? rs->fields().Item(noChamp) : nullptr;
+        return !rs ? kErreurObjetAbsent : !f ? ado::err::ItemNotFound : f->setValue(v);
+    } catch (const winapi::RuntimeError& e) {
+        return e.number();
+    }
+}
+
+QString MoteurADO::dateVide() const
+{
+    return kDateVideServeur;
 }
 
 RequeteCatalogue MoteurADO::catalogueTable() const

@@ -38,6 +38,12 @@ public:
     int16_t nouvelleLigne(int16_t noRequete) override;
     int16_t inserer(int16_t noRequete, const QString& table) override;
     int16_t mettreAJour(int16_t noRequete, const QString& table) override;
+    bool sansEnregistrement(int16_t) const override { return false; }
+    // An error while reading the field leaves the text of a Null; a character field reads
+    // padded to its length.
+    int32_t lireValeur(int16_t noRequete, int16_t noChamp, bool affichage, QString& texte) override;
+    int32_t ecrireValeur(int16_t noRequete, int16_t noChamp, const QVariant& valeur) override;
+    QString dateVide() const override;
     // SYSOBJECTS and SYSCOLUMNS; a table has no file of its own there.
     RequeteCatalogue catalogueTable() const override;
     RequeteCatalogue catalogueChamp(int32_t idTable) const override;

@@ -2,18 +2,22 @@
 #include "database/moteurxql.h"
 
 #include "core/contexte.h"
+#include "core/conversions.h"
+#include "core/fin.h"
 #include "core/message.h"
+#include "core/textes.h"
 #include "database/donnees.h"
 #include "database/tamponsxql.h"
 #include "database/statuts.h"
+#include "database/valeurspervasive.h"
 #include "winapi/codepage.h"
+#include "winapi/vberror.h"
+#include "winapi/vbvalues.h"
 #include "xql/xql.h"
 
 #include <QtEndian>
 
 namespace vora {
-
-constexpr int16_t kOperationDeverrouiller = 7;
 
 int16_t MoteurXQL::connecter(const QString& usager, const QString& motDePasse, const QString& dossier,
                              int16_t& session)
@@ -217,6 +221,116 @@ int16_t MoteurXQL::executer(const QString& texteMoteur, const QString& texteSQL)
     }
     xql::XQLFree(curseur);
     return statut;
+}
+
+namespace {
+
+// Under this length a number text is read as a number before it is packed.
+constexpr qsizetype kLongueurLueCommeNombre = 15;
+
+// The value as text: texts as they are, an empty or Null value empty, anything else its
+// invariant text.
+QString texteValeur(const QVariant& valeur)
+{
+    const int16_t t = winapi::varType(valeur);
+    if (t == winapi::vbEmpty || t == winapi::vbNullType)
+        return QString();
+    return LIB_CStr(valeur);
+}
+
+// The Mid statement: at most `longueur` characters of the record from `position` (from 1)
+// take the value's, never past the record's end.
+void remplacer(QString& tampon, int16_t position, int16_t longueur, const QString& valeur)
+{
+    const qsizetype debut = position - 1;
+    if (debut < 0 || debut >= tampon.size())
+        return;
+    const qsizetype n = std::min({static_cast<qsizetype>(longueur), valeur.size(), tampon.size() - debut});
+    tampon.replace(debut, n, valeur.left(n));
+}
+
+// A Note or LVar: the record is cut at the field, which becomes the value and two NULs.
+void variable(Requete& req, const DescripteurChamp& c, const QString& valeur)
+{
+    QString tampon = req.Tampon.left(std::max(c.Position - 1, 0));
+    if (c.Type == TypeLVar) {
+        QString longueur = QString::number(valeur.size());
+        bool erreur = false;
+        const QString octets = xLIB_ApiPervasive7_STRVersSQL(TypeEntier, 2, 0, longueur, erreur);
+        if (erreur) {
+            LIB_Message(QStringLiteral("LVAR Champ = ") + c.Nom + LIB_SautLigne(2) + QStringLiteral("Requête = ")
+                            + req.TexteSQL,
+                        14, QStringLiteral("Erreur / LIB_InitChamp() : LIB_PackNum"));
+            LIB_Fin();
+            return;
+        }
+        tampon += octets;
+    }
+    req.Tampon = tampon + valeur + QString(2, QChar(u'\0'));
+}
+
+// Any other type: the text trimmed, packed by the column's type.
+QString autreType(int16_t noRequete, int16_t noChamp, const QVariant& valeur)
+{
+    const DescripteurChamp& c = xLIB_DescChamp(noRequete, noChamp);
+    QString texte = texteValeur(valeur).trimmed();
+    // A comma is no decimal point here: such a text goes to the packing whole, which refuses
+    // it, instead of being read up to the comma.
+    const bool numerique = c.Type == TypeEntier || c.Type == TypeDecimal;
+    if (numerique && winapi::varType(valeur) == winapi::vbString && texte.size() < kLongueurLueCommeNombre
+        && !texte.contains(u','))
+        texte = winapi::Str(winapi::Val(texte));
+    return xLIB_ApiPervasive7_PackSQL(noRequete, noChamp, texte);
+}
+
+} // namespace
+
+bool MoteurXQL::sansEnregistrement(int16_t noRequete) const
+{
+    return xLIB_Req(noRequete).Tampon.isEmpty();
+}
+
+int32_t MoteurXQL::lireValeur(int16_t noRequete, int16_t noChamp, bool affichage, QString& texte)
+{
+    texte = xLIB_ApiPervasive7_ValeurChampReq(donnees().BDCourante, noRequete, noChamp, affichage, false);
+    return 0;
+}
+
+int32_t MoteurXQL::ecrireValeur(int16_t noRequete, int16_t noChamp, const QVariant& valeur)
+{
+    Requete& req = xLIB_Req(noRequete);
+    const DescripteurChamp& c = xLIB_DescChamp(noRequete, noChamp);
+    switch (c.Type) {
+    case TypeCaractere:
+        remplacer(req.Tampon, c.Position, c.Longueur, texteValeur(valeur).leftJustified(c.Longueur, u' ', true));
+        return 0;
+    case TypeLogique: {
+        bool vrai = false;
+        try {
+            vrai = LIB_CBool(valeur);
+        } catch (const winapi::RuntimeError& e) {
+            return e.number();
+        }
+        const QString octets =
+            xLIB_ApiPervasive7_PackSQL(noRequete, noChamp, vrai ? QStringLiteral("-1") : QStringLiteral("0"));
+        remplacer(req.Tampon, c.Position, c.Longueur, octets);
+        return 0;
+    }
+    case TypeNote:
+    case TypeLVar:
+        variable(req, c, texteValeur(valeur));
+        return 0;
+    default: {
+        const QString octets = autreType(noRequete, noChamp, valeur);
+        remplacer(xLIB_Req(noRequete).Tampon, c.Position, c.Longueur, octets);
+        return 0;
+    }
+    }
+}
+
+QString MoteurXQL::descriptionErreur(int32_t numero) const
+{
+    return winapi::errorText(numero);
 }
 
 RequeteCatalogue MoteurXQL::catalogueTable() const

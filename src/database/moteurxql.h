@@ -31,6 +31,14 @@ public:
     int16_t nouvelleLigne(int16_t) override { return 0; }
     int16_t inserer(int16_t noRequete, const QString& table) override;
     int16_t mettreAJour(int16_t noRequete, const QString& table) override;
+    bool sansEnregistrement(int16_t noRequete) const override;
+    // The record's bytes decoded; never an error.
+    int32_t lireValeur(int16_t noRequete, int16_t noChamp, bool affichage, QString& texte) override;
+    // The field's characters of the request's Tampon replaced (LIB_InitChamp, champs.h, says
+    // how each type is stored); a refused packing shows its message and ends the program.
+    int32_t ecrireValeur(int16_t noRequete, int16_t noChamp, const QVariant& valeur) override;
+    QString descriptionErreur(int32_t numero) const override;
+    QString dateVide() const override { return QStringLiteral("00000000"); }
     // X$File and X$Field of the dictionary; their types are the library's.
     RequeteCatalogue catalogueTable() const override;
     RequeteCatalogue catalogueChamp(int32_t idTable) const override;

@@ -27,10 +27,8 @@ int16_t xLIB_ApiADO_Login(const QString& texteConnexion)
         d.DerniereErreurADO =
             moteur->descriptionErreur(erreur) + QStringLiteral(" (") + QString::number(erreur) + QLatin1Char(')');
         bd.Moteur.reset();
-        bd.ConnexionAdo.reset();
         return kStatutConnexionRefusee;
     }
-    bd.ConnexionAdo = moteur;
     bd.Moteur = std::move(moteur);
     return 0;
 }

@@ -185,12 +185,10 @@ void xLIB_InitialiserBD(const Ouverture& o)
     DonneesBD& d = donnees();
     const int16_t p = d.NbBD;
     BaseDonnees& bd = d.bases[static_cast<size_t>(p)];
-    // The login left its driver (and the server's connection) there.
+    // The login left its driver there.
     std::shared_ptr<MoteurBD> moteur = std::move(bd.Moteur);
-    std::shared_ptr<ErreursConnexion> connexion = std::move(bd.ConnexionAdo);
     bd = BaseDonnees();
     bd.Moteur = std::move(moteur);
-    bd.ConnexionAdo = std::move(connexion);
     d.tables[static_cast<size_t>(p)] = TableRequetes();
     bd.IdSession = o.session;
     bd.NomBD = o.nomBD;
@@ -441,11 +439,9 @@ QString LIB_ExporterBD()
 
 int16_t xLIB_PartagerBD(int16_t& valeur)
 {
-    if (!xLIB_EstPervasive())
-        return 0;
     const int16_t entree = valeur;
     int32_t partage = valeur;
-    const int16_t statut = xql::xShareSessionID(partage);
+    const int16_t statut = xLIB_Moteur().partagerSession(partage);
     valeur = static_cast<int16_t>(partage);
     if (statut > 0)
         xLIB_ErreurBD(REQNULL, statut, QStringLiteral("NbSessionPartager = ") + QString::number(entree),
@@ -467,7 +463,7 @@ int16_t xLIB_NoBD(const QString& nomBD)
 
 bool xLIB_EstMoteurLocal()
 {
-    return xLIB_EstPervasive() && LIB_MajSansAccent(ctx().TypeMoteurBD).contains(QStringLiteral("LOCAL"));
+    return xLIB_Moteur().moteurLocal();
 }
 
 bool xLIB_StationTacheConnues()

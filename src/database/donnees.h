@@ -9,8 +9,7 @@
 // message and a status instead.
 //
 // The SQL Server objects of a request (its recordset and, with parameters, its command) live
-// beside the request table, one pair per position; a database's connection is seen here only
-// through the error list the status normalisation reads (apiado.h holds the rest).
+// beside the request table, one pair per position.
 #pragma once
 
 #include <QFile>
@@ -18,7 +17,6 @@
 #include <array>
 #include <cstdint>
 #include <memory>
-#include <optional>
 #include <vector>
 
 namespace ado {
@@ -101,17 +99,6 @@ struct Requete {
     bool ajouterParametre(const QString& nom);
 };
 
-// What the status normalisation needs of a SQL Server connection: the native error number
-// of an entry of its error list, none when the list is shorter.
-class ErreursConnexion {
-public:
-    virtual ~ErreursConnexion() = default;
-    virtual std::optional<int32_t> erreurNative(int index) const = 0;
-    // The description of the last error of that number the connection met; empty when it
-    // knows none (the run time's text of the number is used then).
-    virtual QString descriptionErreur(int32_t) const { return {}; }
-};
-
 // One open database.
 struct BaseDonnees {
     int16_t NbRequete = 0;
@@ -135,10 +122,8 @@ struct BaseDonnees {
     QString CodeLogiciel;
     QString CheminLogiciel;
     bool EstPervasive = true;
-    // The engine's driver (moteur.h), from the login on; on SQL Server also its connection's
-    // error list.
+    // The engine's driver (moteur.h), from the login on.
     std::shared_ptr<MoteurBD> Moteur;
-    std::shared_ptr<ErreursConnexion> ConnexionAdo;
     // The field list of index key n at position n. A member, so that it always moves with
     // the record; sized on first use.
     std::vector<QString> ChampsIndex;

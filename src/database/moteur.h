@@ -120,6 +120,22 @@ public:
     // The date stored for no date, as "yyyymmdd".
     virtual QString dateVide() const = 0;
 
+    // --- the engine's own rules
+    // The status of one raw result of the engine's calls (statuts.h).
+    virtual int16_t statutNormalise(int32_t resultat) const = 0;
+    // The statement that puts the session in normal open mode (or back to read-only); empty
+    // where the engine has no open mode.
+    virtual QString instructionModeOuverture(bool normal) const = 0;
+    // Lets `valeur` other programs share the session; `valeur` receives the engine's answer.
+    // 0 and nothing changed where sessions are not shared.
+    virtual int16_t partagerSession(int32_t& valeur) = 0;
+    // The engine runs on this station (the engine type of the settings says "LOCAL").
+    virtual bool moteurLocal() const = 0;
+    // The engine's SQL takes a TIME column type.
+    virtual bool typeHeure() const = 0;
+    // A time "hhmm[ss]" as the engine's SQL writes it.
+    virtual QString heureSQL(const QString& heure) const = 0;
+
     // --- catalogue
     // A table's row by name: its identifier and its file.
     virtual RequeteCatalogue catalogueTable() const = 0;

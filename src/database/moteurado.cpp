@@ -340,6 +340,16 @@ QString MoteurADO::dateVide() const
     return kDateVideServeur;
 }
 
+int16_t MoteurADO::statutNormalise(int32_t resultat) const
+{
+    return resultat == 0 ? 0 : xLIB_StatutSqlServer(resultat, this);
+}
+
+QString MoteurADO::heureSQL(const QString& heure) const
+{
+    return (heure + QStringLiteral("00000000")).left(8);
+}
+
 RequeteCatalogue MoteurADO::catalogueTable() const
 {
     return {QStringLiteral("SELECT NAME,ID FROM SYSOBJECTS WHERE NAME = @Nom"), {QStringLiteral("ID"), QString()}};

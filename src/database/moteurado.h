@@ -8,6 +8,7 @@
 #include "ado/connection.h"
 #include "database/donnees.h"
 #include "database/moteur.h"
+#include "database/statuts.h"
 
 #include <QVariantList>
 
@@ -44,6 +45,14 @@ public:
     int32_t lireValeur(int16_t noRequete, int16_t noChamp, bool affichage, QString& texte) override;
     int32_t ecrireValeur(int16_t noRequete, int16_t noChamp, const QVariant& valeur) override;
     QString dateVide() const override;
+    // SQL Server's numbering of its errors, with this connection's error list.
+    int16_t statutNormalise(int32_t resultat) const override;
+    QString instructionModeOuverture(bool) const override { return {}; }
+    int16_t partagerSession(int32_t&) override { return 0; }
+    bool moteurLocal() const override { return false; }
+    bool typeHeure() const override { return false; }
+    // Eight digits, completed with zeros: a time is a number there.
+    QString heureSQL(const QString& heure) const override;
     // SYSOBJECTS and SYSCOLUMNS; a table has no file of its own there.
     RequeteCatalogue catalogueTable() const override;
     RequeteCatalogue catalogueChamp(int32_t idTable) const override;

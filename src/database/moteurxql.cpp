@@ -333,6 +333,32 @@ QString MoteurXQL::descriptionErreur(int32_t numero) const
     return winapi::errorText(numero);
 }
 
+int16_t MoteurXQL::statutNormalise(int32_t resultat) const
+{
+    return xLIB_StatutPervasive(resultat);
+}
+
+QString MoteurXQL::instructionModeOuverture(bool normal) const
+{
+    return normal ? QStringLiteral("SET OPENMODE = NORMAL") : QStringLiteral("SET OPENMODE = READONLY");
+}
+
+int16_t MoteurXQL::partagerSession(int32_t& valeur)
+{
+    return xql::xShareSessionID(valeur);
+}
+
+bool MoteurXQL::moteurLocal() const
+{
+    return LIB_MajSansAccent(ctx().TypeMoteurBD).contains(QStringLiteral("LOCAL"));
+}
+
+QString MoteurXQL::heureSQL(const QString& heure) const
+{
+    const QString secondes = heure.size() < 5 ? QStringLiteral("00") : heure.mid(4, 2);
+    return heure.left(2) + u':' + heure.mid(2, 2) + u':' + secondes;
+}
+
 RequeteCatalogue MoteurXQL::catalogueTable() const
 {
     return {QStringLiteral("SELECT * FROM X$File WHERE Xf$Name = @Nom"), {QStringLiteral("Xf$Id"), QStringLiteral("Xf$Loc")}};

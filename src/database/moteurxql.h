@@ -39,6 +39,13 @@ public:
     int32_t ecrireValeur(int16_t noRequete, int16_t noChamp, const QVariant& valeur) override;
     QString descriptionErreur(int32_t numero) const override;
     QString dateVide() const override { return QStringLiteral("00000000"); }
+    int16_t statutNormalise(int32_t resultat) const override;
+    QString instructionModeOuverture(bool normal) const override;
+    int16_t partagerSession(int32_t& valeur) override;
+    bool moteurLocal() const override;
+    bool typeHeure() const override { return true; }
+    // "hh:mm:ss" (seconds "00" when the time has none).
+    QString heureSQL(const QString& heure) const override;
     // X$File and X$Field of the dictionary; their types are the library's.
     RequeteCatalogue catalogueTable() const override;
     RequeteCatalogue catalogueChamp(int32_t idTable) const override;

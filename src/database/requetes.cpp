@@ -235,7 +235,8 @@ int16_t xLIB_CompilerRequete(int16_t noRequete, QString& texteErreur)
 {
     texteErreur.clear();
     Requete& req = xLIB_Req(noRequete);
-    const bool normal = xLIB_EstPervasive() && req.ModeOuverture == SQL_ECRITURE;
+    // The mode is the engine's (none on SQL Server).
+    const bool normal = req.ModeOuverture == SQL_ECRITURE;
     if (normal)
         xLIB_ModeOuverture(true);
     req.Compilee = true;

@@ -11,6 +11,7 @@
 #include "database/requetes.h"
 #include "database/erreurs.h"
 #include "database/lecture.h"
+#include "database/moteur.h"
 #include "database/apimoteur.h"
 #include "database/requeteslib.h"
 #include "database/statuts.h"
@@ -188,10 +189,9 @@ QString xLIB_NulEnTilde(const QString& texte)
 
 void xLIB_ModeOuverture(bool normal)
 {
-    if (!xLIB_EstPervasive())
-        return;
-    LIB_ExecSQL(normal ? QStringLiteral("SET OPENMODE = NORMAL") : QStringLiteral("SET OPENMODE = READONLY"), true, false,
-                true);
+    const QString instruction = xLIB_Moteur().instructionModeOuverture(normal);
+    if (!instruction.isEmpty())
+        LIB_ExecSQL(instruction, true, false, true);
 }
 
 } // namespace vora

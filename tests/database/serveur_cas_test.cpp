@@ -192,7 +192,7 @@ TEST_F(CasServeur, RefusedLoginGivesTwelveWithTheLastError)
     ASSERT_EQ(boites.calls().size(), 1);
     EXPECT_TRUE(boites.calls()[0].prompt.startsWith(QStringLiteral("Statut = 12"))) << boites.calls()[0].prompt.toStdString();
     EXPECT_TRUE(boites.calls()[0].prompt.contains(erreur));
-    EXPECT_FALSE(xLIB_BD(1).ConnexionAdo);
+    EXPECT_FALSE(xLIB_BD(1).Moteur);
 }
 
 TEST(TypesServeur, AdoTypesMapOntoLibraryTypes)

@@ -46,7 +46,8 @@ int16_t xLIB_ApiADO_TypeLock(int16_t modeOuverture)
 
 ado::Recordset* xLIB_RecordsetAdo(int16_t noRequete)
 {
-    return xLIB_ObjetsAdo(noRequete).RecordsetAdo.get();
+    auto* moteur = dynamic_cast<MoteurADO*>(xLIB_BD().Moteur.get());
+    return moteur ? moteur->objets(noRequete).RecordsetAdo.get() : nullptr;
 }
 
 int16_t xLIB_ApiADO_OuvrirCurseur(int16_t noRequete)

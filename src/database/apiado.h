@@ -24,6 +24,7 @@
 
 namespace ado {
 class Connection;
+class Recordset;
 } // namespace ado
 
 namespace vora {

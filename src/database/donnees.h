@@ -7,9 +7,6 @@
 // the run time's subscript error (winapi::RuntimeError 9) for a position outside a table,
 // and the routines that fill a table (a fourth database, a 22nd parameter) refuse with a
 // message and a status instead.
-//
-// The SQL Server objects of a request (its recordset and, with parameters, its command) live
-// beside the request table, one pair per position.
 #pragma once
 
 #include <QFile>
@@ -18,11 +15,6 @@
 #include <cstdint>
 #include <memory>
 #include <vector>
-
-namespace ado {
-class Recordset;
-class Command;
-} // namespace ado
 
 namespace vora {
 
@@ -137,19 +129,10 @@ struct BaseDonnees {
     int16_t chercherIndex(const QString& nom) const;
 };
 
-// The SQL Server objects of one request position: the recordset, and the command that carries
-// the parameters of a request that has any. Empty on the embedded engine.
-struct ObjetsAdo {
-    std::shared_ptr<ado::Recordset> RecordsetAdo;
-    std::shared_ptr<ado::Command> CommandeAdo;
-};
-
 // The request table of one database position: requests 0 to 200, and fields 0 to 200 of
-// each request. Its recordsets go before the database's connection does (declared after the
-// databases in DonneesBD, the tables are destroyed first).
+// each request.
 struct TableRequetes {
     std::array<Requete, kDerniereRequete + 1> requetes;
-    std::array<ObjetsAdo, kDerniereRequete + 1> ado;
     std::vector<DescripteurChamp> champs =
         std::vector<DescripteurChamp>((kDerniereRequete + 1) * (kDernierChamp + 1));
 };
@@ -191,8 +174,6 @@ BaseDonnees& xLIB_BD(int16_t position = -1);
 // Outside the table: the run time's subscript error.
 Requete& xLIB_Req(int16_t noRequete);
 DescripteurChamp& xLIB_DescChamp(int16_t noRequete, int16_t noChamp);
-// The SQL Server objects of a request (0 to 200) of the current database.
-ObjetsAdo& xLIB_ObjetsAdo(int16_t noRequete);
 
 // The position the next opened database takes; -1 after the message "<routine> ( <name> )",
 // two line breaks and "Trop de bases de données ouvertes (3 au plus)" (kind -1) when the

@@ -25,6 +25,15 @@ constexpr int16_t kOperationDeverrouiller = 7;
 // Error number of a field the engine's current record does not have.
 constexpr int32_t kErreurChampInexistant = 3265;
 
+// Status of substitution lists the engine refuses: names and values that do not match their
+// count (SQL Server), or a list longer than the engine's call takes.
+constexpr int16_t kStatutListesInvalides = 10001;
+// Names and values a SQL Server substitution takes at most.
+constexpr int16_t kNbVariablesMax = 101;
+
+// The items of a substitution list (each followed by NUL), trimmed.
+QStringList xLIB_ElementsListe(const QString& liste);
+
 // One column of a compiled request as the engine describes it.
 struct ColonneMoteur {
     QString Nom;              // as the engine names it, before the layer's upper-casing
@@ -71,6 +80,10 @@ public:
     virtual int16_t decrire(int16_t noRequete, std::vector<ColonneMoteur>& colonnes) = 0;
     // Frees what the compile allocated.
     virtual int16_t liberer(int16_t noRequete) = 0;
+
+    // Gives the request's parameters the values of its lists (Variables and Valeurs) and runs
+    // it again: the embedded engine's status as it gave it, the server's normalised.
+    virtual int16_t substituer(int16_t noRequete) = 0;
 
     // --- reading
     // Reads with the operation (1 first, 2 next, 3 previous, 4 last; 0, 5 and 6 the current

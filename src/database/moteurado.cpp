@@ -3,6 +3,7 @@
 
 #include "ado/command.h"
 #include "ado/recordset.h"
+#include "core/conversions.h"
 #include "core/message.h"
 #include "core/textes.h"
 #include "database/apiado.h"
@@ -64,7 +65,74 @@ int32_t deplacerAuBout(ado::Recordset& rs, int32_t (ado::Recordset::*move)())
     return e.numero;
 }
 
+// A value given to a SQL Server parameter, by the parameter's type.
+int32_t donnerValeur(ado::Parameter& p, const QString& valeur)
+{
+    switch (p.Type()) {
+    case ado::DataType::Boolean:
+        try {
+            return p.setValue(LIB_CBool(valeur));
+        } catch (const winapi::RuntimeError& e) {
+            return e.number();
+        }
+    case ado::DataType::DBTimeStamp: {
+        const QString v = valeur == QStringLiteral("00/00/0000") ? QStringLiteral("01/01/1800") : valeur;
+        return p.setValue(QDate(v.right(4).toInt(), v.left(2).toInt(), v.mid(3, 2).toInt()));
+    }
+    default:
+        return p.setValue(valeur);
+    }
+}
+
 } // namespace
+
+ObjetsAdo& MoteurADO::objets(int16_t noRequete)
+{
+    if (noRequete < 0 || noRequete > kDerniereRequete)
+        throw winapi::RuntimeError(winapi::vbErrSubscript);
+    return objets_[static_cast<size_t>(noRequete)];
+}
+
+int16_t MoteurADO::substituer(int16_t noRequete)
+{
+    const Requete& req = xLIB_Req(noRequete);
+    const QStringList noms = xLIB_ElementsListe(req.Variables);
+    const QStringList valeurs = xLIB_ElementsListe(req.Valeurs);
+    if (noms.size() != req.NbVar || valeurs.size() != req.NbVar || req.NbVar > kNbVariablesMax) {
+        donnees().DerniereErreurADO = QStringLiteral("Variable <> Valeur (NbVar = ") + QString::number(req.NbVar)
+                                      + QLatin1Char(')');
+        return kStatutListesInvalides;
+    }
+    ObjetsAdo& o = objets(noRequete);
+    if (!o.RecordsetAdo || !o.CommandeAdo)
+        return xLIB_StatutNormalise(kErreurObjetAbsent);
+    ado::Command& commande = *o.CommandeAdo;
+    int32_t erreur = 0;
+    const size_t nbParametres =
+        req.NbParametres > 0 ? std::min(static_cast<size_t>(req.NbParametres), req.Parametres.size()) : 0;
+    for (qsizetype i = 0; i < noms.size() && erreur == 0; ++i) {
+        const QString nom = u'@' + noms[i];
+        for (size_t j = 0; j < nbParametres && erreur == 0; ++j) {
+            ado::Parameter* p = commande.parameters().Item(static_cast<int>(j));
+            if (nom.compare(req.Parametres[j], Qt::CaseInsensitive) != 0)
+                continue;
+            erreur = p ? donnerValeur(*p, valeurs[i]) : ado::err::ItemNotFound;
+        }
+    }
+    if (erreur != 0)
+        return xLIB_StatutNormalise(erreur);
+    ado::Recordset& rs = *o.RecordsetAdo;
+    if (rs.State() == ado::ObjectState::Open)
+        erreur = xLIB_ApiADO_FermerRecordset(rs);
+    if (erreur == 0) {
+        rs.setProperty(QStringLiteral("Preserve on Abort"), true);
+        rs.setProperty(QStringLiteral("Preserve on Commit"), true);
+        rs.setCursorType(ado::CursorType::Dynamic);
+        rs.setLockType(static_cast<ado::LockType>(xLIB_ApiADO_TypeLock(req.ModeOuverture)));
+        erreur = rs.Open(commande);
+    }
+    return xLIB_StatutNormalise(erreur);
+}
 
 int32_t MoteurADO::connecter(const QString& texteConnexion)
 {
@@ -98,19 +166,19 @@ int16_t MoteurADO::allouerCurseur(int16_t& curseur)
 int16_t MoteurADO::ouvrirCurseur(int16_t noRequete)
 {
     Requete& req = xLIB_Req(noRequete);
-    ObjetsAdo& objets = xLIB_ObjetsAdo(noRequete);
+    ObjetsAdo& o = objets(noRequete);
     ErreurLaissee erreur;
-    if (!objets.RecordsetAdo) {
-        objets.RecordsetAdo = std::make_shared<ado::Recordset>();
-        objets.RecordsetAdo->setActiveConnection(&connexion_);
+    if (!o.RecordsetAdo) {
+        o.RecordsetAdo = std::make_shared<ado::Recordset>();
+        o.RecordsetAdo->setActiveConnection(&connexion_);
     } else {
         if (req.EnrModifie)
-            erreur.noter(objets.RecordsetAdo->CancelUpdate());
-        if (objets.RecordsetAdo->State() == ado::ObjectState::Open)
-            erreur.noter(objets.RecordsetAdo->Close());
+            erreur.noter(o.RecordsetAdo->CancelUpdate());
+        if (o.RecordsetAdo->State() == ado::ObjectState::Open)
+            erreur.noter(o.RecordsetAdo->Close());
     }
     req.EnrModifie = false;
-    ado::Recordset& rs = *objets.RecordsetAdo;
+    ado::Recordset& rs = *o.RecordsetAdo;
     if (erreur.numero == 0) {
         rs.setCursorLocation(ado::CursorLocation::Server);
         rs.setCursorType(ado::CursorType::Dynamic);
@@ -121,8 +189,8 @@ int16_t MoteurADO::ouvrirCurseur(int16_t noRequete)
     if (req.NbParametres < 1) {
         erreur.noter(rs.Open(req.TexteMoteur, &connexion_));
     } else {
-        objets.CommandeAdo = std::make_shared<ado::Command>();
-        ado::Command& commande = *objets.CommandeAdo;
+        o.CommandeAdo = std::make_shared<ado::Command>();
+        ado::Command& commande = *o.CommandeAdo;
         commande.setActiveConnection(&connexion_);
         commande.setCommandText(req.TexteMoteur);
         erreur.noter(commande.parameters().Refresh());
@@ -142,7 +210,7 @@ int16_t MoteurADO::decrire(int16_t noRequete, std::vector<ColonneMoteur>& colonn
 {
     // Errors of the field properties are ignored: the describe never fails on the server.
     colonnes.clear();
-    const ado::Recordset* rs = xLIB_ObjetsAdo(noRequete).RecordsetAdo.get();
+    const ado::Recordset* rs = objets(noRequete).RecordsetAdo.get();
     const int nbChamps = rs ? rs->fields().Count() : 0;
     colonnes.reserve(static_cast<size_t>(nbChamps));
     for (int i = 0; i < nbChamps; ++i) {
@@ -163,10 +231,10 @@ int16_t MoteurADO::decrire(int16_t noRequete, std::vector<ColonneMoteur>& colonn
 int16_t MoteurADO::liberer(int16_t noRequete)
 {
     // Errors of the close are swallowed: freeing never fails on the server.
-    ObjetsAdo& objets = xLIB_ObjetsAdo(noRequete);
-    if (objets.RecordsetAdo && objets.RecordsetAdo->State() == ado::ObjectState::Open)
-        xLIB_ApiADO_FermerRecordset(*objets.RecordsetAdo);
-    objets = ObjetsAdo();
+    ObjetsAdo& o = objets(noRequete);
+    if (o.RecordsetAdo && o.RecordsetAdo->State() == ado::ObjectState::Open)
+        xLIB_ApiADO_FermerRecordset(*o.RecordsetAdo);
+    o = ObjetsAdo();
     return 0;
 }
 
@@ -184,7 +252,7 @@ QString MoteurADO::descriptionErreur(int32_t numero) const
 
 int16_t MoteurADO::lire(int16_t noRequete, int16_t operation, int16_t, QString&)
 {
-    ado::Recordset* rs = xLIB_ObjetsAdo(noRequete).RecordsetAdo.get();
+    ado::Recordset* rs = objets(noRequete).RecordsetAdo.get();
     if (!rs)
         return xLIB_StatutNormalise(kErreurObjetAbsent);
     ErreurLaissee erreur;
@@ -213,7 +281,7 @@ int16_t MoteurADO::lire(int16_t noRequete, int16_t operation, int16_t, QString&)
 
 int16_t MoteurADO::deverrouiller(int16_t noRequete)
 {
-    ado::Recordset* rs = xLIB_ObjetsAdo(noRequete).RecordsetAdo.get();
+    ado::Recordset* rs = objets(noRequete).RecordsetAdo.get();
     if (!rs)
         return xLIB_StatutNormalise(kErreurObjetAbsent);
     // Leaving the record releases its lock; where the cursor ends up does not matter.
@@ -245,7 +313,7 @@ int16_t MoteurADO::executerSurConnexion(const QString& texte, bool seul)
 
 int16_t MoteurADO::ajouter(int16_t noRequete, bool copie, const QVariantList& valeurs)
 {
-    ado::Recordset* rs = xLIB_ObjetsAdo(noRequete).RecordsetAdo.get();
+    ado::Recordset* rs = objets(noRequete).RecordsetAdo.get();
     if (!rs)
         return xLIB_StatutNormalise(kErreurObjetAbsent);
     const int16_t statut = xLIB_StatutNormalise(rs->AddNew());
@@ -262,7 +330,7 @@ int16_t MoteurADO::ajouter(int16_t noRequete, bool copie, const QVariantList& va
 
 int16_t MoteurADO::ecrire(int16_t noRequete)
 {
-    ado::Recordset* rs = xLIB_ObjetsAdo(noRequete).RecordsetAdo.get();
+    ado::Recordset* rs = objets(noRequete).RecordsetAdo.get();
     const int32_t erreur = rs ? rs->Update() : kErreurObjetAbsent;
     // A change that failed is dropped: the next move would write it, outside any transaction.
     if (erreur != 0 && rs && rs->editMode() == ado::EditMode::InProgress)
@@ -274,7 +342,7 @@ int16_t MoteurADO::ecrire(int16_t noRequete)
 int16_t MoteurADO::recommencerAjout(int16_t noRequete)
 {
     QVariantList valeurs;
-    if (const ado::Recordset* rs = xLIB_ObjetsAdo(noRequete).RecordsetAdo.get())
+    if (const ado::Recordset* rs = objets(noRequete).RecordsetAdo.get())
         for (int i = 0; i < rs->fields().Count(); ++i)
             valeurs.append(rs->fields().Item(i)->Value());
     return ajouter(noRequete, true, valeurs);
@@ -282,7 +350,7 @@ int16_t MoteurADO::recommencerAjout(int16_t noRequete)
 
 int16_t MoteurADO::nouvelleLigne(int16_t noRequete)
 {
-    const ado::Recordset* rs = xLIB_ObjetsAdo(noRequete).RecordsetAdo.get();
+    const ado::Recordset* rs = objets(noRequete).RecordsetAdo.get();
     if (rs && rs->editMode() == ado::EditMode::Add)
         return 0;
     return ajouter(noRequete, false, {});
@@ -303,7 +371,7 @@ int16_t MoteurADO::mettreAJour(int16_t noRequete, const QString&)
 
 int32_t MoteurADO::lireValeur(int16_t noRequete, int16_t noChamp, bool affichage, QString& texte)
 {
-    const ado::Recordset* rs = xLIB_ObjetsAdo(noRequete).RecordsetAdo.get();
+    const ado::Recordset* rs = objets(noRequete).RecordsetAdo.get();
     ErreurLaissee erreur;
     QVariant valeur;
     if (!rs) {
@@ -325,7 +393,7 @@ int32_t MoteurADO::lireValeur(int16_t noRequete, int16_t noChamp, bool affichage
 
 int32_t MoteurADO::ecrireValeur(int16_t noRequete, int16_t noChamp, const QVariant& valeur)
 {
-    ado::Recordset* rs = xLIB_ObjetsAdo(noRequete).RecordsetAdo.get();
+    ado::Recordset* rs = objets(noRequete).RecordsetAdo.get();
     try {
         const QVariant v = xLIB_ValeurAdo(xLIB_DescChamp(noRequete, noChamp), valeur);
         ado::Field* f = rs ? rs->fields().Item(noChamp) : nullptr;

@@ -11,8 +11,22 @@
 #include "database/statuts.h"
 
 #include <QVariantList>
+#include <array>
+#include <memory>
+
+namespace ado {
+class Recordset;
+class Command;
+} // namespace ado
 
 namespace vora {
+
+// The SQL Server objects of one request position: the recordset, and the command that carries
+// the parameters of a request that has any.
+struct ObjetsAdo {
+    std::shared_ptr<ado::Recordset> RecordsetAdo;
+    std::shared_ptr<ado::Command> CommandeAdo;
+};
 
 class MoteurADO final : public MoteurBD, public ErreursConnexion {
 public:
@@ -30,6 +44,11 @@ public:
     int16_t ouvrirCurseur(int16_t noRequete) override;
     int16_t decrire(int16_t noRequete, std::vector<ColonneMoteur>& colonnes) override;
     int16_t liberer(int16_t noRequete) override;
+    // Each name fills every @parameter of that name (case ignored) of the request's command,
+    // trimmed values typed by the parameter (Booleans read as the library reads them, dates
+    // "mm/dd/yyyy" with "00/00/0000" for none), and the recordset is opened again on it.
+    // Lists whose counts do not match NbVar are refused with kStatutListesInvalides.
+    int16_t substituer(int16_t noRequete) override;
     // The lock value plays no part: the lock type comes from the open mode.
     int16_t lire(int16_t noRequete, int16_t operation, int16_t typeLock, QString& enregistrement) override;
     int16_t deverrouiller(int16_t noRequete) override;
@@ -71,8 +90,13 @@ public:
     std::optional<int32_t> erreurNative(int index) const override;
     QString descriptionErreur(int32_t numero) const override;
 
+    // The SQL Server objects of a request (0 to 200); outside: the run time's subscript error.
+    ObjetsAdo& objets(int16_t noRequete);
+
 private:
     ado::Connection connexion_;
+    // After the connection: the recordsets go before it does.
+    std::array<ObjetsAdo, kDerniereRequete + 1> objets_;
 };
 
 } // namespace vora

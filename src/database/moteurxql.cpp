@@ -4,6 +4,7 @@
 #include "core/contexte.h"
 #include "core/conversions.h"
 #include "core/fin.h"
+#include "core/machine.h"
 #include "core/message.h"
 #include "core/textes.h"
 #include "database/donnees.h"
@@ -16,6 +17,7 @@
 #include "xql/xql.h"
 
 #include <QtEndian>
+#include <limits>
 
 namespace vora {
 
@@ -89,6 +91,39 @@ int16_t MoteurXQL::liberer(int16_t noRequete)
         return 0;
     const int16_t statut = xql::XQLFree(req.NoCurseur);
     req.NoCurseur = -1;
+    return statut;
+}
+
+namespace {
+
+constexpr int16_t kStatutCompilationPerdue = 221;
+
+// The lists given to the engine.
+int16_t donnerListes(const Requete& req)
+{
+    // The engine's call takes each list's length on 16 bits: a longer list is refused, never
+    // cut to what the length would wrap to.
+    constexpr qsizetype longueurMax = std::numeric_limits<int16_t>::max();
+    if (req.Variables.size() > longueurMax || req.Valeurs.size() > longueurMax)
+        return kStatutListesInvalides;
+    return xql::XQLSubst(req.NoCurseur, req.NbVar, static_cast<int16_t>(req.Variables.size()), req.Variables,
+                         static_cast<int16_t>(req.Valeurs.size()), req.Valeurs);
+}
+
+} // namespace
+
+int16_t MoteurXQL::substituer(int16_t noRequete)
+{
+    const Requete& req = xLIB_Req(noRequete);
+    int16_t statut = donnerListes(req);
+    if (statut == kStatutCompilationPerdue && !LIB_PosteDeveloppement()) {
+        int32_t longueur = static_cast<int32_t>(req.TexteMoteur.size()) + 1;
+        statut = xLIB_StatutNormalise(xql::XQLCompile(req.NoCurseur, longueur, req.TexteMoteur));
+        if (statut == 0)
+            statut = donnerListes(req);
+    }
+    if (statut == 0)
+        statut = xql::XQLExec(req.NoCurseur);
     return statut;
 }
 

@@ -22,6 +22,9 @@ public:
     int16_t ouvrirCurseur(int16_t noRequete) override;
     int16_t decrire(int16_t noRequete, std::vector<ColonneMoteur>& colonnes) override;
     int16_t liberer(int16_t noRequete) override;
+    // The engine binds the values as typed parameters. Status 221 (compile lost) outside the
+    // development workstation is repaired by one recompile.
+    int16_t substituer(int16_t noRequete) override;
     int16_t lire(int16_t noRequete, int16_t operation, int16_t typeLock, QString& enregistrement) override;
     int16_t deverrouiller(int16_t noRequete) override;
     int32_t rejets(int16_t noRequete) override;

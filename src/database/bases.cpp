@@ -29,7 +29,6 @@
 #include "winapi/codepage.h"
 #include "winapi/paths.h"
 #include "winapi/vberror.h"
-#include "xql/xql.h"
 
 #include <QFile>
 #include <QStringList>
@@ -113,18 +112,14 @@ void lireIndex(QFile& fichier, BaseDonnees& bd)
     }
 }
 
-// The index dictionary of a SQL Server database from its catalogue: the rows of one index
-// name (those with "_" as their ninth character) give one key, its columns in key order.
-void lireIndexServeur(BaseDonnees& bd)
+// The index dictionary from the engine's catalogue, where it keeps one (SQL Server): the rows
+// of one index name (those with "_" as their ninth character) give one key, its columns in
+// key order.
+void lireIndexCatalogue(BaseDonnees& bd)
 {
+    const QString catalogue = xLIB_Moteur().catalogueIndex();
     int16_t req = REQNULL;
-    if (LIB_OuvrirSQL(req,
-                      QStringLiteral("SELECT SYSINDEXES.NAME, SYSCOLUMNS.NAME FROM SYSINDEXKEYS, SYSINDEXES, SYSCOLUMNS "
-                                     "WHERE SYSINDEXES.ID = SYSINDEXKEYS.ID and SYSINDEXES.INDID = SYSINDEXKEYS.INDID "
-                                     "AND ( SYSCOLUMNS.ID = SYSINDEXKEYS.ID and SYSCOLUMNS.COLID = SYSINDEXKEYS.COLID ) "
-                                     "ORDER BY SYSINDEXKEYS.ID, SYSINDEXES.INDID, SYSINDEXKEYS.KEYNO"),
-                      true)
-        != 0)
+    if (catalogue.isEmpty() || LIB_OuvrirSQL(req, catalogue, true) != 0)
         return;
     QString nom;
     QString champs;
@@ -209,8 +204,8 @@ void xLIB_InitialiserBD(const Ouverture& o)
 
     if (o.fichierIndex)
         lireIndex(*o.fichierIndex, bd);
-    else if (!o.pervasive && !o.dos)
-        lireIndexServeur(bd);
+    else if (!o.dos)
+        lireIndexCatalogue(bd);
 
     ctx().VersionMoteurBD = xLIB_VersionMoteur(ctx().TypeMoteurBD);
     if (o.verifierVersion && !ctx().VersionExeEnErreur)

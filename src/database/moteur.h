@@ -13,6 +13,7 @@
 #include <QStringList>
 #include <QVariant>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -33,6 +34,13 @@ constexpr int16_t kNbVariablesMax = 101;
 
 // The items of a substitution list (each followed by NUL), trimmed.
 QStringList xLIB_ElementsListe(const QString& liste);
+
+// A step of a transaction.
+enum class EtapeTransaction { Debut, Ecrire, Annuler };
+
+// The layer's statement routine, which a driver's own statements go through (with its
+// reports): the status.
+using ExecuteurSQL = std::function<int16_t(const QString&)>;
 
 // One column of a compiled request as the engine describes it.
 struct ColonneMoteur {
@@ -105,6 +113,12 @@ public:
     // The layer tries a refused write again (an UPDATE or DELETE, an insert) rather than once.
     virtual bool reessaieEcritures() const = 0;
 
+    // --- transactions
+    // One step of a transaction, exclusive on an engine that has such: through statements run
+    // by `executer` where the engine's transactions are statements, else through the session's
+    // own calls (their normalised status).
+    virtual int16_t transaction(EtapeTransaction etape, bool exclusif, const ExecuteurSQL& executer) = 0;
+
     // --- writing
     // Makes the request ready for a new record: a new row of the recordset; nothing where
     // the record is the request's Tampon.
@@ -149,11 +163,22 @@ public:
     // A time "hhmm[ss]" as the engine's SQL writes it.
     virtual QString heureSQL(const QString& heure) const = 0;
 
+    // --- version
+    // The query whose one value the engine's version is read from; empty where the engine
+    // answers a call of its own.
+    virtual QString requeteVersion() const = 0;
+    // The engine's version "major.minor" from the query's value (`reponse`) or the engine's
+    // call, and in `type` the kind of engine shown to the user; empty when none is known.
+    virtual QString versionMoteur(const QString& reponse, QString& type) const = 0;
+
     // --- catalogue
     // A table's row by name: its identifier and its file.
     virtual RequeteCatalogue catalogueTable() const = 0;
     // A field's row by name in the table `idTable`: its identifier, type, size and decimals.
     virtual RequeteCatalogue catalogueChamp(int32_t idTable) const = 0;
+    // The index keys of the database, a row a column of a key in the key's order: the key's
+    // name, the column's; empty where the dictionary's own file names them (NOMINDEX.DDF).
+    virtual QString catalogueIndex() const = 0;
     // The library's type code (typeschamp.h) of a type of the catalogue, of that size.
     virtual int16_t typeCatalogue(int16_t type, int16_t taille) const = 0;
 };

@@ -311,6 +311,16 @@ int16_t MoteurADO::executerSurConnexion(const QString& texte, bool seul)
     return statut != 0 ? statut : xLIB_StatutNormalise(fin);
 }
 
+int16_t MoteurADO::transaction(EtapeTransaction etape, bool, const ExecuteurSQL&)
+{
+    switch (etape) {
+    case EtapeTransaction::Debut: return xLIB_StatutNormalise(connexion_.BeginTrans());
+    case EtapeTransaction::Ecrire: return xLIB_StatutNormalise(connexion_.CommitTrans());
+    case EtapeTransaction::Annuler: return xLIB_StatutNormalise(connexion_.RollbackTrans());
+    }
+    return 0;
+}
+
 int16_t MoteurADO::ajouter(int16_t noRequete, bool copie, const QVariantList& valeurs)
 {
     ado::Recordset* rs = objets(noRequete).RecordsetAdo.get();
@@ -428,6 +438,25 @@ RequeteCatalogue MoteurADO::catalogueChamp(int32_t idTable) const
     return {QStringLiteral("SELECT * FROM SYSCOLUMNS WHERE ID = ") + QString::number(idTable)
                 + QStringLiteral(" AND NAME = @Nom"),
             {QStringLiteral("ID"), QStringLiteral("XTYPE"), QStringLiteral("LENGTH"), QStringLiteral("SCALE")}};
+}
+
+QString MoteurADO::versionMoteur(const QString& reponse, QString& type) const
+{
+    const QString texte = reponse.section(u'\n', 0, 0);
+    type = texte + QStringLiteral(", MDAC ") + connexion_.Version();
+    const qsizetype tiret = texte.indexOf(u'-');
+    if (tiret < 0)
+        return {};
+    const qsizetype parenthese = texte.indexOf(u'(', tiret + 1);
+    return texte.mid(tiret + 1, parenthese < 0 ? -1 : parenthese - tiret - 1).trimmed();
+}
+
+QString MoteurADO::catalogueIndex() const
+{
+    return QStringLiteral("SELECT SYSINDEXES.NAME, SYSCOLUMNS.NAME FROM SYSINDEXKEYS, SYSINDEXES, SYSCOLUMNS "
+                          "WHERE SYSINDEXES.ID = SYSINDEXKEYS.ID and SYSINDEXES.INDID = SYSINDEXKEYS.INDID "
+                          "AND ( SYSCOLUMNS.ID = SYSINDEXKEYS.ID and SYSCOLUMNS.COLID = SYSINDEXKEYS.COLID ) "
+                          "ORDER BY SYSINDEXKEYS.ID, SYSINDEXES.INDID, SYSINDEXKEYS.KEYNO");
 }
 
 int16_t MoteurADO::typeCatalogue(int16_t type, int16_t) const

@@ -56,6 +56,8 @@ public:
     int16_t executer(const QString& texteMoteur, const QString& texteSQL) override;
     bool reessaieEcritures() const override { return false; }
     int16_t nouvelleLigne(int16_t noRequete) override;
+    // The connection's BeginTrans, CommitTrans and RollbackTrans.
+    int16_t transaction(EtapeTransaction etape, bool exclusif, const ExecuteurSQL& executer) override;
     int16_t inserer(int16_t noRequete, const QString& table) override;
     int16_t mettreAJour(int16_t noRequete, const QString& table) override;
     bool sansEnregistrement(int16_t) const override { return false; }
@@ -72,9 +74,14 @@ public:
     bool typeHeure() const override { return false; }
     // Eight digits, completed with zeros: a time is a number there.
     QString heureSQL(const QString& heure) const override;
+    QString requeteVersion() const override { return QStringLiteral("SELECT @@version"); }
+    // What the first line of @@version holds between its "-" and "(".
+    QString versionMoteur(const QString& reponse, QString& type) const override;
     // SYSOBJECTS and SYSCOLUMNS; a table has no file of its own there.
     RequeteCatalogue catalogueTable() const override;
     RequeteCatalogue catalogueChamp(int32_t idTable) const override;
+    // SYSINDEXES, SYSINDEXKEYS and SYSCOLUMNS.
+    QString catalogueIndex() const override;
     int16_t typeCatalogue(int16_t type, int16_t taille) const override;
 
     // A new row of the request's recordset; with `copie` it takes valeurs[i] into field i.

@@ -17,6 +17,8 @@
 #include "xql/xql.h"
 
 #include <QtEndian>
+#include <array>
+#include <cstring>
 #include <limits>
 
 namespace vora {
@@ -366,6 +368,68 @@ int32_t MoteurXQL::ecrireValeur(int16_t noRequete, int16_t noChamp, const QVaria
 QString MoteurXQL::descriptionErreur(int32_t numero) const
 {
     return winapi::errorText(numero);
+}
+
+int16_t MoteurXQL::transaction(EtapeTransaction etape, bool exclusif, const ExecuteurSQL& executer)
+{
+    int16_t statut = 0;
+    if (etape == EtapeTransaction::Debut) {
+        if (exclusif)
+            statut = executer(QStringLiteral("SET ISOLATION = EX"));
+        return statut == 0 ? executer(QStringLiteral("START TRANSACTION")) : statut;
+    }
+    statut = executer(etape == EtapeTransaction::Ecrire ? QStringLiteral("COMMIT WORK") : QStringLiteral("ROLLBACK WORK"));
+    return statut == 0 ? executer(QStringLiteral("SET ISOLATION = CS")) : statut;
+}
+
+namespace {
+
+// The engine's answer to the version request of a session: major, minor, third
+// number and kind code; false when it does not answer.
+bool versionPervasive(int16_t session, int16_t& majeure, int16_t& mineure, int16_t& troisieme, QString& code)
+{
+    QByteArray enr(22, '\0');
+    std::memcpy(enr.data(), "XVER", 4);
+    qToLittleEndian<qint16>(22, enr.data() + 4);
+    qToLittleEndian<qint16>(2, enr.data() + 6);
+    qToLittleEndian<qint32>(session, enr.data() + 8);
+    if (xql::XQLVersion(enr) != 0 || enr.size() < 22)
+        return false;
+    std::array<char, 22> reponse{};
+    std::memcpy(reponse.data(), enr.constData(), reponse.size());
+    majeure = qFromLittleEndian<qint16>(reponse.data() + 12);
+    mineure = qFromLittleEndian<qint16>(reponse.data() + 14);
+    troisieme = qFromLittleEndian<qint16>(reponse.data() + 16);
+    code = QString::fromLatin1(reponse.data() + 18, 4);
+    return true;
+}
+
+} // namespace
+
+QString MoteurXQL::versionMoteur(const QString&, QString& type) const
+{
+    int16_t majeure = 0, mineure = 0, troisieme = 0;
+    QString code;
+    if (!versionPervasive(session_, majeure, mineure, troisieme, code))
+        return {};
+    const ContexteLibrairie& c = ctx();
+    const bool francais = c.LangueUsager == QStringLiteral("FRA");
+    if (code == QStringLiteral("NWSV"))
+        type = francais ? QStringLiteral("Serveur Netware") : QStringLiteral("Netware server");
+    else if (code == QStringLiteral("NTSV"))
+        type = francais ? QStringLiteral("Serveur NT") : QStringLiteral("NT Server");
+    else if (code == QStringLiteral("W32C"))
+        type = QStringLiteral("Local");
+    else
+        type = code;
+    if (troisieme > 0)
+        type += QStringLiteral(" (") + QString::number(troisieme) + u')';
+    if (c.CodeProjet.startsWith(QStringLiteral("VORMNU")) && (troisieme < 200 || majeure < 4)
+        && type != QStringLiteral("Local"))
+        LIB_Message(francais ? QStringLiteral("La version de PSQL de votre système n'est pas à jour, veuillez contacter VORA")
+                             : QStringLiteral("Your system PSQL version is out of date, please contact VORA"),
+                    12);
+    return QString::number(majeure) + u'.' + QString::number(mineure);
 }
 
 int16_t MoteurXQL::statutNormalise(int32_t resultat) const

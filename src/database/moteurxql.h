@@ -32,6 +32,9 @@ public:
     int16_t executer(const QString& texteMoteur, const QString& texteSQL) override;
     bool reessaieEcritures() const override { return true; }
     int16_t nouvelleLigne(int16_t) override { return 0; }
+    // START TRANSACTION (after SET ISOLATION = EX when exclusive); COMMIT WORK or ROLLBACK
+    // WORK, then SET ISOLATION = CS.
+    int16_t transaction(EtapeTransaction etape, bool exclusif, const ExecuteurSQL& executer) override;
     int16_t inserer(int16_t noRequete, const QString& table) override;
     int16_t mettreAJour(int16_t noRequete, const QString& table) override;
     bool sansEnregistrement(int16_t noRequete) const override;
@@ -49,9 +52,14 @@ public:
     bool typeHeure() const override { return true; }
     // "hh:mm:ss" (seconds "00" when the time has none).
     QString heureSQL(const QString& heure) const override;
+    QString requeteVersion() const override { return {}; }
+    // The version request of the session; its kind of server in the user's language, with
+    // the third number. The product's menu warns of an engine older than 4.0.200 on a server.
+    QString versionMoteur(const QString& reponse, QString& type) const override;
     // X$File and X$Field of the dictionary; their types are the library's.
     RequeteCatalogue catalogueTable() const override;
     RequeteCatalogue catalogueChamp(int32_t idTable) const override;
+    QString catalogueIndex() const override { return {}; }
     int16_t typeCatalogue(int16_t type, int16_t) const override { return type; }
 
 private:

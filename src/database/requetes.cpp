@@ -1,7 +1,6 @@
 // The request table's life cycle.
 #include "database/requetes.h"
 
-#include "ado/recordset.h"
 #include "core/contexte.h"
 #include "core/conversions.h"
 #include "core/fin.h"

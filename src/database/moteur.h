@@ -35,6 +35,11 @@ constexpr int16_t kNbVariablesMax = 101;
 // The items of a substitution list (each followed by NUL), trimmed.
 QStringList xLIB_ElementsListe(const QString& liste);
 
+// The SQL an engine takes, into which the request analysis rewrites the library's text: the
+// embedded engine's (outer joins marked "(+)"), or SQL Server's (named parameters, joins
+// qualified, its own functions).
+enum class Dialecte { XQL, TransactSQL };
+
 // A step of a transaction.
 enum class EtapeTransaction { Debut, Ecrire, Annuler };
 
@@ -64,9 +69,10 @@ class MoteurBD {
 public:
     virtual ~MoteurBD() = default;
 
-    // Which engine runs: asked only where the user sees it (the about box, LIB_InfoBD) and by
-    // the dialect conversion of the request text.
+    // Which engine runs: asked only where the user sees it (the about box, LIB_InfoBD).
     virtual bool estPervasive() const = 0;
+    // The SQL the engine takes.
+    virtual Dialecte dialecte() const = 0;
     // The engine exchanges whole records (the request's Tampon, fields at their positions)
     // rather than values field by field.
     virtual bool parEnregistrement() const = 0;

@@ -38,6 +38,7 @@ public:
 
     bool estPervasive() const override { return false; }
     bool parEnregistrement() const override { return false; }
+    Dialecte dialecte() const override { return Dialecte::TransactSQL; }
     int16_t deconnecter() override;
     int16_t rendreCourante() override { return 0; }
     int16_t allouerCurseur(int16_t& curseur) override;

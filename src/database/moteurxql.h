@@ -16,6 +16,7 @@ public:
 
     bool estPervasive() const override { return true; }
     bool parEnregistrement() const override { return true; }
+    Dialecte dialecte() const override { return Dialecte::XQL; }
     int16_t deconnecter() override;
     int16_t rendreCourante() override;
     int16_t allouerCurseur(int16_t& curseur) override;

@@ -36,7 +36,8 @@ const QString kMarqueurAnsi = QStringLiteral("//ANSI_SQL");
 QString partieRetenue(const QString& texte)
 {
     const qsizetype marqueur = texte.indexOf(kMarqueurAnsi);
-    const bool partieAnsi = ctx().CodeProjet == QStringLiteral("VORRAP") && !xLIB_EstPervasive();
+    const bool partieAnsi =
+        ctx().CodeProjet == QStringLiteral("VORRAP") && xLIB_Moteur().dialecte() == Dialecte::TransactSQL;
     return (partieAnsi ? texte.mid(marqueur + kMarqueurAnsi.size()) : texte.left(marqueur)).trimmed();
 }
 

@@ -193,7 +193,8 @@ private:
     int16_t ancienne_;
 };
 
-// The database at `position` (-1 the current one) runs on Pervasive.
+// The database at `position` (-1 the current one) runs on Pervasive. Asked where the user
+// sees which engine runs; everything else asks the database's driver (moteur.h).
 bool xLIB_EstPervasive(int16_t position = -1);
 
 } // namespace vora

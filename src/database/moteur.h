@@ -6,7 +6,8 @@
 // A driver works on the request table's records (donnees.h) and answers the statuses the
 // layer's routines give for it (the compile's normalised, the session's as the engine gave
 // them); it never calls back up into the request routines: reports of a request, retries and
-// the field rules stay above.
+// the field rules stay above. Where an engine's step is made of statements (its transactions),
+// the layer lends its statement routine.
 #pragma once
 
 #include <QString>
@@ -185,6 +186,9 @@ public:
     // The index keys of the database, a row a column of a key in the key's order: the key's
     // name, the column's; empty where the dictionary's own file names them (NOMINDEX.DDF).
     virtual QString catalogueIndex() const = 0;
+    // A table of the catalogue has a file of its own, whose location the catalogue keeps (the
+    // library records a software's version there, else in a table of its own).
+    virtual bool tablesAvecFichier() const = 0;
     // The library's type code (typeschamp.h) of a type of the catalogue, of that size.
     virtual int16_t typeCatalogue(int16_t type, int16_t taille) const = 0;
 };

@@ -83,6 +83,7 @@ public:
     RequeteCatalogue catalogueChamp(int32_t idTable) const override;
     // SYSINDEXES, SYSINDEXKEYS and SYSCOLUMNS.
     QString catalogueIndex() const override;
+    bool tablesAvecFichier() const override { return false; }
     int16_t typeCatalogue(int16_t type, int16_t taille) const override;
 
     // A new row of the request's recordset; with `copie` it takes valeurs[i] into field i.

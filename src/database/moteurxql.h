@@ -61,6 +61,7 @@ public:
     RequeteCatalogue catalogueTable() const override;
     RequeteCatalogue catalogueChamp(int32_t idTable) const override;
     QString catalogueIndex() const override { return {}; }
+    bool tablesAvecFichier() const override { return true; }
     int16_t typeCatalogue(int16_t type, int16_t) const override { return type; }
 
 private:

@@ -126,7 +126,7 @@ int16_t xLIB_LireVersionLogiciel(QString code, QString& majeure, QString& mineur
     mineure.clear();
     revision.clear();
     code = codeReel(code);
-    if (xLIB_EstPervasive())
+    if (xLIB_Moteur().tablesAvecFichier())
         lirePervasive(code, majeure, mineure, revision);
     else
         lireServeur(code, majeure, mineure, revision);
@@ -152,7 +152,7 @@ int16_t xLIB_EcrireVersionBD(const QString& code, int16_t majeure, int16_t mineu
         return refuser(QStringLiteral("VersionMajeur = ") + QString::number(majeure));
     if (mineure >= 10 || mineure < 0)
         return refuser(QStringLiteral("VersionMineure = ") + QString::number(mineure));
-    const bool pervasive = xLIB_EstPervasive();
+    const bool pervasive = xLIB_Moteur().tablesAvecFichier();
     if (pervasive && (revision < 0 || revision > 99))
         return refuser(QStringLiteral("Revision = ") + QString::number(revision));
     const int16_t statut = pervasive ? ecrirePervasive(code, majeure, mineure, revision)
@@ -169,7 +169,7 @@ int16_t LIB_EcrireVersionBD(const QString& code, int16_t majeure, int16_t mineur
 
 int16_t LIB_LireListeLogiciels(QStringList& logiciels)
 {
-    const bool pervasive = xLIB_EstPervasive();
+    const bool pervasive = xLIB_Moteur().tablesAvecFichier();
     int16_t req = REQNULL;
     if (LIB_OuvrirSQL(req,
                       pervasive ? QStringLiteral("SELECT Xf$Name FROM X$File WHERE Xf$Name BEGINS WITH 'yLOG'")

@@ -41,7 +41,7 @@ ado::Connection* xLIB_ApiADO_Connexion(int16_t)
 
 int16_t xLIB_ApiADO_TypeLock(int16_t modeOuverture)
 {
-    return static_cast<int16_t>(modeOuverture == SQL_ECRITURE ? ado::LockType::Pessimistic : ado::LockType::Optimistic);
+    return static_cast<int16_t>(MoteurADO::typeLock(modeOuverture));
 }
 
 ado::Recordset* xLIB_RecordsetAdo(int16_t noRequete)
@@ -66,12 +66,7 @@ int16_t xLIB_ApiADO_Deplacer(int16_t noRequete, int16_t operation)
 
 int32_t xLIB_ApiADO_FermerRecordset(ado::Recordset& recordset)
 {
-    int32_t erreur = recordset.Close();
-    if (erreur == ado::err::NotAllowedInContext) {
-        recordset.CancelUpdate();
-        erreur = recordset.Close();
-    }
-    return erreur;
+    return MoteurADO::fermerRecordset(recordset);
 }
 
 int16_t xLIB_ApiADO_AjouterModifier(int16_t noRequete, bool copie, QVariantList& valeurs)
@@ -129,16 +124,7 @@ int16_t xLIB_ApiADO_ExecTransaction(const QString& texte)
 
 int16_t xLIB_TypeADOToTypeMKE(int32_t typeAdo, uint8_t echelle)
 {
-    switch (typeAdo) {
-    case 2: case 3: case 16: case 17: return 1;
-    case 5: return 4;
-    case 11: return 7;
-    case 129: case 200: case 202: return 0;
-    case 131: return 5;
-    case 135: return echelle == 0 ? 4 : echelle == 3 ? 3 : -1;
-    case 201: return 13;
-    default: return -1;
-    }
+    return MoteurADO::typeBibliotheque(typeAdo, echelle);
 }
 
 QString xLIB_DerniereErreurADO()

@@ -29,9 +29,6 @@ class Recordset;
 
 namespace vora {
 
-// The ADO error number of an object that is not there (a request never opened on the server).
-constexpr int32_t kErreurObjetAbsent = 91;
-
 // Logs in on the database position being opened (NbBD): a new connection goes into its
 // ConnexionAdo, read committed, statements may run 300 seconds, then the four session
 // statements (date order mdy, lock time-out 0, no implicit transactions, cursors kept across

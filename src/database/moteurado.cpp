@@ -6,7 +6,6 @@
 #include "core/conversions.h"
 #include "core/message.h"
 #include "core/textes.h"
-#include "database/apiado.h"
 #include "database/statuts.h"
 #include "database/typeschamp.h"
 #include "database/valeursado.h"
@@ -86,6 +85,35 @@ int32_t donnerValeur(ado::Parameter& p, const QString& valeur)
 
 } // namespace
 
+int16_t MoteurADO::typeBibliotheque(int32_t typeAdo, uint8_t echelle)
+{
+    switch (typeAdo) {
+    case 2: case 3: case 16: case 17: return 1;
+    case 5: return 4;
+    case 11: return 7;
+    case 129: case 200: case 202: return 0;
+    case 131: return 5;
+    case 135: return echelle == 0 ? 4 : echelle == 3 ? 3 : -1;
+    case 201: return 13;
+    default: return -1;
+    }
+}
+
+ado::LockType MoteurADO::typeLock(int16_t modeOuverture)
+{
+    return modeOuverture == SQL_ECRITURE ? ado::LockType::Pessimistic : ado::LockType::Optimistic;
+}
+
+int32_t MoteurADO::fermerRecordset(ado::Recordset& recordset)
+{
+    int32_t erreur = recordset.Close();
+    if (erreur == ado::err::NotAllowedInContext) {
+        recordset.CancelUpdate();
+        erreur = recordset.Close();
+    }
+    return erreur;
+}
+
 ObjetsAdo& MoteurADO::objets(int16_t noRequete)
 {
     if (noRequete < 0 || noRequete > kDerniereRequete)
@@ -123,12 +151,12 @@ int16_t MoteurADO::substituer(int16_t noRequete)
         return xLIB_StatutNormalise(erreur);
     ado::Recordset& rs = *o.RecordsetAdo;
     if (rs.State() == ado::ObjectState::Open)
-        erreur = xLIB_ApiADO_FermerRecordset(rs);
+        erreur = fermerRecordset(rs);
     if (erreur == 0) {
         rs.setProperty(QStringLiteral("Preserve on Abort"), true);
         rs.setProperty(QStringLiteral("Preserve on Commit"), true);
         rs.setCursorType(ado::CursorType::Dynamic);
-        rs.setLockType(static_cast<ado::LockType>(xLIB_ApiADO_TypeLock(req.ModeOuverture)));
+        rs.setLockType(typeLock(req.ModeOuverture));
         erreur = rs.Open(commande);
     }
     return xLIB_StatutNormalise(erreur);
@@ -182,7 +210,7 @@ int16_t MoteurADO::ouvrirCurseur(int16_t noRequete)
     if (erreur.numero == 0) {
         rs.setCursorLocation(ado::CursorLocation::Server);
         rs.setCursorType(ado::CursorType::Dynamic);
-        rs.setLockType(static_cast<ado::LockType>(xLIB_ApiADO_TypeLock(req.ModeOuverture)));
+        rs.setLockType(typeLock(req.ModeOuverture));
         erreur.noter(rs.setProperty(QStringLiteral("Preserve on Abort"), true));
         erreur.noter(rs.setProperty(QStringLiteral("Preserve on Commit"), true));
     }
@@ -217,7 +245,7 @@ int16_t MoteurADO::decrire(int16_t noRequete, std::vector<ColonneMoteur>& colonn
         const ado::Field& f = *rs->fields().Item(i);
         ColonneMoteur c;
         c.Nom = f.Name();
-        c.Type = xLIB_TypeADOToTypeMKE(static_cast<int32_t>(f.Type()), static_cast<uint8_t>(f.NumericScale()));
+        c.Type = typeBibliotheque(static_cast<int32_t>(f.Type()), static_cast<uint8_t>(f.NumericScale()));
         // A size beyond 16 bits (long texts) leaves the length at 0, as the overflow did.
         if (f.DefinedSize() <= std::numeric_limits<int16_t>::max())
             c.Longueur = static_cast<int16_t>(f.DefinedSize());
@@ -233,7 +261,7 @@ int16_t MoteurADO::liberer(int16_t noRequete)
     // Errors of the close are swallowed: freeing never fails on the server.
     ObjetsAdo& o = objets(noRequete);
     if (o.RecordsetAdo && o.RecordsetAdo->State() == ado::ObjectState::Open)
-        xLIB_ApiADO_FermerRecordset(*o.RecordsetAdo);
+        fermerRecordset(*o.RecordsetAdo);
     o = ObjetsAdo();
     return 0;
 }

@@ -21,6 +21,9 @@ class Command;
 
 namespace vora {
 
+// The ADO error number of an object that is not there (a request never opened on the server).
+constexpr int32_t kErreurObjetAbsent = 91;
+
 // The SQL Server objects of one request position: the recordset, and the command that carries
 // the parameters of a request that has any.
 struct ObjetsAdo {
@@ -99,6 +102,13 @@ public:
     std::optional<int32_t> erreurNative(int index) const override;
     QString descriptionErreur(int32_t numero) const override;
 
+    // The library type code (typeschamp.h) of an ADO column type and numeric scale (apiado.h
+    // lists them).
+    static int16_t typeBibliotheque(int32_t typeAdo, uint8_t echelle);
+    // Lock type of a request's recordset: pessimistic for SQL_ECRITURE, else optimistic.
+    static ado::LockType typeLock(int16_t modeOuverture);
+    // Closes a recordset, cancelling a pending change that prevents it; the error number left.
+    static int32_t fermerRecordset(ado::Recordset& recordset);
     // The SQL Server objects of a request (0 to 200); outside: the run time's subscript error.
     ObjetsAdo& objets(int16_t noRequete);
 

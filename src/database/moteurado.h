@@ -88,6 +88,8 @@ public:
     QString catalogueIndex() const override;
     bool tablesAvecFichier() const override { return false; }
     int16_t typeCatalogue(int16_t type, int16_t taille) const override;
+    CatalogueDictionnaire catalogueDictionnaire() const override;
+    QString requeteTablesDictionnaire(const QStringList& champs, bool ddf) const override;
 
     // A new row of the request's recordset; with `copie` it takes valeurs[i] into field i.
     int16_t ajouter(int16_t noRequete, bool copie, const QVariantList& valeurs);

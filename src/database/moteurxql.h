@@ -63,6 +63,8 @@ public:
     QString catalogueIndex() const override { return {}; }
     bool tablesAvecFichier() const override { return true; }
     int16_t typeCatalogue(int16_t type, int16_t) const override { return type; }
+    CatalogueDictionnaire catalogueDictionnaire() const override;
+    QString requeteTablesDictionnaire(const QStringList& champs, bool ddf) const override;
 
 private:
     int16_t session_;

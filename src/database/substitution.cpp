@@ -82,11 +82,11 @@ QString xLIB_NulEnTilde(const QString& texte)
     return t.replace(kNul, u'~');
 }
 
-void xLIB_ModeOuverture(bool normal)
+void xLIB_ModeOuverture(bool normal, bool fatal)
 {
     const QString instruction = xLIB_Moteur().instructionModeOuverture(normal);
     if (!instruction.isEmpty())
-        LIB_ExecSQL(instruction, true, false, true);
+        LIB_ExecSQL(instruction, true, fatal, true);
 }
 
 } // namespace vora

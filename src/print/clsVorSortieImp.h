@@ -33,6 +33,7 @@
 #include <QImage>
 #include <QString>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -200,6 +201,9 @@ public:
     void InfoImage(const QString& NomImage, float& Largeur, float& Hauteur) const;
     bool EstImageChargee(const QString& NomImage) const;
 
+    // Called with each text a replay prints, before it prints (the preview's text export).
+    void setCaptureTextes(std::function<void(const QString&)> capture) { capture_ = std::move(capture); }
+
     // The output drawn on now (the preview's drawing or the current printer).
     prn::Canvas& sortie() const;
 
@@ -251,6 +255,7 @@ private:
     int16_t copies_ = 1;
     int32_t paperSize_ = 1;
     int32_t duplex_ = 1;
+    std::function<void(const QString&)> capture_;
 };
 
 } // namespace vora

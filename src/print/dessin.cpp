@@ -53,6 +53,8 @@ void clsVorSortieImp::NewPage()
 
 void clsVorSortieImp::ImprimeTexte(const QString& Texte, bool AlignerDroite)
 {
+    if (capture_)
+        capture_(Texte);
     xEcrireCommande("22", {valeurTexte(Texte), valeurBool(AlignerDroite)});
     pageDessinee();
     prn::Canvas& s = sortie();

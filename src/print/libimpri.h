@@ -10,13 +10,17 @@
 // Where we differ from the old routines:
 // - the text capture grows as needed instead of stopping at 5,001 entries;
 // - a pen thickness of 0 or less draws with thickness 1 (the output refuses such a pen);
-// - optional arguments are typed, so the run-time type check of the old routines is gone.
+// - the optional arguments of the drawing routines are typed, so their run-time type check
+//   is gone (IMP_Initialise keeps it on its variants);
+// - IMP_Initialise answers False when the printer choice leaves no page to print (the
+//   printer dialog could not be shown and no choice was ever confirmed).
 #pragma once
 
 #include "print/clsVorSortieImp.h"
 
 #include <QString>
 #include <QStringList>
+#include <QVariant>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -26,6 +30,16 @@ class Label;
 }
 
 namespace vora {
+
+// The last printer choice confirmed in the printer dialog; lives for the whole program.
+struct EnrChoixImprimante {
+    QString Imprimante; // empty until a first confirmation
+    int16_t SourceDePapier = 0;
+    int16_t NbCopies = 0;
+    int16_t RectoVerso = 0;
+    int32_t PageDebut = 0;
+    int32_t PageFin = 0;
+};
 
 struct EtatImpression {
     std::unique_ptr<clsVorSortieImp> SortieImpression;
@@ -39,6 +53,7 @@ struct EtatImpression {
     QString DescriptionImp;
     bool BoutonImprimante = false;
     bool BoutonExporter = false;
+    EnrChoixImprimante ChoixImprimante;
     // Texts printed while the preview exports a page: "yyyyyyyxxxxxxx" then the text.
     bool CaptureTextes = false;
     QStringList TextesCaptures;
@@ -49,6 +64,30 @@ struct EtatImpression {
 EtatImpression& impression();
 // Back to the state at loading (for tests).
 void reinitialiserImpression();
+
+// Starts a job: a new output (on the preview's picture box), for the screen (its print file
+// open for writing) or a printer (PDF when NomFichierPDF is given, else the printer dialog or,
+// with SansDialogue, the last printer choice). The optional parameters 1 to 7 are variants
+// (an invalid one is missing), checked in the order 1, 2, 4, 5, 6, 7, 3 (Papier converted
+// with LIB_CLng first); a wrongly typed one ends the program. A margin key is trimmed; in
+// development mode one of more than 25 characters is refused with a message and emptied.
+// True when the job is ready; False when the printer dialog was cancelled, the PDF output
+// could not be prepared, or anything failed while the output was set up.
+bool IMP_Initialise(const QVariant& SortieEcran, const QVariant& Paysage, const QVariant& Papier,
+                    const QVariant& SansDialogue, const QVariant& LargeurPapier,
+                    const QVariant& HauteurPapier, const QVariant& LignesEnBoites,
+                    const QString& Reserve, const QString& NomFichierPDF, int16_t NbCopies,
+                    bool BoutonImprimante, int32_t GestionDesMarges, bool BoutonExporter,
+                    int32_t GestionRectoVerso, bool PermettreChangementMarges,
+                    QString CleSauvegardeMarges);
+// The printer of the job: without dialogue the last confirmed choice (when its printer
+// still exists); else the printer dialog, whose offsets and page range the job takes.
+// False only when the user cancelled the dialog.
+bool IMP_ChoisirImprimante(bool SansDialogue, bool PermettreIntervalleDebut, int32_t PageMax);
+// Ends the job: a screen job with pages is shown in the preview, then its print file is
+// deleted; the output is released for every kind of job. In development mode a job that
+// never started shows "IMP_fin sans IMP_Initialise".
+void IMP_fin();
 
 // True when the page (by default the one being composed) lies in the job's range.
 bool PageActive(std::optional<int32_t> NoPage = {});
@@ -65,6 +104,10 @@ void IMP_FinDocument();
 bool IMP_Erreur();
 // The pause between pages: 0.1 second; tests and benches set 0.
 void xIMP_PauseEntrePages(float secondes);
+
+// While the capture is on, keeps the text with the output's position before it prints:
+// CurrentY and CurrentX in twips, each "0"-padded and cut to 7 characters, then the text.
+void xIMP_CapturerTexte(const clsVorSortieImp& s, const QString& Texte);
 
 // --- Text and fonts --------------------------------------------------------------------------
 // At (X, Y) when given; "DROITE" ends the text there. Another alignment shows "Alignment

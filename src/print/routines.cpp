@@ -107,6 +107,17 @@ bool PageActive(std::optional<int32_t> NoPage)
 
 // --- Text and fonts --------------------------------------------------------------------------
 
+void xIMP_CapturerTexte(const clsVorSortieImp& s, const QString& Texte)
+{
+    EtatImpression& e = impression();
+    if (!e.CaptureTextes)
+        return;
+    const QString entree = positionCapturee(s.CurrentY()) + positionCapturee(s.CurrentX()) + Texte;
+    if (e.NbTextesCaptures >= e.TextesCaptures.size())
+        e.TextesCaptures.resize(e.NbTextesCaptures + 1);
+    e.TextesCaptures[e.NbTextesCaptures++] = entree;
+}
+
 void IMP_Texte(const QString& Texte, std::optional<float> X, std::optional<float> Y,
                int16_t NbFinLigne, const QString& Alignement)
 {
@@ -121,13 +132,7 @@ void IMP_Texte(const QString& Texte, std::optional<float> X, std::optional<float
         LIB_Message(QStringLiteral("Alignment ERROR / ERREUR de justification"), 6);
     s->setFontTransparent(true);
     s->setForeColor(impression().CouleurCourante);
-    EtatImpression& e = impression();
-    if (e.CaptureTextes) {
-        const QString entree = positionCapturee(s->CurrentY()) + positionCapturee(s->CurrentX()) + Texte;
-        if (e.NbTextesCaptures >= e.TextesCaptures.size())
-            e.TextesCaptures.resize(e.NbTextesCaptures + 1);
-        e.TextesCaptures[e.NbTextesCaptures++] = entree;
-    }
+    xIMP_CapturerTexte(*s, Texte);
     if (!Texte.isEmpty())
         s->ImprimeTexte(Texte, Alignement == QStringLiteral("DROITE"));
     if (NbFinLigne > 0)

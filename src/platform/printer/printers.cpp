@@ -1,6 +1,8 @@
 // The printers collection: this machine's queues and the PDF printer, replaceable as a whole.
 #include "printer/printers.h"
 
+#include "printer/cupsslots.h"
+
 #include <QDir>
 #include <QPageSize>
 #include <QPrinterInfo>
@@ -84,7 +86,10 @@ QList<PrinterDevice> systemPrinters()
                                                        ? windowsId : ++ownCode);
             device.caps.papers.append(formatOf(size, code));
         }
-        device.caps.bins = {PaperBinInfo{7, QStringLiteral("Automatic")}};
+        device.caps.bins = inputSlots(device.deviceName);
+        if (device.caps.bins.isEmpty())
+            device.caps.bins = {PaperBinInfo{7, QStringLiteral("Automatic")}};
+        device.defaultBin = device.caps.bins.first().number;
         const QList<QPrinter::DuplexMode> duplex = info.supportedDuplexModes();
         device.caps.duplex = duplex.contains(QPrinter::DuplexLongSide)
                              || duplex.contains(QPrinter::DuplexShortSide);

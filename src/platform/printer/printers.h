@@ -2,7 +2,8 @@
 // set to, with the capabilities that the print dialog asked of the spooler (highest number of
 // copies, paper formats with their codes, names and sizes, paper bins, two-sided printing).
 //
-// The collection holds this machine's print queues (from QPrinterInfo) and always one PDF
+// The collection holds this machine's print queues (from QPrinterInfo, their paper bins from
+// the input slots of their CUPS PPD, one automatic bin where it lists none) and always one PDF
 // printer, named kPdfPrinterName, that writes its documents to a PDF file; it stands in for
 // the optional PDF printer driver. A host or a test may replace the whole collection.
 // Paper codes are the Windows paper numbers (1 letter, 5 legal, 9 A4 ...; 256 a size of its

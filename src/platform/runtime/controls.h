@@ -11,6 +11,7 @@
 #include "runtime/menu.h"
 #include "runtime/pictures.h"
 #include "runtime/richtextbox.h"
+#include "runtime/scrollbar.h"
 #include "runtime/shapes.h"
 #include "runtime/textbox.h"
 #include "runtime/timer.h"

@@ -58,7 +58,8 @@ PictureBox::PictureBox(Form& form, Control* container) : Control(form, container
 
 PictureBox::~PictureBox()
 {
-    if (drawing_)
+    // Inside another picture box the widget may already be gone with its container's.
+    if (drawing_ && widget() != nullptr)
         pictureWidget(widget())->drawing = nullptr;
 }
 

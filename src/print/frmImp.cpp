@@ -1,0 +1,552 @@
+// The print preview: paging, the page box, scrolling, search, printing a page range,
+// saving the print and exporting its texts.
+#include "print/frmImp.h"
+
+#include "print/clsVorSortieImp.h"
+#include "print/frmImpressionSauvegarder.h"
+#include "print/libimpri.h"
+
+#include "core/afficher.h"
+#include "core/catalogue.h"
+#include "core/contexte.h"
+#include "core/controles.h"
+#include "core/conversions.h"
+#include "core/disposition.h"
+#include "core/frmCheminFichier.h"
+#include "core/initform.h"
+#include "core/masques.h"
+#include "core/message.h"
+#include "core/textes.h"
+#include "database/bases.h"
+#include "database/lecture.h"
+#include "database/parametres.h"
+#include "database/structure.h"
+
+#include "printer/picturecanvas.h"
+#include "printer/printer.h"
+#include "runtime/controls.h"
+#include "runtime/keys.h"
+#include "winapi/codepage.h"
+
+#include <QFile>
+#include <algorithm>
+#include <cmath>
+
+namespace vora {
+
+namespace {
+
+constexpr int32_t kMarge = 500;
+constexpr int16_t kToucheF3 = rt::vbKeyF1 + 2;
+constexpr float kZoomMin = 1.0f, kZoomMax = 2.0f, kZoomPas = 0.2f;
+
+} // namespace
+
+frmImp* frmImp::instanceExistante()
+{
+    return InstanceGlobale<frmImp>::existante();
+}
+
+frmImp& frmImp::instance()
+{
+    return InstanceGlobale<frmImp>::instance();
+}
+
+frmImp::frmImp() : rt::Form(QStringLiteral("frmImp"))
+{
+    setCaption(QStringLiteral("Impression"));
+    setTag(QStringLiteral("[SAUVEPOSI]"));
+    setKeyPreview(true);
+    setMinButton(false);
+    move(0, 0, 12000, 9000);
+
+    construireBarre();
+
+    tmrAffichePage = add<rt::Timer>(QStringLiteral("tmrAffichePage"));
+    tmrAffichePage->setInterval(1000);
+    tmrAffichePage->setEnabled(false);
+
+    picArriere = add<rt::PictureBox>(QStringLiteral("picArriere"));
+    picArriere->setBackColor(0xC0C0C0);
+    picArriere->setTag(QStringLiteral("[RESIZE=WH]"));
+    picArriere->move(0, 480, 11700, 7900);
+    picImpression = add<rt::PictureBox>(QStringLiteral("picImpression"), -1, picArriere);
+    picImpression->setBackColor(0xFFFFFF);
+    picImpression->move(250, 250, 12240, 15840);
+
+    hsbImpression = add<rt::HScrollBar>(QStringLiteral("hsbImpression"));
+    hsbImpression->setTag(QStringLiteral("[RESIZE=TW]"));
+    hsbImpression->move(0, 8380, 11700, 255);
+    hsbImpression->setMax(100);
+    hsbImpression->setLargeChange(10);
+    vsbImpression = add<rt::VScrollBar>(QStringLiteral("vsbImpression"));
+    vsbImpression->setTag(QStringLiteral("[RESIZE=LH]"));
+    vsbImpression->move(11700, 480, 255, 7900);
+    vsbImpression->setMax(100);
+
+    cmdFermer = add<rt::CommandButton>(QStringLiteral("cmdFermer"));
+    cmdFermer->setCaption(QStringLiteral("Fermer(L52)"));
+    cmdFermer->setCancel(true);
+    cmdFermer->move(-2000, 0, 1215, 375); // reached by Escape only
+
+    cmdFermer->onClick = [this] { hide(); };
+    tmrAffichePage->onTimer = [this] { tmrAffichePage_Timer(); };
+    for (rt::ScrollBar* barre : {static_cast<rt::ScrollBar*>(vsbImpression), static_cast<rt::ScrollBar*>(hsbImpression)}) {
+        const bool vertical = barre == vsbImpression;
+        barre->onChange = [this, vertical] { defiler(vertical); };
+        barre->onScroll = [this, vertical] { defiler(vertical); };
+    }
+    onKeyDown = [this](int16_t& KeyCode, int16_t Shift) { Form_KeyDown(KeyCode, Shift); };
+    onQueryUnload = [this](int16_t& cancel, int16_t unloadMode) {
+        if (LIB_FrmQueryUnload(cancel, unloadMode))
+            cmdFermer->onClick();
+    };
+    onResize = [this] {
+        LIB_FrmResize(*this);
+        xAjusterDefilement();
+    };
+}
+
+void frmImp::construireBarre()
+{
+    tlbImp = add<rt::Toolbar>(QStringLiteral("tlbImp"));
+    tlbImp->move(0, 0, 11955, 450);
+    rt::ToolbarButtons& b = tlbImp->buttons();
+    const auto bouton = [&b](const QString& cle, const QString& bulle, int16_t style = rt::tbrDefault) {
+        rt::ToolbarButton* bt = b.add(0, cle, QString(), style);
+        bt->setToolTipText(bulle);
+        return bt;
+    };
+    bouton(QStringLiteral("PHP"), QString(), rt::tbrPlaceholder)->setWidth(2200);
+    bouton(QStringLiteral("PP"), QStringLiteral("Premiere page (L4473)"));
+    bouton(QStringLiteral("PR"), QStringLiteral("Page précédente (L4474)"));
+    bouton(QStringLiteral("PS"), QStringLiteral("Page suivante (L4475)"));
+    bouton(QStringLiteral("DP"), QStringLiteral("Dernière page (L4476)"));
+    bouton(QStringLiteral("IM"), QStringLiteral("Imprimer (L485)"));
+    bouton(QStringLiteral("SA"), QStringLiteral("Sauvegarder (L1952)"));
+    bouton(QStringLiteral("EX"), QStringLiteral("Exporter les données (L3669)"));
+    rt::ToolbarButton* phr = bouton(QStringLiteral("PHR"), QString(), rt::tbrPlaceholder);
+    phr->setTag(QStringLiteral("[RESIZE=W]"));
+    phr->setWidth(3000);
+    bouton(QStringLiteral("RE"), QStringLiteral("Recherche (L21)"));
+    bouton(QStringLiteral("RP"), QStringLiteral("Recherche précédente (L4477)"));
+    bouton(QStringLiteral("RS"), QStringLiteral("Recherche Suivante (L4478)"));
+
+    pnlPage = add<rt::Panel3D>(QStringLiteral("pnlPage"), -1, tlbImp);
+    pnlPage->move(30, 30, 2150, 390);
+    txtNoPage = add<rt::MaskEdBox>(QStringLiteral("txtNoPage"), -1, pnlPage);
+    txtNoPage->setTag(QStringLiteral("[TYPE=NOMBRE(5,+)]"));
+    txtNoPage->setPromptInclude(false);
+    txtNoPage->setPromptChar(QStringLiteral(" "));
+    txtNoPage->move(60, 45, 900, 300);
+    pnlNbPage = add<rt::Panel3D>(QStringLiteral("pnlNbPage"), -1, pnlPage);
+    pnlNbPage->move(1000, 45, 1100, 300);
+    pnlRecherche = add<rt::Panel3D>(QStringLiteral("pnlRecherche"), -1, tlbImp);
+    gaucheRecherche_ = phr->left();
+    pnlRecherche->move(gaucheRecherche_, 30, 3000, 390);
+    txtRechercher = add<rt::TextBox>(QStringLiteral("txtRechercher"), -1, tlbImp);
+    txtRechercher->setMaxLength(100);
+    txtRechercher->setTag(QStringLiteral("[RESIZE=W]"));
+    txtRechercher->move(gaucheRecherche_ + 45, 75, 2900, 300);
+
+    tlbImp->onButtonClick = [this](rt::ToolbarButton& bouton) { tlbImp_ButtonClick(bouton.key()); };
+    txtNoPage->onGotFocus = [this] { LIB_SelectionnerTexte(txtNoPage, true); };
+    txtNoPage->onKeyPress = [this](int16_t& KeyAscii) {
+        if (KeyAscii == rt::vbKeyReturn) {
+            tmrAffichePage->setEnabled(false);
+            tmrAffichePage_Timer();
+            KeyAscii = 0;
+            return;
+        }
+        LIB_FiltrerTouche(txtNoPage, KeyAscii);
+        if (KeyAscii != 0) {
+            tmrAffichePage->setEnabled(false);
+            tmrAffichePage->setEnabled(true);
+        }
+    };
+    txtRechercher->onChange = [this] {
+        boutonEnabled(QStringLiteral("RE"), !txtRechercher->text().trimmed().isEmpty());
+    };
+    txtRechercher->onKeyPress = [this](int16_t& KeyAscii) {
+        if (KeyAscii == rt::vbKeyReturn) {
+            KeyAscii = 0;
+            xRechercher(QStringLiteral("RE"));
+        }
+    };
+}
+
+void frmImp::boutonEnabled(const QString& cle, bool actif)
+{
+    if (rt::ToolbarButton* b = tlbImp->buttons().item(cle))
+        b->setEnabled(actif);
+}
+
+bool frmImp::boutonVisible(const QString& cle) const
+{
+    const rt::ToolbarButton* b = tlbImp->buttons().item(cle);
+    return b != nullptr && b->visible();
+}
+
+void frmImp::LoadForm(clsVorSortieImp* SortieImpression)
+{
+    load();
+    LIB_InitForm(*this, QVariant(true), {}, 0);
+    sortie_ = SortieImpression;
+    tmrAffichePage->setEnabled(false);
+
+    prn::PictureCanvas& page = picImpression->drawing();
+    page.setCurrentX(0);
+    page.setCurrentY(0);
+    page.setDrawMode(13);
+    page.setDrawStyle(0);
+    page.setDrawWidth(1);
+    page.setFontSize(5);
+    page.setScaleMode(prn::vbTwips);
+    vsbImpression->setMax(100);
+    hsbImpression->setMax(100);
+
+    zoom_ = kZoomMin;
+    droitSauvegarde_ = false;
+    if (LIB_CLng(LIB_InfoBD(QStringLiteral("NBBD"))) > 0) {
+        QStringList groupe(1);
+        const int16_t lu = xLIB_LireEnrParametres(
+            QStringLiteral("SELECT GROUPEUSAGER FROM ZUREDE01 WHERE USAGER = @USAGER ORDER BY ZUREDE01_P"),
+            {{QStringLiteral("USAGER"), ctx().CodeUsager}}, groupe, SQL_PREMIER, false);
+        if (lu == 0) {
+            QStringList acces(1);
+            const int16_t droit = xLIB_LireEnrParametres(
+                QStringLiteral("SELECT ACCESFONCTION FROM VORUSA03 WHERE GROUPEUSAGER = @GROUPEUSAGER AND "
+                               "LOGICIEL = 'VOR' AND PROJETDEV = 'VORMNU' AND PRJFONCTION = 26 ORDER BY VORUSA03_P"),
+                {{QStringLiteral("GROUPEUSAGER"), groupe[0].trimmed()}}, acces, SQL_PREMIER, false);
+            if (droit == 0)
+                droitSauvegarde_ = LIB_CLng(acces[0]) != 2;
+        }
+    }
+}
+
+bool frmImp::ShowForm(const QString& DescriptionImp, bool BoutonImprimante, bool BoutonExporter,
+                      bool BoutonSauvegarder)
+{
+    description_ = DescriptionImp;
+    pnlNbPage->setCaption(QStringLiteral(" / ") + QString::number(sortie_->NbPage()));
+    const frmFlood* flood = frmFlood::instanceExistante();
+    avecFlood_ = flood == nullptr || !flood->ChargerEnMemoire();
+
+    rt::ToolbarButtons& b = tlbImp->buttons();
+    b.item(QStringLiteral("IM"))->setVisible(BoutonImprimante);
+    b.item(QStringLiteral("EX"))->setVisible(BoutonExporter);
+    b.item(QStringLiteral("SA"))->setEnabled(BoutonSauvegarder);
+    // The product's own menu program saves nothing: "SA" stays hidden under the prefix VOR.
+    const bool sauvegarde = LIB_CLng(LIB_InfoBD(QStringLiteral("NBBD"))) > 0
+                            && ctx().PrefixeProduit != QStringLiteral("VOR")
+                            && LIB_ExisteDansDDF(QStringLiteral("VORIMS01")) && droitSauvegarde_;
+    b.item(QStringLiteral("SA"))->setVisible(sauvegarde);
+    int32_t decalage = 0;
+    for (const QString& cle : {QStringLiteral("IM"), QStringLiteral("EX"), QStringLiteral("SA")})
+        if (!boutonVisible(cle))
+            decalage += tlbImp->buttonWidth();
+    pnlRecherche->setLeft(gaucheRecherche_ - decalage);
+    txtRechercher->setLeft(gaucheRecherche_ + 45 - decalage);
+    boutonEnabled(QStringLiteral("RE"), !txtRechercher->text().trimmed().isEmpty());
+
+    pageDemandee_ = 1;
+    vsbImpression->setValue(0);
+    hsbImpression->setValue(0);
+    xAfficherPage();
+    orientationImpression_ = sortie_->Orientation();
+
+    show(rt::vbModal);
+    sortie_->FermerFicImpression();
+    return true;
+}
+
+void frmImp::UnloadForm()
+{
+    sortie_ = nullptr;
+    LIB_FrmTerminer(*this);
+    InstanceGlobale<frmImp>::liberer(this);
+}
+
+void frmImp::xAfficherPage()
+{
+    const int32_t nb = sortie_->NbPage();
+    const bool mot = !sortie_->MotRechercher().isEmpty();
+    boutonEnabled(QStringLiteral("RP"), mot && pageDemandee_ > 1);
+    boutonEnabled(QStringLiteral("RS"), mot && pageDemandee_ != nb);
+    boutonEnabled(QStringLiteral("PP"), pageDemandee_ > 1);
+    boutonEnabled(QStringLiteral("PR"), pageDemandee_ > 1);
+    boutonEnabled(QStringLiteral("PS"), pageDemandee_ != nb);
+    boutonEnabled(QStringLiteral("DP"), pageDemandee_ != nb);
+
+    sortie_->ImprimerPage(pageDemandee_);
+
+    if (sortie_->Orientation() != orientationAffichee_) {
+        setCaption(EntLib(64) + QStringLiteral(" : ") + (sortie_->Papier() == 5 ? EntLib(1839) : EntLib(1838))
+                   + QStringLiteral(" - ") + (sortie_->Orientation() == 2 ? EntLib(1117) : EntLib(1116)));
+        xAjusterDefilement();
+    }
+    orientationAffichee_ = sortie_->Orientation();
+    LIB_AffecterCtrl(txtNoPage, QString::number(pageDemandee_));
+}
+
+void frmImp::xAjusterDefilement()
+{
+    const auto ajuster = [](rt::ScrollBar* barre, int32_t cadre, int32_t page) {
+        const auto l = static_cast<int16_t>(std::trunc(double(cadre) / (page + kMarge) * 100));
+        if (l < 100) {
+            barre->setEnabled(true);
+            barre->setMax(int16_t(100 - l));
+            barre->setLargeChange(std::max<int16_t>(l, 1));
+        } else {
+            barre->setEnabled(false);
+            if (barre->value() != barre->min())
+                barre->setValue(barre->min());
+        }
+    };
+    ajuster(vsbImpression, picArriere->height(), picImpression->height());
+    ajuster(hsbImpression, picArriere->width(), picImpression->width());
+}
+
+void frmImp::defiler(bool vertical)
+{
+    const rt::ScrollBar* barre = vertical ? static_cast<rt::ScrollBar*>(vsbImpression)
+                                          : static_cast<rt::ScrollBar*>(hsbImpression);
+    if (barre->max() <= 0)
+        return;
+    const int32_t d = vertical ? picImpression->height() - picArriere->height()
+                               : picImpression->width() - picArriere->width();
+    const auto position = static_cast<int32_t>(
+        250 - std::trunc(double(d + kMarge) * barre->value() / barre->max()));
+    if (vertical)
+        picImpression->setTop(position);
+    else
+        picImpression->setLeft(position);
+    picImpression->refresh();
+}
+
+void frmImp::tlbImp_ButtonClick(const QString& cle)
+{
+    if (!LIB_FrmDisponible(*this))
+        return;
+    const int32_t nb = sortie_->NbPage();
+    const int32_t courante = sortie_->PageCourante();
+    if (cle == QStringLiteral("PP")) {
+        pageDemandee_ = 1;
+        xAfficherPage();
+    } else if (cle == QStringLiteral("PR")) {
+        if (courante > 1)
+            pageDemandee_ = courante - 1;
+        xAfficherPage();
+    } else if (cle == QStringLiteral("PS")) {
+        if (courante < nb)
+            pageDemandee_ = courante + 1;
+        xAfficherPage();
+    } else if (cle == QStringLiteral("DP")) {
+        pageDemandee_ = nb;
+        xAfficherPage();
+    } else if (cle == QStringLiteral("IM")) {
+        xImprimer();
+    } else if (cle == QStringLiteral("SA")) {
+        xSauvegarder();
+    } else if (cle == QStringLiteral("EX")) {
+        xExporter();
+    } else if (cle == QStringLiteral("RE") || cle == QStringLiteral("RP") || cle == QStringLiteral("RS")) {
+        xRechercher(cle);
+    }
+    LIB_FrmDisponible(*this, true);
+}
+
+void frmImp::Form_KeyDown(int16_t& KeyCode, int16_t Shift)
+{
+    if (KeyCode == kToucheF3 && (Shift == 0 || Shift == rt::vbShiftMask)) {
+        xRechercher(Shift == 0 ? QStringLiteral("RS") : QStringLiteral("RP"));
+        KeyCode = 0;
+        return;
+    }
+    const rt::Control* actif = activeControl();
+    if (actif == txtNoPage || actif == txtRechercher)
+        return;
+    const int32_t nb = sortie_->NbPage();
+    const int32_t courante = sortie_->PageCourante();
+    const bool ctrl = Shift == rt::vbCtrlMask;
+    const auto avancer = [](rt::ScrollBar* barre, int sens) {
+        if (sens > 0 && barre->value() < barre->max())
+            barre->setValue(int16_t(std::min<int>(barre->max(), barre->value() + barre->smallChange())));
+        else if (sens < 0 && barre->value() > 1)
+            barre->setValue(int16_t(std::max<int>(barre->min(), barre->value() - barre->smallChange())));
+    };
+    switch (KeyCode) {
+    case rt::vbKeyPageDown:
+        if (ctrl) {
+            pageDemandee_ = nb;
+        } else if (courante < nb) {
+            pageDemandee_ = courante + 1;
+        } else {
+            const auto moitie = static_cast<int16_t>(std::lround(vsbImpression->max() / 2.0));
+            vsbImpression->setValue(vsbImpression->value() >= moitie ? vsbImpression->max() : moitie);
+        }
+        break;
+    case rt::vbKeyPageUp:
+        if (ctrl)
+            pageDemandee_ = 1;
+        else if (courante >= 2)
+            pageDemandee_ = courante - 1;
+        else
+            vsbImpression->setValue(std::min<int16_t>(1, vsbImpression->max()));
+        break;
+    case rt::vbKeyHome: pageDemandee_ = 1; break;
+    case rt::vbKeyEnd: pageDemandee_ = nb; break;
+    case rt::vbKeyRight: avancer(hsbImpression, 1); break;
+    case rt::vbKeyDown: avancer(vsbImpression, 1); break;
+    case rt::vbKeyLeft: avancer(hsbImpression, -1); break;
+    case rt::vbKeyUp: avancer(vsbImpression, -1); break;
+    case rt::vbKeySubtract:
+        if (zoom_ < kZoomMax)
+            zoom_ += kZoomPas;
+        break;
+    case rt::vbKeyAdd:
+        if (zoom_ > kZoomMin)
+            zoom_ -= kZoomPas;
+        break;
+    default: KeyCode = 0; break;
+    }
+    if (pageDemandee_ != courante)
+        xAfficherPage();
+}
+
+void frmImp::tmrAffichePage_Timer()
+{
+    const int32_t page = LIB_CLng(LIB_LireCtrl(txtNoPage));
+    const int32_t courante = sortie_->PageCourante();
+    if (page > sortie_->NbPage() || page <= 0 || page == courante) {
+        LIB_AffecterCtrl(txtNoPage, QString::number(courante));
+    } else {
+        pageDemandee_ = page;
+        xAfficherPage();
+    }
+    txtNoPage->setSelStart(0);
+    txtNoPage->setSelLength(int32_t(QString::number(pageDemandee_).size()));
+    txtNoPage->setFocus();
+    tmrAffichePage->setEnabled(false);
+}
+
+void frmImp::xRechercher(QString cle)
+{
+    const QString valeur = LIB_LireCtrl(txtRechercher);
+    const QString mot = valeur.toUpper();
+    if (mot.trimmed().isEmpty())
+        return;
+    if (LIB_MajSansAccent(mot) != sortie_->MotRechercher())
+        cle = QStringLiteral("RE");
+    const int32_t direction = cle == QStringLiteral("RP") ? 1 : cle == QStringLiteral("RS") ? 2 : 3;
+    int32_t trouvee = 0;
+    if (sortie_->RechercherUnMot(mot, direction, trouvee) && trouvee > 0) {
+        pageDemandee_ = trouvee;
+        xAfficherPage();
+        return;
+    }
+    LIB_Message(valeur + QStringLiteral(" : ") + EntLib(503), 6, EntLib(21));
+}
+
+void frmImp::xImprimer()
+{
+    const int32_t page = sortie_->PageCourante();
+    sortie_->setSortieEcran(false);
+    sortie_->setOrientation(orientationImpression_);
+    if (IMP_ChoisirImprimante(false, true, sortie_->NbPage())) {
+        if (avecFlood_) {
+            frmFlood& flood = frmFlood::instance();
+            if (flood.LoadForm(*this, description_, true, false)) {
+                flood.InitLabel(QStringLiteral("LABEL"), EntLib(487));
+                flood.InitFlood(QStringLiteral("FLOOD"), EntLib(1716));
+                flood.ShowForm();
+            }
+            flood.UnloadForm();
+        } else {
+            bool fin = false;
+            PG_TraitementMassif(fin);
+        }
+    }
+    sortie_->setSortieEcran(true);
+    sortie_->ImprimerPage(page);
+}
+
+void frmImp::PG_TraitementMassif(bool& FinTraitement)
+{
+    const EnrChoixImprimante& choix = impression().ChoixImprimante;
+    const int32_t nb = sortie_->NbPage();
+    const int32_t fin = std::min(choix.PageFin, nb);
+    const int32_t debut = std::min(choix.PageDebut, fin);
+    bool derniereImprimee = false;
+    frmFlood* flood = avecFlood_ ? frmFlood::instanceExistante() : nullptr;
+    for (int32_t page = debut; page <= fin; ++page) {
+        if (flood != nullptr) {
+            flood->AfficheLabel(QStringLiteral("LABEL"), QString::number(page) + QStringLiteral(" / ")
+                                                             + QString::number(fin));
+            flood->AfficheFlood(QStringLiteral("FLOOD"), page - debut, fin - debut);
+        }
+        if (FinTraitement)
+            break;
+        sortie_->ImprimerPage(page);
+        if (page == nb)
+            derniereImprimee = true;
+    }
+    if (!derniereImprimee)
+        prn::printer().EndDoc();
+}
+
+void frmImp::xSauvegarder()
+{
+    frmImpressionSauvegarder& f = frmImpressionSauvegarder::instance();
+    if (f.LoadForm())
+        f.ShowForm(sortie_->NomFichierImpression(), description_);
+    f.UnloadForm();
+}
+
+void frmImp::xExporter()
+{
+    frmCheminFichier& chemin = frmCheminFichier::instance();
+    chemin.LoadForm();
+    const QString fichier = chemin.ShowForm(QStringLiteral("Exporter"), QStringLiteral("*.txt"),
+                                            QStringLiteral("Texte (*.txt) | *.txt"), false, false, QString());
+    if (!fichier.isEmpty())
+        xExporterVers(fichier);
+    chemin.UnloadForm();
+}
+
+bool frmImp::xExporterVers(const QString& chemin)
+{
+    QFile fichier;
+    // A file that cannot be written leaves the preview open.
+    if (!LIB_OuvrirFichier(chemin, fichier, true, false))
+        return false;
+    picImpression->setVisible(false);
+    EtatImpression& e = impression();
+    e.CaptureTextes = true;
+    sortie_->setCaptureTextes([this](const QString& texte) { xIMP_CapturerTexte(*sortie_, texte); });
+    const auto position = [](const QString& entree) {
+        return std::pair(entree.left(7).toLongLong(), entree.mid(7, 7).toLongLong());
+    };
+    QString sortieTexte;
+    for (int32_t page = 1; page <= sortie_->NbPage(); ++page) {
+        e.NbTextesCaptures = 0;
+        sortie_->ImprimerPage(page);
+        QStringList textes = e.TextesCaptures.mid(0, e.NbTextesCaptures);
+        std::stable_sort(textes.begin(), textes.end(),
+                         [&](const QString& a, const QString& b) { return position(a) < position(b); });
+        for (qsizetype i = 0; i < textes.size(); ++i) {
+            if (i > 0 && position(textes[i]).first > position(textes[i - 1]).first)
+                sortieTexte += QStringLiteral("\r\n");
+            sortieTexte += textes[i].mid(14) + u';';
+        }
+        sortieTexte += QStringLiteral("\r\n");
+    }
+    sortie_->setCaptureTextes({});
+    e.CaptureTextes = false;
+    picImpression->setVisible(true);
+    const bool ecrit = fichier.write(winapi::toWindows1252(sortieTexte)) >= 0;
+    fichier.close();
+    return ecrit;
+}
+
+} // namespace vora

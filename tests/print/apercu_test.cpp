@@ -1,0 +1,521 @@
+// A screen job from IMP_Initialise to the preview of IMP_fin, and the printer dialog on fake
+// printers: paging, the page box, search, printing a page range to PDF, the text export, the
+// dialog's lists, its settings and Cancel.
+#include "print/frmImp.h"
+#include "print/frmImprimante.h"
+#include "print/libimpri.h"
+
+#include "core/contexte.h"
+#include "core/controles.h"
+#include "core/profils.h"
+#include "printer/printer.h"
+#include "printer/printers.h"
+#include "runtime/controls.h"
+#include "runtime/keys.h"
+#include "support/core/dialogues.h"
+#include "support/core/environnement.h"
+
+#include <QDir>
+#include <cmath>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+
+using namespace vora;
+
+namespace {
+
+// A number box's value without its mask's prompts.
+QString nombre(const rt::MaskEdBox* boite)
+{
+    return LIB_LireCtrl(boite).remove(u'_').trimmed();
+}
+
+prn::PrinterDevice imprimante(const QString& nom, int32_t copies, bool rectoVerso)
+{
+    prn::PrinterDevice d = prn::pdfPrinter();
+    d.deviceName = nom;
+    d.caps.maxCopies = copies;
+    d.caps.duplex = rectoVerso;
+    d.caps.papers = {prn::PaperFormat{9, QStringLiteral("A4"), QSize(2100, 2970)},
+                     prn::PaperFormat{1, QStringLiteral("Letter"), QSize(2159, 2794)},
+                     prn::PaperFormat{5, QStringLiteral("Legal"), QSize(2159, 3556)}};
+    d.caps.bins = {prn::PaperBinInfo{7, QStringLiteral("Automatique")},
+                   prn::PaperBinInfo{4, QStringLiteral("Manuel")}};
+    return d;
+}
+
+class Apercu : public EnvironnementLibrairie {
+protected:
+    QTemporaryDir dossier;
+
+    void SetUp() override
+    {
+        EnvironnementLibrairie::SetUp();
+        chargerCatalogueLibrairie();
+        ctx().RepertoireIni = dossier.path() + u'/';
+        ctx().RepertoireImpression = dossier.path() + u'/';
+        ctx().CodeUsager = QStringLiteral("TEST");
+        ctx().NoTache = QStringLiteral("1");
+        xIMP_PauseEntrePages(0);
+        pdf = prn::pdfPrinter();
+        pdf.pdfFile = dossier.filePath(QStringLiteral("sortie.pdf"));
+        prn::setPrinters({imprimante(QStringLiteral("Bureau"), 99, true),
+                          imprimante(QStringLiteral("Etiquettes"), 1, false), pdf});
+        prn::setPrinter(0);
+    }
+
+    void TearDown() override
+    {
+        if (frmImprimante* f = frmImprimante::instanceExistante())
+            f->UnloadForm();
+        impression().SortieImpression.reset();
+        if (frmImp* f = frmImp::instanceExistante())
+            f->UnloadForm();
+        prn::setPrinters(prn::systemPrinters());
+        EnvironnementLibrairie::TearDown();
+    }
+
+    static bool commencer(bool ecran, const QString& pdf = QString(), const QVariant& sansDialogue = {})
+    {
+        // No database here: no margin key, so that no offsets are asked of one.
+        return IMP_Initialise(ecran, false, 1, sansDialogue, {}, {}, {}, QString(), pdf, 0, true, 1, true, 0,
+                              true, QString());
+    }
+
+    // Five pages, each with "Page n" and, on page 3 only, "Trésor".
+    static void composer(int32_t pages = 5)
+    {
+        for (int32_t p = 1; p <= pages; ++p) {
+            IMP_Texte(QStringLiteral("Page ") + QString::number(p), 1.0f, 1.0f);
+            IMP_Texte(QStringLiteral("Gauche"), 0.5f, 2.0f);
+            IMP_Texte(QStringLiteral("Droite"), 3.0f, 2.0f);
+            if (p == 3)
+                IMP_Texte(QStringLiteral("Trésor"), 1.0f, 3.0f);
+            if (p < pages)
+                IMP_NouvellePage();
+        }
+        IMP_FinDocument();
+    }
+
+    // Ends the job; `pendant` runs inside the preview.
+    static void apercu(const std::function<void(frmImp&)>& pendant)
+    {
+        const test::PendantAffichage etapes(
+            [&](rt::Form& f) { pendant(static_cast<frmImp&>(f)); }, QStringLiteral("frmImp"));
+        IMP_fin();
+    }
+
+    static int32_t page(frmImp& f) { Q_UNUSED(f); return impression().SortieImpression->PageCourante(); }
+
+    static void touche(frmImp& f, int16_t code, int16_t shift = 0)
+    {
+        f.picArriere->setFocus();
+        int16_t k = code;
+        f.onKeyDown(k, shift);
+    }
+
+    prn::PrinterDevice pdf;
+};
+
+TEST_F(Apercu, ScreenJobEndsInThePreviewAndDeletesItsFile)
+{
+    ASSERT_TRUE(commencer(true));
+    EXPECT_TRUE(impression().ImpressionInitialisee);
+    composer();
+    const QString fichier = impression().SortieImpression->NomFichierImpression();
+    bool montre = false;
+    apercu([&](frmImp& f) {
+        montre = true;
+        EXPECT_EQ(page(f), 1);
+        EXPECT_EQ(f.pnlNbPage->caption(), QStringLiteral(" / 5"));
+        EXPECT_FALSE(f.tlbImp->buttons().item(QStringLiteral("PP"))->enabled());
+        EXPECT_TRUE(f.tlbImp->buttons().item(QStringLiteral("DP"))->enabled());
+    });
+    EXPECT_TRUE(montre);
+    EXPECT_FALSE(QFile::exists(fichier));
+    EXPECT_EQ(impression().SortieImpression, nullptr);
+}
+
+TEST_F(Apercu, EveryKeyOfTheTableAndEveryPagingButtonMoveThroughThePages)
+{
+    ASSERT_TRUE(commencer(true));
+    composer();
+    apercu([&](frmImp& f) {
+        struct Cas {
+            int16_t code;
+            int16_t shift;
+            int32_t attendue;
+        };
+        const Cas cas[] = {
+            {rt::vbKeyPageDown, 0, 2}, {rt::vbKeyPageDown, 0, 3}, {rt::vbKeyPageUp, 0, 2},
+            {rt::vbKeyEnd, 0, 5},      {rt::vbKeyHome, 0, 1},     {rt::vbKeyPageDown, rt::vbCtrlMask, 5},
+            {rt::vbKeyPageUp, rt::vbCtrlMask, 1},
+        };
+        for (const Cas& c : cas) {
+            touche(f, c.code, c.shift);
+            EXPECT_EQ(page(f), c.attendue) << c.code << " " << c.shift;
+        }
+        f.tlbImp_ButtonClick(QStringLiteral("DP"));
+        EXPECT_EQ(page(f), 5);
+        f.tlbImp_ButtonClick(QStringLiteral("PR"));
+        EXPECT_EQ(page(f), 4);
+        f.tlbImp_ButtonClick(QStringLiteral("PP"));
+        EXPECT_EQ(page(f), 1);
+        f.tlbImp_ButtonClick(QStringLiteral("PS"));
+        EXPECT_EQ(page(f), 2);
+        EXPECT_EQ(nombre(f.txtNoPage), QStringLiteral("2"));
+        // The zoom keys only change the factor.
+        touche(f, rt::vbKeySubtract);
+        EXPECT_FLOAT_EQ(f.zoom(), 1.2f);
+        touche(f, rt::vbKeyAdd);
+        EXPECT_FLOAT_EQ(f.zoom(), 1.0f);
+    });
+}
+
+TEST_F(Apercu, OnAOnePageJobPagingIsOffAndPageDownScrollsThePage)
+{
+    ASSERT_TRUE(commencer(true));
+    composer(1);
+    apercu([&](frmImp& f) {
+        for (const char* cle : {"PP", "PR", "PS", "DP"})
+            EXPECT_FALSE(f.tlbImp->buttons().item(QString::fromLatin1(cle))->enabled()) << cle;
+        f.move(0, 0, 6000, 5000); // a frame smaller than the page
+        rt::DoEvents();
+        ASSERT_TRUE(f.vsbImpression->enabled());
+        const int16_t max = f.vsbImpression->max();
+        const int32_t haut = f.picImpression->top();
+        touche(f, rt::vbKeyPageDown);
+        EXPECT_EQ(f.vsbImpression->value(), int16_t(std::lround(max / 2.0)));
+        EXPECT_LT(f.picImpression->top(), haut);
+        touche(f, rt::vbKeyPageDown);
+        EXPECT_EQ(f.vsbImpression->value(), max);
+        touche(f, rt::vbKeyPageUp);
+        EXPECT_EQ(f.vsbImpression->value(), 1);
+        EXPECT_EQ(page(f), 1);
+    });
+}
+
+TEST_F(Apercu, PageBoxShowsAPageInRangeAndPutsTheCurrentOneBackOtherwise)
+{
+    ASSERT_TRUE(commencer(true));
+    composer();
+    apercu([&](frmImp& f) {
+        f.txtNoPage->setFocus();
+        rt::DoEvents();
+        f.txtNoPage->setText(QString());
+        test::taper(f.txtNoPage, QStringLiteral("4"));
+        int16_t entree = rt::vbKeyReturn;
+        f.txtNoPage->onKeyPress(entree);
+        EXPECT_EQ(page(f), 4);
+        f.txtNoPage->setText(QString());
+        test::taper(f.txtNoPage, QStringLiteral("12"));
+        EXPECT_TRUE(f.tmrAffichePage->enabled());
+        EXPECT_TRUE(f.tmrAffichePage->tick());
+        EXPECT_EQ(page(f), 4);
+        EXPECT_EQ(nombre(f.txtNoPage), QStringLiteral("4"));
+        EXPECT_FALSE(f.tmrAffichePage->enabled());
+    });
+}
+
+TEST_F(Apercu, SearchGoesForwardBackwardAndFromTheStart)
+{
+    ASSERT_TRUE(commencer(true));
+    composer();
+    apercu([&](frmImp& f) {
+        f.txtRechercher->setText(QStringLiteral("tresor"));
+        f.tlbImp_ButtonClick(QStringLiteral("RE"));
+        EXPECT_EQ(page(f), 3);
+        const qsizetype avant = boites.calls().size();
+        f.tlbImp_ButtonClick(QStringLiteral("RS"));
+        EXPECT_EQ(page(f), 3) << "no page after 3 holds the word";
+        ASSERT_EQ(boites.calls().size(), avant + 1);
+        EXPECT_TRUE(boites.calls().back().prompt.startsWith(QStringLiteral("tresor : ")));
+        f.tlbImp_ButtonClick(QStringLiteral("DP"));
+        f.tlbImp_ButtonClick(QStringLiteral("RP"));
+        EXPECT_EQ(page(f), 3);
+        f.txtRechercher->setText(QStringLiteral("Page 2"));
+        f.tlbImp_ButtonClick(QStringLiteral("RS")); // a new word starts again from page 1
+        EXPECT_EQ(page(f), 2);
+    });
+}
+
+TEST_F(Apercu, ExportWritesEachPagesTextsByPositionOneLineAPosition)
+{
+    ASSERT_TRUE(commencer(true));
+    composer(2);
+    const QString chemin = dossier.filePath(QStringLiteral("export.txt"));
+    apercu([&](frmImp& f) { EXPECT_TRUE(f.xExporterVers(chemin)); });
+    QFile fichier(chemin);
+    ASSERT_TRUE(fichier.open(QIODevice::ReadOnly));
+    EXPECT_EQ(fichier.readAll(), QByteArray("Page 1;\r\nGauche;Droite;\r\nPage 2;\r\nGauche;Droite;\r\n"));
+    EXPECT_FALSE(impression().CaptureTextes);
+}
+
+TEST_F(Apercu, ExportToAFolderThatCannotBeWrittenShowsAMessageAndStaysOpen)
+{
+    ASSERT_TRUE(commencer(true));
+    composer(1);
+    bool ouvert = false;
+    apercu([&](frmImp& f) {
+        EXPECT_FALSE(f.xExporterVers(dossier.filePath(QStringLiteral("absent/export.txt"))));
+        ouvert = f.visible();
+    });
+    EXPECT_TRUE(ouvert);
+    EXPECT_FALSE(boites.calls().empty());
+}
+
+TEST_F(Apercu, PrintingPagesTwoToThreeOfFiveGivesATwoPagePdf)
+{
+    ASSERT_TRUE(commencer(true));
+    composer();
+    apercu([&](frmImp& f) {
+        const test::PendantAffichage dialogue(
+            [&](rt::Form& form) {
+                auto& d = static_cast<frmImprimante&>(form);
+                d.cboImprimante->setListIndex(int16_t(d.cboImprimante->listCount() - 1)); // Win2PDF, sorted last
+                rt::DoEvents();
+                d.txtPageDebut->setText(QStringLiteral("2"));
+                d.txtPageFin->setText(QStringLiteral("3"));
+                test::cliquer(d.cmdOk);
+            },
+            QStringLiteral("frmImprimante"));
+        f.tlbImp_ButtonClick(QStringLiteral("IM"));
+        EXPECT_EQ(page(f), 1) << "the page shown comes back";
+    });
+    EXPECT_EQ(impression().ChoixImprimante.Imprimante, prn::kPdfPrinterName);
+    ASSERT_TRUE(QFile::exists(pdf.pdfFile));
+    QProcess pdftoppm;
+    pdftoppm.start(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QStringLiteral("10"), QStringLiteral("-png"),
+                                                  pdf.pdfFile, dossier.filePath(QStringLiteral("p"))});
+    ASSERT_TRUE(pdftoppm.waitForFinished(30000));
+    EXPECT_EQ(QDir(dossier.path()).entryList({QStringLiteral("p-*.png")}).size(), 2);
+}
+
+TEST_F(Apercu, PdfFileNameSendsAPrinterJobToThePdfPrinter)
+{
+    const QString fichier = dossier.filePath(QStringLiteral("direct.pdf"));
+    ASSERT_TRUE(commencer(false, fichier));
+    EXPECT_EQ(prn::printer().DeviceName(), prn::kPdfPrinterName);
+    composer(2);
+    IMP_fin();
+    EXPECT_TRUE(QFile::exists(fichier));
+}
+
+TEST_F(Apercu, WithoutDialogueTheLastChoiceIsTakenOrTheCurrentPrinterKept)
+{
+    ASSERT_TRUE(commencer(false, QString(), true));
+    EXPECT_EQ(prn::printer().DeviceName(), QStringLiteral("Bureau"));
+    EXPECT_EQ(impression().PremierePage, 1);
+    EXPECT_EQ(impression().DernierePage, 32000);
+    IMP_fin();
+
+    impression().ChoixImprimante = EnrChoixImprimante{QStringLiteral("Etiquettes"), 4, 1, 1, 5, 7};
+    ASSERT_TRUE(commencer(false, QString(), true));
+    EXPECT_EQ(prn::printer().DeviceName(), QStringLiteral("Etiquettes"));
+    EXPECT_EQ(prn::printer().PaperBin(), 4);
+    EXPECT_EQ(impression().PremierePage, 5);
+    EXPECT_EQ(impression().DernierePage, 7);
+    IMP_fin();
+}
+
+TEST_F(Apercu, CancelledDialogGivesFalseAndLeavesThePrinterAsItWas)
+{
+    const test::PendantAffichage dialogue(
+        [&](rt::Form& form) {
+            auto& d = static_cast<frmImprimante&>(form);
+            d.cboImprimante->setListIndex(1); // Etiquettes
+            rt::DoEvents();
+            EXPECT_EQ(prn::printer().DeviceName(), QStringLiteral("Etiquettes"));
+            test::cliquer(d.cmdAnnuler);
+        },
+        QStringLiteral("frmImprimante"));
+    EXPECT_FALSE(commencer(false));
+    EXPECT_FALSE(impression().ImpressionInitialisee);
+    EXPECT_EQ(prn::printer().DeviceName(), QStringLiteral("Bureau"));
+    IMP_fin();
+}
+
+TEST_F(Apercu, ADialogThatCannotLoadBeforeAnyChoiceGivesNoJob)
+{
+    // No database: the offsets of a margin key cannot be read, the dialog is not shown, and no
+    // printer choice was ever confirmed, so no page would be printed.
+    EXPECT_FALSE(IMP_Initialise(false, false, 1, {}, {}, {}, {}, QString(), QString(), 0, true, 1, true, 0, true,
+                                QStringLiteral("CLE")));
+    ASSERT_FALSE(boites.calls().isEmpty());
+    EXPECT_TRUE(boites.calls().back().prompt.startsWith(QStringLiteral("L819 "))) << boites.calls().back().prompt.toStdString();
+    IMP_fin();
+}
+
+TEST_F(Apercu, MarginKeyIsTrimmedAndTooLongOnlyInDevelopmentMode)
+{
+    const QString longue = QString(30, u'K');
+    ASSERT_TRUE(IMP_Initialise(true, {}, {}, {}, {}, {}, {}, QString(), QString(), 0, false, 1, false, 0, true,
+                               QStringLiteral("  ") + longue + QStringLiteral(" ")));
+    EXPECT_EQ(impression().SortieImpression->CleSauvegardeMarges(), longue);
+    EXPECT_TRUE(boites.calls().empty());
+    IMP_fin();
+    ctx().ModeDeveloppement = true;
+    ASSERT_TRUE(IMP_Initialise(true, {}, {}, {}, {}, {}, {}, QString(), QString(), 0, false, 1, false, 0, true,
+                               longue));
+    EXPECT_EQ(impression().SortieImpression->CleSauvegardeMarges(), QString());
+    ASSERT_EQ(boites.calls().size(), 1);
+    IMP_fin();
+}
+
+TEST_F(Apercu, WronglyTypedOptionalParameterEndsTheProgramNamingTheRoutine)
+{
+    EXPECT_THROW(IMP_Initialise(QStringLiteral("oui"), {}, {}, {}, {}, {}, {}, QString(), QString(), 0, false, 1,
+                                false, 0, false, QString()),
+                 rt::ProgramEnded);
+    ASSERT_FALSE(boites.calls().empty());
+    EXPECT_TRUE(boites.calls().front().title.startsWith(QStringLiteral("IMP_Initialise")));
+}
+
+// --- The printer dialog ----------------------------------------------------------------------
+
+class DialogueImprimante : public Apercu {
+protected:
+    // Loads the dialog for a letter portrait page; `pendant` runs inside it.
+    bool montrer(const std::function<void(frmImprimante&)>& pendant, float& gauche, float& haut,
+                 int32_t rectoVerso = 0, float largeur = 8.5f, float hauteur = 11.0f)
+    {
+        frmImprimante& f = frmImprimante::instance();
+        EXPECT_TRUE(f.LoadForm(false, largeur, hauteur, true, rectoVerso, QString(), false, 99999));
+        const test::PendantAffichage etapes([&](rt::Form&) { pendant(f); }, QStringLiteral("frmImprimante"));
+        const bool ok = f.ShowForm(gauche, haut);
+        f.UnloadForm();
+        return ok;
+    }
+};
+
+TEST_F(DialogueImprimante, LetterRequestFixesTheFormatAndListsTheFormatsUpToIt)
+{
+    float g = 0, h = 0;
+    montrer([](frmImprimante& f) {
+        ASSERT_EQ(f.cboFormatPapier->listCount(), 2);
+        EXPECT_EQ(f.cboFormatPapier->list(0), QStringLiteral("A4 - (") + xFormaterPouce(8.3) + QStringLiteral(" x ")
+                                                  + xFormaterPouce(11.7) + QStringLiteral(" L1842)"));
+        EXPECT_NE(xFormaterPouce(8.3), QStringLiteral("8.3000"));
+        EXPECT_EQ(f.cboFormatPapier->text(), QStringLiteral("Letter - (8½ x 11 L1842)"));
+        EXPECT_FALSE(f.cboFormatPapier->enabled());
+        EXPECT_EQ(f.cboSourceDePapier->listCount(), 2);
+        EXPECT_TRUE(f.cboSourceDePapier->enabled());
+        EXPECT_EQ(f.cboRectoVerso->listCount(), 3);
+        EXPECT_TRUE(f.txtNbCopies->enabled());
+        EXPECT_FALSE(f.txtPageDebut->enabled());
+        EXPECT_TRUE(f.cmdOk->enabled());
+    }, g, h);
+}
+
+TEST_F(DialogueImprimante, CustomSizeNoFormatMatchesSelectsTheFirstAndLetsTheUserChoose)
+{
+    float g = 0, h = 0;
+    montrer([](frmImprimante& f) {
+        EXPECT_EQ(f.cboFormatPapier->listCount(), 3);
+        EXPECT_EQ(f.cboFormatPapier->listIndex(), 0);
+        EXPECT_TRUE(f.cboFormatPapier->enabled());
+    }, g, h, 0, 7.0f, 9.0f);
+}
+
+TEST_F(DialogueImprimante, OneCopyPrinterAndTwoSidedRequirementOnASimplexPrinter)
+{
+    float g = 0, h = 0;
+    const bool ok = montrer([](frmImprimante& f) {
+        f.cboImprimante->setListIndex(1); // Etiquettes
+        rt::DoEvents();
+        EXPECT_EQ(nombre(f.txtNbCopies), QStringLiteral("1"));
+        EXPECT_FALSE(f.txtNbCopies->enabled());
+        EXPECT_EQ(f.cboRectoVerso->listCount(), 1);
+        EXPECT_TRUE(f.cmdOk->enabled());
+        test::cliquer(f.cmdOk);
+    }, g, h, 2);
+    EXPECT_TRUE(ok);
+    EXPECT_FALSE(boites.calls().empty()) << "the simplex-only message";
+    QString copies;
+    LIB_LireProfile(QStringLiteral("frmImprimante"), QStringLiteral("NombreDeCopie"), QString(), copies,
+                    QStringLiteral("VORAUSR.INI"));
+    EXPECT_EQ(copies, QStringLiteral("1"));
+    EXPECT_EQ(impression().ChoixImprimante.Imprimante, QStringLiteral("Etiquettes"));
+}
+
+TEST_F(DialogueImprimante, ArrowsMoveTheOffsetsWithinTheirLimits)
+{
+    float g = 0, h = 0;
+    const bool ok = montrer([](frmImprimante& f) {
+        for (int i = 0; i < 3; ++i)
+            f.cmdDroite->onClick();
+        EXPECT_FLOAT_EQ(f.decalageGauche(), 135);
+        while (f.cmdGauche->enabled())
+            f.cmdGauche->onClick();
+        EXPECT_FLOAT_EQ(f.decalageGauche(), -f.margeHorizontale());
+        f.cmdBas->onClick();
+        test::cliquer(f.cmdOk);
+    }, g, h);
+    EXPECT_TRUE(ok);
+    EXPECT_FLOAT_EQ(g, -360);
+    EXPECT_FLOAT_EQ(h, 45);
+}
+
+TEST_F(DialogueImprimante, KeptPrinterBinAndCopiesComeBackUnlessUnticked)
+{
+    float g = 0, h = 0;
+    montrer([](frmImprimante& f) {
+        f.cboImprimante->setListIndex(0); // Bureau
+        f.cboSourceDePapier->setListIndex(1);
+        f.txtNbCopies->setText(QStringLiteral("3"));
+        test::cliquer(f.cmdOk);
+    }, g, h);
+    montrer([](frmImprimante& f) {
+        EXPECT_EQ(f.cboSourceDePapier->text(), QStringLiteral("Manuel"));
+        EXPECT_EQ(nombre(f.txtNbCopies), QStringLiteral("3"));
+        f.chkSavePrinter->setValue(rt::vbUnchecked);
+        test::cliquer(f.cmdOk);
+    }, g, h);
+    montrer([](frmImprimante& f) {
+        EXPECT_EQ(f.chkSavePrinter->value(), rt::vbUnchecked);
+        EXPECT_EQ(nombre(f.txtNbCopies), QStringLiteral("1"));
+        EXPECT_EQ(f.cboSourceDePapier->listIndex(), 0);
+    }, g, h);
+}
+
+TEST_F(DialogueImprimante, APageRangeEndingBeforeItStartsIsRefused)
+{
+    float g = 0, h = 0;
+    frmImprimante& f = frmImprimante::instance();
+    ASSERT_TRUE(f.LoadForm(false, 8.5f, 11.0f, false, 0, QString(), true, 99999));
+    const test::PendantAffichage etapes([&](rt::Form&) {
+        f.txtPageDebut->setFocus();
+        rt::DoEvents();
+        f.txtPageDebut->setText(QStringLiteral("5"));
+        f.txtPageFin->setFocus();
+        rt::DoEvents();
+        f.txtPageFin->setText(QStringLiteral("3"));
+        f.txtNbCopies->setFocus();
+        rt::DoEvents();
+        EXPECT_EQ(nombre(f.txtPageFin), QStringLiteral("99999"));
+        ASSERT_FALSE(boites.calls().isEmpty());
+        EXPECT_EQ(boites.calls().back().prompt, QStringLiteral("L4092"));
+    }, QStringLiteral("frmImprimante"));
+    EXPECT_FALSE(f.ShowForm(g, h));
+    f.UnloadForm();
+}
+
+TEST_F(DialogueImprimante, AKeptPrinterThatIsGoneGivesWayToTheCurrentOne)
+{
+    ctx().RepertoireIni = dossier.path() + u'/';
+    ASSERT_TRUE(LIB_EcrireProfile(QStringLiteral("frmImprimante"), QStringLiteral("NomImprimante"),
+                                  QStringLiteral("Disparue"), QStringLiteral("VORAUSR.INI")));
+    prn::setPrinter(1);
+    float g = 0, h = 0;
+    montrer([](frmImprimante& f) { EXPECT_EQ(f.cboImprimante->text(), QStringLiteral("Etiquettes")); }, g, h);
+}
+
+TEST_F(DialogueImprimante, PaperBinsListedWithTheirSixDigitNumber)
+{
+    QStringList bacs;
+    EXPECT_EQ(IMP_RetourneMatSourceDePapier(bacs), 2);
+    EXPECT_EQ(bacs, (QStringList{QStringLiteral("000007Automatique"), QStringLiteral("000004Manuel")}));
+}
+
+} // namespace

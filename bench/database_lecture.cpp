@@ -12,7 +12,7 @@
 #include "xql/xql.h"
 
 #include <QCoreApplication>
-#include "grandetable.h"
+#include "basexql.h"
 
 #include <QDir>
 #include <QTemporaryDir>
@@ -22,34 +22,7 @@
 
 namespace {
 
-constexpr const char* kCreate = "CREATE TABLE BIG USING 'BIG.MKD' (K INTEGER(4), NOM CHARACTER(20), MONTANT DECIMAL(6,2), "
-                                "JOUR DATE) WITH INDEX (K UNIQUE)";
-
-// One database of `rows` rows, opened through the data layer (without the library's own
-// requests); the engine makes the table, SQLite fills its file.
-struct GrandeBase {
-    QTemporaryDir dir;
-    rt::ScriptedMsgBox boites;
-    QString nom;
-
-    explicit GrandeBase(int rows) : nom(QStringLiteral("BIG") + QString::number(rows))
-    {
-        qputenv("VORA_WINDOWS_DIR", dir.path().toUtf8());
-        const QString dossier = dir.path() + "/db/";
-        xql::CreateDatabase(dossier);
-        xql::XQLLogin("", "", dossier, dossier, "", 0);
-        int16_t c = -1;
-        xql::XQLCursor(c);
-        int32_t len = 0;
-        xql::XQLCompile(c, len, kCreate);
-        xql::XQLFree(c);
-        xql::XQLLogout();
-        bench::remplirGrandeTable(dossier, rows);
-        QString usager, motDePasse, emplacement = dossier, chemin = dossier, code, cheminLogiciel;
-        vora::LIB_OuvrirBD(nom, usager, motDePasse, emplacement, chemin, false, false, false, false, code,
-                           cheminLogiciel);
-    }
-};
+using bench::GrandeBase;
 
 GrandeBase& base(int rows)
 {

@@ -316,7 +316,15 @@ void clsBrowserMan::Affiche()
             grille_->setSplitterPos(0);
         affichageEnCours_ = true;
         AnnulerRecherche();
+        if (modele_->PremierAffichage) {
+            if (sauveColonne_)
+                xLireAffichage(true);
+        } else if (!changementTri_) {
+            xSauverAffichage(modele_->NoTri());
+        }
         xConstruireGrille();
+        if (sauveColonne_)
+            xLireAffichage(false);
         if (positionSplitter_ >= 0)
             setSplitterPos(positionSplitter_);
         grille_->setCaption(QString());
@@ -405,6 +413,8 @@ void clsBrowserMan::ChangeVue(rt::DataGrid& nomGrid)
 {
     if (grille_ == nullptr || nomForm_ == nullptr)
         return;
+    if (grille_->index() != nomGrid.index())
+        xSauverAffichage(modele_->NoTri());
     const QString ancienTop = LIB_LireTag(nomGrid.tag(), QStringLiteral("CTRLOLDTOP"));
     if (!ancienTop.isEmpty())
         nomGrid.setTop(static_cast<int32_t>(LIB_CSng(ancienTop)));
@@ -494,6 +504,8 @@ void clsBrowserMan::CellStyle(const QString& leStyle, std::optional<int32_t> tRo
 
 void clsBrowserMan::Terminer()
 {
+    if (!modele_->PremierAffichage)
+        xSauverAffichage(modele_->NoTri());
     modele_ = std::make_unique<ModeleBrowserMan>();
     initialisee_ = false;
 }
@@ -575,6 +587,7 @@ void clsBrowserMan::setNoTri(int16_t numero)
         return;
     LIB_Souris(11);
     AnnulerRecherche();
+    xSauverAffichage(numero);
     // The display rebuilds the keys, except on the first display of sort order 0.
     if (modele_->ChoisirTri(numero, modele_->PremierAffichage && numero == 0)) {
         changementTri_ = true;
@@ -633,8 +646,10 @@ void clsBrowserMan::EffaceSelection()
 
 void clsBrowserMan::ViderBrowser()
 {
-    if (!modele_->PremierAffichage)
+    if (!modele_->PremierAffichage) {
         AnnulerRecherche();
+        xSauverAffichage(modele_->NoTri());
+    }
     modele_->ViderBrowser();
     if (grille_ != nullptr) {
         grille_->setRows(0);

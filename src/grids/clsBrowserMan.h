@@ -12,8 +12,7 @@
 // - FindRecord answers False when no row holds the values (never True with row -1), and with
 //   equal sort keys gives the position of the very row that holds them;
 // - a FONCTION number outside the access table's bounds restricts nothing.
-// Left out: the layout kept in the settings file (SauveColonne reads and saves nothing yet),
-// and the print members.
+// Left out: the print members.
 #pragma once
 
 #include "grids/modeleBrowserMan.h"
@@ -23,6 +22,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <vector>
 
 namespace rt {
 class DataGrid;
@@ -187,6 +187,10 @@ public:
     int16_t PositionDansLaGrille(float x, float y, int16_t& noDeLaColonne, int32_t& noRow) const;
 
 private:
+    // The layout line of the grid in its settings file (sort, splitter, widths by field).
+    void xLireAffichage(bool triSeulement);
+    void xAppliquerLargeurs();
+    void xSauverAffichage(int16_t noTri);
     void xConstruireGrille();
     void xRelierGrille();
     void xListeDeroulante(int16_t c, const clsColonneBrs& colonne);
@@ -231,6 +235,7 @@ private:
     int32_t rangeeErreur_ = -1;
     int16_t boutonCol_ = -1;
     int32_t boutonRow_ = -1;
+    std::vector<float> tabLargeur_;   // by position of the column in the column collection
 };
 
 } // namespace vora

@@ -238,10 +238,12 @@ void clsBrowserMan::Recherche(int16_t& keyAscii, const QStringList& valeurChamp,
     if (frmManRecherche::ShowForm(*modele_, modele_->NoTri(), touche, gridId_, *nomForm_, modele_->ValeurRecherche,
                                   modele_->RestRecherche, true)) {
         xAppliquerRecherche();
-        if (modele_->RechercheActive)
+        if (modele_->RechercheActive) {
             xRelierGrille();
-        else
+        } else {
+            xSauverAffichage(modele_->NoTri());
             Affiche();
+        }
     }
 }
 

@@ -173,7 +173,7 @@ void clsBrowser::VisibleCol(const QString& IdChamp, bool Visible)
         return;
     if (rt::Column* colonne = NomGrid_->columns().item(LIB_NoChampReq(NoRequete_, IdChamp))) {
         colonne->visible = Visible;
-        NomGrid_->setRedraw(NomGrid_->redraw());
+        NomGrid_->refresh();
     }
 }
 

@@ -133,10 +133,10 @@ protected:
 
     // CODE, NOM, MONTANT, LE (date), COCHE (check box), QTE (number, left empty); added in reverse so that the sort
     // shows. The NOM cell of C05 has the style COULEUR, that of C03 GRAS.
-    void construire(bool modifiable = false, bool multiple = false, bool splitter = false)
+    void construire(bool modifiable = false, bool multiple = false, bool splitter = false, bool sauve = false)
     {
         try {
-            remplir(modifiable, multiple, splitter);
+            remplir(modifiable, multiple, splitter, sauve);
         } catch (const rt::ProgramEnded&) {
             QStringList t;
             for (const rt::MsgBoxCall& c : boites.calls())
@@ -145,10 +145,10 @@ protected:
         }
     }
 
-    void remplir(bool modifiable, bool multiple, bool splitter)
+    void remplir(bool modifiable, bool multiple, bool splitter, bool sauve)
     {
         relier();
-        brs->Initialise(form, *grid, false, modifiable, false, false, multiple, splitter, false, false, std::nullopt,
+        brs->Initialise(form, *grid, sauve, modifiable, false, false, multiple, splitter, false, false, std::nullopt,
                         QString(), true, QString(), QString(), false, true, true);
         colonne("CODE", kColTexte, 4)->NomEntete = s("Code");
         colonne("NOM", kColTexte, 12, true);
@@ -812,4 +812,34 @@ TEST_F(Grille25, AfficheLigneRefreshesARowOnScreenOnly)
     brs->setFirstRow(10);
     brs->AfficheLigne(2);   // above the first row shown: nothing
     EXPECT_EQ(brs->FirstRow(), 10);
+}
+
+TEST_F(Grille25, TheLayoutLineKeepsTheSortAndTheWidthsByField)
+{
+    const auto ligne = [] {
+        QString v;
+        LIB_LireProfile(s("AFFICHAGE"), s("frmListe.grdListe"), QString(), v, s("VORTEST.INI"));
+        return v;
+    };
+    construire(false, false, false, true);
+    EXPECT_EQ(ligne(), QString());   // the first display reads, it does not write
+    brs->setLargeurCol(s("NOM"), 2000.0f);
+    brs->setNoTri(1);
+    EXPECT_EQ(ligne(), s("1,False,,-1,CODE=440,NOM=2000,MONTANT=1100,LE=1100,COCHE=550,QTE=660"))
+        << ligne().toStdString();
+
+    // The next grid of that form opens on sort 1 with the widths saved.
+    brs = std::make_unique<clsBrowserMan>();
+    construire(false, false, false, true);
+    EXPECT_EQ(brs->NoTri(), 1);
+    EXPECT_EQ(brs->GetChamp(0, s("CODE")), s("C25"));
+    EXPECT_EQ(brs->LargeurCol(s("NOM")), 2000.0f);
+
+    // A second instance of the application never writes it.
+    ctx().InstancePrecedente = true;
+    brs = std::make_unique<clsBrowserMan>();
+    construire(false, false, false, true);
+    brs->setLargeurCol(s("NOM"), 900.0f);
+    brs->setNoTri(0);
+    EXPECT_EQ(ligne(), s("1,False,,-1,CODE=440,NOM=2000,MONTANT=1100,LE=1100,COCHE=550,QTE=660"));
 }

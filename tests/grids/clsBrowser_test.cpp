@@ -434,3 +434,43 @@ TEST_F(QueryGridSetUp, RowNumbersAreHandedWithoutReading)
     b.UnboundReadData(avant, 7, false);
     EXPECT_EQ(avant.bookmark(0).toInt(), 8);
 }
+
+TEST_F(QueryGridSetUp, ASearchGoesToTheDialogWithItsKey)
+{
+    auto* g = form.add<rt::DataGrid>(s("grdListe"));
+    auto* bar = form.add<rt::VScrollBar>(s("vsb"));
+    clsBrowser b;
+    b.Initialise(form, *g, *bar, QString());
+    b.AjouterTri(s("NOM"), s("SELECT NOM FROM CLIENT ORDER BY NOM"));
+    QList<int> touches;
+    clsBrowser::DialogueRecherche() = [&](clsBrowser::ArgumentsRecherche& a) {
+        touches << a.KeyAscii;
+        a.MessageDansGrid = s("Nom >= X");
+        return a.KeyAscii != 65;
+    };
+    b.Recherche(13);
+    b.Recherche(65);
+    EXPECT_EQ(b.EnteteGrid(), QString());
+    b.Recherche();
+    EXPECT_EQ(b.EnteteGrid(), s("Nom >= X"));
+    b.Recherche(std::nullopt, QStringList{s("X")}, QList<int16_t>{1});
+    clsBrowser::DialogueRecherche() = nullptr;
+    EXPECT_EQ(touches, (QList<int>{65, 6, 0}));
+}
+
+TEST_F(QueryGridSetUp, OnlyTheOutermostRedrawSwitchesDrawing)
+{
+    auto* g = form.add<rt::DataGrid>(s("grdListe"));
+    auto* bar = form.add<rt::VScrollBar>(s("vsb"));
+    clsBrowser b;
+    b.Initialise(form, *g, *bar, QString());
+    b.Redraw(false);
+    b.Redraw(false);
+    b.Redraw(true);
+    EXPECT_FALSE(g->redraw());
+    b.Redraw(true);
+    EXPECT_TRUE(g->redraw());
+    b.Redraw(true);
+    b.Redraw(false);
+    EXPECT_FALSE(g->redraw());
+}

@@ -9,6 +9,7 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QScrollBar>
+#include <QWheelEvent>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -354,6 +355,52 @@ TEST_F(DataGridTest, MoreRowHeightMeansFewerRowsOnScreen)
     grid->setRowHeight(225);
     EXPECT_EQ(grid->loadedRows(), before + 1);
     EXPECT_EQ(grid->lineValue(before, 0).toString(), QStringLiteral("R%1").arg(before));
+}
+
+TEST_F(DataGridTest, TheWheelScrollsThreeRowsAndRaisesScroll)
+{
+    grid->reBind();
+    int scrolls = 0;
+    grid->onScroll = [&](int16_t&) { ++scrolls; };
+    QWheelEvent down(QPointF(50, 80), grid->widget()->mapToGlobal(QPointF(50, 80)), QPoint(), QPoint(0, -120),
+                     Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(grid->widget(), &down);
+    EXPECT_EQ(grid->firstRow().toInt(), 3);
+    EXPECT_EQ(scrolls, 1);
+    grid->onScroll = [&](int16_t& cancel) { cancel = -1; };
+    QApplication::sendEvent(grid->widget(), &down);
+    EXPECT_EQ(grid->firstRow().toInt(), 3);
+}
+
+TEST_F(DataGridTest, DraggingAHeaderBorderResizesTheColumn)
+{
+    grid->setRecordSelectors(false);
+    grid->columns()[0]->setWidth(1500);
+    grid->reBind();
+    QWidget* w = grid->widget();
+    const int border = 1 + 100;   // the frame, then 1500 twips
+    const int y = 5;
+    QTest::mousePress(w, Qt::LeftButton, Qt::NoModifier, QPoint(border, y));
+    QTest::mouseMove(w, QPoint(border + 20, y));
+    QTest::mouseRelease(w, Qt::LeftButton, Qt::NoModifier, QPoint(border + 20, y));
+    EXPECT_EQ(grid->columns()[0]->width(), 1500 + 20 * 15);
+    grid->allowColumnSizing = false;
+    QTest::mousePress(w, Qt::LeftButton, Qt::NoModifier, QPoint(border + 20, y));
+    QTest::mouseMove(w, QPoint(border + 60, y));
+    QTest::mouseRelease(w, Qt::LeftButton, Qt::NoModifier, QPoint(border + 60, y));
+    EXPECT_EQ(grid->columns()[0]->width(), 1500 + 20 * 15);
+}
+
+TEST_F(DataGridTest, AClickMakesTheRowCurrentAndRaisesClick)
+{
+    grid->reBind();
+    int clicks = 0;
+    grid->onClick = [&] { ++clicks; };
+    // Half-way down the grid lies a row below the first.
+    QWidget* w = grid->widget();
+    QTest::mouseClick(w, Qt::LeftButton, Qt::NoModifier, QPoint(40, w->height() / 2));
+    EXPECT_GT(grid->row(), 0);
+    EXPECT_EQ(clicks, 1);
 }
 
 TEST(RowBuffer, RowCountIsOnlyLoweredAndOutOfRangeIsIgnored)

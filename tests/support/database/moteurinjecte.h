@@ -79,6 +79,11 @@ public:
     vora::RequeteCatalogue catalogueTable() const override { return reel_->catalogueTable(); }
     vora::RequeteCatalogue catalogueChamp(int32_t idTable) const override { return reel_->catalogueChamp(idTable); }
     int16_t typeCatalogue(int16_t type, int16_t taille) const override { return reel_->typeCatalogue(type, taille); }
+    vora::CatalogueDictionnaire catalogueDictionnaire() const override { return reel_->catalogueDictionnaire(); }
+    QString requeteTablesDictionnaire(const QStringList& champs, bool ddf) const override
+    {
+        return reel_->requeteTablesDictionnaire(champs, ddf);
+    }
 
 private:
     std::shared_ptr<vora::MoteurBD> reel_;

@@ -1,0 +1,239 @@
+// The query grid over a big table on each engine, at 10 k and 1 M rows: the first page (the
+// query opened and a screen read), the last page (End: reading from the last record), a page
+// down, and the bar's jump to the far end; in the same run, the anchor: Qt's QSqlQueryModel on
+// a QTableView reaching its last row over the same rows. Goals: the last page within 50 ms
+// at 1 M rows, every move flat in the table's size, and memory independent of it (the grid
+// holds one screen: counter "lignesTenues"; the anchor holds every row: "lignesModele").
+// The 20 ms pause that the grid's paging keys make is the run time's Sleep: a standing clock
+// keeps it out of the figures.
+// The server half needs a running server:
+//   scripts/fixtures/postgres.sh start /tmp/pg.env
+//   VORA_POSTGRES_ENV=/tmp/pg.env build/bench/bench_grids_browser
+//   scripts/fixtures/postgres.sh stop /tmp/pg.env
+#include "database/bases.h"
+#include "datagrid/datagrid.h"
+#include "grids/clsBrowser.h"
+#include "runtime/clock.h"
+#include "runtime/form.h"
+#include "runtime/scrollbar.h"
+
+#include "basexql.h"
+#include "baseserveur.h"
+
+#include <QApplication>
+#include <QSqlDatabase>
+#include <QSqlQueryModel>
+#include <QTableView>
+#include <benchmark/benchmark.h>
+#include <map>
+#include <memory>
+
+namespace {
+
+enum Moteur { Pervasive = 0, Serveur = 1 };
+
+QApplication& appli()
+{
+    static int argc = 1;
+    static char nom[] = "bench_grids_browser";
+    static char* argv[] = {nom, nullptr};
+    static QApplication* app = [] {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+        return new QApplication(argc, argv);
+    }();
+    return *app;
+}
+
+// The server's tables: BIGSRV01 (1 M rows, shared with the data-layer benches) and BRS10K01.
+QString tableServeur(int rows)
+{
+    return rows == 1000000 ? QStringLiteral("BIGSRV01") : QStringLiteral("BRS10K01");
+}
+
+struct BaseGrille {
+    std::unique_ptr<bench::GrandeBase> xql;
+    std::unique_ptr<bench::BaseServeur> serveur;
+    QString nom;
+    QString table;
+};
+
+// The database of that engine and size, made once and made current; null (the benchmark
+// skipped) when the server is not there.
+BaseGrille* base(benchmark::State& state)
+{
+    static std::map<std::pair<int, int>, std::unique_ptr<BaseGrille>> toutes;
+    const int moteur = int(state.range(0));
+    const int rows = int(state.range(1));
+    auto& b = toutes[{moteur, rows}];
+    if (!b) {
+        b = std::make_unique<BaseGrille>();
+        if (moteur == Pervasive) {
+            b->xql = std::make_unique<bench::GrandeBase>(rows);
+            b->nom = b->xql->nom;
+            b->table = QStringLiteral("BIG");
+        } else {
+            b->table = tableServeur(rows);
+            b->nom = QStringLiteral("BRS") + QString::number(rows);
+            b->serveur = std::make_unique<bench::BaseServeur>(
+                b->nom, [&](ado::Connection& c) { bench::grandeTableServeur(c, b->table, rows); });
+        }
+    }
+    if (b->serveur && !b->serveur->prete(state))
+        return nullptr;
+    vora::LIB_SelectBD(b->nom);
+    return b.get();
+}
+
+// A form with the grid and its bar, the query grid on the table by key.
+struct Grille {
+    rt::Form form{QStringLiteral("frmBench")};
+    rt::DataGrid* grid = form.add<rt::DataGrid>(QStringLiteral("grdBig"));
+    rt::VScrollBar* bar = form.add<rt::VScrollBar>(QStringLiteral("vsbBig"));
+    vora::clsBrowser brs;
+
+    explicit Grille(const QString& table)
+    {
+        grid->move(0, 0, 9000, 4500);
+        brs.Initialise(form, *grid, *bar, QStringLiteral("K"));
+        vora::relierEvenements(brs, *grid, *bar);
+        brs.AjouterTri(QStringLiteral("K"), QStringLiteral("SELECT NOM, MONTANT FROM %1 ORDER BY K").arg(table));
+    }
+    void touche(int16_t code)
+    {
+        int16_t k = code;
+        brs.KeyDown(k, 0);
+        if (k != 0)
+            grid->actOnKey(k, 0);
+    }
+};
+
+// The grid's paging keys pause on the run time's clock: a standing one lets them return at once.
+struct HorlogeArretee {
+    std::shared_ptr<rt::Clock> ancienne = rt::setClock(std::make_shared<rt::FakeClock>(QDateTime::currentDateTime()));
+    ~HorlogeArretee() { rt::setClock(ancienne); }
+};
+
+void compter(benchmark::State& state, const Grille& g)
+{
+    state.counters["lignesTenues"] = g.grid->loadedRows();
+}
+
+void BM_PremierePage(benchmark::State& state)
+{
+    appli();
+    BaseGrille* b = base(state);
+    if (!b)
+        return;
+    Grille g(b->table);
+    for (auto _ : state)
+        g.brs.Affiche(0, QString(), QString(), true);
+    compter(state, g);
+}
+
+void BM_DernierePage(benchmark::State& state)
+{
+    appli();
+    BaseGrille* b = base(state);
+    if (!b)
+        return;
+    HorlogeArretee horloge;
+    Grille g(b->table);
+    g.brs.Affiche();
+    for (auto _ : state) {
+        g.touche(rt::vbKeyEnd);
+        state.PauseTiming();
+        g.touche(rt::vbKeyHome);
+        state.ResumeTiming();
+    }
+    compter(state, g);
+}
+
+void BM_PageSuivante(benchmark::State& state)
+{
+    appli();
+    BaseGrille* b = base(state);
+    if (!b)
+        return;
+    HorlogeArretee horloge;
+    Grille g(b->table);
+    g.brs.Affiche();
+    for (auto _ : state)
+        g.touche(rt::vbKeyPageDown);
+    compter(state, g);
+}
+
+void BM_BarreVersLaFin(benchmark::State& state)
+{
+    appli();
+    BaseGrille* b = base(state);
+    if (!b)
+        return;
+    HorlogeArretee horloge;
+    Grille g(b->table);
+    g.form.show();
+    g.brs.Affiche();
+    for (auto _ : state) {
+        g.bar->setValue(1000);
+        state.PauseTiming();
+        g.bar->setValue(1);
+        state.ResumeTiming();
+    }
+    compter(state, g);
+}
+
+// The anchor: Qt's own model and view over the same rows, scrolled to the last row.
+void BM_QSqlQueryModelDerniereLigne(benchmark::State& state)
+{
+    appli();
+    BaseGrille* b = base(state);
+    if (!b)
+        return;
+    const QString connexion = QStringLiteral("ancre%1_%2").arg(state.range(0)).arg(state.range(1));
+    QSqlDatabase db;
+    if (b->xql) {
+        db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connexion);
+        db.setDatabaseName(QDir(b->xql->dossierBase()).filePath(QStringLiteral("BIG.MKD")));
+    } else {
+        auto f = bench::faitsPostgres();
+        db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), connexion);
+        db.setHostName(f[QStringLiteral("PGHOST")]);
+        db.setPort(f[QStringLiteral("PGPORT")].toInt());
+        db.setUserName(f[QStringLiteral("PGUSER")]);
+        db.setPassword(f[QStringLiteral("PGPASSWORD")]);
+        db.setDatabaseName(f[QStringLiteral("PGDATABASE")]);
+    }
+    if (!db.open()) {
+        state.SkipWithError("the anchor's database does not open");
+        return;
+    }
+    const QString table = b->xql ? QStringLiteral("data") : b->table.toLower();
+    int lignes = 0;
+    for (auto _ : state) {
+        QSqlQueryModel model;
+        model.setQuery(QStringLiteral("SELECT NOM, MONTANT FROM %1 ORDER BY K").arg(table), db);
+        QTableView view;
+        view.resize(600, 300);
+        view.setModel(&model);
+        while (model.canFetchMore())
+            model.fetchMore();
+        view.scrollToBottom();
+        lignes = model.rowCount();
+    }
+    state.counters["lignesModele"] = lignes;
+}
+
+void tailles(benchmark::internal::Benchmark* b)
+{
+    for (int moteur : {Pervasive, Serveur})
+        for (int rows : {10000, 1000000})
+            b->Args({moteur, rows});
+    b->ArgNames({"serveur", "lignes"})->Unit(benchmark::kMillisecond);
+}
+
+BENCHMARK(BM_PremierePage)->Apply(tailles)->Iterations(5);
+BENCHMARK(BM_DernierePage)->Apply(tailles)->Iterations(5);
+BENCHMARK(BM_PageSuivante)->Apply(tailles)->Iterations(20);
+BENCHMARK(BM_BarreVersLaFin)->Apply(tailles)->Iterations(5);
+BENCHMARK(BM_QSqlQueryModelDerniereLigne)->Apply(tailles)->Iterations(1);
+
+} // namespace

@@ -29,8 +29,8 @@ class Recordset;
 
 namespace vora {
 
-// Logs in on the database position being opened (NbBD): a new connection goes into its
-// ConnexionAdo, read committed, statements may run 300 seconds, then the four session
+// Logs in on the database position being opened (NbBD): a new SQL Server driver holds its
+// connection, read committed, statements may run 300 seconds, then the four session
 // statements (date order mdy, lock time-out 0, no implicit transactions, cursors kept across
 // commits). 0, or 12 with DerniereErreurADO set and no connection kept.
 int16_t xLIB_ApiADO_Login(const QString& texteConnexion);

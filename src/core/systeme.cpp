@@ -121,17 +121,22 @@ bool LIB_AppelerObjet(QWidget* /*proprietaire*/, const QString& fichier, bool af
 
 QVariant LIB_Executer(const QString& programme, int32_t styleFenetre, QString& arguments)
 {
+    if (!arguments.isEmpty())
+        arguments.prepend(u' ');
+    return LIB_Executer(programme, styleFenetre, QProcess::splitCommand(arguments));
+}
+
+QVariant LIB_Executer(const QString& programme, int32_t styleFenetre, const QStringList& arguments)
+{
     (void)styleFenetre;
     if (!LIB_FichierExiste(programme)) {
         LIB_Message(programme, 14, QStringLiteral("Erreur / Error"), 0);
         return QVariant(0.0);
     }
-    if (!arguments.isEmpty())
-        arguments.prepend(u' ');
     const QString chemin = winapi::resolveCase(winapi::toUnixSeparators(programme));
     qint64 numero = 0;
     winapi::Err().clear();
-    if (!QProcess::startDetached(chemin, QProcess::splitCommand(arguments), QString(), &numero) || numero == 0) {
+    if (!QProcess::startDetached(chemin, arguments, QString(), &numero) || numero == 0) {
         winapi::Err().raise(winapi::vbErrInvalidCall);
         LIB_Message(QStringLiteral("LIB_Executer (") + programme + QLatin1Char(')'), 10, QString(), 0);
         return QVariant(0.0);

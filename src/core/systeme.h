@@ -43,6 +43,8 @@ OuvreurBureau installerOuvreurBureau(OuvreurBureau ouvreur);
 // number. Non-empty arguments receive a leading blank, as the caller's variable did.
 QVariant LIB_Executer(const QString& programme, int32_t styleFenetre, QString& arguments);
 QVariant LIB_Executer(const QString& programme, int32_t styleFenetre = 1);
+// The same with the arguments already apart: each reaches the program as it is.
+QVariant LIB_Executer(const QString& programme, int32_t styleFenetre, const QStringList& arguments);
 
 // Copies a file over any existing target. 0 on success, else the run time's error number
 // (53 missing source, 76 missing target folder, 70 or 75 when it cannot be written). With

@@ -40,7 +40,7 @@ int16_t finProgramme(const QString& texte, const QString& titre)
 }
 
 // The field of the current database's request, -1 when none.
-int16_t chercher(int16_t noRequete, const QVariant& champ)
+int16_t chercherSansMemoire(int16_t noRequete, const QVariant& champ)
 {
     const Requete& req = xLIB_Req(noRequete);
     if (const std::optional<double> n = nombre(champ)) {
@@ -62,6 +62,32 @@ int16_t chercher(int16_t noRequete, const QVariant& champ)
             return i;
     }
     return REQNULL;
+}
+
+// The same, without a search for a field given by an integer or by a text already found:
+// fields are read by the million, by the same few names.
+int16_t chercher(int16_t noRequete, const QVariant& champ)
+{
+    Requete& req = xLIB_Req(noRequete);
+    const auto numero = [&req](qint64 n) { return n >= 0 && n <= req.NbChamp - 1 ? static_cast<int16_t>(n) : REQNULL; };
+    switch (champ.typeId()) {
+    case QMetaType::Short: return numero(champ.value<short>());
+    case QMetaType::Int: return numero(champ.value<int>());
+    case QMetaType::LongLong: return numero(champ.value<qint64>());
+    case QMetaType::QString: {
+        const QString texte = champ.toString();
+        const auto connu = req.NumerosChamps.constFind(texte);
+        if (connu != req.NumerosChamps.cend() && connu->first < req.NbChamp
+            && xLIB_DescChamp(noRequete, connu->first).Nom == connu->second)
+            return connu->first;
+        const int16_t no = chercherSansMemoire(noRequete, champ);
+        if (no != REQNULL)
+            req.NumerosChamps.insert(texte, {no, xLIB_DescChamp(noRequete, no).Nom});
+        return no;
+    }
+    default:
+        return chercherSansMemoire(noRequete, champ);
+    }
 }
 
 // Under this length a number text is read as a number before it is packed.

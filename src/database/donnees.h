@@ -14,11 +14,13 @@
 #pragma once
 
 #include <QFile>
+#include <QHash>
 #include <QString>
 #include <array>
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <utility>
 #include <vector>
 
 namespace ado {
@@ -81,6 +83,8 @@ struct Requete {
     QString Valeurs;
     bool SubstAppliquee = false;
     int16_t NbChamp = 0;
+    // Fields found by a text (as given): their number and the name they had then.
+    QHash<QString, std::pair<int16_t, QString>> NumerosChamps;
     int16_t LongueurEnr = 0;
     QString Tampon;
     bool ChampVariable = false;

@@ -82,9 +82,10 @@ int16_t deplacer(int16_t noRequete, int16_t operation, int16_t typeLock)
         xLIB_ModeOuverture(true);
     int essais = 0;
     int16_t statut = 0;
-    QString enregistrement;
+    // The record is read into the request's own (only a successful read writes it), so that
+    // its storage serves row after row.
     for (;;) {
-        statut = moteur.lire(noRequete, operation, typeLock, enregistrement);
+        statut = moteur.lire(noRequete, operation, typeLock, req.Tampon);
         ++essais;
         if (!enUsage(statut) || essais > d.NbEssai)
             break;
@@ -92,11 +93,8 @@ int16_t deplacer(int16_t noRequete, int16_t operation, int16_t typeLock)
     }
     if (normal)
         xLIB_ModeOuverture(false);
-    if (statut == 0) {
+    if (statut == 0)
         req.EnrLu = true;
-        if (moteur.parEnregistrement())
-            req.Tampon = std::move(enregistrement);
-    }
     if (essais > kEssaisJournalises)
         xLIB_EcrireJournal(QStringLiteral("Statut = ") + QString::number(statut) + QStringLiteral(" : NbEssai = ")
                            + QString::number(essais) + QStringLiteral("  : ") + req.TexteSQL);
@@ -107,9 +105,9 @@ void compterRejets(int16_t noRequete)
 {
     Requete& req = xLIB_Req(noRequete);
     const ContexteLibrairie& c = ctx();
-    if (req.TexteSQL.contains(QStringLiteral(" LIKE ")))
-        return;
     if (!c.ControleRejets && !(donnees().ComptageRejets && c.ModeDeveloppement))
+        return;
+    if (req.TexteSQL.contains(QStringLiteral(" LIKE ")))
         return;
     const int32_t rejets = xLIB_Moteur().rejets(noRequete);
     if (rejets > 1)

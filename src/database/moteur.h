@@ -38,6 +38,20 @@ struct RequeteCatalogue {
     QStringList Colonnes;
 };
 
+// The data dictionary's queries of the catalogue and the columns it reads of their rows: the
+// fields of a table (@NOFICHIER; @NOMCHAMP for one field), its index keys (@NOFICHIER, one row
+// per key field in key order), whether a table has a field (@NomTable, @NomChamp). The table
+// list's columns are read with Prefixe before their names.
+struct CatalogueDictionnaire {
+    QString Prefixe;
+    QString TableNom, TableId, TableChemin;   // TableChemin empty: the engine keeps no file
+    bool ListeMoteur = false;                 // the table list holds the engine's own tables
+    QString UnChamp, Champs;
+    QString ChampNom, ChampId, ChampType, ChampLongueur, ChampDecimales;
+    QString Index, IndexNumero, IndexChamp;
+    QString ChampExiste;
+};
+
 class MoteurBD {
 public:
     virtual ~MoteurBD() = default;
@@ -106,6 +120,11 @@ public:
     virtual RequeteCatalogue catalogueChamp(int32_t idTable) const = 0;
     // The library's type code (typeschamp.h) of a type of the catalogue, of that size.
     virtual int16_t typeCatalogue(int16_t type, int16_t taille) const = 0;
+    // The data dictionary's catalogue queries.
+    virtual CatalogueDictionnaire catalogueDictionnaire() const = 0;
+    // The table list; with `champs` (plain names) only the tables holding one of them; `ddf`
+    // lists every kind of object where the engine's catalogue holds others.
+    virtual QString requeteTablesDictionnaire(const QStringList& champs, bool ddf) const = 0;
 };
 
 // The current database's driver (-1), or that of the database at `position`. A position

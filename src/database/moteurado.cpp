@@ -314,4 +314,50 @@ int16_t MoteurADO::typeCatalogue(int16_t type, int16_t) const
     return xLIB_TypeSqlServerToTypeMKE(type);
 }
 
+CatalogueDictionnaire MoteurADO::catalogueDictionnaire() const
+{
+    CatalogueDictionnaire c;
+    c.Prefixe = QStringLiteral("SYSOBJECTS.");
+    c.TableNom = QStringLiteral("NAME");
+    c.TableId = QStringLiteral("ID");
+    c.UnChamp = QStringLiteral("SELECT * FROM SYSCOLUMNS WHERE ID = @NOFICHIER AND NAME = @NOMCHAMP ORDER BY ID,COLID");
+    c.Champs = QStringLiteral("SELECT * FROM SYSCOLUMNS WHERE ID = @NOFICHIER ORDER BY ID,COLID");
+    c.ChampNom = QStringLiteral("NAME");
+    c.ChampId = QStringLiteral("COLID");
+    c.ChampType = QStringLiteral("XTYPE");
+    c.ChampLongueur = QStringLiteral("LENGTH");
+    c.ChampDecimales = QStringLiteral("SCALE");
+    c.Index = QStringLiteral("SELECT SYSINDEXKEYS.INDID, SYSCOLUMNS.COLID "
+                             "FROM SYSINDEXKEYS, SYSINDEXES, SYSCOLUMNS "
+                             "WHERE   SYSINDEXKEYS.ID = @NOFICHIER AND "
+                             "        SYSINDEXES.ID = SYSINDEXKEYS.ID AND "
+                             "        SYSINDEXES.INDID = SYSINDEXKEYS.INDID AND "
+                             "        SYSCOLUMNS.ID = SYSINDEXKEYS.ID AND "
+                             "        SYSCOLUMNS.COLID = SYSINDEXKEYS.COLID "
+                             "ORDER BY SYSINDEXKEYS.ID, SYSINDEXES.INDID, SYSINDEXKEYS.KEYNO ");
+    c.IndexNumero = QStringLiteral("SYSINDEXKEYS.INDID");
+    c.IndexChamp = QStringLiteral("SYSCOLUMNS.COLID");
+    c.ChampExiste = QStringLiteral("SELECT SYSOBJECTS.NAME FROM SYSOBJECTS, SYSCOLUMNS WHERE SYSOBJECTS.NAME = @NomTable "
+                                   "AND SYSOBJECTS.ID = SYSCOLUMNS.ID AND SYSCOLUMNS.NAME = @NomChamp");
+    return c;
+}
+
+QString MoteurADO::requeteTablesDictionnaire(const QStringList& champs, bool ddf) const
+{
+    QString sql;
+    if (champs.isEmpty()) {
+        sql = QStringLiteral("SELECT * FROM SYSOBJECTS ");
+    } else {
+        sql = QStringLiteral("SELECT * FROM SYSOBJECTS, SYSCOLUMNS WHERE (");
+        for (qsizetype i = 0; i < champs.size(); ++i)
+            sql += QStringLiteral("SYSCOLUMNS.NAME = '") + champs[i]
+                   + (i + 1 < champs.size() ? QStringLiteral("' OR ") : QStringLiteral("') "));
+        sql += QStringLiteral("AND SYSCOLUMNS.ID = SYSOBJECTS.ID ");
+    }
+    if (ddf)
+        return sql + QStringLiteral("ORDER BY SYSOBJECTS.NAME");
+    return sql + (sql.contains(QStringLiteral("WHERE")) ? QStringLiteral("AND ") : QStringLiteral("WHERE "))
+           + QStringLiteral("SYSOBJECTS.NAME < 'X$' AND SYSOBJECTS.TYPE = 'U' ORDER BY SYSOBJECTS.NAME");
+}
+
 } // namespace vora

@@ -42,6 +42,8 @@ public:
     RequeteCatalogue catalogueTable() const override;
     RequeteCatalogue catalogueChamp(int32_t idTable) const override;
     int16_t typeCatalogue(int16_t type, int16_t taille) const override;
+    CatalogueDictionnaire catalogueDictionnaire() const override;
+    QString requeteTablesDictionnaire(const QStringList& champs, bool ddf) const override;
 
     // A new row of the request's recordset; with `copie` it takes valeurs[i] into field i.
     int16_t ajouter(int16_t noRequete, bool copie, const QVariantList& valeurs);

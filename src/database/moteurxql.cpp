@@ -108,7 +108,7 @@ int16_t lireEnregistrement(const Requete& req, int16_t option, QString& enregist
     const int16_t statut = xql::XQLFetch(req.NoCurseur, option, longueur, octets, nombre, 0, 0);
     if (statut == 0) {
         const int16_t n = qFromLittleEndian<qint16>(octets.constData());
-        enregistrement = winapi::fromWindows1252(octets.constData() + 2, n);
+        winapi::fromWindows1252(octets.constData() + 2, n, enregistrement);
     }
     return statut;
 }
@@ -229,6 +229,40 @@ RequeteCatalogue MoteurXQL::catalogueChamp(int32_t idTable) const
     return {QStringLiteral("SELECT * FROM X$Field WHERE Xe$File = ") + QString::number(idTable)
                 + QStringLiteral(" AND Xe$Name = @Nom"),
             {QStringLiteral("Xe$Id"), QStringLiteral("Xe$DataType"), QStringLiteral("Xe$Size"), QStringLiteral("Xe$Dec")}};
+}
+
+CatalogueDictionnaire MoteurXQL::catalogueDictionnaire() const
+{
+    CatalogueDictionnaire c;
+    c.Prefixe = QStringLiteral("x$File.");
+    c.TableNom = QStringLiteral("Xf$Name");
+    c.TableId = QStringLiteral("Xf$ID");
+    c.TableChemin = QStringLiteral("Xf$Loc");
+    c.ListeMoteur = true;
+    c.UnChamp = QStringLiteral("SELECT * FROM X$FIELD WHERE XE$FILE = @NOFICHIER AND XE$NAME = @NOMCHAMP ORDER BY XE$FILE,XE$ID");
+    c.Champs = QStringLiteral("SELECT * FROM X$FIELD WHERE XE$FILE = @NOFICHIER ORDER BY XE$FILE,XE$ID");
+    c.ChampNom = QStringLiteral("Xe$Name");
+    c.ChampId = QStringLiteral("Xe$Id");
+    c.ChampType = QStringLiteral("Xe$DataType");
+    c.ChampLongueur = QStringLiteral("Xe$Size");
+    c.ChampDecimales = QStringLiteral("Xe$Dec");
+    c.Index = QStringLiteral("SELECT * FROM X$INDEX WHERE XI$FILE = @NOFICHIER ORDER BY XI$FILE, XI$NUMBER");
+    c.IndexNumero = QStringLiteral("XI$NUMBER");
+    c.IndexChamp = QStringLiteral("XI$FIELD");
+    c.ChampExiste = QStringLiteral("SELECT * FROM X$FILE, X$FIELD WHERE X$FILE.XF$NAME = @NomTable AND X$FIELD.XE$FILE = "
+                                   "X$FILE.XF$ID AND X$FIELD.XE$NAME = @NomChamp");
+    return c;
+}
+
+QString MoteurXQL::requeteTablesDictionnaire(const QStringList& champs, bool) const
+{
+    const QString colonnes = QStringLiteral("SELECT X$File.Xf$Name, X$File.Xf$ID, X$File.Xf$Loc FROM x$File");
+    if (champs.isEmpty())
+        return colonnes + u' ';
+    QString sql = colonnes + QStringLiteral(", X$Field WHERE X$Field.Xe$Name IN (");
+    for (qsizetype i = 0; i < champs.size(); ++i)
+        sql += u'\'' + champs[i] + (i + 1 < champs.size() ? QStringLiteral("', ") : QStringLiteral("') "));
+    return sql + QStringLiteral("AND X$Field.Xe$File = X$File.Xf$Id ");
 }
 
 } // namespace vora

@@ -35,6 +35,8 @@ public:
     RequeteCatalogue catalogueTable() const override;
     RequeteCatalogue catalogueChamp(int32_t idTable) const override;
     int16_t typeCatalogue(int16_t type, int16_t) const override { return type; }
+    CatalogueDictionnaire catalogueDictionnaire() const override;
+    QString requeteTablesDictionnaire(const QStringList& champs, bool ddf) const override;
 
 private:
     int16_t session_;

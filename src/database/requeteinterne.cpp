@@ -20,9 +20,10 @@ int16_t xLIB_SubstParametres(int16_t noRequete, const ParametresSQL& parametres)
     return LIB_SubstSQL(noRequete, static_cast<int16_t>(parametres.size()), noms, valeurs);
 }
 
-RequeteInterne::RequeteInterne(const QString& texteSQL, const ParametresSQL& parametres)
+RequeteInterne::RequeteInterne(const QString& texteSQL, const ParametresSQL& parametres,
+                               std::optional<int16_t> modeOuverture)
 {
-    statut_ = LIB_OuvrirSQL(numero_, texteSQL, true, SQL_LECTURE);
+    statut_ = LIB_OuvrirSQL(numero_, texteSQL, true, modeOuverture);
     if (statut_ == 0 && !parametres.empty())
         statut_ = xLIB_SubstParametres(numero_, parametres);
 }

@@ -1,5 +1,5 @@
-// A request that a library routine opens for itself: opened for reading with its errors
-// shown, given its "@" parameters through the layer's substitution (names, codes and typed
+// A request that a library routine opens for itself: opened for reading (or in the mode
+// asked, std::nullopt being the open's default mode) with its errors shown, given its "@" parameters through the layer's substitution (names, codes and typed
 // values reach the engine as bound values, never as SQL text), read without lock, and closed
 // when it leaves its scope. Works on both engines through the request routines.
 #pragma once
@@ -10,6 +10,7 @@
 #include <QString>
 #include <QVariant>
 #include <cstdint>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -23,7 +24,8 @@ int16_t xLIB_SubstParametres(int16_t noRequete, const ParametresSQL& parametres)
 
 class RequeteInterne {
 public:
-    explicit RequeteInterne(const QString& texteSQL, const ParametresSQL& parametres = {});
+    explicit RequeteInterne(const QString& texteSQL, const ParametresSQL& parametres = {},
+                            std::optional<int16_t> modeOuverture = SQL_LECTURE);
     ~RequeteInterne();
     RequeteInterne(const RequeteInterne&) = delete;
     RequeteInterne& operator=(const RequeteInterne&) = delete;

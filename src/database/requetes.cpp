@@ -88,6 +88,7 @@ int16_t definirEnregistrement(int16_t noRequete, const std::vector<ColonneMoteur
         ++index;
     }
     req.NbChamp = index;
+    req.NumerosChamps.clear();
     req.LongueurEnr = longueurEnr;
     req.ChampVariable = variable;
     if (fin != 0 && fin != kStatutChampVariable) {
@@ -151,6 +152,7 @@ int16_t definirColonnes(int16_t noRequete, const std::vector<ColonneMoteur>& col
         c.LongAffiche = xLIB_EstAgregat(c.Nom) ? kLongAfficheAgregat : m.LongAffiche;
     }
     req.NbChamp = nbChamps;
+    req.NumerosChamps.clear();
     req.LongueurEnr = 0;
     req.ChampVariable = false;
     return 0;

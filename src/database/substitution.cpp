@@ -186,11 +186,11 @@ QString xLIB_NulEnTilde(const QString& texte)
     return t.replace(kNul, u'~');
 }
 
-void xLIB_ModeOuverture(bool normal)
+void xLIB_ModeOuverture(bool normal, bool fatal)
 {
     if (!xLIB_EstPervasive())
         return;
-    LIB_ExecSQL(normal ? QStringLiteral("SET OPENMODE = NORMAL") : QStringLiteral("SET OPENMODE = READONLY"), true, false,
+    LIB_ExecSQL(normal ? QStringLiteral("SET OPENMODE = NORMAL") : QStringLiteral("SET OPENMODE = READONLY"), true, fatal,
                 true);
 }
 

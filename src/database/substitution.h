@@ -45,7 +45,7 @@ QString xLIB_NulEnTilde(const QString& texte);
 
 // Puts the embedded engine's session in normal mode (true) or read-only mode (false) around
 // the work of a request opened for writing on a database that is read-only by default.
-// Nothing on SQL Server. A refusal is reported.
-void xLIB_ModeOuverture(bool normal);
+// Nothing on SQL Server. A refusal is reported, and ends the program when `fatal`.
+void xLIB_ModeOuverture(bool normal, bool fatal = false);
 
 } // namespace vora

@@ -10,6 +10,7 @@
 #include "database/champs.h"
 #include "database/donnees.h"
 #include "database/lecture.h"
+#include "database/parametres.h"
 #include "database/requetes.h"
 #include "database/valeurspervasive.h"
 
@@ -103,7 +104,10 @@ QString xLIB_FormaterValeurChamp(int16_t noRequete, const QVariant& champ, const
     }
 }
 
-int32_t LIB_CompterSQL(const QString& table, const QString& condition, bool existenceSeulement, const QString& colonne)
+namespace {
+
+int32_t compter(const QString& table, const QString& condition, bool existenceSeulement, const QString& colonne,
+                const ParametresSQL& parametres)
 {
     ContexteLibrairie& c = ctx();
     const bool traceAppels = c.TraceAppels;
@@ -113,7 +117,8 @@ int32_t LIB_CompterSQL(const QString& table, const QString& condition, bool exis
     if (!condition.trimmed().isEmpty())
         sql += QStringLiteral(" WHERE ") + condition;
     int16_t req = REQNULL;
-    if (LIB_OuvrirSQL(req, sql, true, SQL_LECTURE) != 0) {
+    if (xLIB_OuvrirSQLParametres(req, sql, parametres, true, SQL_LECTURE) != 0) {
+        LIB_FermerSQL(req);
         c.TraceAppels = traceAppels;
         return -1;
     }
@@ -130,6 +135,18 @@ int32_t LIB_CompterSQL(const QString& table, const QString& condition, bool exis
     LIB_FermerSQL(req);
     c.TraceAppels = traceAppels;
     return resultat;
+}
+
+} // namespace
+
+int32_t LIB_CompterSQL(const QString& table, const QString& condition, bool existenceSeulement, const QString& colonne)
+{
+    return compter(table, condition, existenceSeulement, colonne, {});
+}
+
+int32_t xLIB_CompterParametres(const QString& table, const QString& condition, const ParametresSQL& parametres)
+{
+    return compter(table, condition, false, QStringLiteral("*"), parametres);
 }
 
 int16_t LIB_LireEnrSQL(const QString& texteSQL, QStringList& valeurs, int16_t operation)

@@ -11,6 +11,8 @@
 // then a field reads as the empty text.
 #pragma once
 
+#include <QList>
+#include <QPair>
 #include <QString>
 #include <QVariant>
 #include <cstdint>
@@ -47,6 +49,11 @@ QString xLIB_ValeurVide(int16_t type, int16_t longueur);
 // when the query does not open.
 int32_t LIB_CompterSQL(const QString& table, const QString& condition, bool existenceSeulement = false,
                        const QString& colonne = QStringLiteral("*"));
+
+// The same count with "@" parameters in the condition, whose values (names and codes read
+// from outside) reach the engine as bound values.
+int32_t xLIB_CompterParametres(const QString& table, const QString& condition,
+                               const QList<QPair<QString, QString>>& parametres);
 
 // Reads one record of the text with the operation into `valeurs` (its size is the room);
 // elements without a field, or all of them when no record is read, become empty.

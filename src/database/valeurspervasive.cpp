@@ -16,6 +16,8 @@
 #include "xql/convert.h"
 #include "xql/xql.h"
 
+#include <QVarLengthArray>
+
 namespace vora {
 namespace {
 
@@ -132,23 +134,32 @@ QString xLIB_ApiPervasive7_ValeurChampReq(int16_t positionBD, int16_t noRequete,
         longueur = static_cast<int16_t>(longueur - 1);
         nul = true;
     }
-    const QString donnees = req.Tampon.mid(c.Position - 1, c.Longueur);
-    switch (type) {
-    case TypeCaractere: {
+    if (type == TypeCaractere) {
         QString t = req.Tampon.mid(c.Position - 1, longueur);
         if (nul)
             xLIB_RemplacerNul(t);
         return t;
     }
-    case TypeEntier: case TypeFlottant: case TypeDate: case TypeHeure: case TypeDecimal: {
-        if (donnees.size() < c.Longueur) {
+    if (type == TypeEntier || type == TypeFlottant || type == TypeDate || type == TypeHeure || type == TypeDecimal) {
+        const qsizetype debut = c.Position - 1;
+        if (c.Longueur > 0 && (debut < 0 || req.Tampon.size() - debut < c.Longueur)) {
             LIB_Message(QStringLiteral("xLIB_ApiPervasive7_ValeurChampReq : LongChamp"), -1, QString());
             LIB_Fin();
             return QString();
         }
-        const QString texte = convertir(type, c.Longueur, c.DecPos, kLargeurConversion, donnees).trimmed();
+        // The field's own bytes decoded straight: this runs for every field of every row read.
+        QVarLengthArray<char, 32> octets(std::max<int16_t>(c.Longueur, 0));
+        const QChar* source = req.Tampon.constData() + debut;
+        for (qsizetype i = 0; i < octets.size(); ++i) {
+            const char16_t u = source[i].unicode();
+            const int code = u < 0x80 ? u : winapi::windows1252Code(source[i]);
+            octets[i] = code < 0 ? '?' : static_cast<char>(code);
+        }
+        const QString texte = xql::storedTextForm(type, c.Longueur, c.DecPos, octets.constData(), c.Longueur);
         return affichage ? affichageNumerique(type, texte, c.DecPos) : texte;
     }
+    const QString donnees = req.Tampon.mid(c.Position - 1, c.Longueur);
+    switch (type) {
     case TypeLogique: {
         const bool vrai = !donnees.isEmpty() && donnees[0] != QChar(u'\0');
         if (affichage)

@@ -71,6 +71,16 @@ public:
     void BRS_ComboBox(int16_t cboOption, QString& valeur, const std::optional<QString>& description = std::nullopt);
     void BRS_ComboBox(int16_t cboOption);
 
+    // Fills the list of a list column from its table (nothing without cboSelection):
+    // cboTab01 "table,family,option" reads VALEUR, ABREVIATION and DESCRIPTION of a code
+    // table whose name ends in TAB01 (family and the user's language are bound values);
+    // else cboTableAutre "table,value field,description field,option". The table and field
+    // names, cboClauseWhere and cboOrderBy go into the statement as they are: they are the
+    // program's own SQL, never the user's. A specification of the wrong shape leaves the list
+    // unchanged; a list query that does not open shows the data layer's message and ends the
+    // program.
+    void xInitComboBoxTable();
+
     bool estNombreMasque() const;   // a number column with the mask "NOMBRE" or "MONTANT"
 
 private:

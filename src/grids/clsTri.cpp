@@ -113,12 +113,13 @@ int32_t clsTri::inserer(EntreeTri entree, bool ajout)
     }
     // The search's exact steps: rows of equal keys must land where they always did.
     const QByteArray& k = entree.cle;
+    const uint64_t tete = xTeteCle(k);
     int32_t lo = 0;
     int32_t hi = nbEnr - 1;
     bool trouve = false;
     while (!trouve && lo < hi) {
         const int32_t mid = lo + (hi - lo + 1) / 2;
-        const int c = xComparerCles(entrees_.at(mid).cle, k);
+        const int c = xComparerEntree(entrees_.at(mid), tete, k);
         if (c > 0)
             hi = mid - 1;
         else if (c < 0)
@@ -129,7 +130,7 @@ int32_t clsTri::inserer(EntreeTri entree, bool ajout)
         }
     }
     int32_t p = hi;
-    while (p < nbEnr && xComparerCles(entrees_.at(p).cle, k) < 0)
+    while (p < nbEnr && xComparerEntree(entrees_.at(p), tete, k) < 0)
         ++p;
     entrees_.inserer(p, std::move(entree));
     return p;
@@ -142,11 +143,12 @@ int32_t clsTri::AddRow(const QByteArray& cle, int32_t ligne, bool affiche)
 
 int32_t clsTri::FindRecord(const QByteArray& cle) const
 {
+    const uint64_t tete = xTeteCle(cle);
     int32_t lo = 0;
     int32_t hi = NbEnr() - 1;
     while (lo <= hi) {
         const int32_t mid = lo + (hi - lo + 1) / 2;
-        const int c = xComparerCles(entrees_.at(mid).cle, cle);
+        const int c = xComparerEntree(entrees_.at(mid), tete, cle);
         if (c > 0)
             hi = mid - 1;
         else if (c < 0)
@@ -162,7 +164,7 @@ void clsTri::ModifierIndex(int32_t position, const QByteArray& cle)
     if (!positionValide(position) || entrees_.at(position).cle == cle)
         return;
     if (NbEnr() == 1) {
-        entrees_.at(position).cle = cle;
+        entrees_.changerCle(position, cle);
         return;
     }
     EntreeTri entree = entrees_.retirer(position);

@@ -1,9 +1,29 @@
 #include "grids/entreestri.h"
 
+#include "grids/cles.h"
+
 #include <algorithm>
 #include <iterator>
 
 namespace vora {
+
+uint64_t xTeteCle(const QByteArray& cle)
+{
+    uint64_t tete = 0;
+    const qsizetype n = std::min<qsizetype>(cle.size(), 8);
+    for (qsizetype i = 0; i < 8; ++i)
+        tete = (tete << 8) | (i < n ? static_cast<uint8_t>(cle[i]) : 0u);
+    return tete;
+}
+
+int xComparerEntree(const EntreeTri& entree, uint64_t tete, const QByteArray& cle)
+{
+    // Heads that differ decide as the bytes would: a zero past the shorter key's end is at
+    // most the longer key's byte there, and equal heads fall back to the whole keys.
+    if (entree.tete != tete)
+        return entree.tete < tete ? -1 : 1;
+    return xComparerCles(entree.cle, cle);
+}
 
 std::pair<size_t, int32_t> EntreesTri::situer(int32_t position) const
 {
@@ -24,6 +44,13 @@ EntreeTri& EntreesTri::at(int32_t position)
     return blocs_[bloc][static_cast<size_t>(place)];
 }
 
+void EntreesTri::changerCle(int32_t position, const QByteArray& cle)
+{
+    EntreeTri& e = at(position);
+    e.cle = cle;
+    e.tete = xTeteCle(cle);
+}
+
 void EntreesTri::recalculerDebuts(size_t depuis)
 {
     debuts_.resize(blocs_.size());
@@ -33,6 +60,7 @@ void EntreesTri::recalculerDebuts(size_t depuis)
 
 void EntreesTri::inserer(int32_t position, EntreeTri entree)
 {
+    entree.tete = xTeteCle(entree.cle);
     if (blocs_.empty()) {
         blocs_.emplace_back();
         debuts_.push_back(0);

@@ -13,7 +13,15 @@ struct EntreeTri {
     QByteArray cle;
     int32_t ligne = 0;
     bool affiche = true;
+    // The key's first 8 bytes as a big-endian number (zeros past its end): most comparisons
+    // end on it without reading the key itself. Set by EntreesTri::inserer.
+    uint64_t tete = 0;
 };
+
+uint64_t xTeteCle(const QByteArray& cle);
+
+// The byte order of xComparerCles between an entry and a key whose head is `tete`.
+int xComparerEntree(const EntreeTri& entree, uint64_t tete, const QByteArray& cle);
 
 class EntreesTri {
 public:
@@ -21,6 +29,7 @@ public:
     // Positions 0 to taille() - 1; the caller checks them.
     const EntreeTri& at(int32_t position) const;
     EntreeTri& at(int32_t position);
+    void changerCle(int32_t position, const QByteArray& cle);
     void inserer(int32_t position, EntreeTri entree);   // 0 to taille()
     EntreeTri retirer(int32_t position);
     void vider();

@@ -1,5 +1,6 @@
 #include "grids/modeleBrowserMan.h"
 
+#include "core/catalogue.h"
 #include "core/conversions.h"
 #include "core/fin.h"
 #include "core/masques.h"
@@ -84,6 +85,7 @@ bool ModeleBrowserMan::AjouterCol(std::unique_ptr<clsColonneBrs>& colonne)
         c.cboSelection = false;
     if (c.cboSelection || c.BtnSelection || c.TypeChamp != kColCase)
         c.chkSelection = false;
+    c.xInitComboBoxTable();
     for (const auto& tri : tris_)
         tri->AjouterCol(nom);
     indexColonnes_.insert(cleNom(nom), c.NoCol);
@@ -234,14 +236,41 @@ void ModeleBrowserMan::AjouterTri(const QString& listeChampsTri, const QString& 
     tris_.push_back(std::move(tri));
 }
 
-bool ModeleBrowserMan::ChoisirTri(int16_t numero)
+bool ModeleBrowserMan::ChoisirTri(int16_t numero, bool reconstruire)
 {
     // An order that does not exist would lose the current one: refused like 20 and above.
     if (numero >= kNbTrisSelectionnables || Tri(numero) == nullptr)
         return false;
     noTri_ = numero;
-    xReconstruireTri();
+    if (reconstruire)
+        xReconstruireTri();
     return true;
+}
+
+std::vector<const clsColonneBrs*> ModeleBrowserMan::colonnesCle(const QStringList& champs) const
+{
+    std::vector<const clsColonneBrs*> colonnes;
+    colonnes.reserve(static_cast<size_t>(champs.size()));
+    for (const QString& champ : champs) {
+        QString nom;
+        colonnes.push_back(Colonne(xTrouverNoCol(champ, nom)));
+    }
+    return colonnes;
+}
+
+QByteArray ModeleBrowserMan::cleDe(const std::vector<const clsColonneBrs*>& colonnes,
+                                   const std::function<QString(size_t)>& valeur, bool triDecroissant)
+{
+    QByteArray cle;
+    for (size_t i = 0; i < colonnes.size(); ++i) {
+        const clsColonneBrs* c = colonnes[i];
+        if (c == nullptr)
+            continue;
+        const QString v = valeur(i);
+        QByteArray partie = c->TypeChamp == kColNombre ? xCleNombre(v, c->NbDec, c->LongChamp) : xCleTexte(v, c->LongChamp);
+        cle += c->TriInverse ? xInverserTexte(partie) : partie;
+    }
+    return triDecroissant ? xInverserTexte(cle) : cle;
 }
 
 QByteArray ModeleBrowserMan::xBatirCle(const QStringList& valeurs, const std::optional<QString>& listeChamps,
@@ -249,32 +278,29 @@ QByteArray ModeleBrowserMan::xBatirCle(const QStringList& valeurs, const std::op
 {
     const clsTri* tri = TriCourant();
     const QString liste = listeChamps.value_or(tri != nullptr ? tri->ListeChampsTri() : QString());
-    const QStringList champs = xExtraireListe(liste, u',');
-    QByteArray cle;
-    for (qsizetype i = 0; i < champs.size(); ++i) {
-        QString nom;
-        const clsColonneBrs* c = Colonne(xTrouverNoCol(champs[i], nom));
-        if (c == nullptr)
-            continue;
-        const QString valeur = valeurs.value(i);
-        QByteArray partie = c->TypeChamp == kColNombre ? xCleNombre(valeur, c->NbDec, c->LongChamp)
-                                                       : xCleTexte(valeur, c->LongChamp);
-        cle += c->TriInverse ? xInverserTexte(partie) : partie;
-    }
-    return triDecroissant ? xInverserTexte(cle) : cle;
+    return cleDe(colonnesCle(xExtraireListe(liste, u',')), [&](size_t i) { return valeurs.value(static_cast<qsizetype>(i)); },
+                 triDecroissant);
+}
+
+QByteArray ModeleBrowserMan::cleRangee(const std::vector<const clsColonneBrs*>& colonnes, int32_t noRangee,
+                                       bool triDecroissant)
+{
+    return cleDe(colonnes, [&](size_t i) { return colonnes[i] == nullptr ? QString() : colonnes[i]->Rangee(noRangee); },
+                 triDecroissant);
 }
 
 QByteArray ModeleBrowserMan::xCleRangee(int32_t noRangee) const
 {
     const clsTri* tri = TriCourant();
-    if (tri == nullptr)
-        return QByteArray();
-    QStringList valeurs;
-    for (int16_t i = 0; i < tri->NbChampsTri(); ++i) {
-        const clsColonneBrs* c = Colonne(tri->NomChampTri(i));
-        valeurs.append(c == nullptr ? QString() : c->Rangee(noRangee));
-    }
-    return xBatirCle(valeurs, tri->ListeChampsTri(), tri->TriDecroissant);
+    return tri == nullptr ? QByteArray() : cleRangee(colonnesTri(*tri), noRangee, tri->TriDecroissant);
+}
+
+std::vector<const clsColonneBrs*> ModeleBrowserMan::colonnesTri(const clsTri& tri) const
+{
+    QStringList champs;
+    for (int16_t i = 0; i < tri.NbChampsTri(); ++i)
+        champs.append(tri.NomChampTri(i));
+    return colonnesCle(champs);
 }
 
 void ModeleBrowserMan::xReconstruireTri()
@@ -284,9 +310,10 @@ void ModeleBrowserMan::xReconstruireTri()
         return;
     LIB_Souris(11);
     tri->ViderValeur();
+    const std::vector<const clsColonneBrs*> colonnes = colonnesTri(*tri);
     for (int32_t r = 0; r < nbRangee_; ++r) {
         if (!RangeeSupprimee(r))
-            tri->AddRow(xCleRangee(r), r, true);
+            tri->AddRow(cleRangee(colonnes, r, tri->TriDecroissant), r, true);
     }
     LIB_Souris();
 }
@@ -343,8 +370,8 @@ int32_t ModeleBrowserMan::AddRow(int16_t nbChamp, const QString& varListe, const
         for (int16_t k = 0; k < tri->NbChampsRech() && affiche; ++k) {
             const QString champ = tri->NomChampRech(k);
             const clsColonneBrs* c = Colonne(champ);
-            affiche = xRespecteRestriction(c == nullptr ? QString() : c->Rangee(r), champ, ValeursRecherche.value(k),
-                                           CodesRecherche.value(k, 3));
+            affiche = xRespecteRestriction(c == nullptr ? QString() : c->Rangee(r), champ, ValeurRecherche.value(k),
+                                           RestRecherche.value(k, 3));
         }
     }
     const int32_t position = tri->AddRow(xCleRangee(r), r, affiche);
@@ -406,6 +433,120 @@ bool ModeleBrowserMan::xRespecteRestriction(const QString& valeur, const QString
     case 4: return QString::compare(xSansBlancsFinaux(v), xSansBlancsFinaux(r), Qt::CaseSensitive) < 0;
     default: return false;
     }
+}
+
+// ---------------------------------------------------------------- search and find
+
+namespace {
+
+QString texteRestriction(int16_t code)
+{
+    switch (code) {
+    case 0: return QStringLiteral(" = ");
+    case 1: return QStringLiteral(" >= ");
+    case 2: return u' ' + EntLib(76) + u' ';
+    case 4: return QStringLiteral(" < ");
+    default: return QString();
+    }
+}
+
+} // namespace
+
+bool ModeleBrowserMan::AnnulerRecherche()
+{
+    if (!RechercheActive)
+        return false;
+    if (clsTri* tri = TriCourant()) {
+        for (int32_t p = 0; p < tri->NbEnr(); ++p)
+            tri->setChampAffiche(p, true);
+    }
+    RechercheActive = false;
+    return true;
+}
+
+QString ModeleBrowserMan::xAppliquerRecherche()
+{
+    AnnulerRecherche();
+    clsTri* tri = TriCourant();
+    if (tri == nullptr || RestRecherche.value(0) == 3)
+        return QString();
+    NbRangeeRecherche = 0;
+    const int16_t n = std::min<int16_t>(NbChampRecherche, kNbChampsRechercheMax);
+    QStringList parties;
+    std::vector<const clsColonneBrs*> colonnes;
+    for (int16_t i = 0; i < n; ++i) {
+        const clsColonneBrs* c = Colonne(tri->NomChampRech(i));
+        colonnes.push_back(c);
+        if (c != nullptr)
+            parties << c->NomEntete + texteRestriction(RestRecherche.value(i)) + u'\''
+                           + xValeurAffichee(*c, ValeurRecherche.value(i)) + QStringLiteral("' ");
+    }
+    for (int32_t p = 0; p < tri->NbEnr(); ++p) {
+        const int32_t ligne = tri->LigneRef(p);
+        bool passe = true;
+        for (int16_t i = 0; i < n && passe; ++i) {
+            const clsColonneBrs* c = colonnes[static_cast<size_t>(i)];
+            passe = xRespecteRestriction(c == nullptr ? QString() : c->Rangee(ligne), tri->NomChampRech(i),
+                                         ValeurRecherche.value(i), RestRecherche.value(i));
+        }
+        tri->setChampAffiche(p, passe);
+        if (passe)
+            ++NbRangeeRecherche;
+    }
+    RechercheActive = true;
+    return parties.join(EntLib(32) + u' ');
+}
+
+int32_t ModeleBrowserMan::PositionRangee(int32_t noRangee) const
+{
+    const clsTri* tri = TriCourant();
+    if (tri == nullptr || noRangee < 0 || noRangee >= nbRangee_ || RangeeSupprimee(noRangee))
+        return -1;
+    const QByteArray cle = xCleRangee(noRangee);
+    const int32_t p = tri->FindRecord(cle);
+    if (p < 0)
+        return -1;
+    // Rows of equal keys stand together: the one holding this row is among them.
+    for (int32_t q = p; q >= 0 && tri->Cle(q) == cle; --q) {
+        if (tri->LigneRef(q) == noRangee)
+            return q;
+    }
+    for (int32_t q = p + 1; q < tri->NbEnr() && tri->Cle(q) == cle; ++q) {
+        if (tri->LigneRef(q) == noRangee)
+            return q;
+    }
+    return -1;
+}
+
+bool ModeleBrowserMan::FindRecord(int32_t& noRow, const std::optional<QString>& varListe, const QString& valListe) const
+{
+    noRow = -1;
+    const clsTri* tri = TriCourant();
+    const QString liste = varListe.value_or(tri != nullptr ? tri->ListeChampsTri() : QString());
+    if (liste.trimmed().isEmpty()) {
+        arreter(QStringLiteral("Recherche impossible : colonne de recherche manquante!"), 12);
+        return false;
+    }
+    if (tri == nullptr || tri->NbEnr() == 0)
+        return false;
+    const QStringList noms = xExtraireListe(liste, u',');
+    const QStringList valeurs = xExtraireListe(valListe, kNul, false);
+    if (noms.isEmpty() || noms.size() != valeurs.size())
+        return false;
+    if (LIB_MajSansAccent(liste.trimmed()) == LIB_MajSansAccent(tri->ListeChampsTri().trimmed())) {
+        noRow = tri->FindRecord(xBatirCle(valeurs, liste, tri->TriDecroissant));
+        return noRow >= 0;
+    }
+    const std::vector<const clsColonneBrs*> colonnes = colonnesCle(noms);
+    const QByteArray cle = cleDe(colonnes, [&](size_t i) { return valeurs.value(static_cast<qsizetype>(i)); }, false);
+    for (int32_t r = 0; r < nbRangee_; ++r) {
+        if (RangeeSupprimee(r) || cleRangee(colonnes, r, false) != cle)
+            continue;
+        // The position of this very row, not of another row of the same sort key.
+        noRow = PositionRangee(r);
+        return noRow >= 0;
+    }
+    return false;
 }
 
 // ---------------------------------------------------------------- cells

@@ -16,6 +16,7 @@
 #include <QStringList>
 #include <QVariant>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -38,11 +39,15 @@ public:
     bool PremierAffichage = true;
     bool StylesParticuliers = false;
 
-    // Search state (set by the search): values and restriction codes by search field.
+    // Search state: the values and restriction codes of the search fields (slots 0 to 10),
+    // kept until the next search; while RechercheActive, the current sort's shown flags mark
+    // the NbRangeeRecherche rows that pass.
+    static constexpr int16_t kNbChampsRechercheMax = 10;
     bool RechercheActive = false;
     int32_t NbRangeeRecherche = 0;
-    QStringList ValeursRecherche;
-    QList<int16_t> CodesRecherche;
+    int16_t NbChampRecherche = 0;
+    QStringList ValeurRecherche = QStringList(kNbChampsRechercheMax + 1);
+    QList<int16_t> RestRecherche = QList<int16_t>(kNbChampsRechercheMax + 1, 0);
 
     // --- Columns ---
     int16_t NbColonne() const { return static_cast<int16_t>(colonnes_.size()); }
@@ -75,8 +80,8 @@ public:
     void AjouterTri(const QString& listeChampsTri, const QString& listeOrdreChamp,
                     const std::optional<QString>& listeChampsRech = std::nullopt, bool triDecroissant = false);
     // Makes another sort order current (20 or more, or no such order: ignored, False) and
-    // rebuilds it from the rows.
-    bool ChoisirTri(int16_t numero);
+    // rebuilds it from the rows unless the caller's display is about to.
+    bool ChoisirTri(int16_t numero, bool reconstruire = true);
     void xReconstruireTri();
     // Key of the values of the fields of `listeChamps` (default: the current sort's fields).
     QByteArray xBatirCle(const QStringList& valeurs, const std::optional<QString>& listeChamps,
@@ -99,6 +104,23 @@ public:
     bool xRespecteRestriction(const QString& valeur, const QString& nomChamp, const QString& valeurRecherche,
                               int16_t code) const;
 
+    // --- Search and find ---
+    // Cancels any filter, then (unless the first code is 3, no restriction) marks every row
+    // of the current sort that passes all NbChampRecherche restrictions, counts them and
+    // answers the caption that describes the search ("" without filter).
+    QString xAppliquerRecherche();
+    // Shows every row again; False when no search was active.
+    bool AnnulerRecherche();
+    // The position of the row holding `valListe` (NUL-separated) in the fields of `varListe`
+    // (default the current sort's fields): by binary search when they are the sort's fields,
+    // else the first row (in the order added) whose values match. False, with -1, when no row
+    // holds them or the counts differ; a blank field list shows "Recherche impossible :
+    // colonne de recherche manquante!" and ends the program.
+    bool FindRecord(int32_t& noRow, const std::optional<QString>& varListe = std::nullopt,
+                    const QString& valListe = QString()) const;
+    // The position of a row number in the current sort; -1 when it has none.
+    int32_t PositionRangee(int32_t noRangee) const;
+
     // --- Cells ---
     QString GetChamp(int32_t rowNum, const QVariant& idChamp) const;
     QString GetChampAff(int32_t rowNum, const QVariant& idChamp) const;
@@ -109,6 +131,14 @@ public:
 
 private:
     static QString cleNom(const QString& nom);
+    // Sort keys: the columns of a field list resolved once (null for a position that names
+    // none), then the key of any values or of a row's stored values.
+    std::vector<const clsColonneBrs*> colonnesCle(const QStringList& champs) const;
+    std::vector<const clsColonneBrs*> colonnesTri(const clsTri& tri) const;
+    static QByteArray cleDe(const std::vector<const clsColonneBrs*>& colonnes,
+                            const std::function<QString(size_t)>& valeur, bool triDecroissant);
+    static QByteArray cleRangee(const std::vector<const clsColonneBrs*>& colonnes, int32_t noRangee,
+                                bool triDecroissant);
     void refuserParametres(const QString& texte) const;
 
     std::vector<std::unique_ptr<clsColonneBrs>> colonnes_;

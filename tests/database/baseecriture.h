@@ -11,19 +11,6 @@
 
 #include <QStringList>
 
-// Regional values for display forms: the separators given, dates day/month/year with "/",
-// times with ":", and "Oui"/"Non" as the yes/no list.
-inline void valeursRegionales(const QString& decimal, const QString& mille)
-{
-    vora::ContexteLibrairie& c = vora::ctx();
-    c.SeparateurDecimal = decimal;
-    c.SeparateurMille = mille;
-    c.OrdreDate = QStringLiteral("1");
-    c.SeparateurDate = QStringLiteral("/");
-    c.SeparateurHeure = QStringLiteral(":");
-    c.ListeOuiNon = QStringLiteral("Oui   Non   ");
-}
-
 class BaseEcriture : public MoteurReel {
 protected:
     QString dossier;

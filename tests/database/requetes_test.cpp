@@ -270,6 +270,30 @@ TEST_F(Requetes, InfoAndGridCounters)
     EXPECT_EQ(boites.calls().last().prompt, QStringLiteral("Champ > NbChamp"));
 }
 
+// Field numbers found by name are remembered per request: a request opened again at the same
+// number on other columns finds its own.
+TEST_F(Requetes, FieldsFoundAgainAfterTheRequestChanges)
+{
+    int16_t req = REQNULL;
+    ASSERT_EQ(LIB_OuvrirSQL(req, QStringLiteral("SELECT CLE, NOM FROM CLIENT")), 0);
+    EXPECT_EQ(xLIB_NoChamp(-1, req, QStringLiteral("CLE"), false), 0);
+    EXPECT_EQ(xLIB_NoChamp(-1, req, QStringLiteral("nom"), false), 1);
+    EXPECT_EQ(xLIB_NoChamp(-1, req, QStringLiteral("nom"), false), 1);
+    EXPECT_EQ(xLIB_NoChamp(-1, req, QStringLiteral("CLIENT.NOM"), false), 1);
+    EXPECT_EQ(xLIB_NoChamp(-1, req, QVariant::fromValue(int16_t(1)), false), 1);
+    EXPECT_EQ(xLIB_NoChamp(-1, req, QVariant(qint64(0)), false), 0);
+    EXPECT_EQ(xLIB_NoChamp(-1, req, QStringLiteral(" 1 "), false), 1);
+    EXPECT_EQ(xLIB_NoChamp(-1, req, QStringLiteral("SOLDE"), false), REQNULL);
+    const int16_t premier = req;
+    LIB_FermerSQL(req);
+    ASSERT_EQ(LIB_OuvrirSQL(req, QStringLiteral("SELECT SOLDE, NOM, CLE FROM CLIENT")), 0);
+    ASSERT_EQ(req, premier);
+    EXPECT_EQ(xLIB_NoChamp(-1, req, QStringLiteral("nom"), false), 1);
+    EXPECT_EQ(xLIB_NoChamp(-1, req, QStringLiteral("CLE"), false), 2);
+    EXPECT_EQ(xLIB_NoChamp(-1, req, QStringLiteral("SOLDE"), false), 0);
+    LIB_FermerSQL(req);
+}
+
 TEST_F(Requetes, UnknownFieldNameEndsTheProgram)
 {
     int16_t req = REQNULL;

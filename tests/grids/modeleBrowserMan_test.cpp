@@ -3,6 +3,7 @@
 #include "support/core/environnement.h"
 
 #include <random>
+#include <tuple>
 
 using namespace vora;
 
@@ -326,4 +327,106 @@ TEST_F(Modele, PropertyEverySortOrderSortedAndEveryKeyFound)
             ASSERT_EQ(tri->Cle(trouve), tri->Cle(p));
         }
     }
+}
+
+class RechercheModele : public Modele {
+protected:
+    void SetUp() override
+    {
+        Modele::SetUp();
+        chargerCatalogueLibrairie();   // text k is "L<k>"
+        ctx().SeparateurDecimal = QStringLiteral(",");
+        troisColonnes();
+        grille.Colonne(QStringLiteral("CODE"))->NomEntete = QStringLiteral("Code");
+        grille.Colonne(QStringLiteral("MONTANT"))->NomEntete = QStringLiteral("Montant");
+        grille.AjouterTri(QStringLiteral("CODE"), QString(), QStringLiteral("CODE,MONTANT"));
+        grille.AjouterTri(QStringLiteral("NOM"), QString());
+        for (const auto& [code, nom, montant] : {std::tuple{"A", "n1", "10"}, {"B", "n2", "99.5"}, {"B", "n3", "100"},
+                                                 {"C", "n4", "5"}, {"B", "n5", "150"}})
+            ligne(code, nom, montant);
+    }
+
+    void chercher(std::initializer_list<std::pair<const char*, int16_t>> lignes)
+    {
+        int16_t i = 0;
+        for (const auto& [valeur, code] : lignes) {
+            grille.ValeurRecherche[i] = QString::fromUtf8(valeur);
+            grille.RestRecherche[i] = code;
+            ++i;
+        }
+        grille.NbChampRecherche = i;
+    }
+
+    QStringList montres() const
+    {
+        QStringList r;
+        const clsTri* tri = grille.TriCourant();
+        for (int32_t p = 0; p < tri->NbEnr(); ++p) {
+            if (tri->ChampAffiche(p))
+                r << grille.GetChamp(p, QStringLiteral("NOM"));
+        }
+        r.sort();   // rows of equal keys keep the insertion's own order
+        return r;
+    }
+};
+
+TEST_F(RechercheModele, ASearchMarksTheRowsThatPassEveryRestrictionAndDescribesIt)
+{
+    chercher({{"b", 0}, {"100", 4}});
+    EXPECT_EQ(grille.xAppliquerRecherche(), QStringLiteral("Code = 'b' L32 Montant < '100,00' "));
+    EXPECT_TRUE(grille.RechercheActive);
+    EXPECT_EQ(grille.NbRangeeRecherche, 1);
+    EXPECT_EQ(montres(), QStringList{QStringLiteral("n2")});
+
+    // A row added while the search is active is tested and counted.
+    ligne("B", "n6", "1");
+    EXPECT_EQ(grille.NbRangeeRecherche, 2);
+    EXPECT_EQ(montres(), (QStringList{"n2", "n6"}));
+
+    EXPECT_TRUE(grille.AnnulerRecherche());
+    EXPECT_FALSE(grille.RechercheActive);
+    EXPECT_EQ(montres().size(), 6);
+    EXPECT_FALSE(grille.AnnulerRecherche());
+}
+
+TEST_F(RechercheModele, BeginsWithAndNoRestriction)
+{
+    chercher({{"b", 2}});
+    EXPECT_EQ(grille.xAppliquerRecherche(), QStringLiteral("Code L76 'b' "));
+    EXPECT_EQ(montres(), (QStringList{"n2", "n3", "n5"}));
+    chercher({{"", 3}});
+    EXPECT_EQ(grille.xAppliquerRecherche(), QString());
+    EXPECT_FALSE(grille.RechercheActive);
+    EXPECT_EQ(montres().size(), 5);
+}
+
+TEST_F(RechercheModele, FindRecordSearchesTheSortOrScansTheRows)
+{
+    int32_t p = 99;
+    EXPECT_TRUE(grille.FindRecord(p, std::nullopt, QStringLiteral("C") + u'\0'));
+    EXPECT_EQ(p, 4);
+    EXPECT_TRUE(grille.FindRecord(p, QStringLiteral(" code "), QStringLiteral("a")));
+    EXPECT_EQ(p, 0);
+    // Another field: the first row added that holds the value, at its own position even
+    // among rows of the same sort key.
+    EXPECT_TRUE(grille.FindRecord(p, QStringLiteral("NOM"), QStringLiteral("n5")));
+    EXPECT_EQ(grille.GetChamp(p, QStringLiteral("NOM")), QStringLiteral("n5"));
+    EXPECT_TRUE(grille.FindRecord(p, QStringLiteral("MONTANT"), QStringLiteral("100")));
+    EXPECT_EQ(grille.GetChamp(p, QStringLiteral("NOM")), QStringLiteral("n3"));
+
+    EXPECT_FALSE(grille.FindRecord(p, QStringLiteral("NOM"), QStringLiteral("absent")));
+    EXPECT_EQ(p, -1);
+    EXPECT_FALSE(grille.FindRecord(p, QStringLiteral("CODE,NOM"), QStringLiteral("A")));
+    EXPECT_EQ(p, -1);
+    EXPECT_TRUE(boites.calls().isEmpty());
+    EXPECT_THROW(grille.FindRecord(p, QStringLiteral("  "), QStringLiteral("A")), rt::ProgramEnded);
+    EXPECT_EQ(boites.calls().back().prompt, QStringLiteral("Recherche impossible : colonne de recherche manquante!"));
+}
+
+TEST_F(RechercheModele, FindRecordOnAnEmptySortFindsNothing)
+{
+    grille.ViderBrowser();
+    int32_t p = 5;
+    EXPECT_FALSE(grille.FindRecord(p, std::nullopt, QStringLiteral("A")));
+    EXPECT_EQ(p, -1);
 }

@@ -185,7 +185,8 @@ pg::Result Connection::guarded(const std::function<PGresult*()>& exec, Error* er
 // The statement between its savepoint and the savepoint's release, sent together in one
 // round trip (libpq's pipeline mode). Null when the pipeline cannot be used; else the
 // statement's result, the savepoint rolled back when it failed.
-pg::Result Connection::pipelined(const QByteArray& sql, const std::vector<const char*>& values, bool& used)
+pg::Result Connection::pipelined(const QByteArray& sql, const std::vector<const char*>& values, bool& used,
+                                 Prepared* prepared)
 {
     PGconn* c = conn_.get();
     used = PQenterPipelineMode(c) == 1;
@@ -196,11 +197,22 @@ pg::Result Connection::pipelined(const QByteArray& sql, const std::vector<const 
                                  nullptr, nullptr, 0)
             == 1;
     };
-    const bool sent = send("SAVEPOINT vora_statement", nullptr) && send(sql.constData(), &values)
+    const bool prepare = prepared && !prepared->ready;
+    const auto sendStatement = [&] {
+        if (!prepared)
+            return send(sql.constData(), &values);
+        return (!prepare || PQsendPrepare(c, prepared->name.constData(), sql.constData(), 0, nullptr) == 1)
+            && PQsendQueryPrepared(c, prepared->name.constData(), int(values.size()),
+                                   values.empty() ? nullptr : values.data(), nullptr, nullptr, 0)
+            == 1;
+    };
+    const bool sent = send("SAVEPOINT vora_statement", nullptr) && sendStatement()
         && send("RELEASE SAVEPOINT vora_statement", nullptr) && PQpipelineSync(c) == 1;
     // One result (then a null) per query, then the sync's.
-    pg::Result results[3];
-    for (int q = 0; q < 3 && sent; ++q) {
+    const int queries = prepare ? 4 : 3;
+    const int statement = prepare ? 2 : 1;
+    pg::Result results[4];
+    for (int q = 0; q < queries && sent; ++q) {
         while (PGresult* r = PQgetResult(c)) {
             if (!results[q])
                 results[q].reset(r);
@@ -219,13 +231,19 @@ pg::Result Connection::pipelined(const QByteArray& sql, const std::vector<const 
         pg::Result failed = sent ? std::move(results[0]) : pg::Result(PQmakeEmptyPGresult(c, PGRES_FATAL_ERROR));
         return failed;
     }
-    if (!pg::ok(results[1].get())) {
+    if (prepare && !pg::ok(results[1].get())) {
+        pg::Result undo(PQexec(c, "ROLLBACK TO SAVEPOINT vora_statement"));
+        return std::move(results[1]);
+    }
+    if (prepare)
+        prepared->ready = true;
+    if (!pg::ok(results[statement].get())) {
         pg::Result undo(PQexec(c, "ROLLBACK TO SAVEPOINT vora_statement"));
     }
-    return std::move(results[1]);
+    return std::move(results[statement]);
 }
 
-pg::Result Connection::run(const QByteArray& sql, const ParamValues& params, Error* error)
+pg::Result Connection::run(const QByteArray& sql, const ParamValues& params, Error* error, Prepared* prepared)
 {
     std::vector<const char*> values;
     values.reserve(params.size());
@@ -234,7 +252,7 @@ pg::Result Connection::run(const QByteArray& sql, const ParamValues& params, Err
     if (inTransaction_ && conn_) {
         settle();
         bool used = false;
-        pg::Result r = pipelined(sql, values, used);
+        pg::Result r = pipelined(sql, values, used, prepared);
         if (used) {
             if (!pg::ok(r.get())) {
                 failServer(r.get(), error);
@@ -244,9 +262,18 @@ pg::Result Connection::run(const QByteArray& sql, const ParamValues& params, Err
         }
     }
     return guarded(
-        [&] {
-            return PQexecParams(conn_.get(), sql.constData(), int(values.size()), nullptr,
-                                values.empty() ? nullptr : values.data(), nullptr, nullptr, 0);
+        [&]() -> PGresult* {
+            if (!prepared)
+                return PQexecParams(conn_.get(), sql.constData(), int(values.size()), nullptr,
+                                    values.empty() ? nullptr : values.data(), nullptr, nullptr, 0);
+            if (!prepared->ready) {
+                pg::Result made(PQprepare(conn_.get(), prepared->name.constData(), sql.constData(), 0, nullptr));
+                if (!pg::ok(made.get()))
+                    return made.release();
+                prepared->ready = true;
+            }
+            return PQexecPrepared(conn_.get(), prepared->name.constData(), int(values.size()),
+                                  values.empty() ? nullptr : values.data(), nullptr, nullptr, 0);
         },
         error);
 }
@@ -256,14 +283,14 @@ pg::Result Connection::run(const QString& sql, const ParamValues& params, Error*
     return run(sql.toUtf8(), params, error);
 }
 
-pg::Result Connection::write(const QByteArray& sql, const ParamValues& params, Error* error)
+pg::Result Connection::write(const QByteArray& sql, const ParamValues& params, Error* error, Prepared* prepared)
 {
     if (held_ && !inTransaction_ && commitHold() != 0) {
         if (error)
             *error = lastError_;
         return {};
     }
-    return run(sql, params, error);
+    return run(sql, params, error, prepared);
 }
 
 pg::Result Connection::fetch(const QByteArray& sql, Error* error)

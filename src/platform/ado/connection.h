@@ -85,13 +85,19 @@ public:
     PGconn* handle() const { return conn_.get(); }
     // Runs one statement with text parameters (types left to the server); null on failure,
     // with the error recorded. Wrapped in a savepoint inside a transaction.
+    // A statement run again and again (a recordset's INSERT or UPDATE) may be passed as
+    // `prepared`: the server parses and plans it once, under the name given.
+    struct Prepared {
+        QByteArray name;
+        bool ready = false; // prepared on the server already
+    };
     pg::Result run(const QString& sql, const ParamValues& params = {}, Error* error = nullptr);
-    pg::Result run(const QByteArray& sql, const ParamValues& params, Error* error);
+    pg::Result run(const QByteArray& sql, const ParamValues& params, Error* error, Prepared* prepared = nullptr);
     // The server's description of a statement (its parameter types), guarded the same way.
     pg::Result describe(const QByteArray& sql, Error* error);
     // A statement that changes data: outside a transaction, the held one is committed first
     // so that the statement takes effect at once.
-    pg::Result write(const QByteArray& sql, const ParamValues& params, Error* error);
+    pg::Result write(const QByteArray& sql, const ParamValues& params, Error* error, Prepared* prepared = nullptr);
     // A FETCH or MOVE on a recordset's own cursor: inside the held transaction it runs without
     // a savepoint (one round trip); when it fails there, the held transaction is given up
     // and its cursors are declared again on their next move.
@@ -128,7 +134,7 @@ private:
     pg::Result guarded(const std::function<PGresult*()>& exec, Error* error, bool cheap = false);
     int32_t simple(const char* sql);
     int32_t endTransaction(bool commit);
-    pg::Result pipelined(const QByteArray& sql, const std::vector<const char*>& values, bool& used);
+    pg::Result pipelined(const QByteArray& sql, const std::vector<const char*>& values, bool& used, Prepared* prepared);
     int32_t commitHold();
     int32_t endNested(bool commit);
     void notifyRollback(uint64_t serial);

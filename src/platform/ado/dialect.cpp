@@ -150,6 +150,43 @@ bool rewriteSet(const QString& t, Statement& out)
     return false;
 }
 
+// The embedded engine's security statements in terms of roles. The server checks every login
+// anyway: security "on" is the view x$user of the login roles, which the catalogue lists as
+// X$USER; a login is a role of that name (in capitals, as the engine compares logins) in the
+// group role, whose rights the database grants beforehand.
+bool rewriteSecurity(const QString& t, Statement& out)
+{
+    static const QRegularExpression security = anchored(R"(SET\s+SECURITY\s*=\s*(\S*))");
+    static const QRegularExpression grant = anchored(R"(GRANT\s+LOGIN\s+TO\s+(\w+)\s*:\s*(\w+)(?:\s+IN\s+GROUP\s+(\w+))?)");
+    static const QRegularExpression revoke = anchored(R"(REVOKE\s+LOGIN\s+FROM\s+(\w+))");
+    const auto role = [](const QString& name) {
+        return QLatin1Char('"') + name.toUpper() + QLatin1Char('"');
+    };
+    if (const auto m = security.match(t); m.hasMatch()) {
+        out = {Kind::Sql,
+               m.captured(1).compare(QLatin1String("NULL"), Qt::CaseInsensitive) == 0
+                   ? QStringLiteral("DROP VIEW IF EXISTS x$user")
+                   : QStringLiteral("CREATE OR REPLACE VIEW x$user AS SELECT rolname::varchar(30) AS \"xu$name\" "
+                                    "FROM pg_roles WHERE rolcanlogin"),
+               0};
+        return true;
+    }
+    if (const auto m = grant.match(t); m.hasMatch()) {
+        QString password = m.captured(2);
+        password.replace(QLatin1Char('\''), QStringLiteral("''"));
+        out = {Kind::Sql,
+               QStringLiteral("CREATE ROLE ") + role(m.captured(1)) + QStringLiteral(" LOGIN PASSWORD '") + password
+                   + QLatin1Char('\'') + (m.captured(3).isEmpty() ? QString() : QStringLiteral(" IN ROLE ") + role(m.captured(3))),
+               0};
+        return true;
+    }
+    if (const auto m = revoke.match(t); m.hasMatch()) {
+        out = {Kind::Sql, QStringLiteral("DROP ROLE ") + role(m.captured(1)), 0};
+        return true;
+    }
+    return false;
+}
+
 QString quoteName(const QString& name)
 {
     static const QRegularExpression plain(QStringLiteral("^[A-Za-z_][A-Za-z0-9_$]*$"));
@@ -288,7 +325,7 @@ Statement rewrite(const QString& text)
     if (version.match(t).hasMatch())
         return {Kind::Sql, versionQuery(), 0};
     Statement out;
-    if (rewriteSet(t, out) || rewriteRename(t, out))
+    if (rewriteSecurity(t, out) || rewriteSet(t, out) || rewriteRename(t, out))
         return out;
     if (table.match(t).hasMatch())
         t = rewriteTypes(t);
@@ -367,6 +404,40 @@ Query analyseSelect(const QString& sql)
         || findTopLevel(t, s, QStringLiteral("EXCEPT"), from) >= 0 || findTopLevel(t, s, QStringLiteral("INTERSECT"), from) >= 0;
     q.updatable = !q.table.isEmpty() && !aggregate && !distinct && !grouped;
     return q;
+}
+
+QString reversedOrder(const QString& sql)
+{
+    const Scan s = scan(sql);
+    static const QRegularExpression distinctOn(QStringLiteral(R"(^\s*SELECT\s+DISTINCT\s+ON\b)"),
+                                               QRegularExpression::CaseInsensitiveOption);
+    if (distinctOn.match(sql).hasMatch())
+        return {};
+    // What comes after the order, or makes it pick rows, would change with it.
+    for (const char* word : {"LIMIT", "OFFSET", "FETCH", "FOR", "UNION", "EXCEPT", "INTERSECT", "USING"})
+        if (findTopLevel(sql, s, QLatin1String(word)) >= 0)
+            return {};
+    const int order = findTopLevel(sql, s, QStringLiteral("ORDER"));
+    const int by = order < 0 ? -1 : findTopLevel(sql, s, QStringLiteral("BY"), order + 5);
+    if (by < 0 || !sql.mid(order + 5, by - order - 5).trimmed().isEmpty())
+        return {};
+    static const QRegularExpression item(QStringLiteral(R"(^(.*?)(?:\s+(ASC|DESC))?(?:\s+NULLS\s+(FIRST|LAST))?$)"),
+                                         QRegularExpression::CaseInsensitiveOption
+                                             | QRegularExpression::DotMatchesEverythingOption);
+    QStringList reversed;
+    for (const QString& term : splitTopLevel(sql, s, by + 2, int(sql.size()))) {
+        const auto m = item.match(term);
+        if (!m.hasMatch() || m.captured(1).trimmed().isEmpty())
+            return {};
+        const bool descending = m.captured(2).compare(QLatin1String("DESC"), Qt::CaseInsensitive) == 0;
+        // Nulls come last ascending and first descending unless the term says otherwise.
+        const bool nullsFirst = m.captured(3).isEmpty()
+            ? descending
+            : m.captured(3).compare(QLatin1String("FIRST"), Qt::CaseInsensitive) == 0;
+        reversed << m.captured(1) + (descending ? QStringLiteral(" ASC") : QStringLiteral(" DESC"))
+                + (nullsFirst ? QStringLiteral(" NULLS LAST") : QStringLiteral(" NULLS FIRST"));
+    }
+    return sql.left(by + 2) + u' ' + reversed.join(QStringLiteral(", "));
 }
 
 QString tableReference(const Query& q)

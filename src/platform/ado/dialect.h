@@ -6,7 +6,8 @@
 //   written 'mm/dd/yyyy' (the session runs with DateStyle MDY).
 //   Rewritten: "?" markers to $1..$n; BEGIN/COMMIT/ROLLBACK TRANSACTION [name]; the SET statements
 //   of the login; SELECT @@version; sp_rename; the column types BIT, DATETIME, SMALLDATETIME,
-//   FLOAT, TINYINT, IMAGE in CREATE/ALTER TABLE.
+//   FLOAT, TINYINT, IMAGE in CREATE/ALTER TABLE; the embedded engine's SET SECURITY, GRANT LOGIN
+//   and REVOKE LOGIN as the view x$user and login roles.
 //   "BIT = 1" comparisons need no rewrite: the catalogue installs boolean/integer operators;
 //   integer literals given as whole values in INSERT ... VALUES and UPDATE ... SET are quoted,
 //   so that 0 and 1 also reach boolean columns (the server reads '1' as any column's type).
@@ -52,6 +53,11 @@ struct Query {
     int fromPosition = -1;  // where " FROM " starts
 };
 Query analyseSelect(const QString& pgSql);
+
+// The same SELECT giving its rows in the reverse order (each ORDER BY term's direction and
+// place of nulls turned round); empty when it has no ORDER BY, or a clause the order would
+// change (LIMIT, OFFSET, FETCH, FOR, a set operation, DISTINCT ON, USING).
+QString reversedOrder(const QString& pgSql);
 
 // The table and its alias as INSERT, UPDATE and a SELECT of the same columns name it.
 QString tableReference(const Query& q);

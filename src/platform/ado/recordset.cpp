@@ -111,6 +111,9 @@ int32_t Recordset::openWith(const QString& pgSql, const ParamValues& params)
     added_.clear();
     edit_ = EditMode::None;
     lock_.reset();
+    tail_ = false;
+    tailLive_ = false;
+    windowReversed_ = false;
     int32_t rc = declare();
     if (rc != 0 && hasRowId_ && lastError_.SQLState == QLatin1String("42703")) {
         // A view has no row address: its recordset is read-only.
@@ -122,6 +125,7 @@ int32_t Recordset::openWith(const QString& pgSql, const ParamValues& params)
         conn_->releaseIfIdle();
         return rc;
     }
+    reversed_ = dialect::reversedOrder(QString::fromUtf8(declared_)).toUtf8();
     count_ = -1;
     rc = fetchBlock(1, true);
     if (rc != 0) {
@@ -226,6 +230,7 @@ int32_t Recordset::fetchBlock(qint64 start, bool forward)
     window_ = std::move(r);
     windowStart_ = start;
     windowRows_ = rows;
+    windowReversed_ = false;
     if (rows < cacheSize_) {
         count_ = start - 1 + rows;
         serverPos_ = count_ + 1;
@@ -286,6 +291,113 @@ int32_t Recordset::countRows()
         return fail(e);
     count_ = from + QByteArray(PQcmdTuples(r.get())).toLongLong();
     serverPos_ = count_ + 1;
+    if (tail_)
+        tailToForward();
+    return 0;
+}
+
+qint64 Recordset::RecordCount()
+{
+    if (count_ < 0 && precheck() == 0 && countRows() != 0)
+        return -1;
+    return count_;
+}
+
+bool Recordset::enterTail()
+{
+    // Rows held by their position from the first row could not be placed from the end.
+    if (reversed_.isEmpty() || !overlay_.empty() || pos_ == AddedRow)
+        return false;
+    conn_->settle();
+    if (!tailLive_) {
+        Error e;
+        const QByteArray name = conn_->nextCursorName();
+        if (conn_->holdForCursors() != 0
+            || !conn_->run("DECLARE " + name + " SCROLL CURSOR WITH HOLD FOR " + reversed_, params_, &e))
+            return false;
+        tailCursor_ = name;
+        tailLive_ = true;
+        tailDeclaredIn_ = conn_->cursorTransaction();
+        tailServerPos_ = 0;
+    }
+    tail_ = true;
+    ahead_.reset();
+    window_.reset();
+    windowRows_ = 0;
+    windowReversed_ = false;
+    pos_ = FromEnd + 1;
+    return true;
+}
+
+int32_t Recordset::leaveTail()
+{
+    if (!tail_)
+        return 0;
+    if (!overlay_.empty() || pos_ == AddedRow)
+        return countRows();
+    tail_ = false;
+    window_.reset();
+    windowStart_ = 1;
+    windowRows_ = 0;
+    windowReversed_ = false;
+    pos_ = 0;
+    return 0;
+}
+
+void Recordset::tailToForward()
+{
+    const qint64 shift = count_ - FromEnd;
+    tail_ = false;
+    windowStart_ += shift;
+    if (pos_ >= 1)
+        pos_ += shift;
+    if (posBeforeAdd_ >= 1)
+        posBeforeAdd_ += shift;
+    std::map<qint64, Changed> moved;
+    for (auto& [position, changed] : overlay_)
+        moved.emplace(position + shift, std::move(changed));
+    overlay_ = std::move(moved);
+}
+
+int32_t Recordset::fetchTail(qint64 start)
+{
+    conn_->settle();
+    Error e;
+    if (!tailLive_) {
+        // Gone with a rolled-back transaction: declared again.
+        if (conn_->holdForCursors() != 0)
+            return fail(conn_->lastError());
+        tailCursor_ = conn_->nextCursorName();
+        if (!conn_->run("DECLARE " + tailCursor_ + " SCROLL CURSOR WITH HOLD FOR " + reversed_, params_, &e))
+            return failNumber(err::Unexpected, e.Description);
+        tailLive_ = true;
+        tailDeclaredIn_ = conn_->cursorTransaction();
+        tailServerPos_ = 0;
+    }
+    const qint64 end = std::min(start + cacheSize_ - 1, FromEnd);
+    const qint64 before = FromEnd - end; // rows of the reversed order before the block
+    if (tailServerPos_ != before
+        && !conn_->fetch("MOVE ABSOLUTE " + QByteArray::number(before) + " IN " + tailCursor_, &e)) {
+        tailServerPos_ = -1;
+        return fail(e);
+    }
+    const qint64 wanted = end - start + 1;
+    pg::Result r = conn_->fetch("FETCH FORWARD " + QByteArray::number(wanted) + " FROM " + tailCursor_, &e);
+    if (!r) {
+        tailServerPos_ = -1;
+        return fail(e);
+    }
+    const int rows = PQntuples(r.get());
+    tailServerPos_ = before + rows;
+    window_ = std::move(r);
+    windowRows_ = rows;
+    windowStart_ = end - rows + 1;
+    windowReversed_ = true;
+    if (rows < wanted) {
+        // The first row is in this block: now the rows are counted.
+        count_ = FromEnd - windowStart_ + 1;
+        tailToForward();
+    }
     return 0;
 }
 
@@ -295,7 +407,8 @@ bool Recordset::isRow(qint64 position) const
 {
     if (position == AddedRow)
         return !added_.empty();
-    return position >= 1 && (count_ < 0 || position <= count_);
+    const qint64 last = lastPosition();
+    return position >= 1 && (last < 0 || position <= last);
 }
 
 bool Recordset::cell(qint64 position, int column, QByteArray& out) const
@@ -311,8 +424,9 @@ bool Recordset::cell(qint64 position, int column, QByteArray& out) const
         out = v ? *v : QByteArray();
         return v.has_value();
     }
-    const int r = int(position - windowStart_);
-    if (!window_ || r < 0 || r >= windowRows_ || PQgetisnull(window_.get(), r, column)) {
+    const int r = int(windowReversed_ ? windowStart_ + windowRows_ - 1 - position : position - windowStart_);
+    if (!window_ || position < windowStart_ || position >= windowStart_ + windowRows_
+        || PQgetisnull(window_.get(), r, column)) {
         out = QByteArray();
         return false;
     }
@@ -344,18 +458,28 @@ QByteArray Recordset::selectListText() const
 int32_t Recordset::go(qint64 target)
 {
     // Make the target row present in the window, or learn that it does not exist.
-    if (target >= 1 && (count_ < 0 || target <= count_) && !overlay_.count(target)
-        && (target < windowStart_ || target >= windowStart_ + windowRows_)) {
-        const bool backward = target < windowStart_;
-        const int32_t rc = backward ? fetchBlock(target - cacheSize_ + 1, false) : fetchBlock(target, true);
+    const qint64 last = lastPosition();
+    if (target >= 1 && (last < 0 || target <= last) && !overlay_.count(target)
+        && (windowRows_ == 0 || target < windowStart_ || target >= windowStart_ + windowRows_)) {
+        const bool backward = target < windowStart_ && (windowRows_ > 0 || !tail_);
+        int32_t rc = 0;
+        if (tail_) {
+            const bool wasTail = tail_;
+            rc = fetchTail(backward ? target - cacheSize_ + 1 : std::min(target, FromEnd - cacheSize_ + 1));
+            if (rc == 0 && wasTail && !tail_)
+                target += count_ - FromEnd; // counted on the way: positions from the first row now
+        } else {
+            rc = backward ? fetchBlock(target - cacheSize_ + 1, false) : fetchBlock(target, true);
+        }
         if (rc != 0)
             return rc;
     }
     qint64 next = target;
+    const qint64 end = lastPosition();
     if (target < 1)
         next = 0;
-    else if (count_ >= 0 && target > count_)
-        next = count_ + 1;
+    else if (end >= 0 && target > end)
+        next = end + 1;
 
     if (lockType_ == LockType::Pessimistic && hasRowId_) {
         if (isRow(next)) {
@@ -568,6 +692,8 @@ int32_t Recordset::MoveFirst()
         return rc;
     if (int32_t rc = refreshIfStale(); rc != 0)
         return rc;
+    if (int32_t rc = leaveTail(); rc != 0)
+        return rc;
     return go(1);
 }
 
@@ -579,9 +705,12 @@ int32_t Recordset::MoveLast()
         return rc;
     if (int32_t rc = refreshIfStale(); rc != 0)
         return rc;
-    if (int32_t rc = countRows(); rc != 0)
-        return rc;
-    return go(count_ == 0 ? 0 : count_);
+    if (count_ < 0 && !tail_ && !enterTail()) {
+        if (int32_t rc = countRows(); rc != 0)
+            return rc;
+    }
+    const qint64 last = lastPosition();
+    return go(last == 0 ? 0 : last);
 }
 
 int32_t Recordset::MoveNext()
@@ -622,7 +751,8 @@ bool Recordset::Eof() const
 {
     if (!open_ || pos_ == AddedRow || edit_ == EditMode::Add)
         return false;
-    return count_ == 0 || (count_ >= 0 && pos_ > count_);
+    const qint64 last = lastPosition();
+    return count_ == 0 || (last >= 0 && pos_ > last);
 }
 
 // --- changes -----------------------------------------------------------------------------
@@ -712,8 +842,12 @@ int32_t Recordset::Update()
         sql = "UPDATE " + table + " SET " + sets + " WHERE ctid = $" + QByteArray::number(qsizetype(values.size()))
             + "::tid AND vora_row_free(tableoid, ctid)" + returning;
     }
+    // The same statement comes back row after row (each AddNew): prepared once.
+    Connection::Prepared& prepared = statements_[sql];
+    if (prepared.name.isEmpty())
+        prepared.name = conn_->nextCursorName();
     Error e;
-    pg::Result r = conn_->write(sql, values, &e);
+    pg::Result r = conn_->write(sql, values, &e, &prepared);
     if (!r)
         return fail(e);
     if (PQntuples(r.get()) != 1 && edit_ == EditMode::InProgress) {
@@ -819,15 +953,23 @@ int32_t Recordset::Close()
             conn_->settle();
         ahead_.reset();
         releaseLock();
-        if (live_) {
-            Error ignored;
+        Error ignored;
+        if (live_)
             conn_->run("CLOSE " + cursor_, {}, &ignored);
-        }
+        if (tailLive_)
+            conn_->run("CLOSE " + tailCursor_, {}, &ignored);
+        for (const auto& [sql, prepared] : statements_)
+            if (prepared.ready)
+                conn_->run("DEALLOCATE " + prepared.name, {}, &ignored);
     }
+    statements_.clear();
     if (conn_)
         conn_->detach(this);
     open_ = false;
     live_ = false;
+    tailLive_ = false;
+    tail_ = false;
+    windowReversed_ = false;
     window_.reset();
     windowRows_ = 0;
     overlay_.clear();
@@ -872,6 +1014,14 @@ void Recordset::onRollback(uint64_t serial)
         window_.reset();
         windowRows_ = 0;
         ahead_.reset();
+    }
+    if (tailLive_ && tailDeclaredIn_ != 0 && tailDeclaredIn_ == serial) {
+        tailLive_ = false;
+        tailServerPos_ = -1;
+        if (windowReversed_) {
+            window_.reset();
+            windowRows_ = 0;
+        }
     }
     // An update undone gives the row back its former address: lock that one again.
     if (lock_ && live_ && isRow(pos_)) {

@@ -17,6 +17,13 @@
 //   native error 1222, and the recordset stays where it was.
 //   A cursor destroyed by a rollback of the transaction that declared it is declared again
 //   and repositioned on the next move; when that fails the move gives err::Unexpected.
+//   MoveLast, while the number of rows is not known, reads the last rows through the query in
+//   reversed order (a cursor of its own, an index probe where an index gives the order), so it
+//   costs the same whatever the table's size; positions are then unknown (AbsolutePosition -1)
+//   until RecordCount counts the rows or a move back reaches the first row. A query without an
+//   ORDER BY that can be turned round (see dialect::reversedOrder) is counted instead. The
+//   reversed cursor is a snapshot taken at that MoveLast, and rows equal in the sort order may
+//   come back in another order than forward.
 //   Moving off a record with a pending edit saves it first, as the original does.
 //   Left out: Bookmark, Filter, Sort, Find, Seek, AbsolutePage, batch updates, Delete, Resync,
 //   client cursors (CursorLocation is kept but the cursor is always on the server), events.
@@ -76,9 +83,11 @@ public:
     // BOF and EOF (EOF is a C macro, hence the spelling).
     bool Bof() const;
     bool Eof() const;
-    // Rows of the query; -1 until the end has been reached once.
-    qint64 RecordCount() const { return count_; }
-    qint64 AbsolutePosition() const { return pos_; }
+    // Rows of the query, counted on the server the first time when no move has reached the end
+    // (-1 when that fails).
+    qint64 RecordCount();
+    // The current row's number from 1; -1 while only its place from the end is known.
+    qint64 AbsolutePosition() const { return tail_ ? -1 : pos_; }
 
     // Reads the current record again as it stands in the table; err::RowNotFound when it is
     // gone, err::NoCurrentRecord at BOF or EOF.
@@ -110,6 +119,8 @@ private:
         bool unsizedText = false; // a computed text of no declared length
     };
     static constexpr qint64 AddedRow = -1;
+    // The last row's position while the rows are counted back from the end.
+    static constexpr qint64 FromEnd = qint64(1) << 60;
 
     int32_t openWith(const QString& pgSql, const ParamValues& params);
     int32_t declare();
@@ -117,6 +128,16 @@ private:
     int32_t fetchBlock(qint64 start, bool forward);
     void fetchAhead();
     int32_t countRows();
+    // The end reached through the reversed order; false when the query cannot be turned round
+    // (the rows are counted then).
+    bool enterTail();
+    // Back to positions from the first row: counted when rows held by position need it.
+    int32_t leaveTail();
+    // Positions from the first row, now that the count is known.
+    void tailToForward();
+    int32_t fetchTail(qint64 start);
+    // The last row's position: the count, FromEnd while counting back from the end, -1 unknown.
+    qint64 lastPosition() const { return count_ >= 0 ? count_ : tail_ ? FromEnd : -1; }
     int32_t ensureLive();
     // One row forward (+1) or back (-1), saving a pending edit first.
     int32_t step(int delta);
@@ -175,6 +196,14 @@ private:
     pg::Result window_;
     qint64 windowStart_ = 1;
     int windowRows_ = 0;
+    bool windowReversed_ = false; // its rows came through the reversed order, last first
+    // The reversed order (empty: none), its cursor, and whether positions count back from the end.
+    QByteArray reversed_;
+    QByteArray tailCursor_;
+    bool tailLive_ = false;
+    uint64_t tailDeclaredIn_ = 0;
+    qint64 tailServerPos_ = 0;
+    bool tail_ = false;
     bool aheadInFlight_ = false;
     pg::Result ahead_;        // the next block, fetched while the current one is read
     qint64 aheadStart_ = -1;
@@ -187,6 +216,9 @@ private:
     std::map<qint64, Changed> overlay_;
     void remember(qint64 position, Row row);
     Row added_;
+
+    // The writes of Update by their text, prepared on the server.
+    std::map<QByteArray, Connection::Prepared> statements_;
 
     EditMode edit_ = EditMode::None;
     std::vector<std::optional<QVariant>> pending_;

@@ -4,6 +4,8 @@
 #include <QDate>
 #include <QDateTime>
 #include <QTime>
+#include <cstring>
+#include <optional>
 
 namespace ado {
 
@@ -62,19 +64,35 @@ bool isUnsizedText(uint32_t typeOid, int typeModifier)
 
 namespace {
 
-QString canonicalDecimal(const QString& t)
+QString canonicalDecimal(const char* t, int length)
 {
-    if (!t.contains(QLatin1Char('.')))
-        return t;
-    int end = int(t.size());
-    while (end > 0 && t.at(end - 1) == QLatin1Char('0'))
+    if (!std::memchr(t, '.', size_t(length)))
+        return QString::fromLatin1(t, length);
+    int end = length;
+    while (end > 0 && t[end - 1] == '0')
         --end;
-    if (end > 0 && t.at(end - 1) == QLatin1Char('.'))
+    if (end > 0 && t[end - 1] == '.')
         --end;
-    QString r = t.left(end);
-    if (r == QLatin1String("-0"))
-        r = QStringLiteral("0");
-    return r;
+    if (end == 2 && t[0] == '-' && t[1] == '0')
+        return QStringLiteral("0");
+    return QString::fromLatin1(t, end);
+}
+
+// A whole number as the server writes it (every value of an integer column); nullopt for
+// anything longer or else, left to the general reading.
+std::optional<qint64> wholeNumber(const char* t, int length)
+{
+    const bool negative = length > 0 && t[0] == '-';
+    int i = negative ? 1 : 0;
+    if (i >= length || length - i > 18)
+        return std::nullopt;
+    qint64 v = 0;
+    for (; i < length; ++i) {
+        if (t[i] < '0' || t[i] > '9')
+            return std::nullopt;
+        v = v * 10 + (t[i] - '0');
+    }
+    return negative ? -v : v;
 }
 
 // Digits at [from, from + n) of t as a number; -1 when one is not a digit.
@@ -138,12 +156,18 @@ QVariant decodeValue(uint32_t typeOid, const char* text, int length)
     switch (typeOid) {
     case oid::Bool: return QVariant(length > 0 && text[0] == 't');
     case oid::Int2:
-    case oid::Int4: return QVariant(raw.toInt());
-    case oid::Int8: return QVariant(raw.toLongLong());
+    case oid::Int4:
+        if (const auto n = wholeNumber(text, length))
+            return QVariant(int(*n));
+        return QVariant(raw.toInt());
+    case oid::Int8:
+        if (const auto n = wholeNumber(text, length))
+            return QVariant(*n);
+        return QVariant(raw.toLongLong());
     case oid::Oid: return QVariant(raw.toUInt());
     case oid::Float4:
     case oid::Float8: return QVariant(raw.toDouble());
-    case oid::Numeric: return QVariant(canonicalDecimal(QString::fromLatin1(raw)));
+    case oid::Numeric: return QVariant(canonicalDecimal(text, length));
     case oid::Date:
         return QVariant(length >= 10 ? QDate(digits(text, 0, 4), digits(text, 5, 2), digits(text, 8, 2)) : QDate());
     case oid::Time: return QVariant(QTime::fromString(QString::fromLatin1(raw.left(8)), QStringLiteral("HH:mm:ss")));

@@ -1,5 +1,4 @@
-// The scroll bars over QScrollBar; the run time's values are kept here and pushed to the
-// widget, whose own signals raise Change and Scroll.
+// Scroll bars over QScrollBar: VB's values kept here, pushed to the widget.
 #include "runtime/scrollbar.h"
 
 #include <QScrollBar>
@@ -7,67 +6,74 @@
 
 namespace rt {
 
-ScrollBar::ScrollBar(Form& form, Control* container, bool vertical) : Control(form, container), vertical_(vertical)
+ScrollBar::ScrollBar(Form& form, Control* container, Qt::Orientation orientation) : Control(form, container)
 {
-    auto* bar = new QScrollBar(vertical ? Qt::Vertical : Qt::Horizontal, parentWidget());
-    connect(bar, &QScrollBar::valueChanged, this, [this](int v) { moved(v, this->bar()->isSliderDown()); });
+    auto* bar = new QScrollBar(orientation, parentWidget());
     setWidget(bar);
-    apply();
+    applyRange();
+    connect(bar, &QScrollBar::valueChanged, this, &ScrollBar::moved);
+    connect(bar, &QScrollBar::sliderMoved, this, [this] { raise(onScroll); });
 }
 
 QScrollBar* ScrollBar::bar() const
 {
-    return static_cast<QScrollBar*>(widget());
+    return qobject_cast<QScrollBar*>(widget());
 }
 
-void ScrollBar::apply()
+// The widget always runs from its minimum up; a bar whose Min exceeds Max is shown inverted.
+void ScrollBar::applyRange()
 {
-    ++quiet_;
-    bar()->setRange(min_, max_);
-    bar()->setSingleStep(smallChange_);
-    bar()->setPageStep(largeChange_);
-    bar()->setValue(value_);
-    --quiet_;
-}
-
-void ScrollBar::moved(int position, bool dragging)
-{
-    if (quiet_ > 0 || position == value_)
+    QScrollBar* b = bar();
+    if (!b)
         return;
-    value_ = static_cast<int16_t>(position);
-    raise(dragging ? onScroll : onChange);
+    quiet_ = true;
+    b->setInvertedAppearance(min_ > max_);
+    b->setInvertedControls(min_ > max_);
+    b->setRange(low(), high());
+    b->setSingleStep(small_);
+    b->setPageStep(large_);
+    b->setValue(value_);
+    quiet_ = false;
+}
+
+void ScrollBar::moved(int position)
+{
+    if (quiet_ || position == value_)
+        return;
+    value_ = int16_t(position);
+    raiseChange();
+}
+
+// A new bound moves Value into the range, and that move is a change like any other.
+void ScrollBar::setBound(int16_t& bound, int16_t value)
+{
+    bound = value;
+    const int16_t held = std::clamp(value_, low(), high());
+    const bool moved = held != value_;
+    value_ = held;
+    applyRange();
+    if (moved)
+        raiseChange();
 }
 
 void ScrollBar::setMin(int16_t min)
 {
-    min_ = min;
-    max_ = std::max(max_, min_);
-    const bool change = value_ < min_;
-    value_ = std::max(value_, min_);
-    apply();
-    if (change)
-        raiseChange();
+    setBound(min_, min);
 }
 
 void ScrollBar::setMax(int16_t max)
 {
-    max_ = max;
-    min_ = std::min(min_, max_);
-    const bool change = value_ > max_;
-    value_ = std::min(value_, max_);
-    apply();
-    if (change)
-        raiseChange();
+    setBound(max_, max);
 }
 
 bool ScrollBar::setValue(int16_t value)
 {
-    if (value < min_ || value > max_)
+    if (value < low() || value > high())
         return false;
     if (value == value_)
         return true;
     value_ = value;
-    apply();
+    applyRange();
     raiseChange();
     return true;
 }
@@ -76,8 +82,8 @@ bool ScrollBar::setSmallChange(int16_t change)
 {
     if (change < 1)
         return false;
-    smallChange_ = change;
-    apply();
+    small_ = change;
+    applyRange();
     return true;
 }
 
@@ -85,8 +91,8 @@ bool ScrollBar::setLargeChange(int16_t change)
 {
     if (change < 1)
         return false;
-    largeChange_ = change;
-    apply();
+    large_ = change;
+    applyRange();
     return true;
 }
 
@@ -97,9 +103,9 @@ void ScrollBar::copyFrom(const Control& other)
         min_ = o->min_;
         max_ = o->max_;
         value_ = o->value_;
-        smallChange_ = o->smallChange_;
-        largeChange_ = o->largeChange_;
-        apply();
+        small_ = o->small_;
+        large_ = o->large_;
+        applyRange();
     }
 }
 

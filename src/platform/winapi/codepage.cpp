@@ -104,12 +104,29 @@ int windows1252Code(QChar c)
 
 QString fromWindows1252(const char* data, qsizetype size)
 {
-    // Sized once and filled by index: records of the engine go through here row after row.
-    QString out(size, Qt::Uninitialized);
-    QChar* d = out.data();
-    for (qsizetype i = 0; i < size; ++i)
-        d[i] = windows1252Char(static_cast<unsigned char>(data[i]));
+    // Records of the engine go through here row after row: Latin-1 is decoded in bulk, and
+    // only the 32 codes where Windows-1252 differs from it are looked up.
+    QString out = QString::fromLatin1(data, size);
+    for (qsizetype i = 0; i < size; ++i) {
+        const auto code = static_cast<unsigned char>(data[i]);
+        if (code >= 0x80 && code < 0xA0)
+            out[i] = windows1252Char(code);
+    }
     return out;
+}
+
+void fromWindows1252(const char* data, qsizetype size, QString& out)
+{
+    static const auto table = [] {
+        std::array<char16_t, 256> t{};
+        for (int code = 0; code < 256; ++code)
+            t[size_t(code)] = windows1252Char(code).unicode();
+        return t;
+    }();
+    out.resize(size);
+    char16_t* d = reinterpret_cast<char16_t*>(out.data());
+    for (qsizetype i = 0; i < size; ++i)
+        d[i] = table[static_cast<unsigned char>(data[i])];
 }
 
 QString fromWindows1252(const QByteArray& bytes)

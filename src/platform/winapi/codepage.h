@@ -13,6 +13,9 @@ namespace winapi {
 // Bytes to text as Windows-1252.
 QString fromWindows1252(const QByteArray& bytes);
 QString fromWindows1252(const char* data, qsizetype size);
+// The same into `out`, whose storage is reused when it is its own and large enough (records
+// read row after row).
+void fromWindows1252(const char* data, qsizetype size, QString& out);
 
 // Text to Windows-1252 bytes; a character the code page lacks becomes '?', as the ANSI calls do.
 QByteArray toWindows1252(const QString& text);

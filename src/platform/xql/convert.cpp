@@ -43,8 +43,7 @@ int16_t ConvertSQLTOSTR(int16_t type, const QByteArray& stored, QByteArray& dest
 {
     if (!isKnownType(type) || size <= 0)
         return 0;
-    const Field f = fieldOf(type, size, dec);
-    const QByteArray text = winapi::toWindows1252(textForm(type, unpackField(f, stored.constData(), static_cast<int>(stored.size())), dec));
+    const QByteArray text = winapi::toWindows1252(storedText(fieldOf(type, size, dec), stored.constData(), static_cast<int>(stored.size())));
     writeAtStart(dest, text);
     return static_cast<int16_t>(text.size());
 }
@@ -60,14 +59,20 @@ int16_t ConvertSTRTOSQL(int16_t type, const QByteArray& text, QByteArray& dest, 
     return static_cast<int16_t>(bytes.size());
 }
 
+QString storedTextForm(int32_t type, int32_t size, int32_t dec, const char* stored, int length)
+{
+    if (!isKnownType(type) || size <= 0 || size > kMaxRecord)
+        return QString();
+    return storedText(fieldOf(type, size, dec), stored, length);
+}
+
 int16_t convertValue(int32_t option, int32_t type, int32_t size, int32_t dec, int32_t length,
                      const QByteArray& source, QByteArray& dest)
 {
     if (!isKnownType(type) || size <= 0 || size > kMaxRecord)
         return kInvalidOperation;
     if (option == 0) {
-        const Field f = fieldOf(type, size, dec);
-        QByteArray text = winapi::toWindows1252(textForm(type, unpackField(f, source.constData(), static_cast<int>(source.size())), dec));
+        QByteArray text = winapi::toWindows1252(storedTextForm(type, size, dec, source.constData(), static_cast<int>(source.size())));
         if (length > 0 && text.size() < length)
             text.append(QByteArray(length - text.size(), ' '));
         writeAtStart(dest, text);

@@ -17,6 +17,10 @@ int16_t ConvertSQLTOSTR(int16_t type, const QByteArray& stored, QByteArray& dest
 // stored in the column (unreadable, or too large for the size).
 int16_t ConvertSTRTOSQL(int16_t type, const QByteArray& text, QByteArray& dest, int16_t size, int16_t dec);
 
+// The text that option 0 of XQLConvert writes, unpadded, for the `length` stored bytes at
+// `stored`; null for a type or size the engine does not know.
+QString storedTextForm(int32_t type, int32_t size, int32_t dec, const char* stored, int length);
+
 // XQLConvert's work. Option 0: `source` (stored bytes) to its text, written into `dest`
 // (blank-padded to `length`, the display size). Option 1: the first `length` characters of
 // `source` (a text form) to `size` stored bytes in `dest`. Answers a status.

@@ -6,6 +6,7 @@
 #include <QRegularExpression>
 #include <cmath>
 #include <cstring>
+#include <iterator>
 #include <limits>
 
 namespace xql {
@@ -143,13 +144,36 @@ bool scaled(const Value& v, int dec, int digits, quint64& mag, bool& negative)
     return true;
 }
 
+// The digits of `mag`, at least `width` of them and one more than `dec` (zeros before), a
+// point before the last `dec` of them, a minus first when `negative`. Written backwards into
+// one buffer: numbers of every field of every row read go through here.
+QString digitText(quint64 mag, bool negative, int dec, int width)
+{
+    width = std::max(width, dec + 1);
+    if (width > 60) {
+        QString digits = QString::number(mag).rightJustified(width, u'0');
+        if (dec > 0)
+            digits.insert(digits.size() - dec, u'.');
+        return negative ? u'-' + digits : digits;
+    }
+    char16_t buf[80];
+    char16_t* const end = buf + std::size(buf);
+    char16_t* p = end;
+    for (int n = 0; mag != 0 || n < width; ++n) {
+        if (dec > 0 && n == dec)
+            *--p = u'.';
+        *--p = static_cast<char16_t>(u'0' + mag % 10);
+        mag /= 10;
+    }
+    if (negative)
+        *--p = u'-';
+    return QString(reinterpret_cast<const QChar*>(p), end - p);
+}
+
 // The exact text of a scaled decimal: "-12.34".
 QString decimalText(quint64 mag, bool negative, int dec)
 {
-    QString digits = QString::number(mag).rightJustified(dec + 1, '0');
-    if (dec > 0)
-        digits.insert(digits.size() - dec, '.');
-    return negative ? '-' + digits : digits;
+    return digitText(mag, negative, dec, dec + 1);
 }
 
 bool isDecimalType(int type)
@@ -182,7 +206,8 @@ void putBcd(char* d, int size, quint64 mag, bool neg)
     }
 }
 
-Value unpackBcd(const char* d, int size, int dec)
+// The digits of a packed decimal and its sign.
+quint64 bcdMagnitude(const char* d, int size, bool& negative)
 {
     quint64 mag = 0;
     for (int k = 0; k < 2 * size - 1; ++k) {
@@ -191,7 +216,15 @@ Value unpackBcd(const char* d, int size, int dec)
         mag = mag * 10 + static_cast<quint64>(val > 9 ? 0 : val);
     }
     const int sign = static_cast<unsigned char>(d[size - 1]) & 0x0F;
-    return Value::ofText(decimalText(mag, (sign == 0xD || sign == 0xB) && mag != 0, dec));
+    negative = (sign == 0xD || sign == 0xB) && mag != 0;
+    return mag;
+}
+
+Value unpackBcd(const char* d, int size, int dec)
+{
+    bool negative = false;
+    const quint64 mag = bcdMagnitude(d, size, negative);
+    return Value::ofText(decimalText(mag, negative, dec));
 }
 
 // ASCII numerics: NUMERIC (sign over-punched on the last digit), NUMERICSA (ANSI over-punch),
@@ -451,16 +484,47 @@ bool FieldPacker::packText(const char* utf8, int length, char* record) const
     return true;
 }
 
+namespace {
+
+// The integer kept by a field of a type stored as one (integers, logicals, dates, times), read
+// from its whole bytes at `d`; false for a type stored otherwise.
+bool storedInteger(const Field& f, const char* d, qint64& out)
+{
+    const auto byte = [d](int k) { return static_cast<qint64>(static_cast<unsigned char>(d[k])); };
+    switch (f.type) {
+    case tInteger: case tAutoInc: {
+        const int s = f.size > 8 ? 8 : f.size;
+        quint64 raw = getLE(d, s);
+        if (s < 8 && (raw >> (8 * s - 1)) & 1)
+            raw |= ~quint64(0) << (8 * s);
+        out = static_cast<qint64>(raw);
+        return true;
+    }
+    case tUnsigned: out = static_cast<qint64>(getLE(d, std::min(8, f.size))); return true;
+    case tBit: case tLogical: out = d[0] ? 1 : 0; return true;
+    case tDate: out = static_cast<qint64>(getLE(d + 2, 2)) * 10000 + byte(1) * 100 + byte(0); return true;
+    case tTime: out = byte(3) * 1000000LL + byte(2) * 10000LL + byte(1) * 100LL + byte(0); return true;
+    default: return false;
+    }
+}
+
+} // namespace
+
 Value unpackField(const Field& f, const char* record, int recordLength, bool variable)
 {
     if (!validSize(f.type, f.size, f.dec) || f.offset < 0)
         return Value();
     const int avail = std::max(0, recordLength - f.offset);
     const int n = variable ? avail : std::min(f.size, avail);
-    QByteArray buf(std::max(n, f.size), '\0');
-    if (n > 0)
-        std::memcpy(buf.data(), record + f.offset, n);
-    const char* d = buf.constData();
+    // A field cut short by the record is read zero-padded; a whole one where it lies.
+    QByteArray padded;
+    const char* d = record + f.offset;
+    if (n < f.size) {
+        padded = QByteArray(f.size, '\0');
+        if (n > 0)
+            std::memcpy(padded.data(), record + f.offset, n);
+        d = padded.constData();
+    }
     switch (f.type) {
     case tChar: return Value::ofText(winapi::fromWindows1252(d, n));
     case tLString: return Value::ofText(winapi::fromWindows1252(d + 1, std::min<int>(static_cast<unsigned char>(d[0]), std::max(0, n - 1))));
@@ -472,30 +536,44 @@ Value unpackField(const Field& f, const char* record, int recordLength, bool var
         const int len = std::min(static_cast<int>(getLE(d, 2)), std::max(0, n - 2));
         return Value::ofText(winapi::fromWindows1252(d + 2, len));
     }
-    case tInteger: case tAutoInc: {
-        const int s = f.size > 8 ? 8 : f.size;
-        quint64 raw = getLE(d, s);
-        if (s < 8 && (raw >> (8 * s - 1)) & 1)
-            raw |= ~quint64(0) << (8 * s);
-        return Value::ofInt(static_cast<qint64>(raw));
+    case tInteger: case tAutoInc: case tUnsigned: case tBit: case tLogical: case tDate: case tTime: {
+        qint64 i = 0;
+        storedInteger(f, d, i);
+        return Value::ofInt(i);
     }
-    case tUnsigned: return Value::ofInt(static_cast<qint64>(getLE(d, std::min(8, f.size))));
-    case tBit: case tLogical: return Value::ofInt(d[0] ? 1 : 0);
     case tFloat:
         if (f.size == 4) { float x; std::memcpy(&x, d, 4); return Value::ofReal(x); }
         else { double x; std::memcpy(&x, d, 8); return Value::ofReal(x); }
     case tBFloat: return Value::ofReal(unpackMbf(d, f.size));
-    case tDate: {
-        const qint64 y = static_cast<qint64>(getLE(d + 2, 2));
-        return Value::ofInt(y * 10000 + static_cast<unsigned char>(d[1]) * 100 + static_cast<unsigned char>(d[0]));
-    }
-    case tTime:
-        return Value::ofInt(static_cast<unsigned char>(d[3]) * 1000000LL + static_cast<unsigned char>(d[2]) * 10000LL
-                            + static_cast<unsigned char>(d[1]) * 100LL + static_cast<unsigned char>(d[0]));
     case tDecimal: case tMoney: return unpackBcd(d, f.size, f.dec);
     case tNumeric: case tNumericSA: case tNumericSTS: return unpackAsciiNumber(d, f.size, f.dec, f.type);
     default: return Value();
     }
+}
+
+QString storedText(const Field& f, const char* record, int recordLength)
+{
+    // The numbers that fill most records: their text straight from their bytes.
+    if (validSize(f.type, f.size, f.dec) && f.offset >= 0 && recordLength - f.offset >= f.size) {
+        const char* d = record + f.offset;
+        qint64 i = 0;
+        storedInteger(f, d, i);
+        const quint64 mag = i < 0 ? 0 - static_cast<quint64>(i) : static_cast<quint64>(i);
+        switch (f.type) {
+        case tInteger: case tAutoInc: case tUnsigned: return digitText(mag, i < 0, 0, 1);
+        case tDate: case tTime: return digitText(mag, false, 0, 8);
+        case tDecimal: case tMoney:
+            // Up to 17 digits are read exactly: their text is the text form already.
+            if (f.size <= 9 && f.dec >= 0) {
+                bool negative = false;
+                const quint64 digits = bcdMagnitude(d, f.size, negative);
+                return decimalText(digits, negative, f.dec);
+            }
+            break;
+        default: break;
+        }
+    }
+    return textForm(f.type, unpackField(f, record, recordLength), f.dec);
 }
 
 namespace {

@@ -62,6 +62,10 @@ private:
 // Reads the field from the record's bytes; a field cut short by the record reads what is there.
 Value unpackField(const Field& f, const char* record, int recordLength, bool variable = false);
 
+// The text form (textForm) of the field's value in the record, without the steps through a
+// value where the stored bytes give it directly.
+QString storedText(const Field& f, const char* record, int recordLength);
+
 // The value a column keeps for a value given in SQL or substituted: dates 'mm/dd/yyyy',
 // times 'hh:mm:ss', quoted numbers, TRUE/FALSE. Answers the value unchanged when it cannot read it.
 Value coerceTo(int type, const Value& v);

@@ -57,6 +57,15 @@ INSTANTIATE_TEST_SUITE_P(
         RewriteCase{"SET LOCK_TIMEOUT -1", Kind::Sql, "SET lock_timeout = 0"},
         RewriteCase{"SET IMPLICIT_TRANSACTIONS OFF", Kind::Nothing, ""},
         RewriteCase{"SET CURSOR_CLOSE_ON_COMMIT OFF", Kind::Nothing, ""},
+        // The embedded engine's security as login roles.
+        RewriteCase{"SET SECURITY = NULL", Kind::Sql, "DROP VIEW IF EXISTS x$user"},
+        RewriteCase{"SET SECURITY = secret", Kind::Sql,
+                    "CREATE OR REPLACE VIEW x$user AS SELECT rolname::varchar(30) AS \"xu$name\" FROM pg_roles WHERE rolcanlogin"},
+        RewriteCase{"GRANT LOGIN TO voralect : VORA2 IN GROUP Lecture", Kind::Sql,
+                    "CREATE ROLE \"VORALECT\" LOGIN PASSWORD 'VORA2' IN ROLE \"LECTURE\""},
+        RewriteCase{"REVOKE LOGIN FROM voralect", Kind::Sql, "DROP ROLE \"VORALECT\""},
+        // Anything but a plain name is no login statement: it reaches the server as it is.
+        RewriteCase{"GRANT LOGIN TO a; DROP TABLE T : x", Kind::Sql, "GRANT LOGIN TO a; DROP TABLE T : x"},
         RewriteCase{"SELECT * FROM T WHERE A = ? AND B = '?' AND C = ?", Kind::Sql,
                     "SELECT * FROM T WHERE A = $1 AND B = '?' AND C = $2"},
         RewriteCase{"SELECT * FROM T WHERE N = 'it''s ?' AND M = ?", Kind::Sql,
@@ -201,6 +210,34 @@ TEST(Dialect, MalformedTextsAreHandledSafely)
     EXPECT_EQ(n, 1);
     numberMarkers(QStringLiteral("SELECT * FROM T WHERE '?"), &n);
     EXPECT_EQ(n, 0); // an unterminated quote runs to the end
+}
+
+} // namespace
+
+namespace {
+
+// MoveLast reads the end of a result through its reversed order.
+TEST(Dialect, OrderIsReversedOrRefused)
+{
+    const struct {
+        const char* in;
+        const char* out; // empty: no reversed form
+    } cases[] = {
+        {"SELECT * FROM T ORDER BY K", "SELECT * FROM T ORDER BY K DESC NULLS FIRST"},
+        {"SELECT A, B FROM T WHERE A > 1 ORDER BY A desc, B ASC NULLS FIRST, 2",
+         "SELECT A, B FROM T WHERE A > 1 ORDER BY A ASC NULLS LAST, B DESC NULLS LAST, 2 DESC NULLS FIRST"},
+        {"SELECT * FROM T ORDER BY COALESCE(A, 'x, y') NULLS LAST, \"DESC\"",
+         "SELECT * FROM T ORDER BY COALESCE(A, 'x, y') DESC NULLS FIRST, \"DESC\" DESC NULLS FIRST"},
+        {"SELECT * FROM (SELECT * FROM T ORDER BY K) S", ""},
+        {"SELECT * FROM T", ""},
+        {"SELECT * FROM T ORDER BY K LIMIT 5", ""},
+        {"SELECT * FROM T ORDER BY K FOR UPDATE", ""},
+        {"SELECT DISTINCT ON (A) A, B FROM T ORDER BY A, B", ""},
+        {"SELECT A FROM T UNION SELECT A FROM U ORDER BY A", ""},
+        {"SELECT * FROM T ORDER BY K USING >", ""},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(reversedOrder(QString::fromLatin1(c.in)).toStdString(), c.out) << c.in;
 }
 
 } // namespace

@@ -104,6 +104,85 @@ TEST_F(RecordsetTest, MoveLastThenFirstWithoutWalking)
     EXPECT_EQ(key(rs), 2);
 }
 
+// MoveLast reads the end through the reversed order: walking back then reaches the first row,
+// where the count becomes known, and walking forward again shows every row once.
+TEST_F(RecordsetTest, MoveLastReachesTheEndWithoutCounting)
+{
+    exec(QStringLiteral("INSERT INTO T (K, N) VALUES (NULL, 'none')")); // last in ascending order
+    Recordset rs;
+    open(rs, QStringLiteral("SELECT * FROM T ORDER BY K"));
+    ASSERT_EQ(rs.MoveLast(), 0);
+    EXPECT_TRUE(rs.fields().Item(0)->Value().isNull());
+    EXPECT_EQ(rs.AbsolutePosition(), -1);
+    ASSERT_EQ(rs.MoveNext(), 0);
+    EXPECT_TRUE(rs.Eof());
+    ASSERT_EQ(rs.MovePrevious(), 0);
+    EXPECT_EQ(rs.fields().Item(1)->Value().toString().trimmed().toStdString(), "none");
+    std::vector<int> seen;
+    while (rs.MovePrevious() == 0 && !rs.Bof())
+        seen.push_back(key(rs));
+    EXPECT_EQ(seen, (std::vector<int>{10, 9, 8, 7, 6, 5, 4, 3, 2, 1}));
+    EXPECT_EQ(rs.RecordCount(), 11);
+    seen.clear();
+    while (rs.MoveNext() == 0 && !rs.Eof()) {
+        seen.push_back(key(rs));
+        EXPECT_EQ(rs.AbsolutePosition(), qint64(seen.size()));
+    }
+    EXPECT_EQ(seen.size(), 11u);
+    EXPECT_EQ(seen[9], 10);
+}
+
+TEST_F(RecordsetTest, RecordCountAfterMoveLastPlacesTheRow)
+{
+    Recordset rs;
+    open(rs, QStringLiteral("SELECT K, N FROM T WHERE K > 2 ORDER BY N DESC, K"));
+    ASSERT_EQ(rs.MoveLast(), 0);
+    EXPECT_EQ(key(rs), 10); // 'n10' sorts first of the texts
+    ASSERT_EQ(rs.MovePrevious(), 0);
+    EXPECT_EQ(key(rs), 3);
+    EXPECT_EQ(rs.RecordCount(), 8);
+    EXPECT_EQ(rs.AbsolutePosition(), 7);
+    ASSERT_EQ(rs.MoveNext(), 0);
+    EXPECT_EQ(key(rs), 10);
+    ASSERT_EQ(rs.MoveNext(), 0);
+    EXPECT_TRUE(rs.Eof());
+    // Without an order to turn round, the rows are counted.
+    Recordset plain;
+    open(plain, QStringLiteral("SELECT K FROM T WHERE K <= 7"));
+    ASSERT_EQ(plain.MoveLast(), 0);
+    EXPECT_EQ(plain.AbsolutePosition(), 7);
+}
+
+// A change made at the end is kept by its place when the rows are counted later.
+TEST_F(RecordsetTest, ChangeAtTheEndSurvivesTheCount)
+{
+    Recordset rs;
+    open(rs, QStringLiteral("SELECT * FROM T ORDER BY K"));
+    ASSERT_EQ(rs.MoveLast(), 0);
+    ASSERT_EQ(rs.fields().Item(1)->setValue(QStringLiteral("last")), 0);
+    ASSERT_EQ(rs.Update(), 0) << rs.lastError().Description.toStdString();
+    EXPECT_EQ(rs.RecordCount(), 10);
+    ASSERT_EQ(rs.MovePrevious(), 0);
+    EXPECT_EQ(key(rs), 9);
+    ASSERT_EQ(rs.MoveNext(), 0);
+    EXPECT_EQ(rs.fields().Item(1)->Value().toString().trimmed().toStdString(), "last");
+}
+
+TEST_F(RecordsetTest, EndReadAgainAfterARollback)
+{
+    ASSERT_EQ(conn.BeginTrans(), 0);
+    Recordset rs;
+    open(rs, QStringLiteral("SELECT * FROM T ORDER BY K"));
+    ASSERT_EQ(rs.MoveLast(), 0);
+    ASSERT_EQ(rs.MovePrevious(), 0);
+    ASSERT_EQ(conn.RollbackTrans(), 0);
+    ASSERT_EQ(rs.MovePrevious(), 0) << rs.lastError().Description.toStdString();
+    EXPECT_EQ(key(rs), 8);
+    ASSERT_EQ(rs.MovePrevious(), 0);
+    ASSERT_EQ(rs.MovePrevious(), 0);
+    EXPECT_EQ(key(rs), 6);
+}
+
 TEST_F(RecordsetTest, EmptyResultIsBothBofAndEof)
 {
     Recordset rs;
@@ -425,6 +504,49 @@ TEST_F(RecordsetTest, ServerErrorOnOpen)
     EXPECT_EQ(rs.State(), ObjectState::Closed);
     EXPECT_FALSE(rs.lastError().Description.isEmpty());
     EXPECT_EQ(rs.Open(QStringLiteral("SELECT * FROM T WHERE K = ?"), &conn), err::ErrorsInCommand);
+}
+
+} // namespace
+
+namespace {
+
+// Rows added one after the other run one prepared statement: a refused row leaves it usable,
+// inside a transaction and outside.
+TEST_F(RecordsetTest, AddedRowsAfterARefusal)
+{
+    exec(QStringLiteral("CREATE UNIQUE INDEX T_K ON T (K)"));
+    for (const bool transaction : {true, false}) {
+        SCOPED_TRACE(transaction ? "in a transaction" : "outside");
+        if (transaction) {
+            ASSERT_EQ(conn.BeginTrans(), 0);
+        }
+        Recordset rs;
+        open(rs, QStringLiteral("SELECT * FROM T ORDER BY K"));
+        const int base = transaction ? 100 : 200;
+        const struct {
+            int k;
+            bool refused;
+        } rows[] = {{base, false}, {base, true}, {base + 1, false}, {base + 2, false}};
+        for (const auto& row : rows) {
+            ASSERT_EQ(rs.AddNew(), 0);
+            ASSERT_EQ(rs.fields().Item(0)->setValue(row.k), 0);
+            const int32_t rc = rs.Update();
+            if (row.refused) {
+                EXPECT_EQ(rc, err::IntegrityViolation);
+                EXPECT_EQ(rs.lastError().NativeError, native::DuplicateKey);
+                ASSERT_EQ(rs.CancelUpdate(), 0);
+            } else {
+                ASSERT_EQ(rc, 0) << rs.lastError().Description.toStdString();
+            }
+        }
+        ASSERT_EQ(rs.Close(), 0);
+        if (transaction) {
+            ASSERT_EQ(conn.CommitTrans(), 0);
+        }
+        Recordset check;
+        open(check, QStringLiteral("SELECT COUNT(*) FROM T WHERE K >= %1").arg(base));
+        EXPECT_EQ(check.fields().Item(0)->Value().toInt(), 3);
+    }
 }
 
 } // namespace

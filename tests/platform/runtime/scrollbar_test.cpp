@@ -1,4 +1,4 @@
-// The scroll bars: Value held to Min..Max, Change for every change of Value (by code or by
+// The scroll bars: Value held to Min..Max (a Min above Max runs the bar the other way), Change for every change of Value (by code or by
 // the widget), Scroll while the thumb is dragged; and a picture box inside another one.
 #include "formtest.h"
 #include "runtime/pictures.h"
@@ -50,3 +50,37 @@ TEST_F(ScrollBars, APictureBoxWithADrawingInsideAnotherOneUnloadsWithTheForm)
 }
 
 } // namespace
+
+TEST(ScrollBar, ChangeComesFromCodeAndFromTheUserAndValuesOutsideAreRefused)
+{
+    Form form("frmTest");
+    auto* bar = form.add<VScrollBar>("vsbDefil");
+    ASSERT_NE(bar, nullptr);
+    EXPECT_EQ(bar->typeName(), "VScrollBar");
+    bar->setMin(1);
+    bar->setMax(1000);
+    int changes = 0;
+    bar->onChange = [&] { ++changes; };
+    EXPECT_TRUE(bar->setValue(500));
+    EXPECT_EQ(changes, 1);
+    EXPECT_TRUE(bar->setValue(500));
+    EXPECT_EQ(changes, 1);
+    EXPECT_FALSE(bar->setValue(1001));
+    EXPECT_EQ(bar->value(), 500);
+    bar->setLargeChange(2);
+    auto* widget = qobject_cast<QScrollBar*>(bar->widget());
+    widget->triggerAction(QAbstractSlider::SliderPageStepAdd);
+    EXPECT_EQ(bar->value(), 502);
+    EXPECT_EQ(changes, 2);
+}
+
+TEST(ScrollBar, AMinAboveMaxRunsTheOtherWay)
+{
+    Form form("frmTest");
+    auto* bar = form.add<HScrollBar>("hsb");
+    bar->setMin(10);
+    bar->setMax(0);
+    EXPECT_TRUE(bar->setValue(3));
+    EXPECT_FALSE(bar->setValue(11));
+    EXPECT_EQ(bar->value(), 3);
+}

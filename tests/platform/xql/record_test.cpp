@@ -264,4 +264,35 @@ INSTANTIATE_TEST_SUITE_P(Cases, ShortPacking, ::testing::Values(
     ShortPack{tChar, 6, 0, Value::ofText("ab")}, ShortPack{tChar, 3, 0, Value::ofText("abcdef")},
     ShortPack{tChar, 4, 0, Value::ofText(QString::fromUtf8("é"))}, ShortPack{tChar, 4, 0, Value::ofText("")}));
 
+// The text form read straight from the bytes is the one read through the value, whatever the
+// bytes: invalid BCD digits and signs, negative and unsigned integers, fields cut by the record.
+TEST(StoredText, ReadsWhatTheValueReads)
+{
+    const struct {
+        int16_t type, size, dec;
+    } fields[] = {{tInteger, 1, 0}, {tInteger, 2, 0}, {tInteger, 4, 0}, {tInteger, 8, 0}, {tAutoInc, 4, 0},
+                  {tUnsigned, 2, 0}, {tUnsigned, 8, 0}, {tDate, 4, 0}, {tTime, 4, 0}, {tDecimal, 4, 2},
+                  {tDecimal, 6, 0}, {tDecimal, 9, 5}, {tDecimal, 10, 2}, {tMoney, 8, 2}, {tLogical, 1, 0},
+                  {tFloat, 8, 2}, {tChar, 5, 0}};
+    quint32 seed = 12345;
+    const auto next = [&seed] { return seed = seed * 1103515245u + 12345u; };
+    for (const auto& c : fields) {
+        Field f;
+        f.type = c.type;
+        f.size = c.size;
+        f.dec = c.dec;
+        f.offset = 2;
+        for (int round = 0; round < 200; ++round) {
+            QByteArray record(2 + c.size, '\0');
+            for (char& b : record)
+                b = static_cast<char>(next() >> 16);
+            // Now and then the record stops inside the field.
+            const int length = round % 10 == 9 ? 2 + c.size / 2 : int(record.size());
+            EXPECT_EQ(storedText(f, record.constData(), length).toStdString(),
+                      textForm(c.type, unpackField(f, record.constData(), length), c.dec).toStdString())
+                << "type " << c.type << " size " << c.size << " bytes " << record.toHex().constData();
+        }
+    }
+}
+
 } // namespace

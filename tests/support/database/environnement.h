@@ -41,6 +41,19 @@ inline QStringList lignes(const QString& chemin)
     return t.split(QStringLiteral("\r\n"));
 }
 
+// Regional values for display forms: the separators given, dates day/month/year with "/",
+// times with ":", and "Oui"/"Non" as the yes/no list.
+inline void valeursRegionales(const QString& decimal, const QString& mille)
+{
+    vora::ContexteLibrairie& c = vora::ctx();
+    c.SeparateurDecimal = decimal;
+    c.SeparateurMille = mille;
+    c.OrdreDate = QStringLiteral("1");
+    c.SeparateurDate = QStringLiteral("/");
+    c.SeparateurHeure = QStringLiteral(":");
+    c.ListeOuiNon = QStringLiteral("Oui   Non   ");
+}
+
 class DonneesPropres : public ::testing::Test {
 protected:
     rt::ScriptedMsgBox boites;

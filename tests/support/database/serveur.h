@@ -24,6 +24,7 @@ struct TableTest {
     QString colonnes;   // "CLE INTEGER(2), NOM CHARACTER(10)"
     QStringList cle;    // the columns of <name>_P, in order
     QStringList lignes; // "(1, 'un')" ...
+    QStringList index = {}; // further indexes, as both engines take them: "<name>_X1 ON <name> (COL)"
 };
 
 class BaseDeTest : public MoteurReel {
@@ -50,7 +51,8 @@ protected:
              {QStringLiteral("LANGUE"), QStringLiteral("CHAMP"), QStringLiteral("NOMCHAMPBD")},
              {}},
             {QStringLiteral("VORUSA04"),
-             QStringLiteral("NOSTATION INTEGER(2), TACHE INTEGER(2), LOGICIEL CHARACTER(3), PROJETDEV CHARACTER(8)"),
+             QStringLiteral("NOSTATION INTEGER(2), TACHE INTEGER(2), LOGICIEL CHARACTER(3), PROJETDEV CHARACTER(8), "
+                            "DATECREATION CHARACTER(8), HEURECREATION CHARACTER(6)"),
              {QStringLiteral("NOSTATION"), QStringLiteral("TACHE")},
              {}},
             {QStringLiteral("VORTAB01"),
@@ -89,6 +91,8 @@ protected:
             QStringList instructions;
             for (const TableTest& t : toutes) {
                 instructions << creationPervasive(t);
+                for (const QString& index : t.index)
+                    instructions << QStringLiteral("CREATE INDEX ") + index;
                 if (!t.lignes.isEmpty())
                     instructions << QStringLiteral("INSERT INTO %1 VALUES %2").arg(t.nom, t.lignes.join(QStringLiteral(", ")));
             }
@@ -103,6 +107,8 @@ protected:
             for (const QString& sql :
                  {creationServeur(t), QStringLiteral("CREATE UNIQUE INDEX %1_P ON %1 (%2)").arg(t.nom, t.cle.join(u','))})
                 EXPECT_EQ(c.Execute(sql), 0) << sql.toStdString() << ": " << c.lastError().Description.toStdString();
+            for (const QString& index : t.index)
+                EXPECT_EQ(c.Execute(QStringLiteral("CREATE INDEX ") + index), 0) << c.lastError().Description.toStdString();
             // One row a statement, as the library writes them.
             for (const QString& ligne : t.lignes) {
                 EXPECT_EQ(c.Execute(QStringLiteral("INSERT INTO %1 VALUES %2").arg(t.nom, ligne)), 0)

@@ -1,0 +1,291 @@
+// The upkeep form: its frame, its load and its modes.
+#include "dictionary/frmLIBGestionBD.h"
+
+#include "core/afficher.h"
+#include "core/catalogue.h"
+#include "core/contexte.h"
+#include "core/controles.h"
+#include "core/dialogue.h"
+#include "core/fichiers.h"
+#include "core/fin.h"
+#include "core/initform.h"
+#include "core/message.h"
+#include "core/systeme.h"
+#include "database/bases.h"
+#include "database/donnees.h"
+#include "dictionary/securite.h"
+#include "dictionary/textesgestionbd.h"
+#include "runtime/app.h"
+#include "runtime/colors.h"
+#include "runtime/controls.h"
+
+#include <QFont>
+
+namespace vora {
+
+namespace {
+
+constexpr int32_t kRougeFonce = 0x0000C0;
+constexpr int32_t kNoir = 0x000000;
+
+QFont gras(const QFont& base)
+{
+    QFont f = base;
+    f.setBold(true);
+    return f;
+}
+
+} // namespace
+
+frmLIBGestionBD& frmLIBGestionBD::instance()
+{
+    return InstanceGlobale<frmLIBGestionBD>::instance();
+}
+
+frmLIBGestionBD::frmLIBGestionBD() : rt::Form(QStringLiteral("frmLIBGestionBD"))
+{
+    construire();
+}
+
+frmLIBGestionBD::~frmLIBGestionBD() = default;
+
+void frmLIBGestionBD::construire()
+{
+    xPreparerDialogueFixe(*this, QStringLiteral("Gestion de BD(L4802)"), 6510, 2205);
+    setBackColor(rt::vbWindowBackground);
+    picLogo = add<rt::PictureBox>(QStringLiteral("picLogo"));
+    picLogo->move(75, 75, 495, 495);
+    picLogo->setBackColor(kNoir);
+    picLogo->setBorderStyle(0);
+    imgSignatureVORA = add<rt::Image>(QStringLiteral("imgSignatureVORA"));
+    imgSignatureVORA->move(600, 75, 1965, 465);
+    lblRotation = add<rt::Label>(QStringLiteral("lblRotation"));
+    lblRotation->move(3675, 225, 2640, 315);
+    lblRotation->setFont(QFont(QStringLiteral("Courier New"), 10));
+    lblRotation->setAlignment(rt::vbRightJustify);
+    Line1 = add<rt::Line>(QStringLiteral("Line1"));
+    Line1->setEnds(75, 645, 6450, 645);
+    Line1->setBorderColor(kRougeFonce);
+    lblProgression = add<rt::Label>(QStringLiteral("lblProgression"));
+    lblProgression->move(1425, 900, 1290, 285);
+    lblProgression->setFont(gras(lblProgression->font()));
+    lblPourcent = add<rt::Label>(QStringLiteral("lblPourcent"));
+    lblPourcent->move(2925, 900, 390, 165);
+    lblPourcent->setCaption(QStringLiteral("0%"));
+    prgConversion = add<rt::ProgressBar>(QStringLiteral("prgConversion"));
+    prgConversion->move(3525, 900, 1935, 225);
+    prgConversion->setVisible(false);
+    lblOperation2 = add<rt::Label>(QStringLiteral("lblOperation2"));
+    lblOperation2->move(1425, 1350, 1290, 285);
+    lblOperation2->setCaption(QStringLiteral("Opération(L4411)"));
+    lblOperation2->setFont(gras(lblOperation2->font()));
+    lblOperation = add<rt::Label>(QStringLiteral("lblOperation"));
+    lblOperation->move(2925, 1350, 2865, 285);
+    lblinfo2 = add<rt::Label>(QStringLiteral("lblinfo2"));
+    lblinfo2->move(1425, 1800, 1365, 285);
+    lblinfo2->setCaption(QStringLiteral("Information(L252)"));
+    lblinfo2->setFont(gras(lblinfo2->font()));
+    lblInfo = add<rt::Label>(QStringLiteral("lblInfo"));
+    lblInfo->move(2925, 1800, 3240, 285);
+    // An operation cannot be interrupted: the button has no action.
+    cmdAnnuler = add<rt::CommandButton>(QStringLiteral("cmdAnnuler"));
+    cmdAnnuler->move(2550, 2250, 1215, 330);
+    cmdAnnuler->setCaption(QStringLiteral("Annuler(L20)"));
+    cmdAnnuler->setCancel(true);
+    onActivate = [this] { Form_Activate(); };
+}
+
+bool frmLIBGestionBD::LoadForm(bool Exclusif)
+{
+    load();
+    statut_ = 0;
+    formChargee_ = false;
+    callBackValide_ = false;
+    arreterSurErreur_ = true;
+    exclusif_ = Exclusif;
+    options_.CheminMinAccen.clear();
+    const QString cheminBD = ctx().CheminBD;
+    // The collating file is named explicitly for a database on a network share.
+    if (xLIB_EstPervasive() && !cheminBD.contains(u':') && !cheminBD.contains(u'$')
+        && (cheminBD.contains(QStringLiteral("\\\\")) || cheminBD.startsWith(QStringLiteral("//")))) {
+        const QString chemin = cheminBD + QStringLiteral("MinAccen.Alt");
+        if (LIB_FichierExiste(chemin))
+            options_.CheminMinAccen = chemin;
+    }
+    if (Exclusif) {
+        if (xCompterUsagersActifs() > 0) {
+            LIB_Message(QStringLiteral("Base de données en utilisation"), 6);
+            return false;
+        }
+        if (LIB_InfoBD(QStringLiteral("NBREQUETE")).toInt() > 0) {
+            LIB_Message(QStringLiteral("Requête ouverte dans la base de données"), 6);
+            return false;
+        }
+    }
+    const QString transfert = LIB_AjouterBarre(rt::App().path()) + QStringLiteral("VOREXSQL.EXE");
+    cheminTransfert_ = LIB_FichierExiste(transfert) ? transfert : QString();
+    LIB_InitForm(*this, QVariant(), {}, 0);
+    formChargee_ = true;
+    return true;
+}
+
+void frmLIBGestionBD::UnloadForm()
+{
+    LIB_FrmTerminer(*this);
+    InstanceGlobale<frmLIBGestionBD>::liberer(this);
+}
+
+void frmLIBGestionBD::xVerifierLoadForm(bool exclusif) const
+{
+    if (!formChargee_) {
+        LIB_Message(QStringLiteral("frmLIBGetionBD.LoadForm : non appelé"), 12);
+        LIB_Fin();
+    }
+    if (exclusif && !exclusif_) {
+        LIB_Message(QStringLiteral("frmLIBGetionBD.LoadForm : Mode exclusif invalide"), 12);
+        LIB_Fin();
+    }
+}
+
+void frmLIBGestionBD::xInitialiserTable(const QString& table)
+{
+    tableCourante_ = table;
+    definition_.TexteVersion.clear();
+    definition_.DetailStatut.clear();
+}
+
+void frmLIBGestionBD::xPreparerAffichage(bool afficher, const QString& caption)
+{
+    for (rt::Control* c : {static_cast<rt::Control*>(lblProgression), static_cast<rt::Control*>(lblPourcent),
+                           static_cast<rt::Control*>(prgConversion)})
+        LIB_CtrlVisible(c, afficher);
+    if (afficher)
+        LIB_AffecterCtrl(lblProgression, caption);
+    const int32_t operationY = lblProgression->top() + (afficher ? 400 : 100);
+    const int32_t infoY = operationY + (afficher ? 400 : 500);
+    lblOperation->setTop(operationY);
+    lblOperation2->setTop(operationY);
+    lblInfo->setTop(infoY);
+    lblinfo2->setTop(infoY);
+}
+
+void frmLIBGestionBD::info(const QString& texte)
+{
+    LIB_AffecterCtrl(lblInfo, texte);
+    LIB_DoEvents();
+}
+
+void frmLIBGestionBD::operation(const QString& texte)
+{
+    LIB_AffecterCtrl(lblOperation, texte);
+    LIB_DoEvents();
+}
+
+void frmLIBGestionBD::executer(Mode mode)
+{
+    mode_ = mode;
+    callBackValide_ = false;
+    LIB_FrmAfficher(*this);
+}
+
+int16_t frmLIBGestionBD::CreerTable(const QString& NomTable, QString& DescStatut)
+{
+    xVerifierLoadForm(true);
+    xPreparerAffichage(false, QString());
+    xInitialiserTable(NomTable);
+    executer(Creer);
+    DescStatut = xDescriptionStatut(statut_, definition_.DetailStatut);
+    return statut_;
+}
+
+int16_t frmLIBGestionBD::SupprimerTable(const QString& NomTable)
+{
+    xVerifierLoadForm(true);
+    xPreparerAffichage(false, QString());
+    xInitialiserTable(NomTable);
+    executer(Supprimer);
+    return statut_;
+}
+
+void frmLIBGestionBD::Form_Activate()
+{
+    switch (mode_) {
+    case Creer:
+        xCreer();
+        break;
+    case Supprimer:
+        xSupprimer();
+        break;
+    case UsagersActifs:
+        projetsOuverts_ = xNettoyerUsagersActifs(demande_, [this](const QString& t) { info(t); });
+        break;
+    default:
+        break;
+    }
+    mode_ = Aucun;
+    hide();
+}
+
+void frmLIBGestionBD::xCreer()
+{
+    operation(EntLib(671));
+    info(tableCourante_);
+    statut_ = xLireDefinitionTable(tableCourante_, definition_, options_);
+    if (statut_ == 0) {
+        operation(EntLib(671) + u' ' + definition_.TexteVersion);
+        statut_ = xCreerTable(tableCourante_, definition_);
+    }
+}
+
+void frmLIBGestionBD::xSupprimer()
+{
+    operation(EntLib(3383));
+    info(tableCourante_);
+    if (!xNomTableValide(tableCourante_)) {
+        statut_ = kStatutNomInvalide;
+        return;
+    }
+    const int16_t lu = xLireDefinitionTable(tableCourante_, definition_, options_);
+    // Only a table the model does not define is dropped; another failed reading drops nothing.
+    if (lu == kStatutNonDefini)
+        statut_ = xSupprimerTable(tableCourante_);
+    else
+        statut_ = lu == 0 ? kStatutDefiniDansModele : lu;
+}
+
+bool frmLIBGestionBD::SecuriteActive()
+{
+    xVerifierLoadForm(true);
+    return xSecuriteActive();
+}
+
+int16_t frmLIBGestionBD::ActiverSecurite()
+{
+    xVerifierLoadForm(true);
+    return xActiverSecurite();
+}
+
+int16_t frmLIBGestionBD::DeActiverSecurite()
+{
+    xVerifierLoadForm(true);
+    return xDeActiverSecurite();
+}
+
+int16_t frmLIBGestionBD::ActiverSecuriteAccesLecture(const QString& CodeUsager, const QString& MotDePasse)
+{
+    xVerifierLoadForm(true);
+    return xActiverSecuriteAccesLecture(CodeUsager, MotDePasse);
+}
+
+void frmLIBGestionBD::UtilisteurActif(const QString&, const QString& NoStationMenu,
+                                      const QString& ListeProjetDevDelimVirgule, QString& ListeProjetOuvert)
+{
+    xVerifierLoadForm(true);
+    demande_.NoStationMenu = NoStationMenu;
+    demande_.ListeProjetDevDelimVirgule = ListeProjetDevDelimVirgule;
+    projetsOuverts_.clear();
+    executer(UsagersActifs);
+    ListeProjetOuvert = projetsOuverts_;
+}
+
+} // namespace vora

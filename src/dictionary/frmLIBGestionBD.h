@@ -1,0 +1,123 @@
+// frmLIBGestionBD: the library's database upkeep. A program loads the form (exclusive or shared),
+// calls its methods and unloads it. Each method checks the load, records its mode and shows the
+// form modally; the form's activation runs the work of the mode on the current database,
+// showing progress on its labels, then hides the form, which hands the result back.
+//
+// Modes built here: 1 create a table from the stored model, 3 drop a table the model does not
+// define, 5 clear the rows of ended programs. The security methods act at once without showing
+// the form. A method called before a successful LoadForm, or one that needs exclusive mode after
+// LoadForm(False), shows a kind-12 message and ends the program.
+//
+// Where we differ from the old form: the exclusive load counts only the task and station rows
+// that another running program holds (a row it can lock belongs to an ended program), so the
+// clean-up of ended programs can be reached; a table name other than letters, digits and "_"
+// is refused with status -15 before any statement; a drop happens only when the model does not
+// define the table (-4), never after another failed reading.
+#pragma once
+
+#include "dictionary/modele.h"
+#include "dictionary/usagersactifs.h"
+#include "runtime/form.h"
+
+#include <QString>
+#include <cstdint>
+
+namespace rt {
+class CommandButton;
+class Image;
+class Label;
+class Line;
+class PictureBox;
+class ProgressBar;
+} // namespace rt
+
+namespace vora {
+
+template <class T>
+class InstanceGlobale;
+
+class frmLIBGestionBD : public rt::Form {
+    Q_OBJECT
+
+public:
+    enum Mode : int16_t { Aucun = 0, Creer = 1, Reconstruire = 2, Supprimer = 3, Conversion = 4, UsagersActifs = 5, Valider = 6 };
+
+    // The one instance (created on first use, released by UnloadForm).
+    static frmLIBGestionBD& instance();
+    ~frmLIBGestionBD() override;
+
+    // False after "Base de données en utilisation" (another running program holds a row of
+    // VORUSA04 or VORUSA07) or "Requête ouverte dans la base de données" (kind 6), exclusive
+    // mode only.
+    bool LoadForm(bool Exclusif);
+    // Creates the table from the stored model; DescStatut receives the status text.
+    int16_t CreerTable(const QString& NomTable, QString& DescStatut);
+    // Drops a table that the model does not define: -14 when it defines it.
+    int16_t SupprimerTable(const QString& NomTable);
+    // Saves the form's settings and releases the instance.
+    void UnloadForm();
+
+    bool SecuriteActive();
+    int16_t ActiverSecurite();
+    int16_t DeActiverSecurite();
+    int16_t ActiverSecuriteAccesLecture(const QString& CodeUsager, const QString& MotDePasse);
+    // Clears the rows of ended programs; ListeProjetOuvert receives the description of the
+    // project of each row still held, each followed by CR LF. Entete is not shown.
+    void UtilisteurActif(const QString& Entete, const QString& NoStationMenu, const QString& ListeProjetDevDelimVirgule,
+                         QString& ListeProjetOuvert);
+
+    // State the activation works from.
+    bool FormChargee() const { return formChargee_; }
+    int16_t ModeTraitement() const { return mode_; }
+    int16_t StatutCourant() const { return statut_; }
+    const DefinitionModele& Definition() const { return definition_; }
+    QString CheminMinAccen() const { return options_.CheminMinAccen; }
+    QString CheminTransfertExterne() const { return cheminTransfert_; }
+
+    // The progress line shown (caption) or hidden; the operation and information lines move
+    // below it.
+    void xPreparerAffichage(bool afficher, const QString& caption);
+
+    rt::PictureBox* picLogo = nullptr;
+    rt::Image* imgSignatureVORA = nullptr;
+    rt::Label* lblRotation = nullptr;
+    rt::Line* Line1 = nullptr;
+    rt::Label* lblProgression = nullptr;
+    rt::Label* lblPourcent = nullptr;
+    rt::ProgressBar* prgConversion = nullptr;
+    rt::Label* lblOperation2 = nullptr;
+    rt::Label* lblOperation = nullptr;
+    rt::Label* lblinfo2 = nullptr;
+    rt::Label* lblInfo = nullptr;
+    rt::CommandButton* cmdAnnuler = nullptr;
+
+private:
+    friend class InstanceGlobale<frmLIBGestionBD>;
+    frmLIBGestionBD();
+
+    void construire();
+    void xVerifierLoadForm(bool exclusif) const;
+    void xInitialiserTable(const QString& table);
+    // Records the mode and shows the form; the activation runs it.
+    void executer(Mode mode);
+    void Form_Activate();
+    void xCreer();
+    void xSupprimer();
+    void info(const QString& texte);
+    void operation(const QString& texte);
+
+    bool formChargee_ = false;
+    bool exclusif_ = false;
+    Mode mode_ = Aucun;
+    QString tableCourante_;
+    DefinitionModele definition_;
+    OptionsModele options_;
+    int16_t statut_ = 0;
+    bool callBackValide_ = false;
+    bool arreterSurErreur_ = true;
+    QString cheminTransfert_;
+    DemandeUsagersActifs demande_;
+    QString projetsOuverts_;
+};
+
+} // namespace vora

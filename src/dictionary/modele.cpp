@@ -1,0 +1,283 @@
+// Reading a table's definition from the stored data model, and the create and drop built on it.
+#include "dictionary/modele.h"
+
+#include "core/aide.h"
+#include "core/catalogue.h"
+#include "core/conversions.h"
+#include "core/fin.h"
+#include "core/message.h"
+#include "core/reglages.h"
+#include "core/textes.h"
+#include "database/donnees.h"
+#include "database/lecture.h"
+#include "database/requetes.h"
+#include "database/typeschamp.h"
+#include "database/valeurs.h"
+#include "database/versions.h"
+
+#include <QRegularExpression>
+
+namespace vora {
+
+namespace {
+
+constexpr int16_t kNbIndexMax = 101;
+
+bool tableFlexible(const QString& table)
+{
+    return xLIB_Reglage(QStringLiteral("ListeTablesFlexibles")).contains(table + u'*');
+}
+
+// The stored statements on one line: CRs gone, LFs and runs of blanks as one blank.
+QString nettoyer(const QString& requete)
+{
+    QString t = requete.trimmed();
+    t.remove(u'\r');
+    t.replace(u'\n', u' ');
+    static const QRegularExpression blancs(QStringLiteral(" {2,}"));
+    t.replace(blancs, QStringLiteral(" "));
+    return t.trimmed();
+}
+
+// The segment list of an index statement for the embedded engine's WITH INDEX clause.
+QString segments(QString index)
+{
+    if (index.contains(QStringLiteral(" UNIQUE "))) {
+        index.replace(u',', QStringLiteral(" UNIQUE,"));
+        index.replace(u')', QStringLiteral(" UNIQUE)"));
+    }
+    const qsizetype debut = index.indexOf(u'(');
+    if (debut < 0)
+        return QString();
+    const qsizetype fin = index.indexOf(u')', debut + 1);
+    QString liste = index.mid(debut + 1, fin < 0 ? -1 : fin - debut - 1);
+    liste.replace(u',', QStringLiteral(" SEG,"));
+    return liste;
+}
+
+// The flexible columns of the table closing its definition; the status of the reading.
+int16_t colonnesFlexibles(const QString& table, const QString& requete, DefinitionModele& d, const OptionsModele& o,
+                          QString& colonnes)
+{
+    int16_t reqFlx = REQNULL;
+    int16_t reqTable = REQNULL;
+    int16_t statut = LIB_OuvrirSQL(reqFlx,
+                                   QStringLiteral("SELECT * FROM VORFLX01 WHERE NOMTABLEBD = '") + table
+                                       + QStringLiteral("' AND LANGUE = 'FRA' ORDER BY VORFLX01_P"),
+                                   true, SQL_LECTURE);
+    if (statut == 0)
+        statut = LIB_OuvrirSQL(reqTable,
+                               QStringLiteral("SELECT * FROM ") + table + QStringLiteral(" ORDER BY ") + table
+                                   + QStringLiteral("_P"),
+                               true, SQL_LECTURE);
+    if (statut != 0) {
+        LIB_FermerSQL(reqFlx);
+        return statut;
+    }
+    const int16_t nbChamps = LIB_CInt(LIB_InfoReq(reqTable, QStringLiteral("NBCHAMPS")));
+    int16_t extra = nbChamps;
+    int16_t compte = 0;
+    int16_t lu = LIB_LireSQL(reqFlx, SQL_PREMIER);
+    for (; lu == 0; lu = LIB_LireSQL(reqFlx, SQL_SUIVANT)) {
+        ++compte;
+        const QString nom = LIB_Champ(reqFlx, QStringLiteral("NOMCHAMPBD")).trimmed();
+        int16_t type = 0, longueur = 0, decimales = 0;
+        if (!xConvertirTypeChampLogiqueEnPhysique(LIB_Champ(reqFlx, QStringLiteral("TYPECHAMP")).trimmed(),
+                                                  LIB_CInt(LIB_Champ(reqFlx, QStringLiteral("LONGUEUR"))),
+                                                  LIB_CInt(LIB_Champ(reqFlx, QStringLiteral("NBDECIMAL"))), type, longueur,
+                                                  decimales)) {
+            statut = kStatutTypeNonSupporte;
+            break;
+        }
+        if (!o.Validation) {
+            bool present = false;
+            for (int16_t i = 0; i < nbChamps && !present; ++i) {
+                present = LIB_InfoReq(reqTable, QStringLiteral("NOM"), i).toString().trimmed().compare(nom, Qt::CaseInsensitive) == 0
+                          && LIB_CInt(LIB_InfoReq(reqTable, QStringLiteral("TYPE"), i)) == type
+                          && LIB_CInt(LIB_InfoReq(reqTable, QStringLiteral("LONGUEUR"), i)) <= longueur
+                          && LIB_CInt(LIB_InfoReq(reqTable, QStringLiteral("DECPOS"), i)) <= decimales;
+            }
+            if (!present)
+                d.DetailStatut += u' ' + nom;
+        }
+        colonnes += QStringLiteral(" , ") + nom + u' ' + xTypeChampSQL(type, longueur, decimales);
+    }
+    if (statut == 0 && lu != 9)
+        statut = lu;
+    if (statut == 0) {
+        for (int16_t i = 0; i < nbChamps; ++i) {
+            if (requete.contains(u' ' + LIB_InfoReq(reqTable, QStringLiteral("NOM"), i).toString().trimmed() + u' '))
+                --extra;
+        }
+    }
+    LIB_FermerSQL(reqFlx);
+    LIB_FermerSQL(reqTable);
+    if (statut != 0)
+        return statut;
+    if (!d.DetailStatut.isEmpty())
+        return kStatutIncoherenceFlexible;
+    if (compte != extra) {
+        d.DetailStatut = QStringLiteral("Nb. champs VORFLX01 : ") + QString::number(compte) + QStringLiteral(", ") + table
+                         + QStringLiteral(" : ") + QString::number(extra);
+        return kStatutIncoherenceFlexible;
+    }
+    return 0;
+}
+
+} // namespace
+
+bool xNomTableValide(const QString& table)
+{
+    static const QRegularExpression nom(QStringLiteral("^[A-Za-z0-9_]+$"));
+    return nom.match(table).hasMatch();
+}
+
+int16_t xLireDefinitionTable(const QString& table, DefinitionModele& d, const OptionsModele& o)
+{
+    d.DefinitionTable.clear();
+    d.IndexTable.clear();
+    if (!xNomTableValide(table))
+        return kStatutNomInvalide;
+    QString sousCode;
+    const QString module = xLIB_CodeModule(table, sousCode);
+    QString majeure, mineure, revision;
+    xLIB_LireVersionBD(module, majeure, mineure, revision, true);
+    const auto entier = [](const QString& t) { return QString::number(t.toInt()); };
+    d.TexteVersion = module + u' ' + entier(majeure) + u'.' + entier(mineure) + u' ' + EntLib(3550) + u' ' + entier(revision);
+    return xLireModele(module, table, majeure, mineure, revision, d, o);
+}
+
+int16_t xLireModele(const QString& module, const QString& table, const QString& majeure, const QString& mineure,
+                    const QString& revision, DefinitionModele& d, const OptionsModele& o)
+{
+    d.DefinitionTable.clear();
+    d.IndexTable.clear();
+    if (!xNomTableValide(table) || !xNomTableValide(module))
+        return kStatutNomInvalide;
+    const bool flexible = tableFlexible(table);
+    int16_t req = REQNULL;
+    const QString sql = QStringLiteral("SELECT * FROM VORSYS01 WHERE LOGICIEL = '") + module
+                        + QStringLiteral("' AND NOMTABLEBD = '") + table + QStringLiteral("' AND VERMAJEUR = '")
+                        + LIB_DoublerApostrophe(majeure) + QStringLiteral("' AND VERMINEUR = '")
+                        + LIB_DoublerApostrophe(mineure) + QStringLiteral("' AND VERREVISION = '")
+                        + LIB_DoublerApostrophe(revision) + QStringLiteral("' ORDER BY VORSYS01_P");
+    if (LIB_OuvrirSQL(req, sql, true, SQL_LECTURE) != 0)
+        return kStatutNonDefini;
+    int16_t statut = kStatutNonDefini;
+    QString clauseIndex;
+    if (LIB_LireSQL(req, SQL_PREMIER) == 0) {
+        const QString requete = nettoyer(LIB_Champ(req, QStringLiteral("REQUETE")));
+        QStringList items(requete.count(u';') + 1);
+        items.resize(LIB_ExtraireValeur(requete, items, QStringLiteral(";")));
+        if (!items.isEmpty() && items.size() - 1 <= kNbIndexMax) {
+            d.DefinitionTable = items[0];
+            d.IndexTable = items.mid(1);
+            if (xLIB_EstPervasive()) {
+                QStringList listes;
+                for (QString& index : d.IndexTable) {
+                    const QString stocke = index;
+                    if (!o.CheminMinAccen.isEmpty())
+                        index.replace(QStringLiteral("MINACCEN.ALT"), o.CheminMinAccen);
+                    listes << segments(stocke);
+                }
+                clauseIndex = listes.join(u',');
+            }
+            statut = 0;
+            QString colonnes;
+            if (flexible)
+                statut = colonnesFlexibles(table, requete, d, o, colonnes);
+            if (statut == 0 && !colonnes.isEmpty()) {
+                QString definition = d.DefinitionTable.trimmed() + u';';
+                d.DefinitionTable = definition.replace(QStringLiteral(");"), colonnes + u')');
+            }
+            d.DefinitionTable.replace(QStringLiteral(" PAGESIZE 2560 "), QStringLiteral(" PAGESIZE 4096 "));
+        }
+    }
+    LIB_FermerSQL(req);
+    if (statut != 0) {
+        d.DefinitionTable.clear();
+        d.IndexTable.clear();
+    } else if (xLIB_EstPervasive() && !clauseIndex.isEmpty()) {
+        d.DefinitionTable += QStringLiteral(" WITH INDEX (") + clauseIndex + u')';
+    }
+    return statut;
+}
+
+bool xConvertirTypeChampLogiqueEnPhysique(const QString& type, int16_t longueur, int16_t decimales, int16_t& typeLib,
+                                          int16_t& longueurPhys, int16_t& decimalesPhys)
+{
+    decimalesPhys = 0;
+    if (type == QStringLiteral("01") || type == QStringLiteral("04")) {
+        typeLib = 0;
+        longueurPhys = longueur;
+    } else if (type == QStringLiteral("02") || type == QStringLiteral("03")) {
+        if (decimales != 0 || longueur > 9) {
+            typeLib = 5;
+            longueurPhys = static_cast<int16_t>((longueur + 2) / 2);
+            decimalesPhys = decimales;
+        } else {
+            typeLib = 1;
+            longueurPhys = longueur <= 2 ? 1 : longueur <= 4 ? 2 : 4;
+        }
+    } else if (type == QStringLiteral("05")) {
+        typeLib = 7;
+        longueurPhys = 1;
+    } else if (type == QStringLiteral("06")) {
+        typeLib = 3;
+        longueurPhys = 4;
+    } else if (type == QStringLiteral("07")) {
+        typeLib = 4;
+        longueurPhys = 4;
+    } else if (type == QStringLiteral("08")) {
+        typeLib = 13;
+        longueurPhys = static_cast<int16_t>(longueur + 4);
+    } else {
+        LIB_Message(QStringLiteral("xConvertirTypeChampLogiqueEnPhysique : Type de champ invalide : ") + type, -2);
+        LIB_Fin();
+        return false;
+    }
+    return longueurPhys > 0;
+}
+
+QString xTypeChampSQL(int16_t type, int16_t longueur, int16_t decimales)
+{
+    QString t = xLIB_TypeChamp(type).toUpper();
+    if (longueur > 0)
+        t += u'(' + QString::number(longueur) + (decimales > 0 ? u',' + QString::number(decimales) : QString()) + u')';
+    return t;
+}
+
+int16_t xCreerTable(const QString& table, const DefinitionModele& d)
+{
+    if (!xNomTableValide(table))
+        return kStatutNomInvalide;
+    LIB_ExecSQL(QStringLiteral("DROP TABLE ") + table, false, false, false);
+    int16_t statut = LIB_ExecSQL(d.DefinitionTable, true, false, false);
+    if (statut != 0 || d.DefinitionTable.contains(QStringLiteral(" WITH INDEX ")))
+        return statut;
+    for (const QString& index : d.IndexTable) {
+        statut = LIB_ExecSQL(index, true, false, false);
+        if (statut != 0)
+            break;
+    }
+    return statut;
+}
+
+int16_t xSupprimerTable(const QString& table)
+{
+    if (!xNomTableValide(table))
+        return kStatutNomInvalide;
+    return LIB_ExecSQL(QStringLiteral("DROP TABLE ") + table, false, false, false);
+}
+
+QString xFichierDonnees(const QString& definition)
+{
+    const QString using_ = QStringLiteral(" USING '");
+    const qsizetype debut = definition.indexOf(using_, 0, Qt::CaseInsensitive);
+    if (debut < 0)
+        return QString();
+    const qsizetype fin = definition.indexOf(u'\'', debut + using_.size());
+    return fin < 0 ? QString() : definition.mid(debut + using_.size(), fin - debut - using_.size());
+}
+
+} // namespace vora

@@ -1,0 +1,64 @@
+// Tables from the data model that the database stores (VORSYS01): the definition of a table for
+// the version of its software recorded in the database, with the flexible columns of VORFLX01
+// for the tables of the setting ListeTablesFlexibles, turned into the statements of the engine
+// in use; and the create and drop built on it. The upkeep form keeps the definition between
+// the steps of one operation.
+//
+// Table names reach the statements unchanged, so every entry refuses a name other than
+// letters, digits and "_" (kStatutNomInvalide) before any statement runs.
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <cstdint>
+
+namespace vora {
+
+// Statuses of the upkeep besides the engine's.
+constexpr int16_t kStatutNonDefini = -4;         // no definition for the recorded version
+constexpr int16_t kStatutIncoherenceFlexible = -12;
+constexpr int16_t kStatutTypeNonSupporte = -13;
+constexpr int16_t kStatutDefiniDansModele = -14; // a drop of a table the model defines
+constexpr int16_t kStatutNomInvalide = -15;      // a table name that may not reach a statement
+
+// The definition of the current table.
+struct DefinitionModele {
+    QString TexteVersion;       // "GES 1.2 révision 3"
+    QString DefinitionTable;    // the CREATE TABLE statement; empty after a failed reading
+    QStringList IndexTable;     // one statement per index (NbIndex is its size)
+    QString DetailStatut;       // the flexible fields at fault, or their counts
+};
+
+// What the reading needs of the form.
+struct OptionsModele {
+    QString CheminMinAccen;     // the collating file that replaces MINACCEN.ALT, or empty
+    bool Validation = false;    // validation: the flexible fields are not checked against the table
+};
+
+// Letters, digits and "_" only, not empty.
+bool xNomTableValide(const QString& table);
+
+// Reads the definition of the table for the version of its software (xLIB_CodeModule) that
+// the database records; 0 when the model defines it, else -4, -12, -13 or the status of a
+// failed open or read. TexteVersion is set in every case.
+int16_t xLireDefinitionTable(const QString& table, DefinitionModele& d, const OptionsModele& o);
+int16_t xLireModele(const QString& module, const QString& table, const QString& majeure, const QString& mineure,
+                    const QString& revision, DefinitionModele& d, const OptionsModele& o);
+
+// Stored flexible type ("01" to "08"), length and decimals -> library type, physical length
+// and decimals; true when the length is above 0. Another type shows "xConvertirType
+// ChampLogiqueEnPhysique : Type de champ invalide : <type>" (kind -2) and ends the program.
+bool xConvertirTypeChampLogiqueEnPhysique(const QString& type, int16_t longueur, int16_t decimales, int16_t& typeLib,
+                                          int16_t& longueurPhys, int16_t& decimalesPhys);
+// "CHARACTER(10)", "DECIMAL(4,2)", "DATE(4)" ...
+QString xTypeChampSQL(int16_t type, int16_t longueur, int16_t decimales);
+
+// Drops the table (silently) and creates it from the definition and its index statements;
+// the status of the first statement that failed, else 0.
+int16_t xCreerTable(const QString& table, const DefinitionModele& d);
+// Drops the table, silently; its status.
+int16_t xSupprimerTable(const QString& table);
+// The data file that the definition's USING clause names; empty without one.
+QString xFichierDonnees(const QString& definition);
+
+} // namespace vora

@@ -1,0 +1,85 @@
+// frmManRecherche: the search dialog of the hand-filled grid. One line per search field of
+// the current sort order (a label, a masked value box and a restriction combo, 375 twips
+// apart); the first line also offers code 3 (no restriction). It builds no SQL: the values
+// and restriction codes go back to the grid, which filters its own rows, and the search is
+// saved in VORAUSR.INI (section CodeProjet, key <owner form>.<grid id>.Recherche) as
+// "fields~value~code~..." or "*" when the key "*" cleared it.
+//
+// A "~" typed or pasted into a value box is dropped (it separates the saved items).
+//
+// ShowForm loads the form, shows it modally (or, in automatic mode, takes the values given
+// without showing anything) and unloads it. The grid's columns and sort orders are read
+// from its model; SauveRecherche, which nothing consulted, is left out.
+#pragma once
+
+#include "runtime/form.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <array>
+#include <cstdint>
+
+namespace rt {
+class ComboBox;
+class CommandButton;
+class Label;
+class MaskEdBox;
+} // namespace rt
+
+namespace vora {
+
+class ModeleBrowserMan;
+class clsColonneBrs;
+
+class frmManRecherche : public rt::Form {
+    Q_OBJECT
+
+public:
+    // True when values were confirmed (OK), given (automatic) or cleared by "*" (key 42:
+    // nothing shown, code 3 in slot 0). `valeurChamp` and `restChamp` receive the lines' values
+    // and codes only then. A key that the first field refuses answers False without showing
+    // anything; Annuler answers False with `keyAscii` 0. A sort without search fields, or
+    // with more than 10, shows "Le nombre d'élément doit être entre 1 et 10 dans
+    // frmRecherche.ShowForm" and answers False.
+    static bool ShowForm(const ModeleBrowserMan& grille, int16_t noTri, int16_t& keyAscii, const QString& gridId,
+                         rt::Form& nomForm, QStringList& valeurChamp, QList<int16_t>& restChamp,
+                         bool automatique = false);
+
+    // The form while ShowForm runs (for the owner's tests); nullptr otherwise.
+    static frmManRecherche* courante();
+
+    rt::Label* Label1 = nullptr;
+    rt::Label* Label2 = nullptr;
+    rt::Label* Label3 = nullptr;
+    QList<rt::Label*> lblRecherche;
+    QList<rt::MaskEdBox*> txtRechercheMan;
+    QList<rt::ComboBox*> cboRecherche;
+    rt::CommandButton* CmdOk = nullptr;
+    rt::CommandButton* CmdAnnuler = nullptr;
+
+    // The restriction code of a line's selected entry; -1 when none.
+    int16_t codeLigne(int16_t ligne) const;
+
+private:
+    frmManRecherche();
+
+    bool DemandeChamps(const ModeleBrowserMan& grille, const QStringList& champs, int16_t& keyAscii,
+                       const QStringList& valeurChamp, const QList<int16_t>& restChamp, bool automatique);
+    void xAjouterChamp(const clsColonneBrs& colonne, int16_t ligne);
+    static bool xPreparerCtrl(const clsColonneBrs& colonne, rt::MaskEdBox* boite, int16_t keyAscii = -1);
+    void xRemplirRestriction(rt::ComboBox* combo, int16_t type, bool premiere, int32_t top, int16_t ligne);
+    void changement(int16_t ligne);
+    void cboClick(int16_t ligne);
+    void fermerLigne(int16_t ligne);
+    void choisirCode(rt::ComboBox* combo, int16_t code);
+
+    float largeurTexte_ = 0;
+    bool pret_ = false;
+    bool nonOccupe_ = false;
+    int16_t nbElement_ = 0;
+    std::array<QString, 11> valeur_;
+    std::array<int16_t, 11> restriction_{};
+};
+
+} // namespace vora

@@ -1,0 +1,178 @@
+// The report runner: the external program's road and the report library's road.
+#include "messages/rapports.h"
+
+#include "core/contexte.h"
+#include "core/conversions.h"
+#include "core/fichiers.h"
+#include "core/message.h"
+#include "core/profils.h"
+#include "core/systeme.h"
+#include "database/bases.h"
+#include "database/journal.h"
+#include "database/structure.h"
+#include "database/substitution.h"
+#include "database/taches.h"
+#include "database/valeurs.h"
+#include "runtime/form.h"
+#include "runtime/reset.h"
+#include "winapi/paths.h"
+#include "winapi/vberror.h"
+
+#include <QDir>
+
+#include <limits>
+#include <optional>
+#include <utility>
+
+namespace vora {
+
+namespace {
+
+const QString kRoutine = QStringLiteral("RAP_ExecuterRapport : ");
+const QString kProjetRapports = QStringLiteral("VORRAP");
+
+ext::ImprimerRapportFn& imprimerInstalle()
+{
+    static ext::ImprimerRapportFn f = nullptr;
+    return f;
+}
+
+[[maybe_unused]] const bool remis = rt::registerReset([] { imprimerInstalle() = nullptr; });
+
+// True when VORRAP20 lists the report: the external program runs it.
+bool parProgramme(int16_t type, int32_t numero)
+{
+    return LIB_ExisteDansDDF(QStringLiteral("VORRAP20"))
+           && xLIB_CompterParametres(QStringLiteral("VORRAP20"),
+                                     QStringLiteral("LOGICIEL = @Logiciel AND TYPERAPPORT = %1 AND NOSEQRAPP = %2")
+                                         .arg(type)
+                                         .arg(numero),
+                                     {{QStringLiteral("Logiciel"), ctx().PrefixeProduit}})
+                  > 0;
+}
+
+void parProgrammeExterne(int16_t type, int32_t numero, const QString& parametres)
+{
+    ContexteLibrairie& c = ctx();
+    const QString argument =
+        c.PrefixeProduit + u',' + QString::number(type) + u',' + QString::number(numero) + parametres;
+    if (c.ModeDeveloppement) {
+        LIB_Executer(c.RepertoireApplication + QStringLiteral("VORRAP32.exe"), 1, QStringList{argument});
+        return;
+    }
+    QString station = c.NoStation;
+    const QString tache = LIB_NouvelleTache(station, c.PrefixeProduit, kProjetRapports);
+    if (LIB_CLng(tache) > 0)
+        LIB_EcrireProfile(QStringLiteral("VORAMENU"), QStringLiteral("Tache"), tache, QStringLiteral("VORAUSR.INI"));
+    LIB_Executer(c.RepertoireApplication + QStringLiteral("VORRAP32.EXE"), 1, QStringList{argument});
+}
+
+// The library file of the installation folder, as it is spelt on disk.
+QString cheminInstallation(const QString& fichier)
+{
+    return winapi::resolveCase(winapi::toUnixSeparators(ctx().RepertoireInstallation + fichier));
+}
+
+// The two libraries, loaded in order and freed in the reverse order when they go.
+struct Bibliotheques {
+    ext::Bibliotheque grl; // declared first: freed last
+    ext::Bibliotheque gri;
+};
+
+// Loads the libraries from the installation folder; false when a library that is there
+// cannot be loaded, or the folder is no absolute path (a run-time error of the old runner).
+bool charger(Bibliotheques& b)
+{
+    const QString dossier = ctx().RepertoireInstallation;
+    if (dossier.trimmed().isEmpty() || !QDir::isAbsolutePath(winapi::toUnixSeparators(dossier)))
+        return false;
+    const QString grl = cheminInstallation(QStringLiteral("VORGRL32.DLL"));
+    if (LIB_FichierExiste(grl)) {
+        b.grl = ext::Bibliotheque(grl);
+        if (!b.grl.chargee())
+            return false;
+    }
+    const QString gri = cheminInstallation(QStringLiteral("VORGRI32.DLL"));
+    if (b.grl.chargee() && LIB_FichierExiste(gri)) {
+        b.gri = ext::Bibliotheque(gri);
+        if (!b.gri.chargee())
+            return false;
+    }
+    return true;
+}
+
+void parBibliotheque(rt::Form* pFrm, int16_t type, int32_t numero, QString& parametres, bool indicateur)
+{
+    if (numero < std::numeric_limits<int16_t>::min() || numero > std::numeric_limits<int16_t>::max()) {
+        winapi::Err().raise(winapi::vbErrOverflow);
+        LIB_Message(kRoutine, 10);
+        return;
+    }
+    ext::EnrRapport enr = xRAP_EnrRapport(pFrm, type, static_cast<int16_t>(numero));
+    const bool proprePrograme = ctx().CodeProjet == kProjetRapports;
+    Bibliotheques bibliotheques;
+    if (!proprePrograme && !charger(bibliotheques)) {
+        LIB_Message(kRoutine + QStringLiteral("Rép. Non valide"), -2);
+        return;
+    }
+    // The report program holds the library itself: it is found where the program has it.
+    ext::Bibliotheque dejaLa;
+    if (proprePrograme)
+        dejaLa = ext::Bibliotheque::dejaChargee(cheminInstallation(QStringLiteral("VORGRI32.DLL")));
+    const ext::Bibliotheque& gri = proprePrograme ? dejaLa : bibliotheques.gri;
+    auto fonction = imprimerInstalle();
+    if (gri.chargee() && !fonction)
+        fonction = reinterpret_cast<ext::ImprimerRapportFn>(gri.symbole(ext::kImprimerRapport));
+
+    const bool lectureSeule = LIB_CBool(LIB_InfoBD(QStringLiteral("LECTURESEULPARDEFAUT")));
+    // The report library writes through the shared session.
+    if (lectureSeule)
+        xLIB_ModeOuverture(true, true);
+    std::optional<int32_t> duree;
+    if (gri.chargee() && fonction)
+        duree = ext::imprimerRapport(fonction, enr, indicateur ? 0 : -1, parametres);
+    else
+        winapi::Err().raise(gri.chargee() ? 453 : 53); // entry point not found, file not found
+    if (lectureSeule)
+        xLIB_ModeOuverture(false, true);
+
+    if (!duree)
+        LIB_Message(kRoutine, 10);
+    else if (*duree > 30)
+        xLIB_EcrireJournal(QStringLiteral("Rapport no. ") + QString::number(numero) + QStringLiteral(" = ")
+                           + QString::number(*duree) + QStringLiteral(" secondes"));
+}
+
+} // namespace
+
+ext::EnrRapport xRAP_EnrRapport(rt::Form* pFrm, int16_t typeRapport, int16_t noSeqRapp)
+{
+    const ContexteLibrairie& c = ctx();
+    ext::EnrRapport enr;
+    enr.HandleFenetre = pFrm ? pFrm->hWnd() : 0;
+    enr.NoSession = LIB_CInt(LIB_ExporterBD().section(u',', 0, 0));
+    enr.RepImages = LIB_AjouterBarre(c.RepertoireRapports) + QStringLiteral("images/");
+    enr.Usager = c.CodeUsager;
+    enr.Logiciel = c.PrefixeProduit;
+    enr.TypeRapport = typeRapport;
+    enr.NoSeqRapp = noSeqRapp;
+    enr.Organisme = c.NomOrganisme.left(50);
+    enr.CodeLangue = c.LangueUsager == u"ENG" ? 1 : 0;
+    return enr;
+}
+
+ext::ImprimerRapportFn xRAP_InstallerImprimerRapport(ext::ImprimerRapportFn fonction)
+{
+    return std::exchange(imprimerInstalle(), fonction);
+}
+
+void RAP_ExecuterRapport(rt::Form* pFrm, int16_t& pTypeRapport, int32_t pNoSeqRapp, QString& pParametres,
+                         bool pIndicateur)
+{
+    if (parProgramme(pTypeRapport, pNoSeqRapp))
+        parProgrammeExterne(pTypeRapport, pNoSeqRapp, pParametres);
+    else
+        parBibliotheque(pFrm, pTypeRapport, pNoSeqRapp, pParametres, pIndicateur);
+}
+
+} // namespace vora

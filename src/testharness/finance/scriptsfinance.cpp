@@ -1,0 +1,271 @@
+// The finance scripts' values from the installation settings, and the buttons' work.
+#include "testharness/finance/scriptsfinance.h"
+
+#include "core/reglages.h"
+#include "testharness/finance/cadre.h"
+#include "testharness/finance/convascii.h"
+#include "testharness/finance/exportclients.h"
+#include "testharness/finance/verifierclients.h"
+
+
+namespace vora::finance {
+
+namespace {
+
+// The setting, or the value given when it is empty.
+void lire(const char* cle, QString& valeur)
+{
+    const QString v = xLIB_Reglage(QString::fromLatin1(cle)).trimmed();
+    if (!v.isEmpty())
+        valeur = v;
+}
+
+void lire(const char* cle, int32_t& valeur)
+{
+    bool ok = false;
+    const int32_t v = xLIB_Reglage(QString::fromLatin1(cle)).trimmed().toInt(&ok);
+    if (ok)
+        valeur = v;
+}
+
+QString reglage(const char* cle)
+{
+    return xLIB_Reglage(QString::fromLatin1(cle)).trimmed();
+}
+
+QString dossierFinance()
+{
+    return reglage("RepertoireDonneesFinance");
+}
+
+QString dossierRapports()
+{
+    return reglage("RepertoireRapportsFinance");
+}
+
+// A script on the finance database, with the hourglass.
+template <typename Param, typename Script>
+void lancer(const Param& p, Script script)
+{
+    const Sablier sablier;
+    const BaseFinance base(dossierFinance());
+    script(p, base);
+}
+
+} // namespace
+
+ParamStatistiqueFinance parametresStatistiqueFinance()
+{
+    ParamStatistiqueFinance p;
+    lire("StatistiqueFinance.Annee", p.annee);
+    p.dossierRapports = dossierRapports();
+    return p;
+}
+
+ParamFacturesMois parametresFacturesMois()
+{
+    ParamFacturesMois p;
+    lire("FactureMois.PremierJour", p.premierJour);
+    lire("FactureMois.DernierJour", p.dernierJour);
+    lire("FactureMois.DebutHistorique", p.debutHistorique);
+    lire("FactureMois.Fichier", p.nomFichier);
+    p.dossierRapports = dossierRapports();
+    return p;
+}
+
+ParamFacturesAnnee parametresFacturesAnnee()
+{
+    ParamFacturesAnnee p;
+    lire("FactureAnnee.PremierJour", p.premierJour);
+    lire("FactureAnnee.DernierJour", p.dernierJour);
+    lire("FactureAnnee.Fichier", p.nomFichier);
+    p.dossierRapports = dossierRapports();
+    return p;
+}
+
+ParamStatFinCategories parametresStatFinVORA()
+{
+    ParamStatFinCategories p;
+    lire("StatFinVORA.Debut", p.debut);
+    lire("StatFinVORA.Fin", p.fin);
+    lire("StatFinVORA.Fichier", p.nomFichier);
+    p.dossierRapports = dossierRapports();
+    return p;
+}
+
+ParamStatFinCategories parametresStatFinCategClient()
+{
+    ParamStatFinCategories p = parametresCategoriesClient(reglage("StatFinVORACategClient.Libelle0"),
+                                                          reglage("StatFinVORACategClient.Libelle1"));
+    lire("StatFinVORACategClient.Debut", p.debut);
+    lire("StatFinVORACategClient.Fin", p.fin);
+    lire("StatFinVORACategClient.Fichier", p.nomFichier);
+    p.dossierRapports = dossierRapports();
+    return p;
+}
+
+ParamStatFinClients parametresStatFinClients()
+{
+    ParamStatFinClients p;
+    lire("StatFinVORAClient.Debut", p.debut);
+    lire("StatFinVORAClient.Fin", p.fin);
+    lire("StatFinVORAClient.Fichier", p.nomFichier);
+    p.dossierRapports = dossierRapports();
+    return p;
+}
+
+ParamJuilletEnAout parametresJuilletEnAout()
+{
+    ParamJuilletEnAout p;
+    lire("JuilletEnAout.Debut", p.debut);
+    lire("JuilletEnAout.Fin", p.fin);
+    lire("JuilletEnAout.Fichier", p.nomFichier);
+    const QString textes = reglage("JuilletEnAout.Textes");
+    if (!textes.isEmpty())
+        p.textes = textes.split(u';', Qt::SkipEmptyParts);
+    p.dossierRapports = dossierRapports();
+    return p;
+}
+
+ParamChampRecurrent parametresChampRecurrent()
+{
+    ParamChampRecurrent p;
+    lire("ChampRecurrent.Debut", p.debut);
+    lire("ChampRecurrent.Fin", p.fin);
+    return p;
+}
+
+ParamContrat3Ans parametresContrat3Ans()
+{
+    ParamContrat3Ans p;
+    lire("Contrat3Ans.Debut", p.debut);
+    lire("Contrat3Ans.Fin", p.fin);
+    lire("Contrat3Ans.Genre", p.genre);
+    lire("Contrat3Ans.Texte", p.texte);
+    // The mark ends with a blank that the setting's trimming would lose.
+    const QString marque = xLIB_Reglage(QStringLiteral("Contrat3Ans.Marque"));
+    if (!marque.trimmed().isEmpty())
+        p.marque = marque;
+    p.fichierTravail = reglage("FichierTravailContrat3Ans");
+    return p;
+}
+
+ParamReference1 parametresReference1()
+{
+    ParamReference1 p;
+    lire("Reference1.Annee", p.annee);
+    return p;
+}
+
+ParamDescPosteBudg parametresDescPosteBudg()
+{
+    ParamDescPosteBudg p;
+    lire("DescPosteBudg.Annee", p.annee);
+    lire("DescPosteBudg.AnneePrecedente", p.anneePrecedente);
+    return p;
+}
+
+void lancerStatistiqueFinance()
+{
+    lancer(parametresStatistiqueFinance(), StatistiqueFinance);
+}
+
+void lancerFacturesMois()
+{
+    lancer(parametresFacturesMois(), FacturesMois);
+}
+
+void lancerFacturesAnnee()
+{
+    lancer(parametresFacturesAnnee(), FacturesAnnee);
+}
+
+void lancerStatFinVORA()
+{
+    lancer(parametresStatFinVORA(), StatFinCategories);
+}
+
+void lancerStatFinCategClient()
+{
+    lancer(parametresStatFinCategClient(), StatFinCategories);
+}
+
+void lancerStatFinClients()
+{
+    lancer(parametresStatFinClients(), StatFinClients);
+}
+
+void lancerJuilletEnAout()
+{
+    lancer(parametresJuilletEnAout(), JuilletEnAout);
+}
+
+void lancerChampRecurrent()
+{
+    lancer(parametresChampRecurrent(), ChampRecurrent);
+}
+
+void lancerContrat3Ans()
+{
+    lancer(parametresContrat3Ans(), Contrat3Ans);
+}
+
+void lancerGenererReference1()
+{
+    lancer(parametresReference1(), GenererReference1);
+}
+
+void lancerDescPosteBudg()
+{
+    lancer(parametresDescPosteBudg(), DescPosteBudg);
+}
+
+void lancerExportClients()
+{
+    const ParamExportClients p{cheminDans(reglage("RepertoireFichiersAutreProduit"), QStringLiteral("Client.txt"))};
+    lancer(p, ExportClients);
+}
+
+namespace {
+
+// "ClientVORA.txt" in its folder, else in the report folder.
+QString fichierClientVORA()
+{
+    const QString dossier = reglage("RepertoireClientVORA");
+    return cheminDans(dossier.isEmpty() ? dossierRapports() : dossier, QStringLiteral("ClientVORA.txt"));
+}
+
+} // namespace
+
+void lancerVerifierRepGestion()
+{
+    const Sablier sablier;
+    ListeClients liste = clientsRepertoireGestion(reglage("RepertoireClientsGestion"));
+    const BaseFinance finance(dossierFinance());
+    VerifierClients(liste, fichierClientVORA(), finance);
+}
+
+void lancerVerifierDossierInstallation()
+{
+    const Sablier sablier;
+    ListeClients liste;
+    {
+        // Both databases open as "QWA": the other product's is closed before the finance one opens.
+        const BaseFinance autre(reglage("RepertoireFichiersAutreProduit"));
+        liste = clientsAutreProduit(reglage("TableClientsAutreProduit"), autre);
+    }
+    const BaseFinance finance(dossierFinance());
+    VerifierClients(liste, fichierClientVORA(), finance);
+}
+
+void lancerConversionAscii()
+{
+    ConvertirAsciiAnsi(reglage("FichierConversionSource"), reglage("FichierConversionDestination"));
+}
+
+void lancerCreerRepertoire()
+{
+    arretDeveloppeur();
+}
+
+} // namespace vora::finance

@@ -1,0 +1,250 @@
+// Letters: the merge files byte for byte (letter fields in the table's order, flexible
+// fields behind their prefix and everything sorted by character codes, the language of the
+// columns by software), the word processor's commands in order, every failure's text, and
+// the closing of the letter.
+#include "core/controles.h"
+#include "messages/frmInfoDialogWord.h"
+#include "messages/lettres.h"
+#include "runtime/controls.h"
+#include "support/core/dialogues.h"
+#include "support/database/serveur.h"
+#include "word/enregistreur.h"
+
+#include <QDir>
+#include <QFile>
+
+using namespace vora;
+
+namespace {
+
+QString s(const char* t) { return QString::fromUtf8(t); }
+
+TableTest champsLettre(const char* logiciel)
+{
+    const QString t = s(logiciel) + s("LET02");
+    return {t, s("MODULE CHARACTER(3), ORDRE INTEGER(2), DESCRIPTFRA CHARACTER(30), DESCRIPTENG CHARACTER(30)"),
+            {s("MODULE"), s("ORDRE")},
+            {s("('CLI', 1, 'Nom du client  ', 'Customer name')"), s("('CLI', 2, 'adresse', 'address')"),
+             s("('CLI', 3, 'Élève', 'Pupil')"), s("('CLI', 4, 'Ville', 'City')"),
+             s("('FOU', 1, 'Fournisseur', 'Supplier')"), s("('O''B', 1, 'Apostrophe', 'Apostrophe')")},
+            {t + s("_A1 ON ") + t + s(" (ORDRE)")}};
+}
+
+const TableTest kFlexibles{s("VORFLX01"), s("NOMTABLEBD CHARACTER(8), NOMCHAMPBD CHARACTER(30), LANGUE CHARACTER(3), "
+                                            "ORDRE INTEGER(2)"),
+                           {s("NOMTABLEBD"), s("NOMCHAMPBD"), s("LANGUE")},
+                           {s("('CLIENT', 'COULEUR', 'FRA', 1)"), s("('CLIENT', 'AGE', 'FRA', 2)"),
+                            s("('CLIENT', 'COLOR', 'ENG', 1)"), s("('AUTRE', 'X', 'FRA', 1)")},
+                           {s("VORFLX01_A1 ON VORFLX01 (ORDRE)")}};
+
+QByteArray contenu(const QString& chemin)
+{
+    QFile f(chemin);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("(absent)");
+}
+
+} // namespace
+
+class Lettres : public DeuxMoteurs {
+protected:
+    QString dossier; // the letter folder of module CLI in FRA
+
+    void SetUp() override
+    {
+        DeuxMoteurs::SetUp();
+        reglage(s("MotDePasseLettre"), s("secret"));
+        ASSERT_EQ(ouvrirBase(s("BASE"), creer(s("BASE"), {champsLettre("VOR"), champsLettre("QWA"), champsLettre("WKT"),
+                                                            kFlexibles})),
+                  0)
+            << textes().join(u'\n').toStdString();
+        boites.clear();
+        ctx().PrefixeProduit = s("VOR");
+        ctx().CheminBD = racine.filePath(s("donnees")) + u'/';
+        ctx().RepertoireInstallation = s("/opt/vora/");
+        dossier = ctx().CheminBD + s("CORRESP/CLI101/FRA/");
+        ASSERT_TRUE(QDir().mkpath(dossier));
+    }
+
+    // Opens the template letter LETTRE of module CLI in mode 0, closing the hint dialog with Ok.
+    bool fusionner(const ChampsLettre& champs = {}, int16_t nbChamps = 0)
+    {
+        test::PendantAffichage ok([](rt::Form& f) { test::cliquer(static_cast<frmInfoDialogWord&>(f).cmdOk); },
+                                  s("frmInfoDialogWord"));
+        std::shared_ptr<word::WordBasic> w;
+        return WordOuvrirFichier(w, 0, s("LETTRE"), false, {}, s("CLI"), s("FRA"), nbChamps, champs) && w;
+    }
+};
+
+INSTANTIATE_TEST_SUITE_P(Moteurs, Lettres, ::testing::Values(Moteur::Pervasive, Moteur::Serveur), nomMoteur);
+
+TEST_P(Lettres, MergeFilesWithoutFlexibleFieldsKeepTheTableOrder)
+{
+    ASSERT_TRUE(xLET_CreerFichiersFusion(s("LETTRE"), s("CLI"), s("FRA"), 0, {}));
+    EXPECT_EQ(contenu(dossier + s("LETTRE.FUS")),
+              QByteArray("S\xE9parateur de champ = ~ et |~ S\xE9parateur d'enresgistrement = |\r\n"));
+    EXPECT_EQ(contenu(dossier + s("LETTRE.CLE")), QByteArray("Nom du client\r\nadresse\r\n\xC9l\xE8ve\r\nVille\r\n"));
+    EXPECT_EQ(xLET_FichierFusion(), dossier + s("LETTRE.FUS"));
+    EXPECT_TRUE(boites.calls().isEmpty()) << textes().join(u'\n').toStdString();
+}
+
+TEST_P(Lettres, FlexibleFieldsStandBehindTheirPrefixAndAllLinesAreSorted)
+{
+    ASSERT_TRUE(xLET_CreerFichiersFusion(s("LETTRE"), s("CLI"), s("FRA"), 1,
+                                         {{s("CLIENT"), s("Client.")}, {s("AUTRE"), s("pas lu ")}}));
+    EXPECT_EQ(contenu(dossier + s("LETTRE.CLE")),
+              QByteArray("Client.AGE\r\nClient.COULEUR\r\nNom du client\r\nVille\r\nadresse\r\n\xC9l\xE8ve\r\n"));
+}
+
+TEST_P(Lettres, TheLanguageOfTheColumnsDependsOnTheSoftware)
+{
+    struct Cas {
+        const char* logiciel;
+        const char* langue;
+        const char* premier; // the first line of the key file
+    };
+    const Cas cas[] = {{"QWA", "002", "Customer name"}, {"QWA", "001", "Nom du client"}, {"WKT", "102", "Customer name"},
+                       {"WKT", "002", "Nom du client"}, {"VOR", "ENG", "Customer name"}};
+    for (const Cas& c : cas) {
+        ctx().PrefixeProduit = s(c.logiciel);
+        ASSERT_TRUE(QDir().mkpath(ctx().CheminBD + s("CORRESP/CLI101/") + s(c.langue)));
+        ASSERT_TRUE(xLET_CreerFichiersFusion(s("L"), s("CLI"), s(c.langue), 0, {})) << c.logiciel << c.langue;
+        EXPECT_TRUE(contenu(ctx().CheminBD + s("CORRESP/CLI101/") + s(c.langue) + s("/L.CLE"))
+                        .startsWith(QByteArray(c.premier) + "\r\n"))
+            << c.logiciel << " " << c.langue;
+    }
+}
+
+TEST_P(Lettres, ALanguageThatCannotNameAColumnOrAMissingFolderFails)
+{
+    for (const char* langue : {"FRA FROM X --", "ABCD", "BE"}) {
+        boites.clear();
+        EXPECT_FALSE(xLET_CreerFichiersFusion(s("LETTRE"), s("CLI"), s(langue), 0, {})) << langue;
+        EXPECT_EQ(textes(), QStringList{s("L623")}) << langue;
+    }
+}
+
+TEST_P(Lettres, MergeModeSendsTheCommandsInOrder)
+{
+    word::PorteeEnregistreur word;
+    const QStringList* vus = nullptr;
+    qsizetype avantDialogue = -1;
+    {
+        test::PendantAffichage ok(
+            [&](rt::Form& f) {
+                avantDialogue = word->commandes.size();
+                auto& d = static_cast<frmInfoDialogWord&>(f);
+                EXPECT_EQ(xLIB_LireEtiquette(d.lblInfo), s("L619 L620 L621 L622"));
+                test::cliquer(d.cmdOk);
+            },
+            s("frmInfoDialogWord"));
+        std::shared_ptr<word::WordBasic> w;
+        EXPECT_TRUE(WordOuvrirFichier(w, 0, s("LETTRE"), false, s("ignoré"), s("CLI"), s("FRA")));
+        EXPECT_TRUE(w);
+        vus = &word->commandes;
+    }
+    const QString lettre = dossier + s("LETTRE.DOC");
+    const QString fus = dossier + s("LETTRE.FUS");
+    EXPECT_EQ(*vus, (QStringList{
+                        s("FenAppReduction()"),
+                        s("FichierOuvrir(\"") + lettre + s("\", 0, 0, 1, 1, \"secret\", \"secret\", 0, \"\", \"\")"),
+                        s("FichierModèles(0, \"/opt/vora/LET101.DOT\", 0)"),
+                        s("OutilsMacro(\"OuvrirMenu\", 1)"),
+                        s("FenAppReduction()"),
+                        s("FenAppRestauration()"),
+                        s("FusionTypeDocPrincipal(0)"),
+                        s("FusionOuvrirSourceDonnées(\"") + fus
+                            + s("\", 0, 0, 0, 0, \"secret\", \"\", 0, \"\", \"\", \"\", \"\", \"\")"),
+                        s("FusionModifDocPrincipal()"),
+                        s("OutilsMacro(\"OuvrirMenu\", 1)"),
+                        s("FenAppAgrandissement()"),
+                    }));
+    EXPECT_EQ(avantDialogue, 5) << "the hint shows after the second minimising";
+    EXPECT_EQ(xLET_FichierLettre(), lettre);
+    EXPECT_TRUE(boites.calls().isEmpty()) << textes().join(u'\n').toStdString();
+}
+
+TEST_P(Lettres, OtherModesOpenWithoutMergeAndTheNamedFileWithTheCallersPassword)
+{
+    word::PorteeEnregistreur word;
+    std::shared_ptr<word::WordBasic> w;
+    EXPECT_TRUE(WordOuvrirFichier(w, 1, s("LETTRE"), true, s("ignoré"), s("CLI"), s("FRA")));
+    EXPECT_EQ(word->commandes,
+              (QStringList{s("FenAppReduction()"),
+                           s("FichierOuvrir(\"") + dossier + s("LETTRE.DOC\", 0, 0, 1, 1, \"secret\", \"secret\", 0, \"\", \"\")")}))
+        << "kept minimised";
+    EXPECT_FALSE(QFile::exists(dossier + s("LETTRE.FUS")));
+
+    word->commandes.clear();
+    EXPECT_TRUE(WordOuvrirFichier(w, 2, s("/ailleurs/A.DOC"), false, s("mien")));
+    EXPECT_EQ(word->commandes,
+              (QStringList{s("FenAppReduction()"),
+                           s("FichierOuvrir(\"/ailleurs/A.DOC\", 0, 0, 1, 1, \"mien\", \"mien\", 0, \"\", \"\")"),
+                           s("FenAppAgrandissement()")}));
+}
+
+TEST_P(Lettres, EachFailureShowsItsText)
+{
+    struct Cas {
+        const char* echec; // the command that fails ("" none)
+        bool resultat;
+        const char* texte;
+        bool agrandi; // the window maximised at the end
+    };
+    const Cas cas[] = {
+        {"FichierOuvrir", false, "L614", false},
+        {"FichierModèles", false, "L615", true},
+        {"OutilsMacro", false, "L615", true},
+        {"FenAppRestauration", true, "L616", true},
+        {"FusionTypeDocPrincipal", true, "L616", true},
+        {"FusionOuvrirSourceDonnées", true, "L616", true},
+        {"FusionModifDocPrincipal", true, "L616", true},
+    };
+    for (const Cas& c : cas) {
+        word::PorteeEnregistreur word;
+        word->echecs << s(c.echec);
+        boites.clear();
+        EXPECT_EQ(fusionner(), c.resultat) << c.echec;
+        EXPECT_EQ(textes(), QStringList{s(c.texte)}) << c.echec;
+        EXPECT_EQ(word->commandes.last() == s("FenAppAgrandissement()"), c.agrandi) << c.echec;
+    }
+}
+
+TEST_P(Lettres, FailuresBeforeTheWordProcessorStarts)
+{
+    {
+        word::PorteeEnregistreur aucun(true);
+        EXPECT_FALSE(fusionner());
+        EXPECT_EQ(textes(), QStringList{s("L613")});
+    }
+    word::PorteeEnregistreur word;
+    boites.clear();
+    std::shared_ptr<word::WordBasic> w;
+    EXPECT_FALSE(WordOuvrirFichier(w, 1, s("LETTRE"), false, {}, s("CLI")));
+    EXPECT_EQ(textes(), QStringList{s("Le module et la langue sont obligatoire si le fichier est un gabarit")});
+    boites.clear();
+    EXPECT_FALSE(WordOuvrirFichier(w, 0, s("LETTRE"), false, {}, s("CLI"), s("ENG"))) << "no ENG folder";
+    EXPECT_EQ(textes(), QStringList{s("L623")});
+    EXPECT_TRUE(word->commandes.isEmpty());
+}
+
+TEST_P(Lettres, ClosingSavesOnlyTheLetterOpenedLast)
+{
+    word::PorteeEnregistreur word;
+    std::shared_ptr<word::WordBasic> w;
+    ASSERT_TRUE(WordOuvrirFichier(w, 2, s("/l/A.DOC")));
+    word->commandes.clear();
+    word->nomFichier = s("/l/a.doc");
+    LET_FermerDocumentWord();
+    EXPECT_EQ(word->commandes, (QStringList{s("NomFichier()"), s("FichierEnregistrer()"), s("FichierFermer()")}))
+        << "the same name in another case";
+
+    word->commandes.clear();
+    word->nomFichier = s("/l/B.DOC");
+    LET_FermerDocumentWord();
+    EXPECT_EQ(word->commandes, QStringList{s("NomFichier()")}) << "the user went to another document";
+
+    word->nomFichier.reset();
+    word->echecs << s("FichierEnregistrer");
+    LET_FermerDocumentWord();
+    EXPECT_EQ(textes(), QStringList{s("L617")}) << "a letter that was not saved is reported";
+}

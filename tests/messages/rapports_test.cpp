@@ -1,0 +1,268 @@
+// The report runner on its two roads: the external program (its one argument, the task row
+// and the key Tache, nothing of them in development mode) and the report library (the
+// record's bytes as the library received them, the switch, the text coming back, the open
+// mode around the call, the journal line after 30 seconds, and each failure's message).
+#include "basemenus.h"
+
+#include "core/conversions.h"
+#include "database/bases.h"
+#include "database/valeurs.h"
+#include "external/bibliotheque.h"
+#include "messages/rapports.h"
+#include "runtime/form.h"
+#include "winapi/codepage.h"
+#include "winapi/profile.h"
+
+#include <QElapsedTimer>
+#include <QThread>
+#include <QtEndian>
+#include <functional>
+
+using namespace vora;
+
+namespace {
+
+// Waits (at most ten seconds) for a file that another program writes.
+QByteArray attendreFichier(const QString& chemin)
+{
+    QElapsedTimer t;
+    t.start();
+    while (t.elapsed() < 10000) {
+        QFile f(chemin);
+        if (f.exists() && f.open(QIODevice::ReadOnly)) {
+            const QByteArray octets = f.readAll();
+            if (octets.endsWith('\n'))
+                return octets;
+        }
+        QThread::msleep(20);
+    }
+    return {};
+}
+
+int32_t dureeSimulee = 0;
+std::function<void()> pendantAppel;
+
+int32_t imprimerSimule(char*, int32_t, char*)
+{
+    if (pendantAppel)
+        pendantAppel();
+    return dureeSimulee;
+}
+
+} // namespace
+
+class Rapports : public BaseMenus {
+protected:
+    void TearDown() override
+    {
+        xRAP_InstallerImprimerRapport(nullptr);
+        pendantAppel = nullptr;
+        BaseMenus::TearDown();
+    }
+
+    void executer(int16_t type, int32_t numero, QString& parametres, bool indicateur = true, rt::Form* form = nullptr)
+    {
+        RAP_ExecuterRapport(form, type, numero, parametres, indicateur);
+    }
+
+    QString arguments() const
+    {
+        return QString::fromUtf8(attendreFichier(ctx().RepertoireApplication + s("VORRAP32.ARG")));
+    }
+
+    static QString tache()
+    {
+        return winapi::getPrivateProfileString(s("VORAMENU"), s("Tache"), s("(aucune)"), s("VORAUSR.INI"));
+    }
+
+    // TACHE, LOGICIEL and PROJETDEV of the last task row of station 7.
+    static QStringList derniereTache()
+    {
+        QStringList v(3);
+        LIB_LireEnrSQL(s("SELECT TACHE, LOGICIEL, PROJETDEV FROM VORUSA04 WHERE NOSTATION = 7 ORDER BY VORUSA04_P"), v,
+                       SQL_DERNIER);
+        for (QString& t : v)
+            t = t.trimmed();
+        return v;
+    }
+
+    QByteArray recu() const
+    {
+        QFile f(ctx().RepertoireInstallation + s("VORGRI32.REC"));
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
+};
+
+INSTANTIATE_TEST_SUITE_P(Moteurs, Rapports, ::testing::Values(Moteur::Pervasive, Moteur::Serveur), nomMoteur);
+
+TEST_P(Rapports, TheProgramGetsOneArgumentAndANewTask)
+{
+    ouvrirMenus(true);
+    installerProgramme();
+    ctx().NoStation = s("7");
+
+    QString rien;
+    executer(4, 12, rien);
+    EXPECT_EQ(arguments(), s("VOR,4,12\n")) << "nothing after the number";
+    EXPECT_EQ(tache(), s("1"));
+    EXPECT_EQ(derniereTache(), (QStringList{s("1"), s("VOR"), s("VORRAP")}));
+    EXPECT_TRUE(attendreFichier(ctx().RepertoireApplication + s("RAPVOR-4-12.TXT")).contains("Tache : 1\r\n"));
+
+    QFile::remove(ctx().RepertoireApplication + s("VORRAP32.ARG"));
+    QString extra = s(",du 1er au 31; rm -rf \"x\"");
+    executer(4, 12, extra);
+    EXPECT_EQ(arguments(), s("VOR,4,12,du 1er au 31; rm -rf \"x\"\n")) << "one argument, no shell";
+    EXPECT_EQ(tache(), s("2"));
+    EXPECT_TRUE(boites.calls().isEmpty()) << textes().join(u'\n').toStdString();
+}
+
+TEST_P(Rapports, InDevelopmentModeTheProgramStartsWithoutATask)
+{
+    ouvrirMenus(true);
+    installerProgramme();
+    ctx().NoStation = s("7");
+    ctx().ModeDeveloppement = true;
+    QString rien;
+    executer(4, 12, rien);
+    EXPECT_EQ(arguments(), s("VOR,4,12\n"));
+    EXPECT_EQ(LIB_CompterSQL(s("VORUSA04"), s("NOSTATION = 7")), 0);
+    EXPECT_EQ(tache(), s("(aucune)"));
+}
+
+TEST_P(Rapports, TheLibraryReceivesTheRecordByteForByte)
+{
+    ouvrirMenus(true);
+    installerBibliotheques();
+    installerProgramme();
+    ContexteLibrairie& c = ctx();
+    c.CodeUsager = s("ALIC");
+    c.RepertoireRapports = racine.filePath(s("rapports"));
+    c.NomOrganisme = s("Société ") + QString(52, u'x');
+    rt::Form form(s("frmAppelant"));
+
+    QString parametres = s(",période");
+    executer(5, 14, parametres, false, &form); // VORRAP20 lists 4,12 only
+    EXPECT_EQ(parametres, s(",PéRIODE")) << "what the library left in the text comes back";
+    const QByteArray r = recu();
+    ASSERT_EQ(r.size(), 204 + 4 + 8);
+    EXPECT_EQ(qFromLittleEndian<int32_t>(r.constData()), form.hWnd());
+    EXPECT_EQ(qFromLittleEndian<int16_t>(r.constData() + 4), LIB_CInt(LIB_ExporterBD().section(u',', 0, 0)));
+    const QByteArray images = (c.RepertoireRapports + s("/images/")).toLocal8Bit();
+    EXPECT_EQ(r.mid(6, 129), images + '\0' + QByteArray(128 - images.size(), ' '));
+    EXPECT_EQ(r.mid(135, 5), QByteArray("ALIC\0", 5));
+    EXPECT_EQ(r.mid(140, 4), QByteArray("VOR\0", 4));
+    EXPECT_EQ(r.mid(144, 4), QByteArray("\x05\x00\x0E\x00", 4));
+    EXPECT_EQ(r.mid(148, 51), winapi::toWindows1252(c.NomOrganisme.left(50)) + '\0') << "the first 50 characters";
+    EXPECT_EQ(r.mid(199, 5), QByteArray(5, '\0')) << "padding, and language 0 for FRA";
+    EXPECT_EQ(qFromLittleEndian<int32_t>(r.constData() + 204), -1) << "the switch's complement";
+    EXPECT_EQ(r.mid(208), QByteArray(",p\xE9riode"));
+    EXPECT_FALSE(QFile::exists(c.RepertoireApplication + s("VORRAP32.ARG"))) << "not the program's road";
+
+    c.LangueUsager = s("ENG");
+    QString rien;
+    executer(5, 14, rien, true);
+    EXPECT_EQ(recu().mid(200, 2), QByteArray("\x01\x00", 2));
+    EXPECT_EQ(qFromLittleEndian<int32_t>(recu().constData() + 204), 0);
+    EXPECT_TRUE(boites.calls().isEmpty()) << textes().join(u'\n').toStdString();
+}
+
+// The library's failures and the report program's own use of the library.
+class RapportsBibliotheque : public Rapports {};
+INSTANTIATE_TEST_SUITE_P(Moteurs, RapportsBibliotheque, ::testing::Values(Moteur::Pervasive), nomMoteur);
+
+TEST_P(RapportsBibliotheque, EachFailureHasItsMessageAndNoCall)
+{
+    ouvrirMenus();
+    struct Cas {
+        const char* nom;
+        std::function<void()> preparer;
+        const char* message;
+    };
+    const Cas cas[] = {
+        {"no library in the folder", [] {}, "RAP_ExecuterRapport : \r\n\r\nFile not found (53)"},
+        {"the report library without the first one",
+         [this] { installerBibliotheques(false, true); }, "RAP_ExecuterRapport : \r\n\r\nFile not found (53)"},
+        {"no installation folder", [] { ctx().RepertoireInstallation.clear(); },
+         "RAP_ExecuterRapport : Rép. Non valide"},
+        {"a library that does not load",
+         [this] {
+             installerBibliotheques(true, false);
+             QFile f(ctx().RepertoireInstallation + s("VORGRI32.DLL"));
+             ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+             f.write("pas une bibliothèque");
+         },
+         "RAP_ExecuterRapport : Rép. Non valide"},
+        {"the report program's own project, libraries left alone",
+         [this] {
+             installerBibliotheques();
+             ctx().CodeProjet = s("VORRAP");
+         },
+         "RAP_ExecuterRapport : \r\n\r\nFile not found (53)"},
+    };
+    for (const Cas& c : cas) {
+        QDir(racine.filePath(s("inst"))).removeRecursively();
+        ctx().RepertoireInstallation = racine.filePath(s("inst")) + u'/';
+        ctx().CodeProjet = s("PROJ");
+        boites.clear();
+        c.preparer();
+        QString rien;
+        executer(4, 12, rien);
+        ASSERT_EQ(boites.calls().size(), 1) << c.nom;
+        EXPECT_EQ(boites.calls()[0].prompt, s(c.message)) << c.nom;
+        EXPECT_TRUE(recu().isEmpty()) << c.nom;
+    }
+}
+
+TEST_P(RapportsBibliotheque, TheReportProgramCallsTheLibraryItAlreadyHolds)
+{
+    ouvrirMenus();
+    installerBibliotheques();
+    ctx().CodeProjet = s("VORRAP");
+    const ext::Bibliotheque tenue(ctx().RepertoireInstallation + s("VORGRI32.DLL"));
+    ASSERT_TRUE(tenue.chargee());
+    QString rien;
+    executer(4, 12, rien);
+    EXPECT_EQ(recu().size(), 208);
+    EXPECT_TRUE(boites.calls().isEmpty()) << textes().join(u'\n').toStdString();
+}
+
+TEST_P(RapportsBibliotheque, ASequenceNumberBeyondSixteenBitsRunsNothing)
+{
+    ouvrirMenus();
+    installerBibliotheques();
+    QString rien;
+    executer(4, 70000, rien);
+    ASSERT_EQ(boites.calls().size(), 1);
+    EXPECT_TRUE(boites.calls()[0].prompt.endsWith(s(" (6)")));
+    EXPECT_TRUE(recu().isEmpty());
+}
+
+TEST_P(RapportsBibliotheque, AReadOnlyDatabaseIsWritableDuringTheCallOnly)
+{
+    ouvrirMenus(false, true);
+    installerBibliotheques();
+    xRAP_InstallerImprimerRapport(&imprimerSimule);
+    int16_t pendant = -1;
+    pendantAppel = [&] { pendant = MoteurReel::executer(s("INSERT INTO ZUREDE01 VALUES ('NEW', 'X')")); };
+    QString rien;
+    executer(4, 12, rien);
+    EXPECT_EQ(pendant, 0);
+    EXPECT_NE(MoteurReel::executer(s("INSERT INTO ZUREDE01 VALUES ('NEW2', 'X')")), 0) << "read-only again";
+    EXPECT_TRUE(boites.calls().isEmpty()) << textes().join(u'\n').toStdString();
+}
+
+TEST_P(RapportsBibliotheque, AReportOfMoreThanThirtySecondsIsJournaled)
+{
+    ouvrirMenus();
+    installerBibliotheques();
+    xRAP_InstallerImprimerRapport(&imprimerSimule);
+    QString rien;
+    dureeSimulee = 30;
+    executer(4, 12, rien);
+    EXPECT_TRUE(journalDuJour().isEmpty() || !lignes(journalDuJour()).join(u'\n').contains(s("Rapport no.")));
+    dureeSimulee = 31;
+    executer(4, 12, rien);
+    ASSERT_FALSE(journalDuJour().isEmpty());
+    EXPECT_TRUE(lignes(journalDuJour()).join(u'\n').contains(s("Rapport no. 12 = 31 secondes")));
+    EXPECT_TRUE(boites.calls().isEmpty()) << textes().join(u'\n').toStdString();
+}

@@ -1,0 +1,373 @@
+// The data grid in unbound mode: the window of rows read through the owner's events, moves
+// by keys and methods that read only the rows coming into view, edits with their veto, style
+// sets and selection, on a form shown on the offscreen platform.
+#include "datagrid/datagrid.h"
+#include "runtime/colors.h"
+#include "runtime/form.h"
+#include "runtime/system.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QScrollBar>
+#include <QTest>
+#include <gtest/gtest.h>
+
+using namespace rt;
+
+namespace {
+
+// An owner of `count` rows whose bookmarks are their numbers; it counts what the grid asks.
+struct Owner {
+    int32_t count = 0;
+    int reads = 0;
+    QList<int> loaded;
+    void attach(DataGrid& grid)
+    {
+        grid.onUnboundReadData = [this](RowBuffer& buf, const QVariant& start, bool prior) {
+            ++reads;
+            int n = start.isNull() ? (prior ? count - 1 : 0) : start.toInt() + (prior ? -1 : 1);
+            int i = 0;
+            for (; i < buf.rowCount() && n >= 0 && n < count; ++i, n += prior ? -1 : 1)
+                buf.setBookmark(i, n);
+            buf.setRowCount(i);
+        };
+        grid.onUnboundPositionData = [this](const QVariant& start, int32_t rows, QVariant& result) {
+            result = (start.isNull() ? (rows >= 0 ? 0 : count - 1) : start.toInt()) + rows;
+        };
+        grid.onRowLoaded = [this, &grid](const QVariant& bookmark) {
+            loaded.append(bookmark.toInt());
+            grid.columns()[0]->setValue(QStringLiteral("R%1").arg(bookmark.toInt()));
+            grid.columns()[1]->setValue(bookmark.toInt() * 10);
+        };
+    }
+};
+
+class DataGridTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        grid = form.add<DataGrid>("grdListe");
+        ASSERT_NE(grid, nullptr);
+        grid->move(0, 0, 6000, 3000);
+        grid->columns().add(0)->caption = "Nom";
+        grid->columns().add(1)->caption = "Valeur";
+        owner.count = 100;
+        owner.attach(*grid);
+        form.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(form.window()));
+    }
+    QList<int> lines() const
+    {
+        QList<int> result;
+        for (int i = 0; i < grid->loadedRows(); ++i)
+            result.append(grid->rowBookmark(i).toInt());
+        return result;
+    }
+    QList<int> range(int from, int n) const
+    {
+        QList<int> result;
+        for (int i = 0; i < n; ++i)
+            result.append(from + i);
+        return result;
+    }
+    void press(int key, Qt::KeyboardModifiers mods = Qt::NoModifier)
+    {
+        QWidget* focus = QApplication::focusWidget();
+        if (!focus || !grid->widget()->isAncestorOf(focus)) {
+            grid->setFocus();
+            DoEvents();
+            focus = QApplication::focusWidget();
+        }
+        QTest::keyClick(focus ? focus : grid->widget(), Qt::Key(key), mods);
+    }
+
+    Form form{"frmTest"};
+    DataGrid* grid = nullptr;
+    Owner owner;
+};
+
+TEST_F(DataGridTest, ReBindReadsOneScreenFromTheStartAndLoadsEachRowOnce)
+{
+    const int n = grid->visibleRows();
+    ASSERT_GT(n, 3);
+    grid->reBind();
+    // The row after the last whole one is read too.
+    EXPECT_EQ(lines(), range(0, n + 1));
+    EXPECT_EQ(owner.loaded, range(0, n + 1));
+    EXPECT_EQ(grid->row(), 0);
+    EXPECT_EQ(grid->columns()[0]->value().toString(), "R0");
+    grid->setRow(2);
+    EXPECT_EQ(grid->columns()[1]->value().toInt(), 20);
+    EXPECT_EQ(grid->bookmark().toInt(), 2);
+    EXPECT_EQ(grid->getBookmark(1).toInt(), 3);
+    EXPECT_EQ(grid->getBookmark(n - 2).toInt(), n);
+    EXPECT_TRUE(grid->getBookmark(n - 1).isNull());
+}
+
+TEST_F(DataGridTest, ScrollLoadsOnlyTheRowsComingIntoView)
+{
+    const int n = grid->visibleRows();
+    grid->reBind();
+    owner.loaded.clear();
+    grid->scroll(0, n);
+    EXPECT_EQ(lines(), range(n, n + 1));
+    EXPECT_EQ(owner.loaded, range(n + 1, n));
+    owner.loaded.clear();
+    grid->scroll(0, -1);
+    EXPECT_EQ(lines(), range(n - 1, n + 1));
+    EXPECT_EQ(owner.loaded, QList<int>{n - 1});
+    // Backward, the nearest row comes in first.
+    owner.loaded.clear();
+    grid->scroll(0, -3);
+    EXPECT_EQ(owner.loaded, (QList<int>{n - 2, n - 3, n - 4}));
+    // Past the end only what exists comes in.
+    grid->setFirstRow(95);
+    owner.loaded.clear();
+    grid->scroll(0, n);
+    EXPECT_EQ(lines().last(), 99);
+    EXPECT_LE(owner.loaded.size(), n);
+}
+
+TEST_F(DataGridTest, RefreshLoadsTheScreenAgainWithoutMoving)
+{
+    grid->reBind();
+    grid->scroll(0, 5);
+    grid->setRow(1);
+    owner.loaded.clear();
+    grid->refresh();
+    EXPECT_EQ(owner.loaded, range(5, grid->visibleRows() + 1));
+    EXPECT_EQ(grid->row(), 1);
+}
+
+TEST_F(DataGridTest, BookmarkOffScreenStartsTheScreenWithIt)
+{
+    grid->reBind();
+    EXPECT_TRUE(grid->setBookmark(50));
+    EXPECT_EQ(grid->firstRow().toInt(), 50);
+    EXPECT_EQ(grid->row(), 0);
+    EXPECT_TRUE(grid->setBookmark(52));
+    EXPECT_EQ(grid->firstRow().toInt(), 50);
+    EXPECT_EQ(grid->row(), 2);
+    EXPECT_FALSE(grid->setBookmark(QVariant()));
+}
+
+TEST_F(DataGridTest, NavigationKeysReadOnlyWhatTheyMove)
+{
+    const int n = grid->visibleRows();
+    grid->reBind();
+    press(Qt::Key_Down);
+    EXPECT_EQ(grid->row(), 1);
+    grid->setRow(n - 1);
+    owner.loaded.clear();
+    press(Qt::Key_Down);
+    EXPECT_EQ(owner.loaded, QList<int>{n + 1});
+    EXPECT_EQ(grid->bookmark().toInt(), n);
+    EXPECT_EQ(grid->row(), n - 1);
+    owner.loaded.clear();
+    press(Qt::Key_PageDown);
+    EXPECT_EQ(owner.loaded, range(n + 2, n));
+    press(Qt::Key_End, Qt::ControlModifier);
+    EXPECT_EQ(lines(), range(100 - n, n));
+    EXPECT_EQ(grid->bookmark().toInt(), 99);
+    press(Qt::Key_Home, Qt::ControlModifier);
+    EXPECT_EQ(grid->bookmark().toInt(), 0);
+    owner.loaded.clear();
+    press(Qt::Key_Up);
+    EXPECT_TRUE(owner.loaded.isEmpty());
+    EXPECT_EQ(grid->bookmark().toInt(), 0);
+}
+
+TEST_F(DataGridTest, KeyDownSeesVbCodesAndCanEatOrChangeTheKey)
+{
+    grid->reBind();
+    QList<int> codes;
+    grid->onKeyDown = [&](int16_t& code, int16_t shift) {
+        codes.append(code * 10 + shift);
+        if (code == vbKeyDown)
+            code = 0;
+        else if (code == vbKeyReturn)
+            code = vbKeyDown;
+    };
+    press(Qt::Key_Down);
+    EXPECT_EQ(grid->row(), 0);
+    press(Qt::Key_Return);
+    EXPECT_EQ(grid->row(), 1);
+    press(Qt::Key_PageDown, Qt::ShiftModifier);
+    // Shift's own key comes first, as on Windows.
+    EXPECT_EQ(codes, (QList<int>{400, 130, 161, 341}));
+}
+
+TEST_F(DataGridTest, RowColChangeGivesTheRowAndColumnLeft)
+{
+    grid->reBind();
+    QList<QString> seen;
+    grid->onRowColChange = [&](const QVariant& last, int16_t lastCol) {
+        seen.append(QStringLiteral("%1/%2->%3/%4").arg(last.toInt()).arg(lastCol).arg(grid->bookmark().toInt()).arg(grid->col()));
+    };
+    grid->setRow(3);
+    grid->setCol(1);
+    EXPECT_EQ(seen, (QList<QString>{"0/0->3/0", "3/0->3/1"}));
+}
+
+TEST_F(DataGridTest, StyleSetsRefuseADuplicateNameInAnyCase)
+{
+    QString error;
+    StyleSet* set = grid->styleSets().add("BROWSER", &error);
+    ASSERT_NE(set, nullptr);
+    EXPECT_TRUE(set->setBackColor(vbWindowBackground));
+    EXPECT_FALSE(set->setBackColor(0x7F000000));
+    set->setBold(true);
+    EXPECT_EQ(grid->styleSets().add("browser", &error), nullptr);
+    EXPECT_FALSE(error.isEmpty());
+    EXPECT_EQ(grid->styleSets().item("Browser"), set);
+    EXPECT_TRUE(set->apply(QFont()).bold());
+    EXPECT_EQ(grid->styleSets().count(), 1);
+}
+
+TEST_F(DataGridTest, CellStylesBelongToTheRowBeingLoaded)
+{
+    grid->onRowLoaded = [&](const QVariant& bookmark) {
+        grid->columns()[0]->setValue(bookmark);
+        if (bookmark.toInt() == 2)
+            grid->columns()[1]->setCellStyleSet("GRAS");
+    };
+    grid->reBind();
+    grid->setRow(2);
+    EXPECT_EQ(grid->columns()[1]->cellStyleSet(), "GRAS");
+    grid->setRow(1);
+    EXPECT_EQ(grid->columns()[1]->cellStyleSet(), "");
+}
+
+TEST_F(DataGridTest, BeforeColUpdateCancelKeepsTheOldValueAndTheCursor)
+{
+    grid->allowUpdate = true;
+    grid->reBind();
+    grid->setCol(0);
+    QString typed;
+    grid->onBeforeColUpdate = [&](int16_t col, const QVariant& old, int16_t& cancel) {
+        typed = grid->columns()[col]->text();
+        if (typed == "bad") {
+            grid->columns()[col]->setValue(old);
+            cancel = -1;
+        } else {
+            grid->columns()[col]->setValue(typed.toUpper());
+            grid->update();   // the owner storing the value commits again: no second event
+        }
+    };
+    press(Qt::Key_B);
+    press(Qt::Key_A);
+    press(Qt::Key_D);
+    EXPECT_TRUE(grid->editing());
+    press(Qt::Key_Down);
+    EXPECT_EQ(typed, "bad");
+    EXPECT_EQ(grid->row(), 0);
+    EXPECT_EQ(grid->columns()[0]->value().toString(), "R0");
+    press(Qt::Key_O);
+    press(Qt::Key_K);
+    EXPECT_TRUE(grid->update());
+    EXPECT_EQ(grid->columns()[0]->value().toString(), "OK");
+    EXPECT_FALSE(grid->editing());
+}
+
+TEST_F(DataGridTest, LockedColumnsAndReadOnlyGridsDoNotEdit)
+{
+    grid->reBind();
+    press(Qt::Key_X);
+    EXPECT_FALSE(grid->editing());
+    grid->allowUpdate = true;
+    grid->columns()[0]->locked = true;
+    press(Qt::Key_X);
+    EXPECT_FALSE(grid->editing());
+}
+
+TEST_F(DataGridTest, CheckBoxCellsToggleThroughBeforeColUpdate)
+{
+    grid->allowUpdate = true;
+    grid->columns()[1]->style = ssStyleCheckBox;
+    grid->onRowLoaded = [&](const QVariant&) { grid->columns()[1]->setValue("0"); };
+    grid->reBind();
+    grid->setCol(1);
+    int events = 0;
+    grid->onBeforeColUpdate = [&](int16_t, const QVariant&, int16_t&) { ++events; };
+    press(Qt::Key_Space);
+    EXPECT_EQ(events, 1);
+    EXPECT_EQ(grid->columns()[1]->value().toString(), "-1");
+}
+
+TEST_F(DataGridTest, SingleSelectionFollowsTheCurrentRowAndMultipleCollects)
+{
+    grid->reBind();
+    grid->setRow(4);
+    ASSERT_EQ(grid->selBookmarks().count(), 1);
+    EXPECT_EQ(grid->selBookmarks().item(0).toInt(), 4);
+    grid->selectTypeRow = ssSelectionTypeMultiSelectRange;
+    grid->selBookmarks().removeAll();
+    EXPECT_TRUE(grid->selBookmarks().add(7));
+    EXPECT_FALSE(grid->selBookmarks().add(7));
+    EXPECT_TRUE(grid->selBookmarks().add(9));
+    grid->setRow(1);
+    EXPECT_EQ(grid->selBookmarks().count(), 2);
+    EXPECT_TRUE(grid->selBookmarks().remove(0));
+    EXPECT_EQ(grid->selBookmarks().item(0).toInt(), 9);
+}
+
+TEST_F(DataGridTest, TheThumbMovesThroughThePositionEvent)
+{
+    grid->setRows(100);
+    grid->reBind();
+    auto* bar = grid->widget()->findChild<QScrollBar*>();
+    ASSERT_NE(bar, nullptr);
+    for (auto* b : grid->widget()->findChildren<QScrollBar*>())
+        if (b->orientation() == Qt::Vertical)
+            bar = b;
+    ASSERT_TRUE(bar->isVisible());
+    bar->setValue(40);
+    EXPECT_EQ(grid->firstRow().toInt(), 40);
+}
+
+TEST_F(DataGridTest, WidthsAreTwipsAndColumnsKnowWhereTheyStand)
+{
+    grid->setRecordSelectors(false);
+    grid->columns()[0]->setWidth(1500);
+    grid->columns()[1]->setWidth(900);
+    EXPECT_EQ(grid->columns()[0]->left(), 15);  // the frame's pixel
+    EXPECT_EQ(grid->columns()[1]->left(), 15 + 1500);
+    grid->columns()[0]->visible = false;
+    EXPECT_EQ(grid->columns()[0]->left(), -1);
+    // Frozen columns stay while the others scroll.
+    grid->columns()[0]->visible = true;
+    grid->columns().add(2)->setWidth(900);
+    ASSERT_TRUE(grid->setSplitterPos(1));
+    grid->setLeftCol(2);
+    EXPECT_EQ(grid->columns()[0]->left(), 15);
+    EXPECT_EQ(grid->columns()[1]->left(), -1);
+    EXPECT_EQ(grid->columns()[2]->left(), 15 + 1500);
+}
+
+TEST_F(DataGridTest, MoreRowHeightMeansFewerRowsOnScreen)
+{
+    grid->reBind();
+    const int before = grid->visibleRows();
+    grid->setRowHeight(450);
+    EXPECT_LT(grid->visibleRows(), before);
+    EXPECT_EQ(grid->loadedRows(), grid->visibleRows() + 1);
+    grid->setRowHeight(225);
+    EXPECT_EQ(grid->loadedRows(), before + 1);
+    EXPECT_EQ(grid->lineValue(before, 0).toString(), QStringLiteral("R%1").arg(before));
+}
+
+TEST(RowBuffer, RowCountIsOnlyLoweredAndOutOfRangeIsIgnored)
+{
+    RowBuffer buf(5, 2);
+    buf.setRowCount(9);
+    EXPECT_EQ(buf.rowCount(), 5);
+    buf.setRowCount(3);
+    EXPECT_EQ(buf.rowCount(), 3);
+    buf.setBookmark(7, 1);
+    EXPECT_TRUE(buf.bookmark(7).isNull());
+    buf.setValue(1, 1, "x");
+    EXPECT_EQ(buf.value(1, 1).toString(), "x");
+    EXPECT_TRUE(buf.value(1, 2).isNull());
+}
+
+} // namespace

@@ -1,0 +1,61 @@
+// Loading the report libraries by absolute path only, and a real call of ImprimerRapport:
+// the image it receives, the switch, and the text it writes back into the caller's buffer.
+#include "external/bibliotheque.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QtEndian>
+#include <gtest/gtest.h>
+
+namespace {
+
+using namespace ext;
+
+class BibliothequeRapport : public ::testing::Test {
+protected:
+    QTemporaryDir dossier;
+    QString gri;
+
+    void SetUp() override
+    {
+        ASSERT_TRUE(dossier.isValid());
+        gri = dossier.filePath(QStringLiteral("VORGRI32.DLL"));
+        ASSERT_TRUE(QFile::copy(QStringLiteral(VORA_VORGRI32), gri));
+    }
+};
+
+TEST_F(BibliothequeRapport, RelativeOrMissingPathsDoNotLoad)
+{
+    EXPECT_FALSE(Bibliotheque(QStringLiteral("VORGRI32.DLL")).chargee());
+    EXPECT_FALSE(Bibliotheque(dossier.filePath(QStringLiteral("ABSENT.DLL"))).chargee());
+    EXPECT_FALSE(Bibliotheque::dejaChargee(gri).chargee()) << "nothing loaded it yet";
+}
+
+TEST_F(BibliothequeRapport, CallHandsTheImageAndGetsTheTextBack)
+{
+    Bibliotheque b(gri);
+    ASSERT_TRUE(b.chargee()) << b.erreur().toStdString();
+    EXPECT_TRUE(Bibliotheque::dejaChargee(gri).chargee());
+    auto f = reinterpret_cast<ImprimerRapportFn>(b.symbole(kImprimerRapport));
+    ASSERT_NE(f, nullptr);
+
+    EnrRapport enr;
+    enr.Logiciel = QStringLiteral("VOR");
+    enr.TypeRapport = 4;
+    enr.NoSeqRapp = 12;
+    QString texte = QStringLiteral(",période 1");
+    EXPECT_EQ(imprimerRapport(f, enr, -1, texte), 0);
+    EXPECT_EQ(texte, QStringLiteral(",PéRIODE 1")) << "the library wrote into the buffer in place";
+    EXPECT_EQ(enr.NoSeqRapp, 12);
+
+    QFile rec(dossier.filePath(QStringLiteral("VORGRI32.REC")));
+    ASSERT_TRUE(rec.open(QIODevice::ReadOnly));
+    const QByteArray recu = rec.readAll();
+    ASSERT_EQ(recu.size(), 204 + 4 + 10);
+    EXPECT_EQ(recu.left(204), versImage(enr));
+    EXPECT_EQ(qFromLittleEndian<int32_t>(recu.constData() + 204), -1);
+    EXPECT_EQ(recu.mid(208), QByteArray(",p\xE9riode 1"));
+}
+
+} // namespace

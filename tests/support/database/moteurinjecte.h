@@ -1,0 +1,85 @@
+// A seam in the data layer for tests: wraps the current database's engine driver, counts its
+// reads and answers the statuses a test queues (9, 43 ...) instead of reading.
+#pragma once
+
+#include "database/donnees.h"
+#include "database/moteur.h"
+
+#include <QList>
+#include <memory>
+#include <optional>
+
+class MoteurInjecte : public vora::MoteurBD {
+public:
+    explicit MoteurInjecte(std::shared_ptr<vora::MoteurBD> reel) : reel_(std::move(reel)) {}
+
+    // Put over the current database's driver; the driver stays the test's until the layer's reset.
+    static MoteurInjecte& installer()
+    {
+        vora::BaseDonnees& bd = vora::xLIB_BD();
+        auto injecte = std::make_shared<MoteurInjecte>(bd.Moteur ? bd.Moteur : std::shared_ptr<vora::MoteurBD>());
+        bd.Moteur = injecte;
+        return *injecte;
+    }
+
+    // Statuses answered by the next reads, in order; a read with none left reads for real.
+    QList<int16_t> statuts;
+    // Statuses answered by every read while set.
+    std::optional<int16_t> toujours;
+    // Operations of the reads made, in order, and the request of each.
+    QList<int16_t> operations;
+    QList<int16_t> requetes;
+
+    // The operations of one request's reads.
+    QList<int16_t> operationsDe(int16_t noRequete) const
+    {
+        QList<int16_t> r;
+        for (qsizetype i = 0; i < operations.size(); ++i)
+            if (requetes[i] == noRequete)
+                r.append(operations[i]);
+        return r;
+    }
+    void oublier()
+    {
+        operations.clear();
+        requetes.clear();
+    }
+
+    bool estPervasive() const override { return reel_->estPervasive(); }
+    bool parEnregistrement() const override { return reel_->parEnregistrement(); }
+    int16_t deconnecter() override { return reel_->deconnecter(); }
+    int16_t rendreCourante() override { return reel_->rendreCourante(); }
+    int16_t allouerCurseur(int16_t& curseur) override { return reel_->allouerCurseur(curseur); }
+    int16_t ouvrirCurseur(int16_t noRequete) override { return reel_->ouvrirCurseur(noRequete); }
+    int16_t decrire(int16_t noRequete, std::vector<vora::ColonneMoteur>& colonnes) override
+    {
+        return reel_->decrire(noRequete, colonnes);
+    }
+    int16_t liberer(int16_t noRequete) override { return reel_->liberer(noRequete); }
+    int16_t lire(int16_t noRequete, int16_t operation, int16_t typeLock, QString& enregistrement) override
+    {
+        operations.append(operation);
+        requetes.append(noRequete);
+        if (toujours)
+            return *toujours;
+        if (!statuts.isEmpty())
+            return statuts.takeFirst();
+        return reel_->lire(noRequete, operation, typeLock, enregistrement);
+    }
+    int16_t deverrouiller(int16_t noRequete) override { return reel_->deverrouiller(noRequete); }
+    int32_t rejets(int16_t noRequete) override { return reel_->rejets(noRequete); }
+    int16_t executer(const QString& texteMoteur, const QString& texteSQL) override
+    {
+        return reel_->executer(texteMoteur, texteSQL);
+    }
+    bool reessaieEcritures() const override { return reel_->reessaieEcritures(); }
+    int16_t nouvelleLigne(int16_t noRequete) override { return reel_->nouvelleLigne(noRequete); }
+    int16_t inserer(int16_t noRequete, const QString& table) override { return reel_->inserer(noRequete, table); }
+    int16_t mettreAJour(int16_t noRequete, const QString& table) override { return reel_->mettreAJour(noRequete, table); }
+    vora::RequeteCatalogue catalogueTable() const override { return reel_->catalogueTable(); }
+    vora::RequeteCatalogue catalogueChamp(int32_t idTable) const override { return reel_->catalogueChamp(idTable); }
+    int16_t typeCatalogue(int16_t type, int16_t taille) const override { return reel_->typeCatalogue(type, taille); }
+
+private:
+    std::shared_ptr<vora::MoteurBD> reel_;
+};

@@ -7,6 +7,7 @@
 #include "core/fin.h"
 #include "core/message.h"
 #include "core/textes.h"
+#include "database/moteur.h"
 
 #include <QStringList>
 #include <utility>
@@ -136,7 +137,7 @@ bool convertirIndex(QString& texte, Requete& req)
         return false;
     }
     QString champs = bd.champsIndex(n);
-    if (!bd.EstPervasive && req.PlusieursTables) {
+    if (xLIB_Moteur().dialecte() == Dialecte::TransactSQL && req.PlusieursTables) {
         if (!req.NomTable.startsWith(table)) {
             fatal("xLIB_ConvertirNomDindexEnListeDeChamps : Erreur 'Trié sur table secondaire' ", req.TexteSQL);
             return false;
@@ -397,7 +398,7 @@ QString convertirDebutePar(QString t)
 int16_t xLIB_AnalyserRequete(const QString& texteSQL, Requete& req)
 {
     const bool dev = ctx().ModeDeveloppement;
-    const bool pervasive = xLIB_EstPervasive();
+    const bool pervasive = xLIB_Moteur().dialecte() == Dialecte::XQL;
     viderAnalyse(req);
 
     if (dev && (texteSQL.startsWith(u' ') || !texteSQL.contains(u' ')))

@@ -1,18 +1,18 @@
-// The SQL Server side of the engine layer, over the ADO stand-in (src/platform/ado): the
-// database's connection, a request's recordset (opened on a command when the request has
-// parameters), moves, a pending added record, field values read as the library's texts,
+// The SQL Server routines of the engine layer (xLIB_ApiADO_...): each forwards to the SQL
+// Server driver (moteurado.h) of the current database: the login, a request's recordset
+// (opened on a command when the request has parameters), moves, a pending added record,
 // statements, the mapping of ADO column types onto the library's type codes, and the text of
-// the last failed call.
+// the last failed call. Field values go through the driver's lireValeur and ecrireValeur
+// (valeursado.h holds their conversions).
 //
 // Every ADO call leaves an error number (0 for success); as in the original, the routines go
 // on after an error and look at the one left at the end, which the status normalisation turns
-// into a status (statuts.h). The engine-neutral routines (pervasive.h, requetes.h, lecture.h,
-// substitution.h, valeurs.h) call these for a SQL Server database.
+// into a status (statuts.h).
 //
-// Differences from the original, each on purpose: a Null time reads "00000000" (the original
-// ends the program on it); values of the connection text are quoted when they hold ";" or
-// quotes, so that a password cannot add keys to it; a statement outside a transaction that
-// changes rows runs in a transaction of its own taken on the connection directly.
+// Differences from the original, each on purpose: values of the connection text are quoted
+// when they hold ";" or quotes, so that a password cannot add keys to it; a statement outside
+// a transaction that changes rows runs in a transaction of its own taken on the connection
+// directly.
 #pragma once
 
 #include "database/donnees.h"
@@ -24,15 +24,13 @@
 
 namespace ado {
 class Connection;
+class Recordset;
 } // namespace ado
 
 namespace vora {
 
-// The ADO error number of an object that is not there (a request never opened on the server).
-constexpr int32_t kErreurObjetAbsent = 91;
-
-// Logs in on the database position being opened (NbBD): a new connection goes into its
-// ConnexionAdo, read committed, statements may run 300 seconds, then the four session
+// Logs in on the database position being opened (NbBD): a new SQL Server driver holds its
+// connection, read committed, statements may run 300 seconds, then the four session
 // statements (date order mdy, lock time-out 0, no implicit transactions, cursors kept across
 // commits). 0, or 12 with DerniereErreurADO set and no connection kept.
 int16_t xLIB_ApiADO_Login(const QString& texteConnexion);
@@ -60,20 +58,11 @@ int16_t xLIB_ApiADO_Deplacer(int16_t noRequete, int16_t operation);
 int32_t xLIB_ApiADO_FermerRecordset(ado::Recordset& recordset);
 
 // Starts a new record on the request's recordset; with `copie` it takes valeurs[i] into field
-// i. -1 when the request did not compile; else the normalised status.
+// i. -1 when the request is not compiled or its compile failed; else the normalised status.
 int16_t xLIB_ApiADO_AjouterModifier(int16_t noRequete, bool copie, QVariantList& valeurs);
 
 // The values of every field of the request's current record, field i at index i.
 void xLIB_ApiADO_LireValeurs(int16_t noRequete, QVariantList& valeurs);
-
-// Sets field `noChamp` (named `champ` by the caller) of the request's current row from the
-// library's text form: a character value cut to the field's length, an integer through
-// LIB_CLng, a decimal through LIB_CDbl, a date "yyyymmdd" ("00000000" stores 1 January 1800),
-// a time as the number of its first 8 digits completed with zeros, a logical through
-// LIB_CBool, any other value as it is. A failed assignment ends the program after the error
-// report "LIB_BD110". Development mode warns of a character value too long, refuses a logical
-// value outside the rule (the field keeps its value) and warns of a badly formed time.
-void xLIB_ApiADO_InitChamp(int16_t noRequete, int16_t noChamp, const QVariant& champ, const QVariant& valeur);
 
 // Writes the request's pending row (added or changed); EnrModifie becomes False whatever the
 // outcome. The normalised status.
@@ -89,12 +78,6 @@ int16_t xLIB_ApiADO_Inserer(int16_t noRequete);
 
 // Starts a new row on the request's recordset unless it is adding one already.
 int16_t xLIB_ApiADO_NouvelleLigne(int16_t noRequete);
-
-// The value of a field of the request's current record as the library's text (read form, or
-// the display form with `affichage`). A field the request lacks ends the program (through the
-// field search); an error while reading ends it after the error report "LIB_BD110".
-QString xLIB_ApiADO_ValeurChampReq(int16_t positionBD, int16_t noRequete, const QVariant& champ, bool affichage,
-                                   const QString& routine);
 
 // Runs a statement that returns no rows on the current database's connection.
 int16_t xLIB_ApiADO_Exec(const QString& texte);

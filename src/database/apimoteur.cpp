@@ -50,7 +50,6 @@ int16_t xLIB_ApiLogin(const QString& usager, const QString& motDePasse, const QS
 int16_t xLIB_ApiLogout()
 {
     const int16_t statut = xLIB_Moteur().deconnecter();
-    xLIB_BD().ConnexionAdo.reset();
     xLIB_BD().Moteur.reset();
     return statut;
 }

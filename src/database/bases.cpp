@@ -29,7 +29,6 @@
 #include "winapi/codepage.h"
 #include "winapi/paths.h"
 #include "winapi/vberror.h"
-#include "xql/xql.h"
 
 #include <QFile>
 #include <QStringList>
@@ -113,18 +112,14 @@ void lireIndex(QFile& fichier, BaseDonnees& bd)
     }
 }
 
-// The index dictionary of a SQL Server database from its catalogue: the rows of one index
-// name (those with "_" as their ninth character) give one key, its columns in key order.
-void lireIndexServeur(BaseDonnees& bd)
+// The index dictionary from the engine's catalogue, where it keeps one (SQL Server): the rows
+// of one index name (those with "_" as their ninth character) give one key, its columns in
+// key order.
+void lireIndexCatalogue(BaseDonnees& bd)
 {
+    const QString catalogue = xLIB_Moteur().catalogueIndex();
     int16_t req = REQNULL;
-    if (LIB_OuvrirSQL(req,
-                      QStringLiteral("SELECT SYSINDEXES.NAME, SYSCOLUMNS.NAME FROM SYSINDEXKEYS, SYSINDEXES, SYSCOLUMNS "
-                                     "WHERE SYSINDEXES.ID = SYSINDEXKEYS.ID and SYSINDEXES.INDID = SYSINDEXKEYS.INDID "
-                                     "AND ( SYSCOLUMNS.ID = SYSINDEXKEYS.ID and SYSCOLUMNS.COLID = SYSINDEXKEYS.COLID ) "
-                                     "ORDER BY SYSINDEXKEYS.ID, SYSINDEXES.INDID, SYSINDEXKEYS.KEYNO"),
-                      true)
-        != 0)
+    if (catalogue.isEmpty() || LIB_OuvrirSQL(req, catalogue, true) != 0)
         return;
     QString nom;
     QString champs;
@@ -185,12 +180,10 @@ void xLIB_InitialiserBD(const Ouverture& o)
     DonneesBD& d = donnees();
     const int16_t p = d.NbBD;
     BaseDonnees& bd = d.bases[static_cast<size_t>(p)];
-    // The login left its driver (and the server's connection) there.
+    // The login left its driver there.
     std::shared_ptr<MoteurBD> moteur = std::move(bd.Moteur);
-    std::shared_ptr<ErreursConnexion> connexion = std::move(bd.ConnexionAdo);
     bd = BaseDonnees();
     bd.Moteur = std::move(moteur);
-    bd.ConnexionAdo = std::move(connexion);
     d.tables[static_cast<size_t>(p)] = TableRequetes();
     bd.IdSession = o.session;
     bd.NomBD = o.nomBD;
@@ -211,8 +204,8 @@ void xLIB_InitialiserBD(const Ouverture& o)
 
     if (o.fichierIndex)
         lireIndex(*o.fichierIndex, bd);
-    else if (!o.pervasive && !o.dos)
-        lireIndexServeur(bd);
+    else if (!o.dos)
+        lireIndexCatalogue(bd);
 
     ctx().VersionMoteurBD = xLIB_VersionMoteur(ctx().TypeMoteurBD);
     if (o.verifierVersion && !ctx().VersionExeEnErreur)
@@ -441,11 +434,9 @@ QString LIB_ExporterBD()
 
 int16_t xLIB_PartagerBD(int16_t& valeur)
 {
-    if (!xLIB_EstPervasive())
-        return 0;
     const int16_t entree = valeur;
     int32_t partage = valeur;
-    const int16_t statut = xql::xShareSessionID(partage);
+    const int16_t statut = xLIB_Moteur().partagerSession(partage);
     valeur = static_cast<int16_t>(partage);
     if (statut > 0)
         xLIB_ErreurBD(REQNULL, statut, QStringLiteral("NbSessionPartager = ") + QString::number(entree),
@@ -467,7 +458,7 @@ int16_t xLIB_NoBD(const QString& nomBD)
 
 bool xLIB_EstMoteurLocal()
 {
-    return xLIB_EstPervasive() && LIB_MajSansAccent(ctx().TypeMoteurBD).contains(QStringLiteral("LOCAL"));
+    return xLIB_Moteur().moteurLocal();
 }
 
 bool xLIB_StationTacheConnues()

@@ -6,9 +6,9 @@
 #include "core/fin.h"
 #include "core/message.h"
 #include "core/textes.h"
-#include "database/apiado.h"
 #include "database/donnees.h"
 #include "database/erreurs.h"
+#include "database/moteur.h"
 #include "database/valeurspervasive.h"
 #include "winapi/vberror.h"
 #include "winapi/vbvalues.h"
@@ -90,9 +90,6 @@ int16_t chercher(int16_t noRequete, const QVariant& champ)
     }
 }
 
-// Under this length a number text is read as a number before it is packed.
-constexpr qsizetype kLongueurLueCommeNombre = 15;
-
 // The value as text: texts as they are, an empty or Null value empty, anything else its
 // invariant text.
 QString texteValeur(const QVariant& valeur)
@@ -101,17 +98,6 @@ QString texteValeur(const QVariant& valeur)
     if (t == winapi::vbEmpty || t == winapi::vbNullType)
         return QString();
     return LIB_CStr(valeur);
-}
-
-// The Mid statement: at most `longueur` characters of the record from `position` (from 1)
-// take the value's, never past the record's end.
-void remplacer(QString& tampon, int16_t position, int16_t longueur, const QString& valeur)
-{
-    const qsizetype debut = position - 1;
-    if (debut < 0 || debut >= tampon.size())
-        return;
-    const qsizetype n = std::min({static_cast<qsizetype>(longueur), valeur.size(), tampon.size() - debut});
-    tampon.replace(debut, n, valeur.left(n));
 }
 
 // The logical rule of development mode: a text found in the list, a 16-bit 0 or -1, or a
@@ -135,77 +121,58 @@ QString texteRequete(const QVariant& champ, const Requete& req)
     return QStringLiteral("Champ = ") + champ.toString() + LIB_SautLigne(2) + QStringLiteral("Requête = ") + req.TexteSQL;
 }
 
-void caractere(Requete& req, const QVariant& champ, const DescripteurChamp& c, const QString& valeur, bool accepterNul)
+// A character value holding a NUL (unless accepted) ends the program: no engine keeps it.
+bool nulRefuse(const Requete& req, const QVariant& champ, const QString& valeur, bool accepterNul)
 {
-    if (!accepterNul && valeur.contains(QChar(u'\0'))) {
-        QString visible = valeur;
-        visible.replace(QChar(u'\0'), u'@');
-        LIB_Message(QStringLiteral("Champ = ") + champ.toString() + LIB_SautLigne(2) + QStringLiteral("Valeur = ")
-                        + visible + LIB_SautLigne(2) + QStringLiteral("@ = Chr(0)") + LIB_SautLigne(2)
-                        + QStringLiteral("Requête = ") + req.TexteSQL,
-                    14, QStringLiteral("Erreur / LIB_InitChamp() : Chr(0)"));
-        LIB_Fin();
-        return;
-    }
-    xLIB_AvertirLongueurChamp(c, req, valeur);
-    remplacer(req.Tampon, c.Position, c.Longueur, valeur.leftJustified(c.Longueur, u' ', true));
+    if (accepterNul || !valeur.contains(QChar(u'\0')))
+        return false;
+    QString visible = valeur;
+    visible.replace(QChar(u'\0'), u'@');
+    LIB_Message(QStringLiteral("Champ = ") + champ.toString() + LIB_SautLigne(2) + QStringLiteral("Valeur = ") + visible
+                    + LIB_SautLigne(2) + QStringLiteral("@ = Chr(0)") + LIB_SautLigne(2) + QStringLiteral("Requête = ")
+                    + req.TexteSQL,
+                14, QStringLiteral("Erreur / LIB_InitChamp() : Chr(0)"));
+    LIB_Fin();
+    return true;
 }
 
-void logique(int16_t noRequete, int16_t no, const QVariant& champ, const QVariant& valeur)
+// Development mode: a time that is not "hhmm", "hhmmss" or eight digits, or whose hours pass
+// 24 or minutes or seconds 60, is warned of; it is stored all the same.
+void avertirHeure(const DescripteurChamp& c, const Requete& req, const QString& heure)
 {
-    Requete& req = xLIB_Req(noRequete);
-    const DescripteurChamp& c = xLIB_DescChamp(noRequete, no);
-    if (!xLIB_LogiqueAcceptee(c, req, valeur))
+    if (!ctx().ModeDeveloppement)
         return;
-    bool vrai = false;
-    try {
-        vrai = LIB_CBool(valeur);
-    } catch (const winapi::RuntimeError& e) {
-        // A value that reads as neither true nor false ends as an assignment error does on
-        // SQL Server, rather than escaping the library.
-        xLIB_ErreurBD(REQNULL, -1,
-                      QStringLiteral("LIB_InitChamp('") + champ.toString() + QStringLiteral("',") + texteValeur(valeur)
-                          + QStringLiteral(") ") + LIB_SautLigne(2) + QStringLiteral(" Statut = ")
-                          + QString::number(e.number()) + QStringLiteral(" - ") + winapi::errorText(e.number())
-                          + LIB_SautLigne(2) + req.TexteSQL,
-                      QStringLiteral("LIB_BD110"), false, QString());
-        LIB_Fin();
-        return;
-    }
-    const QString octets = xLIB_ApiPervasive7_PackSQL(noRequete, no, vrai ? QStringLiteral("-1") : QStringLiteral("0"));
-    remplacer(req.Tampon, c.Position, c.Longueur, octets);
+    const QString fin = QStringLiteral("\r\nChamp [") + c.Nom + u']' + LIB_SautLigne(2) + QStringLiteral("TypeChamp=TIME")
+                        + LIB_SautLigne(2) + QStringLiteral("Valeur [") + heure + u']' + LIB_SautLigne(2)
+                        + QStringLiteral("Requête=") + req.TexteSQL;
+    const qsizetype n = heure.size();
+    if (n != 4 && n != 6 && n != 8)
+        LIB_Message(QStringLiteral("LongueurValeur=") + QString::number(n) + fin, 14, QStringLiteral("Erreur : LIB_InitChamp"));
+    else if (heure.left(2) > QStringLiteral("24") || heure.mid(2, 2) > QStringLiteral("60")
+             || (n > 4 && heure.mid(4, 2) > QStringLiteral("60")))
+        LIB_Message(fin.mid(2), 14, QStringLiteral("Erreur : LIB_InitChamp"));
 }
 
-void variable(Requete& req, const QVariant& champ, const DescripteurChamp& c, const QString& valeur)
+// The field rules both engines share; false when the value is not to be stored.
+bool valeurAdmise(const Requete& req, const DescripteurChamp& c, const QVariant& champ, const QVariant& valeur,
+                  bool accepterNul)
 {
-    QString tampon = req.Tampon.left(std::max(c.Position - 1, 0));
-    if (c.Type == TypeLVar) {
-        QString longueur = QString::number(valeur.size());
-        bool erreur = false;
-        const QString octets = xLIB_ApiPervasive7_STRVersSQL(TypeEntier, 2, 0, longueur, erreur);
-        if (erreur) {
-            LIB_Message(QStringLiteral("LVAR ") + texteRequete(champ, req), 14,
-                        QStringLiteral("Erreur / LIB_InitChamp() : LIB_PackNum"));
-            LIB_Fin();
-            return;
-        }
-        tampon += octets;
+    switch (c.Type) {
+    case TypeCaractere: {
+        const QString texte = texteValeur(valeur);
+        if (nulRefuse(req, champ, texte, accepterNul))
+            return false;
+        xLIB_AvertirLongueurChamp(c, req, texte);
+        return true;
     }
-    req.Tampon = tampon + valeur + QString(2, QChar(u'\0'));
-}
-
-void autreType(int16_t noRequete, int16_t no, const QVariant& valeur)
-{
-    const DescripteurChamp& c = xLIB_DescChamp(noRequete, no);
-    QString texte = texteValeur(valeur).trimmed();
-    // A comma is no decimal point here: such a text goes to the packing whole, which refuses
-    // it, instead of being read up to the comma.
-    const bool numerique = c.Type == TypeEntier || c.Type == TypeDecimal;
-    if (numerique && winapi::varType(valeur) == winapi::vbString && texte.size() < kLongueurLueCommeNombre
-        && !texte.contains(u','))
-        texte = winapi::Str(winapi::Val(texte));
-    const QString octets = xLIB_ApiPervasive7_PackSQL(noRequete, no, texte);
-    remplacer(xLIB_Req(noRequete).Tampon, c.Position, c.Longueur, octets);
+    case TypeLogique:
+        return xLIB_LogiqueAcceptee(c, req, valeur);
+    case TypeHeure:
+        avertirHeure(c, req, valeur.toString());
+        return true;
+    default:
+        return true;
+    }
 }
 
 } // namespace
@@ -265,26 +232,24 @@ void LIB_InitChamp(int16_t noRequete, const QVariant& champ, const QVariant& val
         LIB_Fin();
         return;
     }
-    if (!xLIB_EstPervasive())
-        return xLIB_ApiADO_InitChamp(noRequete, no, champ, valeur);
-    if (req.Tampon.isEmpty()) {
+    MoteurBD& moteur = xLIB_Moteur();
+    if (moteur.sansEnregistrement(noRequete)) {
         LIB_Message(texteRequete(champ, req), 14, QStringLiteral("Erreur / LIB_InitChamp() : Aucun ENR."));
         return;
     }
-    switch (c.Type) {
-    case TypeCaractere:
-        caractere(req, champ, c, texteValeur(valeur), accepterNul);
-        break;
-    case TypeLogique:
-        logique(noRequete, no, champ, valeur);
-        break;
-    case TypeNote: case TypeLVar:
-        variable(req, champ, c, texteValeur(valeur));
-        break;
-    default:
-        autreType(noRequete, no, valeur);
-        break;
-    }
+    if (!valeurAdmise(req, c, champ, valeur, accepterNul))
+        return;
+    const int32_t erreur = moteur.ecrireValeur(noRequete, no, valeur);
+    if (erreur == 0)
+        return;
+    // A value the engine does not take ends the program after the report.
+    const QString appel = QStringLiteral("LIB_InitChamp('") + champ.toString() + QStringLiteral("',") + valeur.toString()
+                          + QStringLiteral(") ");
+    const QString texte = erreur == kErreurChampInexistant
+                              ? appel.trimmed() + QStringLiteral(" inexistant")
+                              : appel + LIB_SautLigne(2) + QStringLiteral(" Statut = ") + QString::number(erreur)
+                                    + QStringLiteral(" - ") + moteur.descriptionErreur(erreur);
+    xLIB_ErreurBD(noRequete, -1, texte + LIB_SautLigne(2) + req.TexteSQL, QStringLiteral("LIB_BD110"), true, QString());
 }
 
 } // namespace vora

@@ -36,8 +36,11 @@ int16_t LIB_NoChampReq(int16_t noRequete, const QVariant& champ);
 //   value the column cannot hold: the packing's message ("... : LIB_PackNum"), the field
 //   unchanged and the end of the program.
 // - Other types: the text trimmed, packed by the engine's conversion.
-// On SQL Server the recordset's field takes the value (apiado.h), with the same development
-// checks of character lengths and logical values.
+// On SQL Server the recordset's field takes the value (valeursado.h). The rules above on NULs,
+// lengths and logical values hold on both engines, and so does a warning in development mode
+// of a time that is not "hhmm", "hhmmss" or eight digits, or whose hours pass 24 or minutes
+// or seconds 60 (stored all the same). A value the engine cannot take ends the program
+// through the error report ("LIB_BD110").
 // A request without a current record shows "Aucun ENR." and changes nothing. A request opened
 // for reading on a database read-only by default ends the program ("Requête ouverte en
 // LECTURE").

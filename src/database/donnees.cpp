@@ -117,14 +117,6 @@ DescripteurChamp& xLIB_DescChamp(int16_t noRequete, int16_t noChamp)
         .champs[static_cast<size_t>(noRequete * (kDernierChamp + 1) + noChamp)];
 }
 
-ObjetsAdo& xLIB_ObjetsAdo(int16_t noRequete)
-{
-    DonneesBD& d = donnees();
-    verifierBorne(d.BDCourante, kNbPositionsBD - 1);
-    verifierBorne(noRequete, kDerniereRequete);
-    return d.tables[static_cast<size_t>(d.BDCourante)].ado[static_cast<size_t>(noRequete)];
-}
-
 int16_t xLIB_PositionBDLibre(const QString& routine, const QString& nomBD)
 {
     const DonneesBD& d = donnees();

@@ -7,10 +7,6 @@
 // the run time's subscript error (winapi::RuntimeError 9) for a position outside a table,
 // and the routines that fill a table (a fourth database, a 22nd parameter) refuse with a
 // message and a status instead.
-//
-// The SQL Server objects of a request (its recordset and, with parameters, its command) live
-// beside the request table, one pair per position; a database's connection is seen here only
-// through the error list the status normalisation reads (apiado.h holds the rest).
 #pragma once
 
 #include <QFile>
@@ -22,11 +18,6 @@
 #include <optional>
 #include <utility>
 #include <vector>
-
-namespace ado {
-class Recordset;
-class Command;
-} // namespace ado
 
 namespace vora {
 
@@ -105,17 +96,6 @@ struct Requete {
     bool ajouterParametre(const QString& nom);
 };
 
-// What the status normalisation needs of a SQL Server connection: the native error number
-// of an entry of its error list, none when the list is shorter.
-class ErreursConnexion {
-public:
-    virtual ~ErreursConnexion() = default;
-    virtual std::optional<int32_t> erreurNative(int index) const = 0;
-    // The description of the last error of that number the connection met; empty when it
-    // knows none (the run time's text of the number is used then).
-    virtual QString descriptionErreur(int32_t) const { return {}; }
-};
-
 // One open database.
 struct BaseDonnees {
     int16_t NbRequete = 0;
@@ -139,10 +119,8 @@ struct BaseDonnees {
     QString CodeLogiciel;
     QString CheminLogiciel;
     bool EstPervasive = true;
-    // The engine's driver (moteur.h), from the login on; on SQL Server also its connection's
-    // error list.
+    // The engine's driver (moteur.h), from the login on.
     std::shared_ptr<MoteurBD> Moteur;
-    std::shared_ptr<ErreursConnexion> ConnexionAdo;
     // The field list of index key n at position n. A member, so that it always moves with
     // the record; sized on first use.
     std::vector<QString> ChampsIndex;
@@ -156,19 +134,10 @@ struct BaseDonnees {
     int16_t chercherIndex(const QString& nom) const;
 };
 
-// The SQL Server objects of one request position: the recordset, and the command that carries
-// the parameters of a request that has any. Empty on the embedded engine.
-struct ObjetsAdo {
-    std::shared_ptr<ado::Recordset> RecordsetAdo;
-    std::shared_ptr<ado::Command> CommandeAdo;
-};
-
 // The request table of one database position: requests 0 to 200, and fields 0 to 200 of
-// each request. Its recordsets go before the database's connection does (declared after the
-// databases in DonneesBD, the tables are destroyed first).
+// each request.
 struct TableRequetes {
     std::array<Requete, kDerniereRequete + 1> requetes;
-    std::array<ObjetsAdo, kDerniereRequete + 1> ado;
     std::vector<DescripteurChamp> champs =
         std::vector<DescripteurChamp>((kDerniereRequete + 1) * (kDernierChamp + 1));
 };
@@ -210,8 +179,6 @@ BaseDonnees& xLIB_BD(int16_t position = -1);
 // Outside the table: the run time's subscript error.
 Requete& xLIB_Req(int16_t noRequete);
 DescripteurChamp& xLIB_DescChamp(int16_t noRequete, int16_t noChamp);
-// The SQL Server objects of a request (0 to 200) of the current database.
-ObjetsAdo& xLIB_ObjetsAdo(int16_t noRequete);
 
 // The position the next opened database takes; -1 after the message "<routine> ( <name> )",
 // two line breaks and "Trop de bases de données ouvertes (3 au plus)" (kind -1) when the
@@ -231,7 +198,8 @@ private:
     int16_t ancienne_;
 };
 
-// The database at `position` (-1 the current one) runs on Pervasive.
+// The database at `position` (-1 the current one) runs on Pervasive. Asked where the user
+// sees which engine runs; everything else asks the database's driver (moteur.h).
 bool xLIB_EstPervasive(int16_t position = -1);
 
 } // namespace vora

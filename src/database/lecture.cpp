@@ -19,6 +19,9 @@
 
 
 namespace vora {
+
+static_assert(SQL_UNLOCK == kOperationDeverrouiller);
+
 namespace {
 
 constexpr int16_t kEnUsage1 = 84;

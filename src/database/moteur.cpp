@@ -5,7 +5,18 @@
 #include "database/moteurado.h"
 #include "database/moteurxql.h"
 
+#include "core/textes.h"
+
 namespace vora {
+
+QStringList xLIB_ElementsListe(const QString& liste)
+{
+    // Room for every item the text can hold.
+    const QChar nul(u'\0');
+    QStringList t(liste.count(nul) + 1);
+    t.resize(LIB_ExtraireValeur(liste, t, QString(nul), false, true, true));
+    return t;
+}
 
 MoteurBD& xLIB_Moteur(int16_t position)
 {

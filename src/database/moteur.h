@@ -6,12 +6,15 @@
 // A driver works on the request table's records (donnees.h) and answers the statuses the
 // layer's routines give for it (the compile's normalised, the session's as the engine gave
 // them); it never calls back up into the request routines: reports of a request, retries and
-// the field rules stay above.
+// the field rules stay above. Where an engine's step is made of statements (its transactions),
+// the layer lends its statement routine.
 #pragma once
 
 #include <QString>
 #include <QStringList>
+#include <QVariant>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -19,6 +22,31 @@ namespace vora {
 
 // Status of a record that no record buffer holds.
 constexpr int16_t kStatutEnregistrementTropLong = 22;
+// The read that leaves the current record, releasing its lock (SQL_UNLOCK of lecture.h).
+constexpr int16_t kOperationDeverrouiller = 7;
+// Error number of a field the engine's current record does not have.
+constexpr int32_t kErreurChampInexistant = 3265;
+
+// Status of substitution lists the engine refuses: names and values that do not match their
+// count (SQL Server), or a list longer than the engine's call takes.
+constexpr int16_t kStatutListesInvalides = 10001;
+// Names and values a SQL Server substitution takes at most.
+constexpr int16_t kNbVariablesMax = 101;
+
+// The items of a substitution list (each followed by NUL), trimmed.
+QStringList xLIB_ElementsListe(const QString& liste);
+
+// The SQL an engine takes, into which the request analysis rewrites the library's text: the
+// embedded engine's (outer joins marked "(+)"), or SQL Server's (named parameters, joins
+// qualified, its own functions).
+enum class Dialecte { XQL, TransactSQL };
+
+// A step of a transaction.
+enum class EtapeTransaction { Debut, Ecrire, Annuler };
+
+// The layer's statement routine, which a driver's own statements go through (with its
+// reports): the status.
+using ExecuteurSQL = std::function<int16_t(const QString&)>;
 
 // One column of a compiled request as the engine describes it.
 struct ColonneMoteur {
@@ -56,9 +84,10 @@ class MoteurBD {
 public:
     virtual ~MoteurBD() = default;
 
-    // Which engine runs: asked only where the user sees it (the about box, LIB_InfoBD) and by
-    // the dialect conversion of the request text.
+    // Which engine runs: asked only where the user sees it (the about box, LIB_InfoBD).
     virtual bool estPervasive() const = 0;
+    // The SQL the engine takes.
+    virtual Dialecte dialecte() const = 0;
     // The engine exchanges whole records (the request's Tampon, fields at their positions)
     // rather than values field by field.
     virtual bool parEnregistrement() const = 0;
@@ -81,6 +110,10 @@ public:
     // Frees what the compile allocated.
     virtual int16_t liberer(int16_t noRequete) = 0;
 
+    // Gives the request's parameters the values of its lists (Variables and Valeurs) and runs
+    // it again: the embedded engine's status as it gave it, the server's normalised.
+    virtual int16_t substituer(int16_t noRequete) = 0;
+
     // --- reading
     // Reads with the operation (1 first, 2 next, 3 previous, 4 last; 0, 5 and 6 the current
     // record again), adding the lock value where the engine locks on reading; `enregistrement`
@@ -101,6 +134,12 @@ public:
     // The layer tries a refused write again (an UPDATE or DELETE, an insert) rather than once.
     virtual bool reessaieEcritures() const = 0;
 
+    // --- transactions
+    // One step of a transaction, exclusive on an engine that has such: through statements run
+    // by `executer` where the engine's transactions are statements, else through the session's
+    // own calls (their normalised status).
+    virtual int16_t transaction(EtapeTransaction etape, bool exclusif, const ExecuteurSQL& executer) = 0;
+
     // --- writing
     // Makes the request ready for a new record: a new row of the recordset; nothing where
     // the record is the request's Tampon.
@@ -113,11 +152,57 @@ public:
     // change that failed is dropped, so that no later move writes it.
     virtual int16_t mettreAJour(int16_t noRequete, const QString& table) = 0;
 
+    // --- field values (by number; the layer finds the field and keeps the field rules)
+    // No record is there to read or set a field of: where the record is the request's
+    // Tampon, none was read yet.
+    virtual bool sansEnregistrement(int16_t noRequete) const = 0;
+    // Field `noChamp` of the request's current record in the library's text form (valeurs.h),
+    // its display form with `affichage`. 0, or the engine's error number
+    // (kErreurChampInexistant for a field its record lacks); `texte` is then a Null's.
+    virtual int32_t lireValeur(int16_t noRequete, int16_t noChamp, bool affichage, QString& texte) = 0;
+    // Sets field `noChamp` of the request's current record from a value in the library's
+    // form. 0, or the engine's error number (the run time's for a value it cannot convert).
+    virtual int32_t ecrireValeur(int16_t noRequete, int16_t noChamp, const QVariant& valeur) = 0;
+    // The text of one of the engine's error numbers.
+    virtual QString descriptionErreur(int32_t numero) const = 0;
+    // The date stored for no date, as "yyyymmdd".
+    virtual QString dateVide() const = 0;
+
+    // --- the engine's own rules
+    // The status of one raw result of the engine's calls (statuts.h).
+    virtual int16_t statutNormalise(int32_t resultat) const = 0;
+    // The statement that puts the session in normal open mode (or back to read-only); empty
+    // where the engine has no open mode.
+    virtual QString instructionModeOuverture(bool normal) const = 0;
+    // Lets `valeur` other programs share the session; `valeur` receives the engine's answer.
+    // 0 and nothing changed where sessions are not shared.
+    virtual int16_t partagerSession(int32_t& valeur) = 0;
+    // The engine runs on this station (the engine type of the settings says "LOCAL").
+    virtual bool moteurLocal() const = 0;
+    // The engine's SQL takes a TIME column type.
+    virtual bool typeHeure() const = 0;
+    // A time "hhmm[ss]" as the engine's SQL writes it.
+    virtual QString heureSQL(const QString& heure) const = 0;
+
+    // --- version
+    // The query whose one value the engine's version is read from; empty where the engine
+    // answers a call of its own.
+    virtual QString requeteVersion() const = 0;
+    // The engine's version "major.minor" from the query's value (`reponse`) or the engine's
+    // call, and in `type` the kind of engine shown to the user; empty when none is known.
+    virtual QString versionMoteur(const QString& reponse, QString& type) const = 0;
+
     // --- catalogue
     // A table's row by name: its identifier and its file.
     virtual RequeteCatalogue catalogueTable() const = 0;
     // A field's row by name in the table `idTable`: its identifier, type, size and decimals.
     virtual RequeteCatalogue catalogueChamp(int32_t idTable) const = 0;
+    // The index keys of the database, a row a column of a key in the key's order: the key's
+    // name, the column's; empty where the dictionary's own file names them (NOMINDEX.DDF).
+    virtual QString catalogueIndex() const = 0;
+    // A table of the catalogue has a file of its own, whose location the catalogue keeps (the
+    // library records a software's version there, else in a table of its own).
+    virtual bool tablesAvecFichier() const = 0;
     // The library's type code (typeschamp.h) of a type of the catalogue, of that size.
     virtual int16_t typeCatalogue(int16_t type, int16_t taille) const = 0;
     // The data dictionary's catalogue queries.

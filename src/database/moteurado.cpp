@@ -3,17 +3,21 @@
 
 #include "ado/command.h"
 #include "ado/recordset.h"
+#include "core/conversions.h"
 #include "core/message.h"
 #include "core/textes.h"
-#include "database/apiado.h"
 #include "database/statuts.h"
 #include "database/typeschamp.h"
+#include "database/valeursado.h"
 #include "winapi/vberror.h"
 
 #include <QDate>
 #include <limits>
 
 namespace vora {
+
+static_assert(kErreurChampInexistant == ado::err::ItemNotFound);
+
 namespace {
 
 constexpr int32_t kDelaiCommandesSecondes = 300;
@@ -60,7 +64,103 @@ int32_t deplacerAuBout(ado::Recordset& rs, int32_t (ado::Recordset::*move)())
     return e.numero;
 }
 
+// A value given to a SQL Server parameter, by the parameter's type.
+int32_t donnerValeur(ado::Parameter& p, const QString& valeur)
+{
+    switch (p.Type()) {
+    case ado::DataType::Boolean:
+        try {
+            return p.setValue(LIB_CBool(valeur));
+        } catch (const winapi::RuntimeError& e) {
+            return e.number();
+        }
+    case ado::DataType::DBTimeStamp: {
+        const QString v = valeur == QStringLiteral("00/00/0000") ? QStringLiteral("01/01/1800") : valeur;
+        return p.setValue(QDate(v.right(4).toInt(), v.left(2).toInt(), v.mid(3, 2).toInt()));
+    }
+    default:
+        return p.setValue(valeur);
+    }
+}
+
 } // namespace
+
+int16_t MoteurADO::typeBibliotheque(int32_t typeAdo, uint8_t echelle)
+{
+    switch (typeAdo) {
+    case 2: case 3: case 16: case 17: return 1;
+    case 5: return 4;
+    case 11: return 7;
+    case 129: case 200: case 202: return 0;
+    case 131: return 5;
+    case 135: return echelle == 0 ? 4 : echelle == 3 ? 3 : -1;
+    case 201: return 13;
+    default: return -1;
+    }
+}
+
+ado::LockType MoteurADO::typeLock(int16_t modeOuverture)
+{
+    return modeOuverture == SQL_ECRITURE ? ado::LockType::Pessimistic : ado::LockType::Optimistic;
+}
+
+int32_t MoteurADO::fermerRecordset(ado::Recordset& recordset)
+{
+    int32_t erreur = recordset.Close();
+    if (erreur == ado::err::NotAllowedInContext) {
+        recordset.CancelUpdate();
+        erreur = recordset.Close();
+    }
+    return erreur;
+}
+
+ObjetsAdo& MoteurADO::objets(int16_t noRequete)
+{
+    if (noRequete < 0 || noRequete > kDerniereRequete)
+        throw winapi::RuntimeError(winapi::vbErrSubscript);
+    return objets_[static_cast<size_t>(noRequete)];
+}
+
+int16_t MoteurADO::substituer(int16_t noRequete)
+{
+    const Requete& req = xLIB_Req(noRequete);
+    const QStringList noms = xLIB_ElementsListe(req.Variables);
+    const QStringList valeurs = xLIB_ElementsListe(req.Valeurs);
+    if (noms.size() != req.NbVar || valeurs.size() != req.NbVar || req.NbVar > kNbVariablesMax) {
+        donnees().DerniereErreurADO = QStringLiteral("Variable <> Valeur (NbVar = ") + QString::number(req.NbVar)
+                                      + QLatin1Char(')');
+        return kStatutListesInvalides;
+    }
+    ObjetsAdo& o = objets(noRequete);
+    if (!o.RecordsetAdo || !o.CommandeAdo)
+        return xLIB_StatutNormalise(kErreurObjetAbsent);
+    ado::Command& commande = *o.CommandeAdo;
+    int32_t erreur = 0;
+    const size_t nbParametres =
+        req.NbParametres > 0 ? std::min(static_cast<size_t>(req.NbParametres), req.Parametres.size()) : 0;
+    for (qsizetype i = 0; i < noms.size() && erreur == 0; ++i) {
+        const QString nom = u'@' + noms[i];
+        for (size_t j = 0; j < nbParametres && erreur == 0; ++j) {
+            ado::Parameter* p = commande.parameters().Item(static_cast<int>(j));
+            if (nom.compare(req.Parametres[j], Qt::CaseInsensitive) != 0)
+                continue;
+            erreur = p ? donnerValeur(*p, valeurs[i]) : ado::err::ItemNotFound;
+        }
+    }
+    if (erreur != 0)
+        return xLIB_StatutNormalise(erreur);
+    ado::Recordset& rs = *o.RecordsetAdo;
+    if (rs.State() == ado::ObjectState::Open)
+        erreur = fermerRecordset(rs);
+    if (erreur == 0) {
+        rs.setProperty(QStringLiteral("Preserve on Abort"), true);
+        rs.setProperty(QStringLiteral("Preserve on Commit"), true);
+        rs.setCursorType(ado::CursorType::Dynamic);
+        rs.setLockType(typeLock(req.ModeOuverture));
+        erreur = rs.Open(commande);
+    }
+    return xLIB_StatutNormalise(erreur);
+}
 
 int32_t MoteurADO::connecter(const QString& texteConnexion)
 {
@@ -94,31 +194,31 @@ int16_t MoteurADO::allouerCurseur(int16_t& curseur)
 int16_t MoteurADO::ouvrirCurseur(int16_t noRequete)
 {
     Requete& req = xLIB_Req(noRequete);
-    ObjetsAdo& objets = xLIB_ObjetsAdo(noRequete);
+    ObjetsAdo& o = objets(noRequete);
     ErreurLaissee erreur;
-    if (!objets.RecordsetAdo) {
-        objets.RecordsetAdo = std::make_shared<ado::Recordset>();
-        objets.RecordsetAdo->setActiveConnection(&connexion_);
+    if (!o.RecordsetAdo) {
+        o.RecordsetAdo = std::make_shared<ado::Recordset>();
+        o.RecordsetAdo->setActiveConnection(&connexion_);
     } else {
         if (req.EnrModifie)
-            erreur.noter(objets.RecordsetAdo->CancelUpdate());
-        if (objets.RecordsetAdo->State() == ado::ObjectState::Open)
-            erreur.noter(objets.RecordsetAdo->Close());
+            erreur.noter(o.RecordsetAdo->CancelUpdate());
+        if (o.RecordsetAdo->State() == ado::ObjectState::Open)
+            erreur.noter(o.RecordsetAdo->Close());
     }
     req.EnrModifie = false;
-    ado::Recordset& rs = *objets.RecordsetAdo;
+    ado::Recordset& rs = *o.RecordsetAdo;
     if (erreur.numero == 0) {
         rs.setCursorLocation(ado::CursorLocation::Server);
         rs.setCursorType(ado::CursorType::Dynamic);
-        rs.setLockType(static_cast<ado::LockType>(xLIB_ApiADO_TypeLock(req.ModeOuverture)));
+        rs.setLockType(typeLock(req.ModeOuverture));
         erreur.noter(rs.setProperty(QStringLiteral("Preserve on Abort"), true));
         erreur.noter(rs.setProperty(QStringLiteral("Preserve on Commit"), true));
     }
     if (req.NbParametres < 1) {
         erreur.noter(rs.Open(req.TexteMoteur, &connexion_));
     } else {
-        objets.CommandeAdo = std::make_shared<ado::Command>();
-        ado::Command& commande = *objets.CommandeAdo;
+        o.CommandeAdo = std::make_shared<ado::Command>();
+        ado::Command& commande = *o.CommandeAdo;
         commande.setActiveConnection(&connexion_);
         commande.setCommandText(req.TexteMoteur);
         erreur.noter(commande.parameters().Refresh());
@@ -138,14 +238,14 @@ int16_t MoteurADO::decrire(int16_t noRequete, std::vector<ColonneMoteur>& colonn
 {
     // Errors of the field properties are ignored: the describe never fails on the server.
     colonnes.clear();
-    const ado::Recordset* rs = xLIB_ObjetsAdo(noRequete).RecordsetAdo.get();
+    const ado::Recordset* rs = objets(noRequete).RecordsetAdo.get();
     const int nbChamps = rs ? rs->fields().Count() : 0;
     colonnes.reserve(static_cast<size_t>(nbChamps));
     for (int i = 0; i < nbChamps; ++i) {
         const ado::Field& f = *rs->fields().Item(i);
         ColonneMoteur c;
         c.Nom = f.Name();
-        c.Type = xLIB_TypeADOToTypeMKE(static_cast<int32_t>(f.Type()), static_cast<uint8_t>(f.NumericScale()));
+        c.Type = typeBibliotheque(static_cast<int32_t>(f.Type()), static_cast<uint8_t>(f.NumericScale()));
         // A size beyond 16 bits (long texts) leaves the length at 0, as the overflow did.
         if (f.DefinedSize() <= std::numeric_limits<int16_t>::max())
             c.Longueur = static_cast<int16_t>(f.DefinedSize());
@@ -159,10 +259,10 @@ int16_t MoteurADO::decrire(int16_t noRequete, std::vector<ColonneMoteur>& colonn
 int16_t MoteurADO::liberer(int16_t noRequete)
 {
     // Errors of the close are swallowed: freeing never fails on the server.
-    ObjetsAdo& objets = xLIB_ObjetsAdo(noRequete);
-    if (objets.RecordsetAdo && objets.RecordsetAdo->State() == ado::ObjectState::Open)
-        xLIB_ApiADO_FermerRecordset(*objets.RecordsetAdo);
-    objets = ObjetsAdo();
+    ObjetsAdo& o = objets(noRequete);
+    if (o.RecordsetAdo && o.RecordsetAdo->State() == ado::ObjectState::Open)
+        fermerRecordset(*o.RecordsetAdo);
+    o = ObjetsAdo();
     return 0;
 }
 
@@ -180,7 +280,7 @@ QString MoteurADO::descriptionErreur(int32_t numero) const
 
 int16_t MoteurADO::lire(int16_t noRequete, int16_t operation, int16_t, QString&)
 {
-    ado::Recordset* rs = xLIB_ObjetsAdo(noRequete).RecordsetAdo.get();
+    ado::Recordset* rs = objets(noRequete).RecordsetAdo.get();
     if (!rs)
         return xLIB_StatutNormalise(kErreurObjetAbsent);
     ErreurLaissee erreur;
@@ -209,7 +309,7 @@ int16_t MoteurADO::lire(int16_t noRequete, int16_t operation, int16_t, QString&)
 
 int16_t MoteurADO::deverrouiller(int16_t noRequete)
 {
-    ado::Recordset* rs = xLIB_ObjetsAdo(noRequete).RecordsetAdo.get();
+    ado::Recordset* rs = objets(noRequete).RecordsetAdo.get();
     if (!rs)
         return xLIB_StatutNormalise(kErreurObjetAbsent);
     // Leaving the record releases its lock; where the cursor ends up does not matter.
@@ -239,9 +339,19 @@ int16_t MoteurADO::executerSurConnexion(const QString& texte, bool seul)
     return statut != 0 ? statut : xLIB_StatutNormalise(fin);
 }
 
+int16_t MoteurADO::transaction(EtapeTransaction etape, bool, const ExecuteurSQL&)
+{
+    switch (etape) {
+    case EtapeTransaction::Debut: return xLIB_StatutNormalise(connexion_.BeginTrans());
+    case EtapeTransaction::Ecrire: return xLIB_StatutNormalise(connexion_.CommitTrans());
+    case EtapeTransaction::Annuler: return xLIB_StatutNormalise(connexion_.RollbackTrans());
+    }
+    return 0;
+}
+
 int16_t MoteurADO::ajouter(int16_t noRequete, bool copie, const QVariantList& valeurs)
 {
-    ado::Recordset* rs = xLIB_ObjetsAdo(noRequete).RecordsetAdo.get();
+    ado::Recordset* rs = objets(noRequete).RecordsetAdo.get();
     if (!rs)
         return xLIB_StatutNormalise(kErreurObjetAbsent);
     const int16_t statut = xLIB_StatutNormalise(rs->AddNew());
@@ -258,7 +368,7 @@ int16_t MoteurADO::ajouter(int16_t noRequete, bool copie, const QVariantList& va
 
 int16_t MoteurADO::ecrire(int16_t noRequete)
 {
-    ado::Recordset* rs = xLIB_ObjetsAdo(noRequete).RecordsetAdo.get();
+    ado::Recordset* rs = objets(noRequete).RecordsetAdo.get();
     const int32_t erreur = rs ? rs->Update() : kErreurObjetAbsent;
     // A change that failed is dropped: the next move would write it, outside any transaction.
     if (erreur != 0 && rs && rs->editMode() == ado::EditMode::InProgress)
@@ -270,7 +380,7 @@ int16_t MoteurADO::ecrire(int16_t noRequete)
 int16_t MoteurADO::recommencerAjout(int16_t noRequete)
 {
     QVariantList valeurs;
-    if (const ado::Recordset* rs = xLIB_ObjetsAdo(noRequete).RecordsetAdo.get())
+    if (const ado::Recordset* rs = objets(noRequete).RecordsetAdo.get())
         for (int i = 0; i < rs->fields().Count(); ++i)
             valeurs.append(rs->fields().Item(i)->Value());
     return ajouter(noRequete, true, valeurs);
@@ -278,7 +388,7 @@ int16_t MoteurADO::recommencerAjout(int16_t noRequete)
 
 int16_t MoteurADO::nouvelleLigne(int16_t noRequete)
 {
-    const ado::Recordset* rs = xLIB_ObjetsAdo(noRequete).RecordsetAdo.get();
+    const ado::Recordset* rs = objets(noRequete).RecordsetAdo.get();
     if (rs && rs->editMode() == ado::EditMode::Add)
         return 0;
     return ajouter(noRequete, false, {});
@@ -297,6 +407,55 @@ int16_t MoteurADO::mettreAJour(int16_t noRequete, const QString&)
     return ecrire(noRequete);
 }
 
+int32_t MoteurADO::lireValeur(int16_t noRequete, int16_t noChamp, bool affichage, QString& texte)
+{
+    const ado::Recordset* rs = objets(noRequete).RecordsetAdo.get();
+    ErreurLaissee erreur;
+    QVariant valeur;
+    if (!rs) {
+        erreur.noter(kErreurObjetAbsent);
+    } else if (rs->fields().Count() == 0) {
+        texte.clear();
+        return 0;
+    } else if (const ado::Field* f = rs->fields().Item(noChamp)) {
+        erreur.noter(f->getValue(valeur));
+    } else {
+        erreur.noter(ado::err::ItemNotFound);
+    }
+    const DescripteurChamp& c = xLIB_DescChamp(noRequete, noChamp);
+    texte = xLIB_TexteValeurAdo(c, valeur, affichage);
+    if (c.Type == 0 && texte.isEmpty())
+        texte = QString(std::max<int16_t>(c.Longueur, 0), u' ');
+    return erreur.numero;
+}
+
+int32_t MoteurADO::ecrireValeur(int16_t noRequete, int16_t noChamp, const QVariant& valeur)
+{
+    ado::Recordset* rs = objets(noRequete).RecordsetAdo.get();
+    try {
+        const QVariant v = xLIB_ValeurAdo(xLIB_DescChamp(noRequete, noChamp), valeur);
+        ado::Field* f = rs ? rs->fields().Item(noChamp) : nullptr;
+        return !rs ? kErreurObjetAbsent : !f ? ado::err::ItemNotFound : f->setValue(v);
+    } catch (const winapi::RuntimeError& e) {
+        return e.number();
+    }
+}
+
+QString MoteurADO::dateVide() const
+{
+    return kDateVideServeur;
+}
+
+int16_t MoteurADO::statutNormalise(int32_t resultat) const
+{
+    return resultat == 0 ? 0 : xLIB_StatutSqlServer(resultat, this);
+}
+
+QString MoteurADO::heureSQL(const QString& heure) const
+{
+    return (heure + QStringLiteral("00000000")).left(8);
+}
+
 RequeteCatalogue MoteurADO::catalogueTable() const
 {
     return {QStringLiteral("SELECT NAME,ID FROM SYSOBJECTS WHERE NAME = @Nom"), {QStringLiteral("ID"), QString()}};
@@ -307,6 +466,25 @@ RequeteCatalogue MoteurADO::catalogueChamp(int32_t idTable) const
     return {QStringLiteral("SELECT * FROM SYSCOLUMNS WHERE ID = ") + QString::number(idTable)
                 + QStringLiteral(" AND NAME = @Nom"),
             {QStringLiteral("ID"), QStringLiteral("XTYPE"), QStringLiteral("LENGTH"), QStringLiteral("SCALE")}};
+}
+
+QString MoteurADO::versionMoteur(const QString& reponse, QString& type) const
+{
+    const QString texte = reponse.section(u'\n', 0, 0);
+    type = texte + QStringLiteral(", MDAC ") + connexion_.Version();
+    const qsizetype tiret = texte.indexOf(u'-');
+    if (tiret < 0)
+        return {};
+    const qsizetype parenthese = texte.indexOf(u'(', tiret + 1);
+    return texte.mid(tiret + 1, parenthese < 0 ? -1 : parenthese - tiret - 1).trimmed();
+}
+
+QString MoteurADO::catalogueIndex() const
+{
+    return QStringLiteral("SELECT SYSINDEXES.NAME, SYSCOLUMNS.NAME FROM SYSINDEXKEYS, SYSINDEXES, SYSCOLUMNS "
+                          "WHERE SYSINDEXES.ID = SYSINDEXKEYS.ID and SYSINDEXES.INDID = SYSINDEXKEYS.INDID "
+                          "AND ( SYSCOLUMNS.ID = SYSINDEXKEYS.ID and SYSCOLUMNS.COLID = SYSINDEXKEYS.COLID ) "
+                          "ORDER BY SYSINDEXKEYS.ID, SYSINDEXES.INDID, SYSINDEXKEYS.KEYNO");
 }
 
 int16_t MoteurADO::typeCatalogue(int16_t type, int16_t) const

@@ -8,10 +8,28 @@
 #include "ado/connection.h"
 #include "database/donnees.h"
 #include "database/moteur.h"
+#include "database/statuts.h"
 
 #include <QVariantList>
+#include <array>
+#include <memory>
+
+namespace ado {
+class Recordset;
+class Command;
+} // namespace ado
 
 namespace vora {
+
+// The ADO error number of an object that is not there (a request never opened on the server).
+constexpr int32_t kErreurObjetAbsent = 91;
+
+// The SQL Server objects of one request position: the recordset, and the command that carries
+// the parameters of a request that has any.
+struct ObjetsAdo {
+    std::shared_ptr<ado::Recordset> RecordsetAdo;
+    std::shared_ptr<ado::Command> CommandeAdo;
+};
 
 class MoteurADO final : public MoteurBD, public ErreursConnexion {
 public:
@@ -23,12 +41,18 @@ public:
 
     bool estPervasive() const override { return false; }
     bool parEnregistrement() const override { return false; }
+    Dialecte dialecte() const override { return Dialecte::TransactSQL; }
     int16_t deconnecter() override;
     int16_t rendreCourante() override { return 0; }
     int16_t allouerCurseur(int16_t& curseur) override;
     int16_t ouvrirCurseur(int16_t noRequete) override;
     int16_t decrire(int16_t noRequete, std::vector<ColonneMoteur>& colonnes) override;
     int16_t liberer(int16_t noRequete) override;
+    // Each name fills every @parameter of that name (case ignored) of the request's command,
+    // trimmed values typed by the parameter (Booleans read as the library reads them, dates
+    // "mm/dd/yyyy" with "00/00/0000" for none), and the recordset is opened again on it.
+    // Lists whose counts do not match NbVar are refused with kStatutListesInvalides.
+    int16_t substituer(int16_t noRequete) override;
     // The lock value plays no part: the lock type comes from the open mode.
     int16_t lire(int16_t noRequete, int16_t operation, int16_t typeLock, QString& enregistrement) override;
     int16_t deverrouiller(int16_t noRequete) override;
@@ -36,11 +60,33 @@ public:
     int16_t executer(const QString& texteMoteur, const QString& texteSQL) override;
     bool reessaieEcritures() const override { return false; }
     int16_t nouvelleLigne(int16_t noRequete) override;
+    // The connection's BeginTrans, CommitTrans and RollbackTrans.
+    int16_t transaction(EtapeTransaction etape, bool exclusif, const ExecuteurSQL& executer) override;
     int16_t inserer(int16_t noRequete, const QString& table) override;
     int16_t mettreAJour(int16_t noRequete, const QString& table) override;
+    bool sansEnregistrement(int16_t) const override { return false; }
+    // An error while reading the field leaves the text of a Null; a character field reads
+    // padded to its length.
+    int32_t lireValeur(int16_t noRequete, int16_t noChamp, bool affichage, QString& texte) override;
+    int32_t ecrireValeur(int16_t noRequete, int16_t noChamp, const QVariant& valeur) override;
+    QString dateVide() const override;
+    // SQL Server's numbering of its errors, with this connection's error list.
+    int16_t statutNormalise(int32_t resultat) const override;
+    QString instructionModeOuverture(bool) const override { return {}; }
+    int16_t partagerSession(int32_t&) override { return 0; }
+    bool moteurLocal() const override { return false; }
+    bool typeHeure() const override { return false; }
+    // Eight digits, completed with zeros: a time is a number there.
+    QString heureSQL(const QString& heure) const override;
+    QString requeteVersion() const override { return QStringLiteral("SELECT @@version"); }
+    // What the first line of @@version holds between its "-" and "(".
+    QString versionMoteur(const QString& reponse, QString& type) const override;
     // SYSOBJECTS and SYSCOLUMNS; a table has no file of its own there.
     RequeteCatalogue catalogueTable() const override;
     RequeteCatalogue catalogueChamp(int32_t idTable) const override;
+    // SYSINDEXES, SYSINDEXKEYS and SYSCOLUMNS.
+    QString catalogueIndex() const override;
+    bool tablesAvecFichier() const override { return false; }
     int16_t typeCatalogue(int16_t type, int16_t taille) const override;
     CatalogueDictionnaire catalogueDictionnaire() const override;
     QString requeteTablesDictionnaire(const QStringList& champs, bool ddf) const override;
@@ -58,8 +104,20 @@ public:
     std::optional<int32_t> erreurNative(int index) const override;
     QString descriptionErreur(int32_t numero) const override;
 
+    // The library type code (typeschamp.h) of an ADO column type and numeric scale (apiado.h
+    // lists them).
+    static int16_t typeBibliotheque(int32_t typeAdo, uint8_t echelle);
+    // Lock type of a request's recordset: pessimistic for SQL_ECRITURE, else optimistic.
+    static ado::LockType typeLock(int16_t modeOuverture);
+    // Closes a recordset, cancelling a pending change that prevents it; the error number left.
+    static int32_t fermerRecordset(ado::Recordset& recordset);
+    // The SQL Server objects of a request (0 to 200); outside: the run time's subscript error.
+    ObjetsAdo& objets(int16_t noRequete);
+
 private:
     ado::Connection connexion_;
+    // After the connection: the recordsets go before it does.
+    std::array<ObjetsAdo, kDerniereRequete + 1> objets_;
 };
 
 } // namespace vora

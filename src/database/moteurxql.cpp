@@ -2,18 +2,26 @@
 #include "database/moteurxql.h"
 
 #include "core/contexte.h"
+#include "core/conversions.h"
+#include "core/fin.h"
+#include "core/machine.h"
 #include "core/message.h"
+#include "core/textes.h"
 #include "database/donnees.h"
 #include "database/tamponsxql.h"
 #include "database/statuts.h"
+#include "database/valeurspervasive.h"
 #include "winapi/codepage.h"
+#include "winapi/vberror.h"
+#include "winapi/vbvalues.h"
 #include "xql/xql.h"
 
 #include <QtEndian>
+#include <array>
+#include <cstring>
+#include <limits>
 
 namespace vora {
-
-constexpr int16_t kOperationDeverrouiller = 7;
 
 int16_t MoteurXQL::connecter(const QString& usager, const QString& motDePasse, const QString& dossier,
                              int16_t& session)
@@ -85,6 +93,39 @@ int16_t MoteurXQL::liberer(int16_t noRequete)
         return 0;
     const int16_t statut = xql::XQLFree(req.NoCurseur);
     req.NoCurseur = -1;
+    return statut;
+}
+
+namespace {
+
+constexpr int16_t kStatutCompilationPerdue = 221;
+
+// The lists given to the engine.
+int16_t donnerListes(const Requete& req)
+{
+    // The engine's call takes each list's length on 16 bits: a longer list is refused, never
+    // cut to what the length would wrap to.
+    constexpr qsizetype longueurMax = std::numeric_limits<int16_t>::max();
+    if (req.Variables.size() > longueurMax || req.Valeurs.size() > longueurMax)
+        return kStatutListesInvalides;
+    return xql::XQLSubst(req.NoCurseur, req.NbVar, static_cast<int16_t>(req.Variables.size()), req.Variables,
+                         static_cast<int16_t>(req.Valeurs.size()), req.Valeurs);
+}
+
+} // namespace
+
+int16_t MoteurXQL::substituer(int16_t noRequete)
+{
+    const Requete& req = xLIB_Req(noRequete);
+    int16_t statut = donnerListes(req);
+    if (statut == kStatutCompilationPerdue && !LIB_PosteDeveloppement()) {
+        int32_t longueur = static_cast<int32_t>(req.TexteMoteur.size()) + 1;
+        statut = xLIB_StatutNormalise(xql::XQLCompile(req.NoCurseur, longueur, req.TexteMoteur));
+        if (statut == 0)
+            statut = donnerListes(req);
+    }
+    if (statut == 0)
+        statut = xql::XQLExec(req.NoCurseur);
     return statut;
 }
 
@@ -217,6 +258,204 @@ int16_t MoteurXQL::executer(const QString& texteMoteur, const QString& texteSQL)
     }
     xql::XQLFree(curseur);
     return statut;
+}
+
+namespace {
+
+// Under this length a number text is read as a number before it is packed.
+constexpr qsizetype kLongueurLueCommeNombre = 15;
+
+// The value as text: texts as they are, an empty or Null value empty, anything else its
+// invariant text.
+QString texteValeur(const QVariant& valeur)
+{
+    const int16_t t = winapi::varType(valeur);
+    if (t == winapi::vbEmpty || t == winapi::vbNullType)
+        return QString();
+    return LIB_CStr(valeur);
+}
+
+// The Mid statement: at most `longueur` characters of the record from `position` (from 1)
+// take the value's, never past the record's end.
+void remplacer(QString& tampon, int16_t position, int16_t longueur, const QString& valeur)
+{
+    const qsizetype debut = position - 1;
+    if (debut < 0 || debut >= tampon.size())
+        return;
+    const qsizetype n = std::min({static_cast<qsizetype>(longueur), valeur.size(), tampon.size() - debut});
+    tampon.replace(debut, n, valeur.left(n));
+}
+
+// A Note or LVar: the record is cut at the field, which becomes the value and two NULs.
+void variable(Requete& req, const DescripteurChamp& c, const QString& valeur)
+{
+    QString tampon = req.Tampon.left(std::max(c.Position - 1, 0));
+    if (c.Type == TypeLVar) {
+        QString longueur = QString::number(valeur.size());
+        bool erreur = false;
+        const QString octets = xLIB_ApiPervasive7_STRVersSQL(TypeEntier, 2, 0, longueur, erreur);
+        if (erreur) {
+            LIB_Message(QStringLiteral("LVAR Champ = ") + c.Nom + LIB_SautLigne(2) + QStringLiteral("Requête = ")
+                            + req.TexteSQL,
+                        14, QStringLiteral("Erreur / LIB_InitChamp() : LIB_PackNum"));
+            LIB_Fin();
+            return;
+        }
+        tampon += octets;
+    }
+    req.Tampon = tampon + valeur + QString(2, QChar(u'\0'));
+}
+
+// Any other type: the text trimmed, packed by the column's type.
+QString autreType(int16_t noRequete, int16_t noChamp, const QVariant& valeur)
+{
+    const DescripteurChamp& c = xLIB_DescChamp(noRequete, noChamp);
+    QString texte = texteValeur(valeur).trimmed();
+    // A comma is no decimal point here: such a text goes to the packing whole, which refuses
+    // it, instead of being read up to the comma.
+    const bool numerique = c.Type == TypeEntier || c.Type == TypeDecimal;
+    if (numerique && winapi::varType(valeur) == winapi::vbString && texte.size() < kLongueurLueCommeNombre
+        && !texte.contains(u','))
+        texte = winapi::Str(winapi::Val(texte));
+    return xLIB_ApiPervasive7_PackSQL(noRequete, noChamp, texte);
+}
+
+} // namespace
+
+bool MoteurXQL::sansEnregistrement(int16_t noRequete) const
+{
+    return xLIB_Req(noRequete).Tampon.isEmpty();
+}
+
+int32_t MoteurXQL::lireValeur(int16_t noRequete, int16_t noChamp, bool affichage, QString& texte)
+{
+    texte = xLIB_ApiPervasive7_ValeurChampReq(donnees().BDCourante, noRequete, noChamp, affichage, false);
+    return 0;
+}
+
+int32_t MoteurXQL::ecrireValeur(int16_t noRequete, int16_t noChamp, const QVariant& valeur)
+{
+    Requete& req = xLIB_Req(noRequete);
+    const DescripteurChamp& c = xLIB_DescChamp(noRequete, noChamp);
+    switch (c.Type) {
+    case TypeCaractere:
+        remplacer(req.Tampon, c.Position, c.Longueur, texteValeur(valeur).leftJustified(c.Longueur, u' ', true));
+        return 0;
+    case TypeLogique: {
+        bool vrai = false;
+        try {
+            vrai = LIB_CBool(valeur);
+        } catch (const winapi::RuntimeError& e) {
+            return e.number();
+        }
+        const QString octets =
+            xLIB_ApiPervasive7_PackSQL(noRequete, noChamp, vrai ? QStringLiteral("-1") : QStringLiteral("0"));
+        remplacer(req.Tampon, c.Position, c.Longueur, octets);
+        return 0;
+    }
+    case TypeNote:
+    case TypeLVar:
+        variable(req, c, texteValeur(valeur));
+        return 0;
+    default: {
+        const QString octets = autreType(noRequete, noChamp, valeur);
+        remplacer(xLIB_Req(noRequete).Tampon, c.Position, c.Longueur, octets);
+        return 0;
+    }
+    }
+}
+
+QString MoteurXQL::descriptionErreur(int32_t numero) const
+{
+    return winapi::errorText(numero);
+}
+
+int16_t MoteurXQL::transaction(EtapeTransaction etape, bool exclusif, const ExecuteurSQL& executer)
+{
+    int16_t statut = 0;
+    if (etape == EtapeTransaction::Debut) {
+        if (exclusif)
+            statut = executer(QStringLiteral("SET ISOLATION = EX"));
+        return statut == 0 ? executer(QStringLiteral("START TRANSACTION")) : statut;
+    }
+    statut = executer(etape == EtapeTransaction::Ecrire ? QStringLiteral("COMMIT WORK") : QStringLiteral("ROLLBACK WORK"));
+    return statut == 0 ? executer(QStringLiteral("SET ISOLATION = CS")) : statut;
+}
+
+namespace {
+
+// The engine's answer to the version request of a session: major, minor, third
+// number and kind code; false when it does not answer.
+bool versionPervasive(int16_t session, int16_t& majeure, int16_t& mineure, int16_t& troisieme, QString& code)
+{
+    QByteArray enr(22, '\0');
+    std::memcpy(enr.data(), "XVER", 4);
+    qToLittleEndian<qint16>(22, enr.data() + 4);
+    qToLittleEndian<qint16>(2, enr.data() + 6);
+    qToLittleEndian<qint32>(session, enr.data() + 8);
+    if (xql::XQLVersion(enr) != 0 || enr.size() < 22)
+        return false;
+    std::array<char, 22> reponse{};
+    std::memcpy(reponse.data(), enr.constData(), reponse.size());
+    majeure = qFromLittleEndian<qint16>(reponse.data() + 12);
+    mineure = qFromLittleEndian<qint16>(reponse.data() + 14);
+    troisieme = qFromLittleEndian<qint16>(reponse.data() + 16);
+    code = QString::fromLatin1(reponse.data() + 18, 4);
+    return true;
+}
+
+} // namespace
+
+QString MoteurXQL::versionMoteur(const QString&, QString& type) const
+{
+    int16_t majeure = 0, mineure = 0, troisieme = 0;
+    QString code;
+    if (!versionPervasive(session_, majeure, mineure, troisieme, code))
+        return {};
+    const ContexteLibrairie& c = ctx();
+    const bool francais = c.LangueUsager == QStringLiteral("FRA");
+    if (code == QStringLiteral("NWSV"))
+        type = francais ? QStringLiteral("Serveur Netware") : QStringLiteral("Netware server");
+    else if (code == QStringLiteral("NTSV"))
+        type = francais ? QStringLiteral("Serveur NT") : QStringLiteral("NT Server");
+    else if (code == QStringLiteral("W32C"))
+        type = QStringLiteral("Local");
+    else
+        type = code;
+    if (troisieme > 0)
+        type += QStringLiteral(" (") + QString::number(troisieme) + u')';
+    if (c.CodeProjet.startsWith(QStringLiteral("VORMNU")) && (troisieme < 200 || majeure < 4)
+        && type != QStringLiteral("Local"))
+        LIB_Message(francais ? QStringLiteral("La version de PSQL de votre système n'est pas à jour, veuillez contacter VORA")
+                             : QStringLiteral("Your system PSQL version is out of date, please contact VORA"),
+                    12);
+    return QString::number(majeure) + u'.' + QString::number(mineure);
+}
+
+int16_t MoteurXQL::statutNormalise(int32_t resultat) const
+{
+    return xLIB_StatutPervasive(resultat);
+}
+
+QString MoteurXQL::instructionModeOuverture(bool normal) const
+{
+    return normal ? QStringLiteral("SET OPENMODE = NORMAL") : QStringLiteral("SET OPENMODE = READONLY");
+}
+
+int16_t MoteurXQL::partagerSession(int32_t& valeur)
+{
+    return xql::xShareSessionID(valeur);
+}
+
+bool MoteurXQL::moteurLocal() const
+{
+    return LIB_MajSansAccent(ctx().TypeMoteurBD).contains(QStringLiteral("LOCAL"));
+}
+
+QString MoteurXQL::heureSQL(const QString& heure) const
+{
+    const QString secondes = heure.size() < 5 ? QStringLiteral("00") : heure.mid(4, 2);
+    return heure.left(2) + u':' + heure.mid(2, 2) + u':' + secondes;
 }
 
 RequeteCatalogue MoteurXQL::catalogueTable() const

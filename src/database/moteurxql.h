@@ -16,12 +16,16 @@ public:
 
     bool estPervasive() const override { return true; }
     bool parEnregistrement() const override { return true; }
+    Dialecte dialecte() const override { return Dialecte::XQL; }
     int16_t deconnecter() override;
     int16_t rendreCourante() override;
     int16_t allouerCurseur(int16_t& curseur) override;
     int16_t ouvrirCurseur(int16_t noRequete) override;
     int16_t decrire(int16_t noRequete, std::vector<ColonneMoteur>& colonnes) override;
     int16_t liberer(int16_t noRequete) override;
+    // The engine binds the values as typed parameters. Status 221 (compile lost) outside the
+    // development workstation is repaired by one recompile.
+    int16_t substituer(int16_t noRequete) override;
     int16_t lire(int16_t noRequete, int16_t operation, int16_t typeLock, QString& enregistrement) override;
     int16_t deverrouiller(int16_t noRequete) override;
     int32_t rejets(int16_t noRequete) override;
@@ -29,11 +33,35 @@ public:
     int16_t executer(const QString& texteMoteur, const QString& texteSQL) override;
     bool reessaieEcritures() const override { return true; }
     int16_t nouvelleLigne(int16_t) override { return 0; }
+    // START TRANSACTION (after SET ISOLATION = EX when exclusive); COMMIT WORK or ROLLBACK
+    // WORK, then SET ISOLATION = CS.
+    int16_t transaction(EtapeTransaction etape, bool exclusif, const ExecuteurSQL& executer) override;
     int16_t inserer(int16_t noRequete, const QString& table) override;
     int16_t mettreAJour(int16_t noRequete, const QString& table) override;
+    bool sansEnregistrement(int16_t noRequete) const override;
+    // The record's bytes decoded; never an error.
+    int32_t lireValeur(int16_t noRequete, int16_t noChamp, bool affichage, QString& texte) override;
+    // The field's characters of the request's Tampon replaced (LIB_InitChamp, champs.h, says
+    // how each type is stored); a refused packing shows its message and ends the program.
+    int32_t ecrireValeur(int16_t noRequete, int16_t noChamp, const QVariant& valeur) override;
+    QString descriptionErreur(int32_t numero) const override;
+    QString dateVide() const override { return QStringLiteral("00000000"); }
+    int16_t statutNormalise(int32_t resultat) const override;
+    QString instructionModeOuverture(bool normal) const override;
+    int16_t partagerSession(int32_t& valeur) override;
+    bool moteurLocal() const override;
+    bool typeHeure() const override { return true; }
+    // "hh:mm:ss" (seconds "00" when the time has none).
+    QString heureSQL(const QString& heure) const override;
+    QString requeteVersion() const override { return {}; }
+    // The version request of the session; its kind of server in the user's language, with
+    // the third number. The product's menu warns of an engine older than 4.0.200 on a server.
+    QString versionMoteur(const QString& reponse, QString& type) const override;
     // X$File and X$Field of the dictionary; their types are the library's.
     RequeteCatalogue catalogueTable() const override;
     RequeteCatalogue catalogueChamp(int32_t idTable) const override;
+    QString catalogueIndex() const override { return {}; }
+    bool tablesAvecFichier() const override { return true; }
     int16_t typeCatalogue(int16_t type, int16_t) const override { return type; }
     CatalogueDictionnaire catalogueDictionnaire() const override;
     QString requeteTablesDictionnaire(const QStringList& champs, bool ddf) const override;

@@ -1,7 +1,6 @@
 // The request table's life cycle.
 #include "database/requetes.h"
 
-#include "ado/recordset.h"
 #include "core/contexte.h"
 #include "core/conversions.h"
 #include "core/fin.h"
@@ -37,7 +36,8 @@ const QString kMarqueurAnsi = QStringLiteral("//ANSI_SQL");
 QString partieRetenue(const QString& texte)
 {
     const qsizetype marqueur = texte.indexOf(kMarqueurAnsi);
-    const bool partieAnsi = ctx().CodeProjet == QStringLiteral("VORRAP") && !xLIB_EstPervasive();
+    const bool partieAnsi =
+        ctx().CodeProjet == QStringLiteral("VORRAP") && xLIB_Moteur().dialecte() == Dialecte::TransactSQL;
     return (partieAnsi ? texte.mid(marqueur + kMarqueurAnsi.size()) : texte.left(marqueur)).trimmed();
 }
 
@@ -237,7 +237,8 @@ int16_t xLIB_CompilerRequete(int16_t noRequete, QString& texteErreur)
 {
     texteErreur.clear();
     Requete& req = xLIB_Req(noRequete);
-    const bool normal = xLIB_EstPervasive() && req.ModeOuverture == SQL_ECRITURE;
+    // The mode is the engine's (none on SQL Server).
+    const bool normal = req.ModeOuverture == SQL_ECRITURE;
     if (normal)
         xLIB_ModeOuverture(true);
     req.Compilee = true;

@@ -2,6 +2,7 @@
 #include "database/statuts.h"
 
 #include "database/donnees.h"
+#include "database/moteur.h"
 #include "winapi/vberror.h"
 
 #include <QHash>
@@ -180,7 +181,9 @@ bool codeSimple(int16_t statut)
                        [statut](const Plage& p) { return statut >= p.premier && statut <= p.dernier; });
 }
 
-int16_t statutSqlServer(int32_t resultat)
+} // namespace
+
+int16_t xLIB_StatutSqlServer(int32_t resultat, const ErreursConnexion* connexion)
 {
     constexpr int32_t kPasDEnregistrement = 3021;
     constexpr int32_t kViolationIntegrite = -2147217873;   // 80040E2F
@@ -188,7 +191,6 @@ int16_t statutSqlServer(int32_t resultat)
     constexpr int32_t kDelaiVerrou = 1222;
 
     DonneesBD& d = donnees();
-    const auto& connexion = xLIB_BD().ConnexionAdo;
     // The server's own words when the connection has them, else the run time's text.
     QString description = connexion ? connexion->descriptionErreur(resultat) : QString();
     if (description.isEmpty())
@@ -208,14 +210,15 @@ int16_t statutSqlServer(int32_t resultat)
     return 10001;
 }
 
-} // namespace
-
 int16_t xLIB_StatutNormalise(int32_t resultat)
+{
+    return resultat == 0 ? 0 : xLIB_Moteur().statutNormalise(resultat);
+}
+
+int16_t xLIB_StatutPervasive(int32_t resultat)
 {
     if (resultat == 0)
         return 0;
-    if (!xLIB_EstPervasive())
-        return statutSqlServer(resultat);
     if (resultat == -109)
         return 9;
     // Any other negative result is a failure: it keeps its sign so that no caller takes it

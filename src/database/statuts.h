@@ -5,8 +5,21 @@
 
 #include <QString>
 #include <cstdint>
+#include <optional>
 
 namespace vora {
+
+// What the status normalisation needs of a SQL Server connection: the native error number
+// of an entry of its error list, none when the list is shorter.
+class ErreursConnexion {
+public:
+    virtual ~ErreursConnexion() = default;
+    virtual std::optional<int32_t> erreurNative(int index) const = 0;
+    // The description of the last error of that number the connection met; empty when it
+    // knows none (the run time's text of the number is used then).
+    virtual QString descriptionErreur(int32_t) const { return {}; }
+};
+
 
 // The status of one engine call's raw result, on the current database's engine.
 // 0 is 0 everywhere. Pervasive: a non-negative result is the status, -109 gives 9, and any
@@ -16,6 +29,11 @@ namespace vora {
 // lock time-out (1222) and 2103 otherwise (also when the connection lists no error), 1 to
 // 10000 itself, anything else 10001.
 int16_t xLIB_StatutNormalise(int32_t resultat);
+
+// The two engines' numberings, which their drivers give: Pervasive's, and SQL Server's with
+// the error list of `connexion` (none reads as an empty list).
+int16_t xLIB_StatutPervasive(int32_t resultat);
+int16_t xLIB_StatutSqlServer(int32_t resultat, const ErreursConnexion* connexion);
 
 // The English text of a status; empty for a status the table does not list (0, negative
 // statuses, 70, 108, 10001 ...).

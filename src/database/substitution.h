@@ -15,15 +15,13 @@
 // rather than cut.
 #pragma once
 
+#include "database/moteur.h"
+
 #include <QString>
 #include <cstdint>
 
 namespace vora {
 
-// Status of SQL Server lists whose names and values do not match their count.
-constexpr int16_t kStatutListesInvalides = 10001;
-// Names and values a SQL Server substitution takes at most.
-constexpr int16_t kNbVariablesMax = 101;
 
 // Stores the lists in the request of the current database and marks them not applied.
 // A request opened by LIB_OuvrirSqlEcriture gets them at once and the result is that

@@ -2,16 +2,16 @@
 #include "database/transactions.h"
 
 #include "core/contexte.h"
-#include "ado/connection.h"
 #include "core/message.h"
-#include "database/apiado.h"
 #include "database/donnees.h"
 #include "database/erreurs.h"
 #include "database/fileattente.h"
 #include "database/lecture.h"
-#include "database/apimoteur.h"
+#include "database/moteur.h"
 #include "database/statuts.h"
 #include "database/trace.h"
+
+#include <optional>
 
 namespace vora {
 namespace {
@@ -22,67 +22,39 @@ void parametreInvalide(const QString& typeTrans)
                 QStringLiteral("Erreur / LIB_Transaction()"));
 }
 
-// One statement of a transaction: errors shown, a reported failure ends the program.
-int16_t executer(const QString& sql)
-{
-    return LIB_ExecSQL(sql, true, true, true);
-}
-
-int16_t etapePervasive(const QString& typeTrans, bool exclusif)
+// One step on the current database's engine. Its statements report their own failures (and
+// a reported one ends the program); a failure of the session's calls is reported here. An
+// engine whose steps are statements traces the kind's constant name.
+int16_t etape(const QString& typeTrans, bool exclusif)
 {
     DonneesBD& d = donnees();
-    int16_t statut = 0;
-    QString trace;
-    if (typeTrans == QLatin1String(TRS_DEBUT)) {
-        if (exclusif)
-            statut = executer(QStringLiteral("SET ISOLATION = EX"));
-        if (statut == 0)
-            statut = executer(QStringLiteral("START TRANSACTION"));
-        d.TransactionEnCours = true;
-        trace = QStringLiteral("TRS_DEBUT");
-    } else if (typeTrans == QLatin1String(TRS_ANNULER) || typeTrans == QLatin1String(TRS_ECRIRE)) {
-        const bool ecrire = typeTrans == QLatin1String(TRS_ECRIRE);
-        statut = executer(ecrire ? QStringLiteral("COMMIT WORK") : QStringLiteral("ROLLBACK WORK"));
-        if (statut == 0)
-            statut = executer(QStringLiteral("SET ISOLATION = CS"));
-        d.TransactionEnCours = false;
-        trace = ecrire ? QStringLiteral("TRS_ECRIRE") : QStringLiteral("TRS_ANNULER");
+    std::optional<EtapeTransaction> e;
+    QString trace = typeTrans;
+    if (typeTrans == QLatin1String(TRS_DEBUT))
+        e = EtapeTransaction::Debut;
+    else if (typeTrans == QLatin1String(TRS_ECRIRE))
+        e = EtapeTransaction::Ecrire;
+    else if (typeTrans == QLatin1String(TRS_ANNULER))
+        e = EtapeTransaction::Annuler;
+    int16_t statut = -1;
+    bool parInstructions = false;
+    if (e) {
+        statut = xLIB_Moteur().transaction(*e, exclusif, [&parInstructions](const QString& sql) {
+            parInstructions = true;
+            return LIB_ExecSQL(sql, true, true, true);
+        });
+        d.TransactionEnCours = *e == EtapeTransaction::Debut;
+        if (parInstructions)
+            trace = QStringLiteral("TRS_") + typeTrans;
     } else {
+        // An unknown kind is a failure on both engines, never a success.
         parametreInvalide(typeTrans);
-        trace = typeTrans;
     }
-    if (d.TraceActive)
-        xLIB_Trace(QStringLiteral("LIB_Transaction"), REQNULL, statut, trace);
-    return statut;
-}
-
-// The transaction calls of the server database's connection.
-int16_t etapeServeur(const QString& typeTrans)
-{
-    DonneesBD& d = donnees();
-    ado::Connection* connexion = xLIB_ApiADO_Connexion();
-    int32_t erreur = 0;
-    int16_t statut = 0;
-    if (typeTrans == QLatin1String(TRS_DEBUT)) {
-        erreur = connexion ? connexion->BeginTrans() : kErreurObjetAbsent;
-        d.TransactionEnCours = true;
-    } else if (typeTrans == QLatin1String(TRS_ANNULER)) {
-        erreur = connexion ? connexion->RollbackTrans() : kErreurObjetAbsent;
-        d.TransactionEnCours = false;
-    } else if (typeTrans == QLatin1String(TRS_ECRIRE)) {
-        erreur = connexion ? connexion->CommitTrans() : kErreurObjetAbsent;
-        d.TransactionEnCours = false;
-    } else {
-        parametreInvalide(typeTrans);
-        statut = -1;
-    }
-    if (erreur != 0)
-        statut = xLIB_StatutNormalise(erreur);
-    if (statut != 0)
+    if (statut != 0 && !parInstructions)
         xLIB_ErreurBD(REQNULL, statut, QStringLiteral("TypeTrans = ") + typeTrans + QStringLiteral("\r\n"),
                       QStringLiteral("Erreur / Error : LIB_TransactionBD"), false, QString());
     if (d.TraceActive)
-        xLIB_Trace(QStringLiteral("LIB_Transaction"), REQNULL, statut, typeTrans);
+        xLIB_Trace(QStringLiteral("LIB_Transaction"), REQNULL, statut, trace);
     return statut;
 }
 
@@ -96,7 +68,7 @@ int16_t LIB_TransactionBD(QString& typeTrans, bool exclusif, const QString& nomF
         statut = xLIB_FileAttente(nomFileAttente, description, typeTrans, true);
     if (statut != 0)
         return statut;
-    statut = xLIB_EstPervasive() ? etapePervasive(typeTrans, exclusif) : etapeServeur(typeTrans);
+    statut = etape(typeTrans, exclusif);
     if (file && (typeTrans == QLatin1String(TRS_ANNULER) || typeTrans == QLatin1String(TRS_ECRIRE))) {
         const int16_t sortie = xLIB_FileAttente(nomFileAttente, description, typeTrans, true);
         // The queue is left whatever the commit gave, but a failed commit or rollback is what

@@ -19,7 +19,8 @@ constexpr const char* TRS_ECRIRE = "ECRIRE";
 // queue (-1 when the wait was cancelled: nothing started), and "ANNULER" or "ECRIRE" leave the
 // queue after ending. `exclusif` starts an exclusive transaction on the embedded engine.
 // The status of the commit or rollback itself when it failed, else that of leaving the queue;
-// another kind shows "'<kind>' : Paramêtre invalide" and gives 0 (embedded engine) or -1.
+// another kind shows "'<kind>' : Paramêtre invalide", is reported and gives -1 (the embedded
+// engine's 0 read as a success).
 int16_t LIB_TransactionBD(QString& typeTrans, bool exclusif = false, const QString& nomFileAttente = QString(),
                           const QString& description = QString());
 

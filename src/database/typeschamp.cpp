@@ -4,6 +4,7 @@
 #include "core/fin.h"
 #include "core/message.h"
 #include "database/donnees.h"
+#include "database/moteur.h"
 
 #include <QHash>
 #include <iterator>
@@ -40,7 +41,7 @@ int16_t xLIB_TypeSQLToTypeMKE(const QString& nom)
 {
     const QString n = nom.toUpper();
     if (n == QStringLiteral("TIME")) {
-        if (xLIB_EstPervasive())
+        if (xLIB_Moteur().typeHeure())
             return 4;
         LIB_Message(QStringLiteral("Erreur : xLIB_TypeSQLToTypeMKE=TIME"), 6);
         return 0;
@@ -152,10 +153,7 @@ QString LIB_DateSQL(const QString& date)
 
 QString LIB_HeureSQL(const QString& heure)
 {
-    if (!xLIB_EstPervasive())
-        return (heure + QStringLiteral("00000000")).left(8);
-    const QString secondes = heure.size() < 5 ? QStringLiteral("00") : heure.mid(4, 2);
-    return heure.left(2) + u':' + heure.mid(2, 2) + u':' + secondes;
+    return xLIB_Moteur().heureSQL(heure);
 }
 
 } // namespace vora

@@ -6,10 +6,11 @@
 #include "core/masques.h"
 #include "core/message.h"
 #include "core/textes.h"
-#include "database/apiado.h"
 #include "database/champs.h"
 #include "database/donnees.h"
+#include "database/erreurs.h"
 #include "database/lecture.h"
+#include "database/moteur.h"
 #include "database/parametres.h"
 #include "database/requetes.h"
 #include "database/valeurspervasive.h"
@@ -23,21 +24,30 @@ namespace {
 QString lireChamp(int16_t noRequete, const QVariant& champ, bool affichage)
 {
     const Requete& req = xLIB_Req(noRequete);
-    if (xLIB_EstPervasive() && req.Tampon.isEmpty()) {
+    MoteurBD& moteur = xLIB_Moteur();
+    const QString routine = affichage ? QStringLiteral("LIB_ChampAff") : QStringLiteral("LIB_Champ");
+    if (moteur.sansEnregistrement(noRequete)) {
         LIB_Message(QStringLiteral("NoRequête = ") + QString::number(noRequete) + QStringLiteral("\r\nChamp = ")
                         + champ.toString() + LIB_SautLigne(2) + QStringLiteral("Requête = ") + req.TexteSQL,
-                    14,
-                    affichage ? QStringLiteral("Erreur / LIB_ChampAff : Aucun ENR.")
-                              : QStringLiteral("Erreur / LIB_Champ : Aucun ENR."));
+                    14, QStringLiteral("Erreur / ") + routine + QStringLiteral(" : Aucun ENR."));
         return QString();
     }
-    if (!xLIB_EstPervasive())
-        return xLIB_ApiADO_ValeurChampReq(donnees().BDCourante, noRequete, champ, affichage,
-                                          affichage ? QStringLiteral("LIB_ChampAff") : QStringLiteral("LIB_Champ"));
     const int16_t no = xLIB_NoChamp(-1, noRequete, champ, true);
     if (no < 0)
         return QString();
-    return xLIB_ApiPervasive7_ValeurChampReq(donnees().BDCourante, noRequete, no, affichage, false);
+    QString texte;
+    const int32_t erreur = moteur.lireValeur(noRequete, no, affichage, texte);
+    if (erreur == kErreurChampInexistant)
+        xLIB_ErreurBD(noRequete, -1,
+                      routine + QStringLiteral("('") + champ.toString() + QStringLiteral("') inexistant")
+                          + LIB_SautLigne(2) + req.TexteSQL,
+                      QStringLiteral("LIB_BD110"), true, QString());
+    else if (erreur > 0)
+        xLIB_ErreurBD(noRequete, -1,
+                      routine + QStringLiteral(" : Erreur = ") + QString::number(erreur) + u' '
+                          + moteur.descriptionErreur(erreur) + LIB_SautLigne(2) + req.TexteSQL,
+                      QStringLiteral("LIB_BD110"), true, QString());
+    return texte;
 }
 
 } // namespace
@@ -60,7 +70,7 @@ QString xLIB_ValeurVide(int16_t type, int16_t longueur)
 
 QString xLIB_DateVide()
 {
-    return xLIB_EstPervasive() ? QStringLiteral("00000000") : QStringLiteral("18000101");
+    return xLIB_Moteur().dateVide();
 }
 
 QString LIB_Champ(int16_t noRequete, const QVariant& champ)

@@ -7,8 +7,8 @@
 // yyyymmdd and Time hhmmsscc ("00000000" for none); Logical "-1" or "0"; Character, Note,
 // LVar and ZString the text itself, never trimmed.
 //
-// On SQL Server the values come from the request's recordset with the SQL Server layer; until
-// then a field reads as the empty text.
+// The engine's driver reads the value (moteur.h); a field the engine's record lacks, or a
+// value it cannot read, ends the program after the error report "LIB_BD110".
 #pragma once
 
 #include <QList>
@@ -36,6 +36,7 @@ QString LIB_ChampAff(int16_t noRequete, const QVariant& champ);
 QString xLIB_FormaterValeurChamp(int16_t noRequete, const QVariant& champ, const QString& valeur);
 
 // The engine's empty date: "00000000" on the embedded engine, "18000101" on SQL Server.
+// (Asked of the current database's driver.)
 QString xLIB_DateVide();
 
 // Every NUL character becomes a blank.

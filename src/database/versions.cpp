@@ -1,27 +1,22 @@
 // Software versions and the engine's version.
 #include "database/versions.h"
 
-#include "ado/connection.h"
 #include "core/catalogue.h"
 #include "core/contexte.h"
 #include "core/conversions.h"
 #include "core/masques.h"
 #include "core/message.h"
-#include "database/apiado.h"
 #include "database/structure.h"
 #include "database/donnees.h"
 #include "database/ecriture.h"
 #include "database/lecture.h"
 #include "database/lignes.h"
+#include "database/moteur.h"
 #include "database/parametres.h"
 #include "database/requetes.h"
 #include "database/valeurs.h"
-#include "xql/xql.h"
 
 #include <QRegularExpression>
-#include <QtEndian>
-#include <array>
-#include <cstring>
 
 namespace vora {
 namespace {
@@ -123,67 +118,6 @@ int16_t ecrireServeur(const QString& code, int16_t majeure, int16_t mineure, int
     return xLIB_AjouterLigne(QStringLiteral("VORSYS02"), ligne, QString(), true).statut();
 }
 
-// The engine's answer to the version request of the current session: major, minor, third
-// number and kind code; false when it does not answer.
-bool versionPervasive(int16_t& majeure, int16_t& mineure, int16_t& troisieme, QString& code)
-{
-    QByteArray enr(22, '\0');
-    std::memcpy(enr.data(), "XVER", 4);
-    qToLittleEndian<qint16>(22, enr.data() + 4);
-    qToLittleEndian<qint16>(2, enr.data() + 6);
-    qToLittleEndian<qint32>(xLIB_BD().IdSession, enr.data() + 8);
-    if (xql::XQLVersion(enr) != 0 || enr.size() < 22)
-        return false;
-    std::array<char, 22> reponse{};
-    std::memcpy(reponse.data(), enr.constData(), reponse.size());
-    majeure = qFromLittleEndian<qint16>(reponse.data() + 12);
-    mineure = qFromLittleEndian<qint16>(reponse.data() + 14);
-    troisieme = qFromLittleEndian<qint16>(reponse.data() + 16);
-    code = QString::fromLatin1(reponse.data() + 18, 4);
-    return true;
-}
-
-QString versionMoteurPervasive(QString& type)
-{
-    int16_t majeure = 0, mineure = 0, troisieme = 0;
-    QString code;
-    if (!versionPervasive(majeure, mineure, troisieme, code))
-        return {};
-    const ContexteLibrairie& c = ctx();
-    const bool francais = c.LangueUsager == QStringLiteral("FRA");
-    if (code == QStringLiteral("NWSV"))
-        type = francais ? QStringLiteral("Serveur Netware") : QStringLiteral("Netware server");
-    else if (code == QStringLiteral("NTSV"))
-        type = francais ? QStringLiteral("Serveur NT") : QStringLiteral("NT Server");
-    else if (code == QStringLiteral("W32C"))
-        type = QStringLiteral("Local");
-    else
-        type = code;
-    if (troisieme > 0)
-        type += QStringLiteral(" (") + QString::number(troisieme) + u')';
-    if (c.CodeProjet.startsWith(QStringLiteral("VORMNU")) && (troisieme < 200 || majeure < 4)
-        && type != QStringLiteral("Local"))
-        LIB_Message(francais ? QStringLiteral("La version de PSQL de votre système n'est pas à jour, veuillez contacter VORA")
-                             : QStringLiteral("Your system PSQL version is out of date, please contact VORA"),
-                    12);
-    return QString::number(majeure) + u'.' + QString::number(mineure);
-}
-
-QString versionMoteurServeur(QString& type)
-{
-    QStringList valeurs(1);
-    if (LIB_LireEnrSQL(QStringLiteral("SELECT @@version"), valeurs, SQL_PREMIER) != 0)
-        return {};
-    const QString texte = valeurs[0].section(u'\n', 0, 0);
-    const ado::Connection* connexion = xLIB_ApiADO_Connexion();
-    type = texte + QStringLiteral(", MDAC ") + (connexion ? connexion->Version() : QString());
-    const qsizetype tiret = texte.indexOf(u'-');
-    if (tiret < 0)
-        return {};
-    const qsizetype parenthese = texte.indexOf(u'(', tiret + 1);
-    return texte.mid(tiret + 1, parenthese < 0 ? -1 : parenthese - tiret - 1).trimmed();
-}
-
 } // namespace
 
 int16_t xLIB_LireVersionLogiciel(QString code, QString& majeure, QString& mineure, QString& revision, bool formater)
@@ -192,7 +126,7 @@ int16_t xLIB_LireVersionLogiciel(QString code, QString& majeure, QString& mineur
     mineure.clear();
     revision.clear();
     code = codeReel(code);
-    if (xLIB_EstPervasive())
+    if (xLIB_Moteur().tablesAvecFichier())
         lirePervasive(code, majeure, mineure, revision);
     else
         lireServeur(code, majeure, mineure, revision);
@@ -218,7 +152,7 @@ int16_t xLIB_EcrireVersionBD(const QString& code, int16_t majeure, int16_t mineu
         return refuser(QStringLiteral("VersionMajeur = ") + QString::number(majeure));
     if (mineure >= 10 || mineure < 0)
         return refuser(QStringLiteral("VersionMineure = ") + QString::number(mineure));
-    const bool pervasive = xLIB_EstPervasive();
+    const bool pervasive = xLIB_Moteur().tablesAvecFichier();
     if (pervasive && (revision < 0 || revision > 99))
         return refuser(QStringLiteral("Revision = ") + QString::number(revision));
     const int16_t statut = pervasive ? ecrirePervasive(code, majeure, mineure, revision)
@@ -235,7 +169,7 @@ int16_t LIB_EcrireVersionBD(const QString& code, int16_t majeure, int16_t mineur
 
 int16_t LIB_LireListeLogiciels(QStringList& logiciels)
 {
-    const bool pervasive = xLIB_EstPervasive();
+    const bool pervasive = xLIB_Moteur().tablesAvecFichier();
     int16_t req = REQNULL;
     if (LIB_OuvrirSQL(req,
                       pervasive ? QStringLiteral("SELECT Xf$Name FROM X$File WHERE Xf$Name BEGINS WITH 'yLOG'")
@@ -257,7 +191,16 @@ QString xLIB_VersionMoteur(QString& type)
     type.clear();
     if (donnees().NbBD == 0)
         return {};
-    return xLIB_EstPervasive() ? versionMoteurPervasive(type) : versionMoteurServeur(type);
+    MoteurBD& moteur = xLIB_Moteur();
+    // An engine that answers through a query gets its row first.
+    QString reponse;
+    if (const QString requete = moteur.requeteVersion(); !requete.isEmpty()) {
+        QStringList valeurs(1);
+        if (LIB_LireEnrSQL(requete, valeurs, SQL_PREMIER) != 0)
+            return {};
+        reponse = valeurs[0];
+    }
+    return moteur.versionMoteur(reponse, type);
 }
 
 } // namespace vora

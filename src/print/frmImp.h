@@ -13,7 +13,8 @@
 // - an export file that cannot be written shows the message and goes back to the preview
 //   instead of ending the program;
 // - the user and group of the rights query reach the database as bound values;
-// - the zoom keys change the factor only, as they always did: nothing scales the page.
+// - the zoom keys change the factor only, as they always did: nothing scales the page;
+// - there is no hidden rich text box: the output reads rich text itself (rtf.h).
 #pragma once
 
 #include "core/dialogue.h"

@@ -484,10 +484,8 @@ void frmImprimante::xRemplirRectoVerso()
         const bool offert = valeur == 1 || (duplex != 0 && p.setDuplex(valeur));
         if (!offert)
             continue;
-        const int32_t texte = valeur == 1 ? 513 : valeur == 2 ? 4096 : 4097;
         const QString code = code6(valeur);
-        LIB_ComboBox(cboRectoVerso, 1, code,
-                     texte == 513 ? EntLib(513) : texte == 4096 ? EntLib(4096) : EntLib(4097));
+        LIB_ComboBox(cboRectoVerso, 1, code, valeur == 1 ? EntLib(513) : valeur == 2 ? EntLib(4096) : EntLib(4097));
         if (premier.isEmpty())
             premier = code;
     }

@@ -419,8 +419,9 @@ TEST_F(Ecriture, TraceLinesOfTheWrites)
 
 TEST_F(Ecriture, EachEngineHasItsEmptyDate)
 {
-    xLIB_BD().EstPervasive = false;
-    EXPECT_EQ(xLIB_DateVide(), QStringLiteral("18000101"));
-    xLIB_BD().EstPervasive = true;
+    // This fixture's database runs on the embedded engine; the last position is given a server.
     EXPECT_EQ(xLIB_DateVide(), QStringLiteral("00000000"));
+    xLIB_BD(2).EstPervasive = false;
+    const BDTemporaire serveur(2);
+    EXPECT_EQ(xLIB_DateVide(), QStringLiteral("18000101"));
 }

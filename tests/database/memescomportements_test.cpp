@@ -9,6 +9,7 @@
 #include "database/requetes.h"
 #include "database/transactions.h"
 #include "database/valeurs.h"
+#include "runtime/end.h"
 #include "support/database/serveur.h"
 
 using namespace vora;
@@ -193,4 +194,18 @@ TEST_P(MemesComportements, ALiteralColumnIsAsLongAsItsText)
     ASSERT_EQ(LIB_LireSQL(req, SQL_PREMIER), 0);
     EXPECT_EQ(LIB_Champ(req, 0), s("abc"));
     LIB_FermerSQL(req);
+}
+
+TEST_P(MemesComportements, ACharacterValueHoldingANulEndsTheProgramOnBothEngines)
+{
+    int16_t req = REQNULL;
+    ASSERT_EQ(LIB_OuvrirSQL(req, s("SELECT * FROM CLIENT01 ORDER BY CLE"), true, SQL_ECRITURE), 0);
+    ASSERT_EQ(LIB_LireSQL(req, SQL_PREMIER), 0);
+    // Accepted when asked for: the field takes it.
+    LIB_InitChamp(req, s("NOM"), QString(s("a")) + QChar(u'\0'), true);
+    EXPECT_TRUE(boites.calls().isEmpty()) << textes().join(u'\n').toStdString();
+    EXPECT_THROW(LIB_InitChamp(req, s("NOM"), QString(s("a")) + QChar(u'\0')), rt::ProgramEnded);
+    ASSERT_EQ(boites.calls().size(), 1);
+    EXPECT_EQ(boites.calls()[0].title, s("Erreur / LIB_InitChamp() : Chr(0)"));
+    boites.clear();
 }

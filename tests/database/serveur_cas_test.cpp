@@ -192,7 +192,7 @@ TEST_F(CasServeur, RefusedLoginGivesTwelveWithTheLastError)
     ASSERT_EQ(boites.calls().size(), 1);
     EXPECT_TRUE(boites.calls()[0].prompt.startsWith(QStringLiteral("Statut = 12"))) << boites.calls()[0].prompt.toStdString();
     EXPECT_TRUE(boites.calls()[0].prompt.contains(erreur));
-    EXPECT_FALSE(xLIB_BD(1).ConnexionAdo);
+    EXPECT_FALSE(xLIB_BD(1).Moteur);
 }
 
 TEST(TypesServeur, AdoTypesMapOntoLibraryTypes)
@@ -298,7 +298,7 @@ TEST_F(CasServeur, FieldsSetFromTheirTextsAreWrittenAndReadBack)
         {"B", QStringLiteral("faux"), "0"}, {"CLE", 11, "11"},
     };
     for (const Cas& c : cas)
-        xLIB_ApiADO_InitChamp(req, LIB_NoChampReq(req, QString::fromLatin1(c.champ)), QString::fromLatin1(c.champ), c.donne);
+        LIB_InitChamp(req, QString::fromLatin1(c.champ), c.donne);
     ASSERT_EQ(xLIB_ApiADO_Ecrire(req), 0);
     EXPECT_FALSE(xLIB_Req(req).EnrModifie);
     LIB_FermerSQL(req);
@@ -308,7 +308,7 @@ TEST_F(CasServeur, FieldsSetFromTheirTextsAreWrittenAndReadBack)
         EXPECT_EQ(LIB_Champ(req, QString::fromLatin1(c.champ)), QString::fromLatin1(c.relu)) << c.champ;
 
     // No date stores the server's empty date, which reads back as no date.
-    xLIB_ApiADO_InitChamp(req, LIB_NoChampReq(req, QStringLiteral("D")), QStringLiteral("D"), QStringLiteral("00000000"));
+    LIB_InitChamp(req, QStringLiteral("D"), QStringLiteral("00000000"));
     ASSERT_EQ(xLIB_ApiADO_Ecrire(req), 0);
     EXPECT_EQ(LIB_Champ(req, QStringLiteral("D")), QStringLiteral("00000000"));
     EXPECT_EQ(LIB_CompterSQL(QStringLiteral("VALEUR01"), QStringLiteral("D = '01/01/1800' AND CLE = 11")), 1);
@@ -317,8 +317,8 @@ TEST_F(CasServeur, FieldsSetFromTheirTextsAreWrittenAndReadBack)
     QVariantList vide;
     ASSERT_EQ(xLIB_ApiADO_AjouterModifier(req, false, vide), 0);
     for (const Cas& c : cas)
-        xLIB_ApiADO_InitChamp(req, LIB_NoChampReq(req, QString::fromLatin1(c.champ)), QString::fromLatin1(c.champ), c.donne);
-    xLIB_ApiADO_InitChamp(req, 0, QStringLiteral("CLE"), 12);
+        LIB_InitChamp(req, QString::fromLatin1(c.champ), c.donne);
+    LIB_InitChamp(req, 0, 12);
     ASSERT_EQ(xLIB_ApiADO_Ecrire(req), 0);
     ASSERT_EQ(xLIB_ApiADO_RecommencerAjout(req), 0);
     EXPECT_TRUE(xLIB_Req(req).EnrModifie);
@@ -327,9 +327,7 @@ TEST_F(CasServeur, FieldsSetFromTheirTextsAreWrittenAndReadBack)
     EXPECT_TRUE(boites.calls().isEmpty()) << textes().join(u'\n').toStdString();
 
     // A value that cannot be given ends the program after the report.
-    EXPECT_THROW(xLIB_ApiADO_InitChamp(req, LIB_NoChampReq(req, QStringLiteral("B")), QStringLiteral("B"),
-                                       QStringLiteral("peut-etre")),
-                 rt::ProgramEnded);
+    EXPECT_THROW(LIB_InitChamp(req, QStringLiteral("B"), QStringLiteral("peut-etre")), rt::ProgramEnded);
     ASSERT_EQ(boites.calls().size(), 1);
     EXPECT_TRUE(boites.calls()[0].prompt.contains(QStringLiteral("LIB_InitChamp('B',peut-etre) \r\n\r\n Statut = 13")))
         << boites.calls()[0].prompt.toStdString();

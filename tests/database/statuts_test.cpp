@@ -47,15 +47,17 @@ TEST_F(Statuts, NormaliseOnSqlServer)
         {-2147467259, 1222, 84}, {-2147467259, 2627, 2103}, {-2147467259, std::nullopt, 2103},
     };
     for (const Cas& c : cas) {
-        xLIB_BD().ConnexionAdo = std::make_shared<ErreursFixes>(c.natif);
+        const ErreursFixes connexion(c.natif);
         donnees().DerniereErreurADO.clear();
-        EXPECT_EQ(xLIB_StatutNormalise(c.brut), c.statut) << c.brut;
+        EXPECT_EQ(xLIB_StatutSqlServer(c.brut, &connexion), c.statut) << c.brut;
         EXPECT_TRUE(donnees().DerniereErreurADO.endsWith(QStringLiteral(" (") + QString::number(c.brut) + u')'))
             << c.brut << " " << donnees().DerniereErreurADO.toStdString();
     }
-    // No connection at all reads as an empty error list.
-    xLIB_BD().ConnexionAdo.reset();
+    // No connection at all reads as an empty error list; so does a server database's driver
+    // that never connected.
+    EXPECT_EQ(xLIB_StatutSqlServer(-2147467259, nullptr), 2103);
     EXPECT_EQ(xLIB_StatutNormalise(-2147467259), 2103);
+    EXPECT_EQ(xLIB_StatutNormalise(3021), 9);
 }
 
 TEST_F(Statuts, SuccessLeavesTheLastSqlServerErrorInPlace)

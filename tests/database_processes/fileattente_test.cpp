@@ -119,9 +119,9 @@ TEST_P(FileAttenteMoteurs, WithoutTheJournalSwitchNothingQueues)
 TEST_P(FileAttenteMoteurs, AnotherKindIsRefusedWithAMessage)
 {
     QString type = QStringLiteral("VALIDER");
-    EXPECT_EQ(LIB_TransactionBD(type, true, QStringLiteral("CALCUL")), serveur ? -1 : 0);
-    // (The server reports its -1 as well.)
-    ASSERT_EQ(boites.calls().size(), serveur ? 2 : 1);
+    // A failure on both engines, reported after the message.
+    EXPECT_EQ(LIB_TransactionBD(type, true, QStringLiteral("CALCUL")), -1);
+    ASSERT_EQ(boites.calls().size(), 2);
     EXPECT_EQ(boites.calls()[0].prompt, QStringLiteral("'VALIDER' : Paramêtre invalide"));
     EXPECT_EQ(boites.calls()[0].title, QStringLiteral("Erreur / LIB_Transaction()"));
     EXPECT_TRUE(file().isEmpty());

@@ -73,6 +73,8 @@ protected:
         vora::donnees().NbBD = 1;
         vora::donnees().BDCourante = 0;
         vora::xLIB_BD(0).EstPervasive = pervasive;
+        // Its driver follows: made again on first use.
+        vora::xLIB_BD(0).Moteur.reset();
     }
 
     // The texts of the boxes shown so far.

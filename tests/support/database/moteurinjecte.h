@@ -84,6 +84,36 @@ public:
     {
         return reel_->requeteTablesDictionnaire(champs, ddf);
     }
+    vora::Dialecte dialecte() const override { return reel_->dialecte(); }
+    int16_t substituer(int16_t noRequete) override { return reel_->substituer(noRequete); }
+    int16_t transaction(vora::EtapeTransaction etape, bool exclusif, const vora::ExecuteurSQL& executer) override
+    {
+        return reel_->transaction(etape, exclusif, executer);
+    }
+    bool sansEnregistrement(int16_t noRequete) const override { return reel_->sansEnregistrement(noRequete); }
+    int32_t lireValeur(int16_t noRequete, int16_t noChamp, bool affichage, QString& texte) override
+    {
+        return reel_->lireValeur(noRequete, noChamp, affichage, texte);
+    }
+    int32_t ecrireValeur(int16_t noRequete, int16_t noChamp, const QVariant& valeur) override
+    {
+        return reel_->ecrireValeur(noRequete, noChamp, valeur);
+    }
+    QString descriptionErreur(int32_t numero) const override { return reel_->descriptionErreur(numero); }
+    QString dateVide() const override { return reel_->dateVide(); }
+    int16_t statutNormalise(int32_t resultat) const override { return reel_->statutNormalise(resultat); }
+    QString instructionModeOuverture(bool normal) const override { return reel_->instructionModeOuverture(normal); }
+    int16_t partagerSession(int32_t& valeur) override { return reel_->partagerSession(valeur); }
+    bool moteurLocal() const override { return reel_->moteurLocal(); }
+    bool typeHeure() const override { return reel_->typeHeure(); }
+    QString heureSQL(const QString& heure) const override { return reel_->heureSQL(heure); }
+    QString requeteVersion() const override { return reel_->requeteVersion(); }
+    QString versionMoteur(const QString& reponse, QString& type) const override
+    {
+        return reel_->versionMoteur(reponse, type);
+    }
+    QString catalogueIndex() const override { return reel_->catalogueIndex(); }
+    bool tablesAvecFichier() const override { return reel_->tablesAvecFichier(); }
 
 private:
     std::shared_ptr<vora::MoteurBD> reel_;

@@ -112,6 +112,8 @@ void ModeleMessages::AjouterCol(const QString& sNomChamp, int16_t iLongChamp, co
                                 int16_t iTypeChamp, const QString& sMasque, bool bChampCombo,
                                 std::optional<bool> bAfficherImp, const QString& sRequeteDescriptions, int16_t nbDec)
 {
+    if (vues_.empty())
+        return;
     Vue& v = vue();
     Colonne col;
     col.NomChamp = sNomChamp;
@@ -138,6 +140,8 @@ void ModeleMessages::AjouterCol(const QString& sNomChamp, int16_t iLongChamp, co
 
 int16_t ModeleMessages::xNoColonne(const QString& nom) const
 {
+    if (vues_.empty())
+        return -1;
     const auto& cols = vue().Colonnes;
     for (size_t k = 0; k < cols.size(); ++k) {
         if (cols[k].NomChamp == nom)
@@ -217,6 +221,8 @@ QString ModeleMessages::xOrdreAffichage(const QString& sListeOrdreChamp) const
 
 void ModeleMessages::AjouterTri(const QString& sListeChampTri, const QString& sListeOrdreChamp)
 {
+    if (vues_.empty())
+        return;
     Vue& v = vue();
     if (!v.Tris.empty() && v.Tris.front().Titre.isEmpty()) {
         LIB_Message(QStringLiteral("Puisqu'il n'y a pas de champs dans le premier tri, il ne peut y avoir d'autres tris"),
@@ -254,6 +260,8 @@ void ModeleMessages::InitChamp(const QString& sNomChamp, const QString& sValeur)
 
 void ModeleMessages::AjouterLigne()
 {
+    if (vues_.empty())
+        return;
     Vue& v = vue();
     QString cle;
     for (ChampSubst& s : v.ChampsSubst) {

@@ -1,6 +1,7 @@
 // The message list's lists: its views, each a hand-filled grid object (on its member of the
 // form's grid array, when a screen is given) with the view's own columns, sorts and
-// substitution groups, and the log file. The caller
+// substitution groups, and the log file. Without any view (LoadForm of an empty text) the
+// members of the current view do nothing. The caller
 // declares the columns of a view, its sorts (the first fixes the grid's columns), then for
 // each line sets the fields (InitChamp) and adds it (AjouterLigne). Members other than
 // LoadForm, NbVues, AjouterVue and UnloadForm work on the current view.

@@ -79,6 +79,13 @@ TEST_F(ListesMessages, ViewsFromTheTitles)
             EXPECT_EQ(mm.vue(k).Titre, c.attendus.at(k));
         if (mm.NbVues() > 0) {
             EXPECT_EQ(mm.VueCourante(), mm.NbVues() - 1);
+        } else {
+            // Nothing to work on: the current view's members do nothing.
+            mm.AjouterCol(QStringLiteral("A"), 1);
+            mm.AjouterTri();
+            mm.InitChamp(QStringLiteral("A"), QStringLiteral("x"));
+            mm.AjouterLigne();
+            EXPECT_EQ(mm.DescriptionChamp(QStringLiteral("A"), QStringLiteral("x")), "x");
         }
         mm.UnloadForm();
     }

@@ -94,7 +94,7 @@ void ModeleMessages::AjouterVue(const QString& pTitresVues, int16_t pLargeurCham
     }
     if (v.Grille != nullptr) {
         v.Browser->Initialise(*form_, *v.Grille, false, false, false, false, false, false, false, false, std::nullopt,
-                              QString(), true, Caption, descOrganisme_, true, false, false, false, QString(), 0);
+                              QString(), true, form_->caption(), descOrganisme_, true, false, false, false, QString(), 0);
     } else {
         v.Browser->DescImpression = Caption;
         v.Browser->DescOrganisme = descOrganisme_;

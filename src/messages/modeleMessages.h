@@ -108,7 +108,7 @@ public:
     const JournalMessages& Journal() const { return journal_; }
     int16_t ModeInstance() const { return modeInstance_; }
     const QString& DescOrganismeImpression() const { return descOrganisme_; }
-    // The caption the grid objects print under; the screen sets it.
+    // The print title of the views built without a form (with one, its caption).
     QString Caption;
 
 private:

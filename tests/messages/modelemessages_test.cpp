@@ -313,6 +313,7 @@ TEST_F(ListesMessages, DeveloperToldOfTheMissingCompanyName)
 TEST_F(ListesMessages, EachViewDrivesItsMemberOfTheGridArray)
 {
     rt::Form form(QStringLiteral("frmMessages"));
+    form.setCaption(QStringLiteral("Messages du calcul"));
     rt::DataGrid* grille0 = form.add<rt::DataGrid>(QStringLiteral("grdMessage"), 0);
     m.setEcran(&form, grille0);
     for (int fois = 0; fois < 2; ++fois) {   // a second list loads the same members again
@@ -323,6 +324,7 @@ TEST_F(ListesMessages, EachViewDrivesItsMemberOfTheGridArray)
         EXPECT_FALSE(m.vue(1).Grille->visible());
         EXPECT_TRUE(m.vue(1).Browser->Initialisee());
         EXPECT_EQ(m.vue(1).Browser->CleIni(), "frmMessages.grdMessage(1)");
+        EXPECT_EQ(m.vue(1).Browser->DescImpression, "Messages du calcul");
         m.UnloadForm();
         EXPECT_EQ(form.controlArray(QStringLiteral("grdMessage")).size(), 1);
     }

@@ -254,3 +254,47 @@ TEST_P(QueryGridSearch, ASavedSearchIsReadBackCheckedAndBound)
         EXPECT_EQ(requete().contains(s("@RECH0")), !c.trouves.isEmpty()) << c.texte.toStdString();
     }
 }
+
+TEST_P(QueryGridSearch, ASearchThatCannotBeReopenedAnswersFalseAndIsNotSaved)
+{
+    ouvrir();
+    ASSERT_EQ(brs->Affiche(), 0);
+    ASSERT_TRUE(LIB_EcrireProfile(s("VORTST"), kCle, s("NOM~DX~0"), s("VORAUSR.INI")));
+    struct Cas {
+        const char* nom;
+        int16_t touche;
+        std::optional<QStringList> valeurs;
+    };
+    const Cas cas[] = {{"given values", 0, QStringList{s("DU")}}, {"star", 42, std::nullopt}};
+    for (const Cas& c : cas) {
+        DescTri tri{s("NOM"), s("SELECT NOM FROM PASDETABLE ORDER BY NOM")};
+        int16_t req = brs->NoRequete();
+        QString message;
+        bool sauve = false;
+        clsBrowser::ArgumentsRecherche a{*brs, req, tri, tri.Requete, c.touche, message, s("grdClients"), *form, sauve,
+                                         0, QString(), QString(), c.valeurs, QList<int16_t>{kRestEgal}, false, true};
+        boites.clear();
+        EXPECT_FALSE(frmLIBRecherche::ShowForm(a)) << c.nom;
+        EXPECT_FALSE(boites.calls().isEmpty()) << c.nom << ": the data layer shows its error";
+        EXPECT_EQ(sauvee(), s("NOM~DX~0")) << c.nom;
+    }
+}
+
+TEST_P(QueryGridSearch, NoSearchFieldOrMoreThanTenIsRefused)
+{
+    ouvrir();
+    ASSERT_EQ(brs->Affiche(), 0);
+    for (const char* liste : {"", "A,B,C,D,E,F,G,H,I,J,K"}) {
+        DescTri tri{s(liste), s("SELECT NOM FROM CLIENT01 ORDER BY NOM")};
+        int16_t req = brs->NoRequete();
+        QString message;
+        bool sauve = false;
+        clsBrowser::ArgumentsRecherche a{*brs, req, tri, tri.Requete, 42, message, s("grdClients"), *form, sauve, 0,
+                                         QString(), QString(), std::nullopt, std::nullopt, false, true};
+        boites.clear();
+        EXPECT_FALSE(frmLIBRecherche::ShowForm(a)) << liste;
+        ASSERT_EQ(boites.calls().size(), 1) << liste;
+        EXPECT_EQ(boites.calls()[0].prompt, s("Le nombre d'élément doit être entre 1 et 10 dans frmRecherche.ShowForm"));
+        EXPECT_EQ(req, brs->NoRequete()) << "the request is left alone";
+    }
+}

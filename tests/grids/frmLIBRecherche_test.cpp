@@ -2,6 +2,7 @@
 // statement), the restriction codes and the descending exchange, values holding an
 // apostrophe, a percent sign or a "~" finding exactly their rows, the "*" clearing and the
 // saved search read back, checked and bound.
+#include "core/catalogue.h"
 #include "core/contexte.h"
 #include "core/profils.h"
 #include "database/requetes.h"
@@ -297,4 +298,17 @@ TEST_P(QueryGridSearch, NoSearchFieldOrMoreThanTenIsRefused)
         EXPECT_EQ(boites.calls()[0].prompt, s("Le nombre d'élément doit être entre 1 et 10 dans frmRecherche.ShowForm"));
         EXPECT_EQ(req, brs->NoRequete()) << "the request is left alone";
     }
+}
+
+TEST_P(QueryGridSearch, LinesUpToTheLastUsedOneAreJoinedWithAnd)
+{
+    ouvrir();
+    ASSERT_EQ(brs->Affiche(), 0);
+    QString msg;
+    ParametresSQL p;
+    const LignesRecherche l{{s("NOM"), s("CLE"), s("NOM")}, {QString(), s("3"), s("00/00/0000")}, {0, 1, 0}};
+    const QString r = AnalyseRequete(brs->NoRequete(), s("SELECT NOM FROM CLIENT01 ORDER BY NOM"), l, msg, p);
+    EXPECT_EQ(r, s("SELECT NOM FROM CLIENT01 WHERE NOM = @RECH0 AND CLE >= @RECH1  ORDER BY NOM"));
+    EXPECT_EQ(p, (ParametresSQL{{s("RECH0"), QString()}, {s("RECH1"), s("3")}}));
+    EXPECT_EQ(msg.count(s(" ") + EntLib(32) + s(" ")), 1) << msg.toStdString();
 }

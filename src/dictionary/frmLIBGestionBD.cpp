@@ -61,7 +61,9 @@ void frmLIBGestionBD::construire()
     imgSignatureVORA->move(600, 75, 1965, 465);
     lblRotation = add<rt::Label>(QStringLiteral("lblRotation"));
     lblRotation->move(3675, 225, 2640, 315);
-    lblRotation->setFont(QFont(QStringLiteral("Courier New"), 10));
+    QFont courier(QStringLiteral("Courier New"));
+    courier.setPointSizeF(9.75);
+    lblRotation->setFont(courier);
     lblRotation->setAlignment(rt::vbRightJustify);
     Line1 = add<rt::Line>(QStringLiteral("Line1"));
     Line1->setEnds(75, 645, 6450, 645);

@@ -205,6 +205,7 @@ TEST_P(Dictionnaire, IndexKeysNameTheirFieldsInKeyOrder)
     EXPECT_EQ(d.PosiIndex(d.IndexNom()), 0);
     EXPECT_EQ(d.IndexNom(), serveur ? s("1") : s("0"));
     EXPECT_EQ(d.ChampsDunIndex(s("DICCLI01_P")), s("CODE, NOM"));
+    EXPECT_EQ(d.IndexDuneTable(s("DICCLI01")), s("DICCLI01_P"));
 }
 
 TEST_P(Dictionnaire, LabelsOfTablesAndFields)

@@ -213,7 +213,9 @@ TEST_P(GestionBD, TheExclusiveLoadIsRefusedWhileARequestIsOpen)
     boites.clear();
 
     // The row of a program that has ended does not keep the database in use.
-    ASSERT_EQ(LIB_ExecSQL(s("INSERT INTO VORUSA04 VALUES (7, 1, 'GES', 'GESFAC')"), true, false, false), 0);
+    ASSERT_EQ(LIB_ExecSQL(s("INSERT INTO VORUSA04 (NOSTATION, TACHE, LOGICIEL, PROJETDEV) VALUES (7, 1, 'GES', 'GESFAC')"),
+                          true, false, false),
+              0);
     ASSERT_EQ(LIB_ExecSQL(s("INSERT INTO VORUSA07 VALUES (7, 'GES')"), true, false, false), 0);
     EXPECT_TRUE(f.LoadForm(true));
     EXPECT_TRUE(boites.calls().isEmpty()) << textes().join(u'\n').toStdString();
@@ -221,9 +223,9 @@ TEST_P(GestionBD, TheExclusiveLoadIsRefusedWhileARequestIsOpen)
 
 TEST_P(GestionBD, TheCleanUpDeletesTheRowsOfEndedPrograms)
 {
-    for (const char* sql : {"INSERT INTO VORUSA04 VALUES (7, 1, 'GES', 'GESFAC')",
-                            "INSERT INTO VORUSA04 VALUES (7, 2, 'GES', 'GESPAY')",
-                            "INSERT INTO VORUSA04 VALUES (8, 1, 'VOR', 'VORMNU')",
+    for (const char* sql : {"INSERT INTO VORUSA04 (NOSTATION, TACHE, LOGICIEL, PROJETDEV) VALUES (7, 1, 'GES', 'GESFAC')",
+                            "INSERT INTO VORUSA04 (NOSTATION, TACHE, LOGICIEL, PROJETDEV) VALUES (7, 2, 'GES', 'GESPAY')",
+                            "INSERT INTO VORUSA04 (NOSTATION, TACHE, LOGICIEL, PROJETDEV) VALUES (8, 1, 'VOR', 'VORMNU')",
                             "INSERT INTO VORUSA07 VALUES (7, 'GES')", "INSERT INTO VORUSA07 VALUES (8, 'VOR')"})
         ASSERT_EQ(LIB_ExecSQL(s(sql), true, false, false), 0);
     frmLIBGestionBD& f = frmLIBGestionBD::instance();

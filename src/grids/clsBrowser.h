@@ -154,7 +154,7 @@ public:
     // --- what the search dialog and the print set-up are handed -------------------------
     struct ArgumentsRecherche {
         clsBrowser& brs;
-        int16_t NoRequete;
+        int16_t& NoRequete;   // the grid's own: a re-opening may change it
         DescTri& TNomChamp;
         QString RequeteInit;
         int16_t KeyAscii;

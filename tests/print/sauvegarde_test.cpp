@@ -231,9 +231,6 @@ TEST_P(Sauvegarde, FirstSaveGetsNumberOneAndItsRowsInTheThreeTables)
 
 TEST_P(Sauvegarde, EveryByteOfTheArchiveReadsBackAsItWas)
 {
-    if (GetParam() == Moteur::Serveur)
-        GTEST_SKIP() << "the server engine's text columns cannot hold the byte 0 of a zip archive (PostgreSQL), "
-                        "and the data layer sends texts as C strings: a piece is cut at its first 0";
     QByteArray octets;
     for (int r = 0; r < 40; ++r)
         for (int b = 0; b < 256; ++b)
@@ -246,9 +243,6 @@ TEST_P(Sauvegarde, EveryByteOfTheArchiveReadsBackAsItWas)
 
 TEST_P(Sauvegarde, ArchivesOfAWholeNumberOfPiecesEndWithAnEmptyPiece)
 {
-    if (GetParam() == Moteur::Serveur)
-        GTEST_SKIP() << "the server engine's text columns cannot hold the byte 0 of a zip archive (PostgreSQL), "
-                        "and the data layer sends texts as C strings: a piece is cut at its first 0";
     struct Cas {
         qint64 taille;
         qsizetype pieces;

@@ -64,6 +64,10 @@ bool isUnsizedText(uint32_t typeOid, int typeModifier)
 
 namespace {
 
+// PostgreSQL texts cannot hold the character 0, which Windows-1252 texts (a zipped print cut in
+// pieces) may: it is stored as a private-use character that no Windows-1252 text holds.
+constexpr QChar kNulStored(u'\uE000');
+
 QString canonicalDecimal(const char* t, int length)
 {
     if (!std::memchr(t, '.', size_t(length)))
@@ -175,7 +179,10 @@ QVariant decodeValue(uint32_t typeOid, const char* text, int length)
     case oid::TimestampTz: return QVariant(parseTimestamp(text, length));
     case oid::Bytea:
         return QVariant(raw.startsWith("\\x") ? QByteArray::fromHex(raw.mid(2)) : QByteArray(raw));
-    default: return QVariant(QString::fromUtf8(raw));
+    default: {
+        QString t = QString::fromUtf8(raw);
+        return QVariant(t.replace(kNulStored, QChar(u'\0')));
+    }
     }
 }
 
@@ -221,7 +228,8 @@ std::optional<QByteArray> encodeValue(uint32_t typeOid, const QVariant& v, bool&
     default:
         if (v.typeId() == QMetaType::Bool)
             return QByteArray(v.toBool() ? "-1" : "0");
-        return v.toString().toUtf8();
+        QString t = v.toString();
+        return t.replace(QChar(u'\0'), kNulStored).toUtf8();
     }
 }
 

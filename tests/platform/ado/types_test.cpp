@@ -34,3 +34,19 @@ TEST(DecodeValue, NumbersAsTheServerWritesThem)
 }
 
 } // namespace
+
+// Windows-1252 texts may hold the character 0 (a zipped print cut in pieces); the server's texts
+// cannot, so it travels as a stand-in character and comes back as it was.
+TEST(EncodeValue, TextsKeepTheirCharacterZero)
+{
+    constexpr uint32_t VarChar = 1043;
+    QString text;
+    for (int c = 0; c < 256; ++c)
+        text += QChar(char16_t(c));
+    bool ok = false;
+    const auto sent = ado::encodeValue(VarChar, QVariant(text), ok);
+    ASSERT_TRUE(ok);
+    ASSERT_TRUE(sent.has_value());
+    EXPECT_FALSE(sent->contains('\0'));
+    EXPECT_EQ(ado::decodeValue(VarChar, sent->constData(), int(sent->size())).toString(), text);
+}

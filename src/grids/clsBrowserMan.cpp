@@ -681,28 +681,19 @@ QString clsBrowserMan::NomCol(std::optional<int16_t> noCol) const
 
 float clsBrowserMan::LargeurCol(const QVariant& idChamp) const
 {
-    QString nom;
-    if (grille_ == nullptr || modele_->xTrouverNoCol(idChamp, nom) < 0)
-        return 0;
-    const rt::Column* col = grille_->columns()[colGrdDe(nom)];
+    const rt::Column* col = colonneDe(idChamp);
     return col == nullptr ? 0 : col->width();
 }
 
 void clsBrowserMan::setLargeurCol(const QVariant& idChamp, float largeur)
 {
-    QString nom;
-    if (grille_ == nullptr || modele_->xTrouverNoCol(idChamp, nom) < 0)
-        return;
-    if (rt::Column* col = grille_->columns()[colGrdDe(nom)])
+    if (rt::Column* col = colonneDe(idChamp))
         col->setWidth(largeur);
 }
 
 bool clsBrowserMan::VisibleCol(const QVariant& idChamp) const
 {
-    QString nom;
-    if (!initialisee_ || grille_ == nullptr || modele_->xTrouverNoCol(idChamp, nom) < 0)
-        return false;
-    const rt::Column* col = grille_->columns()[colGrdDe(nom)];
+    const rt::Column* col = initialisee_ ? colonneDe(idChamp) : nullptr;
     return col != nullptr && col->visible;
 }
 
@@ -723,11 +714,16 @@ void clsBrowserMan::setVisibleCol(const QVariant& idChamp, bool visible)
 
 int16_t clsBrowserMan::Alignement(const QVariant& idChamp) const
 {
-    QString nom;
-    if (!initialisee_ || grille_ == nullptr || modele_->xTrouverNoCol(idChamp, nom) < 0)
-        return 1;
-    const rt::Column* col = grille_->columns()[colGrdDe(nom)];
+    const rt::Column* col = initialisee_ ? colonneDe(idChamp) : nullptr;
     return col == nullptr ? int16_t{1} : col->alignment;
+}
+
+rt::Column* clsBrowserMan::colonneDe(const QVariant& idChamp) const
+{
+    QString nom;
+    if (grille_ == nullptr || modele_->xTrouverNoCol(idChamp, nom) < 0)
+        return nullptr;
+    return grille_->columns()[colGrdDe(nom)];
 }
 
 // ---------------------------------------------------------------- cells

@@ -25,6 +25,7 @@
 #include <vector>
 
 namespace rt {
+class Column;
 class DataGrid;
 class Form;
 class RowBuffer;
@@ -202,6 +203,8 @@ private:
     void allerAuRefus(bool selectionner);
     clsColonneBrs* colonneGrille(int16_t colGrd) const;
     int16_t colGrdDe(const QString& nom) const;
+    // The grid's column of a field; null without a grid or for an unknown field.
+    rt::Column* colonneDe(const QVariant& idChamp) const;
     bool editable() const { return modele_->AllowUpdate; }
     int32_t nbLignesGrille() const;
 

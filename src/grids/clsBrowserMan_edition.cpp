@@ -93,10 +93,7 @@ void clsBrowserMan::CellValide(int16_t colIndex, bool valide, QString& newValeur
 
 bool clsBrowserMan::AllowUpdateCol(const QVariant& idChamp) const
 {
-    QString nom;
-    if (!initialisee_ || grille_ == nullptr || modele_->xTrouverNoCol(idChamp, nom) < 0)
-        return false;
-    const rt::Column* col = grille_->columns()[colGrdDe(nom)];
+    const rt::Column* col = initialisee_ ? colonneDe(idChamp) : nullptr;
     return col != nullptr && !col->locked;
 }
 

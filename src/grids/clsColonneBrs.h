@@ -76,7 +76,7 @@ public:
     // table whose name ends in TAB01 (family and the user's language are bound values);
     // else cboTableAutre "table,value field,description field,option". The table and field
     // names, cboClauseWhere and cboOrderBy go into the statement as they are: they are the
-    // program's own SQL, never the user's. A specification of the wrong shape leaves the list
+    // program's own SQL, never the user's. A cboTab01 or cboTableAutre text of the wrong shape leaves the list
     // unchanged; a list query that does not open shows the data layer's message and ends the
     // program.
     void xInitComboBoxTable();

@@ -43,6 +43,22 @@ QString dossierRapports()
     return reglage("RepertoireRapportsFinance");
 }
 
+// A script's period: its keys <script>.Debut and <script>.Fin.
+template <typename Param>
+void lirePeriode(const QByteArray& script, Param& p)
+{
+    lire((script + ".Debut").constData(), p.debut);
+    lire((script + ".Fin").constData(), p.fin);
+}
+
+// A report's file: its key <script>.Fichier, in the finance reports' folder.
+template <typename Param>
+void lireRapport(const QByteArray& script, Param& p)
+{
+    lire((script + ".Fichier").constData(), p.nomFichier);
+    p.dossierRapports = dossierRapports();
+}
+
 // A script on the finance database, with the hourglass.
 template <typename Param, typename Script>
 void lancer(const Param& p, Script script)
@@ -68,8 +84,7 @@ ParamFacturesMois parametresFacturesMois()
     lire("FactureMois.PremierJour", p.premierJour);
     lire("FactureMois.DernierJour", p.dernierJour);
     lire("FactureMois.DebutHistorique", p.debutHistorique);
-    lire("FactureMois.Fichier", p.nomFichier);
-    p.dossierRapports = dossierRapports();
+    lireRapport("FactureMois", p);
     return p;
 }
 
@@ -78,18 +93,15 @@ ParamFacturesAnnee parametresFacturesAnnee()
     ParamFacturesAnnee p;
     lire("FactureAnnee.PremierJour", p.premierJour);
     lire("FactureAnnee.DernierJour", p.dernierJour);
-    lire("FactureAnnee.Fichier", p.nomFichier);
-    p.dossierRapports = dossierRapports();
+    lireRapport("FactureAnnee", p);
     return p;
 }
 
 ParamStatFinCategories parametresStatFinVORA()
 {
     ParamStatFinCategories p;
-    lire("StatFinVORA.Debut", p.debut);
-    lire("StatFinVORA.Fin", p.fin);
-    lire("StatFinVORA.Fichier", p.nomFichier);
-    p.dossierRapports = dossierRapports();
+    lirePeriode("StatFinVORA", p);
+    lireRapport("StatFinVORA", p);
     return p;
 }
 
@@ -97,49 +109,41 @@ ParamStatFinCategories parametresStatFinCategClient()
 {
     ParamStatFinCategories p = parametresCategoriesClient(reglage("StatFinVORACategClient.Libelle0"),
                                                           reglage("StatFinVORACategClient.Libelle1"));
-    lire("StatFinVORACategClient.Debut", p.debut);
-    lire("StatFinVORACategClient.Fin", p.fin);
-    lire("StatFinVORACategClient.Fichier", p.nomFichier);
-    p.dossierRapports = dossierRapports();
+    lirePeriode("StatFinVORACategClient", p);
+    lireRapport("StatFinVORACategClient", p);
     return p;
 }
 
 ParamStatFinClients parametresStatFinClients()
 {
     ParamStatFinClients p;
-    lire("StatFinVORAClient.Debut", p.debut);
-    lire("StatFinVORAClient.Fin", p.fin);
-    lire("StatFinVORAClient.Fichier", p.nomFichier);
-    p.dossierRapports = dossierRapports();
+    lirePeriode("StatFinVORAClient", p);
+    lireRapport("StatFinVORAClient", p);
     return p;
 }
 
 ParamJuilletEnAout parametresJuilletEnAout()
 {
     ParamJuilletEnAout p;
-    lire("JuilletEnAout.Debut", p.debut);
-    lire("JuilletEnAout.Fin", p.fin);
-    lire("JuilletEnAout.Fichier", p.nomFichier);
+    lirePeriode("JuilletEnAout", p);
+    lireRapport("JuilletEnAout", p);
     const QString textes = reglage("JuilletEnAout.Textes");
     if (!textes.isEmpty())
         p.textes = textes.split(u';', Qt::SkipEmptyParts);
-    p.dossierRapports = dossierRapports();
     return p;
 }
 
 ParamChampRecurrent parametresChampRecurrent()
 {
     ParamChampRecurrent p;
-    lire("ChampRecurrent.Debut", p.debut);
-    lire("ChampRecurrent.Fin", p.fin);
+    lirePeriode("ChampRecurrent", p);
     return p;
 }
 
 ParamContrat3Ans parametresContrat3Ans()
 {
     ParamContrat3Ans p;
-    lire("Contrat3Ans.Debut", p.debut);
-    lire("Contrat3Ans.Fin", p.fin);
+    lirePeriode("Contrat3Ans", p);
     lire("Contrat3Ans.Genre", p.genre);
     lire("Contrat3Ans.Texte", p.texte);
     // The mark ends with a blank that the setting's trimming would lose.

@@ -194,6 +194,12 @@ protected:
     frmFlood* panneau_ = nullptr;    // the progress panel while a job runs
 };
 
+// The number a number box holds (its mask's prompt characters left out); `defaut` when it
+// holds none.
+int32_t xLireNombre(const rt::Control* controle, int32_t defaut = 0);
+// The text of a number box without its prompt characters, trimmed.
+QString xLireTexteNombre(const rt::Control* controle);
+
 // Every CR LF of the text replaced, and one replacement added at its end.
 QString xRemplacerSautLigne(const QString& texte, const QString& remplacement);
 

@@ -335,15 +335,20 @@ bool Form::unload(int16_t unloadMode)
 {
     if (!loaded_)
         return true;
-    if (unloading_)
+    // An Unload of the form from its own Unload event (a closing routine that unloads the
+    // form it is handed) is ignored: the unload under way goes on.
+    if (unloading_ || inUnloadEvent_)
         return false;
     int16_t cancel = 0;
     if (onQueryUnload)
         onQueryUnload(cancel, unloadMode);
     if (cancel)
         return false;
-    if (onUnload)
+    if (onUnload) {
+        inUnloadEvent_ = true;
         onUnload(cancel);
+        inUnloadEvent_ = false;
+    }
     if (cancel)
         return false;
     unloading_ = true;

@@ -232,6 +232,7 @@ private:
     bool loaded_ = false;
     bool shownOnce_ = false;
     bool unloading_ = false;
+    bool inUnloadEvent_ = false;
     QString tag_;
     bool keyPreview_ = false;
     bool controlBox_ = true;

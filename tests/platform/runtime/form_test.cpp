@@ -148,6 +148,25 @@ INSTANTIATE_TEST_SUITE_P(Cases, UnloadCancel,
                                            UnloadCase{"unload", false, true, "QueryUnload(1) Unload", false}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+TEST_F(FormEvents, AnUnloadFromTheUnloadEventIsIgnoredAndTheFormStillUnloads)
+{
+    LoggedForm main("frmMain", log);
+    int unloads = 0;
+    main.form.onUnload = [&](int16_t&) {
+        ++unloads;
+        EXPECT_FALSE(main.form.unload());
+    };
+    main.form.show();
+    EXPECT_TRUE(main.form.unload());
+    EXPECT_EQ(unloads, 1);
+    EXPECT_FALSE(main.form.isLoaded());
+    // Loaded again, it unloads again as usual.
+    main.form.show();
+    EXPECT_TRUE(main.form.unload());
+    EXPECT_EQ(unloads, 2);
+    EXPECT_FALSE(main.form.isLoaded());
+}
+
 TEST_F(FormEvents, CloseBoxAsksWithControlMenuModeAndMayBeRefused)
 {
     LoggedForm main("frmMain", log);

@@ -1,0 +1,244 @@
+// The control-helper test form over a small test database: the grid of VORTAB01 narrowed by
+// its two "@" parameters from the combos, the veto as a table of cases, the hand-filled list
+// and Command1, the code-table check of txtLangue, the typed boxes, and the frame's buttons.
+#include "support/core/dialogues.h"
+#include "support/database/moteur.h"
+
+#include "core/combos.h"
+#include "core/controles.h"
+#include "core/masques.h"
+#include "database/bases.h"
+#include "database/champs.h"
+#include "database/lecture.h"
+#include "database/requetes.h"
+#include "datagrid/datagrid.h"
+#include "runtime/controls.h"
+#include "runtime/system.h"
+#include "testharness/Form2b.h"
+#include "testharness/frmTestControles.h"
+
+#include <QTimer>
+
+using namespace vora;
+
+namespace {
+
+QString s(const char* t) { return QString::fromUtf8(t); }
+
+class TestControles : public MoteurReel {
+protected:
+    int bips = 0;
+    rt::BeepHook bipAvant;
+
+    void SetUp() override
+    {
+        MoteurReel::SetUp();
+        bipAvant = rt::setBeepHook([this] { ++bips; });
+        // The code table first, so that the rows can go in.
+        const QString codes = tablesLibrairie().filter(s("CREATE TABLE VORTAB01")).value(0);
+        const QString dossier = creerBase(
+            s("TEST"),
+            {codes, s("CREATE TABLE VORCHE01 USING 'VORCHE01.MKD' (CHEMIN CHARACTER(30)) WITH INDEX (CHEMIN UNIQUE)"),
+             s("INSERT INTO VORCHE01 VALUES (''), ('/donnees/a'), ('/donnees/b')"),
+             s("INSERT INTO VORTAB01 VALUES "
+               "('FRA', 'LANGUE', 'FRA', 'Français', 'Langue française'), "
+               "('FRA', 'LANGUE', 'ENG', 'Anglais', 'Langue anglaise'), "
+               "('FRA', 'LANGUE', '002', 'Deux', 'Code refusé'), "
+               "('ENG', 'LANGUE', 'FRA', 'French', 'French language'), "
+               "('ENG', 'LANGUE', 'ENG', 'English', 'English language'), "
+               "('FRA', 'ETAT', 'AC', 'Actif', 'Actif'), "
+               "('FRA', '', 'LANGUE', 'Langues', 'Table des langues'), "
+               "('FRA', '', 'ETAT', 'États', 'Table des états'), "
+               "('ENG', '', 'LANGUE', 'Languages', 'Language table'), "
+               "('ENG', '', 'ETAT', 'States', 'State table')")});
+        ASSERT_EQ(ouvrir(s("TEST"), dossier), 0) << textes().join(u'\n').toStdString();
+        // The regional values the start-up would have read: year first, "-" and ":".
+        valeursRegionales(s(","), s(" "));
+        ctx().OrdreDate = s("2");
+        ctx().SeparateurDate = s("-");
+        ctx().MasqueDate = s("9999-99-99");
+        ctx().MasqueHeure = s("99:99");
+        xLIB_InitMasquesNommes();
+        LIB_Masque(s("MSKTST"), s("(@@@/@@@/@@@)"));
+        // The application's catalogue, for the tab caption "(1392)Graphique".
+        ContexteLibrairie& c = ctx();
+        c.BaseCatalogueApplication = windows() + s("/VORAPP");
+        for (const char* ext : {".FRA", ".ENG"}) {
+            QFile f(c.BaseCatalogueApplication + QLatin1String(ext));
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write(test::catalogueNumerote(s("A"), 2000));
+        }
+        c.NbTextesApplication = xLIB_OuvrirEntete(FichierCatalogueApplication(), c.BaseCatalogueApplication,
+                                                  c.LangueUsager, c.PrefixeProduit);
+        boites.clear();
+    }
+
+    void TearDown() override
+    {
+        frmTestControles::instance().UnloadForm();
+        QString nom = s("TEST");
+        LIB_FermerBD(nom);
+        rt::setBeepHook(bipAvant);
+        MoteurReel::TearDown();
+    }
+
+    frmTestControles& charger()
+    {
+        frmTestControles& f = frmTestControles::instance();
+        f.LoadForm();
+        f.ongTest->setTab(4);
+        f.show();
+        for (int i = 0; i < 5; ++i)
+            rt::DoEvents();
+        return f;
+    }
+
+    // The VALEUR and DESCRIPTION of the rows the grid shows (columns by field name).
+    static QStringList lignes(frmTestControles& f)
+    {
+        f.browser().AffichePage();
+        rt::DataGrid& g = *f.grdTest;
+        QStringList r;
+        for (int i = 0; i < g.loadedRows(); ++i) {
+            const QString valeur = g.lineValue(i, colonne(f, s("VALEUR"))).toString().trimmed();
+            if (!valeur.isEmpty())
+                r << valeur + u':' + g.lineValue(i, colonne(f, s("LANGUE"))).toString().trimmed();
+        }
+        r.sort();
+        return r;
+    }
+    static int colonne(frmTestControles& f, const QString& champ)
+    {
+        return LIB_NoChampReq(f.browser().NoRequete(), champ);
+    }
+    static QStringList entrees(const rt::ComboBox* c)
+    {
+        QStringList l;
+        for (int16_t i = 0; i < c->listCount(); ++i)
+            l << c->list(i);
+        return l;
+    }
+};
+
+} // namespace
+
+TEST_F(TestControles, AfterLoadingTheGridShowsTheFrenchRowsOfTheLanguageTable)
+{
+    frmTestControles& f = charger();
+    EXPECT_EQ(ctx().CodeProjet, "VORRAP");
+    EXPECT_TRUE(boites.calls().isEmpty()) << textes().join(u'|').toStdString();
+    EXPECT_EQ(lignes(f), (QStringList{"002:FRA", "ENG:FRA", "FRA:FRA"}));
+    EXPECT_EQ(LIB_LireCtrl(f.cboLangue), "FRA");
+    EXPECT_EQ(LIB_LireCtrl(f.cboLangue4), "002");
+    EXPECT_EQ(LIB_LireCtrl(f.lblSelLangue).trimmed(), "Langue française");
+    EXPECT_EQ(LIB_LireCtrl(f.txtChampDate), "19980224");
+    EXPECT_EQ(LIB_LireCtrl(f.txtChampHrMin), "0854");
+    EXPECT_EQ(LIB_LireCtrl(f.txtNombre), "-1");
+    EXPECT_EQ(f.lblTstMasque->caption(), "(123/456/789)");
+}
+
+TEST_F(TestControles, TheTableNameTakesTheLanguageOfTheFirstTabAndTheLanguageComboItsOwn)
+{
+    frmTestControles& f = charger();
+    LIB_AffecterCtrl(f.cboLangue, s("ENG"));        // first tab: no grid display of its own
+    EXPECT_EQ(lignes(f), (QStringList{"002:FRA", "ENG:FRA", "FRA:FRA"}));
+    LIB_AffecterCtrl(f.cboNomTable, s("ETAT"));
+    EXPECT_TRUE(lignes(f).isEmpty()) << "ETAT has no English rows";
+    LIB_AffecterCtrl(f.cboNomTable, s("LANGUE"));
+    EXPECT_EQ(lignes(f), (QStringList{"ENG:ENG", "FRA:ENG"})) << "the language of cboLangue";
+    f.cboSelLangue->raiseClick(); // the user picks French there again
+    EXPECT_EQ(lignes(f), (QStringList{"002:FRA", "ENG:FRA", "FRA:FRA"})) << "the language of cboSelLangue";
+}
+
+TEST(VetoTest, RejectsThePiecesOfItsListOnly)
+{
+    const std::pair<const char*, bool> cas[] = {{"000", false}, {"002", false}, {" 002 ", false}, {"010", false},
+                                                {"", false},    {"0", false},   {"10", false},    {"2*0", false},
+                                                {"001", true},  {"003", true},  {"FRA", true},    {"0000", true}};
+    for (const auto& [valeur, attendu] : cas)
+        EXPECT_EQ(xValeurTestAcceptee(s(valeur)), attendu) << '"' << valeur << '"';
+}
+
+TEST_F(TestControles, TheVetoReadsTheRequestsCurrentRecord)
+{
+    frmTestControles& f = charger();
+    for (const char* valeur : {"002", "FRA"}) {
+        int16_t req = -1;
+        ASSERT_EQ(LIB_OuvrirSQL(req, s("SELECT VALEUR FROM VORTAB01 WHERE VALEUR = '%1'").arg(s(valeur))), 0);
+        ASSERT_EQ(LIB_LireSQL(req, SQL_PREMIER), 0);
+        bool valide = false;
+        EXPECT_TRUE(f.PG_clsBrowserValiderEnr(req, valide));
+        EXPECT_EQ(valide, s(valeur) == u"FRA") << valeur;
+        LIB_FermerSQL(req);
+    }
+}
+
+TEST_F(TestControles, Command1RemovesTwoEntriesOnceAndNothingMoreTheSecondTime)
+{
+    frmTestControles& f = charger();
+    const QStringList avant = entrees(f.cboLangue4);
+    ASSERT_EQ(avant.size(), 5) << avant.join(u'|').toStdString();
+    f.Command1->raiseClick();
+    const QStringList apres = entrees(f.cboLangue4);
+    EXPECT_EQ(apres.size(), 3) << apres.join(u'|').toStdString();
+    EXPECT_FALSE(LIB_ComboTrouver(f.cboLangue4, s("001")));
+    EXPECT_TRUE(LIB_ComboTrouver(f.cboLangue4, s("002")));
+    EXPECT_FALSE(LIB_ComboTrouver(f.cboLangue4, s("003")));
+    EXPECT_TRUE(LIB_ComboTrouver(f.cboLangue4, s("004")));
+    f.Command1->raiseClick();
+    EXPECT_EQ(entrees(f.cboLangue4), apres);
+}
+
+TEST_F(TestControles, AnUnknownLanguageBeepsShowsLangueAndIsPutBack)
+{
+    frmTestControles& f = charger();
+    f.ongTest->setTab(1);
+    rt::DoEvents();
+    f.txtLangue->setText(s("ENG"));
+    f.txtLangue->onLostFocus();
+    EXPECT_TRUE(boites.calls().isEmpty()) << textes().join(u'|').toStdString();
+    EXPECT_EQ(LIB_LireCtrl(f.lblSelLangue).trimmed(), "Langue anglaise");
+    EXPECT_EQ(LIB_LireCtrl(f.txtLangue, true), "ENG") << "kept as the old value";
+
+    f.txtLangue->setText(s("XYZ"));
+    f.txtLangue->onLostFocus();
+    ASSERT_EQ(boites.calls().size(), 1);
+    EXPECT_EQ(boites.calls()[0].prompt, "Langue");
+    EXPECT_GE(bips, 1);
+    EXPECT_EQ(f.txtLangue->text(), "ENG");
+
+    boites.clear();
+    const int bipsAvant = bips;
+    f.txtLangue->onLostFocus(); // unchanged: nothing
+    EXPECT_TRUE(boites.calls().isEmpty());
+    EXPECT_EQ(bips, bipsAvant);
+}
+
+TEST_F(TestControles, FermerAndTheCloseBoxEndTheShowAndCommand2OpensForm2b)
+{
+    frmTestControles& f = frmTestControles::instance();
+    f.LoadForm();
+    bool form2b = false;
+    const test::PendantAffichage etapes([&](rt::Form& form) {
+        if (form.name() == u"Form2b") {
+            form2b = true;
+            static_cast<Form2b&>(form).Command1->raiseClick();
+            return;
+        }
+        if (form.name() != u"frmTestControles")
+            return;
+        f.Command2->raiseClick();
+        test::cliquer(f.cmdFermer);
+    });
+    f.ShowForm();
+    EXPECT_TRUE(form2b);
+    EXPECT_FALSE(f.visible());
+    EXPECT_TRUE(f.isLoaded());
+
+    QTimer::singleShot(0, &f, [&f] { f.window()->close(); });
+    const rt::FormShownHook avant = rt::setFormShownHook({});
+    f.ShowForm();
+    rt::setFormShownHook(avant);
+    EXPECT_FALSE(f.visible());
+    EXPECT_TRUE(f.isLoaded()) << "the close box runs Fermer, which only hides";
+}

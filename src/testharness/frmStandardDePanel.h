@@ -34,7 +34,7 @@ public:
     // Command1 "Flat" (the strip's border pushed out of sight), Command2 "3D", Command3
     // "Blanc", Command4 "Bouton", Command5 "Bold", Command6 "Normal", Command7 "Gris",
     // Command8 "Bouton 3d", Command9 "Flat" (flat look, no border), Command10 "Texture".
-    rt::CommandButton* Command[11] = {};
+    rt::CommandButton* Command[11] = {}; // Command[n] is the button Commandn; 0 is unused
 
 private:
     frmStandardDePanel();

@@ -4,9 +4,6 @@
 #include "gridprint/clsAppercuImp.h"
 
 #include "core/catalogue.h"
-#include "core/controles.h"
-#include "core/conversions.h"
-#include "runtime/form.h"
 
 #include <algorithm>
 #include <cmath>
@@ -24,18 +21,6 @@ constexpr double kHauteurCellule = 0.14;
 constexpr double kDecalage = 0.001;
 constexpr int16_t kPouces = 5;
 
-bool coche(const rt::Form& dialogue, const QString& nom)
-{
-    const rt::Control* c = dialogue.control(nom);
-    return c != nullptr && LIB_CBool(LIB_LireCtrl(c));
-}
-
-int16_t nombre(const rt::Form& dialogue, const QString& nom)
-{
-    const rt::Control* c = dialogue.control(nom);
-    return c != nullptr ? LIB_CInt(LIB_LireCtrl(c)) : int16_t{0};
-}
-
 // A line in black; the outline colour goes back to the white that the page left.
 void ligneNoire(clsAppercuImp& a, double x1, double y1, double x2, double y2)
 {
@@ -45,23 +30,6 @@ void ligneNoire(clsAppercuImp& a, double x1, double y1, double x2, double y2)
 }
 
 } // namespace
-
-OptionsApercu LireOptionsApercu(const rt::Form& dialogue, const MiseEnPageImpression& page)
-{
-    OptionsApercu o;
-    o.page = page;
-    o.OmbragerEntete = coche(dialogue, QStringLiteral("chkOmbragerEntete"));
-    o.OmbragerColFixe = coche(dialogue, QStringLiteral("chkOmbragerColFixe"));
-    o.ImpIntervalleOmbrage = coche(dialogue, QStringLiteral("chkImpIntervalleOmbrage"));
-    o.ImpGrille = coche(dialogue, QStringLiteral("chkImpGrille"));
-    o.LignesVerticales = coche(dialogue, QStringLiteral("chkLignesVerticales"));
-    o.LignesHorizontales = coche(dialogue, QStringLiteral("chkLignesHorizontales"));
-    o.ImpLigneTotal = coche(dialogue, QStringLiteral("chkImpLigneTotal"));
-    o.ColonneFixe = nombre(dialogue, QStringLiteral("txtColonneFixe"));
-    o.IntervalleOmbrage = nombre(dialogue, QStringLiteral("txtIntervalleOmbrage"));
-    o.IntervalleLigneHor = nombre(dialogue, QStringLiteral("txtIntervalleLigneHor"));
-    return o;
-}
 
 FormatApercu FormatPageApercu(const QString& OrientationPapier, const QString& FormatPapier)
 {
@@ -79,7 +47,7 @@ void xDessinerPage(clsAppercuImp& apercu, float X, float Y, float Largeur, float
     apercu.AjouterCellule(X, Y, X + Largeur, Y + Hauteur, QString(), false, 0);
 }
 
-void xDessinerApercu(clsAppercuImp& a, const OptionsApercu& o, bool ChargementEnCours)
+void xDessinerApercu(clsAppercuImp& a, const OptionsImpression& o, bool ChargementEnCours)
 {
     a.setMesureAUtiliser(kPouces);
     a.ViderAppercu();
@@ -92,8 +60,8 @@ void xDessinerApercu(clsAppercuImp& a, const OptionsApercu& o, bool ChargementEn
     a.setLargeurColonne(float(kLargeurCellule));
     a.setHauteurRangee(float(kHauteurCellule));
 
-    const FormatApercu f = FormatPageApercu(o.page.OrientationPapier, o.page.FormatPapier);
-    const double marges = double(o.page.MargeGauche) + double(o.page.MargeDroite);
+    const FormatApercu f = FormatPageApercu(o.OrientationPapier, o.FormatPapier);
+    const double marges = double(o.MargeGauche) + double(o.MargeDroite);
     const int colonnes = std::max(0, int(std::floor((f.largeur - marges) / kLargeurCellule)));
     // Intervals below 1 are refused by the dialog; a hand-edited setting must not divide by 0.
     const int intervalleOmbrage = std::max<int>(1, o.IntervalleOmbrage);
@@ -103,7 +71,7 @@ void xDessinerApercu(clsAppercuImp& a, const OptionsApercu& o, bool ChargementEn
     const double y0 = a.HauteurAppercu() / 2 - f.hauteur / 2;
     xDessinerPage(a, float(x0), float(y0), float(f.largeur), float(f.hauteur));
 
-    const double gauche = x0 + o.page.MargeGauche;
+    const double gauche = x0 + o.MargeGauche;
     const QString texteTitre = EntLib(2352);
     const QString texteDonnee = EntLib(1394);
     const QString texteFixe = EntLib(2914);
@@ -138,12 +106,12 @@ void xDessinerApercu(clsAppercuImp& a, const OptionsApercu& o, bool ChargementEn
             a.setImprimerTexteGras(gras);
             a.setCouleurFondCellule(fond);
             a.AjouterCellule(float(x1), float(y1), float(x2), float(y2), texte, false, 0);
-            if ((r <= 2 && o.ImpGrille) || (r > 2 && o.LignesHorizontales && (r - 2) % intervalleLigne == 0))
+            if ((r <= 2 && o.ImprimerBordure) || (r > 2 && o.LignesHorizontales && (r - 2) % intervalleLigne == 0))
                 ligneNoire(a, x1, y1, x2, y1);
-            if ((c == 1 && o.ImpGrille) || (c > 1 && o.LignesVerticales))
+            if ((c == 1 && o.ImprimerBordure) || (c > 1 && o.LignesVerticales))
                 ligneNoire(a, x1, y1, x1, y2);
         }
-        if (o.ImpGrille) {
+        if (o.ImprimerBordure) {
             const double droite = gauche + colonnes * kLargeurCellule;
             ligneNoire(a, droite, y1, droite, y2);
         }
@@ -152,7 +120,7 @@ void xDessinerApercu(clsAppercuImp& a, const OptionsApercu& o, bool ChargementEn
     for (int c = 1; c <= colonnes; ++c) {
         const double x1 = gauche + (c - 1) * kLargeurCellule;
         const double x2 = gauche + c * kLargeurCellule;
-        if (o.ImpGrille)
+        if (o.ImprimerBordure)
             ligneNoire(a, x1, bas, x2, bas);
         if (o.LignesHorizontales && (f.rangees - 1) % intervalleLigne == 0)
             ligneNoire(a, x1, bas, x2, bas);

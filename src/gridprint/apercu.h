@@ -4,39 +4,15 @@
 // margins are drawn at their real size and the cells hold fixed library texts.
 #pragma once
 
-#include "gridprint/parametresimpression.h"
+#include "gridprint/etatImpressionGrille.h"
+
+#include <QString>
 
 #include <cstdint>
-
-namespace rt {
-class Form;
-}
 
 namespace vora {
 
 class clsAppercuImp;
-
-// What the thumbnail reads of its dialog: the page set-up and the layout options.
-struct OptionsApercu {
-    MiseEnPageImpression page;
-    bool OmbragerEntete = false;
-    bool OmbragerColFixe = false;
-    bool ImpIntervalleOmbrage = false;
-    bool ImpGrille = false;
-    bool LignesVerticales = false;
-    bool LignesHorizontales = false;
-    // The hand-filled grid's dialog only: the last row in bold.
-    bool ImpLigneTotal = false;
-    int16_t ColonneFixe = 0;
-    int16_t IntervalleOmbrage = 1;
-    int16_t IntervalleLigneHor = 1;
-};
-
-// The options as the dialog's controls hold them now (chkOmbragerEntete, chkOmbragerColFixe,
-// chkImpIntervalleOmbrage, chkImpGrille, chkLignesVerticales, chkLignesHorizontales,
-// chkImpLigneTotal, txtColonneFixe, txtIntervalleOmbrage, txtIntervalleLigneHor); a control
-// the dialog lacks reads as unticked or 0.
-OptionsApercu LireOptionsApercu(const rt::Form& dialogue, const MiseEnPageImpression& page);
 
 // The page's size in inches and its row count for an orientation ("1" portrait) and a paper
 // ("1" letter, else legal).
@@ -52,8 +28,11 @@ FormatApercu FormatPageApercu(const QString& OrientationPapier, const QString& F
 void xDessinerPage(clsAppercuImp& apercu, float X, float Y, float Largeur, float Hauteur);
 
 // The drawing of xAfficherApercu: clears the picture in inches and, unless the dialog is
-// loading, draws the page centred with its cells, shading, border and separators. The
-// dialog then refreshes its horizontal page count (not while loading).
-void xDessinerApercu(clsAppercuImp& apercu, const OptionsApercu& options, bool ChargementEnCours);
+// loading, draws the page centred with its cells, shading, border and separators, from the
+// page set-up and the layout options (OmbragerEntete, ImprimerBordure, LignesVerticales,
+// LignesHorizontales, IntervalleLigneHor, ColonneFixe, OmbragerColFixe,
+// ImpIntervalleOmbrage, IntervalleOmbrage, ImpLigneTotal). The dialog then refreshes its
+// horizontal page count (not while loading).
+void xDessinerApercu(clsAppercuImp& apercu, const OptionsImpression& options, bool ChargementEnCours);
 
 } // namespace vora

@@ -84,20 +84,23 @@ protected:
         double sondeY(int r) const { return celluleY(r) + 0.03; }
     };
 
-    Page dessiner(const OptionsApercu& o)
+    Page dessiner(const OptionsImpression& o)
     {
         xDessinerApercu(apercu, o, false);
-        const FormatApercu f = FormatPageApercu(o.page.OrientationPapier, o.page.FormatPapier);
+        const FormatApercu f = FormatPageApercu(o.OrientationPapier, o.FormatPapier);
         const double x0 = apercu.LargeurAppercu() / 2 - f.largeur / 2;
         const double y0 = apercu.HauteurAppercu() / 2 - f.hauteur / 2;
-        return Page{x0, y0, f.largeur, f.hauteur, f.rangees, x0 + o.page.MargeGauche};
+        return Page{x0, y0, f.largeur, f.hauteur, f.rangees, x0 + o.MargeGauche};
     }
 
-    static OptionsApercu options(const char* orientation = "1", const char* papier = "1", float gauche = 0.25f,
+    static OptionsImpression options(const char* orientation = "1", const char* papier = "1", float gauche = 0.25f,
                                  float droite = 0.25f)
     {
-        OptionsApercu o;
-        o.page = MiseEnPageImpression{QString::fromLatin1(papier), QString::fromLatin1(orientation), gauche, droite};
+        OptionsImpression o;
+        o.FormatPapier = QString::fromLatin1(papier);
+        o.OrientationPapier = QString::fromLatin1(orientation);
+        o.MargeGauche = gauche;
+        o.MargeDroite = droite;
         return o;
     }
 };
@@ -117,7 +120,7 @@ TEST_F(Apercu, PageColumnsAndRowsPerOrientationAndPaper)
         {"2", "5", 3.2, 2.2, 6, 14},
     };
     for (const Cas& c : cas) {
-        OptionsApercu o = options(c.orientation, c.papier);
+        OptionsImpression o = options(c.orientation, c.papier);
         o.OmbragerEntete = true;
         o.ImpIntervalleOmbrage = true;
         const Page p = dessiner(o);
@@ -141,8 +144,8 @@ TEST_F(Apercu, PageColumnsAndRowsPerOrientationAndPaper)
 
 TEST_F(Apercu, MarginsLeavingNoColumnDrawOnlyTheBorderSide)
 {
-    OptionsApercu o = options("1", "1", 1.2f, 1.0f);
-    o.ImpGrille = true;
+    OptionsImpression o = options("1", "1", 1.2f, 1.0f);
+    o.ImprimerBordure = true;
     o.OmbragerEntete = true;
     o.ImpIntervalleOmbrage = true;
     const Page p = dessiner(o);
@@ -159,7 +162,7 @@ TEST_F(Apercu, MarginsLeavingNoColumnDrawOnlyTheBorderSide)
 
 TEST_F(Apercu, FixedColumnsKeepTheirShadeWhileTheOthersAlternate)
 {
-    OptionsApercu o = options();
+    OptionsImpression o = options();
     o.ColonneFixe = 2;
     o.OmbragerColFixe = true;
     o.ImpIntervalleOmbrage = true;
@@ -181,7 +184,7 @@ TEST_F(Apercu, FixedColumnsKeepTheirShadeWhileTheOthersAlternate)
 
 TEST_F(Apercu, CellsHoldTheirTextsAndShadedNeighboursAWhiteGap)
 {
-    OptionsApercu o = options();
+    OptionsImpression o = options();
     o.OmbragerEntete = true;
     const Page p = dessiner(o);
     // Ink: what is neither the cell's white nor its grey.
@@ -201,8 +204,8 @@ TEST_F(Apercu, CellsHoldTheirTextsAndShadedNeighboursAWhiteGap)
 
 TEST_F(Apercu, BorderAndSeparators)
 {
-    OptionsApercu o = options();
-    o.ImpGrille = true;
+    OptionsImpression o = options();
+    o.ImprimerBordure = true;
     Page p = dessiner(o);
     const double milieu = 0.3;
     EXPECT_TRUE(ligneH(p.celluleX(2) + milieu, p.celluleY(1)));  // top of the border
@@ -254,7 +257,7 @@ TEST_F(Apercu, BoldLastRowWhenAsked)
                 n += sombre(pixel(x, y));
         return n;
     };
-    OptionsApercu o = options();
+    OptionsImpression o = options();
     Page p = dessiner(o);
     const int normale = encre(p, 17);
     EXPECT_EQ(normale, encre(p, 16));
@@ -266,8 +269,8 @@ TEST_F(Apercu, BoldLastRowWhenAsked)
 
 TEST_F(Apercu, WhileLoadingOnlyClears)
 {
-    OptionsApercu o = options();
-    o.ImpGrille = true;
+    OptionsImpression o = options();
+    o.ImprimerBordure = true;
     o.OmbragerEntete = true;
     dessiner(o);
     xDessinerApercu(apercu, o, true);
@@ -275,23 +278,6 @@ TEST_F(Apercu, WhileLoadingOnlyClears)
     for (int y = 0; y < image().height(); y += 7)
         for (int x = 0; x < image().width(); x += 7)
             ASSERT_TRUE(fond(image().pixel(x, y))) << x << "," << y;
-}
-
-TEST_F(Apercu, OptionsReadFromTheDialogsControls)
-{
-    auto* grille = form.add<rt::CheckBox>(QStringLiteral("chkImpGrille"));
-    grille->setValue(rt::vbChecked);
-    form.add<rt::CheckBox>(QStringLiteral("chkOmbragerEntete"));
-    form.add<rt::TextBox>(QStringLiteral("txtColonneFixe"))->setText(QStringLiteral("2"));
-    form.add<rt::TextBox>(QStringLiteral("txtIntervalleOmbrage"))->setText(QStringLiteral("3"));
-    const OptionsApercu o = LireOptionsApercu(form, MiseEnPageImpression{QStringLiteral("5"), QStringLiteral("2"), 0.5f, 0});
-    EXPECT_TRUE(o.ImpGrille);
-    EXPECT_FALSE(o.OmbragerEntete);
-    EXPECT_FALSE(o.ImpLigneTotal); // the query grid's dialog has no such box
-    EXPECT_EQ(o.ColonneFixe, 2);
-    EXPECT_EQ(o.IntervalleOmbrage, 3);
-    EXPECT_EQ(o.IntervalleLigneHor, 0);
-    EXPECT_EQ(o.page.FormatPapier, QStringLiteral("5"));
 }
 
 TEST_F(Apercu, DrawingClassDefaultsCellsAndTexts)

@@ -303,14 +303,25 @@ bool caseCochee(const rt::CheckBox* c)
 
 int16_t entier(const rt::Control* c, int16_t defaut = 0)
 {
-    if (c == nullptr)
-        return defaut;
-    bool ok = false;
-    const int v = LIB_LireCtrl(c).trimmed().toInt(&ok);
-    return ok ? static_cast<int16_t>(v) : defaut;
+    return static_cast<int16_t>(xLireNombre(c, defaut));
 }
 
 } // namespace
+
+QString xLireTexteNombre(const rt::Control* controle)
+{
+    if (controle == nullptr)
+        return QString();
+    QString t = LIB_LireCtrl(controle);
+    return t.remove(u'_').trimmed();
+}
+
+int32_t xLireNombre(const rt::Control* controle, int32_t defaut)
+{
+    bool ok = false;
+    const int32_t v = xLireTexteNombre(controle).toInt(&ok);
+    return ok ? v : defaut;
+}
 
 OptionsImpression frmParamImpBrs::xLireOptions() const
 {
@@ -383,7 +394,7 @@ void frmParamImpBrs::chkColonnesReduites_Click()
     const int16_t n = xNbColonnesImprimables();
     if (n < entier(txtColonneFixe))
         LIB_AffecterCtrl(txtColonneFixe, QString::number(n));
-    if (LIB_LireCtrl(txtColonneFixe).trimmed().isEmpty())
+    if (xLireTexteNombre(txtColonneFixe).isEmpty())
         LIB_AffecterCtrl(txtColonneFixe, QStringLiteral("0"));
 }
 
@@ -439,7 +450,7 @@ void frmParamImpBrs::nombre_LostFocus(rt::MaskEdBox* boite)
     if (!LIB_ValiderChamp(*this, boite, true))
         return;
     QString message;
-    bool accepter = xValiderNombre(boite, LIB_LireCtrl(boite).trimmed(), message);
+    bool accepter = xValiderNombre(boite, xLireTexteNombre(boite), message);
     LIB_CtrlAnnuler(boite, accepter, message);
 }
 

@@ -204,4 +204,10 @@ protected:
     bool appercuInitialise_ = false;
 };
 
+// The number a number box holds (its mask's prompt characters left out); `defaut` when it
+// holds none.
+int32_t xLireNombre(const rt::Control* controle, int32_t defaut = 0);
+// The text of a number box without its prompt characters, trimmed.
+QString xLireTexteNombre(const rt::Control* controle);
+
 } // namespace vora

@@ -53,9 +53,7 @@ frmParamImpBrs::Onglets ongletsMan()
 
 int32_t nombre(const rt::Control* c)
 {
-    bool ok = false;
-    const int32_t v = LIB_LireCtrl(c).trimmed().toInt(&ok);
-    return ok ? v : 0;
+    return xLireNombre(c);
 }
 
 } // namespace
@@ -164,12 +162,12 @@ bool frmParamImpBrsMan::ShowForm(const QString& pDescImpression, const QString& 
     LIB_AffecterCtrl(cboConversionClipBoard, QStringLiteral("01"));
     if (lstColonneImp->selCount() < nombre(txtColonneFixe))
         LIB_AffecterCtrl(txtColonneFixe, QString::number(lstColonneImp->selCount()));
-    if (LIB_LireCtrl(txtColonneFixe).trimmed().isEmpty())
+    if (xLireTexteNombre(txtColonneFixe).isEmpty())
         LIB_AffecterCtrl(txtColonneFixe, QStringLiteral("0"));
     LIB_CtrlActif(chkOmbragerColFixe,
                   LIB_LireCtrl(cboTypeColonneFixe) == QStringLiteral("1") || nombre(txtColonneFixe) != 0);
     for (rt::MaskEdBox* b : {txtIntervalleOmbrage, txtIntervalleLigneHor}) {
-        const QString v = LIB_LireCtrl(b).trimmed();
+        const QString v = xLireTexteNombre(b);
         if (v.isEmpty() || v == QStringLiteral("0"))
             LIB_AffecterCtrl(b, QStringLiteral("1"));
     }
@@ -265,8 +263,8 @@ void frmParamImpBrsMan::xAfficherNbPagesHorizontales()
 
 bool frmParamImpBrsMan::xValiderRangees(QString& message) const
 {
-    const QString deb = LIB_LireCtrl(txtRangeDeb).trimmed();
-    const QString fin = LIB_LireCtrl(txtRangeFin).trimmed();
+    const QString deb = xLireTexteNombre(txtRangeDeb);
+    const QString fin = xLireTexteNombre(txtRangeFin);
     if (deb.isEmpty() || fin.isEmpty()) {
         message = EntLib(799);
         return false;

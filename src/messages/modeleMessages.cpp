@@ -126,7 +126,7 @@ void ModeleMessages::AjouterCol(const QString& sNomChamp, int16_t iLongChamp, co
     col.AfficherImp = bAfficherImp.value_or(bChampCombo);
     v.ListeChamps += sNomChamp + kNul;
     if (bChampCombo)
-        v.ChampsSubst.push_back(ChampSubst{static_cast<int16_t>(v.Colonnes.size()), 0});
+        v.ChampsSubst.push_back(ChampSubst{static_cast<int16_t>(v.Colonnes.size()), 0, 0});
     if (!sRequeteDescriptions.isEmpty()) {
         int16_t req = -1;
         if (LIB_OuvrirSQL(req, sRequeteDescriptions, true, SQL_LECTURE) == 0) {

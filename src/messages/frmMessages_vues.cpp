@@ -55,9 +55,11 @@ void frmMessages::xAjusterLargeurs()
     const auto colonneGrille = [&brs](const ModeleMessages::Colonne& c) {
         return brs.Modele().Colonne(c.NomChamp);
     };
+    const QFontMetricsF mesure(font());
     for (int32_t r = 0; r < brs.NbRow(); ++r) {
         for (ModeleMessages::Colonne& c : v.Colonnes) {
-            const auto w = static_cast<float>(arrondi(largeurTexte(brs.GetChampAff(r, c.NomChamp))));
+            const auto w = static_cast<float>(
+                arrondi(static_cast<float>(mesure.horizontalAdvance(brs.GetChampAff(r, c.NomChamp)) * rt::TwipsPerPixel)));
             c.LargeurCol = std::max(c.LargeurCol, w);
         }
     }

@@ -116,6 +116,39 @@ TEST_P(Rapports, TheProgramGetsOneArgumentAndANewTask)
     EXPECT_TRUE(boites.calls().isEmpty()) << textes().join(u'\n').toStdString();
 }
 
+// The program reads the report from the database the runner left in VORAUSR.INI and writes
+// it into the print folder named there; in development mode too (without a task).
+TEST_P(Rapports, TheProgramWritesTheReportFromTheDatabaseInThePrintFolder)
+{
+    ouvrirMenus(true);
+    installerProgramme();
+    ctx().NoStation = s("7");
+    const QString impression = racine.filePath(s("impression")) + u'/';
+    ASSERT_TRUE(QDir().mkpath(impression));
+    ctx().RepertoireImpression = impression;
+    const QString menus = s("Menus :\r\n  PROJ ANGLAIS\r\n  PROJ RAPPORTS\r\n");
+    for (const bool developpement : {true, false}) {
+        SCOPED_TRACE(developpement ? "développement" : "exploitation");
+        ctx().ModeDeveloppement = developpement;
+        QFile::remove(impression + s("RAPVOR-4-12.TXT"));
+        QString extra = s(",Région; $(x)");
+        executer(4, 12, extra);
+        const QByteArray rapport = attendreFichier(impression + s("RAPVOR-4-12.TXT"));
+        EXPECT_EQ(rapport, winapi::toWindows1252(s("Rapport 4,12 (VOR) : Ventes du mois\r\nRapport global\r\nTache : ")
+                                                 + (developpement ? QString() : s("1")) + s("\r\nParametres : ,Région; $(x)\r\n")
+                                                 + menus));
+        const auto cle = [](const char* nom) {
+            return winapi::getPrivateProfileString(s("VORAMENU"), s(nom), s("(aucune)"), s("VORAUSR.INI"));
+        };
+        EXPECT_EQ(cle("BD"), s("BASE"));
+        EXPECT_EQ(cle("RepertoireImpression"), impression);
+        EXPECT_EQ(cle("EmplacementBD").contains(u';'), serveur);
+        EXPECT_FALSE(QFile::exists(ctx().RepertoireApplication + s("VORRAP32.LOG")))
+            << attendreFichier(ctx().RepertoireApplication + s("VORRAP32.LOG")).toStdString();
+    }
+    EXPECT_FALSE(QFile::exists(ctx().RepertoireApplication + s("RAPVOR-4-12.TXT"))) << "only in the print folder";
+}
+
 TEST_P(Rapports, InDevelopmentModeTheProgramStartsWithoutATask)
 {
     ouvrirMenus(true);

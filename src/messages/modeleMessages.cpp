@@ -247,7 +247,8 @@ void ModeleMessages::AjouterTri(const QString& sListeChampTri, const QString& sL
     tri.TitreComplet = tri.TitreComplet.mid(2);
     if (tri.Titre.isEmpty() && !premier)
         return;
-    v.Browser->AjouterTri(sListeChampTri, ordre, QString(), false);
+    // The search left out: it covers the sort's fields (an empty list would search nothing).
+    v.Browser->AjouterTri(sListeChampTri, ordre, std::nullopt, false);
     v.Tris.push_back(std::move(tri));
 }
 

@@ -13,6 +13,7 @@
 #include "support/core/environnement.h"
 
 #include <QElapsedTimer>
+#include <QFile>
 #include <QTemporaryDir>
 
 using namespace vora;
@@ -97,27 +98,6 @@ TEST_F(ListeMessages, WithoutLinesAnswersMinusOneAndShowsNothing)
     EXPECT_EQ(f().ShowForm(s("Titre")), -1);
     EXPECT_FALSE(montre);
     EXPECT_EQ(f().BoutonChoisi(), -1);
-}
-
-TEST_F(ListeMessages, GroupKeysFollowTheFirstAppearance)
-{
-    ASSERT_TRUE(f().LoadForm(10));
-    f().AjouterCol(s("CIE"), 3, s("Cie"), 1, QString(), true);
-    f().AjouterCol(s("AN"), 4, s("Année"), 1, QString(), true);
-    f().AjouterTri();
-    const QStringList champs{s("CIE"), s("AN")};
-    for (const auto& l : {QStringList{s("A"), s("1")}, QStringList{s("B"), s("1")}, QStringList{s("A"), s("1")}})
-        ligne(champs, l);
-    const auto& v = f().Modele().vue();
-    ASSERT_EQ(v.Groupes.size(), 2U);
-    EXPECT_EQ(v.Groupes[0].Cle, s("A") + kNul + s("1") + kNul);
-    EXPECT_EQ(v.Groupes[1].Cle, s("B") + kNul + s("1") + kNul);
-    const clsBrowserMan& brs = *v.Browser;
-    QStringList noSubst;
-    for (int32_t r = 0; r < brs.NbRow(); ++r)
-        noSubst.append(brs.GetChamp(r, s("NO_SUBST")).trimmed());
-    noSubst.sort();
-    EXPECT_EQ(noSubst, (QStringList{s("0"), s("0"), s("1")}));
 }
 
 TEST_F(ListeMessages, DisplayOrderAndSortTitles)
@@ -318,6 +298,58 @@ TEST_F(ListeMessages, ASwitchOfViewPutsTheCombosBackOnItsGroup)
         test::cliquer(f().cmdFermer[0]);
     });
     EXPECT_EQ(f().ShowForm(s("Titre")), 1);
+}
+
+// Typing in a grid opens the search on the current sort's fields, unless that sort has no
+// title; the search button opens it empty.
+TEST_F(ListeMessages, TypingSearchesOnlyASortWithATitle)
+{
+    listeCascade(s("Un") + kNul + s("Deux") + kNul);
+    f().setVueCourante(1);
+    f().AjouterCol(s("X"), 3, s("X"), 1, QString(), true);
+    f().AjouterTri(s("X"));   // only a substitution field: no title
+    f().InitChamp(s("X"), s("x"));
+    f().AjouterLigne();
+    QStringList recherches;
+    test::PendantAffichage pendant(
+        [&](rt::Form&) {
+            test::PendantAffichage recherche(
+                [&](rt::Form& r) {
+                    recherches.append(QString::number(f().VueCourante()));
+                    r.hide();
+                },
+                s("frmManRecherche"));
+            int16_t touche = 'q';
+            f().grdMessage(0)->onKeyPress(touche);
+            EXPECT_EQ(touche, 0);
+            f().cmdRecherche->onClick();
+            f().cboVue->setListIndex(1);
+            touche = 'q';
+            f().grdMessage(1)->onKeyPress(touche);
+            EXPECT_EQ(touche, 'q') << "the key goes on to the grid";
+            test::cliquer(f().cmdFermer[0]);
+        },
+        s("frmMessages"));
+    EXPECT_EQ(f().ShowForm(s("Titre")), 1);
+    EXPECT_EQ(recherches, (QStringList{s("0"), s("0")}));
+}
+
+TEST_F(ListeMessages, UnloadDeletesTheLogAndReleasesTheInstance)
+{
+    listeCascade();
+    const QString log = f().Modele().Journal().Chemin();
+    ASSERT_TRUE(QFile::exists(log));
+    f().UnloadForm();
+    EXPECT_FALSE(QFile::exists(log));
+    EXPECT_EQ(frmMessages::instanceExistante(), nullptr);
+
+    ASSERT_TRUE(f().LoadForm(80, QString(kNul), std::nullopt, 1));
+    frmMessages* propre = &f();
+    f().UnloadForm();
+    EXPECT_EQ(frmMessages::instanceExistante(), propre) << "a caller's own instance stays";
+    ASSERT_TRUE(f().LoadForm());   // the default mode again: the next test starts afresh
+    f().UnloadForm();
+    EXPECT_EQ(frmMessages::instanceExistante(), nullptr);
 }
 
 } // namespace

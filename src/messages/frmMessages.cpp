@@ -289,6 +289,8 @@ void frmMessages::cmdImprimerBrsMAn_Click()
     if (!LIB_FrmDisponible(*this, false, cmdImprimerBrsMAn))
         return;
     // The grid object prints its view with its own title and organisation line.
+    if (NbVues() > 0)
+        modele_.vue().Browser->ImprimerGrille();
     LIB_FrmDisponible(*this, true);
 }
 

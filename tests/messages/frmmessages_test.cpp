@@ -1,6 +1,12 @@
 // The message list on screen: ShowForm's layout, the caller's buttons and when they let the
 // user leave, the cascade of substitution combos, the sort menu.
 #include "core/combos.h"
+#include "core/controles.h"
+#include "gridprint/frmParamImpBrsMan.h"
+#include "print/frmImprimante.h"
+#include "print/libimpri.h"
+#include "printer/printer.h"
+#include "printer/printers.h"
 #include "grids/clsTri.h"
 #include "messages/frmMessages.h"
 #include "datagrid/datagrid.h"
@@ -14,6 +20,7 @@
 
 #include <QElapsedTimer>
 #include <QFile>
+#include <QProcess>
 #include <QTemporaryDir>
 
 using namespace vora;
@@ -350,6 +357,70 @@ TEST_F(ListeMessages, UnloadDeletesTheLogAndReleasesTheInstance)
     ASSERT_TRUE(f().LoadForm());   // the default mode again: the next test starts afresh
     f().UnloadForm();
     EXPECT_EQ(frmMessages::instanceExistante(), nullptr);
+}
+
+// The print button hands the current view to the hand-filled grid's print set-up, which
+// prints it with the form's caption as its title: here on a PDF printer.
+TEST_F(ListeMessages, PrintingAViewToPdf)
+{
+    ctx().RepertoireIni = temp.path() + u'/';
+    ctx().RepertoireImpression = temp.path() + u'/';
+    ctx().CodeUsager = s("TEST");
+    ctx().NoTache = s("1");
+    xIMP_PauseEntrePages(0);
+    frmParamImpBrsMan::Installer();
+    prn::setPrinters({prn::pdfPrinter()});
+    ASSERT_TRUE(prn::setPrinter(0));
+    const QString pdf = temp.path() + s("/vue.pdf");
+    prn::printer().setOutputFileName(pdf);
+
+    listeCascade(s("Un") + kNul + s("Deux") + kNul);
+    f().setVueCourante(1);
+    f().AjouterCol(s("X"), 12, s("Colonne X"));
+    f().AjouterTri(s("X"));
+    f().InitChamp(s("X"), s("seconde"));
+    f().AjouterLigne();
+    bool dialogue = false;
+    rt::setFormShownHook([&](rt::Form& form) {
+        test::attendreActive(form);
+        rt::DoEvents();
+        if (form.name() == s("frmParamImpBrsMan")) {
+            dialogue = true;
+            auto& d = static_cast<frmParamImpBrsMan&>(form);
+            LIB_AffecterCtrl(d.cboSortie, s("1"));
+            d.cboSortie->raiseClick();
+            d.cmdImprimer->raiseClick();
+        } else if (form.name() == s("frmImprimante")) {
+            // Its choice makes a fresh printer: it writes to the file too.
+            static_cast<frmImprimante&>(form).cmdOk->raiseClick();
+            prn::printer().setOutputFileName(pdf);
+        } else if (form.name() == s("frmMessages")) {
+            f().cboVue->setListIndex(1);
+            test::cliquer(f().cmdImprimerBrsMAn);
+            f().cboVue->setListIndex(0);
+            test::cliquer(f().cmdFermer[0]);
+            return;
+        } else {
+            return;
+        }
+        if (form.visible())
+            form.window()->close();
+    });
+    EXPECT_EQ(f().ShowForm(s("Messages du calcul")), 1);
+    rt::setFormShownHook(nullptr);
+    clsBrowserMan::DialogueImpression() = nullptr;
+    prn::setPrinters(prn::systemPrinters());
+    EXPECT_TRUE(dialogue);
+
+    QProcess texte;
+    texte.start(s("pdftotext"), {s("-layout"), pdf, s("-")});
+    ASSERT_TRUE(texte.waitForFinished(60000));
+    const QString lu = QString::fromUtf8(texte.readAllStandardOutput());
+    EXPECT_TRUE(lu.contains(s("Messages du calcul"))) << lu.toStdString();
+    EXPECT_TRUE(lu.contains(s("Colonne X"))) << lu.toStdString();
+    EXPECT_TRUE(lu.contains(s("seconde"))) << lu.toStdString();
+    EXPECT_FALSE(lu.contains(s("quatre"))) << "only the view shown";
+    reinitialiserImpression();
 }
 
 } // namespace

@@ -423,4 +423,21 @@ TEST_F(ListeMessages, PrintingAViewToPdf)
     reinitialiserImpression();
 }
 
+// The form keeps the smallest size its buttons and substitution fields need.
+TEST_F(ListeMessages, ResizingKeepsTheMinimumSize)
+{
+    listeCascade();
+    int32_t largeur = 0, hauteur = 0;
+    test::PendantAffichage pendant([&](rt::Form&) {
+        f().move(f().left(), f().top(), 1000, 1000);
+        rt::DoEvents();
+        largeur = f().width();
+        hauteur = f().height();
+        test::cliquer(f().cmdFermer[1]);
+    });
+    EXPECT_EQ(f().ShowForm(s("Titre"), true, true, s("Oui") + kNul + s("Non") + kNul), 2);
+    EXPECT_GE(largeur, 4 * 1290);
+    EXPECT_GE(hauteur, 2925 + 2 * 390);
+}
+
 } // namespace

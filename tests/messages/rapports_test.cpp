@@ -14,6 +14,7 @@
 #include "winapi/profile.h"
 
 #include <QElapsedTimer>
+#include <QProcess>
 #include <QThread>
 #include <QtEndian>
 #include <functional>
@@ -147,6 +148,26 @@ TEST_P(Rapports, TheProgramWritesTheReportFromTheDatabaseInThePrintFolder)
             << attendreFichier(ctx().RepertoireApplication + s("VORRAP32.LOG")).toStdString();
     }
     EXPECT_FALSE(QFile::exists(ctx().RepertoireApplication + s("RAPVOR-4-12.TXT"))) << "only in the print folder";
+}
+
+// Run by hand with an argument it cannot take, the program writes nothing: a software code
+// that is not a plain code could name a file outside the print folder.
+TEST_P(Rapports, TheProgramRefusesAnArgumentItCannotTake)
+{
+    ouvrirMenus(true);
+    installerProgramme();
+    QString rien;
+    executer(4, 12, rien);   // leaves the database and the print folder in VORAUSR.INI
+    ASSERT_FALSE(attendreFichier(ctx().RepertoireApplication + s("RAPVOR-4-12.TXT")).isEmpty());
+    for (const char* argument : {"../VOR,4,12", "VOR,4", "VOR,x,12", "VOR,4,"}) {
+        SCOPED_TRACE(argument);
+        QProcess p;
+        p.start(ctx().RepertoireApplication + s("VORRAP32.EXE"), {s(argument)});
+        ASSERT_TRUE(p.waitForFinished(30000));
+        EXPECT_EQ(p.exitCode(), 1);
+    }
+    EXPECT_EQ(QDir(ctx().RepertoireApplication).entryList({s("RAP*.TXT")}), QStringList{s("RAPVOR-4-12.TXT")});
+    EXPECT_FALSE(QFile::exists(racine.filePath(s("RAPVOR-4-12.TXT"))));
 }
 
 TEST_P(Rapports, InDevelopmentModeTheProgramStartsWithoutATask)

@@ -7,6 +7,7 @@
 #include "database/requetes.h"
 #include "database/valeurs.h"
 
+#include <QRegularExpression>
 #include <QStringList>
 
 namespace vorrap {
@@ -23,6 +24,10 @@ bool lireDemande(const QString& argument, Demande& demande)
     qsizetype fin = 0;
     while (fin < troisieme.size() && (troisieme[fin].isDigit() || (fin == 0 && troisieme[fin] == u'-')))
         ++fin;
+    // The software code names the report's file: letters and digits only.
+    static const QRegularExpression code(QStringLiteral("^[A-Za-z0-9]{1,8}$"));
+    if (!code.match(parties[0]).hasMatch())
+        return false;
     bool typeOk = false;
     bool numeroOk = false;
     demande.Logiciel = parties[0];

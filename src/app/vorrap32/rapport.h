@@ -16,8 +16,9 @@ struct Demande {
     QString Parametres;   // the caller's extra text, as it followed the number
 };
 
-// Parses "<software>,<type>,<number><extra>"; false when it does not hold three items with
-// whole numbers for the type and the number.
+// Parses "<software>,<type>,<number><extra>"; false when it does not hold three items, the
+// software code of 1 to 8 letters or digits (it names the file) and whole numbers for the
+// type and the number.
 bool lireDemande(const QString& argument, Demande& demande);
 
 // The report's text; empty when VORRAP01 has no such report.

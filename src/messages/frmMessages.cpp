@@ -150,19 +150,37 @@ void frmMessages::UnloadForm()
         InstanceGlobale<frmMessages>::liberer(this);
 }
 
-// Each view's grid relays its events to the view's grid object.
+// Each view's grid relays its events to the view's grid object, looked up at each event: a
+// grid outlives the lists of an unloaded form.
 void frmMessages::xRelierGrilles()
 {
     for (int16_t v = 0; v < NbVues(); ++v) {
         rt::DataGrid* g = modele_.vue(v).Grille;
-        clsBrowserMan* brs = modele_.vue(v).Browser.get();
         if (g == nullptr)
             continue;
-        g->onUnboundReadData = [brs](rt::RowBuffer& b, const QVariant& d, bool avant) { brs->UnboundReadData(b, d, avant); };
-        g->onUnboundPositionData = [brs](const QVariant& d, int32_t n, QVariant& r) { brs->UnboundPositionData(d, n, r); };
-        g->onRowLoaded = [brs](const QVariant& b) { brs->RowLoaded(b); };
-        g->onKeyDown = [brs](int16_t& k, int16_t shift) { brs->KeyDown(k, shift); };
-        g->onKeyPress = [this, v](int16_t& k) { grdMessage_KeyPress(v, k); };
+        const auto grille = [this, v]() -> clsBrowserMan* {
+            return v < NbVues() ? modele_.vue(v).Browser.get() : nullptr;
+        };
+        g->onUnboundReadData = [grille](rt::RowBuffer& b, const QVariant& d, bool avant) {
+            if (clsBrowserMan* brs = grille())
+                brs->UnboundReadData(b, d, avant);
+        };
+        g->onUnboundPositionData = [grille](const QVariant& d, int32_t n, QVariant& r) {
+            if (clsBrowserMan* brs = grille())
+                brs->UnboundPositionData(d, n, r);
+        };
+        g->onRowLoaded = [grille](const QVariant& b) {
+            if (clsBrowserMan* brs = grille())
+                brs->RowLoaded(b);
+        };
+        g->onKeyDown = [grille](int16_t& k, int16_t shift) {
+            if (clsBrowserMan* brs = grille())
+                brs->KeyDown(k, shift);
+        };
+        g->onKeyPress = [this, v](int16_t& k) {
+            if (v < NbVues())
+                grdMessage_KeyPress(v, k);
+        };
     }
 }
 

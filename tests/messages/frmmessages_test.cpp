@@ -440,4 +440,31 @@ TEST_F(ListeMessages, ResizingKeepsTheMinimumSize)
     EXPECT_GE(hauteur, 2925 + 2 * 390);
 }
 
+// Every sort is offered; the grid object takes none numbered 20 or more.
+TEST_F(ListeMessages, TheMenuListsEverySortButTheGridTakesTheFirstTwenty)
+{
+    ASSERT_TRUE(f().LoadForm(20));
+    for (int c = 0; c < 22; ++c)
+        f().AjouterCol(s("C") + QString::number(c), 3, s("Col ") + QString::number(c));
+    for (int c = 0; c < 22; ++c)
+        f().AjouterTri(s("C") + QString::number(c));
+    f().InitChamp(s("C0"), s("a"));
+    f().AjouterLigne();
+    int visibles = 0;
+    test::PendantAffichage pendant([&](rt::Form&) {
+        for (rt::Menu* m : f().mnuTri)
+            visibles += m->visible() ? 1 : 0;
+        f().mnuTri[19]->onClick();
+        EXPECT_EQ(f().Modele().vue().Browser->NoTri(), 19);
+        f().mnuTri[20]->onClick();
+        EXPECT_EQ(f().Modele().vue().Browser->NoTri(), 19);
+        EXPECT_TRUE(f().mnuTri[19]->checked());
+        f().MnuDefaut->onClick();   // default widths: the grid shows its line still
+        EXPECT_EQ(f().Modele().vue().Browser->NbRow(), 1);
+        test::cliquer(f().cmdFermer[0]);
+    });
+    EXPECT_EQ(f().ShowForm(s("Titre")), 1);
+    EXPECT_EQ(visibles, 22);
+}
+
 } // namespace

@@ -1,0 +1,261 @@
+// The rebuild of a table through RECTABLE on both engines: the rows and their values survive a
+// new structure, and every failure leaves the table as it was with the rebuild's status.
+#include "basegestionbd.h"
+#include "core/catalogue.h"
+#include "core/contexte.h"
+#include "core/dialogue.h"
+#include "core/fichiers.h"
+#include "database/structure.h"
+#include "database/versions.h"
+#include "dictionary/frmLIBGestionBD.h"
+
+#include <QFile>
+
+using namespace vora;
+using gestionbdtest::lignesDe;
+using gestionbdtest::s;
+
+namespace {
+
+// The software DIC at version 1.2.3: DICREB01 gets a longer NOM and a new column NOUVEAU and
+// loses VIEUX; DICIDX01's model names an index on a column it does not have.
+const QList<TableTest> kTables = {
+    gestionbdtest::tableModele(),
+    {s("DICREB01"), s("CLE INTEGER(4), NOM CHARACTER(10), VIEUX CHARACTER(5)"), {s("CLE")},
+     {s("(2, 'deux', 'b')"), s("(1, 'un', 'a')"), s("(3, 'trois', 'c')")}},
+    {s("DICVID01"), s("CLE INTEGER(4)"), {s("CLE")}, {}},
+    {s("DICIDX01"), s("CLE INTEGER(4), NOM CHARACTER(10)"), {s("CLE")}, {s("(1, 'un')")}},
+};
+
+const char* const kModele[] = {
+    "INSERT INTO VORSYS01 VALUES ('DIC', 'DICREB01', '0001', '0002', '0003', "
+    "'CREATE TABLE DICREB01 USING ''DICREB01.MKD'' (CLE INTEGER(4), NOM CHARACTER(20), NOUVEAU CHARACTER(8)); "
+    "CREATE UNIQUE INDEX DICREB01_P ON DICREB01 (CLE); CREATE INDEX DICREB01_X1 ON DICREB01 (NOM)')",
+    "INSERT INTO VORSYS01 VALUES ('DIC', 'DICVID01', '0001', '0002', '0003', "
+    "'CREATE TABLE DICVID01 USING ''DICVID01.MKD'' (CLE INTEGER(4), AJOUT CHARACTER(3)); "
+    "CREATE UNIQUE INDEX DICVID01_P ON DICVID01 (CLE)')",
+    "INSERT INTO VORSYS01 VALUES ('DIC', 'DICIDX01', '0001', '0002', '0003', "
+    "'CREATE TABLE DICIDX01 USING ''DICIDX01.MKD'' (CLE INTEGER(4), NOM CHARACTER(10)); "
+    "CREATE UNIQUE INDEX DICIDX01_P ON DICIDX01 (CLE); CREATE INDEX DICIDX01_X1 ON DICIDX01 (PASLA)')",
+};
+
+const QString kEchecTransfert = s("Erreur de transfert de données (Table -> Table tempo)");
+
+} // namespace
+
+class Rebuild : public DeuxMoteurs {
+protected:
+    void SetUp() override
+    {
+        DeuxMoteurs::SetUp();
+        emplacement_ = creer(s("BASE"), kTables);
+        ctx().CheminBD = emplacement_;
+        ASSERT_EQ(gestionbdtest::ouvrirSansRequetesLibrairie(emplacement_, serveur), 0) << textes().join(u'\n').toStdString();
+        for (const char* sql : kModele)
+            ASSERT_EQ(LIB_ExecSQL(s(sql), true, false, false), 0) << sql;
+        ASSERT_EQ(LIB_EcrireVersionBD(s("DIC"), 1, 2, 3), 0);
+        boites.clear();
+        ASSERT_TRUE(f().LoadForm(true)) << textes().join(u'\n').toStdString();
+    }
+
+    void TearDown() override
+    {
+        if (frmLIBGestionBD* g = InstanceGlobale<frmLIBGestionBD>::existante())
+            g->UnloadForm();
+        DeuxMoteurs::TearDown();
+    }
+
+    static frmLIBGestionBD& f() { return frmLIBGestionBD::instance(); }
+
+    // The rows of DICREB01 as "CLE NOM" in key order.
+    static QStringList lignes(const QString& table = s("DICREB01"))
+    {
+        QStringList l;
+        int16_t req = REQNULL;
+        if (LIB_OuvrirSQL(req, s("SELECT * FROM ") + table + s(" ORDER BY ") + table + s("_P")) != 0)
+            return {s("open failed")};
+        for (int16_t st = LIB_LireSQL(req, SQL_PREMIER); st == 0; st = LIB_LireSQL(req, SQL_SUIVANT))
+            l << LIB_Champ(req, s("CLE")).trimmed() + u' ' + LIB_Champ(req, s("NOM")).trimmed();
+        LIB_FermerSQL(req);
+        return l;
+    }
+
+    // The rebuild's statements run for real; `apres` may then report a failure, and those that
+    // `sansExecuter` picks fail without running.
+    void injecter(std::function<int16_t(const QString& sql, int16_t statut)> apres,
+                  std::function<bool(const QString& sql)> sansExecuter = {})
+    {
+        f().xContexteReconstruction().executer = [apres, sansExecuter](const QString& sql, bool afficher) -> int16_t {
+            if (sansExecuter && sansExecuter(sql))
+                return -1;
+            return apres(sql, LIB_ExecSQL(sql, afficher, false, false));
+        };
+    }
+
+    void attendreIntacte()
+    {
+        EXPECT_EQ(lignes(), (QStringList{s("1 un"), s("2 deux"), s("3 trois")}));
+        EXPECT_TRUE(LIB_ExisteDansDDF(s("DICREB01"), s("VIEUX")));
+        EXPECT_FALSE(LIB_ExisteDansDDF(s("DICREB01"), s("NOUVEAU")));
+    }
+
+    QString emplacement_;
+};
+
+INSTANTIATE_TEST_SUITE_P(Moteurs, Rebuild, ::testing::Values(Moteur::Pervasive, Moteur::Serveur), nomMoteur);
+
+TEST_P(Rebuild, GivesTheTableItsNewStructureKeepingEveryRowAndValue)
+{
+    QString desc;
+    ASSERT_EQ(f().ReconstruireTable(s("DICREB01"), desc), 0) << desc.toStdString() << textes().join(u'\n').toStdString();
+    EXPECT_EQ(desc, s("Succès"));
+    EXPECT_EQ(f().EtatRebuild().NbEnrAvant, 3);
+    EXPECT_EQ(f().EtatRebuild().NbEnrApres, 3);
+    EXPECT_EQ(gestionbdtest::affiche(f().lblOperation), EntLib(1356) + s(" DIC 1.2 ") + EntLib(3550) + s(" 3"));
+
+    EXPECT_EQ(lignes(), (QStringList{s("1 un"), s("2 deux"), s("3 trois")}));
+    EXPECT_TRUE(LIB_ExisteDansDDF(s("DICREB01"), s("NOUVEAU")));
+    EXPECT_FALSE(LIB_ExisteDansDDF(s("DICREB01"), s("VIEUX")));
+    EXPECT_EQ(lignesDe(s("SELECT * FROM DICREB01 ORDER BY DICREB01_P"), "NOUVEAU"), (QStringList{{}, {}, {}}));
+    InfoTableDDF info;
+    EXPECT_FALSE(LIB_InfoTable(s("RECTABLE"), info));
+    // The longer NOM takes a value the old one could not.
+    ASSERT_EQ(LIB_ExecSQL(s("INSERT INTO DICREB01 (CLE, NOM, NOUVEAU) VALUES (4, 'quatre et plus', 'n')"), true, false,
+                          false),
+              0);
+    EXPECT_EQ(lignes().last(), s("4 quatre et plus"));
+    if (!serveur) {
+        // The rows are in the table's own data file; nothing else is left in the folder.
+        EXPECT_TRUE(QFile::exists(emplacement_ + s("DICREB01.MKD")));
+        EXPECT_FALSE(QFile::exists(emplacement_ + s("RECTABLE.MKD")));
+        EXPECT_FALSE(QFile::exists(emplacement_ + s("DICREB01.MKD.SAV")));
+    }
+
+    // The key index keeps its name: the table rebuilds again.
+    ASSERT_EQ(f().ReconstruireTable(s("DICREB01"), desc), 0) << desc.toStdString() << textes().join(u'\n').toStdString();
+    EXPECT_EQ(lignes().size(), 4);
+    EXPECT_TRUE(boites.calls().isEmpty()) << textes().join(u'\n').toStdString();
+}
+
+TEST_P(Rebuild, AnEmptyTableIsCreatedAgain)
+{
+    QString desc;
+    ASSERT_EQ(f().ReconstruireTable(s("DICVID01"), desc), 0) << desc.toStdString();
+    EXPECT_TRUE(LIB_ExisteDansDDF(s("DICVID01"), s("AJOUT")));
+    EXPECT_EQ(f().EtatRebuild().NbEnrApres, 0);
+}
+
+TEST_P(Rebuild, RefusesWhatItCannotRebuild)
+{
+    QString desc;
+    EXPECT_EQ(f().ReconstruireTable(s("DICABS01"), desc), 204);
+    EXPECT_EQ(f().ReconstruireTable(s("VORDES01"), desc), -4);
+    EXPECT_EQ(desc, s("Erreur, Table non défini dans la MRD"));
+    EXPECT_EQ(f().ReconstruireTable(s("DICREB01 --"), desc), -15);
+}
+
+TEST_P(Rebuild, ALostRowLeavesTheTableAsItWas)
+{
+    injecter([](const QString& sql, int16_t statut) {
+        if (statut == 0 && sql.startsWith(s("INSERT INTO RECTABLE")))
+            LIB_ExecSQL(s("DELETE FROM RECTABLE WHERE CLE = 2"), true, false, false);
+        return statut;
+    });
+    QString desc;
+    EXPECT_EQ(f().ReconstruireTable(s("DICREB01"), desc), -7);
+    EXPECT_EQ(desc, kEchecTransfert);
+    EXPECT_EQ(f().EtatRebuild().NbEnrApres, 2);
+    attendreIntacte();
+    InfoTableDDF info;
+    EXPECT_FALSE(LIB_InfoTable(s("RECTABLE"), info));
+}
+
+TEST_P(Rebuild, AnIndexThatFailsLeavesTheTableAsItWas)
+{
+    QString desc;
+    EXPECT_EQ(f().ReconstruireTable(s("DICIDX01"), desc), -7);
+    // The server creates the indexes one by one and names the failing one; the embedded engine
+    // creates them with the table.
+    if (serveur) {
+        EXPECT_TRUE(desc.startsWith(kEchecTransfert + s(" ( X1( Statut = "))) << desc.toStdString();
+    } else {
+        EXPECT_EQ(desc, kEchecTransfert);
+    }
+    EXPECT_EQ(lignes(s("DICIDX01")), QStringList{s("1 un")});
+    InfoTableDDF info;
+    EXPECT_FALSE(LIB_InfoTable(s("RECTABLE"), info));
+}
+
+TEST_P(Rebuild, AReplacementThatFailsAfterTheDropPutsTheTableBack)
+{
+    // The drop runs, then is reported failed: the table comes back with its rows.
+    injecter([](const QString& sql, int16_t statut) { return sql == s("DROP TABLE DICREB01") && statut == 0 ? -1 : statut; });
+    QString desc;
+    EXPECT_EQ(f().ReconstruireTable(s("DICREB01"), desc), -7) << textes().join(u'\n').toStdString();
+    attendreIntacte();
+    InfoTableDDF info;
+    EXPECT_FALSE(LIB_InfoTable(s("RECTABLE"), info));
+    if (!serveur) {
+        EXPECT_FALSE(QFile::exists(emplacement_ + s("DICREB01.MKD.SAV")));
+    }
+
+    // The rename after the drop fails: on the server the drop is rolled back; on the embedded
+    // engine the table's data file cannot be set aside, so nothing was dropped.
+    f().xContexteReconstruction().executer = {};
+    if (serveur) {
+        injecter([](const QString&, int16_t statut) { return statut; },
+                 [](const QString& sql) { return sql.startsWith(s("sp_rename")); });
+    } else {
+        f().xContexteReconstruction().renommer = [](const QString& de, const QString& vers) {
+            return de.endsWith(s("DICREB01.MKD")) ? 75 : LIB_RenommerFic(de, vers, false);
+        };
+    }
+    boites.clear();
+    EXPECT_EQ(f().ReconstruireTable(s("DICREB01"), desc), -7);
+    attendreIntacte();
+    EXPECT_FALSE(LIB_InfoTable(s("RECTABLE"), info));
+
+    // Everything back in place: the rebuild goes through.
+    f().xContexteReconstruction().executer = {};
+    f().xContexteReconstruction().renommer = {};
+    EXPECT_EQ(f().ReconstruireTable(s("DICREB01"), desc), 0) << desc.toStdString() << textes().join(u'\n').toStdString();
+    EXPECT_EQ(lignes().size(), 3);
+}
+
+TEST_P(Rebuild, ARECTABLEHoldingRowsIsNeverDropped)
+{
+    ASSERT_EQ(LIB_ExecSQL(s("CREATE TABLE RECTABLE USING 'RECTABLE.MKD' (CLE INTEGER(4))"), true, false, false), 0);
+    ASSERT_EQ(LIB_ExecSQL(s("INSERT INTO RECTABLE VALUES (7)"), true, false, false), 0);
+    QString desc;
+    EXPECT_EQ(f().ReconstruireTable(s("DICREB01"), desc), -7);
+    EXPECT_EQ(desc, kEchecTransfert + s(" ( RECTABLE )"));
+    attendreIntacte();
+    EXPECT_EQ(lignesDe(s("SELECT * FROM RECTABLE"), "CLE"), QStringList{s("7")});
+
+    // An empty one is dropped and the rebuild goes on.
+    ASSERT_EQ(LIB_ExecSQL(s("DELETE FROM RECTABLE"), true, false, false), 0);
+    EXPECT_EQ(f().ReconstruireTable(s("DICREB01"), desc), 0) << desc.toStdString();
+}
+
+// On the embedded engine the last step, RECTABLE's data file taking the table's name, comes
+// after the table's new definition: when it fails RECTABLE keeps the rows, and the next rebuild
+// will not drop them.
+TEST_P(Rebuild, RowsLeftInRECTABLEAfterTheDropStayThere)
+{
+    if (serveur)
+        GTEST_SKIP() << "the server renames in one transaction";
+    f().xContexteReconstruction().renommer = [](const QString& de, const QString& vers) {
+        return de.endsWith(s("RECTABLE.MKD")) ? 75 : LIB_RenommerFic(de, vers, false);
+    };
+    QString desc;
+    EXPECT_EQ(f().ReconstruireTable(s("DICREB01"), desc), -7);
+    QStringList cles = lignesDe(s("SELECT * FROM RECTABLE"), "CLE");
+    cles.sort();
+    EXPECT_EQ(cles, (QStringList{s("1"), s("2"), s("3")}));
+    EXPECT_TRUE(QFile::exists(emplacement_ + s("DICREB01.MKD.SAV")));
+    f().xContexteReconstruction().renommer = {};
+    EXPECT_EQ(f().ReconstruireTable(s("DICVID01"), desc), 0);
+    EXPECT_EQ(f().ReconstruireTable(s("DICIDX01"), desc), -7);
+    EXPECT_EQ(desc, kEchecTransfert + s(" ( RECTABLE )"));
+    EXPECT_EQ(lignesDe(s("SELECT * FROM RECTABLE"), "CLE").size(), 3);
+}

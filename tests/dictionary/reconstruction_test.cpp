@@ -1,13 +1,6 @@
 // The rebuild of a table through RECTABLE on both engines: the rows and their values survive a
 // new structure, and every failure leaves the table as it was with the rebuild's status.
-#include "basegestionbd.h"
-#include "core/catalogue.h"
-#include "core/contexte.h"
-#include "core/dialogue.h"
-#include "core/fichiers.h"
-#include "database/structure.h"
-#include "database/versions.h"
-#include "dictionary/frmLIBGestionBD.h"
+#include "basereconstruction.h"
 
 #include <QFile>
 
@@ -15,92 +8,9 @@ using namespace vora;
 using gestionbdtest::lignesDe;
 using gestionbdtest::s;
 
-namespace {
+using basereconstruction::kEchecTransfert;
 
-// The software DIC at version 1.2.3: DICREB01 gets a longer NOM and a new column NOUVEAU and
-// loses VIEUX; DICIDX01's model names an index on a column it does not have.
-const QList<TableTest> kTables = {
-    gestionbdtest::tableModele(),
-    {s("DICREB01"), s("CLE INTEGER(4), NOM CHARACTER(10), VIEUX CHARACTER(5)"), {s("CLE")},
-     {s("(2, 'deux', 'b')"), s("(1, 'un', 'a')"), s("(3, 'trois', 'c')")}},
-    {s("DICVID01"), s("CLE INTEGER(4)"), {s("CLE")}, {}},
-    {s("DICIDX01"), s("CLE INTEGER(4), NOM CHARACTER(10)"), {s("CLE")}, {s("(1, 'un')")}},
-};
-
-const char* const kModele[] = {
-    "INSERT INTO VORSYS01 VALUES ('DIC', 'DICREB01', '0001', '0002', '0003', "
-    "'CREATE TABLE DICREB01 USING ''DICREB01.MKD'' (CLE INTEGER(4), NOM CHARACTER(20), NOUVEAU CHARACTER(8)); "
-    "CREATE UNIQUE INDEX DICREB01_P ON DICREB01 (CLE); CREATE INDEX DICREB01_X1 ON DICREB01 (NOM)')",
-    "INSERT INTO VORSYS01 VALUES ('DIC', 'DICVID01', '0001', '0002', '0003', "
-    "'CREATE TABLE DICVID01 USING ''DICVID01.MKD'' (CLE INTEGER(4), AJOUT CHARACTER(3)); "
-    "CREATE UNIQUE INDEX DICVID01_P ON DICVID01 (CLE)')",
-    "INSERT INTO VORSYS01 VALUES ('DIC', 'DICIDX01', '0001', '0002', '0003', "
-    "'CREATE TABLE DICIDX01 USING ''DICIDX01.MKD'' (CLE INTEGER(4), NOM CHARACTER(10)); "
-    "CREATE UNIQUE INDEX DICIDX01_P ON DICIDX01 (CLE); CREATE INDEX DICIDX01_X1 ON DICIDX01 (PASLA)')",
-};
-
-const QString kEchecTransfert = s("Erreur de transfert de données (Table -> Table tempo)");
-
-} // namespace
-
-class Rebuild : public DeuxMoteurs {
-protected:
-    void SetUp() override
-    {
-        DeuxMoteurs::SetUp();
-        emplacement_ = creer(s("BASE"), kTables);
-        ctx().CheminBD = emplacement_;
-        ASSERT_EQ(gestionbdtest::ouvrirSansRequetesLibrairie(emplacement_, serveur), 0) << textes().join(u'\n').toStdString();
-        for (const char* sql : kModele)
-            ASSERT_EQ(LIB_ExecSQL(s(sql), true, false, false), 0) << sql;
-        ASSERT_EQ(LIB_EcrireVersionBD(s("DIC"), 1, 2, 3), 0);
-        boites.clear();
-        ASSERT_TRUE(f().LoadForm(true)) << textes().join(u'\n').toStdString();
-    }
-
-    void TearDown() override
-    {
-        if (frmLIBGestionBD* g = InstanceGlobale<frmLIBGestionBD>::existante())
-            g->UnloadForm();
-        DeuxMoteurs::TearDown();
-    }
-
-    static frmLIBGestionBD& f() { return frmLIBGestionBD::instance(); }
-
-    // The rows of DICREB01 as "CLE NOM" in key order.
-    static QStringList lignes(const QString& table = s("DICREB01"))
-    {
-        QStringList l;
-        int16_t req = REQNULL;
-        if (LIB_OuvrirSQL(req, s("SELECT * FROM ") + table + s(" ORDER BY ") + table + s("_P")) != 0)
-            return {s("open failed")};
-        for (int16_t st = LIB_LireSQL(req, SQL_PREMIER); st == 0; st = LIB_LireSQL(req, SQL_SUIVANT))
-            l << LIB_Champ(req, s("CLE")).trimmed() + u' ' + LIB_Champ(req, s("NOM")).trimmed();
-        LIB_FermerSQL(req);
-        return l;
-    }
-
-    // The rebuild's statements run for real; `apres` may then report a failure, and those that
-    // `sansExecuter` picks fail without running.
-    void injecter(std::function<int16_t(const QString& sql, int16_t statut)> apres,
-                  std::function<bool(const QString& sql)> sansExecuter = {})
-    {
-        f().xContexteReconstruction().executer = [apres, sansExecuter](const QString& sql, bool afficher) -> int16_t {
-            if (sansExecuter && sansExecuter(sql))
-                return -1;
-            return apres(sql, LIB_ExecSQL(sql, afficher, false, false));
-        };
-    }
-
-    void attendreIntacte()
-    {
-        EXPECT_EQ(lignes(), (QStringList{s("1 un"), s("2 deux"), s("3 trois")}));
-        EXPECT_TRUE(LIB_ExisteDansDDF(s("DICREB01"), s("VIEUX")));
-        EXPECT_FALSE(LIB_ExisteDansDDF(s("DICREB01"), s("NOUVEAU")));
-    }
-
-    QString emplacement_;
-};
+class Rebuild : public BaseReconstruction {};
 
 INSTANTIATE_TEST_SUITE_P(Moteurs, Rebuild, ::testing::Values(Moteur::Pervasive, Moteur::Serveur), nomMoteur);
 

@@ -23,7 +23,8 @@ using gestionbdtest::s;
 
 // The software DIC at version 1.2.3: DICREB01 gets a longer NOM and a new column NOUVEAU and
 // loses VIEUX; DICIDX01's model names an index on a column it does not have; DICNEW01 is to
-// be created, DICOLD01 (not in the model) dropped; DICNOM01's field is named CLE in the model.
+// be created, DICOLD01 (not in the model) dropped; DICNOM01's field is named CLE in the model;
+// DICDUP01's rows share a NOM that the model makes unique.
 inline const QList<TableTest> kTables = {
     gestionbdtest::tableModele(),
     {s("DICREB01"), s("CLE INTEGER(4), NOM CHARACTER(10), VIEUX CHARACTER(5)"), {s("CLE")},
@@ -32,6 +33,7 @@ inline const QList<TableTest> kTables = {
     {s("DICIDX01"), s("CLE INTEGER(4), NOM CHARACTER(10)"), {s("CLE")}, {s("(1, 'un')")}},
     {s("DICOLD01"), s("CLE INTEGER(4)"), {s("CLE")}, {s("(1)")}},
     {s("DICNOM01"), s("CODE INTEGER(4)"), {s("CODE")}, {}},
+    {s("DICDUP01"), s("CLE INTEGER(4), NOM CHARACTER(10)"), {s("CLE")}, {s("(1, 'pareil')"), s("(2, 'pareil')")}},
 };
 
 inline const char* const kModele[] = {
@@ -49,6 +51,9 @@ inline const char* const kModele[] = {
     "CREATE UNIQUE INDEX DICNEW01_P ON DICNEW01 (CODE)')",
     "INSERT INTO VORSYS01 VALUES ('DIC', 'DICNOM01', '0001', '0002', '0003', "
     "'CREATE TABLE DICNOM01 USING ''DICNOM01.MKD'' (CLE INTEGER(4)); CREATE UNIQUE INDEX DICNOM01_P ON DICNOM01 (CLE)')",
+    "INSERT INTO VORSYS01 VALUES ('DIC', 'DICDUP01', '0001', '0002', '0003', "
+    "'CREATE TABLE DICDUP01 USING ''DICDUP01.MKD'' (CLE INTEGER(4), NOM CHARACTER(10)); "
+    "CREATE UNIQUE INDEX DICDUP01_P ON DICDUP01 (CLE); CREATE UNIQUE INDEX DICDUP01_X1 ON DICDUP01 (NOM)')",
 };
 
 inline const QString kEchecTransfert = s("Erreur de transfert de données (Table -> Table tempo)");

@@ -169,3 +169,13 @@ TEST_P(Rebuild, RowsLeftInRECTABLEAfterTheDropStayThere)
     EXPECT_EQ(desc, kEchecTransfert + s(" ( RECTABLE )"));
     EXPECT_EQ(lignesDe(s("SELECT * FROM RECTABLE"), "CLE").size(), 3);
 }
+
+TEST_P(Rebuild, ACopyThatFailsLeavesTheTableAsItWas)
+{
+    // The new model makes NOM unique; two rows share one.
+    QString desc;
+    EXPECT_EQ(f().ReconstruireTable(s("DICDUP01"), desc), -7);
+    EXPECT_EQ(lignes(s("DICDUP01")), (QStringList{s("1 pareil"), s("2 pareil")}));
+    InfoTableDDF info;
+    EXPECT_FALSE(LIB_InfoTable(s("RECTABLE"), info));
+}

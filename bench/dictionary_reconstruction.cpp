@@ -2,7 +2,7 @@
 // in process and through the transfer program VOREXSQL.EXE, against the engine's own
 // INSERT ... SELECT of the same rows into an empty table and against raw SQLite copying the
 // data file's rows into a new file; 100,000 and 1,000,000 rows an iteration. Rows per second
-// are the items processed.
+// are the items processed, on the wall clock (the transfer program works in its own process).
 #include "core/contexte.h"
 #include "database/bases.h"
 #include "database/lecture.h"
@@ -89,13 +89,13 @@ void BM_ReconstruireXql(benchmark::State& state)
 {
     reconstruire(state, QString());
 }
-BENCHMARK(BM_ReconstruireXql)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(BM_ReconstruireXql)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(2)->UseRealTime();
 
 void BM_ReconstruireXqlExterne(benchmark::State& state)
 {
     reconstruire(state, QStringLiteral(VORA_VOREXSQL));
 }
-BENCHMARK(BM_ReconstruireXqlExterne)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(BM_ReconstruireXqlExterne)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(2)->UseRealTime();
 
 // The engine's own copy of the same rows into an empty table of the new structure.
 void BM_InsertSelectXql(benchmark::State& state)
@@ -115,7 +115,7 @@ void BM_InsertSelectXql(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * lignes);
     state.counters["echecs"] = static_cast<double>(echecs);
 }
-BENCHMARK(BM_InsertSelectXql)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(BM_InsertSelectXql)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(2)->UseRealTime();
 
 // Raw SQLite: the data file's rows copied in key order into a new file with its key index.
 void BM_CopieBruteSqlite(benchmark::State& state)
@@ -146,6 +146,6 @@ void BM_CopieBruteSqlite(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * lignes);
     state.counters["echecs"] = static_cast<double>(echecs);
 }
-BENCHMARK(BM_CopieBruteSqlite)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(BM_CopieBruteSqlite)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(2)->UseRealTime();
 
 } // namespace

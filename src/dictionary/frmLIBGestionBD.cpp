@@ -276,6 +276,8 @@ void frmLIBGestionBD::xCreer()
 
 int16_t frmLIBGestionBD::xReconstruireTable(const QString& table, QString& resultat)
 {
+    // A cancel ends the transfer of the table at hand only.
+    annulation_ = false;
     ContexteReconstruction c = contexte_;
     if (callBackValide_ && objetPourCallBack_) {
         c.verdict = [this](const QString& t) {

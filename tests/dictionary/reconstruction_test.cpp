@@ -3,6 +3,7 @@
 #include "basereconstruction.h"
 
 #include <QFile>
+#include <QFileInfo>
 
 using namespace vora;
 using gestionbdtest::lignesDe;
@@ -178,4 +179,50 @@ TEST_P(Rebuild, ACopyThatFailsLeavesTheTableAsItWas)
     EXPECT_EQ(lignes(s("DICDUP01")), (QStringList{s("1 pareil"), s("2 pareil")}));
     InfoTableDDF info;
     EXPECT_FALSE(LIB_InfoTable(s("RECTABLE"), info));
+}
+
+// A table whose data file ends in ".TAB" keeps it: only the definition is renewed around it
+// (embedded engine); the server has no such tables.
+TEST_P(Rebuild, ATabTableKeepsItsDataFile)
+{
+    ASSERT_EQ(LIB_ExecSQL(s("INSERT INTO VORSYS01 VALUES ('DIC', 'DICTAB01', '0001', '0002', '0003', "
+                            "'CREATE TABLE DICTAB01 USING ''DICTAB01.TAB'' (CLE INTEGER(4), NOM CHARACTER(10)); "
+                            "CREATE UNIQUE INDEX DICTAB01_P ON DICTAB01 (CLE)')"),
+                          true, false, false),
+              0);
+    QString desc;
+    if (serveur) {
+        ASSERT_EQ(LIB_ExecSQL(s("CREATE TABLE DICTAB01 (CLE INTEGER(4), NOM CHARACTER(10))"), true, false, false), 0);
+        ASSERT_EQ(LIB_ExecSQL(s("CREATE UNIQUE INDEX DICTAB01_P ON DICTAB01 (CLE)"), true, false, false), 0);
+    } else {
+        ASSERT_EQ(LIB_ExecSQL(s("CREATE TABLE DICTAB01 USING 'DICTAB01.TAB' (CLE INTEGER(4), NOM CHARACTER(10)) "
+                                "WITH INDEX (CLE UNIQUE)"),
+                              true, false, false),
+                  0);
+    }
+    ASSERT_EQ(LIB_ExecSQL(s("INSERT INTO DICTAB01 VALUES (1, 'un')"), true, false, false), 0);
+    ASSERT_EQ(LIB_ExecSQL(s("INSERT INTO DICTAB01 VALUES (2, 'deux')"), true, false, false), 0);
+    // The key index joins the data layer's index dictionary at the opening.
+    f().UnloadForm();
+    QString nom = s("BASE");
+    LIB_FermerBD(nom);
+    ASSERT_EQ(gestionbdtest::ouvrirSansRequetesLibrairie(emplacement_, serveur), 0);
+    ASSERT_TRUE(f().LoadForm(true));
+
+    QStringList renommes;
+    f().xContexteReconstruction().renommer = [&renommes](const QString& de, const QString& vers) {
+        renommes << QFileInfo(de).fileName() + s(" > ") + QFileInfo(vers).fileName();
+        return LIB_RenommerFic(de, vers, false);
+    };
+    const int16_t statut = f().ReconstruireTable(s("DICTAB01"), desc);
+    if (serveur) {
+        EXPECT_EQ(statut, -7);
+    } else {
+        ASSERT_EQ(statut, 0) << desc.toStdString() << textes().join(u'\n').toStdString();
+        EXPECT_EQ(f().EtatRebuild().NbEnrApres, 2);
+        // Set aside under RECTABLE's name while the definition is made again, then back.
+        EXPECT_EQ(renommes, (QStringList{s("DICTAB01.TAB > RECTABLE.TAB"), s("RECTABLE.TAB > DICTAB01.TAB")}));
+        EXPECT_FALSE(QFile::exists(emplacement_ + s("RECTABLE.TAB")));
+    }
+    EXPECT_EQ(lignes(s("DICTAB01")), (QStringList{s("1 un"), s("2 deux")}));
 }

@@ -148,23 +148,14 @@ int16_t Reconstruction::xTransfererTable()
 {
     info(table_);
     etat_.NbEnrApres = 0;
-    int16_t statut = xCreerTableTemporaire();
-    if (statut != 0)
-        return statut;
-    bool tableTouchee = false;
-    const QString transfert = xRequeteTransfert(table_);
-    if (transfert.isEmpty()) {
-        statut = kStatutRequeteTransfert;
-    } else if (!c_.CheminTransfertExterne.isEmpty() && xLIB_EstPervasive()
-               && etat_.NbEnrAvant >= c_.SeuilTransfertExterne) {
-        info(table_);
-        statut = xTransfererExterne(transfert);
-    } else {
-        info(table_ + QStringLiteral(" - 1 / ") + QString::number(d_.IndexTable.size() + 1));
-        statut = executer(transfert, true);
-        if (statut == 0)
-            statut = xCreerIndexTemporaire();
+    if (tempoOccupee()) {
+        d_.DetailStatut = kTableTemporaire;
+        return kStatutTableTemporaire;
     }
+    bool tableTouchee = false;
+    int16_t statut = xCreerTableTemporaire();
+    if (statut == 0)
+        statut = copier();
     if (statut == 0) {
         statut = compterLignes(kTableTemporaire, etat_.NbEnrApres);
         if (statut == 0 && etat_.NbEnrApres != etat_.NbEnrAvant)
@@ -180,15 +171,30 @@ int16_t Reconstruction::xTransfererTable()
     return statut;
 }
 
+int16_t Reconstruction::copier()
+{
+    const QString transfert = xRequeteTransfert(table_);
+    if (transfert.isEmpty())
+        return kStatutRequeteTransfert;
+    if (!c_.CheminTransfertExterne.isEmpty() && xLIB_EstPervasive() && etat_.NbEnrAvant >= c_.SeuilTransfertExterne) {
+        info(table_);
+        return xTransfererExterne(transfert);
+    }
+    info(table_ + QStringLiteral(" - 1 / ") + QString::number(d_.IndexTable.size() + 1));
+    const int16_t statut = executer(transfert, true);
+    return statut != 0 ? statut : xCreerIndexTemporaire();
+}
+
+bool Reconstruction::tempoOccupee()
+{
+    if (!LIB_ExisteDansDDF(kTableTemporaire))
+        return false;
+    int32_t lignes = 0;
+    return compterLignes(kTableTemporaire, lignes) != 0 || lignes > 0;
+}
+
 int16_t Reconstruction::xCreerTableTemporaire()
 {
-    if (LIB_ExisteDansDDF(kTableTemporaire)) {
-        int32_t lignes = 0;
-        if (compterLignes(kTableTemporaire, lignes) != 0 || lignes > 0) {
-            d_.DetailStatut = kTableTemporaire;
-            return kStatutTableTemporaire;
-        }
-    }
     executer(QStringLiteral("DROP TABLE ") + kTableTemporaire, false);
     if (executer(versTemporaire(d_.DefinitionTable, table_), true) != 0)
         return kStatutTableTemporaire;

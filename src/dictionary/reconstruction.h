@@ -104,6 +104,10 @@ public:
     static int16_t compterLignes(const QString& table, int32_t& lignes);
 
 private:
+    // RECTABLE holds rows, or its rows cannot be counted: it must not be dropped.
+    static bool tempoOccupee();
+    // The rows into RECTABLE, in process or by the transfer program, then RECTABLE's indexes.
+    int16_t copier();
     int16_t xRenouvelerTab();
     int16_t remplacerServeur();
     int16_t remplacerFichiers(bool& tableTouchee);

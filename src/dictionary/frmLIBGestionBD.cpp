@@ -280,9 +280,10 @@ int16_t frmLIBGestionBD::xReconstruireTable(const QString& table, QString& resul
     annulation_ = false;
     ContexteReconstruction c = contexte_;
     if (callBackValide_ && objetPourCallBack_) {
+        // A call-back that stops answering after the probe refuses: nobody approved the table.
         c.verdict = [this](const QString& t) {
             QString nom = t;
-            return objetPourCallBack_->PG_frmLIBGestionBD(nom, kTableTemporaire, lblInfo).value_or(0);
+            return objetPourCallBack_->PG_frmLIBGestionBD(nom, kTableTemporaire, lblInfo).value_or(int16_t(1));
         };
     }
     Reconstruction r(definition_, options_, c);

@@ -216,7 +216,6 @@ private:
     void InitColonne(int16_t nbCache);
     void xAppliquerEnteteCol(const QString& nom, QString& entete, float& largeur, int16_t& alignement, QString& format) const;
     void xRemplirCellule(int16_t c, const QString& texte);
-    static bool xEstCodeTable(const QString& texte);
     void xRemplirLigne();
     // Layout in the settings file.
     void xLireAffichage(bool triSeulement);

@@ -6,12 +6,14 @@
 #include "core/afficher.h"
 #include "core/controles.h"
 #include "core/conversions.h"
+#include "core/message.h"
 #include "database/champs.h"
 #include "database/requetes.h"
 #include "database/structure.h"
 #include "database/valeurs.h"
 #include "datagrid/datagrid.h"
 #include "grids/constantesCodes.h"
+#include "grids/entetesImpression.h"
 #include "runtime/form.h"
 #include "runtime/scrollbar.h"
 #include "runtime/system.h"
@@ -181,8 +183,26 @@ QVariant clsBrowser::InfoColonne(int16_t Colonne, int16_t Info) const
     case 2: return colonne->width();
     case 3: return colonne->alignment;
     case 4: return colonne->numberFormat;
-    default: return {};
+    default:
+        LIB_Message(QStringLiteral("clsBrowser.InfoColonne : Info invalide"), -2);
+        return {};
     }
+}
+
+QString clsBrowser::DescEnteteCol(int16_t NoColonne) const
+{
+    const rt::Column* colonne = NomGrid_ ? NomGrid_->columns().item(NoColonne) : nullptr;
+    return colonne ? colonne->caption : QString();
+}
+
+void clsBrowser::ImprimerGrilleAjouterEntete(int32_t PosY, float PosX, const QString& TexteAImprimer, bool TypeEntete)
+{
+    xAjouterEnteteImpression(EntetesImpression, PosY, PosX, TexteAImprimer, TypeEntete);
+}
+
+QString clsBrowser::ImprimerGrilleChampEntete(const QVariant& NoLigne) const
+{
+    return xEnteteImpression(EntetesImpression, NoLigne);
 }
 
 void clsBrowser::ChangeVue(rt::DataGrid& NomGrid, rt::ScrollBar& NomScroll, bool NouveauMode, bool Multiple)

@@ -207,6 +207,8 @@ bool ExportGrille::EcrireRangee(const std::vector<QString>& valeurs, int16_t nbL
 bool ExportGrille::xEcrireChamps(const std::vector<QString>& textes, int16_t nbLignes, Genre genre, const bool& fin)
 {
     Q_ASSERT(textes.size() == colonnes_.size());
+    if (colonnes_.empty() && !options_.lignesSansColonne)
+        return true;
     // A row lower than a line of text still gives its line.
     const int16_t n = std::max<int16_t>(1, nbLignes);
     if (lignes_.size() < static_cast<size_t>(n))

@@ -50,6 +50,9 @@ struct OptionsExport {
     // The hand-filled grid trims each "~" part of a value; the query grid keeps them as
     // they are (then its clipboard fields and its delimited titles are trimmed).
     bool partiesRognees = true;
+    // With no column to export, a row still gives its (empty) lines; the query grid writes
+    // nothing for it.
+    bool lignesSansColonne = true;
 };
 
 // The delimiter whose character code is the numeric value of a cboDelimiteur code ("059"

@@ -123,6 +123,9 @@ frmParamImpBrs::frmParamImpBrs(const QString& nom, const Onglets& onglets) : rt:
 
 void frmParamImpBrs::surveillerNombre(rt::MaskEdBox* boite)
 {
+    // The library's number boxes show no prompt character and read without one.
+    boite->setPromptInclude(false);
+    boite->setPromptChar(QStringLiteral(" "));
     boite->onGotFocus = [boite] { LIB_SelectionnerTexte(boite, true); };
     boite->onLostFocus = [this, boite] { nombre_LostFocus(boite); };
 }

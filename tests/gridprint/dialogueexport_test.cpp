@@ -135,6 +135,7 @@ TEST_F(DialogueExport, SettingsKeptFromOneUseToTheNext)
     ouvrir([&](frmParamImpBrsMan& d) {
         LIB_AffecterCtrl(d.chkImpGrille, QStringLiteral("-1"));
         LIB_AffecterCtrl(d.chkImpEntete, QStringLiteral("0"));
+        LIB_AffecterCtrl(d.txtIntervalleOmbrage, QStringLiteral("3"));
         choisirSortie(d, "3");
         LIB_AffecterCtrl(d.txtNomFichier, chemin);
         d.lstColonneImp->setSelected(1, false);
@@ -144,6 +145,9 @@ TEST_F(DialogueExport, SettingsKeptFromOneUseToTheNext)
     LIB_LireProfile(QStringLiteral("IMPRESSION_BRS_MAN"), QStringLiteral("chkImpGrille"), QString(), options,
                     QStringLiteral("VORAUSR.INI"));
     EXPECT_EQ(options, QStringLiteral("-1"));
+    LIB_LireProfile(QStringLiteral("IMPRESSION_BRS_MAN"), QStringLiteral("txtIntervalleOmbrage"), QString(), options,
+                    QStringLiteral("VORAUSR.INI"));
+    EXPECT_EQ(options, QStringLiteral("3"));
     LIB_LireProfile(QStringLiteral("frmParamImpBrsMan"), QStringLiteral("frmListe.grdListe"), QString(), page);
     EXPECT_TRUE(page.contains(QStringLiteral("~txtNomFichier=") + chemin + u'~')) << page.toStdString();
     EXPECT_TRUE(page.contains(QStringLiteral("~cboSortie=3~"))) << page.toStdString();
@@ -153,11 +157,14 @@ TEST_F(DialogueExport, SettingsKeptFromOneUseToTheNext)
         EXPECT_EQ(LIB_LireCtrl(d.chkImpGrille), QStringLiteral("-1"));
         EXPECT_EQ(LIB_LireCtrl(d.chkImpEntete), QStringLiteral("0"));
         EXPECT_EQ(LIB_LireCtrl(d.chkEnteteClipBoard), QStringLiteral("-1"));
+        EXPECT_EQ(xLireNombre(d.txtIntervalleOmbrage), 3);
         EXPECT_EQ(LIB_LireCtrl(d.cboSortie), QStringLiteral("3"));
         EXPECT_TRUE(d.ongParametre->tabVisible(3));
         EXPECT_EQ(LIB_LireCtrl(d.txtNomFichier), chemin);
         EXPECT_EQ(d.ListeColonnesImp, QStringLiteral("~0~"));
     });
+    // Number boxes prepared as the library wants them: no warning while loading.
+    EXPECT_TRUE(boites.calls().isEmpty());
 }
 
 TEST_F(DialogueExport, ThumbnailDrawnWhenShownAndAfterEachLayoutChange)

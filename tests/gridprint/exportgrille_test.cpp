@@ -342,6 +342,21 @@ TEST_F(Export, QueryGridKeepsItsPartsUntrimmed)
     EXPECT_EQ(versPressePapiers(s, o), QStringLiteral("Nom\tNo\t\r\nDupont\t42\t\r\nA~B~C\t7\t\r\n"));
 }
 
+TEST_F(Export, RowsWithoutAnyColumn)
+{
+    class SansColonne : public SourceFausse {
+        std::vector<ColonneExport> Colonnes() override { return {}; }
+    } s;
+    s.rangees = {{}, {}};
+    s.lignesRangee = 2;
+    OptionsExport o = fichier(QStringLiteral("059"));
+    o.titres = false;
+    EXPECT_EQ(versFichier(s, o), QByteArray("\r\n\r\n\r\n\r\n"));
+    s.courante = -1;
+    o.lignesSansColonne = false;
+    EXPECT_EQ(versFichier(s, o), QByteArray());
+}
+
 TEST_F(Export, GridsWiderAndTallerThanTheOldBuffer)
 {
     SourceFausse s;

@@ -294,6 +294,12 @@ std::unique_ptr<SourceExport> frmParamImpBrsSql::xSourceExport()
     return std::make_unique<SourceBrowserSql>(*grille_, source_, xLireOptions(), progres);
 }
 
+void frmParamImpBrsSql::xReglesExport(OptionsExport& o) const
+{
+    o.partiesRognees = false;
+    o.lignesSansColonne = false;
+}
+
 bool frmParamImpBrsSql::xValiderNombre(rt::MaskEdBox* boite, const QString& valeur, QString& message)
 {
     if (boite == txtLignesSup) {

@@ -96,6 +96,8 @@ public:
     int16_t xNbColonnesImprimables() const override;
     void xAfficherNbPagesHorizontales() override;
     std::unique_ptr<SourceExport> xSourceExport() override;
+    // The parts of a value are kept as they are; a row without any column writes nothing.
+    void xReglesExport(OptionsExport& o) const override;
     // Fills the column list with the grid's visible fields (constant ones only when the owner
     // form fills them).
     void xRemplirListeColonnes();

@@ -193,3 +193,83 @@ TEST_P(QueryGridPrint, TheDialogExportsTheSliceBetweenItsBounds)
     valeurs.removeFirst();   // the titles
     EXPECT_EQ(valeurs, noms(3, 5));
 }
+
+TEST_P(QueryGridPrint, ALineOpensWhenTheLineBeforeHoldsOneValue)
+{
+    ouvrir(6);
+    brs->AjouterTri(s("NOM,CLE"), s("SELECT NOM FROM CLIENT01 ORDER BY NOM, CLE"));
+    brs->setNoTri(1);
+    frmParamImpBrsSql::Installer();
+    bool vu = false;
+    rt::setFormShownHook([&](rt::Form& f) {
+        if (f.name() != s("frmParamImpBrsSql"))
+            return;
+        vu = true;
+        test::attendreActive(f);
+        auto& d = static_cast<frmParamImpBrsSql&>(f);
+        ASSERT_EQ(d.NbBornes(), 2);
+        EXPECT_TRUE(d.txtRecherche[0]->enabled());
+        EXPECT_FALSE(d.txtRecherche[1]->enabled()) << "only line 0 is open at first";
+        EXPECT_EQ(LIB_LireCtrl(d.txtRecherche[1]), s("0"));
+        // One value on line 0 opens line 1; a range closes it again with its defaults back.
+        LIB_AffecterCtrl(d.txtRecherche[0], s("N0003"));
+        LIB_AffecterCtrl(d.txtRechercheFin[0], s("N0003"));
+        d.txtRechercheFin[0]->raiseChange();
+        EXPECT_TRUE(d.txtRecherche[1]->enabled());
+        LIB_AffecterCtrl(d.txtRecherche[1], s("5"));
+        LIB_AffecterCtrl(d.txtRecherche[0], s("N0002"));
+        d.txtRecherche[0]->raiseChange();
+        EXPECT_FALSE(d.txtRecherche[1]->enabled());
+        EXPECT_EQ(LIB_LireCtrl(d.txtRecherche[1]), s("0")) << "a closed line gets its default again";
+        // "~" cannot be typed in a bound.
+        int16_t tilde = 126;
+        d.txtRecherche[0]->onKeyPress(tilde);
+        EXPECT_EQ(tilde, 0);
+        // An empty end on the last line opens nothing: message 2767.
+        LIB_AffecterCtrl(d.txtRechercheFin[1], QString());
+        EXPECT_EQ(d.xOuvrirRequeteImpression(), kStatutFinBorneVide);
+        // An end before its start cannot leave its box.
+        LIB_AffecterCtrl(d.txtRecherche[0], s("N0004"));
+        LIB_AffecterCtrl(d.txtRechercheFin[0], s("N0001"));
+        EXPECT_FALSE(d.xValiderBornes(0, false));
+        if (f.visible())
+            f.window()->close();
+    });
+    brs->ImprimerGrille();
+    EXPECT_TRUE(vu);
+    EXPECT_TRUE(textes().contains(s("L2691"))) << textes().join(u'\n').toStdString();
+}
+
+TEST_P(QueryGridPrint, BoundsTabHiddenOrRefused)
+{
+    ouvrir(3);
+    frmParamImpBrsSql::Installer();
+    brs->PermettreBorneImp = false;
+    bool vu = false;
+    rt::setFormShownHook([&](rt::Form& f) {
+        if (f.name() != s("frmParamImpBrsSql"))
+            return;
+        vu = true;
+        auto& d = static_cast<frmParamImpBrsSql&>(f);
+        EXPECT_FALSE(d.ongParametre->tabVisible(0));
+        LIB_AffecterCtrl(d.cboSortie, s("3"));
+        d.cboSortie->raiseClick();
+        EXPECT_FALSE(d.ongParametre->tabVisible(0)) << "never shown for a grid without bounds";
+        if (f.visible())
+            f.window()->close();
+    });
+    brs->ImprimerGrille();
+    EXPECT_TRUE(vu);
+
+    // Eleven fields in the sort order: the message and no dialog.
+    vu = false;
+    QStringList onze;
+    for (int i = 0; i < 11; ++i)
+        onze << s("NOM");
+    brs->AjouterTri(onze.join(u','), s("SELECT NOM FROM CLIENT01 ORDER BY NOM"));
+    brs->setNoTri(1);
+    boites.clear();
+    brs->ImprimerGrille();
+    EXPECT_FALSE(vu);
+    EXPECT_TRUE(textes().join(u'\n').contains(s("entre 1 et 10"))) << textes().join(u'\n').toStdString();
+}

@@ -2,8 +2,9 @@
 // numbers as shown), at 10 k and 100 k rows; in the same run, the anchors: the sqlite3
 // command-line tool exporting the same rows of the same data with -csv, and a plain buffered
 // C++ loop writing the export's very bytes from values held in memory. Goal: the grid's
-// export within 1.2x of the sqlite3 export. BM_LireGrille gives the grid's own share: reading
-// its cells as it shows them (GetChampAff), which the export cannot go below.
+// export within 1.2x of the sqlite3 export. Two more split the figure: BM_ExporterMemoire, the
+// export's own work on the shown cells held in memory, and BM_LireGrille, the grid's own read
+// of its cells as it shows them (GetChampAff), which the export cannot go below.
 //   bench_gridprint_export [--benchmark_filter=100000]
 // Counters: octets (bytes written) and lignes (rows).
 #include "gridprint/etatImpressionGrille.h"
@@ -269,6 +270,59 @@ void BM_BoucleC(benchmark::State& state)
     state.counters["lignes"] = n;
 }
 
+// Not an anchor: the export's own work, from the cells as the grid shows them held in memory.
+class SourceMemoire : public vora::SourceExport {
+public:
+    explicit SourceMemoire(const Jeu& j) : jeu_(j) {}
+    std::vector<vora::ColonneExport> Colonnes() override
+    {
+        std::vector<vora::ColonneExport> c;
+        for (int16_t i = 0; i < kColonnes; ++i)
+            c.push_back({i, vora::FormatColonneBrowserMan(nombre(i) ? vora::kColNombre : vora::kColTexte, 20, 2)});
+        return c;
+    }
+    int16_t NbLignesTitres() override { return 1; }
+    QString Titre(int16_t c) override { return titres_[size_t(c)]; }
+    QStringList EntetesSup() override { return {}; }
+    bool RangeeSuivante() override { return ++rangee_ < int32_t(cellules_.size()); }
+    int16_t NbLignesRangee() override { return 1; }
+    QString Valeur(int16_t c) override { return cellules_[size_t(rangee_)][size_t(c)]; }
+
+    std::vector<QString> titres_;
+    std::vector<std::vector<QString>> cellules_;
+
+private:
+    const Jeu& jeu_;
+    int32_t rangee_ = -1;
+};
+
+void BM_ExporterMemoire(benchmark::State& state)
+{
+    const int n = int(state.range(0));
+    Jeu& j = jeu(n);
+    SourceMemoire modele(j);
+    for (const std::string& t : j.titres)
+        modele.titres_.push_back(QString::fromStdString(t));
+    for (const std::vector<std::string>& r : j.affiche) {
+        std::vector<QString> cellules;
+        for (const std::string& v : r)
+            cellules.push_back(QString::fromLatin1(v.data(), qsizetype(v.size())));
+        modele.cellules_.push_back(std::move(cellules));
+    }
+    vora::OptionsExport o;
+    o.delimiteur = vora::DelimiteurExport(QStringLiteral("059"));
+    const QString chemin = env().chemin("memoire.txt");
+    for (auto _ : state) {
+        SourceMemoire source = modele;
+        vora::FichierExport fichier(chemin);
+        bool fin = false;
+        vora::ExporterGrille(source, o, fichier, fin);
+        fichier.Fermer();
+    }
+    state.counters["octets"] = double(taille(chemin));
+    state.counters["lignes"] = n;
+}
+
 // Not an anchor: the grid's own read of the same cells (GetChampAff), the part of the export
 // that the grid costs.
 void BM_LireGrille(benchmark::State& state)
@@ -288,4 +342,5 @@ void BM_LireGrille(benchmark::State& state)
 BENCHMARK(BM_ExporterGrille)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Sqlite3Csv)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BoucleC)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ExporterMemoire)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LireGrille)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);

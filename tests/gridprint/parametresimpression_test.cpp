@@ -260,6 +260,31 @@ TEST_F(Parametres, PageSetUpTextReadAsATable)
     }
 }
 
+TEST_F(Parametres, PageSetUpTextReadBackAsWrittenByEitherTwin)
+{
+    ValeursMiseEnPage v{QStringLiteral("5"), QStringLiteral("2"), QStringLiteral(".5"), QStringLiteral("1.25"),
+                        QStringLiteral("3"), QStringLiteral("Ventes"), QStringLiteral("/tmp/v.txt"), QStringLiteral("4"),
+                        QStringLiteral("1")};
+    for (const JumeauImpression j : {JumeauImpression::BrowserMan, JumeauImpression::BrowserSql}) {
+        const QString texte = ChaineMiseEnPage(v, true, j, QStringLiteral("A=True~B=False"));
+        QString colonnes;
+        const ValeursMiseEnPage lu = LireChaineMiseEnPage(texte, true, j, colonnes);
+        const bool man = j == JumeauImpression::BrowserMan;
+        // The query grid's part 1 ends with an item of one blank, which the reader skips.
+        EXPECT_EQ(texte.contains(QStringLiteral("~ *~~*")), !man);
+        EXPECT_EQ(lu.FormatPapier, v.FormatPapier);
+        EXPECT_EQ(lu.OrientationPapier, v.OrientationPapier);
+        EXPECT_EQ(lu.MargeGauche, v.MargeGauche);
+        EXPECT_EQ(lu.MargeDroite, v.MargeDroite);
+        EXPECT_EQ(lu.ColonneFixe, v.ColonneFixe);
+        EXPECT_EQ(lu.Titre, v.Titre);
+        EXPECT_EQ(lu.NomFichier, v.NomFichier);
+        EXPECT_EQ(lu.Sortie, v.Sortie);
+        EXPECT_EQ(lu.TypeColonneFixe, man ? v.TypeColonneFixe : QStringLiteral("0"));
+        EXPECT_EQ(colonnes, QStringLiteral("A=True~B=False"));
+    }
+}
+
 TEST_F(Parametres, ColumnChoicesMatchWholeTitles)
 {
     struct Cas {

@@ -167,6 +167,23 @@ TEST_F(DialogueExport, SettingsKeptFromOneUseToTheNext)
     EXPECT_TRUE(boites.calls().isEmpty());
 }
 
+TEST_F(DialogueExport, ASavedTitleSelectsItsOwnColumnOnly)
+{
+    construire({1440, 1440}, 2);
+    brs->EnteteCol(QVariant(0), QStringLiteral("Nom"));
+    brs->EnteteCol(QVariant(1), QStringLiteral("Prénom"));
+    ouvrir([&](frmParamImpBrsMan& d) {
+        d.lstColonneImp->setSelected(0, false);
+        d.lstColonneImp->raiseClick();
+        EXPECT_EQ(d.ListeTitresImp, QStringLiteral("PRENOM~"));
+    });
+    ouvrir([&](frmParamImpBrsMan& d) {
+        EXPECT_FALSE(d.lstColonneImp->selected(0));
+        EXPECT_TRUE(d.lstColonneImp->selected(1));
+        EXPECT_EQ(d.ListeColonnesImp, QStringLiteral("~1~"));
+    });
+}
+
 TEST_F(DialogueExport, ThumbnailDrawnWhenShownAndAfterEachLayoutChange)
 {
     construire({1440, 1440}, 2);

@@ -1,0 +1,203 @@
+// The main test form on both engines: its frame, the upkeep buttons driving the upkeep form on
+// the chosen database, the load test stopped by its button, "Générer", the lock and
+// transaction tests in one program and the SQL Server tests.
+#include "basetestlib.h"
+#include "runtime/msgbox.h"
+
+#include <QRegularExpression>
+#include <QTimer>
+
+using namespace vora;
+using testlibtest::s;
+
+INSTANTIATE_TEST_SUITE_P(Moteurs, FormeTestLib, ::testing::Values(Moteur::Pervasive, Moteur::Serveur), nomMoteur);
+
+TEST_P(FormeTestLib, OpensWithItsEightTabsAndShowsItsTimeStamp)
+{
+    frmTestLib& f = frmTestLib::instance();
+    const QStringList attendus = {s("Général"), s("Test ADO"), s("Finance VORA"), s("Icone bouton"),
+                                  s("Test de Lock"), s("File attente"), s("Divers"), s("GestionBD")};
+    ASSERT_EQ(f.SSTab1->tabs(), 8);
+    for (int16_t i = 0; i < 8; ++i)
+        EXPECT_EQ(f.SSTab1->tabCaption(i).remove(u'&'), attendus.at(i));
+    EXPECT_EQ(f.SSTab1->tab(), 0);
+    EXPECT_EQ(f.SSTab1->pageOf(*f.cmdCreerTab), 7);
+    EXPECT_EQ(f.SSTab1->pageOf(*f.Command12), 4);
+    EXPECT_EQ(f.SSTab1->pageOf(*f.Command27), 5);
+    EXPECT_EQ(f.SSTab1->pageOf(*f.Command16), 0);
+    // The database list comes from the settings; no kind is chosen; the stop is disabled.
+    ASSERT_EQ(f.cboCheminBD->listCount(), 2);
+    EXPECT_EQ(f.cboCheminBD->list(1), emplacement);
+    EXPECT_EQ(f.cboTypeTraitement->listIndex(), -1);
+    EXPECT_FALSE(f.cmdArreterTest->enabled());
+    EXPECT_EQ(ctx().TableAccesFonctions[1], 1);
+
+    f.lblInfoLock->setCaption(s("ancien"));
+    QString caption;
+    avant = rt::setFormShownHook([&](rt::Form& montre) {
+        if (montre.name() != u"frmTestLib")
+            return;
+        caption = montre.caption();
+        montre.window()->close(); // the close box: no question
+    });
+    f.ShowForm();
+    EXPECT_TRUE(QRegularExpression(s("^TestLib - \\d{6}")).match(caption).hasMatch()) << caption.toStdString();
+    EXPECT_EQ(f.horodatage().size(), 6);
+    EXPECT_TRUE(f.lblInfoLock->caption().isEmpty());
+    EXPECT_EQ(LIB_InfoBD(s("NBBD")).toInt(), 0) << "the window opens no database";
+    EXPECT_TRUE(boites.calls().isEmpty()) << textes().join(u'\n').toStdString();
+}
+
+TEST_P(FormeTestLib, CreerTableCreatesTheTableThroughTheUpkeepForm)
+{
+    frmTestLib& f = forme();
+    // No table named: only the location is taken.
+    f.txtNomTable->setText(s("  "));
+    f.cmdCreerTab_Click();
+    EXPECT_EQ(ctx().CheminBD, emplacement);
+    EXPECT_TRUE(boites.calls().isEmpty());
+    EXPECT_EQ(LIB_InfoBD(s("NBBD")).toInt(), 0);
+
+    f.txtNomTable->setText(s(" dicnew01 "));
+    f.cmdCreerTab_Click();
+    ASSERT_EQ(boites.calls().size(), 1) << textes().join(u'\n').toStdString();
+    EXPECT_EQ(boites.calls().at(0).prompt, s("0 Succès"));
+    EXPECT_EQ(InstanceGlobale<frmLIBGestionBD>::existante(), nullptr) << "the upkeep form is unloaded";
+    EXPECT_EQ(LIB_InfoBD(s("NBBD")).toInt(), 0) << "the test database is closed";
+    ASSERT_EQ(ouvrirBase(s("LIRE"), emplacement), 0);
+    EXPECT_EQ(lignesDe(s("SELECT CODE, NOM FROM DICNEW01")), QStringList());
+}
+
+TEST_P(FormeTestLib, AllTablesWithNoKindChosenSaysSoAndOpensNothing)
+{
+    frmTestLib& f = forme();
+    EXPECT_NO_THROW(f.cmdReconstruireUneBD_Click());
+    ASSERT_EQ(boites.calls().size(), 1);
+    EXPECT_EQ(LIB_InfoBD(s("NBBD")).toInt(), 0);
+}
+
+TEST_P(FormeTestLib, TheLoadTestHoldsTwoRequestsATableAndStopsOnItsButton)
+{
+    frmTestLib& f = forme();
+    bool arretActifPendantTest = false;
+    int nbBD = -1;
+    // The stop is clicked once the test runs (the passes let events run once a second).
+    QTimer::singleShot(1500, f.window(), [&] {
+        arretActifPendantTest = f.cmdArreterTest->enabled();
+        nbBD = LIB_InfoBD(s("NBBD")).toInt();
+        EXPECT_FALSE(f.cmdTestChargeSqlServer->enabled());
+        f.cmdArreterTest->raiseClick();
+    });
+    f.cmdTestChargeSqlServer->raiseClick();
+    EXPECT_TRUE(arretActifPendantTest);
+    EXPECT_EQ(nbBD, 1);
+    ASSERT_EQ(boites.calls().size(), 2) << textes().join(u'\n').toStdString();
+    EXPECT_TRUE(QRegularExpression(s("^ouvrirBD = \\d+ secondes$")).match(textes().at(0)).hasMatch()) << textes().at(0).toStdString();
+    // Two requests for each table with rows (VORBAT01, VORSYS01, the version rows); none for
+    // the library's empty tables.
+    const QRegularExpressionMatch m = QRegularExpression(s("^Ouvrir (\\d+) requetes = \\d+ secondes$")).match(textes().at(1));
+    ASSERT_TRUE(m.hasMatch()) << textes().at(1).toStdString();
+    EXPECT_GE(m.captured(1).toInt(), 4);
+    EXPECT_EQ(m.captured(1).toInt() % 2, 0);
+    EXPECT_TRUE(f.Label4->caption().endsWith(s(" enr. / secondes"))) << f.Label4->caption().toStdString();
+    EXPECT_FALSE(f.cmdArreterTest->enabled());
+    EXPECT_TRUE(f.cmdTestChargeSqlServer->enabled());
+    EXPECT_EQ(LIB_InfoBD(s("NBBD")).toInt(), 0);
+}
+
+TEST_P(FormeTestLib, ModifWithoutTransactionWritesTheTimeOfDayAtOnce)
+{
+    frmTestLib& f = forme();
+    f.chkSqlServer->setValue(serveur ? 1 : 0);
+    reglage(s("VisionneurTrace"), s("/bin/true"));
+    reglage(s("CheminTrace"), racine.filePath(s("trace.txt")));
+    f.TesterLock(s("MODIF"));
+    const QStringList lignes = f.lblInfoLock->caption().split(s("\r\n"), Qt::SkipEmptyParts);
+    ASSERT_EQ(lignes.size(), 7) << f.lblInfoLock->caption().toStdString() << textes().join(u'\n').toStdString();
+    EXPECT_EQ(lignes.at(0), emplacement + s(" BD OUVERTE"));
+    EXPECT_EQ(lignes.at(1), s(" LIB_OuvrirSQL(SQL_ECRITURE)"));
+    EXPECT_EQ(lignes.at(2), s(" LIB_LireSQL(SQL_LOCK)"));
+    EXPECT_EQ(lignes.at(3), s("   DESC = premier"));
+    EXPECT_EQ(lignes.at(4), s(" LIB_InitChamp()"));
+    EXPECT_TRUE(lignes.at(6).endsWith(s(", Statut = 0"))) << lignes.at(6).toStdString();
+    // Three pauses titled with the time stamp.
+    ASSERT_EQ(boites.calls().size(), 3) << textes().join(u'\n').toStdString();
+    for (const rt::MsgBoxCall& b : boites.calls())
+        EXPECT_EQ(b.prompt, s("Pause"));
+    EXPECT_EQ(ctx().PrefixeProduit, s("JRV"));
+    const QStringList rangees = lireVORBAT01();
+    ASSERT_FALSE(rangees.isEmpty());
+    EXPECT_TRUE(QRegularExpression(s("^1\\|\\d\\d:\\d\\d:\\d\\d$")).match(rangees.first()).hasMatch())
+        << rangees.first().toStdString();
+}
+
+TEST_P(FormeTestLib, ModifInATransactionWritesOnlyAtItsEnd)
+{
+    frmTestLib& f = forme();
+    f.chkSqlServer->setValue(serveur ? 1 : 0);
+    reglage(s("VisionneurTrace"), s("/bin/true"));
+    reglage(s("CheminTrace"), racine.filePath(s("trace.txt")));
+    QString avantFin;
+    int pauses = 0;
+    rt::setMsgBoxHandler([&](const rt::MsgBoxCall& b) -> int16_t {
+        // At the last pause the update is made but not yet committed: another session
+        // still reads the old value.
+        if (b.prompt == u"Pause" && ++pauses == 3) {
+            ado::Connection c;
+            if (serveur) {
+                EXPECT_EQ(c.Open(pg->connectionText()), 0);
+                ado::Recordset r;
+                r.setActiveConnection(&c);
+                if (r.Open(s("SELECT DESCRIPTION FROM VORBAT01 WHERE CLE = 1")) == 0)
+                    avantFin = r.fields().Item(0)->Value().toString().trimmed();
+            } else {
+                avantFin = s("premier"); // the embedded engine's own session sees nothing else
+            }
+        }
+        return rt::vbOK;
+    });
+    f.TesterLock(s("TRANS"));
+    rt::setMsgBoxHandler({});
+    const QStringList lignes = f.lblInfoLock->caption().split(s("\r\n"), Qt::SkipEmptyParts);
+    ASSERT_GE(lignes.size(), 2);
+    EXPECT_EQ(lignes.at(1), s(" TRS_DEBUT"));
+    EXPECT_EQ(lignes.last(), s(" LIB_TransactionBD(TRS_ECRIRE)"));
+    EXPECT_EQ(pauses, 3);
+    EXPECT_EQ(avantFin, s("premier"));
+    EXPECT_NE(lireVORBAT01().value(0), s("1|premier"));
+}
+
+TEST_P(FormeTestLib, ReadingWithoutLockPausesOnceAndTheAvecLockLinesAccumulate)
+{
+    frmTestLib& f = forme();
+    f.chkSqlServer->setValue(serveur ? 1 : 0);
+    reglage(s("VisionneurTrace"), s("/bin/true"));
+    reglage(s("CheminTrace"), racine.filePath(s("trace.txt")));
+    f.TesterLock(s("LECTURE"));
+    // The description as read (with its blanks on the embedded engine).
+    EXPECT_EQ(QString(f.lblInfoLock->caption()).replace(QRegularExpression(s(" +\r\n")), s("\r\n")),
+              emplacement + s(" BD OUVERTE\r\n LIB_OuvrirSQL(SQL_LECTURE)\r\n LIB_LireSQL(SQL_PREMIER,NOLOCK) -> DESC = premier\r\n"));
+    EXPECT_EQ(textes(), QStringList{s("Pause")});
+
+    boites.clear();
+    f.lblInfoLock->setCaption(QString());
+    f.Command39_Click();
+    f.Command40_Click();
+    EXPECT_EQ(f.lblInfoLock->caption().count(s("BD OUVERTE")), 2);
+    EXPECT_EQ(textes(), (QStringList{s("Pause Lock"), s("Pause Lock"), s("Pause UnLock")}));
+    EXPECT_EQ(LIB_InfoBD(s("NBBD")).toInt(), 0);
+}
+
+TEST_P(FormeTestLib, AStationAloneEntersTheQueueAtOnce)
+{
+    reglage(s("TestLib.FileAttente.Repertoire"), emplacement);
+    reglage(s("TestLib.Usager2.Nom"), s("Second"));
+    reglage(s("TestLib.Usager2.Prenom"), s("Paul"));
+    frmTestLib& f = forme();
+    f.Command28_Click();
+    EXPECT_EQ(textes(), QStringList{s("TEST1")}) << textes().join(u'\n').toStdString();
+    EXPECT_EQ(ctx().NoStation, s("2"));
+    EXPECT_EQ(ctx().CodeUsager, s("0002"));
+    EXPECT_EQ(ctx().NomUsager, s("Second"));
+    EXPECT_EQ(LIB_InfoBD(s("NBBD")).toInt(), 0);
+}

@@ -248,9 +248,9 @@ void frmTestLib::ShowForm()
     LIB_FrmAfficher(*this);
 }
 
-int16_t frmTestLib::PG_frmLIBGestionBD(QString&, const QString&, rt::Label*)
+std::optional<int16_t> frmTestLib::PG_frmLIBGestionBD(QString&, const QString&, rt::Label*)
 {
-    return 0;
+    return 0; // every rebuild is approved, the probe included
 }
 
 void frmTestLib::etat(const QString& texte)

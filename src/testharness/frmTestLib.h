@@ -16,6 +16,7 @@
 //   which tests replace.
 #pragma once
 
+#include "dictionary/appelsgestionbd.h"
 #include "runtime/form.h"
 
 #include <QString>
@@ -38,7 +39,7 @@ namespace vora {
 template <class T>
 class InstanceGlobale;
 
-class frmTestLib : public rt::Form {
+class frmTestLib : public rt::Form, public AppelsGestionBD {
     Q_OBJECT
 
 public:
@@ -55,7 +56,8 @@ public:
     void ShowForm();
 
     // The upkeep form's call-back during a conversion this form started: 0 for every call.
-    int16_t PG_frmLIBGestionBD(QString& NomTable, const QString& NomTableTempo, rt::Label* AfficheInfo);
+    std::optional<int16_t> PG_frmLIBGestionBD(QString& NomTable, const QString& NomTableTempo,
+                                              rt::Label* AfficheInfo) override;
 
     // The time of showing, six digits: the title of the lock tests' pauses.
     const QString& horodatage() const { return horodatage_; }

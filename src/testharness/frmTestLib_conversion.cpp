@@ -1,4 +1,5 @@
-// The main test form's conversions and validations through the upkeep form.
+// The main test form's conversions and validations through the upkeep form (loaded by the
+// caller), into the journal of the settings.
 #include "testharness/frmTestLib.h"
 
 #include "dictionary/frmLIBGestionBD.h"
@@ -6,12 +7,15 @@
 
 namespace vora {
 
-void frmTestLib::conversion(const QString&, const QString&, bool)
+void frmTestLib::conversion(const QString& reconstruire, const QString& supprimer, bool rappel)
 {
+    frmLIBGestionBD::instance().Conversion(QString(), reconstruire, supprimer, testlib::fichierConversion(),
+                                           rappel ? this : nullptr, rappel);
 }
 
-void frmTestLib::validation(const QString&)
+void frmTestLib::validation(const QString& tables)
 {
+    frmLIBGestionBD::instance().ValiderModelDeDonnee(tables, testlib::fichierConversion());
 }
 
 } // namespace vora

@@ -2,8 +2,10 @@
 // the chosen database, the load test stopped by its button, "Générer", the lock and
 // transaction tests in one program and the SQL Server tests.
 #include "basetestlib.h"
+#include "core/systeme.h"
 #include "runtime/msgbox.h"
 
+#include <QFile>
 #include <QRegularExpression>
 #include <QTimer>
 
@@ -200,4 +202,65 @@ TEST_P(FormeTestLib, AStationAloneEntersTheQueueAtOnce)
     EXPECT_EQ(ctx().CodeUsager, s("0002"));
     EXPECT_EQ(ctx().NomUsager, s("Second"));
     EXPECT_EQ(LIB_InfoBD(s("NBBD")).toInt(), 0);
+}
+
+// The journal of the upkeep jobs is opened on the desktop once written.
+class OuvreurTest {
+public:
+    OuvreurTest()
+    {
+        avant_ = installerOuvreurBureau([this](const QString& fichier, const QString&) {
+            ouverts << fichier;
+            return 42;
+        });
+    }
+    ~OuvreurTest() { installerOuvreurBureau(avant_); }
+    QStringList ouverts;
+
+private:
+    OuvreurBureau avant_;
+};
+
+TEST_P(FormeTestLib, AllTablesValidatesEveryTableIntoTheJournalOfTheSettings)
+{
+    OuvreurTest ouvreur;
+    frmTestLib& f = forme();
+    f.cboTypeTraitement->setText(s("Validation"));
+    f.cmdReconstruireUneBD_Click();
+    const QString journal = racine.filePath(s("Conversion.Txt"));
+    EXPECT_EQ(ouvreur.ouverts, QStringList{journal});
+    QFile fichier(journal);
+    ASSERT_TRUE(fichier.open(QIODevice::ReadOnly));
+    const QString texte = QString::fromLatin1(fichier.readAll());
+    for (const char* table : {"VORBAT01", "VORSYS01", "VORLCK01"})
+        EXPECT_TRUE(texte.contains(s(table), Qt::CaseInsensitive)) << table << "\n" << texte.toStdString();
+    EXPECT_EQ(InstanceGlobale<frmLIBGestionBD>::existante(), nullptr);
+    EXPECT_EQ(LIB_InfoBD(s("NBBD")).toInt(), 0);
+}
+
+TEST_P(FormeTestLib, AllTablesRebuildsAndTheCallBackConversionApprovesItsTable)
+{
+    OuvreurTest ouvreur;
+    frmTestLib& f = forme();
+    f.txtNomTable->setText(s("DICNEW01"));
+    f.cmdCreerTab_Click();
+    ASSERT_EQ(textes(), QStringList{s("0 Succès")});
+
+    // The form answers the upkeep form's probe and approves the rebuild.
+    boites.clear();
+    f.cmdCallBack_Click();
+    EXPECT_TRUE(boites.calls().isEmpty()) << textes().join(u'\n').toStdString();
+    ASSERT_EQ(ouvreur.ouverts.size(), 1);
+    QFile fichier(ouvreur.ouverts.first());
+    ASSERT_TRUE(fichier.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(fichier.readAll().contains("DICNEW01"));
+    EXPECT_EQ(LIB_InfoBD(s("NBBD")).toInt(), 0);
+
+    // Every table: those the model does not define fail, the others are rebuilt, rows kept.
+    f.cboTypeTraitement->setText(s("Reconstruire"));
+    f.cmdReconstruireUneBD_Click();
+    EXPECT_EQ(ouvreur.ouverts.size(), 2);
+    EXPECT_EQ(InstanceGlobale<frmLIBGestionBD>::existante(), nullptr);
+    EXPECT_EQ(LIB_InfoBD(s("NBBD")).toInt(), 0);
+    EXPECT_EQ(lireVORBAT01(), (QStringList{s("1|premier"), s("2|second"), s("3|troisieme")}));
 }

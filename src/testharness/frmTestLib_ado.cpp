@@ -55,7 +55,8 @@ void frmTestLib::cmdMaxConnect_Click()
     };
     // The password is read from the setting only here; the connection forgets it once open.
     connexion->setConnectionString(QStringLiteral("Provider=SQLOLEDB.1;Persist Security Info=False;Initial Catalog=")
-                                   + testlib::catalogueADO() + QStringLiteral(";user id=Master;password=")
+                                   + testlib::catalogueADO() + QStringLiteral(";user id=") + testlib::usagerMaster()
+                                   + QStringLiteral(";password=")
                                    + testlib::motDePasseMaster() + QStringLiteral(";Data Source=") + testlib::serveurADO()
                                    + u';');
     if (etape(connexion->setCommandTimeout(300), connexion->lastError())) {

@@ -264,3 +264,100 @@ TEST_P(FormeTestLib, AllTablesRebuildsAndTheCallBackConversionApprovesItsTable)
     EXPECT_EQ(LIB_InfoBD(s("NBBD")).toInt(), 0);
     EXPECT_EQ(lireVORBAT01(), (QStringList{s("1|premier"), s("2|second"), s("3|troisieme")}));
 }
+
+// The SQL Server tests on the PostgreSQL fixture.
+class TestsADO : public FormeTestLib {
+protected:
+    void SetUp() override
+    {
+        FormeTestLib::SetUp();
+        const adotest::PgEnv& env = adotest::PgEnv::get();
+        reglage(s("TestLib.ADO.Serveur"), env.value("PGHOST") + u':' + env.value("PGPORT"));
+        reglage(s("TestLib.ADO.Catalogue"), pg->name());
+        reglage(s("TestLib.ADO.Emplacement"), emplacement);
+        ado::Connection c;
+        ASSERT_EQ(c.Open(pg->connectionText()), 0);
+        for (const char* sql : {"ALTER TABLE VORDES01 ADD LONGUEURCHAMP INT",
+                                "INSERT INTO VORDES01 VALUES ('FRA', 1, 'KWMELE01', 'Mél.', 'Courriel', '', '', '', 0, 40)",
+                                "INSERT INTO VORDES01 VALUES ('FRA', 1, 'KWMINE01', 'Min.', 'Minimum', '', '', '', 0, 4)",
+                                "INSERT INTO VORDES01 VALUES ('ENG', 1, 'KWMELE01', 'Mail', 'E-mail', '', '', '', 0, 40)"})
+            ASSERT_EQ(c.Execute(s(sql)), 0) << sql << ": " << c.lastError().Description.toStdString();
+        // The connection test's login: the fixture's (its name is a setting, "Master" by default).
+        reglage(s("TestLib.ADO.UsagerMaster"), env.value("PGUSER"));
+    }
+};
+
+INSTANTIATE_TEST_SUITE_P(Moteurs, TestsADO, ::testing::Values(Moteur::Serveur), nomMoteur);
+
+TEST_P(TestsADO, MaximumDeConnexionTimesOneConnectionAndSaysItsFine)
+{
+    reglage(s("TestLib.ADO.MotDePasseMaster"), adotest::PgEnv::get().value("PGPASSWORD"));
+    frmTestLib& f = forme();
+    f.cmdMaxConnect_Click();
+    ASSERT_EQ(textes().size(), 2) << textes().join(u'\n').toStdString();
+    EXPECT_TRUE(QRegularExpression(s("^1 connexion = \\d+ secondes$")).match(textes().at(0)).hasMatch())
+        << textes().at(0).toStdString();
+    EXPECT_EQ(textes().at(1), s("fin - ok"));
+    EXPECT_EQ(f.Label2->caption(), s("Connexion 1"));
+}
+
+TEST_P(TestsADO, AWrongPasswordShowsTheProvidersErrorAndNoTiming)
+{
+    reglage(s("TestLib.ADO.MotDePasseMaster"), s("faux"));
+    frmTestLib& f = forme();
+    f.cmdMaxConnect_Click();
+    ASSERT_EQ(textes().size(), 1);
+    EXPECT_FALSE(textes().at(0).contains(s("connexion =")));
+    EXPECT_FALSE(textes().at(0).contains(s("faux"))) << "the password is never shown";
+    EXPECT_TRUE(textes().at(0).contains(s("password authentication failed"))) << textes().at(0).toStdString();
+}
+
+TEST_P(TestsADO, OledbCreerTableCountsWithAParameterThenEndsTheProgram)
+{
+    frmTestLib& f = forme();
+    EXPECT_THROW(f.Command18_Click(), rt::ProgramEnded);
+    EXPECT_TRUE(boites.calls().isEmpty()) << textes().join(u'\n').toStdString();
+}
+
+TEST_P(TestsADO, OledbApi2ReadsWithAParameterisedCommandThenStops)
+{
+    // The connection uses the session's own login (no user in its text).
+    const adotest::PgEnv& env = adotest::PgEnv::get();
+    qputenv("PGUSER", env.value("PGUSER").toUtf8());
+    qputenv("PGPASSWORD", env.value("PGPASSWORD").toUtf8());
+    int arrets = 0;
+    finance::definirArretDeveloppeur([&] { ++arrets; });
+    frmTestLib& f = forme();
+    f.Command8_Click();
+    qunsetenv("PGUSER");
+    qunsetenv("PGPASSWORD");
+    EXPECT_EQ(arrets, 1);
+    EXPECT_TRUE(boites.calls().isEmpty()) << textes().join(u'\n').toStdString();
+}
+
+class OledbApi : public FormeTestLib {};
+INSTANTIATE_TEST_SUITE_P(Moteurs, OledbApi, ::testing::Values(Moteur::Pervasive), nomMoteur);
+
+TEST_P(OledbApi, AMissingTableOfTheOuterJoinIsTheDataLayersToReport)
+{
+    frmTestLib& f = forme();
+    reglage(s("RepertoireDonneesFinance"), emplacement);
+    f.Command13_Click();
+    EXPECT_EQ(textes().size(), 1) << "the failed statement";
+    EXPECT_EQ(LIB_InfoBD(s("NBBD")).toInt(), 0);
+}
+
+TEST_P(OledbApi, TheOuterJoinOpensOnTheFinanceDatabase)
+{
+    const QString finance = creerBase(
+        s("FINANCE"),
+        {s("CREATE TABLE QWDFAC01 USING 'QWDFAC01.MKD' (NOFACTCR INTEGER(4), NOCLIENT INTEGER(4)) WITH INDEX (NOFACTCR UNIQUE)"),
+         s("CREATE TABLE QWDFAC02 USING 'QWDFAC02.MKD' (NOFACTCR INTEGER(4), NOITEMFACTCR INTEGER(2)) "
+           "WITH INDEX (NOFACTCR UNIQUE SEG, NOITEMFACTCR UNIQUE)"),
+         s("INSERT INTO QWDFAC01 VALUES (1, 7), (2, 8)"), s("INSERT INTO QWDFAC02 VALUES (1, 1)")});
+    reglage(s("RepertoireDonneesFinance"), finance);
+    frmTestLib& f = forme();
+    f.Command13_Click();
+    EXPECT_TRUE(boites.calls().isEmpty()) << textes().join(u'\n').toStdString();
+    EXPECT_EQ(LIB_InfoBD(s("NBBD")).toInt(), 0);
+}

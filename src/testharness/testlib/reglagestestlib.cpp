@@ -63,6 +63,12 @@ QString prenomUsager2() { return reglage("TestLib.Usager2.Prenom"); }
 
 QString serveurADO() { return reglage("TestLib.ADO.Serveur"); }
 QString catalogueADO() { return reglage("TestLib.ADO.Catalogue"); }
+QString usagerMaster()
+{
+    const QString u = reglage("TestLib.ADO.UsagerMaster");
+    return u.isEmpty() ? QStringLiteral("Master") : u;
+}
+
 QString motDePasseMaster() { return xLIB_Reglage(QStringLiteral("TestLib.ADO.MotDePasseMaster")); }
 QString emplacementADO() { return reglage("TestLib.ADO.Emplacement"); }
 

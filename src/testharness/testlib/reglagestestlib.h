@@ -32,11 +32,12 @@ QString repertoireFileAttente();
 QString nomUsager2();
 QString prenomUsager2();
 
-// The SQL Server tests: TestLib.ADO.Serveur, TestLib.ADO.Catalogue, TestLib.ADO.MotDePasseMaster
-// (the password of the login "Master"; never shown nor written) and TestLib.ADO.Emplacement
-// (";catalog;server", "OLEDB CreerTable").
+// The SQL Server tests: TestLib.ADO.Serveur, TestLib.ADO.Catalogue, TestLib.ADO.UsagerMaster (the
+// connection test's login, "Master" when empty), TestLib.ADO.MotDePasseMaster (its password;
+// never shown nor written) and TestLib.ADO.Emplacement (";catalog;server", "OLEDB CreerTable").
 QString serveurADO();
 QString catalogueADO();
+QString usagerMaster();
 QString motDePasseMaster();
 QString emplacementADO();
 

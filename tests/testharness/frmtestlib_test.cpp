@@ -361,3 +361,111 @@ TEST_P(OledbApi, TheOuterJoinOpensOnTheFinanceDatabase)
     EXPECT_TRUE(boites.calls().isEmpty()) << textes().join(u'\n').toStdString();
     EXPECT_EQ(LIB_InfoBD(s("NBBD")).toInt(), 0);
 }
+
+// "Générer": the version database with two active versions and one inactive.
+class Generer : public FormeTestLib {
+protected:
+    QString versions;
+
+    void SetUp() override
+    {
+        FormeTestLib::SetUp();
+        QStringList index;
+        // Version 1.0.1 of ABC: 60 index rows of 216 characters each once packed.
+        for (int i = 1; i <= 60; ++i)
+            index << s("('ABC', '0001', '0000', '0001', %1, 'ABCTAB01_I%2XXXXXX', '%3')")
+                         .arg(i)
+                         .arg(i, 2, 10, QChar(u'0'))
+                         .arg(QString(200, QChar(u'A' + i % 26)));
+        versions = ajouter({{s("VORLOG03"), s("LOGICIEL CHARACTER(3), VERMAJEUR CHARACTER(4), VERMINEUR CHARACTER(4), "
+                                            "VERREVISION CHARACTER(4), ACTIVE LOGICAL(1)"),
+                           {s("LOGICIEL"), s("VERMAJEUR"), s("VERMINEUR"), s("VERREVISION")},
+                           {s("('ABC', '0001', '0000', '0001', 1)"), s("('ABC', '0001', '0000', '0002', 0)"),
+                            s("('DEF', '0002', '0001', '0000', 1)")}},
+                          {s("VORLOG07"), s("LOGICIEL CHARACTER(3), VERMAJEUR CHARACTER(4), VERMINEUR CHARACTER(4), "
+                                            "VERREVISION CHARACTER(4), NOINDEX INTEGER(2), NOMINDEX CHARACTER(20), "
+                                            "LSTCHAMPSBD CHARACTER(250)"),
+                           {s("LOGICIEL"), s("VERMAJEUR"), s("VERMINEUR"), s("VERREVISION"), s("NOINDEX")},
+                           index + QStringList{s("('ABC', '0001', '0000', '0002', 1, 'AUTRE', 'X')")}},
+                          {s("VORLOG09"), s("LOGICIEL CHARACTER(3), VERMAJEUR CHARACTER(4), VERMINEUR CHARACTER(4), "
+                                            "VERREVISION CHARACTER(4), NOSEQ CHARACTER(3), INFOINDEX LVAR(20004)"),
+                           {s("LOGICIEL"), s("VERMAJEUR"), s("VERMINEUR"), s("VERREVISION"), s("NOSEQ")},
+                           {}}});
+        reglage(s("TestLib.RepertoireVersions"), versions);
+    }
+
+    // The tables in a database of their own on the embedded engine, in the test's database on
+    // the server; the location to open.
+    QString ajouter(const QList<TableTest>& tables)
+    {
+        if (!serveur) {
+            QStringList instructions;
+            for (const TableTest& t : tables) {
+                instructions << creationPervasive(t);
+                if (!t.lignes.isEmpty())
+                    instructions << s("INSERT INTO %1 VALUES %2").arg(t.nom, t.lignes.join(s(", ")));
+            }
+            return creerBase(s("VERSIONS"), instructions);
+        }
+        ado::Connection c;
+        EXPECT_EQ(c.Open(pg->connectionText()), 0);
+        for (const TableTest& t : tables) {
+            for (const QString& sql : {creationServeur(t), s("CREATE UNIQUE INDEX %1_P ON %1 (%2)").arg(t.nom, t.cle.join(u','))})
+                EXPECT_EQ(c.Execute(sql), 0) << sql.toStdString() << ": " << c.lastError().Description.toStdString();
+            for (const QString& ligne : t.lignes)
+                EXPECT_EQ(c.Execute(s("INSERT INTO %1 VALUES %2").arg(t.nom, ligne)), 0) << c.lastError().Description.toStdString();
+        }
+        return emplacement;
+    }
+
+    // "<software>|<revision>|<piece number>|<length>|<text>" of each row of VORLOG09.
+    QStringList pieces()
+    {
+        QStringList l;
+        EXPECT_EQ(ouvrirBase(s("LIRE"), versions), 0);
+        int16_t req = REQNULL;
+        if (LIB_OuvrirSQL(req, s("SELECT * FROM VORLOG09 ORDER BY VORLOG09_P"), false, SQL_LECTURE) == 0) {
+            for (int16_t st = LIB_LireSQL(req, SQL_PREMIER); st == 0; st = LIB_LireSQL(req, SQL_SUIVANT)) {
+                const QString texte = LIB_Champ(req, s("INFOINDEX"));
+                l << LIB_Champ(req, s("LOGICIEL")).trimmed() + u'|' + LIB_Champ(req, s("VERREVISION")).trimmed() + u'|'
+                         + LIB_Champ(req, s("NOSEQ")).trimmed() + u'|' + QString::number(texte.trimmed().size()) + u'|'
+                         + texte.left(40);
+            }
+            LIB_FermerSQL(req);
+        }
+        QString nom = s("LIRE");
+        LIB_FermerBD(nom);
+        return l;
+    }
+};
+
+INSTANTIATE_TEST_SUITE_P(Moteurs, Generer, ::testing::Values(Moteur::Pervasive, Moteur::Serveur), nomMoteur);
+
+TEST_P(Generer, PacksTheIndexRowsOfEachActiveVersionInPiecesOfTwelveThousandCharacters)
+{
+    frmTestLib& f = forme();
+    f.cmdGenererVORLOG09_Click();
+    EXPECT_TRUE(boites.calls().isEmpty()) << textes().join(u'\n').toStdString();
+    EXPECT_EQ(f.lblLogiciel->caption(), s("Terminé"));
+    // 56 lines of 216 characters pass 12000; the last four begin the second piece. A version
+    // without index rows still gets its one empty piece.
+    // Each line: the first 12 characters of the index name, its number on two digits, the
+    // fields, CR LF.
+    EXPECT_EQ(pieces(), (QStringList{s("ABC|0001|1|%1|ABCTAB01_I0101").arg(56 * 216 - 2) + QString(26, QChar(u'B')),
+                                     s("ABC|0001|2|%1|ABCTAB01_I5757").arg(4 * 216 - 2) + QString(26, QChar(u'A' + 57 % 26)),
+                                     s("DEF|0000|1|0|")}));
+    EXPECT_EQ(LIB_InfoBD(s("NBBD")).toInt(), 0);
+}
+
+TEST_P(Generer, RefusesATableThatIsNotEmptyAndWritesNothing)
+{
+    ASSERT_EQ(ouvrirBase(s("PREP"), versions), 0);
+    ASSERT_EQ(LIB_ExecSQL(s("INSERT INTO VORLOG09 VALUES ('ZZZ', '0001', '0000', '0000', '1', 'x')"), true, false, false), 0);
+    QString nom = s("PREP");
+    LIB_FermerBD(nom);
+    frmTestLib& f = forme();
+    f.cmdGenererVORLOG09_Click();
+    EXPECT_EQ(textes(), QStringList{s("Erreur : GenererVORLOG09\r\n\r\nCette procédure assume que la table VORLOG09 est vide")});
+    EXPECT_EQ(pieces(), QStringList{s("ZZZ|0000|1|1|x")});
+    EXPECT_EQ(f.lblLogiciel->caption(), s("Terminé"));
+}

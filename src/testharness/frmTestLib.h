@@ -13,7 +13,8 @@
 // - the upkeep journal and the database list are settings, not fixed Windows paths;
 // - "Générer" gives the version's values to its index statement as bound parameters;
 // - the stop point of "OLEDB API 2" is the test program's developer stop (finance/cadre.h),
-//   which tests replace.
+//   which tests replace; that button reports an ADO error in a message box;
+// - the login of "Maximum de connexion" ("Master") is a setting like its password.
 #pragma once
 
 #include "dictionary/appelsgestionbd.h"

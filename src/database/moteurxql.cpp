@@ -154,26 +154,16 @@ int16_t lireEnregistrement(const Requete& req, int16_t option, QString& enregist
     return statut;
 }
 
-// The record in buffer `enr`: its length, then the record, in the engine's form.
-template <int N>
-QByteArray dansTampon(EnregistrementXQL<N>& enr, const QString& tampon)
-{
-    enr.Longueur = static_cast<int16_t>(tampon.size());
-    enr.Donnees = tampon;
-    return enr.versAnsi();
-}
-
-// The record in the smallest buffer that holds it; empty when none does.
+// The record in the engine's form (its length on two bytes, then its bytes); empty when it
+// passes the largest record buffer.
 QByteArray enregistrement(const QString& tampon)
 {
-    TamponsXQL& t = tamponsXQL();
-    if (tampon.size() <= 1024)
-        return dansTampon(t.EnrXQL1024, tampon);
-    if (tampon.size() <= 4096)
-        return dansTampon(t.EnrXQL4096, tampon);
-    if (tampon.size() <= 25000)
-        return dansTampon(t.EnrXQL25000, tampon);
-    return {};
+    if (tampon.size() > 25000)
+        return {};
+    QByteArray octets(2, '\0');
+    qToLittleEndian<qint16>(static_cast<qint16>(tampon.size()), octets.data());
+    octets += winapi::toWindows1252(tampon);
+    return octets;
 }
 
 using Primitive = int16_t (*)(int16_t, int32_t&, const QString&, int32_t&, const QByteArray&);

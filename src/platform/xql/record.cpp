@@ -551,6 +551,43 @@ Value unpackField(const Field& f, const char* record, int recordLength, bool var
     }
 }
 
+PlainStored plainStored(const Field& f, const char* record, int recordLength)
+{
+    PlainStored out;
+    if (!validSize(f.type, f.size, f.dec) || f.offset < 0 || recordLength - f.offset < f.size)
+        return out;
+    const char* d = record + f.offset;
+    switch (f.type) {
+    case tChar: {
+        int n = f.size;
+        for (int k = 0; k < n; ++k)
+            if (static_cast<unsigned char>(d[k]) >= 0x80)
+                return out;
+        while (n > 0 && d[n - 1] == ' ')
+            --n;
+        out.kind = PlainStored::Kind::Text;
+        out.text = d;
+        out.length = n;
+        return out;
+    }
+    case tDecimal: case tMoney: {
+        // Below 2^53 and 10^22 the quotient is the double nearest the decimal, as its text reads.
+        static constexpr double kPowers[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10, 1e11,
+                                             1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+        bool negative = false;
+        const quint64 mag = bcdMagnitude(d, f.size, negative);
+        if (f.dec < 0 || f.dec > 22 || mag >= (quint64(1) << 53))
+            return out;
+        const double v = static_cast<double>(mag) / kPowers[f.dec];
+        out.kind = PlainStored::Kind::Real;
+        out.real = negative ? -v : v;
+        return out;
+    }
+    default:
+        return out;
+    }
+}
+
 QString storedText(const Field& f, const char* record, int recordLength)
 {
     // The numbers that fill most records: their text straight from their bytes.

@@ -14,6 +14,7 @@
 #include "winapi/codepage.h"
 #include "winapi/vberror.h"
 #include "winapi/vbvalues.h"
+#include "xql/convert.h"
 #include "xql/xql.h"
 
 #include <QtEndian>
@@ -296,10 +297,36 @@ void variable(Requete& req, const DescripteurChamp& c, const QString& valeur)
     req.Tampon = tampon + valeur + QString(2, QChar(u'\0'));
 }
 
+// A whole number given as one, for an integer column: its digits (the text it would go
+// through) packed without the text. False when it takes the text's way.
+bool entierDirect(const DescripteurChamp& c, const QVariant& valeur, QString& octets)
+{
+    if (c.Type != TypeEntier)
+        return false;
+    qint64 n = 0;
+    switch (valeur.typeId()) {
+    case QMetaType::Short: n = valeur.value<short>(); break;
+    case QMetaType::Int: n = valeur.toInt(); break;
+    case QMetaType::LongLong: n = valeur.toLongLong(); break;
+    default: return false;
+    }
+    // Str writes these as their digits; larger ones in an exponent form the packing refuses.
+    constexpr qint64 kChiffresExacts = 1000000000000000;
+    if (n <= -kChiffresExacts || n >= kChiffresExacts)
+        return false;
+    QByteArray paquet;
+    if (!xql::packWholeNumber(c.Type, c.Longueur, c.DecPos, n, paquet))
+        return false;
+    winapi::fromWindows1252(paquet.constData(), paquet.size(), octets);
+    return true;
+}
+
 // Any other type: the text trimmed, packed by the column's type.
 QString autreType(int16_t noRequete, int16_t noChamp, const QVariant& valeur)
 {
     const DescripteurChamp& c = xLIB_DescChamp(noRequete, noChamp);
+    if (QString octets; entierDirect(c, valeur, octets))
+        return octets;
     QString texte = texteValeur(valeur).trimmed();
     // A comma is no decimal point here: such a text goes to the packing whole, which refuses
     // it, instead of being read up to the comma.

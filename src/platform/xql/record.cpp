@@ -4,6 +4,7 @@
 #include "winapi/codepage.h"
 
 #include <QRegularExpression>
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <iterator>
@@ -731,6 +732,9 @@ std::optional<Value> fromTextForm(int type, const QString& text, int /*dec*/)
             return std::nullopt;
         }
         if (type == tDate || type == tTime) {
+            // Eight ASCII digits, the usual text, read without the expression.
+            if (t.size() == 8 && std::all_of(t.cbegin(), t.cend(), [](QChar c) { return c >= u'0' && c <= u'9'; }))
+                return Value::ofInt(t.toLongLong());
             static const QRegularExpression digits(QStringLiteral("^\\d{8}$"));
             if (!digits.match(t).hasMatch()) return std::nullopt;
             return Value::ofInt(t.toLongLong());

@@ -297,6 +297,39 @@ void variable(Requete& req, const DescripteurChamp& c, const QString& valeur)
     req.Tampon = tampon + valeur + QString(2, QChar(u'\0'));
 }
 
+// A number text that Str(Val()) would give back as the same number, so that the packing reads
+// it alike: a sign only '-', no leading zero, a value that is not 0, at least 0.0001 (Str
+// writes smaller ones with an exponent) and, for an integer column, no decimal point (Str
+// drops ".0", which the packing would refuse). Shorter than 15 characters, its digits are
+// exact in a double.
+bool nombreDejaLu(const QString& texte, bool entier)
+{
+    const qsizetype n = texte.size();
+    qsizetype i = n > 0 && texte[0] == u'-' ? 1 : 0;
+    const auto chiffre = [&texte](qsizetype k) { return texte[k] >= u'0' && texte[k] <= u'9'; };
+    const qsizetype debutEntier = i;
+    while (i < n && chiffre(i))
+        ++i;
+    const qsizetype chiffresEntiers = i - debutEntier;
+    if (chiffresEntiers == 0)
+        return false;
+    const bool entierNul = texte[debutEntier] == u'0';
+    if (entierNul && chiffresEntiers > 1)
+        return false;
+    if (i == n)
+        return !entierNul;
+    if (entier || texte[i] != u'.' || i + 1 == n)
+        return false;
+    const qsizetype debutDecimales = ++i;
+    bool vu = false;   // a digit other than 0 among the first four decimals
+    for (; i < n; ++i) {
+        if (!chiffre(i))
+            return false;
+        vu = vu || (texte[i] != u'0' && i - debutDecimales < 4);
+    }
+    return !entierNul || vu;
+}
+
 // A whole number given as one, for an integer column: its digits (the text it would go
 // through) packed without the text. False when it takes the text's way.
 bool entierDirect(const DescripteurChamp& c, const QVariant& valeur, QString& octets)
@@ -332,7 +365,7 @@ QString autreType(int16_t noRequete, int16_t noChamp, const QVariant& valeur)
     // it, instead of being read up to the comma.
     const bool numerique = c.Type == TypeEntier || c.Type == TypeDecimal;
     if (numerique && winapi::varType(valeur) == winapi::vbString && texte.size() < kLongueurLueCommeNombre
-        && !texte.contains(u','))
+        && !texte.contains(u',') && !nombreDejaLu(texte, c.Type == TypeEntier))
         texte = winapi::Str(winapi::Val(texte));
     return xLIB_ApiPervasive7_PackSQL(noRequete, noChamp, texte);
 }

@@ -721,6 +721,32 @@ QString textForm(int type, const Value& value, int dec)
     }
 }
 
+namespace {
+
+// [-]digits[.digits], short enough never to overflow a double.
+bool plainDecimal(const QString& t)
+{
+    if (t.size() > 30)
+        return false;
+    qsizetype i = !t.isEmpty() && t[0] == u'-' ? 1 : 0;
+    const auto digits = [&t, &i] {
+        const qsizetype from = i;
+        while (i < t.size() && t[i] >= u'0' && t[i] <= u'9')
+            ++i;
+        return i > from;
+    };
+    if (!digits())
+        return false;
+    if (i == t.size())
+        return true;
+    if (t[i] != u'.')
+        return false;
+    ++i;
+    return digits() && i == t.size();
+}
+
+} // namespace
+
 std::optional<Value> fromTextForm(int type, const QString& text, int /*dec*/)
 {
     const QString t = text.trimmed();
@@ -744,6 +770,9 @@ std::optional<Value> fromTextForm(int type, const QString& text, int /*dec*/)
         return ok ? std::optional<Value>(Value::ofInt(i)) : std::nullopt;
     }
     case Storage::Real: {
+        // Plain digits with at most one point, the usual text of a decimal, need no reading.
+        if (isDecimalType(type) && plainDecimal(t))
+            return Value::ofText(t);
         bool ok = false;
         const double d = t.toDouble(&ok);
         if (!ok)

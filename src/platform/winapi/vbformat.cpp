@@ -83,6 +83,7 @@ struct Section {
 Section parse(const QString& s)
 {
     Section out;
+    out.pieces.reserve(s.size());   // at most a piece a character: no growth per placeholder
     bool point = false;
     bool quoted = false;
     auto literal = [&](const QString& t) {
@@ -156,6 +157,7 @@ QString render(double magnitude, const Section& sec, const NumberSeparators& sep
     int keep = sec.decimals;
     {
         QList<QChar> kinds;
+        kinds.reserve(sec.decimals);
         for (const Piece& p : sec.pieces)
             if (p.kind == Piece::Digit && p.decimal)
                 kinds.append(p.digit);
@@ -164,6 +166,7 @@ QString render(double magnitude, const Section& sec, const NumberSeparators& sep
     }
 
     QString out;
+    out.reserve(sec.pieces.size() + intDigits.size() * 2 + fracDigits.size());
     int integerSlot = 0;
     int fracSlot = 0;
     qsizetype next = 0; // next integer digit to place

@@ -58,6 +58,7 @@ void clsBrowserMan::Initialise(rt::Form& nomForm, rt::DataGrid& nomGrid, bool sa
     const bool multiLigne = tMultiLine.value_or(!allowUpdate);
     // Starts over: columns, sort orders and rows of an earlier Initialise go.
     modele_ = std::make_unique<ModeleBrowserMan>();
+    EntetesImpression.clear();
     DescImpression = descImpression;
     DescOrganisme = descOrganisme.isEmpty() ? ctx().NomOrganisme : descOrganisme;
     activerHotKey_ = activerHotKey;

@@ -12,14 +12,15 @@
 // - FindRecord answers False when no row holds the values (never True with row -1), and with
 //   equal sort keys gives the position of the very row that holds them;
 // - a FONCTION number outside the access table's bounds restricts nothing.
-// Left out: the print members.
 #pragma once
 
 #include "grids/modeleBrowserMan.h"
 
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -187,6 +188,32 @@ public:
     // point is on them, the grid column and the row's position (else -1 each).
     int16_t PositionDansLaGrille(float x, float y, int16_t& noDeLaColonne, int32_t& noRow) const;
 
+    // --- print (the grid print set-up dialog reads these; clsBrowserMan_impression.cpp) ---
+    // Loads, shows and unloads the print set-up dialog installed below (nothing without one).
+    void ImprimerGrille();
+    // The print set-up of the hand-filled grid installs itself here.
+    static std::function<void(clsBrowserMan&)>& DialogueImpression();
+    rt::Form* NomForm() const { return nomForm_; }
+    // The Name of the grid control; empty without one.
+    QString NomGrid() const;
+    bool SaveDescImpression() const { return saveDescImpression_; }
+    // Extra header lines: "<line as 2 digits>~<left position>~<True|False>~<text>".
+    void ImprimerGrilleViderEntete();
+    void ImprimerGrilleAjouterEntete(int32_t PosY, float PosX, const QString& TexteAImprimer,
+                                     bool TypeEntete = false);
+    // The index of the last line, -1 when there is none.
+    int16_t ImprimerGrilleNbChampEntete() const { return static_cast<int16_t>(EntetesImpression.size() - 1); }
+    // An index outside the lines gives an empty text.
+    QString ImprimerGrilleChampEntete(const QVariant& NoLigne) const;
+    // Colours and font of a style set of the grid; "BROWSER" or a blank name is the grid's
+    // default, or "NONEDIT" for a locked column of an editable grid. A style set the grid
+    // lacks gives the window colours, not bold, not italic.
+    void InfoStyle(const QString& pNomStyle, int16_t Colonne, int32_t& pBackColor, int32_t& pForeColor,
+                   bool& pBold, bool& pItalic, bool* pSouligne = nullptr) const;
+    // 1: the number of decimals; 2: the display mask's length, else LongChamp; other codes
+    // (and a column number outside the grid) an empty text.
+    QString InfoColonne(const QVariant& IdChamp, int16_t TypeInformation) const;
+
 private:
     // The layout line of the grid in its settings file (sort, splitter, widths by field).
     void xLireAffichage(bool triSeulement);
@@ -239,6 +266,7 @@ private:
     int16_t boutonCol_ = -1;
     int32_t boutonRow_ = -1;
     std::vector<float> tabLargeur_;   // by position of the column in the column collection
+    QStringList EntetesImpression;    // the extra header lines of the print
 };
 
 } // namespace vora

@@ -126,7 +126,7 @@ void clsBrowserMan::KeyDown(int16_t& keyCode, int16_t shift)
                 allerAuRefus(false);
         }
     } else if ((keyCode == kToucheP || keyCode == kToucheI) && activerHotKey_ && shift == 2) {
-        // Printing the grid belongs to the grid print set-up, which this grid does not offer yet.
+        ImprimerGrille();
     }
     colErreur_ = -1;
     rangeeErreur_ = -1;

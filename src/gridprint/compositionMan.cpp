@@ -1,0 +1,376 @@
+// Page composition of a hand-filled grid's print: state, width checks, page counts, pages.
+#include "gridprint/compositionMan.h"
+
+#include "gridprint/entetesImpression.h"
+
+#include "grids/clsBrowserMan.h"
+#include "print/libimpri.h"
+
+#include "core/catalogue.h"
+#include "core/conversions.h"
+#include "core/frmFlood.h"
+#include "core/message.h"
+#include "core/textes.h"
+
+#include <algorithm>
+
+namespace vora {
+
+namespace {
+
+constexpr float kPouce = 1440.0f;
+constexpr float kColonneReduite = 150.0f;
+
+} // namespace
+
+bool xColonneSelectionnee(const QString& ListeColonnesImp, int16_t colonne)
+{
+    return ListeColonnesImp.contains(u'~' + QString::number(colonne) + u'~');
+}
+
+bool xColonneImprimable(const OptionsImpression& o, int16_t colonne, float largeurTwips)
+{
+    return xColonneSelectionnee(o.ListeColonnesImp, colonne) && (!o.ColonnesReduites || largeurTwips > kColonneReduite);
+}
+
+CompositionGrilleMan::CompositionGrilleMan(const clsBrowserMan& grille, const OptionsImpression& options,
+                                           EtatImpressionGrille& etat)
+    : grille_(grille), o_(options), e_(etat)
+{
+}
+
+float CompositionGrilleMan::largeur(int16_t colonne) const
+{
+    return grille_.LargeurCol(QVariant(static_cast<int>(colonne))) / kPouce;
+}
+
+bool CompositionGrilleMan::xImprimable(int16_t colonne) const
+{
+    return xColonneImprimable(o_, colonne, grille_.LargeurCol(QVariant(static_cast<int>(colonne))));
+}
+
+int16_t CompositionGrilleMan::xNbColonnesImprimables() const
+{
+    int16_t n = 0;
+    for (int16_t c = 0; c < grille_.NbCol(); ++c)
+        if (xImprimable(c))
+            ++n;
+    return n;
+}
+
+StyleCellule CompositionGrilleMan::style(int32_t rangee, int16_t colonne) const
+{
+    StyleCellule s;
+    grille_.InfoStyle(grille_.GetStyle(rangee, QVariant(static_cast<int>(colonne))), colonne, s.BackColor,
+                      s.ForeColor, s.Bold, s.Italic);
+    return s;
+}
+
+void CompositionGrilleMan::policeCellule(const StyleCellule& s) const
+{
+    if (o_.ImpLigneTotal && e_.RangeeCourante == e_.RangeeFin - 1) {
+        IMP_Police(8, QStringLiteral("GRAS"));
+        return;
+    }
+    QString style = QStringLiteral("NORMAL");
+    if (s.Bold && s.Italic)
+        style = QStringLiteral("GRASITALIQUE");
+    else if (s.Bold)
+        style = QStringLiteral("GRAS");
+    else if (s.Italic)
+        style = QStringLiteral("ITALIQUE");
+    IMP_Police(0, style);
+}
+
+void CompositionGrilleMan::xPreparerMiseEnPage(bool AjouterLignesSup)
+{
+    e_.OmbrageOuSeparation = o_.ImpIntervalleOmbrage || o_.LignesHorizontales;
+    e_.ImprimerLignesHor = o_.LignesHorizontales;
+    e_.ImprimerOmbrage = o_.ImpIntervalleOmbrage;
+    e_.ImprimerLignesVert = o_.LignesVerticales;
+    e_.OmbragerEntete = o_.OmbragerEntete;
+    e_.OmbragerColFixe = o_.OmbragerColFixe;
+    e_.ImprimerBordure = o_.ImprimerBordure;
+    e_.ImpressionEcran = o_.Sortie == 2;
+    e_.HauteurPage = IMP_HauteurPage();
+    e_.LimiteDroite = IMP_LargeurPage() - (o_.MargeDroite + o_.MargeGauche);
+    e_.IntervalleOmbrage = o_.IntervalleOmbrage;
+    e_.IntervalleLigneHor = o_.IntervalleLigneHor;
+    e_.NbRangeesPage = 0;
+    e_.DerniereColonne = o_.DerniereColonne;
+    xInitialiserEtatImpression();
+    if (AjouterLignesSup) {
+        e_.NbLignesSup = o_.LignesSup;
+        e_.RangeeFin += e_.NbLignesSup;
+    }
+}
+
+void CompositionGrilleMan::xInitialiserEtatImpression()
+{
+    e_.ColonneCourante = 0;
+    e_.NbColonnes = grille_.NbCol();
+    e_.RangeeCourante = o_.RangeDeb - 1;
+    e_.RangeeFin = o_.RangeFin;
+    // The grid's splitter may stand past the columns it has: the fixed columns end at the
+    // last grid column.
+    const int16_t fixes = o_.TypeColonneFixe == 1 ? grille_.SplitterPos() : o_.ColonneFixe;
+    e_.NbColonnesFixes = std::clamp<int16_t>(fixes, 0, e_.NbColonnes);
+}
+
+bool CompositionGrilleMan::xVerifierLargeurColonnesFixes(float& TotalFixe)
+{
+    float total = 0;
+    int16_t n = 0;
+    for (int16_t c = 0; c < e_.NbColonnes && n < e_.NbColonnesFixes; ++c) {
+        if (xImprimable(c)) {
+            total += largeur(c) + 0.05f;
+            ++n;
+        }
+    }
+    TotalFixe = total + o_.MargeGauche + o_.MargeDroite + 0.1f;
+    if (IMP_LargeurPage() >= TotalFixe)
+        return true;
+    LIB_Message(EntLib(2704) + LIB_SautLigne(1) + EntLib(2705), 6);
+    return false;
+}
+
+bool CompositionGrilleMan::xVerifierLargeurColonnes(float TotalFixe)
+{
+    const float page = IMP_LargeurPage();
+    for (int16_t c = 0; c < e_.NbColonnes; ++c) {
+        if (!xColonneSelectionnee(o_.ListeColonnesImp, c))
+            continue;
+        if (page >= largeur(c) + 0.05f + TotalFixe)
+            continue;
+        LIB_Message(EntLib(1775) + u' '
+                        + xDerniereLigneTexte(grille_.DescEnteteCol(QVariant(static_cast<int>(c)))) + u' '
+                        + EntLib(2702) + LIB_SautLigne(1) + EntLib(2703),
+                    6);
+        return false;
+    }
+    return true;
+}
+
+int32_t CompositionGrilleMan::xCalculerNbPages()
+{
+    const float h = IMP_TexteHeight();
+    const float entete = e_.NbLignesEntetesSup * h + 3 * h + 0.575f;
+    const float rangee = grille_.RowHeight() / kPouce;
+    float y = entete;
+    int32_t pages = 1;
+    for (int32_t r = o_.RangeDeb; r <= o_.RangeFin; ++r) {
+        if (rangee + h + y > e_.HauteurPage) {
+            ++pages;
+            y = entete;
+        }
+        y += rangee;
+    }
+    return pages * xCalculerNbPagesHorizontales();
+}
+
+int32_t CompositionGrilleMan::xCalculerNbPagesHorizontales() const
+{
+    float x = o_.MargeGauche;
+    int32_t pages = 1;
+    bool pageOccupee = false;
+    for (int16_t c = 0; c < e_.NbColonnes; ++c) {
+        if (!xImprimable(c))
+            continue;
+        const float w = largeur(c);
+        // The first column of a page is printed there even when too wide (ImprimerGrille).
+        if (pageOccupee && w + x + 0.1f > e_.LimiteDroite) {
+            ++pages;
+            x = o_.MargeGauche;
+            int16_t n = 0;
+            for (int16_t f = 0; f < e_.NbColonnes && n < e_.NbColonnesFixes; ++f) {
+                if (xImprimable(f)) {
+                    x += largeur(f) + 0.025f;
+                    ++n;
+                }
+            }
+        }
+        x += w + 0.025f;
+        pageOccupee = true;
+    }
+    return pages;
+}
+
+bool CompositionGrilleMan::derniere(int16_t colonne, float x) const
+{
+    return colonne == e_.DerniereColonne || largeur(colonne) + x + largeur(colonne + 1) + 0.2f > e_.LimiteDroite;
+}
+
+void CompositionGrilleMan::afficherProgression(frmFlood* panneau, int32_t page) const
+{
+    if (panneau == nullptr)
+        return;
+    const int32_t total = std::max(e_.NbPagesTotal, page);
+    panneau->AfficheLabel(QStringLiteral("LblPageImpression"),
+                          QString::number(page) + QStringLiteral(" / ") + QString::number(total));
+    panneau->AfficheFlood(QStringLiteral("FldPageImpression"), page, total);
+}
+
+bool CompositionGrilleMan::ImprimerGrille(bool& AnnulerPrint, frmFlood* panneau)
+{
+    xPreparerMiseEnPage(true);
+    int32_t premiereRangeeBande = e_.RangeeCourante;
+    int16_t premiereColonne = e_.ColonneCourante;
+    int32_t page = 1;
+    e_.ColonnesRestantes = false;
+    e_.PageEntamee = false;
+    int16_t colonneCoupure = 0;
+    bool bandeCoupee = false;
+    bool fixesAFaire = false;
+    int16_t nbLignes = 0;
+
+    IMP_Police(8, QStringLiteral("NORMAL"));
+    e_.HauteurTexte = IMP_TexteHeight();
+    e_.NbPagesTotal = xCalculerNbPages();
+    float totalFixe = 0;
+    if (!xVerifierLargeurColonnesFixes(totalFixe) || !xVerifierLargeurColonnes(totalFixe))
+        return false;
+
+    afficherProgression(panneau, page);
+    xImprimerEntetePage(o_.TitreImpression, premiereColonne);
+    IMP_FinLigne(1);
+    IMP_Police(8, QStringLiteral("NORMAL"));
+
+    const float hauteurRangee = grille_.RowHeight() / kPouce;
+    const auto lignesRangee = static_cast<int16_t>(LIB_CInt(QVariant(double(hauteurRangee) / e_.HauteurTexte)));
+    float x = o_.MargeGauche;
+    for (;;) {
+        if (AnnulerPrint)
+            return true;
+        if (e_.RangeeCourante >= e_.RangeeFin && !e_.ColonnesRestantes)
+            break;
+        if (hauteurRangee + e_.HauteurTexte + IMP_YCourant() > e_.HauteurPage
+            || (e_.RangeeCourante == e_.RangeeFin && e_.ColonnesRestantes)) {
+            if (e_.ImprimerBordure)
+                IMP_LigneHorizontale(o_.MargeGauche + 0.025f, IMP_YCourant(), x - o_.MargeGauche);
+            e_.NbRangeesPage = 0;
+            if (e_.ColonnesRestantes && colonneCoupure < e_.NbColonnes) {
+                premiereColonne = colonneCoupure;
+                e_.RangeeCourante = premiereRangeeBande;
+                e_.ColonnesRestantes = false;
+            } else {
+                premiereRangeeBande = e_.RangeeCourante;
+                premiereColonne = 0;
+                colonneCoupure = 0;
+                bandeCoupee = false;
+                fixesAFaire = false;
+            }
+            IMP_NouvellePage(&AnnulerPrint);
+            e_.PageEntamee = false;
+            if (AnnulerPrint)
+                continue;
+            ++page;
+            afficherProgression(panneau, page);
+            xImprimerEntetePage(o_.TitreImpression, premiereColonne);
+            IMP_FinLigne(1);
+        }
+
+        const int32_t r = e_.RangeeCourante;
+        x = o_.MargeGauche;
+        e_.ColonneCourante = premiereColonne;
+        e_.ColonnesRestantes = false;
+        bool aucuneCellule = true;
+        while (!AnnulerPrint && e_.ColonneCourante < e_.NbColonnes && !e_.ColonnesRestantes) {
+            const int16_t c = e_.ColonneCourante;
+            if (xImprimable(c)) {
+                const StyleCellule st = style(r, c);
+                // The first column of a horizontal page is printed even when it does not fit
+                // (it passed the width check): otherwise every next page would start on it.
+                if (!aucuneCellule && largeur(c) + x + 0.1f > e_.LimiteDroite) {
+                    e_.ColonnesRestantes = true;
+                    colonneCoupure = c;
+                    bandeCoupee = true;
+                    fixesAFaire = true;
+                } else {
+                    e_.PageEntamee = true;
+                    bool colonnePrise = false;
+                    if (premiereColonne > 0 && fixesAFaire) {
+                        int16_t n = 0;
+                        for (int16_t f = 0; f < e_.NbColonnes && n < e_.NbColonnesFixes; ++f) {
+                            if (!xImprimable(f))
+                                continue;
+                            const StyleCellule sf = style(r, f);
+                            policeCellule(sf);
+                            xImprimerCellule(grille_.GetChampAff(r, QVariant(static_cast<int>(f))), f, x, sf,
+                                             nbLignes, false, false, n == 0, false, true);
+                            ++n;
+                            aucuneCellule = false;
+                            colonnePrise = colonnePrise || f == c;
+                        }
+                        fixesAFaire = false;
+                    }
+                    // A page that starts on a fixed column has just printed it as such.
+                    if (!colonnePrise) {
+                        policeCellule(st);
+                        const bool fin = derniere(c, x);
+                        xImprimerCellule(grille_.GetChampAff(r, QVariant(static_cast<int>(c))), c, x, st, nbLignes,
+                                         false, false, aucuneCellule, fin, false);
+                        aucuneCellule = false;
+                    }
+                }
+            }
+            ++e_.ColonneCourante;
+            IMP_Police(0, QStringLiteral("NORMAL"));
+        }
+        IMP_FinLigne(lignesRangee);
+        ++e_.NbRangeesPage;
+        ++e_.RangeeCourante;
+        fixesAFaire = bandeCoupee;
+    }
+    if (!AnnulerPrint && e_.ImprimerBordure)
+        IMP_LigneHorizontale(o_.MargeGauche + 0.025f, IMP_YCourant(), x - o_.MargeGauche);
+    return true;
+}
+
+void CompositionGrilleMan::xImprimerEntetePage(const QString& titre, int16_t premiereColonne)
+{
+    QString organisme = o_.OrganismeImpression;
+    IMP_Entete(titre, organisme, std::nullopt, o_.MargeGauche, nullptr, true, true, QString());
+    if (o_.ImprimerEntetesSup) {
+        QStringList entrees;
+        for (int16_t i = 0; i <= grille_.ImprimerGrilleNbChampEntete(); ++i)
+            entrees.append(grille_.ImprimerGrilleChampEntete(QVariant(static_cast<int>(i))));
+        e_.NbLignesEntetesSup = xImprimerEntetesSup(entrees, o_.MargeGauche, o_.MargeDroite);
+    }
+    IMP_Police(8, QStringLiteral("GRAS"));
+    float x = o_.MargeGauche;
+    bool fixesAFaire = premiereColonne > 0;
+    int16_t compteur = 0;
+    int16_t nbLignes = 0;
+    const auto titreDe = [this](int16_t c) { return grille_.DescEnteteCol(QVariant(static_cast<int>(c))); };
+    for (int16_t c = premiereColonne; c < e_.NbColonnes; ++c) {
+        if (!xImprimable(c))
+            continue;
+        const StyleCellule st = style(1, c);
+        if (compteur > 0 && largeur(c) + x + 0.1f > e_.LimiteDroite)
+            break;
+        bool colonnePrise = false;
+        if (fixesAFaire) {
+            int16_t n = 0;
+            for (int16_t f = 0; f < e_.NbColonnes && n < e_.NbColonnesFixes; ++f) {
+                if (!xImprimable(f))
+                    continue;
+                xImprimerCellule(titreDe(f), f, x, style(e_.RangeeCourante, f), nbLignes, true, true, n == 0, false,
+                                 true);
+                ++n;
+                ++compteur;
+                colonnePrise = colonnePrise || f == c;
+            }
+            fixesAFaire = false;
+        }
+        if (colonnePrise)
+            continue;
+        const bool fin = derniere(c, x);
+        xImprimerCellule(titreDe(c), c, x, st, nbLignes, true, true, compteur == 0, fin,
+                         compteur < e_.NbColonnesFixes);
+        ++compteur;
+    }
+    IMP_Police(8, QStringLiteral("GRAS"));
+    IMP_FinLigne(static_cast<int16_t>(std::max(0, nbLignes - 1)));
+}
+
+} // namespace vora

@@ -1,0 +1,158 @@
+// The print set-up dialog of the hand-filled grid, opened by the grid and driven from inside
+// its modal display on the offscreen platform.
+#include "grille.h"
+
+#include "gridprint/frmParamImpBrsMan.h"
+
+#include "core/catalogue.h"
+#include "core/controles.h"
+#include "printer/printer.h"
+#include "printer/printers.h"
+#include "runtime/controls.h"
+#include "runtime/system.h"
+#include "support/core/dialogues.h"
+
+using namespace vora;
+
+namespace {
+
+class Dialogue : public testgp::GrilleImpression {
+protected:
+    void SetUp() override
+    {
+        GrilleImpression::SetUp();
+        frmParamImpBrsMan::Installer();
+    }
+    void TearDown() override
+    {
+        rt::setFormShownHook(nullptr);
+        clsBrowserMan::DialogueImpression() = nullptr;
+        GrilleImpression::TearDown();
+    }
+
+    // Runs `etapes` inside the dialog's display and `apercu` inside the preview's; both close.
+    void ouvrir(std::function<void(frmParamImpBrsMan&)> etapes, std::function<void(rt::Form&)> apercu = {})
+    {
+        rt::setFormShownHook([&](rt::Form& f) {
+            test::attendreActive(f);
+            rt::DoEvents();
+            if (f.name() == QStringLiteral("frmParamImpBrsMan"))
+                etapes(static_cast<frmParamImpBrsMan&>(f));
+            else if (f.name() == QStringLiteral("frmImp") && apercu)
+                apercu(f);
+            else
+                return;
+            if (f.visible())
+                f.window()->close();
+        });
+        brs->ImprimerGrille();
+    }
+};
+
+TEST_F(Dialogue, NoTitleAnywhere_TheOwnerFormsCaptionIsTheTitle)
+{
+    construire({1440, 1440}, 3);
+    QString caption, titre, pages;
+    ouvrir([&](frmParamImpBrsMan& d) {
+        caption = d.caption();
+        titre = LIB_LireCtrl(d.txtDescriptionImpression);
+        pages = d.lblNbPageHorizontale->caption();
+        EXPECT_EQ(d.lstColonneImp->listCount(), 2);
+        EXPECT_EQ(d.lstColonneImp->selCount(), 2);
+        EXPECT_EQ(d.ListeColonnesImp, QStringLiteral("~0~~1~"));
+        EXPECT_EQ(xLireNombre(d.txtRangeFin), 3);
+    });
+    EXPECT_EQ(titre, QStringLiteral("Liste des clients"));
+    EXPECT_EQ(caption, EntLib(485) + QStringLiteral(" - Liste des clients"));
+    EXPECT_EQ(pages, QStringLiteral("1"));
+    EXPECT_EQ(frmParamImpBrsMan::instanceExistante(), nullptr);
+}
+
+TEST_F(Dialogue, ALongTitle_ShownAndPrintedCutTo64)
+{
+    construire({1440}, 2);
+    brs->DescImpression = QString(80, u'x');
+    QString titre;
+    ouvrir([&](frmParamImpBrsMan& d) { titre = LIB_LireCtrl(d.txtDescriptionImpression); });
+    EXPECT_EQ(titre, QString(64, u'x'));
+}
+
+TEST_F(Dialogue, ScreenOutput_ThePreviewShowsThePrintedPages)
+{
+    construire({1440, 1440}, 200);
+    brs->DescImpression = QStringLiteral("Clients");
+    int32_t nbPages = 0;
+    ouvrir(
+        [&](frmParamImpBrsMan& d) {
+            LIB_AffecterCtrl(d.cboSortie, QStringLiteral("2"));
+            d.cboSortie->raiseClick();
+            EXPECT_TRUE(d.cmdMiseEnPage->enabled());
+            d.cmdImprimer->raiseClick();
+            // The dialog stays for another print.
+            EXPECT_TRUE(d.visible());
+        },
+        [&](rt::Form&) {
+            const EtatImpression& e = impression();
+            nbPages = e.SortieImpression ? e.SortieImpression->NbPage() : -1;
+        });
+    EXPECT_GE(nbPages, 2);
+}
+
+TEST_F(Dialogue, FileOrClipboardOutput_TheirTabAndNoHorizontalCount)
+{
+    construire({1440}, 2);
+    ouvrir([&](frmParamImpBrsMan& d) {
+        LIB_AffecterCtrl(d.cboSortie, QStringLiteral("3"));
+        d.cboSortie->raiseClick();
+        EXPECT_TRUE(d.ongParametre->tabVisible(3));
+        EXPECT_FALSE(d.ongParametre->tabVisible(1));
+        EXPECT_FALSE(d.cmdMiseEnPage->enabled());
+        EXPECT_EQ(d.lblNbPageHorizontale->caption(), EntLib(2785));
+        LIB_AffecterCtrl(d.cboSortie, QStringLiteral("4"));
+        d.cboSortie->raiseClick();
+        EXPECT_TRUE(d.ongParametre->tabVisible(2));
+        EXPECT_FALSE(d.ongParametre->tabVisible(3));
+    });
+}
+
+TEST_F(Dialogue, HorizontalCountOnThePrinter_StartsNoDocument)
+{
+    construire({1440}, 2);
+    prn::PrinterDevice pdf = prn::pdfPrinter();
+    prn::setPrinters({pdf});
+    const QString fichier = windows.path() + QStringLiteral("/mesure.pdf");
+    ASSERT_TRUE(prn::setPrinter(0));
+    prn::printer().setOutputFileName(fichier);
+    ouvrir([&](frmParamImpBrsMan& d) {
+        LIB_AffecterCtrl(d.cboSortie, QStringLiteral("1"));
+        d.cboSortie->raiseClick();
+    });
+    EXPECT_FALSE(QFile::exists(fichier));
+    prn::setPrinters(prn::systemPrinters());
+}
+
+TEST_F(Dialogue, RowRangeChecks)
+{
+    construire({1440}, 10);
+    ouvrir([&](frmParamImpBrsMan& d) {
+        struct Cas {
+            const char* deb;
+            const char* fin;
+            QString message;
+        };
+        const QList<Cas> cas{{"", "3", EntLib(799)},
+                             {"0", "3", EntLib(2698)},
+                             {"1", "11", EntLib(2699) + QStringLiteral(" 10")},
+                             {"5", "4", EntLib(2700)},
+                             {"5", "5", QString()}};
+        for (const Cas& c : cas) {
+            LIB_AffecterCtrl(d.txtRangeDeb, QString::fromUtf8(c.deb));
+            LIB_AffecterCtrl(d.txtRangeFin, QString::fromUtf8(c.fin));
+            QString message;
+            EXPECT_EQ(d.xValiderRangees(message), c.message.isEmpty()) << c.deb << "-" << c.fin;
+            EXPECT_EQ(message, c.message);
+        }
+    });
+}
+
+} // namespace

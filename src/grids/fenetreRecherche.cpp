@@ -5,6 +5,7 @@
 #include "core/catalogue.h"
 #include "core/contexte.h"
 #include "core/controles.h"
+#include "core/dialogue.h"
 #include "core/masques.h"
 #include "core/message.h"
 #include "core/profils.h"
@@ -31,12 +32,7 @@ void designerBoite(rt::MaskEdBox* boite)
 
 FenetreRecherche::FenetreRecherche(const Dessin& d) : rt::Form(QString::fromLatin1(d.nomForm))
 {
-    setCaption(QStringLiteral("Recherche (L21)"));
-    setBorderStyle(rt::vbFixedDialog);
-    setMinButton(false);
-    setMaxButton(false);
-    setShowInTaskbar(false);
-    move(0, 0, d.largeur, d.hauteur);
+    xPreparerDialogueFixe(*this, QStringLiteral("Recherche (L21)"), d.largeur, d.hauteur);
 
     const auto etiquette = [this](const char* nom, const char* texte, int32_t x, int32_t largeur) {
         rt::Label* l = add<rt::Label>(QString::fromLatin1(nom));

@@ -1,6 +1,7 @@
 // The selection list on both engines: a code-table list chosen by keys and by double click,
 // a query with its sorts and substitution choices from the menus, the search through the query
 // grid's dialog, the option call-back, closing without a choice and the refused overflows.
+#include "core/catalogue.h"
 #include "core/contexte.h"
 #include "database/requetes.h"
 #include "datagrid/datagrid.h"
@@ -112,6 +113,8 @@ TEST_P(SelectionList, ACodeIsChosenByEnterAndByDoubleClick)
     for (const Cas& c : cas) {
         txt->setText(QString());
         codes();
+        // The value column is named after the field the text box is bound to.
+        EXPECT_EQ(f->caption(), EntLib(35) + s(" - PAYS"));
         test::PendantAffichage pendant(
             [&](rt::Form&) {
                 EXPECT_EQ(colonne("VALEUR"), (QStringList{s("BE"), s("CA"), s("FR")})) << c.nom;
@@ -276,4 +279,26 @@ TEST_P(SelectionList, MoreThanTheFormHoldsIsRefused)
         ASSERT_EQ(boites.calls().size(), 1) << c.nom;
         EXPECT_EQ(boites.calls()[0].prompt, s(c.message)) << c.nom;
     }
+}
+
+TEST_P(SelectionList, ThePrintButtonHandsTheListToTheGridsPrintSetUp)
+{
+    QList<const clsBrowser*> imprimees;
+    clsBrowser::DialogueImpression() = [&](clsBrowser& brs) { imprimees << &brs; };
+    for (const bool permis : {false, true}) {
+        ctx().ImprimerListeSelection = permis;
+        codes();
+        test::PendantAffichage pendant(
+            [&](rt::Form&) {
+                EXPECT_EQ(f->cmdImprimerGrille->visible(), permis);
+                EXPECT_EQ(f->cmdImprimerGrille->left(), f->cmdRecherche->left() + f->cmdRecherche->width() + 60);
+                if (permis)
+                    test::cliquer(f->cmdImprimerGrille);
+                test::cliquer(f->cmdFermer);
+            },
+            s("frmSelectionner"));
+        EXPECT_FALSE(f->ShowForm());
+    }
+    clsBrowser::DialogueImpression() = nullptr;
+    EXPECT_EQ(imprimees.size(), 1);
 }

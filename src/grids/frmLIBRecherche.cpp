@@ -4,7 +4,6 @@
 
 #include "core/afficher.h"
 #include "core/aide.h"
-#include "core/catalogue.h"
 #include "core/contexte.h"
 #include "core/controles.h"
 #include "core/initform.h"

@@ -395,6 +395,12 @@ TEST_P(QueryGridSearch, TheDialogStartedByATypedKeyFindsTheRowsOfTheLineTyped)
     EXPECT_FALSE(requete().contains(s("ARC"))) << requete().toStdString();
     EXPECT_EQ(sauvee(), s("NOM,CLE~D''ARC~2~~1"));
     EXPECT_TRUE(brs->EnteteGrid().contains(s("'D''ARC'"))) << brs->EnteteGrid().toStdString();
+
+    // The saved search comes back on the grid's next first display.
+    grille(true, true, s("NOM,CLE"));
+    ASSERT_EQ(brs->Affiche(), 0);
+    EXPECT_EQ(noms(), (QStringList{s("D'ARC"), s("D'ARC%~X"), s("D'ARCHE")}));
+    EXPECT_TRUE(brs->EnteteGrid().contains(s("'D''ARC'"))) << brs->EnteteGrid().toStdString();
 }
 
 TEST_P(QueryGridSearch, TheLinesOpenAsTheyAreFilledAndOnlyTheLastKeepsItsChoice)

@@ -9,6 +9,7 @@
 #include "core/initform.h"
 #include "core/masques.h"
 #include "grids/listes.h"
+#include "grids/rechercheRequete.h"
 #include "grids/modeleBrowserMan.h"
 #include "runtime/controls.h"
 
@@ -70,17 +71,17 @@ bool frmManRecherche::ShowForm(const ModeleBrowserMan& grille, int16_t noTri, in
             valeurChamp.append(QString());
         while (restChamp.size() < f->nbElement_)
             restChamp.append(0);
-        QString texte = liste;
+        LignesRecherche lignes;
         for (int16_t i = 0; i < f->nbElement_; ++i) {
             valeurChamp[i] = f->valeur_[static_cast<size_t>(i)];
             restChamp[i] = f->restriction_[static_cast<size_t>(i)];
-            texte += u'~' + valeurChamp[i] + u'~' + QString::number(restChamp[i]);
+            lignes.valeurs << valeurChamp[i];
+            lignes.restrictions << restChamp[i];
         }
-        if (toucheEntree == kToucheEtoile && !automatique) {
-            texte = QStringLiteral("*");
+        const bool etoile = toucheEntree == kToucheEtoile && !automatique;
+        if (etoile)
             restChamp[0] = 3;
-        }
-        xSauverRecherche(nomForm, gridId, texte);
+        xSauverRecherche(nomForm, gridId, etoile ? QStringLiteral("*") : xTexteRecherche(liste, lignes));
     }
     LIB_FrmTerminer(*f);
     courante_() = nullptr;

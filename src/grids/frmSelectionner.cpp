@@ -145,22 +145,18 @@ bool frmSelectionner::LoadForm()
 {
     load();
     LIB_InitForm(*this, QVariant(), {}, 0);
-    const auto charger = [this](QList<rt::Menu*>& items, int16_t nb, int16_t premier) {
+    // The menu arrays get all their items now, hidden until they are used.
+    const auto charger = [this](QList<rt::Menu*>& items, int16_t nb, void (frmSelectionner::*clic)(int16_t)) {
         for (int16_t i = static_cast<int16_t>(items.size()); i < nb; ++i) {
             rt::Menu* m = load(*items[0], i);
             m->setVisible(false);
             items << m;
         }
         for (int16_t i = 0; i < nb; ++i)
-            items[i]->onClick = [this, i, premier] {
-                if (premier == 0)
-                    xChoisirTri(i);
-                else
-                    xAppliquerChoix(i);
-            };
+            items[i]->onClick = [this, i, clic] { (this->*clic)(i); };
     };
-    charger(mnuTri, kNbTriMax, 0);
-    charger(mnuListChoix, kNbChoixMax, 1);
+    charger(mnuTri, kNbTriMax, &frmSelectionner::xChoisirTri);
+    charger(mnuListChoix, kNbChoixMax, &frmSelectionner::xAppliquerChoix);
     return true;
 }
 

@@ -126,7 +126,7 @@ void ModeleMessages::AjouterCol(const QString& sNomChamp, int16_t iLongChamp, co
     col.AfficherImp = bAfficherImp.value_or(bChampCombo);
     v.ListeChamps += sNomChamp + kNul;
     if (bChampCombo)
-        v.ChampsSubst.push_back(ChampSubst{static_cast<int16_t>(v.Colonnes.size()), 0});
+        v.ChampsSubst.push_back(ChampSubst{static_cast<int16_t>(v.Colonnes.size()), 0, 0});
     if (!sRequeteDescriptions.isEmpty()) {
         int16_t req = -1;
         if (LIB_OuvrirSQL(req, sRequeteDescriptions, true, SQL_LECTURE) == 0) {
@@ -247,7 +247,8 @@ void ModeleMessages::AjouterTri(const QString& sListeChampTri, const QString& sL
     tri.TitreComplet = tri.TitreComplet.mid(2);
     if (tri.Titre.isEmpty() && !premier)
         return;
-    v.Browser->AjouterTri(sListeChampTri, ordre, QString(), false);
+    // The search left out: it covers the sort's fields (an empty list would search nothing).
+    v.Browser->AjouterTri(sListeChampTri, ordre, std::nullopt, false);
     v.Tris.push_back(std::move(tri));
 }
 

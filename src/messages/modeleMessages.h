@@ -47,6 +47,7 @@ public:
     struct ChampSubst {
         int16_t NoColonne = 0;
         int16_t LongueurMax = 0;
+        int32_t LargeurCombo = 0;   // twips, set when the list is shown
     };
     struct Groupe {
         QString Cle;                // each substitution field's trimmed value followed by NUL
@@ -66,6 +67,7 @@ public:
         std::vector<Groupe> Groupes;
         std::vector<TriVue> Tris;
         int16_t GroupeAffiche = -1;
+        bool Consultee = false;     // the user has looked at the view
     };
 
     // The form and its grid grdMessage(0) that the views show in: LoadForm prepares the form,
@@ -104,6 +106,7 @@ public:
 
     Vue& vue() { return vues_.at(static_cast<size_t>(vueCourante_)); }
     const Vue& vue() const { return vues_.at(static_cast<size_t>(vueCourante_)); }
+    Vue& vue(int16_t no) { return vues_.at(static_cast<size_t>(no)); }
     const Vue& vue(int16_t no) const { return vues_.at(static_cast<size_t>(no)); }
     const JournalMessages& Journal() const { return journal_; }
     int16_t ModeInstance() const { return modeInstance_; }

@@ -13,6 +13,7 @@
 #include "database/substitution.h"
 #include "database/taches.h"
 #include "database/valeurs.h"
+#include "messages/canalRapports.h"
 #include "runtime/form.h"
 #include "runtime/reset.h"
 #include "winapi/paths.h"
@@ -56,6 +57,8 @@ void parProgrammeExterne(int16_t type, int32_t numero, const QString& parametres
     ContexteLibrairie& c = ctx();
     const QString argument =
         c.PrefixeProduit + u',' + QString::number(type) + u',' + QString::number(numero) + parametres;
+    // The argument names the report only: the database and the print folder go beside it.
+    xRAP_EcrireCanal();
     if (c.ModeDeveloppement) {
         LIB_Executer(c.RepertoireApplication + QStringLiteral("VORRAP32.exe"), 1, QStringList{argument});
         return;

@@ -6,6 +6,8 @@
 
 #include "core/contexte.h"
 #include "support/database/serveur.h"
+#include "support/postgres/pgenv.h"
+#include "winapi/profile.h"
 
 #include <QDir>
 #include <QFile>
@@ -75,10 +77,18 @@ protected:
         vora::ctx().RepertoireInstallation = dossier + u'/';
     }
 
-    // The report program beside the program (the application folder).
+    // The report program beside the program (the application folder). It logs in with the
+    // installation's default login: on the server, the fixture's.
     void installerProgramme()
     {
         ASSERT_TRUE(QFile::copy(s(VORA_VORRAP32), vora::ctx().RepertoireApplication + s("VORRAP32.EXE")));
+        if (serveur) {
+            const adotest::PgEnv& env = adotest::PgEnv::get();
+            ASSERT_TRUE(winapi::writePrivateProfileString(s("REGLAGES"), s("UsagerParDefautBD"), env.value("PGUSER"),
+                                                          s("VORA.INI")));
+            ASSERT_TRUE(winapi::writePrivateProfileString(s("REGLAGES"), s("MotDePasseParDefautBD"),
+                                                          env.value("PGPASSWORD"), s("VORA.INI")));
+        }
     }
 
     void ouvrirMenus(bool avecVorrap20 = false, bool lectureSeule = false)

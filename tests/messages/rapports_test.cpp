@@ -14,6 +14,7 @@
 #include "winapi/profile.h"
 
 #include <QElapsedTimer>
+#include <QProcess>
 #include <QThread>
 #include <QtEndian>
 #include <functional>
@@ -114,6 +115,59 @@ TEST_P(Rapports, TheProgramGetsOneArgumentAndANewTask)
     EXPECT_EQ(arguments(), s("VOR,4,12,du 1er au 31; rm -rf \"x\"\n")) << "one argument, no shell";
     EXPECT_EQ(tache(), s("2"));
     EXPECT_TRUE(boites.calls().isEmpty()) << textes().join(u'\n').toStdString();
+}
+
+// The program reads the report from the database the runner left in VORAUSR.INI and writes
+// it into the print folder named there; in development mode too (without a task).
+TEST_P(Rapports, TheProgramWritesTheReportFromTheDatabaseInThePrintFolder)
+{
+    ouvrirMenus(true);
+    installerProgramme();
+    ctx().NoStation = s("7");
+    const QString impression = racine.filePath(s("impression")) + u'/';
+    ASSERT_TRUE(QDir().mkpath(impression));
+    ctx().RepertoireImpression = impression;
+    const QString menus = s("Menus :\r\n  PROJ ANGLAIS\r\n  PROJ RAPPORTS\r\n");
+    for (const bool developpement : {true, false}) {
+        SCOPED_TRACE(developpement ? "développement" : "exploitation");
+        ctx().ModeDeveloppement = developpement;
+        QFile::remove(impression + s("RAPVOR-4-12.TXT"));
+        QString extra = s(",Région; $(x)");
+        executer(4, 12, extra);
+        const QByteArray rapport = attendreFichier(impression + s("RAPVOR-4-12.TXT"));
+        EXPECT_EQ(rapport, winapi::toWindows1252(s("Rapport 4,12 (VOR) : Ventes du mois\r\nRapport global\r\nTache : ")
+                                                 + (developpement ? QString() : s("1")) + s("\r\nParametres : ,Région; $(x)\r\n")
+                                                 + menus));
+        const auto cle = [](const char* nom) {
+            return winapi::getPrivateProfileString(s("VORAMENU"), s(nom), s("(aucune)"), s("VORAUSR.INI"));
+        };
+        EXPECT_EQ(cle("BD"), s("BASE"));
+        EXPECT_EQ(cle("RepertoireImpression"), impression);
+        EXPECT_EQ(cle("EmplacementBD").contains(u';'), serveur);
+        EXPECT_FALSE(QFile::exists(ctx().RepertoireApplication + s("VORRAP32.LOG")))
+            << attendreFichier(ctx().RepertoireApplication + s("VORRAP32.LOG")).toStdString();
+    }
+    EXPECT_FALSE(QFile::exists(ctx().RepertoireApplication + s("RAPVOR-4-12.TXT"))) << "only in the print folder";
+}
+
+// Run by hand with an argument it cannot take, the program writes nothing: a software code
+// that is not a plain code could name a file outside the print folder.
+TEST_P(Rapports, TheProgramRefusesAnArgumentItCannotTake)
+{
+    ouvrirMenus(true);
+    installerProgramme();
+    QString rien;
+    executer(4, 12, rien);   // leaves the database and the print folder in VORAUSR.INI
+    ASSERT_FALSE(attendreFichier(ctx().RepertoireApplication + s("RAPVOR-4-12.TXT")).isEmpty());
+    for (const char* argument : {"../VOR,4,12", "VOR,4", "VOR,x,12", "VOR,4,"}) {
+        SCOPED_TRACE(argument);
+        QProcess p;
+        p.start(ctx().RepertoireApplication + s("VORRAP32.EXE"), {s(argument)});
+        ASSERT_TRUE(p.waitForFinished(30000));
+        EXPECT_EQ(p.exitCode(), 1);
+    }
+    EXPECT_EQ(QDir(ctx().RepertoireApplication).entryList({s("RAP*.TXT")}), QStringList{s("RAPVOR-4-12.TXT")});
+    EXPECT_FALSE(QFile::exists(racine.filePath(s("RAPVOR-4-12.TXT"))));
 }
 
 TEST_P(Rapports, InDevelopmentModeTheProgramStartsWithoutATask)

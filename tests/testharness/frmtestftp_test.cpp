@@ -8,6 +8,10 @@
 #include "core/masques.h"
 #include "core/souris.h"
 #include "core/systeme.h"
+#include "gridprint/frmParamImpBrsMan.h"
+#include "grids/clsBrowser.h"
+#include "grids/clsBrowserMan.h"
+#include "grids/frmLIBRecherche.h"
 #include "network/frmConnexionFTP.h"
 #include "network/frmtestFTP.h"
 #include "runtime/app.h"
@@ -380,6 +384,36 @@ TEST_F(TestFTP, TheSplashAdvancesByStepsAndRemembersTheirNumber)
     LIB_AfficheIntro();
     EXPECT_EQ(frmSplash::instanceExistante()->pas(), 9);
     LIB_EffaceIntro();
+}
+
+// Whether a hook holds that very function.
+template <class Signature, class Fonction>
+bool tient(const std::function<Signature>& crochet, Fonction fonction)
+{
+    const Fonction* cible = crochet.template target<Fonction>();
+    return cible != nullptr && *cible == fonction;
+}
+
+// The started program has installed the dialogs its grids open.
+TEST_F(EntreeProgramme, TheStartedProgramsGridsHaveTheirDialogs)
+{
+    catalogues();
+    clsBrowserMan::DialogueImpression() = nullptr;
+    clsBrowser::DialogueRecherche() = nullptr;
+    clsBrowser::DerniereRecherche() = nullptr;
+    bool impression = false, recherche = false, derniere = false;
+    const rt::FormShownHook avant = rt::setFormShownHook([&](rt::Form& f) {
+        impression = tient(clsBrowserMan::DialogueImpression(), &frmParamImpBrsMan::ImprimerGrilleDe);
+        recherche = tient(clsBrowser::DialogueRecherche(), &frmLIBRecherche::ShowForm);
+        derniere = tient(clsBrowser::DerniereRecherche(), &frmLIBRecherche::DerniereREQ);
+        if (f.name() != u"frmSplash")
+            f.window()->close();
+    });
+    EXPECT_THROW(Main(), rt::ProgramEnded);
+    rt::setFormShownHook(avant);
+    EXPECT_TRUE(impression);
+    EXPECT_TRUE(recherche);
+    EXPECT_TRUE(derniere);
 }
 
 } // namespace

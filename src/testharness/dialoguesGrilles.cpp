@@ -1,0 +1,14 @@
+#include "testharness/dialoguesGrilles.h"
+
+#include "gridprint/frmParamImpBrsMan.h"
+#include "grids/frmLIBRecherche.h"
+
+namespace vora {
+
+void InstallerDialoguesGrilles()
+{
+    frmParamImpBrsMan::Installer();   // print set-up of the hand-filled grid
+    frmLIBRecherche::Installer();     // search of the query grid
+}
+
+} // namespace vora

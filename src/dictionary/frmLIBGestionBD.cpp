@@ -89,12 +89,21 @@ void frmLIBGestionBD::construire()
     lblinfo2->setFont(gras(lblinfo2->font()));
     lblInfo = add<rt::Label>(QStringLiteral("lblInfo"));
     lblInfo->move(2925, 1800, 3240, 285);
-    // An operation cannot be interrupted: the button has no action.
+    // Only the external transfer of a rebuild can be interrupted: the button ends that program.
     cmdAnnuler = add<rt::CommandButton>(QStringLiteral("cmdAnnuler"));
     cmdAnnuler->move(2550, 2250, 1215, 330);
     cmdAnnuler->setCaption(QStringLiteral("Annuler(L20)"));
     cmdAnnuler->setCancel(true);
+    cmdAnnuler->onClick = [this] { annulation_ = true; };
     onActivate = [this] { Form_Activate(); };
+
+    contexte_.operation = [this](const QString& t) { operation(t); };
+    contexte_.info = [this](const QString& t) { info(t); };
+    contexte_.rotation = [this](const QString& t) {
+        LIB_AffecterCtrl(lblRotation, t);
+        LIB_DoEvents();
+    };
+    contexte_.annule = [this] { return annulation_; };
 }
 
 bool frmLIBGestionBD::LoadForm(bool Exclusif)
@@ -126,6 +135,7 @@ bool frmLIBGestionBD::LoadForm(bool Exclusif)
     }
     const QString transfert = LIB_AjouterBarre(rt::App().path()) + QStringLiteral("VOREXSQL.EXE");
     cheminTransfert_ = LIB_FichierExiste(transfert) ? transfert : QString();
+    contexte_.CheminTransfertExterne = cheminTransfert_;
     LIB_InitForm(*this, QVariant(), {}, 0);
     formChargee_ = true;
     return true;
@@ -183,11 +193,13 @@ void frmLIBGestionBD::operation(const QString& texte)
     LIB_DoEvents();
 }
 
-void frmLIBGestionBD::executer(Mode mode)
+void frmLIBGestionBD::executer(Mode mode, bool callBack)
 {
     mode_ = mode;
-    callBackValide_ = false;
+    callBackValide_ = callBack;
+    annulation_ = false;
     LIB_FrmAfficher(*this);
+    callBackValide_ = false;
 }
 
 int16_t frmLIBGestionBD::CreerTable(const QString& NomTable, QString& DescStatut)
@@ -196,6 +208,16 @@ int16_t frmLIBGestionBD::CreerTable(const QString& NomTable, QString& DescStatut
     xPreparerAffichage(false, QString());
     xInitialiserTable(NomTable);
     executer(Creer);
+    DescStatut = xDescriptionStatut(statut_, definition_.DetailStatut);
+    return statut_;
+}
+
+int16_t frmLIBGestionBD::ReconstruireTable(const QString& NomTable, QString& DescStatut)
+{
+    xVerifierLoadForm(true);
+    xPreparerAffichage(false, QString());
+    xInitialiserTable(NomTable);
+    executer(Reconstruire);
     DescStatut = xDescriptionStatut(statut_, definition_.DetailStatut);
     return statut_;
 }
@@ -215,8 +237,21 @@ void frmLIBGestionBD::Form_Activate()
     case Creer:
         xCreer();
         break;
+    case Reconstruire: {
+        operation(EntLib(1356));
+        info(tableCourante_);
+        QString resultat;
+        statut_ = xReconstruireTable(tableCourante_, resultat);
+        break;
+    }
     case Supprimer:
         xSupprimer();
+        break;
+    case Convertir:
+        xConversion();
+        break;
+    case Valider:
+        xValiderTables();
         break;
     case UsagersActifs:
         projetsOuverts_ = xNettoyerUsagersActifs(demande_, [this](const QString& t) { info(t); });
@@ -237,6 +272,24 @@ void frmLIBGestionBD::xCreer()
         operation(EntLib(671) + u' ' + definition_.TexteVersion);
         statut_ = xCreerTable(tableCourante_, definition_);
     }
+}
+
+int16_t frmLIBGestionBD::xReconstruireTable(const QString& table, QString& resultat)
+{
+    // A cancel ends the transfer of the table at hand only.
+    annulation_ = false;
+    ContexteReconstruction c = contexte_;
+    if (callBackValide_ && objetPourCallBack_) {
+        // A call-back that stops answering after the probe refuses: nobody approved the table.
+        c.verdict = [this](const QString& t) {
+            QString nom = t;
+            return objetPourCallBack_->PG_frmLIBGestionBD(nom, kTableTemporaire, lblInfo).value_or(int16_t(1));
+        };
+    }
+    Reconstruction r(definition_, options_, c);
+    const int16_t statut = r.xReconstruireTable(table, resultat);
+    etatReconstruction_ = r.etat();
+    return statut;
 }
 
 void frmLIBGestionBD::xSupprimer()

@@ -3,23 +3,33 @@
 // form modally; the form's activation runs the work of the mode on the current database,
 // showing progress on its labels, then hides the form, which hands the result back.
 //
-// Modes built here: 1 create a table from the stored model, 3 drop a table the model does not
-// define, 5 clear the rows of ended programs. The security methods act at once without showing
-// the form. A method called before a successful LoadForm, or one that needs exclusive mode after
+// Modes: 1 create a table from the stored model, 2 rebuild a table (reconstruction.h), 3 drop a
+// table the model does not define, 4 a conversion (create, rebuild and drop lists with a result
+// journal), 5 clear the rows of ended programs, 6 validate tables against the model. The
+// security methods act at once without showing the form. A method called before a successful LoadForm, or one that needs exclusive mode after
 // LoadForm(False), shows a kind-12 message and ends the program.
 //
 // Where we differ from the old form: the exclusive load counts only the task and station rows
 // that another running program holds (a row it can lock belongs to an ended program), so the
 // clean-up of ended programs can be reached; a table name other than letters, digits and "_"
 // is refused with status -15 before any statement; a drop happens only when the model does not
-// define the table (-4), never after another failed reading.
+// define the table (-4), never after another failed reading. A conversion returns the first
+// failure of its run (0 when every operation succeeded), and a validation counts a table whose
+// field count differs from the model's as a failure (-1). The cancel button stops the external
+// transfer program of a rebuild; nothing else can be interrupted.
 #pragma once
 
+#include "dictionary/appelsgestionbd.h"
+#include "dictionary/journalresultat.h"
 #include "dictionary/modele.h"
+#include "dictionary/reconstruction.h"
 #include "dictionary/usagersactifs.h"
 #include "runtime/form.h"
 
+#include <QList>
+#include <QPair>
 #include <QString>
+#include <QStringList>
 #include <cstdint>
 
 namespace rt {
@@ -40,7 +50,7 @@ class frmLIBGestionBD : public rt::Form {
     Q_OBJECT
 
 public:
-    enum Mode : int16_t { Aucun = 0, Creer = 1, Reconstruire = 2, Supprimer = 3, Conversion = 4, UsagersActifs = 5, Valider = 6 };
+    enum Mode : int16_t { Aucun = 0, Creer = 1, Reconstruire = 2, Supprimer = 3, Convertir = 4, UsagersActifs = 5, Valider = 6 };
 
     // The one instance (created on first use, released by UnloadForm).
     static frmLIBGestionBD& instance();
@@ -54,6 +64,23 @@ public:
     int16_t CreerTable(const QString& NomTable, QString& DescStatut);
     // Drops a table that the model does not define: -14 when it defines it.
     int16_t SupprimerTable(const QString& NomTable);
+    // Rebuilds the table to the model's definition, keeping its rows; DescStatut receives the
+    // status text ("Succès").
+    int16_t ReconstruireTable(const QString& NomTable, QString& DescStatut);
+    // Creates, rebuilds and drops the tables of the three lists (names separated by ","), in that
+    // order, writing the result journal (none for an empty path). ObjetPourCallBack (may be null)
+    // approves each rebuilt table; it is probed first, and one that does not answer shows
+    // "frmLIBGestionBaseDeDonnee.Conversion : invalide 'CALLBACK'" (kind -1). With
+    // ArreterSurErreur the run stops at the first failing table. Returns the first failure's
+    // status, 0 when all succeeded, -1 when the call-back or the journal was refused (nothing done).
+    int16_t Conversion(const QString& ListeCreerTable, const QString& ListeReconstruireTable,
+                       const QString& ListeSupprimerTable, const QString& FichierJournalResultat,
+                       AppelsGestionBD* ObjetPourCallBack, bool ArreterSurErreur);
+    // Compares each listed table, as the engine describes it, with the model's definition and
+    // journals the first difference ("Ok" when none). Returns the last table's status (0 it
+    // matches, -1 a field or the field count differs, else the reading's or the open's), -1
+    // when the journal cannot be created.
+    int16_t ValiderModelDeDonnee(const QString& ListeNomTable, const QString& FichierJournalResultat);
     // Saves the form's settings and releases the instance.
     void UnloadForm();
 
@@ -73,6 +100,9 @@ public:
     const DefinitionModele& Definition() const { return definition_; }
     QString CheminMinAccen() const { return options_.CheminMinAccen; }
     QString CheminTransfertExterne() const { return cheminTransfert_; }
+    const EtatReconstruction& EtatRebuild() const { return etatReconstruction_; }
+    // For tests: the seams of a rebuild's statements and renames, and the external threshold.
+    ContexteReconstruction& xContexteReconstruction() { return contexte_; }
 
     // The progress line shown (caption) or hidden; the operation and information lines move
     // below it.
@@ -99,10 +129,19 @@ private:
     void xVerifierLoadForm(bool exclusif) const;
     void xInitialiserTable(const QString& table);
     // Records the mode and shows the form; the activation runs it.
-    void executer(Mode mode);
+    void executer(Mode mode, bool callBack = false);
     void Form_Activate();
     void xCreer();
     void xSupprimer();
+    int16_t xReconstruireTable(const QString& table, QString& resultat);
+    void xConversion();
+    void xValiderTables();
+    // One journal line while a journal is open; a failed write shows "xEcrireJournalResultat".
+    void xEcrireJournalResultat(const QString& texte, const QString& table = QString(),
+                                const QString& operation = QString(), const QString& resultat = QString(),
+                                const QString& delai = QString());
+    // The software version lines of the journal's head.
+    void xEcrireVersions();
     void info(const QString& texte);
     void operation(const QString& texte);
 
@@ -118,6 +157,14 @@ private:
     QString cheminTransfert_;
     DemandeUsagersActifs demande_;
     QString projetsOuverts_;
+    ContexteReconstruction contexte_;
+    EtatReconstruction etatReconstruction_;
+    bool annulation_ = false;
+    AppelsGestionBD* objetPourCallBack_ = nullptr;
+    QList<QPair<QString, QChar>> listeTables_;
+    QStringList listeValidation_;
+    JournalResultat journal_;
+    int16_t premierEchec_ = 0;
 };
 
 } // namespace vora

@@ -3,6 +3,7 @@
 #include "gridprint/frmParamImpBrs.h"
 
 #include "gridprint/frmMiseEnPageImpression.h"
+#include "gridprint/parametresimpression.h"
 
 #include "print/libimpri.h"
 
@@ -26,12 +27,6 @@ const QString kTagIntervalle = QStringLiteral("[ANCVALEUR=][SAVEINI=1,!PASVIDE!]
 constexpr int32_t kLigne = 330;
 
 } // namespace
-
-QString xRemplacerSautLigne(const QString& texte, const QString& remplacement)
-{
-    QString t = texte;
-    return t.replace(QStringLiteral("\r\n"), remplacement) + remplacement;
-}
 
 frmParamImpBrs::frmParamImpBrs(const QString& nom, const Onglets& onglets) : rt::Form(nom), onglets_(onglets)
 {
@@ -128,6 +123,9 @@ frmParamImpBrs::frmParamImpBrs(const QString& nom, const Onglets& onglets) : rt:
 
 void frmParamImpBrs::surveillerNombre(rt::MaskEdBox* boite)
 {
+    // The library's number boxes show no prompt character and read without one.
+    boite->setPromptInclude(false);
+    boite->setPromptChar(QStringLiteral(" "));
     boite->onGotFocus = [boite] { LIB_SelectionnerTexte(boite, true); };
     boite->onLostFocus = [this, boite] { nombre_LostFocus(boite); };
 }
@@ -359,7 +357,7 @@ OptionsImpression frmParamImpBrs::xLireOptions() const
 
 bool frmParamImpBrs::xTitreSelectionne(const QString& titre) const
 {
-    return ListeTitresImp.contains(LIB_MajSansAccent(titre).trimmed() + u'~');
+    return vora::xTitreSelectionne(ListeTitresImp, titre);
 }
 
 int16_t frmParamImpBrs::xDerniereColonneSelectionnee() const

@@ -14,13 +14,17 @@
 // - the printable-column count and the horizontal page count of its grid.
 #pragma once
 
+#include "gridprint/clsAppercuImp.h"
 #include "gridprint/etatImpressionGrille.h"
+#include "gridprint/exportgrille.h"
+#include "gridprint/fichierexport.h"
 
 #include "core/frmFlood.h"
 #include "runtime/form.h"
 
 #include <QString>
 #include <cstdint>
+#include <memory>
 
 namespace rt {
 class CheckBox;
@@ -122,6 +126,8 @@ public:
     QString ListeColonnesImp;              // "~n~" per selected column, in list order
     QString ListeTitresImp;                // "TITRE~" per selected title (capitals, no accents)
     EtatImpressionGrille Etat;             // the print state of the composition
+    std::unique_ptr<FichierExport> NoFichierExport; // the export file while it is open
+    clsAppercuImp Appercu;                 // the thumbnail's drawing, prepared at its first use
 
     // The output chosen in cboSortie (0 when none).
     int16_t xSortie() const;
@@ -160,7 +166,10 @@ public:
     // Opens the export file; True when open (asks before replacing, reports its failures).
     virtual bool xOuvrirFichierExport();
     // Writes the rows to the file or collects them in TamponPressePapiers until FinTraitement.
-    virtual void xExporterGrille(bool& FinTraitement);
+    // False after a write error: the file is closed and the message shown.
+    virtual bool xExporterGrille(bool& FinTraitement);
+    // The grid's rows and columns as the export reads them (nullptr: nothing to export).
+    virtual std::unique_ptr<SourceExport> xSourceExport();
     // Closes the export file; nothing when it is not open.
     virtual void xFermerFichierExport();
 
@@ -192,6 +201,7 @@ protected:
 
     Onglets onglets_;
     frmFlood* panneau_ = nullptr;    // the progress panel while a job runs
+    bool appercuInitialise_ = false;
 };
 
 // The number a number box holds (its mask's prompt characters left out); `defaut` when it
@@ -199,8 +209,5 @@ protected:
 int32_t xLireNombre(const rt::Control* controle, int32_t defaut = 0);
 // The text of a number box without its prompt characters, trimmed.
 QString xLireTexteNombre(const rt::Control* controle);
-
-// Every CR LF of the text replaced, and one replacement added at its end.
-QString xRemplacerSautLigne(const QString& texte, const QString& remplacement);
 
 } // namespace vora

@@ -387,8 +387,9 @@ void frmParamImpBrsMan::PG_TraitementMassif(bool& FinTraitement)
             IMP_NouvellePage();
         break;
     case SortieFichier:
-        xExporterGrille(FinTraitement);
-        LIB_Message(EntLib(2706) + u' ' + LIB_LireCtrl(txtNomFichier), 6);
+        // No end message after a cancel, nor after a write error, which has shown its own.
+        if (xExporterGrille(FinTraitement) && !FinTraitement)
+            LIB_Message(EntLib(2706) + u' ' + LIB_LireCtrl(txtNomFichier), 6);
         break;
     case SortiePressePapiers:
         TamponPressePapiers.clear();

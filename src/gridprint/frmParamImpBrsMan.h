@@ -54,6 +54,7 @@ public:
     QString xNomGrid() const override;
     int16_t xNbColonnesImprimables() const override;
     void xAfficherNbPagesHorizontales() override;
+    std::unique_ptr<SourceExport> xSourceExport() override;
     // The row range of the start and end boxes against the grid's row count; the message of
     // the first rule broken (799, 2698, 2699 and the count, 2700).
     bool xValiderRangees(QString& message) const;

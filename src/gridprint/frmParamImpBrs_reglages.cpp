@@ -1,48 +1,52 @@
 // The settings kept between uses of a grid print set-up dialog: the options of VORAUSR.INI
-// and the grid's page set-up string. Until they are kept, every use starts from the
-// defaults: the SAVEINI defaults of the option controls and the default page set-up.
+// and the grid's page set-up string (parametresimpression.h). The twin is told by its
+// controls: only the hand-filled grid's dialog has cboTypeColonneFixe.
 #include "gridprint/frmParamImpBrs.h"
 
-#include "core/controles.h"
-#include "runtime/controls.h"
+#include "gridprint/parametresimpression.h"
 
 namespace vora {
 
+namespace {
+
+JumeauImpression jumeau(const frmParamImpBrs& dialogue)
+{
+    return dialogue.cboTypeColonneFixe != nullptr ? JumeauImpression::BrowserMan : JumeauImpression::BrowserSql;
+}
+
+} // namespace
+
 void frmParamImpBrs::xLireValeurParDefautDansIni(const QString& section, const QString& fichier)
 {
-    Q_UNUSED(section);
-    Q_UNUSED(fichier);
-    for (rt::Control* c : controls()) {
-        const QString valeur = LIB_LireTag(c->tag(), QStringLiteral("SAVEINI"));
-        if (!valeur.isEmpty())
-            LIB_AffecterCtrl(c, valeur.section(QStringLiteral(",!"), 0, 0));
-    }
+    QString s = section;
+    vora::xLireValeurParDefautDansIni(*this, s, fichier);
 }
 
 void frmParamImpBrs::xEcrireValeurParDefautDansIni(const QString& section, const QString& fichier)
 {
-    Q_UNUSED(section);
-    Q_UNUSED(fichier);
+    QString s = section;
+    vora::xEcrireValeurParDefautDansIni(*this, s, fichier);
 }
 
 void frmParamImpBrs::xLireMiseEnPageDansIni(QString& section)
 {
-    if (section.isEmpty() && NomForm != nullptr)
-        section = NomForm->name();
-    FormatPapier = QStringLiteral("1");
-    OrientationPapier = QStringLiteral("1");
-    MargeGauche = 0.35f;
-    MargeDroite = 0;
-    LIB_AffecterCtrl(txtColonneFixe, QStringLiteral("1"));
-    if (cboTypeColonneFixe != nullptr)
-        LIB_AffecterCtrl(cboTypeColonneFixe, QStringLiteral("0"));
-    LIB_AffecterCtrl(cboSortie, QStringLiteral("1"));
+    if (NomForm == nullptr)
+        return;
+    MiseEnPageImpression page{FormatPapier, OrientationPapier, MargeGauche, MargeDroite};
+    vora::xLireMiseEnPageDansIni(*this, *NomForm, section, xNomGrid(), SaveDescImpression, jumeau(*this), page,
+                                 ListeTitresImp);
+    FormatPapier = page.FormatPapier;
+    OrientationPapier = page.OrientationPapier;
+    MargeGauche = page.MargeGauche;
+    MargeDroite = page.MargeDroite;
 }
 
 void frmParamImpBrs::xEcrireMiseEnPageDansIni(QString& section)
 {
-    if (section.isEmpty() && NomForm != nullptr)
-        section = NomForm->name();
+    if (NomForm == nullptr)
+        return;
+    const MiseEnPageImpression page{FormatPapier, OrientationPapier, MargeGauche, MargeDroite};
+    vora::xEcrireMiseEnPageDansIni(*this, *NomForm, section, xNomGrid(), page, SaveDescImpression, jumeau(*this));
 }
 
 } // namespace vora

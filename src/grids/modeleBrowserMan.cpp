@@ -551,14 +551,19 @@ bool ModeleBrowserMan::FindRecord(int32_t& noRow, const std::optional<QString>& 
 
 // ---------------------------------------------------------------- cells
 
+QString ModeleBrowserMan::xValeurRangee(const clsColonneBrs& colonne, int32_t rowNum) const
+{
+    const clsTri* tri = TriCourant();
+    if (tri == nullptr || rowNum < 0 || rowNum >= tri->NbEnr())
+        return QString();
+    return colonne.Rangee(tri->LigneRef(rowNum));
+}
+
 QString ModeleBrowserMan::GetChamp(int32_t rowNum, const QVariant& idChamp) const
 {
     QString nom;
     const clsColonneBrs* c = Colonne(xTrouverNoCol(idChamp, nom));
-    const clsTri* tri = TriCourant();
-    if (c == nullptr || tri == nullptr || rowNum < 0 || rowNum >= tri->NbEnr())
-        return QString();
-    return c->Rangee(tri->LigneRef(rowNum));
+    return c == nullptr ? QString() : xValeurRangee(*c, rowNum);
 }
 
 QString ModeleBrowserMan::GetChampAff(int32_t rowNum, const QVariant& idChamp) const
@@ -567,7 +572,8 @@ QString ModeleBrowserMan::GetChampAff(int32_t rowNum, const QVariant& idChamp) c
     const clsColonneBrs* c = Colonne(xTrouverNoCol(idChamp, nom));
     if (c == nullptr)
         return QString();
-    const QString affichee = xValeurAffichee(*c, GetChamp(rowNum, idChamp));
+    // The column found once serves the stored value too (an export reads every cell).
+    const QString affichee = xValeurAffichee(*c, xValeurRangee(*c, rowNum));
     return c->MasqueAff.isEmpty() ? affichee : winapi::format(affichee, c->MasqueAff);
 }
 

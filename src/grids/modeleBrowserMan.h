@@ -130,6 +130,8 @@ public:
     void InitChamp(const QVariant& idChamp, QString& valeur, int32_t rowNum);
 
 private:
+    // The stored value of a column at a position of the current sort; empty outside it.
+    QString xValeurRangee(const clsColonneBrs& colonne, int32_t rowNum) const;
     static QString cleNom(const QString& nom);
     // Sort keys: the columns of a field list resolved once (null for a position that names
     // none), then the key of any values or of a row's stored values.

@@ -163,12 +163,14 @@ QString xValeurStockee(const clsColonneBrs& colonne, const QString& texte)
 QString xValeurAffichee(const clsColonneBrs& colonne, const QString& stockee)
 {
     const QString valeur = !colonne.MasqueAff.isEmpty() || colonne.Alignement == 1 ? stockee.trimmed() : stockee;
-    const bool nul = LIB_CLng(valeur) == 0;
+    // Read as a number only by the types that show zero apart: a text column's long digits
+    // (a phone number) would overflow, and every cell would pay for the conversion.
+    const auto estNul = [&valeur] { return LIB_CLng(valeur) == 0; };
     switch (colonne.TypeChamp) {
     case kColTexte:
         return colonne.cboSelection ? xDescCombo(colonne, valeur) : valeur;
     case kColDate: {
-        if (!nul)
+        if (!estNul())
             return LIB_FormaterDate(valeur);
         if (colonne.NulPermis)
             return QString();
@@ -181,9 +183,9 @@ QString xValeurAffichee(const clsColonneBrs& colonne, const QString& stockee)
         return QString();
     }
     case kColHeure:
-        return !nul || !colonne.NulPermis ? LIB_FormaterTime(valeur) : QString();
+        return !estNul() || !colonne.NulPermis ? LIB_FormaterTime(valeur) : QString();
     case kColHeuresMinutes:
-        if (!nul)
+        if (!estNul())
             return xHeureMinAffichee(valeur);
         return colonne.NulPermis ? QString() : xHeureMinAffichee(QStringLiteral("000"));
     case kColNombre:

@@ -12,26 +12,18 @@
 #include "runtime/end.h"
 #include "runtime/controls.h"
 #include "support/database/serveur.h"
+#include "basegestionbd.h"
 
 using namespace vora;
 
 namespace {
 
-QString s(const char* t) { return QString::fromUtf8(t); }
-
-// A label's text as the program wrote it (the label keeps its blanks as non-breaking ones).
-QString affiche(const rt::Label* l)
-{
-    QString t = l->caption();
-    return t.replace(QChar(0xA0), u' ');
-}
+using gestionbdtest::affiche;
+using gestionbdtest::lignesDe;
+using gestionbdtest::s;
 
 const QList<TableTest> kSchema = {
-    {s("VORSYS01"),
-     s("LOGICIEL CHARACTER(3), NOMTABLEBD CHARACTER(8), VERMAJEUR CHARACTER(4), VERMINEUR CHARACTER(4), "
-       "VERREVISION CHARACTER(4), REQUETE CHARACTER(250)"),
-     {s("LOGICIEL"), s("NOMTABLEBD"), s("VERMAJEUR"), s("VERMINEUR"), s("VERREVISION")},
-     {}},
+    gestionbdtest::tableModele(),
     {s("VORFLX01"),
      s("NOMTABLEBD CHARACTER(8), NOMCHAMPBD CHARACTER(30), LANGUE CHARACTER(3), ABREVIATION CHARACTER(20), "
        "DESCRIPTION CHARACTER(40), TYPECHAMP CHARACTER(2), LONGUEUR INTEGER(2), NBDECIMAL INTEGER(2)"),
@@ -86,22 +78,7 @@ protected:
     // library's own.
     int16_t ouvrirSansRequetesLibrairie(const QString& emplacement)
     {
-        const adotest::PgEnv& env = adotest::PgEnv::get();
-        QString nom = s("BASE"), usager = serveur ? env.value("PGUSER") : QString(),
-                secret = serveur ? env.value("PGPASSWORD") : QString(), e = emplacement, c = emplacement, code, chemin;
-        return LIB_OuvrirBD(nom, usager, secret, e, c, false, false, false, false, code, chemin);
-    }
-
-    static QStringList lignesDe(const QString& sql, const char* champ)
-    {
-        QStringList l;
-        int16_t req = REQNULL;
-        if (LIB_OuvrirSQL(req, sql) != 0)
-            return {s("open failed")};
-        for (int16_t st = LIB_LireSQL(req, SQL_PREMIER); st == 0; st = LIB_LireSQL(req, SQL_SUIVANT))
-            l << LIB_Champ(req, s(champ)).trimmed();
-        LIB_FermerSQL(req);
-        return l;
+        return gestionbdtest::ouvrirSansRequetesLibrairie(emplacement, serveur);
     }
 };
 

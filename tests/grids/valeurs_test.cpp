@@ -151,3 +151,12 @@ TEST_F(Valeurs, ComboBoxAddsNormalisedDistinctValuesAndEndsPast100)
     EXPECT_THROW(col.BRS_ComboBox(1, trop), rt::ProgramEnded);
     EXPECT_EQ(boites.calls().back().prompt, QStringLiteral("BRS_ComboBoxAjouter : NbEnr > 100 / LISTE"));
 }
+
+TEST_F(Valeurs, LongDigitsOfATextColumnShownAsTheyAre)
+{
+    // Past the range of a Long: a text or number column never reads it as a Long.
+    col.TypeChamp = kColTexte;
+    EXPECT_EQ(xValeurAffichee(col, QStringLiteral("123456789012345")), QStringLiteral("123456789012345"));
+    col.TypeChamp = kColNombre;
+    EXPECT_EQ(xValeurAffichee(col, QStringLiteral("123456789012345")), QStringLiteral("123456789012345"));
+}

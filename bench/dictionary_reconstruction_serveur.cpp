@@ -1,0 +1,140 @@
+// Rebuild rate of a large table on the server engine: the upkeep's rebuild through RECTABLE
+// (the copy, the count, the drop and the rename in one transaction), against the data layer's
+// INSERT ... SELECT of the same rows into an empty table and against raw libpq running that copy
+// with its key index; 100,000 and 1,000,000 rows an iteration. Rows per second are the items
+// processed. The transfer program works on the embedded engine only.
+// Needs a running server:
+//   scripts/fixtures/postgres.sh start /tmp/pg.env
+//   VORA_POSTGRES_ENV=/tmp/pg.env build/bench/bench_dictionary_reconstruction_serveur
+//   scripts/fixtures/postgres.sh stop /tmp/pg.env
+#include "core/contexte.h"
+#include "database/lecture.h"
+#include "database/versions.h"
+#include "dictionary/reconstruction.h"
+
+#include "baseserveur.h"
+
+#include <QCoreApplication>
+#include <benchmark/benchmark.h>
+#include <libpq-fe.h>
+#include <memory>
+
+namespace {
+
+// The model's table of each size: a longer NOM and a new column.
+QString modele(const QString& table)
+{
+    return QStringLiteral("INSERT INTO VORSYS01 VALUES ('BIG', '%1', '0001', '0000', '0000', 'CREATE TABLE %1 USING "
+                          "''%1.MKD'' (K INTEGER(4), NOM CHARACTER(30), MONTANT DECIMAL(14,2), JOUR DATE, NOUVEAU "
+                          "CHARACTER(4)); CREATE UNIQUE INDEX %1_P ON %1 (K)')")
+        .arg(table);
+}
+
+QString table(int lignes)
+{
+    return lignes >= 1000000 ? QStringLiteral("BIGREB02") : QStringLiteral("BIGREB01");
+}
+
+struct BaseReconstructionServeur : bench::BaseServeur {
+    BaseReconstructionServeur()
+        : BaseServeur(QStringLiteral("RECSRV"), [](ado::Connection& directe) {
+              bench::grandeTableServeur(directe, QStringLiteral("BIGREB01"), 100000);
+              bench::grandeTableServeur(directe, QStringLiteral("BIGREB02"), 1000000);
+              directe.Execute(QStringLiteral("DROP TABLE IF EXISTS RECTABLE"));
+              directe.Execute(QStringLiteral("DROP TABLE IF EXISTS VORSYS01"));
+              directe.Execute(QStringLiteral("CREATE TABLE VORSYS01 (LOGICIEL CHAR(3), NOMTABLEBD CHAR(8), VERMAJEUR CHAR(4), "
+                                             "VERMINEUR CHAR(4), VERREVISION CHAR(4), REQUETE VARCHAR(400))"));
+              directe.Execute(QStringLiteral("CREATE UNIQUE INDEX VORSYS01_P ON VORSYS01 "
+                                             "(LOGICIEL, NOMTABLEBD, VERMAJEUR, VERMINEUR, VERREVISION)"));
+              for (const QString& t : {QStringLiteral("BIGREB01"), QStringLiteral("BIGREB02")}) {
+                  directe.Execute(modele(t));
+                  directe.Execute(QStringLiteral("DROP TABLE IF EXISTS COPIE") + t);
+                  directe.Execute(QStringLiteral("CREATE TABLE COPIE%1 (K INT, NOM CHARACTER(30), MONTANT DECIMAL(14,2), "
+                                                 "JOUR DATETIME, NOUVEAU CHARACTER(4))")
+                                      .arg(t));
+              }
+          })
+    {
+        if (erreur.isEmpty())
+            vora::LIB_EcrireVersionBD(QStringLiteral("BIG"), 1, 0, 0);
+    }
+};
+
+BaseReconstructionServeur& base()
+{
+    static int argc = 1;
+    static char nom[] = "bench_dictionary_reconstruction_serveur";
+    static char* argv[] = {nom, nullptr};
+    static QCoreApplication app(argc, argv);
+    static std::unique_ptr<BaseReconstructionServeur> b = std::make_unique<BaseReconstructionServeur>();
+    return *b;
+}
+
+void BM_ReconstruireServeur(benchmark::State& state)
+{
+    if (!base().prete(state))
+        return;
+    const auto lignes = static_cast<int>(state.range(0));
+    vora::DefinitionModele d;
+    const vora::OptionsModele o;
+    const vora::ContexteReconstruction c;
+    int64_t echecs = 0;
+    for (auto _ : state) {
+        vora::Reconstruction r(d, o, c);
+        QString resultat;
+        if (r.xReconstruireTable(table(lignes), resultat) != 0) {
+            ++echecs;
+            state.SetLabel(resultat.toStdString());
+        }
+    }
+    state.SetItemsProcessed(state.iterations() * lignes);
+    state.counters["echecs"] = static_cast<double>(echecs);
+}
+BENCHMARK(BM_ReconstruireServeur)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(2)->UseRealTime();
+
+// The data layer's own copy of the same rows into an empty table of the new structure.
+void BM_InsertSelectServeur(benchmark::State& state)
+{
+    if (!base().prete(state))
+        return;
+    const auto lignes = static_cast<int>(state.range(0));
+    const QString t = table(lignes);
+    int64_t echecs = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        base().directe.Execute(QStringLiteral("TRUNCATE COPIE") + t);
+        state.ResumeTiming();
+        echecs += vora::LIB_ExecSQL(QStringLiteral("INSERT INTO COPIE%1 ( K,NOM,MONTANT,JOUR ) SELECT K,NOM,MONTANT,JOUR "
+                                                   "FROM %1 ORDER BY K")
+                                        .arg(t),
+                                    false, false, false)
+                  != 0;
+    }
+    state.SetItemsProcessed(state.iterations() * lignes);
+    state.counters["echecs"] = static_cast<double>(echecs);
+}
+BENCHMARK(BM_InsertSelectServeur)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(2)->UseRealTime();
+
+// Raw libpq: a new table filled in key order and given its key index, in one transaction.
+void BM_CopieBruteLibpq(benchmark::State& state)
+{
+    if (!base().prete(state))
+        return;
+    const auto lignes = static_cast<int>(state.range(0));
+    const QByteArray t = table(lignes).toLatin1();
+    PGconn* c = base().directe.handle();
+    int64_t echecs = 0;
+    for (auto _ : state) {
+        const QByteArray sql = "BEGIN; DROP TABLE IF EXISTS brut; CREATE TABLE brut (K INT, NOM CHARACTER(30), "
+                               "MONTANT DECIMAL(14,2), JOUR TIMESTAMP, NOUVEAU CHARACTER(4)); "
+                               "INSERT INTO brut (K, NOM, MONTANT, JOUR) SELECT K, NOM, MONTANT, JOUR FROM "
+                               + t + " ORDER BY K; CREATE UNIQUE INDEX brut_p ON brut (K); COMMIT";
+        std::unique_ptr<PGresult, decltype(&PQclear)> r(PQexec(c, sql.constData()), &PQclear);
+        echecs += PQresultStatus(r.get()) != PGRES_COMMAND_OK;
+    }
+    state.SetItemsProcessed(state.iterations() * lignes);
+    state.counters["echecs"] = static_cast<double>(echecs);
+}
+BENCHMARK(BM_CopieBruteLibpq)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(2)->UseRealTime();
+
+} // namespace

@@ -1,0 +1,318 @@
+// The rebuild of a table through RECTABLE (the external transfer is in transfertexterne.cpp).
+#include "dictionary/reconstruction.h"
+
+#include "core/catalogue.h"
+#include "core/contexte.h"
+#include "core/conversions.h"
+#include "core/fichiers.h"
+#include "database/donnees.h"
+#include "database/lecture.h"
+#include "database/requetes.h"
+#include "database/structure.h"
+#include "database/transactions.h"
+#include "database/typeschamp.h"
+#include "database/valeurs.h"
+#include "dictionary/textesgestionbd.h"
+
+#include <QRegularExpression>
+
+namespace vora {
+
+namespace {
+
+constexpr int16_t kTypeLVar = 13;
+
+QString versTemporaire(QString texte, const QString& table)
+{
+    return texte.replace(table, kTableTemporaire);
+}
+
+// True when the definition names the field as a whole word followed by a blank.
+bool definitionNomme(const QString& definition, const QString& champ)
+{
+    const QRegularExpression mot(QStringLiteral("(^|[^A-Za-z0-9_$])") + QRegularExpression::escape(champ) + u' ',
+                                 QRegularExpression::CaseInsensitiveOption);
+    return mot.match(definition + u' ').hasMatch();
+}
+
+bool transaction(const char* type)
+{
+    QString t = QString::fromLatin1(type);
+    return LIB_TransactionBD(t) == 0;
+}
+
+} // namespace
+
+Reconstruction::Reconstruction(DefinitionModele& definition, const OptionsModele& options,
+                               const ContexteReconstruction& contexte)
+    : d_(definition), o_(options), c_(contexte)
+{
+}
+
+int16_t Reconstruction::executer(const QString& sql, bool afficher) const
+{
+    return c_.executer ? c_.executer(sql, afficher) : LIB_ExecSQL(sql, afficher, false, false);
+}
+
+int32_t Reconstruction::renommer(const QString& de, const QString& vers) const
+{
+    return c_.renommer ? c_.renommer(de, vers) : LIB_RenommerFic(de, vers, false);
+}
+
+void Reconstruction::info(const QString& texte) const
+{
+    if (c_.info)
+        c_.info(texte);
+}
+
+int16_t Reconstruction::compterLignes(const QString& table, int32_t& lignes)
+{
+    lignes = 0;
+    int16_t req = REQNULL;
+    int16_t statut = LIB_OuvrirSQL(req, QStringLiteral("SELECT COUNT(*) FROM ") + table, true, SQL_LECTURE);
+    if (statut != 0) {
+        LIB_FermerSQL(req);
+        return statut;
+    }
+    // A count always has its row: the end of rows is a failure too.
+    statut = LIB_LireSQL(req, SQL_PREMIER, SQL_NOLOCK, true);
+    if (statut == 0)
+        lignes = static_cast<int32_t>(LIB_Champ(req, 0).trimmed().toDouble());
+    LIB_FermerSQL(req);
+    return statut;
+}
+
+int16_t Reconstruction::xReconstruireTable(const QString& table, QString& resultat)
+{
+    table_ = table;
+    etat_ = EtatReconstruction();
+    int16_t statut = 0;
+    if (!xNomTableValide(table))
+        statut = kStatutNomInvalide;
+    else if (!LIB_ExisteDansDDF(table))
+        statut = kStatutTableInexistante;
+    else if (LIB_ChampsIndex(table + QStringLiteral("_P")).isEmpty())
+        statut = kStatutPasDIndexPrimaire;
+    else
+        statut = xLireDefinitionTable(table, d_, o_);
+    if (statut == 0)
+        statut = compterLignes(table, etat_.NbEnrAvant);
+    if (statut == 0) {
+        if (c_.operation)
+            c_.operation(EntLib(1356) + u' ' + d_.TexteVersion);
+        if (etat_.NbEnrAvant == 0) {
+            statut = xCreerTable(table, d_);
+        } else {
+            if (xLIB_EstPervasive()) {
+                const QString fichier = xFichierDonnees(d_.DefinitionTable);
+                const QString dossier = LIB_AjouterBarre(ctx().CheminBD);
+                if (fichier.isEmpty() || !LIB_FichierExiste(dossier + fichier)) {
+                    statut = kStatutFichierPhysique;
+                } else {
+                    etat_.FichierDonnees = dossier + fichier;
+                    etat_.FichierDonneesTempo = dossier + versTemporaire(fichier, table);
+                    etat_.BaseExtensions = dossier + table;
+                    etat_.BaseExtensionsTempo = dossier + kTableTemporaire;
+                }
+            }
+            if (statut == 0) {
+                statut = (d_.DefinitionTable + u' ').contains(QStringLiteral(".TAB")) ? xRenouvelerTab() : xTransfererTable();
+                if (statut != 0)
+                    statut = kStatutTransfert;
+            }
+        }
+    }
+    resultat = statut == 0 ? QStringLiteral("Succès :") + QString::number(etat_.NbEnrApres).rightJustified(9, u' ') + u' '
+                                 + EntLib(2341)
+                           : xDescriptionStatut(statut, d_.DetailStatut);
+    return statut;
+}
+
+int16_t Reconstruction::xRenouvelerTab()
+{
+    if (!xLIB_EstPervasive())
+        return -1;
+    int16_t statut = static_cast<int16_t>(renommer(etat_.FichierDonnees, etat_.FichierDonneesTempo));
+    if (statut == 0)
+        statut = xCreerTable(table_, d_);
+    if (statut == 0)
+        statut = static_cast<int16_t>(LIB_SupprimerFichier(etat_.FichierDonnees, false));
+    if (statut == 0)
+        statut = static_cast<int16_t>(renommer(etat_.FichierDonneesTempo, etat_.FichierDonnees));
+    if (statut == 0)
+        statut = compterLignes(table_, etat_.NbEnrApres);
+    return statut;
+}
+
+int16_t Reconstruction::xTransfererTable()
+{
+    info(table_);
+    etat_.NbEnrApres = 0;
+    if (tempoOccupee()) {
+        d_.DetailStatut = kTableTemporaire;
+        return kStatutTableTemporaire;
+    }
+    bool tableTouchee = false;
+    int16_t statut = xCreerTableTemporaire();
+    if (statut == 0)
+        statut = copier();
+    if (statut == 0) {
+        statut = compterLignes(kTableTemporaire, etat_.NbEnrApres);
+        if (statut == 0 && etat_.NbEnrApres != etat_.NbEnrAvant)
+            statut = kStatutPerteEnregistrement;
+        else if (statut == 0 && c_.verdict && c_.verdict(table_) != 0)
+            statut = kStatutCallBack;
+    }
+    if (statut == 0)
+        statut = xRemplacerTable(tableTouchee);
+    // Once the table is gone RECTABLE holds the only copy of its rows.
+    if (statut != 0 && !tableTouchee)
+        executer(QStringLiteral("DROP TABLE ") + kTableTemporaire, false);
+    return statut;
+}
+
+int16_t Reconstruction::copier()
+{
+    const QString transfert = xRequeteTransfert(table_);
+    if (transfert.isEmpty())
+        return kStatutRequeteTransfert;
+    if (!c_.CheminTransfertExterne.isEmpty() && xLIB_EstPervasive() && etat_.NbEnrAvant >= c_.SeuilTransfertExterne) {
+        info(table_);
+        return xTransfererExterne(transfert);
+    }
+    info(table_ + QStringLiteral(" - 1 / ") + QString::number(d_.IndexTable.size() + 1));
+    const int16_t statut = executer(transfert, true);
+    return statut != 0 ? statut : xCreerIndexTemporaire();
+}
+
+bool Reconstruction::tempoOccupee()
+{
+    if (!LIB_ExisteDansDDF(kTableTemporaire))
+        return false;
+    int32_t lignes = 0;
+    return compterLignes(kTableTemporaire, lignes) != 0 || lignes > 0;
+}
+
+int16_t Reconstruction::xCreerTableTemporaire()
+{
+    executer(QStringLiteral("DROP TABLE ") + kTableTemporaire, false);
+    if (executer(versTemporaire(d_.DefinitionTable, table_), true) != 0)
+        return kStatutTableTemporaire;
+    const QString extensions = etat_.BaseExtensionsTempo + QStringLiteral(".^0*");
+    if (xLIB_EstPervasive() && !etat_.BaseExtensionsTempo.isEmpty() && LIB_FichierExiste(extensions)
+        && LIB_SupprimerFichier(extensions, true) != 0)
+        return kStatutTableTemporaire;
+    return 0;
+}
+
+QString Reconstruction::xRequeteTransfert(const QString& table)
+{
+    int16_t req = REQNULL;
+    if (LIB_OuvrirSQL(req, QStringLiteral("SELECT * FROM ") + table + QStringLiteral(" ORDER BY ") + table + QStringLiteral("_P"),
+                      true, SQL_LECTURE)
+        != 0) {
+        LIB_FermerSQL(req);
+        return QString();
+    }
+    QStringList cibles;
+    QStringList sources;
+    const int16_t nbChamps = LIB_CInt(LIB_InfoReq(req, QStringLiteral("NBCHAMPS")));
+    for (int16_t i = 0; i < nbChamps; ++i) {
+        const QString nom = LIB_InfoReq(req, QStringLiteral("NOM"), i).toString().trimmed();
+        if (!definitionNomme(d_.DefinitionTable, nom))
+            continue;
+        cibles << nom;
+        sources << (LIB_CInt(LIB_InfoReq(req, QStringLiteral("TYPE"), i)) == kTypeLVar
+                        ? QStringLiteral("RTRIM( ") + nom + QStringLiteral(" )")
+                        : nom);
+    }
+    LIB_FermerSQL(req);
+    if (cibles.isEmpty())
+        return QString();
+    return QStringLiteral("INSERT INTO ") + kTableTemporaire + QStringLiteral(" ( ") + cibles.join(u',')
+           + QStringLiteral(" ) SELECT ") + sources.join(u',') + QStringLiteral(" FROM ") + table
+           + QStringLiteral(" ORDER BY ") + LIB_ChampsIndex(table + QStringLiteral("_P"));
+}
+
+int16_t Reconstruction::xCreerIndexTemporaire()
+{
+    if (d_.DefinitionTable.contains(QStringLiteral(" WITH INDEX ")))
+        return 0;
+    const auto nbIndex = d_.IndexTable.size();
+    for (qsizetype i = 0; i < nbIndex; ++i) {
+        const QString instruction = versTemporaire(d_.IndexTable[i], table_);
+        info(table_ + QStringLiteral(" - ") + QString::number(i + 2) + QStringLiteral(" / ") + QString::number(nbIndex + 1));
+        const int16_t statut = executer(instruction, true);
+        if (statut != 0) {
+            const qsizetype souligne = instruction.indexOf(u'_');
+            const qsizetype blanc = instruction.indexOf(u' ', souligne + 1);
+            d_.DetailStatut = instruction.mid(souligne + 1, blanc < 0 ? -1 : blanc - souligne - 1)
+                              + QStringLiteral("( Statut = ") + QString::number(statut) + QStringLiteral(" )");
+            return statut;
+        }
+    }
+    return 0;
+}
+
+int16_t Reconstruction::xRemplacerTable(bool& tableTouchee)
+{
+    tableTouchee = false;
+    return xLIB_EstPervasive() ? remplacerFichiers(tableTouchee) : remplacerServeur();
+}
+
+int16_t Reconstruction::remplacerServeur()
+{
+    // The drop and the rename stand or fall together.
+    if (!transaction(TRS_DEBUT))
+        return kStatutRemplacement;
+    if (executer(QStringLiteral("DROP TABLE ") + table_, false) != 0
+        || executer(QStringLiteral("sp_rename '") + kTableTemporaire + QStringLiteral("','") + table_ + u'\'', true) != 0) {
+        transaction(TRS_ANNULER);
+        return kStatutRemplacement;
+    }
+    return transaction(TRS_ECRIRE) ? 0 : kStatutRemplacement;
+}
+
+int16_t Reconstruction::remplacerFichiers(bool& tableTouchee)
+{
+    // The table's rows are set aside under a name of their own until RECTABLE's file has taken
+    // the table's name, so that any failure before can put the table back as it was.
+    const QString mis = etat_.FichierDonnees + QStringLiteral(".SAV");
+    if (renommer(etat_.FichierDonnees, mis) != 0)
+        return kStatutRemplacement;
+    const auto remettre = [&] {
+        if (LIB_FichierExiste(etat_.FichierDonnees))
+            LIB_SupprimerFichier(etat_.FichierDonnees, false);
+        renommer(mis, etat_.FichierDonnees);
+        return kStatutRemplacement;
+    };
+    if (!transaction(TRS_DEBUT))
+        return remettre();
+    if (executer(QStringLiteral("DROP TABLE ") + table_, false) != 0 || xCreerTable(table_, d_) != 0) {
+        transaction(TRS_ANNULER);
+        return remettre();
+    }
+    if (!transaction(TRS_ECRIRE))
+        return remettre();
+    tableTouchee = true;
+    if (LIB_SupprimerFichier(etat_.FichierDonnees, false) != 0
+        || renommer(etat_.FichierDonneesTempo, etat_.FichierDonnees) != 0)
+        return kStatutRemplacement;
+    if (LIB_FichierExiste(etat_.BaseExtensionsTempo + QStringLiteral(".^0*")))
+        xRenommerExtensions(etat_.BaseExtensionsTempo, etat_.BaseExtensions);
+    if (executer(QStringLiteral("DROP TABLE ") + kTableTemporaire, false) != 0)
+        return kStatutRemplacement;
+    LIB_SupprimerFichier(mis, false);
+    return 0;
+}
+
+void Reconstruction::xRenommerExtensions(const QString& de, const QString& vers) const
+{
+    for (int n = 1; n <= 9; ++n) {
+        const QString extension = QStringLiteral(".^0") + QString::number(n);
+        if (!LIB_FichierExiste(de + extension) || renommer(de + extension, vers + extension) != 0)
+            return;
+    }
+}
+
+} // namespace vora

@@ -1,0 +1,125 @@
+// The rebuild of a table through the temporary table RECTABLE: the table gets the structure
+// that the stored model defines for the recorded version of its software without losing a row.
+// RECTABLE is created from the new definition, the rows are copied into it in the order of the
+// table's key (by one INSERT ... SELECT, or for a large table of the embedded engine by the
+// external transfer program VOREXSQL.EXE), counted, approved by the conversion's call-back,
+// and RECTABLE takes the table's place: on the embedded engine its data file becomes the
+// table's, on the server engine it is renamed. A definition whose data file ends in ".TAB"
+// keeps its data file: only the definition is renewed around it.
+//
+// Statuses (xDescriptionStatut gives their texts): 204 the table is not in the engine's
+// dictionary, -2 no index <table>_P, the reading's statuses (modele.h), -6 the data file is not
+// named or not found, the count's status, and -7 for every failure of the copy phase (-8
+// RECTABLE not created, -5 no transfer statement, the transfer's or an index's status, -1 the
+// external transfer failed, -10 the counts differ, -11 the call-back refused, -3 the
+// replacement failed); DetailStatut names the failing index.
+//
+// Where we differ from the old form:
+// - RECTABLE holding rows (or whose rows cannot be counted) is never dropped: it may hold the
+//   only copy of another table's rows after a replacement that failed, so the rebuild stops
+//   with -8 ( RECTABLE ).
+// - A count that fails is a failure (its status), never "no rows".
+// - The replacement leaves the original table whole when it fails: on the server engine the
+//   drop and the rename run in one transaction; on the embedded engine the table's data file
+//   is first set aside, the drop and the new definition run in one transaction, and only the
+//   swap of the two data files follows; any failure before that swap puts everything back.
+// - The wait for the external program also ends when the program has ended (a failure when
+//   its work file remains or its error file exists), and the cancel button ends the program.
+// - The external program's work files lie in the folder of the setting
+//   RepertoireTravailTransfert (empty: the program's own folder).
+// - A field of the old table joins the copy when the new definition names it as a whole word.
+#pragma once
+
+#include "dictionary/modele.h"
+
+#include <QString>
+#include <cstdint>
+#include <functional>
+
+namespace vora {
+
+constexpr int16_t kStatutPasDIndexPrimaire = -2;
+constexpr int16_t kStatutRemplacement = -3;
+constexpr int16_t kStatutRequeteTransfert = -5;
+constexpr int16_t kStatutFichierPhysique = -6;
+constexpr int16_t kStatutTransfert = -7;
+constexpr int16_t kStatutTableTemporaire = -8;
+constexpr int16_t kStatutPerteEnregistrement = -10;
+constexpr int16_t kStatutCallBack = -11;
+constexpr int16_t kStatutTableInexistante = 204;
+
+inline const QString kTableTemporaire = QStringLiteral("RECTABLE");
+
+// Rows from which a table of the embedded engine goes to the external transfer program.
+constexpr int32_t kSeuilTransfertExterne = 50000;
+
+// What a rebuild needs of the upkeep form, and the seams of its statements and file renames.
+struct ContexteReconstruction {
+    std::function<void(const QString&)> operation;    // lblOperation
+    std::function<void(const QString&)> info;         // lblInfo, repainted
+    std::function<void(const QString&)> rotation;     // lblRotation, repainted
+    std::function<bool()> annule;                     // the cancel button was pressed
+    // The caller's verdict on the table whose rows stand in RECTABLE; empty without call-back.
+    std::function<int16_t(const QString& table)> verdict;
+    QString CheminTransfertExterne;                   // VOREXSQL.EXE, or empty
+    int32_t SeuilTransfertExterne = kSeuilTransfertExterne;
+    // LIB_ExecSQL(statement, shown, false, false) and LIB_RenommerFic(from, to, false).
+    std::function<int16_t(const QString& sql, bool afficher)> executer;
+    std::function<int32_t(const QString& de, const QString& vers)> renommer;
+};
+
+// The state of one rebuild.
+struct EtatReconstruction {
+    int32_t NbEnrAvant = 0;
+    int32_t NbEnrApres = 0;
+    QString FichierDonnees;        // the table's data file (embedded engine)
+    QString FichierDonneesTempo;   // RECTABLE's data file
+    QString BaseExtensions;        // base name of the table's extension files
+    QString BaseExtensionsTempo;
+};
+
+class Reconstruction {
+public:
+    Reconstruction(DefinitionModele& definition, const OptionsModele& options, const ContexteReconstruction& contexte);
+
+    // The whole rebuild; `resultat` receives the journal's result text: "Succès :" with the
+    // rows on 9 characters and library text 2341, else the status's text.
+    int16_t xReconstruireTable(const QString& table, QString& resultat);
+
+    // The steps, in order.
+    int16_t xTransfererTable();
+    int16_t xCreerTableTemporaire();
+    QString xRequeteTransfert(const QString& table);
+    int16_t xCreerIndexTemporaire();
+    // `tableTouchee` turns true once the table can no longer be put back: RECTABLE then holds
+    // its rows and must stay.
+    int16_t xRemplacerTable(bool& tableTouchee);
+    // Renames from + ".^01" .. ".^09" to to + the same, up to the first missing or failing one.
+    void xRenommerExtensions(const QString& de, const QString& vers) const;
+    int16_t xTransfererExterne(const QString& transfert);
+
+    const EtatReconstruction& etat() const { return etat_; }
+
+    // The rows of a table, with the status of the count (0, or the open's or read's).
+    static int16_t compterLignes(const QString& table, int32_t& lignes);
+
+private:
+    // RECTABLE holds rows, or its rows cannot be counted: it must not be dropped.
+    static bool tempoOccupee();
+    // The rows into RECTABLE, in process or by the transfer program, then RECTABLE's indexes.
+    int16_t copier();
+    int16_t xRenouvelerTab();
+    int16_t remplacerServeur();
+    int16_t remplacerFichiers(bool& tableTouchee);
+    int16_t executer(const QString& sql, bool afficher) const;
+    int32_t renommer(const QString& de, const QString& vers) const;
+    void info(const QString& texte) const;
+
+    DefinitionModele& d_;
+    const OptionsModele& o_;
+    const ContexteReconstruction& c_;
+    QString table_;
+    EtatReconstruction etat_;
+};
+
+} // namespace vora

@@ -1,0 +1,21 @@
+// The columns that the stored model's CREATE statement gives a table, as the validation of the
+// upkeep form compares them with the engine's own description of the table.
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <cstdint>
+
+namespace vora {
+
+struct ColonneModele {
+    QString Nom;
+    int16_t Type = -1;      // library type code (xLIB_TypeSQLToTypeMKE), -1 unknown
+    QString Longueur;       // "10", "6" for DECIMAL(6,2); meaningless for DATE and TIME
+    QString Decimales;      // "2" for DECIMAL(6,2), else empty
+};
+
+// The column list of the definition (before any WITH INDEX clause), at most 501 columns.
+QList<ColonneModele> xColonnesModele(const QString& definition);
+
+} // namespace vora

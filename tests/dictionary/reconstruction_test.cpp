@@ -1,0 +1,228 @@
+// The rebuild of a table through RECTABLE on both engines: the rows and their values survive a
+// new structure, and every failure leaves the table as it was with the rebuild's status.
+#include "basereconstruction.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+using namespace vora;
+using gestionbdtest::lignesDe;
+using gestionbdtest::s;
+
+using basereconstruction::kEchecTransfert;
+
+class Rebuild : public BaseReconstruction {};
+
+INSTANTIATE_TEST_SUITE_P(Moteurs, Rebuild, ::testing::Values(Moteur::Pervasive, Moteur::Serveur), nomMoteur);
+
+TEST_P(Rebuild, GivesTheTableItsNewStructureKeepingEveryRowAndValue)
+{
+    QString desc;
+    ASSERT_EQ(f().ReconstruireTable(s("DICREB01"), desc), 0) << desc.toStdString() << textes().join(u'\n').toStdString();
+    EXPECT_EQ(desc, s("Succès"));
+    EXPECT_EQ(f().EtatRebuild().NbEnrAvant, 3);
+    EXPECT_EQ(f().EtatRebuild().NbEnrApres, 3);
+    EXPECT_EQ(gestionbdtest::affiche(f().lblOperation), EntLib(1356) + s(" DIC 1.2 ") + EntLib(3550) + s(" 3"));
+
+    EXPECT_EQ(lignes(), (QStringList{s("1 un"), s("2 deux"), s("3 trois")}));
+    EXPECT_TRUE(LIB_ExisteDansDDF(s("DICREB01"), s("NOUVEAU")));
+    EXPECT_FALSE(LIB_ExisteDansDDF(s("DICREB01"), s("VIEUX")));
+    EXPECT_EQ(lignesDe(s("SELECT * FROM DICREB01 ORDER BY DICREB01_P"), "NOUVEAU"), (QStringList{{}, {}, {}}));
+    InfoTableDDF info;
+    EXPECT_FALSE(LIB_InfoTable(s("RECTABLE"), info));
+    // The longer NOM takes a value the old one could not.
+    ASSERT_EQ(LIB_ExecSQL(s("INSERT INTO DICREB01 (CLE, NOM, NOUVEAU) VALUES (4, 'quatre et plus', 'n')"), true, false,
+                          false),
+              0);
+    EXPECT_EQ(lignes().last(), s("4 quatre et plus"));
+    if (!serveur) {
+        // The rows are in the table's own data file; nothing else is left in the folder.
+        EXPECT_TRUE(QFile::exists(emplacement_ + s("DICREB01.MKD")));
+        EXPECT_FALSE(QFile::exists(emplacement_ + s("RECTABLE.MKD")));
+        EXPECT_FALSE(QFile::exists(emplacement_ + s("DICREB01.MKD.SAV")));
+    }
+
+    // The key index keeps its name: the table rebuilds again.
+    ASSERT_EQ(f().ReconstruireTable(s("DICREB01"), desc), 0) << desc.toStdString() << textes().join(u'\n').toStdString();
+    EXPECT_EQ(lignes().size(), 4);
+    EXPECT_TRUE(boites.calls().isEmpty()) << textes().join(u'\n').toStdString();
+}
+
+TEST_P(Rebuild, AnEmptyTableIsCreatedAgain)
+{
+    QString desc;
+    ASSERT_EQ(f().ReconstruireTable(s("DICVID01"), desc), 0) << desc.toStdString();
+    EXPECT_TRUE(LIB_ExisteDansDDF(s("DICVID01"), s("AJOUT")));
+    EXPECT_EQ(f().EtatRebuild().NbEnrApres, 0);
+}
+
+TEST_P(Rebuild, RefusesWhatItCannotRebuild)
+{
+    QString desc;
+    EXPECT_EQ(f().ReconstruireTable(s("DICABS01"), desc), 204);
+    EXPECT_EQ(f().ReconstruireTable(s("VORDES01"), desc), -4);
+    EXPECT_EQ(desc, s("Erreur, Table non défini dans la MRD"));
+    EXPECT_EQ(f().ReconstruireTable(s("DICREB01 --"), desc), -15);
+}
+
+TEST_P(Rebuild, ALostRowLeavesTheTableAsItWas)
+{
+    injecter([](const QString& sql, int16_t statut) {
+        if (statut == 0 && sql.startsWith(s("INSERT INTO RECTABLE")))
+            LIB_ExecSQL(s("DELETE FROM RECTABLE WHERE CLE = 2"), true, false, false);
+        return statut;
+    });
+    QString desc;
+    EXPECT_EQ(f().ReconstruireTable(s("DICREB01"), desc), -7);
+    EXPECT_EQ(desc, kEchecTransfert);
+    EXPECT_EQ(f().EtatRebuild().NbEnrApres, 2);
+    attendreIntacte();
+    InfoTableDDF info;
+    EXPECT_FALSE(LIB_InfoTable(s("RECTABLE"), info));
+}
+
+TEST_P(Rebuild, AnIndexThatFailsLeavesTheTableAsItWas)
+{
+    QString desc;
+    EXPECT_EQ(f().ReconstruireTable(s("DICIDX01"), desc), -7);
+    // The server creates the indexes one by one and names the failing one; the embedded engine
+    // creates them with the table.
+    if (serveur) {
+        EXPECT_TRUE(desc.startsWith(kEchecTransfert + s(" ( X1( Statut = "))) << desc.toStdString();
+    } else {
+        EXPECT_EQ(desc, kEchecTransfert);
+    }
+    EXPECT_EQ(lignes(s("DICIDX01")), QStringList{s("1 un")});
+    InfoTableDDF info;
+    EXPECT_FALSE(LIB_InfoTable(s("RECTABLE"), info));
+}
+
+TEST_P(Rebuild, AReplacementThatFailsAfterTheDropPutsTheTableBack)
+{
+    // The drop runs, then is reported failed: the table comes back with its rows.
+    injecter([](const QString& sql, int16_t statut) { return sql == s("DROP TABLE DICREB01") && statut == 0 ? -1 : statut; });
+    QString desc;
+    EXPECT_EQ(f().ReconstruireTable(s("DICREB01"), desc), -7) << textes().join(u'\n').toStdString();
+    attendreIntacte();
+    InfoTableDDF info;
+    EXPECT_FALSE(LIB_InfoTable(s("RECTABLE"), info));
+    if (!serveur) {
+        EXPECT_FALSE(QFile::exists(emplacement_ + s("DICREB01.MKD.SAV")));
+    }
+
+    // The rename after the drop fails: on the server the drop is rolled back; on the embedded
+    // engine the table's data file cannot be set aside, so nothing was dropped.
+    f().xContexteReconstruction().executer = {};
+    if (serveur) {
+        injecter([](const QString&, int16_t statut) { return statut; },
+                 [](const QString& sql) { return sql.startsWith(s("sp_rename")); });
+    } else {
+        f().xContexteReconstruction().renommer = [](const QString& de, const QString& vers) {
+            return de.endsWith(s("DICREB01.MKD")) ? 75 : LIB_RenommerFic(de, vers, false);
+        };
+    }
+    boites.clear();
+    EXPECT_EQ(f().ReconstruireTable(s("DICREB01"), desc), -7);
+    attendreIntacte();
+    EXPECT_FALSE(LIB_InfoTable(s("RECTABLE"), info));
+
+    // Everything back in place: the rebuild goes through.
+    f().xContexteReconstruction().executer = {};
+    f().xContexteReconstruction().renommer = {};
+    EXPECT_EQ(f().ReconstruireTable(s("DICREB01"), desc), 0) << desc.toStdString() << textes().join(u'\n').toStdString();
+    EXPECT_EQ(lignes().size(), 3);
+}
+
+TEST_P(Rebuild, ARECTABLEHoldingRowsIsNeverDropped)
+{
+    ASSERT_EQ(LIB_ExecSQL(s("CREATE TABLE RECTABLE USING 'RECTABLE.MKD' (CLE INTEGER(4))"), true, false, false), 0);
+    ASSERT_EQ(LIB_ExecSQL(s("INSERT INTO RECTABLE VALUES (7)"), true, false, false), 0);
+    QString desc;
+    EXPECT_EQ(f().ReconstruireTable(s("DICREB01"), desc), -7);
+    EXPECT_EQ(desc, kEchecTransfert + s(" ( RECTABLE )"));
+    attendreIntacte();
+    EXPECT_EQ(lignesDe(s("SELECT * FROM RECTABLE"), "CLE"), QStringList{s("7")});
+
+    // An empty one is dropped and the rebuild goes on.
+    ASSERT_EQ(LIB_ExecSQL(s("DELETE FROM RECTABLE"), true, false, false), 0);
+    EXPECT_EQ(f().ReconstruireTable(s("DICREB01"), desc), 0) << desc.toStdString();
+}
+
+// On the embedded engine the last step, RECTABLE's data file taking the table's name, comes
+// after the table's new definition: when it fails RECTABLE keeps the rows, and the next rebuild
+// will not drop them.
+TEST_P(Rebuild, RowsLeftInRECTABLEAfterTheDropStayThere)
+{
+    if (serveur)
+        GTEST_SKIP() << "the server renames in one transaction";
+    f().xContexteReconstruction().renommer = [](const QString& de, const QString& vers) {
+        return de.endsWith(s("RECTABLE.MKD")) ? 75 : LIB_RenommerFic(de, vers, false);
+    };
+    QString desc;
+    EXPECT_EQ(f().ReconstruireTable(s("DICREB01"), desc), -7);
+    QStringList cles = lignesDe(s("SELECT * FROM RECTABLE"), "CLE");
+    cles.sort();
+    EXPECT_EQ(cles, (QStringList{s("1"), s("2"), s("3")}));
+    EXPECT_TRUE(QFile::exists(emplacement_ + s("DICREB01.MKD.SAV")));
+    f().xContexteReconstruction().renommer = {};
+    EXPECT_EQ(f().ReconstruireTable(s("DICVID01"), desc), 0);
+    EXPECT_EQ(f().ReconstruireTable(s("DICIDX01"), desc), -7);
+    EXPECT_EQ(desc, kEchecTransfert + s(" ( RECTABLE )"));
+    EXPECT_EQ(lignesDe(s("SELECT * FROM RECTABLE"), "CLE").size(), 3);
+}
+
+TEST_P(Rebuild, ACopyThatFailsLeavesTheTableAsItWas)
+{
+    // The new model makes NOM unique; two rows share one.
+    QString desc;
+    EXPECT_EQ(f().ReconstruireTable(s("DICDUP01"), desc), -7);
+    EXPECT_EQ(lignes(s("DICDUP01")), (QStringList{s("1 pareil"), s("2 pareil")}));
+    InfoTableDDF info;
+    EXPECT_FALSE(LIB_InfoTable(s("RECTABLE"), info));
+}
+
+// A table whose data file ends in ".TAB" keeps it: only the definition is renewed around it
+// (embedded engine); the server has no such tables.
+TEST_P(Rebuild, ATabTableKeepsItsDataFile)
+{
+    ASSERT_EQ(LIB_ExecSQL(s("INSERT INTO VORSYS01 VALUES ('DIC', 'DICTAB01', '0001', '0002', '0003', "
+                            "'CREATE TABLE DICTAB01 USING ''DICTAB01.TAB'' (CLE INTEGER(4), NOM CHARACTER(10)); "
+                            "CREATE UNIQUE INDEX DICTAB01_P ON DICTAB01 (CLE)')"),
+                          true, false, false),
+              0);
+    QString desc;
+    if (serveur) {
+        ASSERT_EQ(LIB_ExecSQL(s("CREATE TABLE DICTAB01 (CLE INTEGER(4), NOM CHARACTER(10))"), true, false, false), 0);
+        ASSERT_EQ(LIB_ExecSQL(s("CREATE UNIQUE INDEX DICTAB01_P ON DICTAB01 (CLE)"), true, false, false), 0);
+    } else {
+        ASSERT_EQ(LIB_ExecSQL(s("CREATE TABLE DICTAB01 USING 'DICTAB01.TAB' (CLE INTEGER(4), NOM CHARACTER(10)) "
+                                "WITH INDEX (CLE UNIQUE)"),
+                              true, false, false),
+                  0);
+    }
+    ASSERT_EQ(LIB_ExecSQL(s("INSERT INTO DICTAB01 VALUES (1, 'un')"), true, false, false), 0);
+    ASSERT_EQ(LIB_ExecSQL(s("INSERT INTO DICTAB01 VALUES (2, 'deux')"), true, false, false), 0);
+    // The key index joins the data layer's index dictionary at the opening.
+    f().UnloadForm();
+    QString nom = s("BASE");
+    LIB_FermerBD(nom);
+    ASSERT_EQ(gestionbdtest::ouvrirSansRequetesLibrairie(emplacement_, serveur), 0);
+    ASSERT_TRUE(f().LoadForm(true));
+
+    QStringList renommes;
+    f().xContexteReconstruction().renommer = [&renommes](const QString& de, const QString& vers) {
+        renommes << QFileInfo(de).fileName() + s(" > ") + QFileInfo(vers).fileName();
+        return LIB_RenommerFic(de, vers, false);
+    };
+    const int16_t statut = f().ReconstruireTable(s("DICTAB01"), desc);
+    if (serveur) {
+        EXPECT_EQ(statut, -7);
+    } else {
+        ASSERT_EQ(statut, 0) << desc.toStdString() << textes().join(u'\n').toStdString();
+        EXPECT_EQ(f().EtatRebuild().NbEnrApres, 2);
+        // Set aside under RECTABLE's name while the definition is made again, then back.
+        EXPECT_EQ(renommes, (QStringList{s("DICTAB01.TAB > RECTABLE.TAB"), s("RECTABLE.TAB > DICTAB01.TAB")}));
+        EXPECT_FALSE(QFile::exists(emplacement_ + s("RECTABLE.TAB")));
+    }
+    EXPECT_EQ(lignes(s("DICTAB01")), (QStringList{s("1 un"), s("2 deux")}));
+}

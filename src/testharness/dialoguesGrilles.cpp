@@ -1,6 +1,7 @@
 #include "testharness/dialoguesGrilles.h"
 
 #include "gridprint/frmParamImpBrsMan.h"
+#include "gridprint/frmParamImpBrsSql.h"
 #include "grids/frmLIBRecherche.h"
 
 namespace vora {
@@ -8,6 +9,7 @@ namespace vora {
 void InstallerDialoguesGrilles()
 {
     frmParamImpBrsMan::Installer();   // print set-up of the hand-filled grid
+    frmParamImpBrsSql::Installer();   // print set-up of the query grid
     frmLIBRecherche::Installer();     // search of the query grid
 }
 

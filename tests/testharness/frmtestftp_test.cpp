@@ -9,6 +9,7 @@
 #include "core/souris.h"
 #include "core/systeme.h"
 #include "gridprint/frmParamImpBrsMan.h"
+#include "gridprint/frmParamImpBrsSql.h"
 #include "grids/clsBrowser.h"
 #include "grids/clsBrowserMan.h"
 #include "grids/frmLIBRecherche.h"
@@ -401,9 +402,11 @@ TEST_F(EntreeProgramme, TheStartedProgramsGridsHaveTheirDialogs)
     clsBrowserMan::DialogueImpression() = nullptr;
     clsBrowser::DialogueRecherche() = nullptr;
     clsBrowser::DerniereRecherche() = nullptr;
-    bool impression = false, recherche = false, derniere = false;
+    clsBrowser::DialogueImpression() = nullptr;
+    bool impression = false, impressionSql = false, recherche = false, derniere = false;
     const rt::FormShownHook avant = rt::setFormShownHook([&](rt::Form& f) {
         impression = tient(clsBrowserMan::DialogueImpression(), &frmParamImpBrsMan::ImprimerGrilleDe);
+        impressionSql = tient(clsBrowser::DialogueImpression(), &frmParamImpBrsSql::ImprimerGrilleDe);
         recherche = tient(clsBrowser::DialogueRecherche(), &frmLIBRecherche::ShowForm);
         derniere = tient(clsBrowser::DerniereRecherche(), &frmLIBRecherche::DerniereREQ);
         if (f.name() != u"frmSplash")
@@ -412,6 +415,7 @@ TEST_F(EntreeProgramme, TheStartedProgramsGridsHaveTheirDialogs)
     EXPECT_THROW(Main(), rt::ProgramEnded);
     rt::setFormShownHook(avant);
     EXPECT_TRUE(impression);
+    EXPECT_TRUE(impressionSql);
     EXPECT_TRUE(recherche);
     EXPECT_TRUE(derniere);
 }

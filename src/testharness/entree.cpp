@@ -11,6 +11,7 @@
 #include "core/systeme.h"
 #include "network/frmtestFTP.h"
 #include "runtime/app.h"
+#include "testharness/frmTestLib.h"
 
 namespace vora {
 
@@ -38,6 +39,10 @@ void Main()
     LIB_EffaceIntro();
 
     LIB_Masque(QStringLiteral("MSKTST"), QStringLiteral("(@@@/@@@/@@@)"));
+
+    // The main test window first; the FTP test window once it is closed.
+    frmTestLib::instance().ShowForm();
+    frmTestLib::liberer();
 
     frmtestFTP::instance().show(rt::vbModal);
     frmtestFTP::liberer();

@@ -254,6 +254,15 @@ protected:
             f.write(test::catalogueNumerote(QStringLiteral("L"), 5000));
         }
     }
+
+    // The main test window comes first: its close box closes it and the FTP window follows.
+    static bool fermerFenetrePrincipale(rt::Form& f)
+    {
+        if (f.name() != u"frmTestLib")
+            return false;
+        f.window()->close();
+        return true;
+    }
 };
 
 TEST_F(EntreeProgramme, ShowsTheSplashThenTheTestWindowAndEndsWhenItIsClosed)
@@ -262,12 +271,14 @@ TEST_F(EntreeProgramme, ShowsTheSplashThenTheTestWindowAndEndsWhenItIsClosed)
     QStringList montres;
     const rt::FormShownHook avant = rt::setFormShownHook([&](rt::Form& f) {
         montres.append(f.name() + (f.isModal() ? QStringLiteral("(modal)") : QString()));
+        if (fermerFenetrePrincipale(f))
+            return;
         if (f.name() == u"frmtestFTP")
             f.window()->close(); // the close box
     });
     EXPECT_THROW(Main(), rt::ProgramEnded);
     rt::setFormShownHook(avant);
-    EXPECT_EQ(montres, (QStringList{QStringLiteral("frmSplash"), QStringLiteral("frmtestFTP(modal)")}));
+    EXPECT_EQ(montres, (QStringList{QStringLiteral("frmSplash"), QStringLiteral("frmTestLib"), QStringLiteral("frmtestFTP(modal)")}));
     EXPECT_EQ(frmSplash::instanceExistante(), nullptr);
     const ContexteLibrairie& c = ctx();
     EXPECT_FALSE(c.IntroAffichee);
@@ -286,7 +297,7 @@ TEST_F(EntreeProgramme, TheMainJobTestsTheDefaultSiteFromTheShownWindow)
     catalogues();
     unFichierALaRacine();
     const rt::FormShownHook avant = rt::setFormShownHook([&](rt::Form& f) {
-        if (f.name() != u"frmtestFTP")
+        if (fermerFenetrePrincipale(f) || f.name() != u"frmtestFTP")
             return;
         auto& fenetre = static_cast<frmtestFTP&>(f);
         fenetre.chkModePassif->setValue(1);
@@ -323,7 +334,7 @@ TEST_F(EntreeProgramme, ASilentServerLeavesTheWindowPaintedAndItsCloseBoxEndsThe
     bool fermee = false;
     QElapsedTimer chrono;
     const rt::FormShownHook avant = rt::setFormShownHook([&](rt::Form& f) {
-        if (f.name() != u"frmtestFTP")
+        if (fermerFenetrePrincipale(f) || f.name() != u"frmtestFTP")
             return;
         QWidget* fenetre = f.window();
         fenetre->installEventFilter(&peintures);

@@ -8,6 +8,11 @@
 #include "core/masques.h"
 #include "core/souris.h"
 #include "core/systeme.h"
+#include "gridprint/frmParamImpBrsMan.h"
+#include "gridprint/frmParamImpBrsSql.h"
+#include "grids/clsBrowser.h"
+#include "grids/clsBrowserMan.h"
+#include "grids/frmLIBRecherche.h"
 #include "network/frmConnexionFTP.h"
 #include "network/frmtestFTP.h"
 #include "runtime/app.h"
@@ -391,6 +396,39 @@ TEST_F(TestFTP, TheSplashAdvancesByStepsAndRemembersTheirNumber)
     LIB_AfficheIntro();
     EXPECT_EQ(frmSplash::instanceExistante()->pas(), 9);
     LIB_EffaceIntro();
+}
+
+// Whether a hook holds that very function.
+template <class Signature, class Fonction>
+bool tient(const std::function<Signature>& crochet, Fonction fonction)
+{
+    const Fonction* cible = crochet.template target<Fonction>();
+    return cible != nullptr && *cible == fonction;
+}
+
+// The started program has installed the dialogs its grids open.
+TEST_F(EntreeProgramme, TheStartedProgramsGridsHaveTheirDialogs)
+{
+    catalogues();
+    clsBrowserMan::DialogueImpression() = nullptr;
+    clsBrowser::DialogueRecherche() = nullptr;
+    clsBrowser::DerniereRecherche() = nullptr;
+    clsBrowser::DialogueImpression() = nullptr;
+    bool impression = false, impressionSql = false, recherche = false, derniere = false;
+    const rt::FormShownHook avant = rt::setFormShownHook([&](rt::Form& f) {
+        impression = tient(clsBrowserMan::DialogueImpression(), &frmParamImpBrsMan::ImprimerGrilleDe);
+        impressionSql = tient(clsBrowser::DialogueImpression(), &frmParamImpBrsSql::ImprimerGrilleDe);
+        recherche = tient(clsBrowser::DialogueRecherche(), &frmLIBRecherche::ShowForm);
+        derniere = tient(clsBrowser::DerniereRecherche(), &frmLIBRecherche::DerniereREQ);
+        if (f.name() != u"frmSplash")
+            f.window()->close();
+    });
+    EXPECT_THROW(Main(), rt::ProgramEnded);
+    rt::setFormShownHook(avant);
+    EXPECT_TRUE(impression);
+    EXPECT_TRUE(impressionSql);
+    EXPECT_TRUE(recherche);
+    EXPECT_TRUE(derniere);
 }
 
 } // namespace

@@ -81,9 +81,10 @@ BENCHMARK(BM_FetchDuMoteur)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillise
 void BM_BoucleBruteSqlite(benchmark::State& state)
 {
     const GrandeBase& b = base(static_cast<int>(state.range(0)));
+    const xql::DbHandle db = bench::ouvrirBrutGrandeTable(b.dossierBase());
     int64_t lignes = 0;
     for (auto _ : state)
-        lignes += bench::lireBrutGrandeTable(b.dir.path() + "/db/");
+        lignes += bench::lireBrutGrandeTable(db.get());
     state.counters["lignes"] = static_cast<double>(lignes);
 }
 BENCHMARK(BM_BoucleBruteSqlite)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(3);

@@ -30,13 +30,20 @@ inline void remplirGrandeTable(const QString& dossier, int rows)
     xql::execSql(db.get(), "COMMIT");
 }
 
-// The raw library's read of the big table: its four columns, every row in key order, each value
-// read once and nothing packed. The rows read.
-inline int64_t lireBrutGrandeTable(const QString& dossier)
+// The raw library's connection to the big table's data file, opened once as the engine's
+// session keeps its own: a fresh connection per read would start from an empty page cache.
+inline xql::DbHandle ouvrirBrutGrandeTable(const QString& dossier)
 {
     int rc = 0;
-    xql::DbHandle db = xql::openDb(QDir(dossier).filePath("BIG.MKD"), false, rc);
-    xql::StmtHandle s = xql::prepare(db.get(), "SELECT K, NOM, MONTANT, JOUR FROM data ORDER BY K", rc);
+    return xql::openDb(QDir(dossier).filePath("BIG.MKD"), false, rc);
+}
+
+// The raw library's read of the big table: its four columns, every row in key order, each value
+// read once and nothing packed. The rows read.
+inline int64_t lireBrutGrandeTable(sqlite3* db)
+{
+    int rc = 0;
+    xql::StmtHandle s = xql::prepare(db, "SELECT K, NOM, MONTANT, JOUR FROM data ORDER BY K", rc);
     int64_t lignes = 0;
     while (sqlite3_step(s.get()) == SQLITE_ROW) {
         benchmark::DoNotOptimize(sqlite3_column_int64(s.get(), 0));

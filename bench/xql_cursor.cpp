@@ -85,9 +85,10 @@ BENCHMARK(BM_ForwardReadThroughFetch)->Arg(100000)->Arg(1000000)->Unit(benchmark
 void BM_ForwardReadRawSqlite(benchmark::State& state)
 {
     const BigDatabase& d = database(static_cast<int>(state.range(0)));
+    const xql::DbHandle db = bench::ouvrirBrutGrandeTable(d.folder);
     int64_t rows = 0;
     for (auto _ : state)
-        rows += bench::lireBrutGrandeTable(d.folder);
+        rows += bench::lireBrutGrandeTable(db.get());
     state.SetItemsProcessed(rows);
 }
 BENCHMARK(BM_ForwardReadRawSqlite)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(3);

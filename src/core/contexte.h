@@ -126,6 +126,8 @@ struct ContexteLibrairie {
     bool MonnaieSelonRegion = false;
     bool AttenteFileProlongee = false;
     bool ControleRejets = false;
+    // Shows the print button of the selection list.
+    bool ImprimerListeSelection = false;
     QString ComplementJournal;
 };
 

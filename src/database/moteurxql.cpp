@@ -14,6 +14,7 @@
 #include "winapi/codepage.h"
 #include "winapi/vberror.h"
 #include "winapi/vbvalues.h"
+#include "xql/convert.h"
 #include "xql/xql.h"
 
 #include <QtEndian>
@@ -154,26 +155,16 @@ int16_t lireEnregistrement(const Requete& req, int16_t option, QString& enregist
     return statut;
 }
 
-// The record in buffer `enr`: its length, then the record, in the engine's form.
-template <int N>
-QByteArray dansTampon(EnregistrementXQL<N>& enr, const QString& tampon)
-{
-    enr.Longueur = static_cast<int16_t>(tampon.size());
-    enr.Donnees = tampon;
-    return enr.versAnsi();
-}
-
-// The record in the smallest buffer that holds it; empty when none does.
+// The record in the engine's form (its length on two bytes, then its bytes); empty when it
+// passes the largest record buffer.
 QByteArray enregistrement(const QString& tampon)
 {
-    TamponsXQL& t = tamponsXQL();
-    if (tampon.size() <= 1024)
-        return dansTampon(t.EnrXQL1024, tampon);
-    if (tampon.size() <= 4096)
-        return dansTampon(t.EnrXQL4096, tampon);
-    if (tampon.size() <= 25000)
-        return dansTampon(t.EnrXQL25000, tampon);
-    return {};
+    if (tampon.size() > 25000)
+        return {};
+    QByteArray octets(2, '\0');
+    qToLittleEndian<qint16>(static_cast<qint16>(tampon.size()), octets.data());
+    octets += winapi::toWindows1252(tampon);
+    return octets;
 }
 
 using Primitive = int16_t (*)(int16_t, int32_t&, const QString&, int32_t&, const QByteArray&);
@@ -306,16 +297,75 @@ void variable(Requete& req, const DescripteurChamp& c, const QString& valeur)
     req.Tampon = tampon + valeur + QString(2, QChar(u'\0'));
 }
 
+// A number text that Str(Val()) would give back as the same number, so that the packing reads
+// it alike: a sign only '-', no leading zero, a value that is not 0, at least 0.0001 (Str
+// writes smaller ones with an exponent) and, for an integer column, no decimal point (Str
+// drops ".0", which the packing would refuse). Shorter than 15 characters, its digits are
+// exact in a double.
+bool nombreDejaLu(const QString& texte, bool entier)
+{
+    const qsizetype n = texte.size();
+    qsizetype i = n > 0 && texte[0] == u'-' ? 1 : 0;
+    const auto chiffre = [&texte](qsizetype k) { return texte[k] >= u'0' && texte[k] <= u'9'; };
+    const qsizetype debutEntier = i;
+    while (i < n && chiffre(i))
+        ++i;
+    const qsizetype chiffresEntiers = i - debutEntier;
+    if (chiffresEntiers == 0)
+        return false;
+    const bool entierNul = texte[debutEntier] == u'0';
+    if (entierNul && chiffresEntiers > 1)
+        return false;
+    if (i == n)
+        return !entierNul;
+    if (entier || texte[i] != u'.' || i + 1 == n)
+        return false;
+    const qsizetype debutDecimales = ++i;
+    bool vu = false;   // a digit other than 0 among the first four decimals
+    for (; i < n; ++i) {
+        if (!chiffre(i))
+            return false;
+        vu = vu || (texte[i] != u'0' && i - debutDecimales < 4);
+    }
+    return !entierNul || vu;
+}
+
+// A whole number given as one, for an integer column: its digits (the text it would go
+// through) packed without the text. False when it takes the text's way.
+bool entierDirect(const DescripteurChamp& c, const QVariant& valeur, QString& octets)
+{
+    if (c.Type != TypeEntier)
+        return false;
+    qint64 n = 0;
+    switch (valeur.typeId()) {
+    case QMetaType::Short: n = valeur.value<short>(); break;
+    case QMetaType::Int: n = valeur.toInt(); break;
+    case QMetaType::LongLong: n = valeur.toLongLong(); break;
+    default: return false;
+    }
+    // Str writes these as their digits; larger ones in an exponent form the packing refuses.
+    constexpr qint64 kChiffresExacts = 1000000000000000;
+    if (n <= -kChiffresExacts || n >= kChiffresExacts)
+        return false;
+    QByteArray paquet;
+    if (!xql::packWholeNumber(c.Type, c.Longueur, c.DecPos, n, paquet))
+        return false;
+    winapi::fromWindows1252(paquet.constData(), paquet.size(), octets);
+    return true;
+}
+
 // Any other type: the text trimmed, packed by the column's type.
 QString autreType(int16_t noRequete, int16_t noChamp, const QVariant& valeur)
 {
     const DescripteurChamp& c = xLIB_DescChamp(noRequete, noChamp);
+    if (QString octets; entierDirect(c, valeur, octets))
+        return octets;
     QString texte = texteValeur(valeur).trimmed();
     // A comma is no decimal point here: such a text goes to the packing whole, which refuses
     // it, instead of being read up to the comma.
     const bool numerique = c.Type == TypeEntier || c.Type == TypeDecimal;
     if (numerique && winapi::varType(valeur) == winapi::vbString && texte.size() < kLongueurLueCommeNombre
-        && !texte.contains(u','))
+        && !texte.contains(u',') && !nombreDejaLu(texte, c.Type == TypeEntier))
         texte = winapi::Str(winapi::Val(texte));
     return xLIB_ApiPervasive7_PackSQL(noRequete, noChamp, texte);
 }

@@ -1,5 +1,6 @@
-// The record buffers exchanged with the embedded XQL engine (src/platform/xql): reads use the
-// largest, inserts and updates the smallest that holds their record.
+// The record buffers exchanged with the embedded XQL engine (src/platform/xql): reads of
+// variable-length records use the largest; inserts and updates hand the engine their record's
+// own bytes, refused past the largest.
 #pragma once
 
 #include "core/textefixe.h"

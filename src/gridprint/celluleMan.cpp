@@ -18,7 +18,6 @@ namespace vora {
 namespace {
 
 constexpr int32_t kGris = 12632256; // C0C0C0
-constexpr int16_t kTypeCaseACocher = 4;
 const QString kCrLf = QStringLiteral("\r\n");
 
 void boite(float x, float y, float largeur, float hauteur)
@@ -46,9 +45,8 @@ int16_t multiple(int16_t n, int16_t intervalle)
 void CompositionGrilleMan::xContenuCellule(const QString& texte, int16_t colonne, float x, float y, float w,
                                            bool titre, bool multiLigne, bool pointsSuspension)
 {
-    const QVariant col(static_cast<int>(colonne));
-    if (!titre && grille_.TypeChamp(col) == kTypeCaseACocher && grille_.chkSelection(col)) {
-        const float r = grille_.RowHeight() / 1440.0f;
+    if (!titre && xCaseACocher(colonne)) {
+        const float r = xHauteurRangeeTwips() / 1440.0f;
         const float th = e_.ImpressionEcran ? 0.01f : 0.003125f;
         if (multiLigne)
             xImprimerCaseACocher(x, y + th, QString(), coche(texte), r - th, e_.ImpressionEcran);
@@ -60,7 +58,7 @@ void CompositionGrilleMan::xContenuCellule(const QString& texte, int16_t colonne
     }
     QString ligne;
     IMP_TexteDecoupe(texte, ligne, w - 0.025f, std::nullopt, pointsSuspension);
-    if (grille_.Alignement(col) == 1)
+    if (xAligneADroite(colonne))
         IMP_Texte(ligne, x + w, std::nullopt, 0, QStringLiteral("DROITE"));
     else
         IMP_Texte(ligne, x + 0.075f);
@@ -75,8 +73,8 @@ void CompositionGrilleMan::xImprimerCellule(const QString& pTexte, int16_t pColo
     const float H = e_.HauteurTexte;
     const float th = e_.ImpressionEcran ? 0.01f : 0.003125f;
     const bool bord = e_.ImprimerBordure;
-    const int16_t t = pTitre ? grille_.NbLigneEntete()
-                             : static_cast<int16_t>(std::nearbyint(grille_.RowHeight() / 1440.0 / H));
+    const int16_t t = pTitre ? xNbLignesTitre()
+                             : static_cast<int16_t>(std::nearbyint(xHauteurRangeeTwips() / 1440.0 / H));
     const bool ombre = (pTitre && e_.OmbragerEntete) || (pFixe && e_.OmbragerColFixe)
         || (!pTitre && e_.ImprimerOmbrage && multiple(e_.NbRangeesPage + 1, e_.IntervalleOmbrage) == 0)
         || pStyle.BackColor != rt::vbWindowBackground;

@@ -35,24 +35,79 @@ bool xColonneImprimable(const OptionsImpression& o, int16_t colonne, float large
 
 CompositionGrilleMan::CompositionGrilleMan(const clsBrowserMan& grille, const OptionsImpression& options,
                                            EtatImpressionGrille& etat)
-    : grille_(grille), o_(options), e_(etat)
+    : o_(options), e_(etat), grille_(&grille)
 {
+}
+
+CompositionGrilleMan::CompositionGrilleMan(const OptionsImpression& options, EtatImpressionGrille& etat)
+    : o_(options), e_(etat)
+{
+}
+
+int16_t CompositionGrilleMan::xNbColonnesGrille() const
+{
+    return grille_->NbCol();
+}
+
+float CompositionGrilleMan::xLargeurTwips(int16_t colonne) const
+{
+    return grille_->LargeurCol(QVariant(static_cast<int>(colonne)));
+}
+
+QString CompositionGrilleMan::xTitreColonne(int16_t colonne) const
+{
+    return grille_->DescEnteteCol(QVariant(static_cast<int>(colonne)));
+}
+
+QString CompositionGrilleMan::xTexteCellule(int32_t rangee, int16_t colonne) const
+{
+    return grille_->GetChampAff(rangee, QVariant(static_cast<int>(colonne)));
+}
+
+float CompositionGrilleMan::xHauteurRangeeTwips() const
+{
+    return float(grille_->RowHeight());
+}
+
+int16_t CompositionGrilleMan::xNbLignesTitre() const
+{
+    return grille_->NbLigneEntete();
+}
+
+bool CompositionGrilleMan::xAligneADroite(int16_t colonne) const
+{
+    return grille_->Alignement(QVariant(static_cast<int>(colonne))) == 1;
+}
+
+bool CompositionGrilleMan::xCaseACocher(int16_t colonne) const
+{
+    constexpr int16_t kTypeCaseACocher = 4;
+    const QVariant col(static_cast<int>(colonne));
+    return grille_->TypeChamp(col) == kTypeCaseACocher && grille_->chkSelection(col);
+}
+
+QStringList CompositionGrilleMan::xEntetesSup() const
+{
+    QStringList entrees;
+    for (int16_t i = 0; i <= grille_->ImprimerGrilleNbChampEntete(); ++i)
+        entrees.append(grille_->ImprimerGrilleChampEntete(QVariant(static_cast<int>(i))));
+    return entrees;
 }
 
 float CompositionGrilleMan::largeur(int16_t colonne) const
 {
-    return grille_.LargeurCol(QVariant(static_cast<int>(colonne))) / kPouce;
+    return xLargeurTwips(colonne) / kPouce;
 }
 
 bool CompositionGrilleMan::xImprimable(int16_t colonne) const
 {
-    return xColonneImprimable(o_, colonne, grille_.LargeurCol(QVariant(static_cast<int>(colonne))));
+    return xColonneImprimable(o_, colonne, xLargeurTwips(colonne));
 }
 
 int16_t CompositionGrilleMan::xNbColonnesImprimables() const
 {
     int16_t n = 0;
-    for (int16_t c = 0; c < grille_.NbCol(); ++c)
+    for (int16_t c = 0; c < xNbColonnesGrille(); ++c)
         if (xImprimable(c))
             ++n;
     return n;
@@ -61,8 +116,8 @@ int16_t CompositionGrilleMan::xNbColonnesImprimables() const
 StyleCellule CompositionGrilleMan::style(int32_t rangee, int16_t colonne) const
 {
     StyleCellule s;
-    grille_.InfoStyle(grille_.GetStyle(rangee, QVariant(static_cast<int>(colonne))), colonne, s.BackColor,
-                      s.ForeColor, s.Bold, s.Italic);
+    grille_->InfoStyle(grille_->GetStyle(rangee, QVariant(static_cast<int>(colonne))), colonne, s.BackColor,
+                       s.ForeColor, s.Bold, s.Italic);
     return s;
 }
 
@@ -108,12 +163,12 @@ void CompositionGrilleMan::xPreparerMiseEnPage(bool AjouterLignesSup)
 void CompositionGrilleMan::xInitialiserEtatImpression()
 {
     e_.ColonneCourante = 0;
-    e_.NbColonnes = grille_.NbCol();
+    e_.NbColonnes = xNbColonnesGrille();
     e_.RangeeCourante = o_.RangeDeb - 1;
     e_.RangeeFin = o_.RangeFin;
     // The grid's splitter may stand past the columns it has: the fixed columns end at the
     // last grid column.
-    const int16_t fixes = o_.TypeColonneFixe == 1 ? grille_.SplitterPos() : o_.ColonneFixe;
+    const int16_t fixes = o_.TypeColonneFixe == 1 ? grille_->SplitterPos() : o_.ColonneFixe;
     e_.NbColonnesFixes = std::clamp<int16_t>(fixes, 0, e_.NbColonnes);
 }
 
@@ -143,7 +198,7 @@ bool CompositionGrilleMan::xVerifierLargeurColonnes(float TotalFixe)
         if (page >= largeur(c) + 0.05f + TotalFixe)
             continue;
         LIB_Message(EntLib(1775) + u' '
-                        + xDerniereLigneTexte(grille_.DescEnteteCol(QVariant(static_cast<int>(c)))) + u' '
+                        + xDerniereLigneTexte(xTitreColonne(c)) + u' '
                         + EntLib(2702) + LIB_SautLigne(1) + EntLib(2703),
                     6);
         return false;
@@ -155,7 +210,7 @@ int32_t CompositionGrilleMan::xCalculerNbPages()
 {
     const float h = IMP_TexteHeight();
     const float entete = e_.NbLignesEntetesSup * h + 3 * h + 0.575f;
-    const float rangee = grille_.RowHeight() / kPouce;
+    const float rangee = xHauteurRangeeTwips() / kPouce;
     float y = entete;
     int32_t pages = 1;
     for (int32_t r = o_.RangeDeb; r <= o_.RangeFin; ++r) {
@@ -235,7 +290,7 @@ bool CompositionGrilleMan::ImprimerGrille(bool& AnnulerPrint, frmFlood* panneau)
     IMP_FinLigne(1);
     IMP_Police(8, QStringLiteral("NORMAL"));
 
-    const float hauteurRangee = grille_.RowHeight() / kPouce;
+    const float hauteurRangee = xHauteurRangeeTwips() / kPouce;
     const auto lignesRangee = static_cast<int16_t>(LIB_CInt(QVariant(double(hauteurRangee) / e_.HauteurTexte)));
     float x = o_.MargeGauche;
     for (;;) {
@@ -295,7 +350,7 @@ bool CompositionGrilleMan::ImprimerGrille(bool& AnnulerPrint, frmFlood* panneau)
                                 continue;
                             const StyleCellule sf = style(r, f);
                             policeCellule(sf);
-                            xImprimerCellule(grille_.GetChampAff(r, QVariant(static_cast<int>(f))), f, x, sf,
+                            xImprimerCellule(xTexteCellule(r, f), f, x, sf,
                                              nbLignes, false, false, n == 0, false, true);
                             ++n;
                             aucuneCellule = false;
@@ -307,7 +362,7 @@ bool CompositionGrilleMan::ImprimerGrille(bool& AnnulerPrint, frmFlood* panneau)
                     if (!colonnePrise) {
                         policeCellule(st);
                         const bool fin = derniere(c, x);
-                        xImprimerCellule(grille_.GetChampAff(r, QVariant(static_cast<int>(c))), c, x, st, nbLignes,
+                        xImprimerCellule(xTexteCellule(r, c), c, x, st, nbLignes,
                                          false, false, aucuneCellule, fin, false);
                         aucuneCellule = false;
                     }
@@ -330,18 +385,14 @@ void CompositionGrilleMan::xImprimerEntetePage(const QString& titre, int16_t pre
 {
     QString organisme = o_.OrganismeImpression;
     IMP_Entete(titre, organisme, std::nullopt, o_.MargeGauche, nullptr, true, true, QString());
-    if (o_.ImprimerEntetesSup) {
-        QStringList entrees;
-        for (int16_t i = 0; i <= grille_.ImprimerGrilleNbChampEntete(); ++i)
-            entrees.append(grille_.ImprimerGrilleChampEntete(QVariant(static_cast<int>(i))));
-        e_.NbLignesEntetesSup = xImprimerEntetesSup(entrees, o_.MargeGauche, o_.MargeDroite);
-    }
+    if (o_.ImprimerEntetesSup)
+        e_.NbLignesEntetesSup = xImprimerEntetesSup(xEntetesSup(), o_.MargeGauche, o_.MargeDroite);
     IMP_Police(8, QStringLiteral("GRAS"));
     float x = o_.MargeGauche;
     bool fixesAFaire = premiereColonne > 0;
     int16_t compteur = 0;
     int16_t nbLignes = 0;
-    const auto titreDe = [this](int16_t c) { return grille_.DescEnteteCol(QVariant(static_cast<int>(c))); };
+    const auto titreDe = [this](int16_t c) { return xTitreColonne(c); };
     for (int16_t c = premiereColonne; c < e_.NbColonnes; ++c) {
         if (!xImprimable(c))
             continue;

@@ -10,6 +10,9 @@
 // - the fixed columns end at the last grid column when fewer printable columns exist than the
 //   fixed-column count (a splitter set further than the printed columns);
 // - the page counts are 32-bit.
+//
+// The grid is read through the protected accessors below, so that the query grid's
+// composition (compositionSql.h) reuses the checks, the page header and the cell printer.
 #pragma once
 
 #include "gridprint/etatImpressionGrille.h"
@@ -27,11 +30,14 @@ class CompositionGrilleMan {
 public:
     // The grid printed, the options read from the dialog and the dialog's print state.
     CompositionGrilleMan(const clsBrowserMan& grille, const OptionsImpression& options, EtatImpressionGrille& etat);
+    virtual ~CompositionGrilleMan() = default;
+    CompositionGrilleMan(const CompositionGrilleMan&) = delete;
+    CompositionGrilleMan& operator=(const CompositionGrilleMan&) = delete;
 
     // Fills the print state from the options and the open print job; with AjouterLignesSup
     // the extra lines are added to the end of the range.
     void xPreparerMiseEnPage(bool AjouterLignesSup);
-    void xInitialiserEtatImpression();
+    virtual void xInitialiserEtatImpression();
     // The fixed columns with the margins must fit the page: TotalFixe gets their width plus
     // both margins and 0.1 inch. False after the message 2704 / 2705.
     bool xVerifierLargeurColonnesFixes(float& TotalFixe);
@@ -48,7 +54,7 @@ public:
     // True otherwise, also when AnnulerPrint turned True (cancel, or the end of the job's
     // page range). The panel, when given, shows the page count on "LblPageImpression" and
     // "FldPageImpression".
-    bool ImprimerGrille(bool& AnnulerPrint, frmFlood* panneau = nullptr);
+    virtual bool ImprimerGrille(bool& AnnulerPrint, frmFlood* panneau = nullptr);
 
     // The page header: the job's heading, the extra header lines when asked, and the column
     // titles of the horizontal page that starts at `premiereColonne`.
@@ -58,19 +64,36 @@ public:
                           int16_t& pNbLignes, bool pCadreTitre, bool pTitre, bool pPremiere, bool pDerniere,
                           bool pFixe);
 
-private:
+protected:
+    // A composition of another grid, which gives the accessors below.
+    CompositionGrilleMan(const OptionsImpression& options, EtatImpressionGrille& etat);
+
+    // --- the grid as the composition reads it ---------------------------------------------
+    virtual int16_t xNbColonnesGrille() const;
+    virtual float xLargeurTwips(int16_t colonne) const;
+    virtual QString xTitreColonne(int16_t colonne) const;
+    virtual StyleCellule style(int32_t rangee, int16_t colonne) const;
+    virtual QString xTexteCellule(int32_t rangee, int16_t colonne) const;
+    virtual float xHauteurRangeeTwips() const;
+    virtual int16_t xNbLignesTitre() const;
+    virtual bool xAligneADroite(int16_t colonne) const;
+    virtual bool xCaseACocher(int16_t colonne) const;
+    virtual QStringList xEntetesSup() const;
+
     float largeur(int16_t colonne) const;   // inches
-    StyleCellule style(int32_t rangee, int16_t colonne) const;
     void policeCellule(const StyleCellule& s) const;
-    void afficherProgression(frmFlood* panneau, int32_t page) const;
     // Whether a cell is the last of its page.
     bool derniere(int16_t colonne, float x) const;
+
+    const OptionsImpression& o_;
+    EtatImpressionGrille& e_;
+
+private:
+    void afficherProgression(frmFlood* panneau, int32_t page) const;
     void xContenuCellule(const QString& texte, int16_t colonne, float x, float y, float w, bool titre,
                          bool multiLigne, bool pointsSuspension);
 
-    const clsBrowserMan& grille_;
-    const OptionsImpression& o_;
-    EtatImpressionGrille& e_;
+    const clsBrowserMan* grille_ = nullptr;
 };
 
 } // namespace vora

@@ -5,6 +5,7 @@
 #include "grids/clsBrowserMan.h"
 
 #include <QVariant>
+#include <algorithm>
 
 namespace vora {
 
@@ -18,8 +19,11 @@ SourceBrowserMan::SourceBrowserMan(const clsBrowserMan& grille, const OptionsImp
 std::vector<ColonneExport> SourceBrowserMan::Colonnes()
 {
     std::vector<ColonneExport> colonnes;
+    noCols_.assign(static_cast<size_t>(std::max<int16_t>(0, grille_.NbCol())), -1);
     for (int16_t c = 0; c < grille_.NbCol(); ++c) {
         const QVariant id(c);
+        QString nom;
+        noCols_[static_cast<size_t>(c)] = grille_.Modele().xTrouverNoCol(id, nom);
         if (!xColonneImprimable(options_, c, grille_.LargeurCol(id)))
             continue;
         colonnes.push_back({c, FormatColonneBrowserMan(grille_.TypeChamp(id), LIB_CInt(grille_.InfoColonne(id, 2)),
@@ -56,7 +60,10 @@ bool SourceBrowserMan::RangeeSuivante()
 
 QString SourceBrowserMan::Valeur(int16_t colonne)
 {
-    return grille_.GetChampAff(courante_, QVariant(colonne));
+    if (colonne < 0 || static_cast<size_t>(colonne) >= noCols_.size())
+        return grille_.GetChampAff(courante_, QVariant(colonne));
+    const clsColonneBrs* c = grille_.Modele().Colonne(noCols_[static_cast<size_t>(colonne)]);
+    return c == nullptr ? QString() : grille_.Modele().GetChampAff(courante_, *c);
 }
 
 void SourceBrowserMan::Progression()

@@ -8,6 +8,7 @@
 #include "gridprint/exportgrille.h"
 
 #include <functional>
+#include <vector>
 
 namespace vora {
 
@@ -41,6 +42,8 @@ private:
     int32_t suivante_;
     int32_t fin_;
     int32_t courante_ = -1;
+    // NoCol of each grid position, found once by Colonnes() rather than by name for every cell.
+    std::vector<int16_t> noCols_;
 };
 
 } // namespace vora

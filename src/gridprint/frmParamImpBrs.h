@@ -170,6 +170,8 @@ public:
     virtual bool xExporterGrille(bool& FinTraitement);
     // The grid's rows and columns as the export reads them (nullptr: nothing to export).
     virtual std::unique_ptr<SourceExport> xSourceExport();
+    // The grid's own export rules (the hand-filled grid's are the defaults).
+    virtual void xReglesExport(OptionsExport&) const {}
     // Closes the export file; nothing when it is not open.
     virtual void xFermerFichierExport();
 

@@ -27,6 +27,7 @@ bool frmParamImpBrs::xExporterGrille(bool& FinTraitement)
         return true;
     OptionsExport o;
     o.entetesSup = ImprimerEntetesSup;
+    xReglesExport(o);
     if (sortie == SortieFichier) {
         if (NoFichierExport == nullptr)
             return true;

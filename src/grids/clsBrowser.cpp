@@ -76,6 +76,7 @@ void clsBrowser::Initialise(rt::Form& NomForm, rt::DataGrid& NomGrid, rt::Scroll
                             bool SaveDescImpression_, const QString& UtiliserPG_RowLoaded)
 {
     const ContexteLibrairie& c = ctx();
+    EntetesImpression.clear();
     UtiliserPG_RowLoaded_ = UtiliserPG_RowLoaded;
     if (!UtiliserPG_RowLoaded_.trimmed().isEmpty()) {
         auto* appels = dynamic_cast<AppelsBrowser*>(&NomForm);

@@ -147,9 +147,27 @@ public:
     void Recherche(std::optional<int16_t> KeyAscii = std::nullopt, const std::optional<QStringList>& ValeurChamp = std::nullopt,
                    const std::optional<QList<int16_t>>& RestChamp = std::nullopt, bool ForcerEgaleA = false,
                    bool RechDateAnterieure = true);
-    // Visible (1), Width (2), Alignment (3) or NumberFormat (4) of grid column `Colonne`.
+    // Visible (1), Width (2), Alignment (3) or NumberFormat (4) of grid column `Colonne`;
+    // another code shows "clsBrowser.InfoColonne : Info invalide" and gives an empty value.
     QVariant InfoColonne(int16_t Colonne, int16_t Info) const;
     void ImprimerGrille();
+
+    // --- the print description the print set-up reads --------------------------------------
+    // The Caption of grid column `NoColonne` (empty without one).
+    QString DescEnteteCol(int16_t NoColonne) const;
+    // The print's row height and title lines, whatever the grid control's own settings.
+    float RowHeight() const { return 239; }
+    int16_t NbLigneEntete() const { return 1; }
+    // Key fields plus hidden fields (the columns put first in every sort's query).
+    int16_t NbChampBrowser() const { return int16_t(NbChampCle + NbChampNonVisible); }
+    // Extra header lines: "<line as 2 digits>~<left position>~<True|False>~<text>"; Initialise
+    // empties them.
+    void ImprimerGrilleViderEntete() { EntetesImpression.clear(); }
+    void ImprimerGrilleAjouterEntete(int32_t PosY, float PosX, const QString& TexteAImprimer, bool TypeEntete = false);
+    // The index of the last line, -1 when there is none.
+    int16_t ImprimerGrilleNbChampEntete() const { return int16_t(EntetesImpression.size() - 1); }
+    // An index outside the lines gives an empty text.
+    QString ImprimerGrilleChampEntete(const QVariant& NoLigne) const;
 
     // --- what the search dialog and the print set-up are handed -------------------------
     struct ArgumentsRecherche {
@@ -186,6 +204,13 @@ public:
     const QString& FichierIni() const { return FichierIni_; }
     const QString& Identification() const { return Identification_; }
     const QString& UtiliserPG_RowLoaded() const { return UtiliserPG_RowLoaded_; }
+    // The "@" values kept for the query (names and values each followed by NUL); their count.
+    int16_t Substitution(QString& VarListe, QString& Valeur) const
+    {
+        VarListe = SubstVarListe;
+        Valeur = SubstValeur;
+        return SubstNb;
+    }
 
     // State read by the print set-up and the tests.
     bool SauveRecherche = false;
@@ -216,7 +241,6 @@ private:
     void InitColonne(int16_t nbCache);
     void xAppliquerEnteteCol(const QString& nom, QString& entete, float& largeur, int16_t& alignement, QString& format) const;
     void xRemplirCellule(int16_t c, const QString& texte);
-    static bool xEstCodeTable(const QString& texte);
     void xRemplirLigne();
     // Layout in the settings file.
     void xLireAffichage(bool triSeulement);
@@ -254,6 +278,7 @@ private:
     bool AfficherChampTimeHrMin_ = false;
     QString UtiliserPG_RowLoaded_;
     QList<EnteteColonne> TabEnteteCol;
+    QStringList EntetesImpression;
     std::array<float, kNbColonnesMax> TabLargeur{};
     std::array<float, kNbColonnesMax> TabLargeurDefaut{};
     int16_t NiveauRedraw = 0;

@@ -6,6 +6,7 @@
 #include "core/conversions.h"
 #include "datagrid/datagrid.h"
 #include "datagrid/stylesets.h"
+#include "grids/entetesImpression.h"
 #include "runtime/colors.h"
 
 #include <cmath>
@@ -37,16 +38,12 @@ void clsBrowserMan::ImprimerGrilleViderEntete()
 void clsBrowserMan::ImprimerGrilleAjouterEntete(int32_t PosY, float PosX, const QString& TexteAImprimer,
                                                 bool TypeEntete)
 {
-    const QString ligne = (QStringLiteral("00") + QString::number(PosY)).right(2);
-    EntetesImpression.append(ligne + u'~' + LIB_CStr(QVariant(PosX)) + u'~'
-                             + (TypeEntete ? QStringLiteral("True") : QStringLiteral("False")) + u'~'
-                             + TexteAImprimer);
+    xAjouterEnteteImpression(EntetesImpression, PosY, PosX, TexteAImprimer, TypeEntete);
 }
 
 QString clsBrowserMan::ImprimerGrilleChampEntete(const QVariant& NoLigne) const
 {
-    const auto i = static_cast<qsizetype>(std::lround(LIB_CDbl(NoLigne)));
-    return i >= 0 && i < EntetesImpression.size() ? EntetesImpression[i] : QString();
+    return xEnteteImpression(EntetesImpression, NoLigne);
 }
 
 void clsBrowserMan::InfoStyle(const QString& pNomStyle, int16_t Colonne, int32_t& pBackColor,

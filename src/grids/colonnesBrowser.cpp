@@ -6,12 +6,14 @@
 #include "core/afficher.h"
 #include "core/controles.h"
 #include "core/conversions.h"
+#include "core/message.h"
 #include "database/champs.h"
 #include "database/requetes.h"
 #include "database/structure.h"
-#include "database/tablescodes.h"
 #include "database/valeurs.h"
 #include "datagrid/datagrid.h"
+#include "grids/constantesCodes.h"
+#include "grids/entetesImpression.h"
 #include "runtime/form.h"
 #include "runtime/scrollbar.h"
 #include "runtime/system.h"
@@ -59,11 +61,6 @@ void clsBrowser::xAppliquerEnteteCol(const QString& nom, QString& entete, float&
     }
 }
 
-bool clsBrowser::xEstCodeTable(const QString& texte)
-{
-    return texte.startsWith(u'\'') && texte.size() > 8 && texte.mid(4, 6) == QStringLiteral("TAB01,");
-}
-
 void clsBrowser::InitColonne(int16_t nbCache)
 {
     Redraw(false);
@@ -79,7 +76,7 @@ void clsBrowser::InitColonne(int16_t nbCache)
         const QString nom = LIB_InfoReq(NoRequete_, QStringLiteral("NOM"), int(d)).toString();
         QString texte = nom;
         bool parNom = false;
-        if (xEstCodeTable(nom)) {
+        if (xEstConstanteCodeTable(nom)) {
             texte = nom.mid(1, nom.size() - 2).section(u',', 1, 1).trimmed();
             parNom = true;
         }
@@ -122,26 +119,8 @@ void clsBrowser::xRemplirCellule(int16_t c, const QString& texte)
 {
     QString cellule = texte;
     const QString t = texte.trimmed();
-    if (xEstCodeTable(u'\'' + t + u'\'')) {
-        QStringList items = t.split(u',');
-        for (QString& item : items)
-            item = item.trimmed();
-        cellule.clear();
-        if (items.size() >= 2) {
-            while (items.size() < 4)
-                items.append(QString());
-            if (items[2].isEmpty())
-                items[2] = QStringLiteral("S");
-            if (items[3].isEmpty())
-                items[3] = items[1];
-            const QString sorte = items[2].toUpper();
-            const QString colonne = sorte == QStringLiteral("S") || sorte == QStringLiteral("CS") ? QStringLiteral("ABREVIATION")
-                                                                                            : QStringLiteral("DESCRIPTION");
-            const QString code = LIB_Champ(NoRequete_, items[1]);
-            const QString prefixe = sorte == QStringLiteral("CS") || sorte == QStringLiteral("CD") ? code + u' ' : QString();
-            cellule = prefixe + LIB_ChampTAB01(items[0], items[3], code, colonne);
-        }
-    }
+    if (xEstConstanteCodeTable(u'\'' + t + u'\''))
+        cellule = xTexteConstanteCodeTable(NoRequete_, t);
     if (rt::Column* colonne = NomGrid_->columns().item(c))
         colonne->setValue(cellule);
 }
@@ -204,8 +183,26 @@ QVariant clsBrowser::InfoColonne(int16_t Colonne, int16_t Info) const
     case 2: return colonne->width();
     case 3: return colonne->alignment;
     case 4: return colonne->numberFormat;
-    default: return {};
+    default:
+        LIB_Message(QStringLiteral("clsBrowser.InfoColonne : Info invalide"), -2);
+        return {};
     }
+}
+
+QString clsBrowser::DescEnteteCol(int16_t NoColonne) const
+{
+    const rt::Column* colonne = NomGrid_ ? NomGrid_->columns().item(NoColonne) : nullptr;
+    return colonne ? colonne->caption : QString();
+}
+
+void clsBrowser::ImprimerGrilleAjouterEntete(int32_t PosY, float PosX, const QString& TexteAImprimer, bool TypeEntete)
+{
+    xAjouterEnteteImpression(EntetesImpression, PosY, PosX, TexteAImprimer, TypeEntete);
+}
+
+QString clsBrowser::ImprimerGrilleChampEntete(const QVariant& NoLigne) const
+{
+    return xEnteteImpression(EntetesImpression, NoLigne);
 }
 
 void clsBrowser::ChangeVue(rt::DataGrid& NomGrid, rt::ScrollBar& NomScroll, bool NouveauMode, bool Multiple)

@@ -12,7 +12,7 @@
 // from its model; SauveRecherche, which nothing consulted, is left out.
 #pragma once
 
-#include "runtime/form.h"
+#include "grids/fenetreRecherche.h"
 
 #include <QList>
 #include <QString>
@@ -21,9 +21,6 @@
 #include <cstdint>
 
 namespace rt {
-class ComboBox;
-class CommandButton;
-class Label;
 class MaskEdBox;
 } // namespace rt
 
@@ -32,7 +29,7 @@ namespace vora {
 class ModeleBrowserMan;
 class clsColonneBrs;
 
-class frmManRecherche : public rt::Form {
+class frmManRecherche : public FenetreRecherche {
     Q_OBJECT
 
 public:
@@ -49,17 +46,8 @@ public:
     // The form while ShowForm runs (for the owner's tests); nullptr otherwise.
     static frmManRecherche* courante();
 
-    rt::Label* Label1 = nullptr;
-    rt::Label* Label2 = nullptr;
-    rt::Label* Label3 = nullptr;
-    QList<rt::Label*> lblRecherche;
-    QList<rt::MaskEdBox*> txtRechercheMan;
-    QList<rt::ComboBox*> cboRecherche;
-    rt::CommandButton* CmdOk = nullptr;
-    rt::CommandButton* CmdAnnuler = nullptr;
-
-    // The restriction code of a line's selected entry; -1 when none.
-    int16_t codeLigne(int16_t ligne) const;
+    // The value boxes, named txtRechercheMan on this form.
+    QList<rt::MaskEdBox*>& txtRechercheMan = txtRecherche;
 
 private:
     frmManRecherche();
@@ -68,15 +56,10 @@ private:
                        const QStringList& valeurChamp, const QList<int16_t>& restChamp, bool automatique);
     void xAjouterChamp(const clsColonneBrs& colonne, int16_t ligne);
     static bool xPreparerCtrl(const clsColonneBrs& colonne, rt::MaskEdBox* boite, int16_t keyAscii = -1);
-    void xRemplirRestriction(rt::ComboBox* combo, int16_t type, bool premiere, int32_t top, int16_t ligne);
-    void changement(int16_t ligne);
-    void cboClick(int16_t ligne);
-    void fermerLigne(int16_t ligne);
-    void choisirCode(rt::ComboBox* combo, int16_t code);
+    static void xRemplirRestriction(rt::ComboBox* combo, int16_t type, bool premiere);
+    void changement(int16_t ligne) override;
+    void cboClick(int16_t ligne) override;
 
-    float largeurTexte_ = 0;
-    bool pret_ = false;
-    bool nonOccupe_ = false;
     int16_t nbElement_ = 0;
     std::array<QString, 11> valeur_;
     std::array<int16_t, 11> restriction_{};

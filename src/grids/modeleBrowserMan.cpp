@@ -570,11 +570,13 @@ QString ModeleBrowserMan::GetChampAff(int32_t rowNum, const QVariant& idChamp) c
 {
     QString nom;
     const clsColonneBrs* c = Colonne(xTrouverNoCol(idChamp, nom));
-    if (c == nullptr)
-        return QString();
-    // The column found once serves the stored value too (an export reads every cell).
-    const QString affichee = xValeurAffichee(*c, xValeurRangee(*c, rowNum));
-    return c->MasqueAff.isEmpty() ? affichee : winapi::format(affichee, c->MasqueAff);
+    return c == nullptr ? QString() : GetChampAff(rowNum, *c);
+}
+
+QString ModeleBrowserMan::GetChampAff(int32_t rowNum, const clsColonneBrs& colonne) const
+{
+    const QString affichee = xValeurAffichee(colonne, xValeurRangee(colonne, rowNum));
+    return colonne.MasqueAff.isEmpty() ? affichee : winapi::format(affichee, colonne.MasqueAff);
 }
 
 QString ModeleBrowserMan::GetStyle(int32_t rowNum, const QVariant& idChamp) const

@@ -114,6 +114,12 @@ bool clsVorSortieImp::enregistrerCache(Drapeau drapeau, bool egal, const char* o
     return true;
 }
 
+bool clsVorSortieImp::enregistrerCache(Drapeau drapeau, bool egal, const char* opcode, float valeur)
+{
+    // The text of a number costs more than the move it records: none without a print file.
+    return enregistrerCache(drapeau, egal, opcode, fichier_.enEcriture() ? valeurSingle(valeur) : QString());
+}
+
 // --- Scale ---------------------------------------------------------------------------------
 
 float clsVorSortieImp::ScaleX(float Width, int32_t FromScale, int32_t ToScale) const
@@ -244,13 +250,13 @@ float clsVorSortieImp::CurrentY() const
 
 void clsVorSortieImp::setCurrentX(float value)
 {
-    if (enregistrerCache(fCurrentX, value == CurrentX(), "07", valeurSingle(value)))
+    if (enregistrerCache(fCurrentX, value == CurrentX(), "07", value))
         sortie().setCurrentX(value - scaleLeft_);
 }
 
 void clsVorSortieImp::setCurrentY(float value)
 {
-    if (enregistrerCache(fCurrentY, value == CurrentY(), "08", valeurSingle(value)))
+    if (enregistrerCache(fCurrentY, value == CurrentY(), "08", value))
         sortie().setCurrentY(value - scaleTop_);
 }
 
@@ -320,7 +326,7 @@ float clsVorSortieImp::FontSize() const { return static_cast<float>(sortie().Fon
 
 void clsVorSortieImp::setFontSize(float value)
 {
-    if (enregistrerCache(fFontSize, value == FontSize(), "24", valeurSingle(value)))
+    if (enregistrerCache(fFontSize, value == FontSize(), "24", value))
         sortie().setFontSize(value);
 }
 

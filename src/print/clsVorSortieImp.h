@@ -227,6 +227,8 @@ private:
     void xAppliquerEntete(const QStringList& champs);
     // Runs a cached property's steps: false when the page already holds the value.
     bool enregistrerCache(Drapeau drapeau, bool egal, const char* opcode, const QString& valeur);
+    // The same for a position or a size: written out only while a print file records.
+    bool enregistrerCache(Drapeau drapeau, bool egal, const char* opcode, float valeur);
     prn::Printer* imprimante() const;
     void pageDessinee() { pageVide_ = false; }
 

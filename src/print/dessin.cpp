@@ -79,8 +79,11 @@ void clsVorSortieImp::FinLigne(int16_t NbFinLigne)
     for (int16_t i = 0; i < NbFinLigne; ++i)
         s.Print(QString(), true);
     // Page coordinates, so that a replay on an output with other offsets lands here too.
-    xEcrireCommande("07", {valeurSingle(CurrentX())});
-    xEcrireCommande("08", {valeurSingle(CurrentY())});
+    // (Numbers are written out only while a print file records: their text costs.)
+    if (fichier_.enEcriture()) {
+        xEcrireCommande("07", {valeurSingle(CurrentX())});
+        xEcrireCommande("08", {valeurSingle(CurrentY())});
+    }
 }
 
 void clsVorSortieImp::Cercle(float X, float Y, float Rayon, int32_t Couleur, float Aspect)
@@ -96,8 +99,9 @@ void clsVorSortieImp::Cercle2(float, float, float, int32_t, float, float, float)
 void clsVorSortieImp::Ligne(float X1, float Y1, float X2, float Y2, int32_t Couleur,
                             int32_t OptionBoite)
 {
-    xEcrireCommande("32", {valeurSingle(X1), valeurSingle(Y1), valeurSingle(X2),
-                           valeurSingle(Y2), valeurEntier(Couleur), valeurEntier(OptionBoite)});
+    if (fichier_.enEcriture())
+        xEcrireCommande("32", {valeurSingle(X1), valeurSingle(Y1), valeurSingle(X2),
+                               valeurSingle(Y2), valeurEntier(Couleur), valeurEntier(OptionBoite)});
     pageDessinee();
     static constexpr prn::LineKind genres[] = {prn::LineKind::Line, prn::LineKind::Box,
                                                prn::LineKind::FilledBox};

@@ -7,14 +7,17 @@
 #include "core/frmsplash.h"
 #include "core/initialisation.h"
 #include "core/masques.h"
+#include "testharness/dialoguesGrilles.h"
 #include "core/systeme.h"
 #include "network/frmtestFTP.h"
 #include "runtime/app.h"
+#include "testharness/frmTestLib.h"
 
 namespace vora {
 
 void Main()
 {
+    InstallerDialoguesGrilles();
     ContexteLibrairie& c = ctx();
     c.PrefixeProduit = QStringLiteral("VOR");
     c.AideEnLigne = true;
@@ -36,6 +39,10 @@ void Main()
     LIB_EffaceIntro();
 
     LIB_Masque(QStringLiteral("MSKTST"), QStringLiteral("(@@@/@@@/@@@)"));
+
+    // The main test window first; the FTP test window once it is closed.
+    frmTestLib::instance().ShowForm();
+    frmTestLib::liberer();
 
     frmtestFTP::instance().show(rt::vbModal);
     frmtestFTP::liberer();

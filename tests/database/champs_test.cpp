@@ -85,6 +85,15 @@ TEST_F(Champs, NumberTextsReadAsNumbersOrPackedWhole)
         {"GRAND", QStringLiteral("  42  "), "42"},
         {"GRAND", QStringLiteral(""), "0"},
         {"GRAND", QStringLiteral("-7abc"), "-7"},
+        {"GRAND", QStringLiteral("1.0"), "1"},
+        {"MONTANT", QStringLiteral("12.50"), "12.50"},
+        {"MONTANT", QStringLiteral("-3.25"), "-3.25"},
+        {"MONTANT", QStringLiteral("0.5"), "0.50"},
+        // Whole numbers and eight-digit dates.
+        {"GRAND", 123, "123"},
+        {"GRAND", QVariant::fromValue<short>(-7), "-7"},
+        {"GRAND", QVariant::fromValue<qint64>(42), "42"},
+        {"JOUR", QStringLiteral("20261214"), "20261214"},
         // From 15 characters on it is packed whole, so no digit is lost to a double.
         {"GROS", QStringLiteral("12345678901234567"), "12345678901234567.00"},
         {"GROS", QStringLiteral("  123456789012.34"), "123456789012.34"},

@@ -6,11 +6,13 @@
 
 #include "core/catalogue.h"
 #include "core/controles.h"
+#include "print/frmImprimante.h"
 #include "printer/printer.h"
 #include "printer/printers.h"
 #include "runtime/controls.h"
 #include "runtime/system.h"
 #include "support/core/dialogues.h"
+#include "support/print/motspdf.h"
 
 using namespace vora;
 
@@ -30,6 +32,9 @@ protected:
         GrilleImpression::TearDown();
     }
 
+    // The PDF file the printer dialog's printer writes to, when set.
+    QString pdf;
+
     // Runs `etapes` inside the dialog's display and `apercu` inside the preview's; both close.
     void ouvrir(std::function<void(frmParamImpBrsMan&)> etapes, std::function<void(rt::Form&)> apercu = {})
     {
@@ -40,7 +45,12 @@ protected:
                 etapes(static_cast<frmParamImpBrsMan&>(f));
             else if (f.name() == QStringLiteral("frmImp") && apercu)
                 apercu(f);
-            else
+            else if (f.name() == QStringLiteral("frmImprimante") && !pdf.isEmpty()) {
+                // Its choice makes a fresh printer: it writes to the file too.
+                static_cast<frmImprimante&>(f).cmdOk->raiseClick();
+                prn::printer().setOutputFileName(pdf);
+                return;
+            } else
                 return;
             if (f.visible())
                 f.window()->close();
@@ -153,6 +163,76 @@ TEST_F(Dialogue, RowRangeChecks)
             EXPECT_EQ(message, c.message);
         }
     });
+}
+
+// Output 1 through the printer dialog to a PDF printer: two horizontal pages, the fixed first
+// column repeated on the second, each with the title above the column titles and the cells
+// under their titles.
+TEST_F(Dialogue, PrinterOutputToPdf_TitlesInPlace)
+{
+    construire({4320, 4320, 4320}, 3);
+    brs->DescImpression = QStringLiteral("Clients");
+    pdf = windows.path() + QStringLiteral("/grille.pdf");
+    prn::setPrinters({prn::pdfPrinter()});
+    ASSERT_TRUE(prn::setPrinter(0));
+    prn::printer().setOutputFileName(pdf);
+    ouvrir([&](frmParamImpBrsMan& d) {
+        LIB_AffecterCtrl(d.cboSortie, QStringLiteral("1"));
+        d.cboSortie->raiseClick();
+        LIB_AffecterCtrl(d.txtColonneFixe, QStringLiteral("1"));
+        d.cmdImprimer->raiseClick();
+    });
+    prn::setPrinters(prn::systemPrinters());
+
+    const QList<test::Mot> mots = test::motsDuPdf(pdf, windows.path() + QStringLiteral("/grille.html"));
+    const auto mot = [&](int page, const QString& texte) {
+        for (const test::Mot& m : mots)
+            if (m.page == page && m.texte == texte)
+                return m.boite;
+        ADD_FAILURE() << "page " << page << ": no " << texte.toStdString();
+        return QRectF();
+    };
+    // The column titles "Titre <c>" of a page, left to right.
+    const auto titres = [&](int page) {
+        QList<const test::Mot*> t;
+        for (const test::Mot& m : mots)
+            if (m.page == page && m.texte == QStringLiteral("Titre"))
+                t.append(&m);
+        std::sort(t.begin(), t.end(), [](auto a, auto b) { return a->boite.left() < b->boite.left(); });
+        return t;
+    };
+    ASSERT_EQ(mots.isEmpty() ? 0 : mots.last().page, 2);
+    const QList<QStringList> colonnes{{QStringLiteral("0"), QStringLiteral("1")},
+                                      {QStringLiteral("0"), QStringLiteral("2")}};
+    for (int page = 1; page <= 2; ++page) {
+        SCOPED_TRACE(page);
+        const QList<const test::Mot*> t = titres(page);
+        ASSERT_EQ(t.size(), 2);
+        const QRectF titre = mot(page, QStringLiteral("Clients"));
+        for (int k = 0; k < 2; ++k) {
+            const QString c = colonnes[page - 1][k];
+            EXPECT_GT(t[k]->boite.top(), titre.bottom()) << "column titles under the print title";
+            EXPECT_NEAR(t[k]->boite.top(), t[0]->boite.top(), 1) << "one line of column titles";
+            QString numero; // the word right after "Titre"
+            for (const test::Mot& m : mots)
+                if (m.page == page && std::abs(m.boite.top() - t[k]->boite.top()) < 1
+                    && m.boite.left() > t[k]->boite.right() && m.boite.left() - t[k]->boite.right() < 6)
+                    numero = m.texte;
+            EXPECT_EQ(numero, c);
+            // Each cell of the column starts where its title does, row under row.
+            double haut = t[k]->boite.bottom();
+            for (int r = 0; r < 3; ++r) {
+                const QRectF cellule = mot(page, QStringLiteral("r%1c%2").arg(r, 2, 10, QLatin1Char('0')).arg(c));
+                EXPECT_NEAR(cellule.left(), t[k]->boite.left(), 1) << "r" << r << "c" << c.toStdString();
+                EXPECT_GT(cellule.top(), haut - 1);
+                haut = cellule.bottom();
+            }
+        }
+        // The fixed column is at the left margin on both pages: the printer's coordinates start
+        // at its printable area (a quarter inch in on the PDF printer), then 0.35 inch and the
+        // cell's pad.
+        EXPECT_NEAR(t[0]->boite.left(), (0.25 + 0.35 + 0.075) * 72, 1);
+    }
 }
 
 } // namespace

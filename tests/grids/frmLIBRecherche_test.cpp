@@ -12,9 +12,12 @@
 #include "grids/rechercheRequete.h"
 #include "runtime/form.h"
 #include "runtime/scrollbar.h"
+#include "runtime/controls.h"
+#include "support/core/dialogues.h"
 #include "support/database/serveur.h"
 
 #include <QTest>
+#include <functional>
 
 using namespace vora;
 
@@ -31,6 +34,12 @@ TableTest clients(const QStringList& noms)
     return t;
 }
 
+// No rows: the dialog only reads the date field's dictionary.
+TableTest evenements()
+{
+    return {s("EVENT01"), s("CLE INTEGER(4), LE DATE(4)"), {s("CLE")}, {}};
+}
+
 const QString kCle = QStringLiteral("frmClients.grdClients.Recherche");
 
 const QStringList kNoms{s("DUBOIS"), s("DUPONT"), s("D'ARC"), s("D'ARC%~X"), s("D'ARCHE"), s("D%"), s("DX"),
@@ -44,6 +53,9 @@ protected:
     {
         DeuxMoteurs::SetUp();
         ctx().CodeProjet = s("VORTST");
+        ctx().OrdreDate = s("0");
+        ctx().SeparateurDate = s("/");
+        ctx().MasqueDate = s("99/99/9999");
         frmLIBRecherche::Installer();
     }
 
@@ -58,7 +70,7 @@ protected:
 
     void ouvrir(bool croissant = true, bool sauve = false)
     {
-        ASSERT_EQ(ouvrirBase(s("BASE"), creer(s("BASE"), {clients(kNoms)})), 0) << textes().join(u'\n').toStdString();
+        ASSERT_EQ(ouvrirBase(s("BASE"), creer(s("BASE"), {clients(kNoms), evenements()})), 0) << textes().join(u'\n').toStdString();
         form = std::make_unique<rt::Form>(s("frmClients"));
         grid = form->add<rt::DataGrid>(s("grdClients"));
         bar = form->add<rt::VScrollBar>(s("vsbClients"));
@@ -69,15 +81,17 @@ protected:
         ASSERT_TRUE(QTest::qWaitForWindowExposed(form->window()));
     }
 
-    // A new grid on the same form (its request closed first), one sort by name.
-    void grille(bool croissant, bool sauve)
+    // A new grid on the same form (its request closed first): a sort by name searched on
+    // `champs`, then a sort of the dated table searched on its date and key.
+    void grille(bool croissant, bool sauve, const QString& champs = s("NOM"))
     {
         brs.reset();
         brs = std::make_unique<clsBrowser>();
         brs->Initialise(*form, *grid, *bar, s("CLE"), sauve);
         relierEvenements(*brs, *grid, *bar);
         brs->SauveRecherche = sauve;
-        brs->AjouterTri(s("NOM"), s("SELECT NOM FROM CLIENT01 ORDER BY NOM"), croissant);
+        brs->AjouterTri(champs, s("SELECT NOM FROM CLIENT01 ORDER BY NOM"), croissant);
+        brs->AjouterTri(s("LE,CLE"), s("SELECT LE FROM EVENT01 ORDER BY LE"));
     }
 
     // Names of the rows on screen, sorted (the engines collate punctuation differently).
@@ -102,6 +116,37 @@ protected:
     void chercher(const QString& valeur, int16_t code)
     {
         brs->Recherche(std::nullopt, QStringList{valeur}, QList<int16_t>{code});
+    }
+
+    // The dialog's answer for the current sort and `touche`, `etapes` run inside its display
+    // (nullptr: it must not show); `vu` tells whether it showed.
+    bool dialogue(int16_t& touche, const std::function<void(frmLIBRecherche&)>& etapes, bool* vu = nullptr,
+                  bool forcerEgaleA = false, bool rechDateAnterieure = true)
+    {
+        bool montre = false;
+        test::PendantAffichage pendant(
+            [&](rt::Form&) {
+                montre = true;
+                frmLIBRecherche* f = frmLIBRecherche::courante();
+                ASSERT_NE(f, nullptr);
+                if (etapes)
+                    etapes(*f);
+            },
+            s("frmLIBRecherche"));
+        DescTri tri = brs->Tri(brs->NoTri());
+        int16_t req = brs->NoRequete();
+        QString message;
+        bool sauve = false;
+        clsBrowser::ArgumentsRecherche a{*brs, req, tri, tri.Requete, touche, message, s("grdClients"), *form,
+                                         sauve, 0, QString(), QString(), std::nullopt, std::nullopt, forcerEgaleA,
+                                         rechDateAnterieure};
+        const bool r = frmLIBRecherche::ShowForm(a);
+        touche = a.KeyAscii;
+        if (vu != nullptr)
+            *vu = montre;
+        else
+            EXPECT_EQ(montre, etapes != nullptr);
+        return r;
     }
 
     std::unique_ptr<rt::Form> form;
@@ -311,4 +356,144 @@ TEST_P(QueryGridSearch, LinesUpToTheLastUsedOneAreJoinedWithAnd)
     EXPECT_EQ(r, s("SELECT NOM FROM CLIENT01 WHERE NOM = @RECH0 AND CLE >= @RECH1  ORDER BY NOM"));
     EXPECT_EQ(p, (ParametresSQL{{s("RECH0"), QString()}, {s("RECH1"), s("3")}}));
     EXPECT_EQ(msg.count(s(" ") + EntLib(32) + s(" ")), 1) << msg.toStdString();
+}
+
+TEST_P(QueryGridSearch, TheDialogStartedByATypedKeyFindsTheRowsOfTheLineTyped)
+{
+    ouvrir();
+    grille(true, false, s("NOM,CLE"));
+    ASSERT_EQ(brs->Affiche(), 0);
+    bool vu = false;
+    test::PendantAffichage pendant(
+        [&](rt::Form&) {
+            frmLIBRecherche* f = frmLIBRecherche::courante();
+            ASSERT_NE(f, nullptr);
+            vu = true;
+            ASSERT_EQ(f->txtRecherche.size(), 2);
+            EXPECT_EQ(f->txtRecherche[0]->text().trimmed(), s("D"));
+            EXPECT_EQ(f->lblRecherche[1]->top() - f->lblRecherche[0]->top(), 375);
+            EXPECT_EQ(f->txtRecherche[1]->top(), f->lblRecherche[1]->top());
+            EXPECT_EQ(f->cboRecherche[1]->top(), f->lblRecherche[1]->top());
+            EXPECT_EQ(f->lblRecherche[0]->caption(),
+                      LIB_InfoReq(brs->NoRequete(), s("DESCRIPTION"), s("NOM")).toString());
+            // A text line offers =, >= and "begins with"; a number line = and >=; both start on >=.
+            EXPECT_EQ(f->cboRecherche[0]->listCount(), 3);
+            EXPECT_EQ(f->cboRecherche[1]->listCount(), 2);
+            EXPECT_EQ(f->codeLigne(0), kRestAPartirDe);
+            EXPECT_EQ(f->codeLigne(1), kRestAPartirDe);
+            EXPECT_TRUE(f->txtRecherche[1]->enabled()) << "the typed key fills line 0";
+            EXPECT_GT(f->CmdOk->top(), f->lblRecherche[1]->top());
+            test::cliquer(f->txtRecherche[0]);
+            test::taper(f->txtRecherche[0], s("'ARC"));
+            f->cboRecherche[0]->setListIndex(2);   // begins with
+            test::cliquer(f->CmdOk);
+        },
+        s("frmLIBRecherche"));
+    brs->Recherche(int16_t{'D'});
+    EXPECT_TRUE(vu);
+    EXPECT_EQ(noms(), (QStringList{s("D'ARC"), s("D'ARC%~X"), s("D'ARCHE")}));
+    EXPECT_FALSE(requete().contains(s("ARC"))) << requete().toStdString();
+    EXPECT_EQ(sauvee(), s("NOM,CLE~D''ARC~2~~1"));
+    EXPECT_TRUE(brs->EnteteGrid().contains(s("'D''ARC'"))) << brs->EnteteGrid().toStdString();
+
+    // The saved search comes back on the grid's next first display.
+    grille(true, true, s("NOM,CLE"));
+    ASSERT_EQ(brs->Affiche(), 0);
+    EXPECT_EQ(noms(), (QStringList{s("D'ARC"), s("D'ARC%~X"), s("D'ARCHE")}));
+    EXPECT_TRUE(brs->EnteteGrid().contains(s("'D''ARC'"))) << brs->EnteteGrid().toStdString();
+}
+
+TEST_P(QueryGridSearch, TheLinesOpenAsTheyAreFilledAndOnlyTheLastKeepsItsChoice)
+{
+    ouvrir();
+    grille(true, false, s("NOM,CLE"));
+    ASSERT_EQ(brs->Affiche(), 0);
+    int16_t touche = 6;   // Ctrl+F: an empty first box
+    const bool r = dialogue(touche, [](frmLIBRecherche& f) {
+        EXPECT_EQ(f.txtRecherche[0]->text().trimmed(), QString());
+        EXPECT_FALSE(f.txtRecherche[1]->enabled());
+        f.cboRecherche[0]->setListIndex(0);   // "=" on an empty text line counts as filled
+        EXPECT_TRUE(f.txtRecherche[1]->enabled());
+        f.cboRecherche[0]->setListIndex(1);
+        EXPECT_FALSE(f.txtRecherche[1]->enabled());
+        f.txtRecherche[0]->setText(s("DUPONT"));
+        EXPECT_TRUE(f.txtRecherche[1]->enabled());
+        f.txtRecherche[1]->setText(s("9"));
+        EXPECT_FALSE(f.cboRecherche[0]->enabled());
+        EXPECT_EQ(f.codeLigne(0), kRestEgal);
+        f.txtRecherche[1]->setText(QString());
+        EXPECT_TRUE(f.cboRecherche[0]->enabled());
+        EXPECT_EQ(f.codeLigne(0), kRestAPartirDe) << "line 0 gets its choice back";
+        f.txtRecherche[0]->setText(QString());
+        EXPECT_FALSE(f.txtRecherche[1]->enabled()) << "emptying a line closes the later ones";
+        EXPECT_EQ(f.txtRecherche[1]->text().trimmed(), QString());
+        f.txtRecherche[0]->setText(s("DUPONT"));
+        f.txtRecherche[1]->setText(s("2"));
+        test::cliquer(f.CmdOk);
+    });
+    EXPECT_TRUE(r);
+    EXPECT_EQ(touche, 0);
+    EXPECT_TRUE(requete().contains(s("NOM = @RECH0 AND CLE >= @RECH1"))) << requete().toStdString();
+    EXPECT_EQ(sauvee(), s("NOM,CLE~DUPONT~0~2~1"));
+}
+
+TEST_P(QueryGridSearch, TheFirstKeyDecidesWhetherTheDialogShows)
+{
+    ouvrir();
+    ASSERT_EQ(brs->Affiche(), 0);
+    brs->setNoTri(1);   // LE (a date), then CLE
+    struct Cas {
+        const char* nom;
+        int16_t touche;
+        bool montre;
+        int16_t toucheApres;
+        bool forcerEgaleA;
+        bool rechDateAnterieure;
+        QString texte;      // box 0 as shown
+        int16_t codes[2];   // the lines' first codes
+    };
+    const Cas cas[] = {
+        {"a letter on a date", 'a', false, 'a', false, true, {}, {}},
+        {"a control key", 3, false, 3, false, true, {}, {}},
+        {"a digit on a date, up to", '1', true, 0, false, true, s("1"), {kRestJusqua, kRestAPartirDe}},
+        {"Ctrl+R, from", 18, true, 0, false, false, QString(), {kRestAPartirDe, kRestAPartirDe}},
+        {"equality forced on later lines", 6, true, 0, true, true, QString(), {kRestJusqua, kRestEgal}},
+    };
+    for (const Cas& c : cas) {
+        int16_t touche = c.touche;
+        bool vu = false;
+        const bool r = dialogue(
+            touche,
+            [&](frmLIBRecherche& f) {
+                EXPECT_EQ(f.txtRecherche[0]->text().trimmed(), c.texte) << c.nom;
+                EXPECT_EQ(f.codeLigne(0), c.codes[0]) << c.nom;
+                EXPECT_EQ(f.codeLigne(1), c.codes[1]) << c.nom;
+                EXPECT_EQ(f.cboRecherche[0]->listCount(), 3) << c.nom << ": =, >= and up to";
+                test::cliquer(f.CmdAnnuler);
+            },
+            &vu, c.forcerEgaleA, c.rechDateAnterieure);
+        EXPECT_FALSE(r) << c.nom;
+        EXPECT_EQ(vu, c.montre) << c.nom;
+        EXPECT_EQ(touche, c.toucheApres) << c.nom;
+    }
+    EXPECT_EQ(sauvee(), QString()) << "nothing confirmed, nothing saved";
+}
+
+TEST_P(QueryGridSearch, OkWithEveryValueEmptyOrTheCloseBoxChangeNothing)
+{
+    ouvrir();
+    ASSERT_EQ(brs->Affiche(), 0);
+    const QString avant = requete();
+    for (const bool fermer : {false, true}) {
+        int16_t touche = 6;
+        EXPECT_FALSE(dialogue(touche, [&](frmLIBRecherche& f) {
+            if (fermer)
+                f.window()->close();
+            else
+                test::cliquer(f.CmdOk);
+        })) << fermer;
+        EXPECT_EQ(touche, 0);
+        EXPECT_EQ(requete(), avant);
+    }
+    EXPECT_EQ(sauvee(), QString());
 }

@@ -5,6 +5,7 @@
 #include "print/libimpri.h"
 
 #include "runtime/msgbox.h"
+#include "support/print/motspdf.h"
 
 #include <QDir>
 #include <QProcess>
@@ -147,31 +148,6 @@ TEST_F(PdfTest, PrinterJobAndReplayedScreenJob_GiveTheSamePages)
 
 namespace {
 
-// The words of a PDF page with their boxes in points, from poppler's pdftotext.
-struct Mot {
-    QString texte;
-    QRectF boite;
-};
-
-QList<Mot> motsDuPdf(const QString& pdf, const QString& html)
-{
-    QProcess p;
-    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), pdf, html});
-    EXPECT_TRUE(p.waitForFinished(60000));
-    QFile f(html);
-    EXPECT_TRUE(f.open(QIODevice::ReadOnly));
-    const QString texte = QString::fromUtf8(f.readAll());
-    static const QRegularExpression mot(QStringLiteral(
-        "<word xMin=\"([0-9.]+)\" yMin=\"([0-9.]+)\" xMax=\"([0-9.]+)\" yMax=\"([0-9.]+)\">([^<]*)</word>"));
-    QList<Mot> mots;
-    for (auto it = mot.globalMatch(texte); it.hasNext();) {
-        const auto m = it.next();
-        mots.append({m.captured(5), QRectF(QPointF(m.captured(1).toDouble(), m.captured(2).toDouble()),
-                                           QPointF(m.captured(3).toDouble(), m.captured(4).toDouble()))});
-    }
-    return mots;
-}
-
 TEST_F(PdfTest, RoutinesInInches_PlaceTheirTextsOnThePaper)
 {
     const QString pdf = chemin(QStringLiteral("routines.pdf"));
@@ -192,9 +168,9 @@ TEST_F(PdfTest, RoutinesInInches_PlaceTheirTextsOnThePaper)
     s.EndDoc();
     reinitialiserImpression();
 
-    const QList<Mot> mots = motsDuPdf(pdf, chemin(QStringLiteral("mots.html")));
+    const QList<test::Mot> mots = test::motsDuPdf(pdf, chemin(QStringLiteral("mots.html")));
     const auto trouver = [&](const QString& texte) {
-        for (const Mot& m : mots)
+        for (const test::Mot& m : mots)
             if (m.texte == texte)
                 return m.boite;
         ADD_FAILURE() << "word not found: " << texte.toStdString();

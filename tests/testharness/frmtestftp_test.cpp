@@ -8,6 +8,11 @@
 #include "core/masques.h"
 #include "core/souris.h"
 #include "core/systeme.h"
+#include "gridprint/frmParamImpBrsMan.h"
+#include "gridprint/frmParamImpBrsSql.h"
+#include "grids/clsBrowser.h"
+#include "grids/clsBrowserMan.h"
+#include "grids/frmLIBRecherche.h"
 #include "network/frmConnexionFTP.h"
 #include "network/frmtestFTP.h"
 #include "runtime/app.h"
@@ -249,6 +254,15 @@ protected:
             f.write(test::catalogueNumerote(QStringLiteral("L"), 5000));
         }
     }
+
+    // The main test window comes first: its close box closes it and the FTP window follows.
+    static bool fermerFenetrePrincipale(rt::Form& f)
+    {
+        if (f.name() != u"frmTestLib")
+            return false;
+        f.window()->close();
+        return true;
+    }
 };
 
 TEST_F(EntreeProgramme, ShowsTheSplashThenTheTestWindowAndEndsWhenItIsClosed)
@@ -257,12 +271,14 @@ TEST_F(EntreeProgramme, ShowsTheSplashThenTheTestWindowAndEndsWhenItIsClosed)
     QStringList montres;
     const rt::FormShownHook avant = rt::setFormShownHook([&](rt::Form& f) {
         montres.append(f.name() + (f.isModal() ? QStringLiteral("(modal)") : QString()));
+        if (fermerFenetrePrincipale(f))
+            return;
         if (f.name() == u"frmtestFTP")
             f.window()->close(); // the close box
     });
     EXPECT_THROW(Main(), rt::ProgramEnded);
     rt::setFormShownHook(avant);
-    EXPECT_EQ(montres, (QStringList{QStringLiteral("frmSplash"), QStringLiteral("frmtestFTP(modal)")}));
+    EXPECT_EQ(montres, (QStringList{QStringLiteral("frmSplash"), QStringLiteral("frmTestLib"), QStringLiteral("frmtestFTP(modal)")}));
     EXPECT_EQ(frmSplash::instanceExistante(), nullptr);
     const ContexteLibrairie& c = ctx();
     EXPECT_FALSE(c.IntroAffichee);
@@ -281,7 +297,7 @@ TEST_F(EntreeProgramme, TheMainJobTestsTheDefaultSiteFromTheShownWindow)
     catalogues();
     unFichierALaRacine();
     const rt::FormShownHook avant = rt::setFormShownHook([&](rt::Form& f) {
-        if (f.name() != u"frmtestFTP")
+        if (fermerFenetrePrincipale(f) || f.name() != u"frmtestFTP")
             return;
         auto& fenetre = static_cast<frmtestFTP&>(f);
         fenetre.chkModePassif->setValue(1);
@@ -318,7 +334,7 @@ TEST_F(EntreeProgramme, ASilentServerLeavesTheWindowPaintedAndItsCloseBoxEndsThe
     bool fermee = false;
     QElapsedTimer chrono;
     const rt::FormShownHook avant = rt::setFormShownHook([&](rt::Form& f) {
-        if (f.name() != u"frmtestFTP")
+        if (fermerFenetrePrincipale(f) || f.name() != u"frmtestFTP")
             return;
         QWidget* fenetre = f.window();
         fenetre->installEventFilter(&peintures);
@@ -380,6 +396,39 @@ TEST_F(TestFTP, TheSplashAdvancesByStepsAndRemembersTheirNumber)
     LIB_AfficheIntro();
     EXPECT_EQ(frmSplash::instanceExistante()->pas(), 9);
     LIB_EffaceIntro();
+}
+
+// Whether a hook holds that very function.
+template <class Signature, class Fonction>
+bool tient(const std::function<Signature>& crochet, Fonction fonction)
+{
+    const Fonction* cible = crochet.template target<Fonction>();
+    return cible != nullptr && *cible == fonction;
+}
+
+// The started program has installed the dialogs its grids open.
+TEST_F(EntreeProgramme, TheStartedProgramsGridsHaveTheirDialogs)
+{
+    catalogues();
+    clsBrowserMan::DialogueImpression() = nullptr;
+    clsBrowser::DialogueRecherche() = nullptr;
+    clsBrowser::DerniereRecherche() = nullptr;
+    clsBrowser::DialogueImpression() = nullptr;
+    bool impression = false, impressionSql = false, recherche = false, derniere = false;
+    const rt::FormShownHook avant = rt::setFormShownHook([&](rt::Form& f) {
+        impression = tient(clsBrowserMan::DialogueImpression(), &frmParamImpBrsMan::ImprimerGrilleDe);
+        impressionSql = tient(clsBrowser::DialogueImpression(), &frmParamImpBrsSql::ImprimerGrilleDe);
+        recherche = tient(clsBrowser::DialogueRecherche(), &frmLIBRecherche::ShowForm);
+        derniere = tient(clsBrowser::DerniereRecherche(), &frmLIBRecherche::DerniereREQ);
+        if (f.name() != u"frmSplash")
+            f.window()->close();
+    });
+    EXPECT_THROW(Main(), rt::ProgramEnded);
+    rt::setFormShownHook(avant);
+    EXPECT_TRUE(impression);
+    EXPECT_TRUE(impressionSql);
+    EXPECT_TRUE(recherche);
+    EXPECT_TRUE(derniere);
 }
 
 } // namespace

@@ -281,18 +281,20 @@ double Canvas::TextHeight(const QString& text) const
 
 void Canvas::printLine(QPainter* painter, const QString& line)
 {
-    if (painter != nullptr && !line.isEmpty()) {
-        const QFontMetricsF metrics(font_, surface_->measuringDevice());
+    if (line.isEmpty())
+        return;
+    // One measure of the line serves its background and the move past it.
+    const QFontMetricsF metrics(font_, surface_->measuringDevice());
+    const double advance = metrics.horizontalAdvance(line);
+    if (painter != nullptr) {
         const QPointF at = toPixels(currentX_, currentY_);
         painter->setFont(font_);
         if (!fontTransparent_)
-            painter->fillRect(QRectF(at, QSizeF(metrics.horizontalAdvance(line),
-                                                metrics.lineSpacing())),
-                              toQColor(backColor_));
+            painter->fillRect(QRectF(at, QSizeF(advance, metrics.lineSpacing())), toQColor(backColor_));
         painter->setPen(toQColor(foreColor_));
         painter->drawText(QPointF(at.x(), at.y() + metrics.ascent()), line);
     }
-    currentX_ += TextWidth(line);
+    currentX_ += advance / pixelsPerUnitX();
 }
 
 void Canvas::Print(const QString& text, bool endLine)

@@ -138,9 +138,17 @@ QByteArray toWindows1252(const QString& text)
 {
     QByteArray out(text.size(), Qt::Uninitialized);
     char* d = out.data();
+    const auto* s = reinterpret_cast<const char16_t*>(text.utf16());
     for (qsizetype i = 0; i < text.size(); ++i) {
-        const int code = windows1252Code(text[i]);
-        d[i] = code < 0 ? '?' : static_cast<char>(code);
+        const char16_t u = s[i];
+        // Records go through here row after row: Latin-1 is copied as it is, only the rest
+        // looked up.
+        if (u < 0x80 || (u >= 0xA0 && u <= 0xFF)) {
+            d[i] = static_cast<char>(u);
+        } else {
+            const int code = windows1252Code(QChar(u));
+            d[i] = code < 0 ? '?' : static_cast<char>(code);
+        }
     }
     return out;
 }

@@ -4,10 +4,43 @@
 #include "winapi/vbvalues.h"
 
 #include <QList>
+#include <array>
+#include <charconv>
 #include <cmath>
+#include <system_error>
 
 namespace winapi {
 namespace {
+
+// QString::toDouble, quicker on the plain decimals ("-1234.25") that every formatted cell
+// reads twice; anything else (blanks, "+", exponents, words, long texts) keeps Qt's reading.
+// Both round correctly, so the two give the same number.
+double lireNombre(QStringView t, bool* ok = nullptr)
+{
+    std::array<char, 64> tampon{};
+    const qsizetype n = t.size();
+    bool simple = n > 0 && n <= qsizetype(tampon.size());
+    qsizetype point = -1;
+    for (qsizetype i = 0; simple && i < n; ++i) {
+        const char16_t c = t[i].unicode();
+        if (c == u'.' && point < 0)
+            point = i;
+        else if (!(c >= u'0' && c <= u'9') && !(c == u'-' && i == 0))
+            simple = false;
+        tampon[size_t(i)] = char(c);
+    }
+    // A digit on each side of the point and after the sign.
+    const qsizetype debut = simple && t[0] == u'-' ? 1 : 0;
+    if (simple && (n == debut || point == debut || point == n - 1))
+        simple = false;
+    double d = 0;
+    if (simple && std::from_chars(tampon.data(), tampon.data() + n, d).ec == std::errc()) {
+        if (ok != nullptr)
+            *ok = true;
+        return d;
+    }
+    return t.toDouble(ok);
+}
 
 // Splits a pattern at the ";" that are not quoted or escaped.
 QStringList sections(const QString& pattern)
@@ -50,6 +83,7 @@ struct Section {
 Section parse(const QString& s)
 {
     Section out;
+    out.pieces.reserve(s.size());   // at most a piece a character: no growth per placeholder
     bool point = false;
     bool quoted = false;
     auto literal = [&](const QString& t) {
@@ -96,7 +130,7 @@ QString render(double magnitude, const Section& sec, const NumberSeparators& sep
     const double scale = std::pow(10.0, sec.decimals);
     // Half away from zero, on the decimal text to avoid binary noise (2.675 -> 2.68).
     const QString fixed = QString::number(magnitude, 'f', sec.decimals + 3);
-    double rounded = std::floor(fixed.toDouble() * scale + 0.5 + 1e-9) / scale;
+    double rounded = std::floor(lireNombre(fixed) * scale + 0.5 + 1e-9) / scale;
     QString digits = QString::number(rounded, 'f', sec.decimals);
     const qsizetype dot = digits.indexOf(u'.');
     QString intDigits = dot < 0 ? digits : digits.left(dot);
@@ -123,6 +157,7 @@ QString render(double magnitude, const Section& sec, const NumberSeparators& sep
     int keep = sec.decimals;
     {
         QList<QChar> kinds;
+        kinds.reserve(sec.decimals);
         for (const Piece& p : sec.pieces)
             if (p.kind == Piece::Digit && p.decimal)
                 kinds.append(p.digit);
@@ -131,6 +166,7 @@ QString render(double magnitude, const Section& sec, const NumberSeparators& sep
     }
 
     QString out;
+    out.reserve(sec.pieces.size() + intDigits.size() * 2 + fracDigits.size());
     int integerSlot = 0;
     int fracSlot = 0;
     qsizetype next = 0; // next integer digit to place
@@ -192,7 +228,7 @@ bool readsAsNumber(const QVariant& value, const NumberSeparators& sep, double& n
         t.replace(sep.decimal, u'.');
     }
     bool ok = false;
-    number = t.toDouble(&ok);
+    number = lireNombre(t, &ok);
     return ok && !t.isEmpty();
 }
 

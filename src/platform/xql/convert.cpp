@@ -59,6 +59,16 @@ int16_t ConvertSTRTOSQL(int16_t type, const QByteArray& text, QByteArray& dest, 
     return static_cast<int16_t>(bytes.size());
 }
 
+bool packWholeNumber(int16_t type, int16_t size, int16_t dec, qint64 value, QByteArray& out)
+{
+    // What the text's reading gives for the types that read a whole number's digits as it.
+    if (!isKnownType(type) || !validSize(type, size, dec) || storageOf(type) != Storage::Integer || type == tLogical
+        || type == tBit || type == tDate || type == tTime)
+        return false;
+    out.clear();
+    return packField(fieldOf(type, size, dec), Value::ofInt(value), out) && out.size() == size;
+}
+
 QString storedTextForm(int32_t type, int32_t size, int32_t dec, const char* stored, int length)
 {
     if (!isKnownType(type) || size <= 0 || size > kMaxRecord)

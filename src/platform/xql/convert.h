@@ -17,6 +17,10 @@ int16_t ConvertSQLTOSTR(int16_t type, const QByteArray& stored, QByteArray& dest
 // stored in the column (unreadable, or too large for the size).
 int16_t ConvertSTRTOSQL(int16_t type, const QByteArray& text, QByteArray& dest, int16_t size, int16_t dec);
 
+// ConvertSTRTOSQL of a whole number's digits, without the text: the `size` stored bytes into
+// `out`; false when the column cannot store it (out then undefined).
+bool packWholeNumber(int16_t type, int16_t size, int16_t dec, qint64 value, QByteArray& out);
+
 // The text that option 0 of XQLConvert writes, unpadded, for the `length` stored bytes at
 // `stored`; null for a type or size the engine does not know.
 QString storedTextForm(int32_t type, int32_t size, int32_t dec, const char* stored, int length);

@@ -8,7 +8,7 @@
 namespace xql {
 namespace {
 
-constexpr size_t kMaxWindow = 256;       // rows read ahead at most
+constexpr size_t kMaxWindow = 4096;      // rows read ahead at most
 constexpr int kMaxWindowBytes = 1 << 20;  // and at most this many record bytes
 
 // Packs a result value; a text longer than its column is cut, a number that does not fit

@@ -4,6 +4,7 @@
 #include "winapi/codepage.h"
 
 #include <QRegularExpression>
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <iterator>
@@ -551,6 +552,43 @@ Value unpackField(const Field& f, const char* record, int recordLength, bool var
     }
 }
 
+PlainStored plainStored(const Field& f, const char* record, int recordLength)
+{
+    PlainStored out;
+    if (!validSize(f.type, f.size, f.dec) || f.offset < 0 || recordLength - f.offset < f.size)
+        return out;
+    const char* d = record + f.offset;
+    switch (f.type) {
+    case tChar: {
+        int n = f.size;
+        for (int k = 0; k < n; ++k)
+            if (static_cast<unsigned char>(d[k]) >= 0x80)
+                return out;
+        while (n > 0 && d[n - 1] == ' ')
+            --n;
+        out.kind = PlainStored::Kind::Text;
+        out.text = d;
+        out.length = n;
+        return out;
+    }
+    case tDecimal: case tMoney: {
+        // Below 2^53 and 10^22 the quotient is the double nearest the decimal, as its text reads.
+        static constexpr double kPowers[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10, 1e11,
+                                             1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+        bool negative = false;
+        const quint64 mag = bcdMagnitude(d, f.size, negative);
+        if (f.dec < 0 || f.dec > 22 || mag >= (quint64(1) << 53))
+            return out;
+        const double v = static_cast<double>(mag) / kPowers[f.dec];
+        out.kind = PlainStored::Kind::Real;
+        out.real = negative ? -v : v;
+        return out;
+    }
+    default:
+        return out;
+    }
+}
+
 QString storedText(const Field& f, const char* record, int recordLength)
 {
     // The numbers that fill most records: their text straight from their bytes.
@@ -683,6 +721,32 @@ QString textForm(int type, const Value& value, int dec)
     }
 }
 
+namespace {
+
+// [-]digits[.digits], short enough never to overflow a double.
+bool plainDecimal(const QString& t)
+{
+    if (t.size() > 30)
+        return false;
+    qsizetype i = !t.isEmpty() && t[0] == u'-' ? 1 : 0;
+    const auto digits = [&t, &i] {
+        const qsizetype from = i;
+        while (i < t.size() && t[i] >= u'0' && t[i] <= u'9')
+            ++i;
+        return i > from;
+    };
+    if (!digits())
+        return false;
+    if (i == t.size())
+        return true;
+    if (t[i] != u'.')
+        return false;
+    ++i;
+    return digits() && i == t.size();
+}
+
+} // namespace
+
 std::optional<Value> fromTextForm(int type, const QString& text, int /*dec*/)
 {
     const QString t = text.trimmed();
@@ -694,6 +758,9 @@ std::optional<Value> fromTextForm(int type, const QString& text, int /*dec*/)
             return std::nullopt;
         }
         if (type == tDate || type == tTime) {
+            // Eight ASCII digits, the usual text, read without the expression.
+            if (t.size() == 8 && std::all_of(t.cbegin(), t.cend(), [](QChar c) { return c >= u'0' && c <= u'9'; }))
+                return Value::ofInt(t.toLongLong());
             static const QRegularExpression digits(QStringLiteral("^\\d{8}$"));
             if (!digits.match(t).hasMatch()) return std::nullopt;
             return Value::ofInt(t.toLongLong());
@@ -703,6 +770,9 @@ std::optional<Value> fromTextForm(int type, const QString& text, int /*dec*/)
         return ok ? std::optional<Value>(Value::ofInt(i)) : std::nullopt;
     }
     case Storage::Real: {
+        // Plain digits with at most one point, the usual text of a decimal, need no reading.
+        if (isDecimalType(type) && plainDecimal(t))
+            return Value::ofText(t);
         bool ok = false;
         const double d = t.toDouble(&ok);
         if (!ok)

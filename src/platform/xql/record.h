@@ -62,6 +62,17 @@ private:
 // Reads the field from the record's bytes; a field cut short by the record reads what is there.
 Value unpackField(const Field& f, const char* record, int recordLength, bool variable = false);
 
+// What a data file keeps for a field of a record (normalise of unpackField, a CHAR without its
+// trailing blanks) read straight from the bytes, for the kinds that need no value on the way:
+// plain ASCII CHAR texts (a view into the record) and decimals. kind None: take the general way.
+struct PlainStored {
+    enum class Kind { None, Text, Real } kind = Kind::None;
+    const char* text = nullptr;
+    int length = 0;
+    double real = 0;
+};
+PlainStored plainStored(const Field& f, const char* record, int recordLength);
+
 // The text form (textForm) of the field's value in the record, without the steps through a
 // value where the stored bytes give it directly.
 QString storedText(const Field& f, const char* record, int recordLength);

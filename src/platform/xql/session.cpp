@@ -6,27 +6,43 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace xql {
 namespace {
 
 constexpr size_t kMaxAttached = 9;   // SQLite attaches ten databases, FILE.DDF is one
 
-bool fileId(const QString& path, quint64& device, quint64& inode)
+} // namespace
+
+Session::FolderFd::FolderFd(const QString& folder)
+    : fd(::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC))
+{
+}
+
+Session::FolderFd::~FolderFd()
+{
+    if (fd >= 0)
+        ::close(fd);
+}
+
+bool Session::fileId(const QString& location, quint64& device, quint64& inode) const
 {
     struct stat st = {};
-    if (::stat(path.toLocal8Bit().constData(), &st) != 0)
+    const int r = folderFd_.fd >= 0
+                      ? ::fstatat(folderFd_.fd, QFile::encodeName(location).constData(), &st, 0)
+                      : ::stat(QFile::encodeName(QDir(folder_).filePath(location)).constData(), &st);
+    if (r != 0)
         return false;
     device = st.st_dev;
     inode = st.st_ino;
     return true;
 }
 
-} // namespace
-
 Session::Session(DbHandle db, const QString& folder, const QString& user)
-    : db_(std::move(db)), folder_(folder), user_(user), locks_(folder)
+    : db_(std::move(db)), folder_(folder), user_(user), folderFd_(folder), locks_(folder)
 {
 }
 
@@ -80,6 +96,14 @@ int16_t Session::commit()
 {
     if (!inTransaction())
         return kOk;
+    // A data file removed while the transaction wrote to it would take its rows with it.
+    for (const auto& [id, a] : attached_) {
+        quint64 device = 0, inode = 0;
+        if (sqlite3_txn_state(db_.get(), a.schema.constData()) == SQLITE_TXN_WRITE && !fileId(a.location, device, inode)) {
+            rollback();
+            return kFileNotFound;
+        }
+    }
     const int16_t st = statusOf(execSql(db_.get(), "COMMIT"));
     if (st != kOk)
         return st;
@@ -187,12 +211,26 @@ int16_t Session::attachOne(const TableInfo& t, const std::vector<TableInfo>& pin
 {
     if (t.dictionary)
         return kOk;
+    quint64 device = 0, inode = 0;
+    auto it = attached_.find(t.id);
+    // The usual case, a file attached from the same location: only its identity is read again,
+    // and not while the open transaction uses the file, which then stays attached until it
+    // ends whatever happens to its name (the commit checks that it still exists).
+    if (it != attached_.end() && it->second.location == t.location) {
+        if (sqlite3_txn_state(db_.get(), it->second.schema.constData()) != SQLITE_TXN_NONE) {
+            it->second.lastUse = ++tick_;
+            return kOk;
+        }
+        if (fileId(t.location, device, inode) && it->second.device == device && it->second.inode == inode) {
+            it->second.lastUse = ++tick_;
+            return kOk;
+        }
+        device = inode = 0;
+    }
     if (!validLocation(t.location))
         return kInvalidFileName;
     const QString path = QDir(folder_).filePath(t.location);
-    quint64 device = 0, inode = 0;
-    const bool exists = fileId(path, device, inode);
-    auto it = attached_.find(t.id);
+    const bool exists = fileId(t.location, device, inode);
     if (it != attached_.end()) {
         if (exists && it->second.path == path && it->second.device == device && it->second.inode == inode) {
             it->second.lastUse = ++tick_;
@@ -225,7 +263,7 @@ int16_t Session::attachOne(const TableInfo& t, const std::vector<TableInfo>& pin
     rc = sqlite3_step(s.get());
     if (rc != SQLITE_DONE)
         return statusOf(rc);
-    attached_[t.id] = Attached{path, device, inode, ++tick_};
+    attached_[t.id] = Attached{t.location, path, t.schema().toLatin1(), device, inode, ++tick_};
     return kOk;
 }
 

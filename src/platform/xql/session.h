@@ -71,7 +71,8 @@ private:
     Session(DbHandle db, const QString& folder, const QString& user);
 
     struct Attached {
-        QString path;
+        QString location, path;
+        QByteArray schema;
         quint64 device = 0, inode = 0;
         quint64 lastUse = 0;
     };
@@ -81,8 +82,20 @@ private:
     // `tables` false keeps the descriptions (and leaves the change to the next lookup).
     void checkDictionary(bool tables = true);
 
+    // The folder, open: a data file's identity is read by its name in it, without walking its
+    // whole path at every statement.
+    struct FolderFd {
+        int fd = -1;
+        explicit FolderFd(const QString& folder);
+        ~FolderFd();
+        FolderFd(const FolderFd&) = delete;
+        FolderFd& operator=(const FolderFd&) = delete;
+    };
+    bool fileId(const QString& location, quint64& device, quint64& inode) const;
+
     DbHandle db_;
     QString folder_, user_;
+    FolderFd folderFd_;
     bool readOnlyLogin_ = false;
     RecordLocks locks_;
     std::map<int16_t, Attached> attached_;

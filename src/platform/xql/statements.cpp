@@ -252,6 +252,15 @@ int16_t writeRecord(Session& session, const TableInfo& t, const QByteArray& reco
         return statusOf(rc);
     for (size_t i = 0; i < t.fields.size(); ++i) {
         const bool variable = i + 1 == t.fields.size() && isVariableType(t.fields[i].type);
+        const PlainStored plain = variable ? PlainStored() : plainStored(t.fields[i], record.constData(), static_cast<int>(record.size()));
+        if (plain.kind == PlainStored::Kind::Text) {
+            sqlite3_bind_text(s, static_cast<int>(i + 1), plain.text, plain.length, SQLITE_TRANSIENT);
+            continue;
+        }
+        if (plain.kind == PlainStored::Kind::Real) {
+            sqlite3_bind_double(s, static_cast<int>(i + 1), plain.real);
+            continue;
+        }
         Value v = normalise(t.fields[i].type, unpackField(t.fields[i], record.constData(), static_cast<int>(record.size()), variable));
         if (t.fields[i].type == tChar) {   // kept without its padding, as SQL writes it; reads pad it again
             qsizetype n = v.s.size();

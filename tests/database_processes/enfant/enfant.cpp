@@ -8,10 +8,13 @@
 //   entrer <queue> / sortir <queue>      LIB_EntrerFileAttente / LIB_SortirFileAttente
 //   debut|ecrire|annuler <queue> [text]  LIB_TransactionBD with the queue
 //   exec <statement>                     LIB_ExecSQL
+//   lire <statement>                     the status of a read of its first row with the
+//                                        one-record lock, the statement opened for writing
 //   fermer                               close the database ("ferme")
 // Message boxes are answered by their default button; "boites" gives their count and texts.
 #include "core/contexte.h"
 #include "database/bases.h"
+#include "database/donnees.h"
 #include "database/fileattente.h"
 #include "database/lecture.h"
 #include "database/requetes.h"
@@ -54,6 +57,14 @@ QString executer(const QStringList& m, const QString& ligne, const rt::ScriptedM
     }
     if (verbe == QStringLiteral("exec"))
         return QString::number(LIB_ExecSQL(ligne.section(u' ', 1), false, false, false));
+    if (verbe == QStringLiteral("lire")) {
+        int16_t req = REQNULL;
+        if (LIB_OuvrirSQL(req, ligne.section(u' ', 1), false, SQL_ECRITURE) != 0)
+            return QStringLiteral("-1");
+        const int16_t statut = LIB_LireSQL(req, SQL_PREMIER, SQL_LOCK, false);
+        LIB_FermerSQL(req);
+        return QString::number(statut);
+    }
     if (verbe == QStringLiteral("fermer")) {
         QString nom = QStringLiteral("BASE");
         LIB_FermerBD(nom);

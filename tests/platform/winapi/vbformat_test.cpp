@@ -89,3 +89,19 @@ TEST(Format, ChoosesByValueAndPattern)
     EXPECT_EQ(format(QVariant(QDate(2026, 12, 13)), "dd-mm-yyyy", kUs), "13-12-2026");
     EXPECT_EQ(format(QStringLiteral("x"), QString(), kUs), "x");
 }
+
+TEST(Format, TextsReadAsNumbersAsQtReadsThem)
+{
+    // Plain decimals take a quicker reading than the rest: both must give Qt's number, or the
+    // text itself when Qt reads none.
+    const char* const textes[] = {"-1234.25", "0.125", "-0", "007", "123456789012345678.5", " 12.5 ", "+3",
+                                  "1e3", ".5", "5.", "-", "-.5", "1.2.3", "12a", "--1", "inf", "1 000.5",
+                                  "99999999999999999999999999999999999999999999999999999999999999999999.5"};
+    for (const char* t : textes) {
+        const QString texte = QString::fromLatin1(t);
+        bool ok = false;
+        const double attendu = texte.trimmed().toDouble(&ok);
+        const QString attendue = ok ? format(QVariant(attendu), "#,##0.00", kUs) : texte;
+        EXPECT_EQ(format(texte, "#,##0.00", kUs), attendue) << t;
+    }
+}

@@ -137,6 +137,25 @@ TEST_F(Folder, DataFilesSwappedUnderTheEngineAreSeen)
     EXPECT_EQ(Query("SELECT A FROM T").all().size(), 0);
 }
 
+TEST_F(Folder, ATransactionWritingToAFileRemovedMeanwhileIsNotCommitted)
+{
+    ASSERT_EQ(run("CREATE TABLE T USING 'T.MKD' (A INTEGER(2)) WITH INDEX (A UNIQUE)"), 0);
+    ASSERT_EQ(run("START TRANSACTION"), 0);
+    ASSERT_EQ(run("INSERT INTO T VALUES (1)"), 0);
+    ASSERT_TRUE(QFile::remove(path("T.MKD")));
+    EXPECT_EQ(run("INSERT INTO T VALUES (2)"), 0);   // the transaction keeps the file it holds
+    EXPECT_EQ(run("COMMIT WORK"), kFileNotFound);    // its rows would go with the file
+    EXPECT_EQ(run("SELECT * FROM T"), kFileNotFound);
+    // A file still in its place commits as always.
+    ASSERT_EQ(run("DROP TABLE T"), 0);
+    ASSERT_EQ(run("CREATE TABLE T USING 'T.MKD' (A INTEGER(2)) WITH INDEX (A UNIQUE)"), 0);
+    ASSERT_EQ(run("START TRANSACTION"), 0);
+    ASSERT_EQ(run("INSERT INTO T VALUES (1)"), 0);
+    ASSERT_EQ(run("INSERT INTO T VALUES (2)"), 0);
+    EXPECT_EQ(run("COMMIT WORK"), 0);
+    EXPECT_EQ(Query("SELECT A FROM T").all().size(), 2);
+}
+
 TEST_F(Folder, ManyTablesInTurnStayReachable)
 {
     for (int i = 0; i < 14; ++i) {

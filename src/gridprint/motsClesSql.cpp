@@ -1,0 +1,90 @@
+// Keywords of a statement outside its texts, names and sub-queries.
+#include "gridprint/motsClesSql.h"
+
+namespace vora {
+
+namespace {
+
+// A character that continues a word or a name: a keyword touching one is part of a longer word.
+bool xCaractereDeNom(QChar c)
+{
+    return c.isLetterOrNumber() || c == u'_' || c == u'@' || c == u'#' || c == u'$' || c == u'.';
+}
+
+// Where the words of `mots` stand at `i` (case ignored, white space between them), up to the
+// end of the last; -1 when they do not.
+qsizetype xFinDesMots(const QString& texte, qsizetype i, const QStringList& mots)
+{
+    for (qsizetype m = 0; m < mots.size(); ++m) {
+        if (m > 0) {
+            const qsizetype blancs = i;
+            while (i < texte.size() && texte[i].isSpace())
+                ++i;
+            if (i == blancs)
+                return -1;
+        }
+        if (QStringView(texte).mid(i, mots[m].size()).compare(mots[m], Qt::CaseInsensitive) != 0)
+            return -1;
+        i += mots[m].size();
+    }
+    return i < texte.size() && xCaractereDeNom(texte[i]) ? -1 : i;
+}
+
+} // namespace
+
+PositionMotCle xChercherMotCle(const QString& requete, const QString& motCle, qsizetype depuis)
+{
+    const QStringList mots = motCle.split(u' ', Qt::SkipEmptyParts);
+    if (mots.isEmpty())
+        return {};
+    int profondeur = 0;
+    QChar fermeture;   // the character that ends the text or name being walked; null outside
+    for (qsizetype i = 0; i < requete.size(); ++i) {
+        const QChar c = requete[i];
+        if (!fermeture.isNull()) {
+            if (c == fermeture) {
+                // A doubled apostrophe stays inside its text.
+                if (c == u'\'' && i + 1 < requete.size() && requete[i + 1] == u'\'')
+                    ++i;
+                else
+                    fermeture = QChar();
+            }
+            continue;
+        }
+        if (c == u'\'' || c == u'"') {
+            fermeture = c;
+        } else if (c == u'[') {
+            fermeture = u']';
+        } else if (c == u'(') {
+            ++profondeur;
+        } else if (c == u')') {
+            profondeur = std::max(0, profondeur - 1);
+        } else if (profondeur == 0 && i >= depuis && (i == 0 || !xCaractereDeNom(requete[i - 1]))) {
+            const qsizetype fin = xFinDesMots(requete, i, mots);
+            if (fin >= 0)
+                return {i, fin - i};
+        }
+    }
+    return {};
+}
+
+QString xAjouterConditionsWhere(const QString& requete, const QStringList& pieces)
+{
+    if (pieces.isEmpty())
+        return requete;
+    const PositionMotCle orderBy = xChercherMotCle(requete, QStringLiteral("ORDER BY"));
+    QString tete = orderBy.trouve() ? requete.left(orderBy.debut) : requete;
+    const QString queue = orderBy.trouve() ? requete.mid(orderBy.debut) : QString();
+    QString joint = QStringLiteral(" WHERE ");
+    const PositionMotCle where = xChercherMotCle(tete, QStringLiteral("WHERE"));
+    if (where.trouve()) {
+        joint = QStringLiteral(" AND ");
+        // "A OR B AND bound" would keep every row of A: the clause is closed first.
+        const QString clause = tete.mid(where.fin());
+        if (xChercherMotCle(clause, QStringLiteral("OR")).trouve())
+            tete = tete.left(where.fin()) + QStringLiteral(" (") + clause.trimmed() + QStringLiteral(") ");
+    }
+    return tete + joint + pieces.join(QStringLiteral(" AND ")) + queue;
+}
+
+} // namespace vora

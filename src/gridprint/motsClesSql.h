@@ -1,0 +1,31 @@
+// Finding the clauses of a query grid's statement: WHERE, ORDER BY, FROM and OR are looked for
+// as keywords of the statement itself, never inside a text between apostrophes, a name between
+// double quotes or brackets, a sub-query or a longer word (NOWHERE, FROMAGE, ORDER_BY). Then the
+// print's bounds are put in the statement's WHERE clause, just before its ORDER BY.
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+namespace vora {
+
+// A keyword's place in a statement: its first character and its length; -1 when absent.
+struct PositionMotCle {
+    qsizetype debut = -1;
+    qsizetype longueur = 0;
+    bool trouve() const { return debut >= 0; }
+    qsizetype fin() const { return debut + longueur; }
+};
+
+// The first `motCle` ("WHERE", "ORDER BY": one blank between words stands for any run of white
+// space) at or after `depuis`, case ignored, outside texts, names and parentheses.
+PositionMotCle xChercherMotCle(const QString& requete, const QString& motCle, qsizetype depuis = 0);
+
+// `requete` with `pieces` added to its WHERE clause (made when it has none) just before its
+// ORDER BY, or at its end without one. Each piece brings its own blanks (" ( X = @A ) "): the
+// first follows " WHERE " or " AND ", the others are joined by " AND ". A WHERE clause that
+// holds an OR of its own is put between parentheses first, so that the pieces restrict all its
+// rows. No pieces: the statement unchanged.
+QString xAjouterConditionsWhere(const QString& requete, const QStringList& pieces);
+
+} // namespace vora

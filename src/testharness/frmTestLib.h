@@ -1,0 +1,168 @@
+// frmTestLib: the developers' main test window of the library. Its tab control holds, on eight
+// tabs, buttons that each drive one library service; every test button opens the database it
+// needs under a name of its own and closes it before it returns. The window opens no database
+// by itself and its close box closes it at once.
+//
+// Built here: the frame (tabs, labels, menus, loading, showing, the tab's double click), the
+// upkeep buttons of "GestionBD" that drive frmLIBGestionBD, the load test of the data layer,
+// "Générer" (VORLOG09), the lock, transaction and waiting-queue tests, and the SQL Server tests.
+// The test installation's values come from the settings (testlib/reglagestestlib.h).
+//
+// Where we differ from the old form:
+// - "Toute les tables" with no kind chosen says so and returns instead of ending the program;
+// - the upkeep journal and the database list are settings, not fixed Windows paths;
+// - "Générer" gives the version's values to its index statement as bound parameters;
+// - the stop point of "OLEDB API 2" is the test program's developer stop (finance/cadre.h),
+//   which tests replace; that button reports an ADO error in a message box;
+// - the login of "Maximum de connexion" ("Master") is a setting like its password.
+#pragma once
+
+#include "dictionary/appelsgestionbd.h"
+#include "runtime/form.h"
+
+#include <QString>
+#include <cstdint>
+#include <memory>
+
+namespace rt {
+class CheckBox;
+class ComboBox;
+class CommandButton;
+class Frame;
+class Label;
+class Menu;
+class TabControl;
+class TextBox;
+} // namespace rt
+
+namespace vora {
+
+template <class T>
+class InstanceGlobale;
+
+class frmTestLib : public rt::Form, public AppelsGestionBD {
+    Q_OBJECT
+
+public:
+    // The one instance, created (and loaded) on first use.
+    static frmTestLib& instance();
+    // The instance when one exists.
+    static frmTestLib* instanceExistante();
+    // Unloads and forgets the instance.
+    static void liberer();
+    ~frmTestLib() override;
+
+    // Empties the lock lines, takes the time stamp, puts it in the caption and shows the
+    // window (LIB_FrmAfficher: modally over another window, else until it is hidden).
+    void ShowForm();
+
+    // The upkeep form's call-back during a conversion this form started: 0 for every call.
+    std::optional<int16_t> PG_frmLIBGestionBD(QString& NomTable, const QString& NomTableTempo,
+                                              rt::Label* AfficheInfo) override;
+
+    // The time of showing, six digits: the title of the lock tests' pauses.
+    const QString& horodatage() const { return horodatage_; }
+    bool arretDemande() const { return arret_; }
+
+    rt::TabControl* SSTab1 = nullptr;
+    // "Général"
+    rt::CommandButton* Command16 = nullptr; // "LockDansTans"
+    rt::CommandButton* cmdInitInstallation = nullptr;
+    // "Test ADO"
+    rt::CommandButton* Command13 = nullptr; // "OLEDB API"
+    rt::CommandButton* Command18 = nullptr; // "OLEDB CreerTable"
+    rt::CommandButton* Command8 = nullptr;  // "OLEDB API 2"
+    // "Test de Lock"
+    rt::CheckBox* chkSqlServer = nullptr;
+    rt::CommandButton* Command12 = nullptr; // "VORBAT01 modif sans trans"
+    rt::CommandButton* Command25 = nullptr; // "VORBAT01 modif avec trans"
+    rt::CommandButton* Command26 = nullptr; // "VORBAT01 lecture"
+    rt::CommandButton* Command39 = nullptr; // "VORBAT01 lecture Avec lock "
+    rt::CommandButton* Command40 = nullptr; // "VORBAT01 lecture Avec lock et Unlock"
+    rt::Label* lblInfoLock = nullptr;
+    // "File attente"
+    rt::CommandButton* Command27 = nullptr; // "Station 1"
+    rt::CommandButton* Command28 = nullptr; // "Station 2"
+    // "Divers"
+    rt::Frame* fraVORLOG07 = nullptr;
+    rt::CommandButton* cmdGenererVORLOG09 = nullptr;
+    rt::Label* lblLogiciel = nullptr;
+    // "GestionBD"
+    rt::Label* lblBaseDeDonnees = nullptr;
+    rt::ComboBox* cboCheminBD = nullptr;
+    rt::Label* lblNomTable = nullptr;
+    rt::TextBox* txtNomTable = nullptr;
+    rt::CommandButton* cmdCreerTab = nullptr;
+    rt::ComboBox* cboTypeTraitement = nullptr;
+    rt::CommandButton* cmdReconstruireUneBD = nullptr;
+    rt::CommandButton* cmdConversion = nullptr;
+    rt::CommandButton* cmdCallBack = nullptr;
+    rt::CommandButton* cmdTestChargeSqlServer = nullptr;
+    rt::CommandButton* cmdArreterTest = nullptr;
+    rt::CommandButton* cmdMaxConnect = nullptr;
+    // Below the tabs
+    rt::CommandButton* cmdFermer = nullptr;
+    rt::Label* lblInformation = nullptr;
+    rt::Label* Label2 = nullptr;
+    rt::Label* Label4 = nullptr;
+    rt::Menu* MenuFlex = nullptr;
+    rt::Menu* mnuFlexible = nullptr; // element 0
+    rt::Menu* mnuAideParent = nullptr;
+    rt::Menu* mnuAide = nullptr; // element 0
+
+    // GestionBD (upkeep, load test) and Divers
+    void cmdCreerTab_Click();
+    void cmdReconstruireUneBD_Click();
+    void cmdConversion_Click();
+    void cmdCallBack_Click();
+    void cmdTestChargeSqlServer_Click();
+    void cmdArreterTest_Click();
+    void cmdGenererVORLOG09_Click();
+    // Lock, transaction and waiting-queue tests
+    void TesterLock(const QString& action);
+    void Command39_Click();
+    void Command40_Click();
+    void Command16_Click();
+    void Command27_Click();
+    void Command28_Click();
+    // SQL Server tests
+    void cmdMaxConnect_Click();
+    void Command13_Click();
+    void Command18_Click();
+    void Command8_Click();
+
+private:
+    friend class InstanceGlobale<frmTestLib>;
+    frmTestLib();
+    void construire();
+    void construireGestionBD();
+    void construireLock();
+    void relier();
+    void Form_Load();
+
+    // Sets the status line and repaints it at once.
+    void etat(const QString& texte);
+    // Appends a line to lblInfoLock.
+    void ligneLock(const QString& texte);
+    // The pause of the lock tests: kind 14, titled with the time stamp.
+    void pause(const QString& texte);
+    // Sets CheminBD to the chosen location and opens it as "TEST"; its status.
+    int16_t ouvrirBaseTest();
+    // The upkeep's list of tables: every table of the current database but the dictionary's
+    // version entries (names beginning with a lower-case "y"), joined by ",".
+    static QString listeTables();
+    // Runs a conversion (rebuild list, deletion list) and opens the journal.
+    void conversion(const QString& reconstruire, const QString& supprimer, bool rappel);
+    // Validates the tables against the stored model, into the journal.
+    void validation(const QString& tables);
+    void ouvrirJournal();
+    // The lock tests that read with a lock ("Avec lock", "Avec lock et Unlock").
+    void lectureAvecLock(bool deverrouiller);
+    // "Station 1" and "Station 2".
+    void station(bool deuxieme);
+
+    bool arret_ = false;
+    QString horodatage_;
+};
+
+} // namespace vora

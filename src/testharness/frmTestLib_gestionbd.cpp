@@ -1,0 +1,246 @@
+// The main test form's "GestionBD" tab (the upkeep form driven on the chosen database, the
+// load test of the data layer) and "Générer" of the "Divers" tab.
+#include "testharness/frmTestLib.h"
+
+#include "core/contexte.h"
+#include "core/conversions.h"
+#include "core/dates.h"
+#include "core/message.h"
+#include "core/souris.h"
+#include "core/systeme.h"
+#include "database/analyse.h"
+#include "database/apimoteur.h"
+#include "database/bases.h"
+#include "database/donnees.h"
+#include "database/valeurs.h"
+#include "database/lecture.h"
+#include "database/requetes.h"
+#include "database/structure.h"
+#include "dictionary/frmLIBGestionBD.h"
+#include "runtime/clock.h"
+#include "runtime/controls.h"
+#include "runtime/msgbox.h"
+#include "testharness/testlib/basetest.h"
+#include "testharness/testlib/genererVORLOG09.h"
+#include "testharness/testlib/reglagestestlib.h"
+
+#include <utility>
+#include <vector>
+
+namespace vora {
+
+namespace {
+
+const QString kBaseTest = QStringLiteral("TEST");
+// Requests the load test holds at most before it stops adding tables.
+constexpr int kNbRequetesCharge = 190;
+
+QString secondes(float debut)
+{
+    return QString::number(LIB_CLng(rt::TimerSeconds() - debut)) + QStringLiteral(" secondes");
+}
+
+QString texteListeTables()
+{
+    return xLIB_EstPervasive(-1) ? QStringLiteral("SELECT xf$name FROM x$File WHERE xf$flags = 0 ORDER BY xf$name")
+                                 : QStringLiteral("SELECT NAME FROM SYSOBJECTS WHERE XTYPE = 'U' ORDER BY NAME");
+}
+
+} // namespace
+
+int16_t frmTestLib::ouvrirBaseTest()
+{
+    ctx().CheminBD = cboCheminBD->text().trimmed();
+    QString nom = kBaseTest, usager, motDePasse, emplacement = ctx().CheminBD, donnees = emplacement, code, chemin;
+    return LIB_OuvrirBD(nom, usager, motDePasse, emplacement, donnees, false, false, false, false, code, chemin);
+}
+
+QString frmTestLib::listeTables()
+{
+    QStringList tables;
+    int16_t req = REQNULL;
+    if (LIB_OuvrirSQL(req, texteListeTables(), true, SQL_LECTURE) != 0)
+        return QString();
+    for (int16_t st = LIB_LireSQL(req, SQL_PREMIER); st == 0; st = LIB_LireSQL(req, SQL_SUIVANT)) {
+        const QString table = LIB_Champ(req, 0).trimmed();
+        // The dictionary's version entries.
+        if (!table.startsWith(u'y'))
+            tables << table;
+    }
+    LIB_FermerSQL(req);
+    return tables.join(u',');
+}
+
+void frmTestLib::cmdCreerTab_Click()
+{
+    ctx().CheminBD = cboCheminBD->text().trimmed();
+    const QString table = txtNomTable->text().trimmed().toUpper();
+    if (table.isEmpty())
+        return;
+    if (ouvrirBaseTest() != 0)
+        return;
+    frmLIBGestionBD& f = frmLIBGestionBD::instance();
+    if (f.LoadForm(true)) {
+        QString description;
+        const int16_t statut = f.CreerTable(table, description);
+        rt::MsgBox(QString::number(statut) + u' ' + description, rt::vbOKOnly);
+    }
+    f.UnloadForm();
+    QString nom = kBaseTest;
+    LIB_FermerBD(nom);
+}
+
+void frmTestLib::cmdReconstruireUneBD_Click()
+{
+    const QString genre = cboTypeTraitement->text().toUpper();
+    const bool reconstruire = genre == u"RECONSTRUIRE";
+    if (!reconstruire && genre != u"VALIDATION") {
+        // The old form ended the program here.
+        rt::MsgBox(QStringLiteral("Choisissez Reconstruire ou Validation"), rt::vbOKOnly);
+        return;
+    }
+    if (ouvrirBaseTest() != 0)
+        return;
+    frmLIBGestionBD& f = frmLIBGestionBD::instance();
+    if (f.LoadForm(reconstruire)) {
+        const QString tables = listeTables();
+        if (!tables.isEmpty()) {
+            if (reconstruire)
+                conversion(tables, QString(), false);
+            else
+                validation(tables);
+            ouvrirJournal();
+        }
+    }
+    f.UnloadForm();
+    QString nom = kBaseTest;
+    LIB_FermerBD(nom);
+}
+
+void frmTestLib::cmdConversion_Click()
+{
+    if (ouvrirBaseTest() != 0)
+        return;
+    frmLIBGestionBD& f = frmLIBGestionBD::instance();
+    if (f.LoadForm(true)) {
+        conversion(QStringLiteral("VORDDD01, VORBAN01,VORADR01,VORADR02, KWMELE01, KWMINE01, VORDES01, VORRAP30, KZDNOT02"),
+                   QStringLiteral("VORARC01"), false);
+        ouvrirJournal();
+    }
+    f.UnloadForm();
+    QString nom = kBaseTest;
+    LIB_FermerBD(nom);
+}
+
+void frmTestLib::cmdCallBack_Click()
+{
+    ctx().CheminBD = cboCheminBD->text().trimmed();
+    const QString table = txtNomTable->text().trimmed().toUpper();
+    if (table.isEmpty())
+        return;
+    if (ouvrirBaseTest() != 0)
+        return;
+    frmLIBGestionBD& f = frmLIBGestionBD::instance();
+    if (f.LoadForm(true)) {
+        conversion(table, QString(), true);
+        ouvrirJournal();
+    }
+    f.UnloadForm();
+    QString nom = kBaseTest;
+    LIB_FermerBD(nom);
+}
+
+void frmTestLib::ouvrirJournal()
+{
+    LIB_AppelerObjet(window(), testlib::fichierConversion(), true, QString());
+}
+
+void frmTestLib::cmdTestChargeSqlServer_Click()
+{
+    arret_ = false;
+    ctx().CheminBD = cboCheminBD->text().trimmed();
+    cmdTestChargeSqlServer->setEnabled(false);
+    etat(QStringLiteral("OuvrirBD : ") + ctx().CheminBD);
+    float debut = rt::TimerSeconds();
+    if (ouvrirBaseTest() == 0) {
+        rt::MsgBox(QStringLiteral("ouvrirBD = ") + secondes(debut), rt::vbOKOnly);
+
+        // Every table with a key index, read twice, until enough requests are held.
+        std::vector<std::pair<int16_t, QString>> tenues;
+        const auto tenir = [&tenues](const QString& sql) {
+            int16_t req = REQNULL;
+            if (LIB_OuvrirSQL(req, sql, false, SQL_LECTURE) != 0)
+                return false;
+            if (LIB_LireSQL(req, SQL_PREMIER) != 0) {
+                LIB_FermerSQL(req);
+                return false;
+            }
+            tenues.emplace_back(req, sql);
+            return true;
+        };
+        debut = rt::TimerSeconds();
+        int16_t liste = REQNULL;
+        if (LIB_OuvrirSQL(liste, texteListeTables(), true, SQL_LECTURE) == 0) {
+            for (int16_t st = LIB_LireSQL(liste, SQL_PREMIER); st == 0 && tenues.size() < kNbRequetesCharge;
+                 st = LIB_LireSQL(liste, SQL_SUIVANT)) {
+                const QString table = LIB_Champ(liste, 0).trimmed();
+                if (LIB_ChampsIndex(table + QStringLiteral("_P")).isEmpty())
+                    continue;
+                const QString sql = QStringLiteral("SELECT * FROM ") + table + QStringLiteral(" ORDER BY ") + table
+                                    + QStringLiteral("_P");
+                if (tenir(sql)) {
+                    etat(QStringLiteral("OuvrirSQL(") + table + u')');
+                    tenir(sql);
+                }
+            }
+            LIB_FermerSQL(liste);
+        }
+        rt::MsgBox(QStringLiteral("Ouvrir ") + QString::number(tenues.size()) + QStringLiteral(" requetes = ")
+                       + secondes(debut),
+                   rt::vbOKOnly);
+
+        cmdArreterTest->setEnabled(true);
+        while (!arret_) {
+            LIB_DoEvents();
+            const float debutPasse = rt::TimerSeconds();
+            for (const auto& [req, sql] : tenues) {
+                if (arret_)
+                    break;
+                int16_t st = LIB_LireSQL(req, SQL_SUIVANT);
+                if (st != 0)
+                    st = LIB_LireSQL(req, SQL_PREMIER); // back to the first row at the end
+                if (st == 0)
+                    etat(LIB_Champ(req, 0));
+            }
+            float duree = rt::TimerSeconds() - debutPasse;
+            if (duree <= 0)
+                duree = 0.01f;
+            Label4->setCaption(LIB_CStr(LIB_Arrondir(double(tenues.size()) / duree, 1)) + QStringLiteral(" enr. / secondes"));
+        }
+        cmdArreterTest->setEnabled(false);
+        for (auto& tenue : tenues)
+            LIB_FermerSQL(tenue.first);
+        QString nom = kBaseTest;
+        LIB_FermerBD(nom);
+    }
+    cmdTestChargeSqlServer->setEnabled(true);
+}
+
+void frmTestLib::cmdArreterTest_Click()
+{
+    arret_ = !arret_;
+}
+
+void frmTestLib::cmdGenererVORLOG09_Click()
+{
+    LIB_Souris(11);
+    {
+        testlib::BaseTest base(QStringLiteral("VOR"), testlib::repertoireVersions(), {.lectureSeuleParDefaut = true});
+        if (base.ouverte())
+            testlib::GenererVORLOG09([this](const QString& texte) { lblLogiciel->setCaption(texte); });
+    }
+    LIB_Souris();
+    lblLogiciel->setCaption(QStringLiteral("Terminé"));
+}
+
+} // namespace vora

@@ -1,0 +1,28 @@
+// The databases of the test buttons.
+#include "testharness/testlib/basetest.h"
+
+#include "database/bases.h"
+
+namespace vora::testlib {
+
+BaseTest::BaseTest(const QString& nom, const QString& emplacement, DrapeauxOuverture d) : nom_(nom)
+{
+    QString n = nom, usager, motDePasse, e = emplacement, donnees = emplacement, code, chemin;
+    statut_ = LIB_OuvrirBD(n, usager, motDePasse, e, donnees, d.dos, d.verifierVersion, d.requetesLib,
+                           d.lectureSeuleParDefaut, code, chemin);
+}
+
+BaseTest::~BaseTest()
+{
+    fermer();
+}
+
+void BaseTest::fermer()
+{
+    if (statut_ != 0)
+        return;
+    statut_ = -1;
+    LIB_FermerBD(nom_);
+}
+
+} // namespace vora::testlib

@@ -1,0 +1,35 @@
+// A database that a test button opens under a name of its own with LIB_OuvrirBD, open while
+// the object lives and closed with LIB_FermerBD when it opened. The location serves as both
+// location and data folder; the user, password, software code and folder are empty.
+#pragma once
+
+#include <QString>
+#include <cstdint>
+
+namespace vora::testlib {
+
+struct DrapeauxOuverture {
+    bool dos = false;
+    bool verifierVersion = false;
+    bool requetesLib = false;
+    bool lectureSeuleParDefaut = false;
+};
+
+class BaseTest {
+public:
+    BaseTest(const QString& nom, const QString& emplacement, DrapeauxOuverture drapeaux = {});
+    ~BaseTest();
+    BaseTest(const BaseTest&) = delete;
+    BaseTest& operator=(const BaseTest&) = delete;
+
+    int16_t statut() const { return statut_; }
+    bool ouverte() const { return statut_ == 0; }
+    // Closes the database now (the destructor does nothing more).
+    void fermer();
+
+private:
+    QString nom_;
+    int16_t statut_ = -1;
+};
+
+} // namespace vora::testlib

@@ -1,0 +1,304 @@
+// The selection list on both engines: a code-table list chosen by keys and by double click,
+// a query with its sorts and substitution choices from the menus, the search through the query
+// grid's dialog, the option call-back, closing without a choice and the refused overflows.
+#include "core/catalogue.h"
+#include "core/contexte.h"
+#include "database/requetes.h"
+#include "datagrid/datagrid.h"
+#include "grids/clsBrowser.h"
+#include "grids/frmLIBRecherche.h"
+#include "grids/frmSelectionner.h"
+#include "runtime/controls.h"
+#include "runtime/menu.h"
+#include "support/core/dialogues.h"
+#include "support/database/serveur.h"
+
+#include <functional>
+
+using namespace vora;
+
+namespace {
+
+QString s(const char* t) { return QString::fromUtf8(t); }
+
+TableTest clients()
+{
+    return {s("CLIENT01"), s("CLE INTEGER(4), NOM CHARACTER(12), VILLE CHARACTER(5)"), {s("CLE")},
+            {s("(1, 'TREMBLAY', 'MTL')"), s("(2, 'ROY', 'QC')"), s("(3, 'GAGNON', 'MTL')"), s("(4, 'COTE', 'QC')"),
+             s("(5, 'BOUCHARD', 'QC')")}};
+}
+
+// The owner form, with the option call-back.
+class Proprietaire : public rt::Form, public AppelsSelection {
+public:
+    Proprietaire() : rt::Form(QStringLiteral("frmProprio")) {}
+    bool PG_frmSelectionnerOption(int16_t& index) override
+    {
+        options << index;
+        return true;
+    }
+    QList<int16_t> options;
+};
+
+} // namespace
+
+class SelectionList : public DeuxMoteurs {
+protected:
+    void SetUp() override
+    {
+        DeuxMoteurs::SetUp();
+        ctx().CodeProjet = s("VORTST");
+        ctx().LangueUsager = s("FRA");
+        frmLIBRecherche::Installer();
+        ASSERT_EQ(ouvrirBase(s("BASE"), creer(s("BASE"), {clients()})), 0) << textes().join(u'\n').toStdString();
+        for (const char* ligne : {"('FRA', 'PAYS', 'CA', 'Can', 'Canada')", "('FRA', 'PAYS', 'FR', 'Fr', 'France')",
+                                  "('FRA', 'PAYS', 'BE', 'Be', 'Belgique')", "('ENG', 'PAYS', 'CA', 'Can', 'Canada EN')",
+                                  "('FRA', 'VILLE', 'MTL', 'Mtl', 'Montreal')"})
+            ASSERT_EQ(LIB_ExecSQL(s("INSERT INTO VORTAB01 VALUES ") + s(ligne), true, false, false), 0);
+        txt = proprio.add<rt::TextBox>(s("txtPays"));
+        txt->setDataField(s("PAYS"));
+        lbl = proprio.add<rt::Label>(s("lblPays"));
+        f = &frmSelectionner::instance();
+        ASSERT_TRUE(f->LoadForm());
+    }
+
+    void TearDown() override
+    {
+        if (frmSelectionner* g = frmSelectionner::instanceExistante())
+            g->UnloadForm();
+        clsBrowser::DialogueRecherche() = nullptr;
+        clsBrowser::DerniereRecherche() = nullptr;
+        DeuxMoteurs::TearDown();
+    }
+
+    // The values of a field on the rows shown, in the grid's order; the current row is kept.
+    QStringList colonne(const char* champ) const
+    {
+        QStringList r;
+        rt::DataGrid* g = f->grdSelection;
+        const int32_t courante = g->row();
+        for (int i = 0; i < g->loadedRows(); ++i) {
+            g->setRow(i);
+            const QString v = f->BrwSelection()->Champ(s(champ)).trimmed();
+            if (!v.isEmpty())
+                r << v;
+        }
+        g->setRow(courante);
+        return r;
+    }
+
+    void codes(const char* codeTable = "PAYS")
+    {
+        f->Initialise(txt, QString(), lbl, QString(), s("VORTAB01"), s(codeTable));
+    }
+
+    Proprietaire proprio;
+    rt::TextBox* txt = nullptr;
+    rt::Label* lbl = nullptr;
+    frmSelectionner* f = nullptr;
+};
+
+INSTANTIATE_TEST_SUITE_P(Moteurs, SelectionList, ::testing::Values(Moteur::Pervasive, Moteur::Serveur), nomMoteur);
+
+TEST_P(SelectionList, ACodeIsChosenByEnterAndByDoubleClick)
+{
+    struct Cas {
+        const char* nom;
+        std::function<void(frmSelectionner&)> choisir;
+    };
+    const Cas cas[] = {
+        {"Enter", [](frmSelectionner& g) { test::touche(g.grdSelection, Qt::Key_Return); }},
+        {"double click", [](frmSelectionner& g) { g.grdSelection->onDblClick(); }},
+    };
+    for (const Cas& c : cas) {
+        txt->setText(QString());
+        codes();
+        // The value column is named after the field the text box is bound to.
+        EXPECT_EQ(f->caption(), EntLib(35) + s(" - PAYS"));
+        test::PendantAffichage pendant(
+            [&](rt::Form&) {
+                EXPECT_EQ(colonne("VALEUR"), (QStringList{s("BE"), s("CA"), s("FR")})) << c.nom;
+                EXPECT_TRUE(f->mnuTri[1]->visible());
+                EXPECT_FALSE(f->mnuTri[2]->visible());
+                const QString requete = LIB_InfoReq(f->BrwSelection()->NoRequete(), s("REQUETE")).toString();
+                EXPECT_TRUE(requete.contains(s("@CodeTable01"))) << requete.toStdString();
+                EXPECT_FALSE(requete.contains(s("'PAYS'"))) << "the code family is bound";
+                f->grdSelection->setRow(1);
+                c.choisir(*f);
+            },
+            s("frmSelectionner"));
+        QString valeur = s("avant");
+        EXPECT_TRUE(f->ShowForm(&valeur)) << c.nom;
+        // Values as the fixed-length fields hold them.
+        EXPECT_EQ(valeur.trimmed(), s("CA")) << c.nom;
+        EXPECT_EQ(txt->text().trimmed(), s("CA")) << c.nom;
+        EXPECT_EQ(lbl->caption().trimmed(), s("Canada")) << c.nom;
+        EXPECT_EQ(f->Champ(s("valeur")).trimmed(), s("CA")) << c.nom;
+        EXPECT_EQ(f->Champ(s("Description")).trimmed(), s("Canada")) << c.nom;
+        EXPECT_EQ(f->Champ(s("ABREVIATION")), QString()) << c.nom;
+    }
+}
+
+TEST_P(SelectionList, ClosingOrAHiddenSelectButtonReturnsNothing)
+{
+    struct Cas {
+        const char* nom;
+        bool boutonSel;
+        std::function<void(frmSelectionner&)> fin;
+    };
+    const Cas cas[] = {
+        {"close button", true, [](frmSelectionner& g) { test::cliquer(g.cmdFermer); }},
+        {"Escape", true, [](frmSelectionner& g) { test::touche(g.grdSelection, Qt::Key_Escape); }},
+        {"close box", true, [](frmSelectionner& g) { g.window()->close(); }},
+        {"Enter without the select button", false,
+         [](frmSelectionner& g) {
+             test::touche(g.grdSelection, Qt::Key_Return);
+             g.grdSelection->onDblClick();
+             EXPECT_TRUE(g.visible()) << "only closing ends it";
+             test::cliquer(g.cmdFermer);
+         }},
+    };
+    for (const Cas& c : cas) {
+        txt->setText(s("XX"));
+        codes();
+        test::PendantAffichage pendant(
+            [&](rt::Form&) {
+                EXPECT_EQ(f->cmdSelectionner->visible(), c.boutonSel) << c.nom;
+                f->grdSelection->setRow(0);
+                c.fin(*f);
+            },
+            s("frmSelectionner"));
+        QString valeur = s("avant");
+        EXPECT_FALSE(f->ShowForm(&valeur, std::nullopt, std::nullopt, c.boutonSel)) << c.nom;
+        EXPECT_EQ(valeur, QString()) << c.nom;
+        EXPECT_EQ(txt->text(), s("XX")) << c.nom;
+        EXPECT_EQ(f->Champ(s("VALEUR")), QString()) << c.nom;
+    }
+}
+
+TEST_P(SelectionList, SortsAndChoicesComeFromTheMenus)
+{
+    f->Initialise(nullptr, s("CLE"), nullptr, s("NOM"), QString(), QString(), s("VILLE"), &proprio, s("Clients"));
+    f->AjouterTri(s("NOM"), s("SELECT NOM, VILLE FROM CLIENT01 WHERE VILLE = @VILLE ORDER BY NOM"), s("Par nom"));
+    f->AjouterTri(s("CLE"), s("SELECT NOM, VILLE FROM CLIENT01 WHERE VILLE = @VILLE ORDER BY CLE"));
+    f->InitSubstSQL(s("Ville"), s("VILLE"));
+    f->ValeurSubstSQL(s("Montréal"), s("MTL"));
+    f->ValeurSubstSQL(s("Québec"), s("QC"));
+    f->AjouterOption(s("Ajouter"));
+    f->AjouterOption(s("Détails"));
+    EXPECT_EQ(f->caption(), s("Clients"));
+    EXPECT_EQ(f->mnuTri[0]->caption(), s("Par nom"));
+    EXPECT_EQ(f->mnuTri[1]->caption(), s("CLE")) << "a field without description: its bare name";
+    EXPECT_EQ(f->cmdOption[0]->left(), 2400);
+    EXPECT_EQ(f->cmdOption[1]->left(), 2400 + f->cmdOption[0]->width() + 75);
+    test::PendantAffichage pendant(
+        [&](rt::Form&) {
+            EXPECT_EQ(colonne("NOM"), (QStringList{s("GAGNON"), s("TREMBLAY")})) << "choice 0 first";
+            EXPECT_TRUE(f->mnuListChoix[0]->checked());
+            f->mnuListChoix[1]->raiseClick();
+            EXPECT_EQ(colonne("NOM"), (QStringList{s("BOUCHARD"), s("COTE"), s("ROY")}));
+            f->mnuTri[1]->raiseClick();
+            EXPECT_TRUE(f->mnuTri[1]->checked());
+            EXPECT_EQ(colonne("NOM"), (QStringList{s("ROY"), s("COTE"), s("BOUCHARD")})) << "the choice is kept";
+            test::cliquer(f->cmdOption[1]);
+            f->grdSelection->setRow(1);
+            test::cliquer(f->cmdSelectionner);
+        },
+        s("frmSelectionner"));
+    QString valeur;
+    EXPECT_TRUE(f->ShowForm(&valeur));
+    EXPECT_EQ(valeur.trimmed(), s("4"));
+    EXPECT_EQ(f->Champ(s("NOM")).trimmed(), s("COTE"));
+    EXPECT_EQ(f->Champ(s("ville")).trimmed(), s("QC"));
+    EXPECT_EQ(proprio.options, QList<int16_t>{1});
+}
+
+TEST_P(SelectionList, TheQueryGridsSearchDialogNarrowsTheList)
+{
+    codes();
+    test::PendantAffichage pendant(
+        [&](rt::Form&) {
+            EXPECT_EQ(colonne("VALEUR"), QStringList{s("FR")}) << "the given search";
+            // A key typed in the list opens the search dialog on its first field.
+            test::PendantAffichage recherche(
+                [](rt::Form&) {
+                    frmLIBRecherche* r = frmLIBRecherche::courante();
+                    ASSERT_NE(r, nullptr);
+                    EXPECT_EQ(r->txtRecherche[0]->text().trimmed(), s("C"));
+                    r->cboRecherche[0]->setListIndex(0);   // equal
+                    test::cliquer(r->CmdOk);
+                },
+                s("frmLIBRecherche"));
+            test::taper(f->grdSelection, s("C"));
+            EXPECT_EQ(colonne("VALEUR"), QStringList{s("C")}.mid(0, 0)) << "no code is C alone";
+            test::cliquer(f->cmdFermer);
+        },
+        s("frmSelectionner"));
+    EXPECT_FALSE(f->ShowForm(nullptr, QStringList{s("F")}, QList<int16_t>{2}));
+}
+
+TEST_P(SelectionList, MoreThanTheFormHoldsIsRefused)
+{
+    struct Cas {
+        const char* nom;
+        std::function<void()> trop;
+        const char* message;
+    };
+    const Cas cas[] = {
+        {"41 sorts",
+         [this] {
+             for (int i = 0; i < 41; ++i)
+                 f->AjouterTri(s("NOM"), s("SELECT NOM FROM CLIENT01 ORDER BY NOM"));
+         },
+         "frmSelectionner.AjouterTri : 40 tris au plus"},
+        {"11 choices",
+         [this] {
+             for (int i = 0; i < 11; ++i)
+                 f->ValeurSubstSQL(s("c"), QString::number(i));
+         },
+         "frmSelectionner.ValeurSubstSQL : 10 choix au plus"},
+        {"3 options",
+         [this] {
+             for (int i = 0; i < 3; ++i)
+                 f->AjouterOption(s("o"));
+         },
+         "frmSelectionner.AjouterOption : 2 options au plus"},
+        {"22 returned fields",
+         [this] {
+             QStringList champs;
+             for (int i = 0; i < 20; ++i)
+                 champs << s("SUBSTR(NOM, %1, 1)").arg(i + 1);
+             f->Initialise(nullptr, s("CLE"), nullptr, s("NOM"), QString(), QString(), champs.join(u','));
+         },
+         "frmSelectionner.Initialise : 21 champs retournés au plus"},
+    };
+    for (const Cas& c : cas) {
+        f->Initialise(nullptr, s("CLE"), nullptr, s("NOM"));
+        boites.clear();
+        c.trop();
+        ASSERT_EQ(boites.calls().size(), 1) << c.nom;
+        EXPECT_EQ(boites.calls()[0].prompt, s(c.message)) << c.nom;
+    }
+}
+
+TEST_P(SelectionList, ThePrintButtonHandsTheListToTheGridsPrintSetUp)
+{
+    QList<const clsBrowser*> imprimees;
+    clsBrowser::DialogueImpression() = [&](clsBrowser& brs) { imprimees << &brs; };
+    for (const bool permis : {false, true}) {
+        ctx().ImprimerListeSelection = permis;
+        codes();
+        test::PendantAffichage pendant(
+            [&](rt::Form&) {
+                EXPECT_EQ(f->cmdImprimerGrille->visible(), permis);
+                EXPECT_EQ(f->cmdImprimerGrille->left(), f->cmdRecherche->left() + f->cmdRecherche->width() + 60);
+                if (permis)
+                    test::cliquer(f->cmdImprimerGrille);
+                test::cliquer(f->cmdFermer);
+            },
+            s("frmSelectionner"));
+        EXPECT_FALSE(f->ShowForm());
+    }
+    clsBrowser::DialogueImpression() = nullptr;
+    EXPECT_EQ(imprimees.size(), 1);
+}

@@ -18,6 +18,8 @@
 #include "grids/clsColonneBrs.h"
 #include "runtime/form.h"
 
+#include "applihorsecran.h"
+
 #include <QApplication>
 #include <QFile>
 #include <QTemporaryDir>
@@ -77,11 +79,7 @@ struct Environnement {
 
     Environnement()
     {
-        static int argc = 1;
-        static char nom[] = "bench_gridprint_export";
-        static char* argv[] = {nom, nullptr};
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-        static QApplication app(argc, argv);
+        bench::appliHorsEcran("bench_gridprint_export");
         vora::ctx().RepertoireIni = dossier.path() + u'/';
         vora::ctx().SeparateurDecimal = QStringLiteral(".");
     }

@@ -19,6 +19,8 @@
 #include "runtime/form.h"
 #include "runtime/msgbox.h"
 
+#include "applihorsecran.h"
+
 #include <QApplication>
 #include <QFileInfo>
 #include <QPainter>
@@ -42,11 +44,7 @@ struct Environnement {
 
     Environnement()
     {
-        static int argc = 1;
-        static char nom[] = "bench_gridprint_grille";
-        static char* argv[] = {nom, nullptr};
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-        static QApplication app(argc, argv);
+        bench::appliHorsEcran("bench_gridprint_grille");
         vora::ctx().RepertoireIni = dossier.path() + u'/';
         vora::ctx().RepertoireImpression = dossier.path() + u'/';
         vora::ctx().CodeUsager = QStringLiteral("BENCH");

@@ -23,8 +23,8 @@
 #include "runtime/form.h"
 #include "runtime/scrollbar.h"
 
-#include "basexql.h"
-#include "baseserveur.h"
+#include "applihorsecran.h"
+#include "basesmoteurs.h"
 
 #include <QApplication>
 #include <QFile>
@@ -36,50 +36,19 @@
 
 namespace {
 
-enum Moteur { Pervasive = 0, Serveur = 1 };
+using bench::Pervasive;
+using bench::Serveur;
 
 void appli()
 {
-    static int argc = 1;
-    static char nom[] = "bench_gridprint_requete";
-    static char* argv[] = {nom, nullptr};
-    static QApplication* app = [] {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-        return new QApplication(argc, argv);
-    }();
-    (void)app;
+    bench::appliHorsEcran("bench_gridprint_requete");
 }
 
-struct Base {
-    std::unique_ptr<bench::GrandeBase> xql;
-    std::unique_ptr<bench::BaseServeur> serveur;
-    QString nom;
-    QString table;
-};
+using Base = bench::BaseMoteur;
 
 Base* base(benchmark::State& state)
 {
-    static std::map<std::pair<int, int>, std::unique_ptr<Base>> toutes;
-    const int moteur = int(state.range(0));
-    const int rows = int(state.range(1));
-    auto& b = toutes[{moteur, rows}];
-    if (!b) {
-        b = std::make_unique<Base>();
-        if (moteur == Pervasive) {
-            b->xql = std::make_unique<bench::GrandeBase>(rows);
-            b->nom = b->xql->nom;
-            b->table = QStringLiteral("BIG");
-        } else {
-            b->table = rows == 1000000 ? QStringLiteral("BIGSRV01") : QStringLiteral("IMP10K01");
-            b->nom = QStringLiteral("IMP") + QString::number(rows);
-            b->serveur = std::make_unique<bench::BaseServeur>(
-                b->nom, [&](ado::Connection& c) { bench::grandeTableServeur(c, b->table, rows); });
-        }
-    }
-    if (b->serveur && !b->serveur->prete(state))
-        return nullptr;
-    vora::LIB_SelectBD(b->nom);
-    return b.get();
+    return bench::baseMoteur(state, QStringLiteral("IMP"), QStringLiteral("IMP10K01"));
 }
 
 double rssMo()

@@ -17,8 +17,8 @@
 #include "runtime/form.h"
 #include "runtime/scrollbar.h"
 
-#include "basexql.h"
-#include "baseserveur.h"
+#include "applihorsecran.h"
+#include "basesmoteurs.h"
 
 #include <QApplication>
 #include <QSqlDatabase>
@@ -30,58 +30,20 @@
 
 namespace {
 
-enum Moteur { Pervasive = 0, Serveur = 1 };
+using bench::Pervasive;
+using bench::Serveur;
 
 QApplication& appli()
 {
-    static int argc = 1;
-    static char nom[] = "bench_grids_browser";
-    static char* argv[] = {nom, nullptr};
-    static QApplication* app = [] {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-        return new QApplication(argc, argv);
-    }();
-    return *app;
+    return bench::appliHorsEcran("bench_grids_browser");
 }
+
+using BaseGrille = bench::BaseMoteur;
 
 // The server's tables: BIGSRV01 (1 M rows, shared with the data-layer benches) and BRS10K01.
-QString tableServeur(int rows)
-{
-    return rows == 1000000 ? QStringLiteral("BIGSRV01") : QStringLiteral("BRS10K01");
-}
-
-struct BaseGrille {
-    std::unique_ptr<bench::GrandeBase> xql;
-    std::unique_ptr<bench::BaseServeur> serveur;
-    QString nom;
-    QString table;
-};
-
-// The database of that engine and size, made once and made current; null (the benchmark
-// skipped) when the server is not there.
 BaseGrille* base(benchmark::State& state)
 {
-    static std::map<std::pair<int, int>, std::unique_ptr<BaseGrille>> toutes;
-    const int moteur = int(state.range(0));
-    const int rows = int(state.range(1));
-    auto& b = toutes[{moteur, rows}];
-    if (!b) {
-        b = std::make_unique<BaseGrille>();
-        if (moteur == Pervasive) {
-            b->xql = std::make_unique<bench::GrandeBase>(rows);
-            b->nom = b->xql->nom;
-            b->table = QStringLiteral("BIG");
-        } else {
-            b->table = tableServeur(rows);
-            b->nom = QStringLiteral("BRS") + QString::number(rows);
-            b->serveur = std::make_unique<bench::BaseServeur>(
-                b->nom, [&](ado::Connection& c) { bench::grandeTableServeur(c, b->table, rows); });
-        }
-    }
-    if (b->serveur && !b->serveur->prete(state))
-        return nullptr;
-    vora::LIB_SelectBD(b->nom);
-    return b.get();
+    return bench::baseMoteur(state, QStringLiteral("BRS"), QStringLiteral("BRS10K01"));
 }
 
 // A form with the grid and its bar, the query grid on the table by key.

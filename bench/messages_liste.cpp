@@ -10,6 +10,8 @@
 #include "runtime/form.h"
 #include "runtime/msgbox.h"
 
+#include "applihorsecran.h"
+
 #include <QApplication>
 #include <QHeaderView>
 #include <QSortFilterProxyModel>
@@ -23,14 +25,7 @@ const QChar kNul(0);
 
 QApplication& appli()
 {
-    static int argc = 1;
-    static char nom[] = "bench_messages_liste";
-    static char* argv[] = {nom, nullptr};
-    static QApplication* app = [] {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-        return new QApplication(argc, argv);
-    }();
-    return *app;
+    return bench::appliHorsEcran("bench_messages_liste");
 }
 
 QString texte(int32_t i)

@@ -11,6 +11,8 @@
 #include "printer/printer.h"
 #include "printer/printers.h"
 
+#include "applihorsecran.h"
+
 #include <QApplication>
 #include <QPainter>
 #include <QPrinter>
@@ -31,11 +33,7 @@ struct Environnement {
 
     Environnement()
     {
-        static int argc = 1;
-        static char nom[] = "bench_print_replay";
-        static char* argv[] = {nom, nullptr};
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-        static QApplication app(argc, argv);
+        bench::appliHorsEcran("bench_print_replay");
         vora::ctx().RepertoireIni = dossier.path() + u'/';
         vora::ctx().RepertoireImpression = dossier.path() + u'/';
         vora::ctx().CodeUsager = QStringLiteral("BENCH");

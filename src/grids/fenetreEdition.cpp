@@ -3,14 +3,17 @@
 
 #include "core/acces.h"
 #include "core/afficher.h"
+#include "core/catalogue.h"
 #include "core/controles.h"
 #include "core/dialogue.h"
 #include "core/disposition.h"
 #include "core/initform.h"
+#include "core/message.h"
 #include "core/souris.h"
 #include "database/ecriture.h"
 #include "database/lecture.h"
 #include "database/liaison.h"
+#include "database/requetes.h"
 #include "database/donnees.h"
 #include "runtime/controls.h"
 
@@ -92,6 +95,36 @@ int16_t FenetreEdition::xEcrire(int16_t noRequete, const QString& table, bool af
 {
     LIB_CtrlChamps(noRequete, *this);
     return LIB_ModifierSQL(noRequete, table, afficherErreur);
+}
+
+int16_t FenetreEdition::xOuvrirEnregistrement(const QString& sql)
+{
+    LIB_Souris(11);
+    int16_t req = REQNULL;
+    if (!lecturePermise() || LIB_OuvrirSQL(req, sql, false, modeOuverture()) != 0) {
+        LIB_Souris();
+        return REQNULL;
+    }
+    if (xLireEnregistrement(req) != 0) {
+        LIB_FermerSQL(req);
+        LIB_Souris();
+        return REQNULL;
+    }
+    return req;
+}
+
+bool FenetreEdition::xModifier(int16_t noRequete, const QString& table, int32_t genreMessage)
+{
+    bool resultat = false;
+    if (xAfficher(noRequete) && ecriturePermise()) {
+        const int16_t statut = xEcrire(noRequete, table, false);
+        if (statut != 0)
+            LIB_Message(EntLib(318), genreMessage);
+        resultat = statut == 0;
+    }
+    LIB_FermerSQL(noRequete);
+    LIB_Souris();
+    return resultat;
 }
 
 } // namespace vora

@@ -48,6 +48,14 @@ protected:
     // Copies the bound controls into the record and writes it to `table`; the status.
     int16_t xEcrire(int16_t noRequete, const QString& table, bool afficherErreur);
 
+    // Opens `sql` as the right allows and reads its record, the hourglass on; REQNULL (nothing
+    // left open, the hourglass off) when the right, the open or the read refuses.
+    int16_t xOuvrirEnregistrement(const QString& sql);
+    // Shows the record and, when OK closed the form and writing is allowed, writes it to
+    // `table` (text 318 of message kind `genreMessage` when that fails); then closes the
+    // request. True when the record was written.
+    bool xModifier(int16_t noRequete, const QString& table, int32_t genreMessage);
+
 private:
     int16_t fonction_ = -1;
 };

@@ -83,18 +83,10 @@ void frmDescriptionModifier2Champ::LoadForm(int16_t pNoSecurite)
 bool frmDescriptionModifier2Champ::ShowForm(const QString& NomFichier, const QString& ClauseWhere,
                                             const QString& DescriptionChamp)
 {
-    LIB_Souris(11);
-    int16_t req = REQNULL;
     const QString sql = QStringLiteral("SELECT * FROM ") + NomFichier + QStringLiteral(" WHERE ") + ClauseWhere;
-    if (!lecturePermise() || LIB_OuvrirSQL(req, sql, false, modeOuverture()) != 0) {
-        LIB_Souris();
+    const int16_t req = xOuvrirEnregistrement(sql);
+    if (req == REQNULL)
         return false;
-    }
-    if (xLireEnregistrement(req) != 0) {
-        LIB_FermerSQL(req);
-        LIB_Souris();
-        return false;
-    }
     const QString description = DescriptionChamp.trimmed().isEmpty()
                                     ? LIB_InfoReq(req, QStringLiteral("DESCRIPTION"), 0).toString()
                                     : DescriptionChamp;
@@ -102,16 +94,7 @@ bool frmDescriptionModifier2Champ::ShowForm(const QString& NomFichier, const QSt
     LIB_AffecterCtrl(lblEntCle, description);
     lblCle->setLeft(lblEntCle->left() + lblEntCle->width() + 100);
     lblCle->setDataField(LIB_InfoReq(req, QStringLiteral("NOM"), 0).toString());
-    bool resultat = false;
-    if (xAfficher(req) && ecriturePermise()) {
-        const int16_t statut = xEcrire(req, NomFichier, false);
-        if (statut != 0)
-            LIB_Message(EntLib(318), 6);
-        resultat = statut == 0;
-    }
-    LIB_FermerSQL(req);
-    LIB_Souris();
-    return resultat;
+    return xModifier(req, NomFichier, 6);
 }
 
 void frmDescriptionModifier2Champ::UnloadForm()

@@ -57,31 +57,14 @@ void frmModification::LoadForm(int16_t NoSecurite)
 
 bool frmModification::ShowForm(const QString& Requete, const QString& NomFichier, const QString& /*DescriptionCle*/)
 {
-    LIB_Souris(11);
-    int16_t req = REQNULL;
-    if (!lecturePermise() || LIB_OuvrirSQL(req, Requete, false, modeOuverture()) != 0) {
-        LIB_Souris();
+    const int16_t req = xOuvrirEnregistrement(Requete);
+    if (req == REQNULL)
         return false;
-    }
-    if (xLireEnregistrement(req) != 0) {
-        LIB_FermerSQL(req);
-        LIB_Souris();
-        return false;
-    }
     const QString description = LIB_InfoReq(req, QStringLiteral("DESCRIPTION"), 0).toString();
     setCaption(EntLib(40) + QStringLiteral(" - ") + description);
     lblSelDescription->setDataField(LIB_InfoReq(req, QStringLiteral("NOM"), 0).toString());
     LIB_AffecterCtrl(lblDescription, description);
-    bool resultat = false;
-    if (xAfficher(req) && ecriturePermise()) {
-        const int16_t statut = xEcrire(req, NomFichier, false);
-        if (statut != 0)
-            LIB_Message(EntLib(318), 3);
-        resultat = statut == 0;
-    }
-    LIB_FermerSQL(req);
-    LIB_Souris();
-    return resultat;
+    return xModifier(req, NomFichier, 3);
 }
 
 void frmModification::UnloadForm()

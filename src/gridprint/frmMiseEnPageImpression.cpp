@@ -42,8 +42,7 @@ frmMiseEnPageImpression::frmMiseEnPageImpression() : rt::Form(QStringLiteral("fr
     };
     const auto marge = [this](const QString& nom, int32_t haut) {
         auto* t = add<rt::MaskEdBox>(nom);
-        t->setPromptInclude(false);
-        t->setPromptChar(QStringLiteral(" "));
+        t->setBlankPrompt();
         t->setTag(QStringLiteral("[ANCVALEUR=][TYPE=NOMBRE(3,2,+)]"));
         t->move(2200, haut - 40, 800, 315);
         t->onGotFocus = [t] { LIB_SelectionnerTexte(t, true); };

@@ -123,9 +123,7 @@ frmParamImpBrs::frmParamImpBrs(const QString& nom, const Onglets& onglets) : rt:
 
 void frmParamImpBrs::surveillerNombre(rt::MaskEdBox* boite)
 {
-    // The library's number boxes show no prompt character and read without one.
-    boite->setPromptInclude(false);
-    boite->setPromptChar(QStringLiteral(" "));
+    boite->setBlankPrompt();
     boite->onGotFocus = [boite] { LIB_SelectionnerTexte(boite, true); };
     boite->onLostFocus = [this, boite] { nombre_LostFocus(boite); };
 }

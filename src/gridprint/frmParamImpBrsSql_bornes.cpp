@@ -53,9 +53,7 @@ void frmParamImpBrsSql::xRelierLigne(int16_t i)
             xFermerLignesSuivantes(i);
     };
     for (rt::MaskEdBox* boite : {txtRecherche[i], txtRechercheFin[i]}) {
-        // The library's masks read the typed characters only, blanks in the empty places.
-        boite->setPromptInclude(false);
-        boite->setPromptChar(QStringLiteral(" "));
+        boite->setBlankPrompt();
         const bool fin = boite == txtRechercheFin[i];
         boite->onChange = [changer, fin] { changer(fin); };
         boite->onKeyPress = [](int16_t& keyAscii) {

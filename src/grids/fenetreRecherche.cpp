@@ -21,13 +21,6 @@ namespace {
 constexpr int32_t kEcartLignes = 375;
 constexpr qsizetype kNbChampsMax = 10;
 
-// The library's masked boxes leave the prompts out of their text and show blanks for them.
-void designerBoite(rt::MaskEdBox* boite)
-{
-    boite->setPromptInclude(false);
-    boite->setPromptChar(QStringLiteral(" "));
-}
-
 } // namespace
 
 FenetreRecherche::FenetreRecherche(const Dessin& d) : rt::Form(QString::fromLatin1(d.nomForm))
@@ -51,7 +44,7 @@ FenetreRecherche::FenetreRecherche(const Dessin& d) : rt::Form(QString::fromLati
     lblRecherche << lbl;
     rt::MaskEdBox* txt = add<rt::MaskEdBox>(QString::fromLatin1(d.nomBoite), 0);
     txt->move(1650, 450, 3090, 285);
-    designerBoite(txt);
+    txt->setBlankPrompt();
     txtRecherche << txt;
     rt::ComboBox* cbo = add<rt::ComboBox>(QStringLiteral("cboRecherche"), 0);
     cbo->setStyle(rt::vbComboDropdownList);
@@ -101,7 +94,7 @@ void FenetreRecherche::xChargerLigne(int16_t ligne)
     txt->setMask(QString());
     txt->setTop(top);
     txt->setTabIndex(static_cast<int16_t>(2 * ligne));
-    designerBoite(txt);
+    txt->setBlankPrompt();
     txt->setEnabled(false);
     txt->setVisible(true);
     txt->setTag(LIB_EcrireTag(LIB_EcrireTag(txt->tag(), QStringLiteral("TYPE"), QString()), QStringLiteral("MASQUE"),

@@ -64,8 +64,7 @@ frmCaracteristiqueModifier::frmCaracteristiqueModifier()
     txtQuantite = add<rt::MaskEdBox>(QStringLiteral("txtQuantite"));
     txtQuantite->setDataField(QStringLiteral("NOMBRE"));
     txtQuantite->setTag(QStringLiteral("[TYPE=NOMBRE(3)]"));
-    txtQuantite->setPromptInclude(false);
-    txtQuantite->setPromptChar(QStringLiteral(" "));
+    txtQuantite->setBlankPrompt();
     txtQuantite->setTabIndex(0);
     txtQuantite->move(1800, 450, 600, 285);
     xBoutons(QStringLiteral("Ok (L19)"), 480, QStringLiteral("Annuler (L20)"), 1980, 930);

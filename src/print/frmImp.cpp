@@ -136,8 +136,7 @@ void frmImp::construireBarre()
     pnlPage->move(30, 30, 2150, 390);
     txtNoPage = add<rt::MaskEdBox>(QStringLiteral("txtNoPage"), -1, pnlPage);
     txtNoPage->setTag(QStringLiteral("[TYPE=NOMBRE(5,+)]"));
-    txtNoPage->setPromptInclude(false);
-    txtNoPage->setPromptChar(QStringLiteral(" "));
+    txtNoPage->setBlankPrompt();
     txtNoPage->move(60, 45, 900, 300);
     pnlNbPage = add<rt::Panel3D>(QStringLiteral("pnlNbPage"), -1, pnlPage);
     pnlNbPage->move(1000, 45, 1100, 300);

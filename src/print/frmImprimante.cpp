@@ -202,8 +202,7 @@ void frmImprimante::construireGeneral()
     cboFormatPapier->onClick = [this] { cboPapier_Click(cboFormatPapier, true); };
     cboSourceDePapier->onClick = [this] { cboPapier_Click(cboSourceDePapier, false); };
     for (rt::MaskEdBox* boite : {txtNbCopies, txtPageDebut, txtPageFin}) {
-        boite->setPromptInclude(false);
-        boite->setPromptChar(QStringLiteral(" "));
+        boite->setBlankPrompt();
         boite->onGotFocus = [boite] { LIB_SelectionnerTexte(boite, true); };
         boite->onLostFocus = [this, boite] { nombre_LostFocus(boite); };
     }

@@ -34,8 +34,7 @@ const QChar nul(u'\0');
 // A masked box as the form designer left it: blank prompts, not part of the text.
 rt::MaskEdBox* boiteMasquee(rt::MaskEdBox* boite)
 {
-    boite->setPromptInclude(false);
-    boite->setPromptChar(QStringLiteral(" "));
+    boite->setBlankPrompt();
     return boite;
 }
 

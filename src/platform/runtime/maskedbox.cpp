@@ -123,6 +123,12 @@ void MaskEdBox::setPromptInclude(bool on)
     promptInclude_ = on;
 }
 
+void MaskEdBox::setBlankPrompt()
+{
+    setPromptInclude(false);
+    setPromptChar(QStringLiteral(" "));
+}
+
 void MaskEdBox::setMaxLength(int32_t length)
 {
     if (length < 0)

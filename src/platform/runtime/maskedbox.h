@@ -48,6 +48,9 @@ public:
     bool setPromptChar(const QString& prompt);
     bool promptInclude() const { return promptInclude_; }
     void setPromptInclude(bool on);
+    // Prompts shown as blanks and left out of the text: how the library's forms design every
+    // masked box, since its masks read the typed characters only.
+    void setBlankPrompt();
     int32_t maxLength() const { return maxLength_; }
     void setMaxLength(int32_t length);
 

@@ -1,6 +1,7 @@
 // The control-helper test form over a small test database: the grid of VORTAB01 narrowed by
 // its two "@" parameters from the combos, the veto as a table of cases, the hand-filled list
 // and Command1, the code-table check of txtLangue, the typed boxes, and the frame's buttons.
+#include "basecontroles.h"
 #include "support/core/dialogues.h"
 #include "support/database/moteur.h"
 
@@ -40,36 +41,11 @@ protected:
             s("TEST"),
             {codes, s("CREATE TABLE VORCHE01 USING 'VORCHE01.MKD' (CHEMIN CHARACTER(30)) WITH INDEX (CHEMIN UNIQUE)"),
              s("INSERT INTO VORCHE01 VALUES (''), ('/donnees/a'), ('/donnees/b')"),
-             s("INSERT INTO VORTAB01 VALUES "
-               "('FRA', 'LANGUE', 'FRA', 'Français', 'Langue française'), "
-               "('FRA', 'LANGUE', 'ENG', 'Anglais', 'Langue anglaise'), "
-               "('FRA', 'LANGUE', '002', 'Deux', 'Code refusé'), "
-               "('ENG', 'LANGUE', 'FRA', 'French', 'French language'), "
-               "('ENG', 'LANGUE', 'ENG', 'English', 'English language'), "
-               "('FRA', 'ETAT', 'AC', 'Actif', 'Actif'), "
-               "('FRA', '', 'LANGUE', 'Langues', 'Table des langues'), "
-               "('FRA', '', 'ETAT', 'États', 'Table des états'), "
-               "('ENG', '', 'LANGUE', 'Languages', 'Language table'), "
-               "('ENG', '', 'ETAT', 'States', 'State table')")});
+             s("INSERT INTO VORTAB01 VALUES ") + testcontroles::lignesCodes().join(s(", "))});
         ASSERT_EQ(ouvrir(s("TEST"), dossier), 0) << textes().join(u'\n').toStdString();
-        // The regional values the start-up would have read: year first, "-" and ":".
-        valeursRegionales(s(","), s(" "));
-        ctx().OrdreDate = s("2");
-        ctx().SeparateurDate = s("-");
-        ctx().MasqueDate = s("9999-99-99");
-        ctx().MasqueHeure = s("99:99");
-        xLIB_InitMasquesNommes();
-        LIB_Masque(s("MSKTST"), s("(@@@/@@@/@@@)"));
-        // The application's catalogue, for the tab caption "(1392)Graphique".
-        ContexteLibrairie& c = ctx();
-        c.BaseCatalogueApplication = windows() + s("/VORAPP");
-        for (const char* ext : {".FRA", ".ENG"}) {
-            QFile f(c.BaseCatalogueApplication + QLatin1String(ext));
-            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-            f.write(test::catalogueNumerote(s("A"), 2000));
-        }
-        c.NbTextesApplication = xLIB_OuvrirEntete(FichierCatalogueApplication(), c.BaseCatalogueApplication,
-                                                  c.LangueUsager, c.PrefixeProduit);
+        testcontroles::preparerEnvironnement(windows());
+        if (HasFatalFailure())
+            return;
         boites.clear();
     }
 

@@ -1,6 +1,7 @@
 // The selection list on both engines: a code-table list chosen by keys and by double click,
 // a query with its sorts and substitution choices from the menus, the search through the query
-// grid's dialog, the option call-back, closing without a choice and the refused overflows.
+// grid's dialog, the option call-back, closing without a choice, the refused overflows and
+// the layout kept under a product prefix only.
 #include "core/catalogue.h"
 #include "core/contexte.h"
 #include "database/requetes.h"
@@ -301,4 +302,32 @@ TEST_P(SelectionList, ThePrintButtonHandsTheListToTheGridsPrintSetUp)
     }
     clsBrowser::DialogueImpression() = nullptr;
     EXPECT_EQ(imprimees.size(), 1);
+}
+
+TEST_P(SelectionList, TheLayoutIsKeptOnlyUnderAProductPrefix)
+{
+    ctx().PrefixeIni = windows() + u'/';
+    const auto montrer = [this](const std::function<void()>& etapes) {
+        f->Initialise(txt, QString(), lbl, QString(), s("VORTAB01"), s("PAYS"), QString(), nullptr, QString(), s("PAYS"));
+        test::PendantAffichage pendant(
+            [&](rt::Form&) {
+                etapes();
+                test::cliquer(f->cmdFermer);
+            },
+            s("frmSelectionner"));
+        f->ShowForm();
+    };
+    // Under a prefix the sort chosen comes back; without one the same list reads nothing.
+    for (const char* prefixe : {"VOR", ""}) {
+        ctx().PrefixeProduit = s(prefixe);
+        const int16_t attendu = ctx().PrefixeProduit.isEmpty() ? 0 : 1;
+        montrer([&] { f->mnuTri[1]->raiseClick(); });
+        montrer([&] {
+            EXPECT_EQ(f->BrwSelection()->NoTri(), attendu) << prefixe;
+            EXPECT_EQ(f->mnuTri[1]->checked(), attendu == 1) << prefixe;
+        });
+        if (attendu == 1) {
+            EXPECT_TRUE(QFile::exists(windows() + s("/VORAVOR.INI"))) << "the product's own settings file";
+        }
+    }
 }

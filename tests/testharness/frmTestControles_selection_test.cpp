@@ -3,8 +3,6 @@
 // description into the label; "..." beside txtBatisse lists the budget items with two option
 // buttons, which leave the list as it was, and returns the item into the box and the label.
 #include "basecontroles.h"
-#include "support/core/dialogues.h"
-#include "support/database/serveur.h"
 
 #include "core/catalogue.h"
 #include "core/controles.h"
@@ -23,43 +21,15 @@ namespace {
 
 QString s(const char* t) { return QString::fromUtf8(t); }
 
-QList<TableTest> tablesControles()
-{
-    return {
-        {s("VORCHE01"), s("CHEMIN CHARACTER(30)"), {s("CHEMIN")}, {s("('')"), s("('/donnees/a')")}},
-        {s("QWCPOS01"),
-         s("ANNEEFIN INTEGER(2), POSTEBUD CHARACTER(6), ACTIF LOGICAL(1), DESCRIPTION CHARACTER(20), "
-           "CATEGPOSTEBUD CHARACTER(3)"),
-         {s("ANNEEFIN"), s("POSTEBUD")},
-         {s("(2004, 'P2', 1, 'Chauffage', 'A')"), s("(2003, 'P9', 1, 'Loyer', 'A')"),
-          s("(2004, 'P1', 1, 'Loyer', 'B')")}},
-    };
-}
-
-class SelectionsDeTest : public DeuxMoteurs {
+class SelectionsDeTest : public BaseControles {
 protected:
     void SetUp() override
     {
-        DeuxMoteurs::SetUp();
-        ASSERT_EQ(ouvrirBase(s("TEST"), creer(s("TEST"), tablesControles())), 0) << textes().join(u'\n').toStdString();
-        for (const QString& ligne : testcontroles::lignesCodes())
-            ASSERT_EQ(LIB_ExecSQL(s("INSERT INTO VORTAB01 VALUES ") + ligne, true, false, false), 0);
-        testcontroles::preparerEnvironnement(windows());
+        BaseControles::SetUp();
         if (HasFatalFailure())
             return;
-        f = &frmTestControles::instance();
-        f->LoadForm();
-        f->ongTest->setTab(1);
-        f->show();
-        rt::DoEvents();
+        f = &charger(1);
         boites.clear();
-    }
-
-    void TearDown() override
-    {
-        rt::setFormShownHook(nullptr);
-        frmTestControles::instance().UnloadForm();
-        DeuxMoteurs::TearDown();
     }
 
     // The values of a field on the rows the list shows, in its order.

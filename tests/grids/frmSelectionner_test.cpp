@@ -88,6 +88,16 @@ protected:
         return r;
     }
 
+    // The captions of the columns the list shows (the key fields are hidden).
+    QStringList entetes() const
+    {
+        QStringList r;
+        for (int16_t c = 0; c < f->grdSelection->cols(); ++c)
+            if (f->BrwSelection()->InfoColonne(c, 1).toBool())
+                r << f->BrwSelection()->DescEnteteCol(c);
+        return r;
+    }
+
     void codes(const char* codeTable = "PAYS")
     {
         f->Initialise(txt, QString(), lbl, QString(), s("VORTAB01"), s(codeTable));
@@ -119,6 +129,7 @@ TEST_P(SelectionList, ACodeIsChosenByEnterAndByDoubleClick)
         test::PendantAffichage pendant(
             [&](rt::Form&) {
                 EXPECT_EQ(colonne("VALEUR"), (QStringList{s("BE"), s("CA"), s("FR")})) << c.nom;
+                EXPECT_EQ(entetes(), (QStringList{s("PAYS"), s("DESCRIPTION")})) << c.nom;
                 EXPECT_TRUE(f->mnuTri[1]->visible());
                 EXPECT_FALSE(f->mnuTri[2]->visible());
                 const QString requete = LIB_InfoReq(f->BrwSelection()->NoRequete(), s("REQUETE")).toString();
@@ -187,6 +198,7 @@ TEST_P(SelectionList, SortsAndChoicesComeFromTheMenus)
     f->ValeurSubstSQL(s("Québec"), s("QC"));
     f->AjouterOption(s("Ajouter"));
     f->AjouterOption(s("Détails"));
+    f->EnteteCol(s("VILLE"), s("Ville du client"));
     EXPECT_EQ(f->caption(), s("Clients"));
     EXPECT_EQ(f->mnuTri[0]->caption(), s("Par nom"));
     EXPECT_EQ(f->mnuTri[1]->caption(), s("CLE")) << "a field without description: its bare name";
@@ -195,6 +207,7 @@ TEST_P(SelectionList, SortsAndChoicesComeFromTheMenus)
     test::PendantAffichage pendant(
         [&](rt::Form&) {
             EXPECT_EQ(colonne("NOM"), (QStringList{s("GAGNON"), s("TREMBLAY")})) << "choice 0 first";
+            EXPECT_EQ(entetes(), (QStringList{s("NOM"), s("Ville du client")}));
             EXPECT_TRUE(f->mnuListChoix[0]->checked());
             f->mnuListChoix[1]->raiseClick();
             EXPECT_EQ(colonne("NOM"), (QStringList{s("BOUCHARD"), s("COTE"), s("ROY")}));

@@ -585,8 +585,6 @@ PlainStored plainStored(const Field& f, const char* record, int recordLength)
         return out;
     }
     default:
-        if (storedInteger(f, d, out.integer))
-            out.kind = PlainStored::Kind::Integer;
         return out;
     }
 }

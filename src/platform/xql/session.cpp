@@ -154,10 +154,9 @@ const TableInfo* Session::table(const QString& name, int16_t& status)
     return status == kOk ? &known->second : nullptr;
 }
 
-sqlite3_stmt* Session::writeStatement(const TableInfo& t, bool update, int& rc, bool checked)
+sqlite3_stmt* Session::writeStatement(const TableInfo& t, bool update, int& rc)
 {
-    if (!checked)
-        checkDictionary(false);   // `t` may be one of the kept descriptions
+    checkDictionary(false);   // `t` may be one of the kept descriptions
     StmtHandle& s = prepared_[{t.id, update}];
     if (!s)
         s = prepare(db_.get(), update ? recordUpdateSql(t) : recordInsertSql(t), rc);

@@ -52,9 +52,8 @@ public:
     // another program to FILE.DDF); the pointer holds until then. Null when the lookup fails.
     const TableInfo* table(const QString& name, int16_t& status);
     // The INSERT of a record of the table (or, `update`, its UPDATE by row id), prepared once
-    // and reset; null (rc set) when it cannot be prepared. Dropped with the descriptions;
-    // `checked`: the dictionary was checked since `t` was looked up.
-    sqlite3_stmt* writeStatement(const TableInfo& t, bool update, int& rc, bool checked = false);
+    // and reset; null (rc set) when it cannot be prepared. Dropped with the descriptions.
+    sqlite3_stmt* writeStatement(const TableInfo& t, bool update, int& rc);
     // Makes the data files of the tables reachable together (they stay pinned for the call).
     int16_t attach(const std::vector<TableInfo>& tables);
     int16_t attach(const TableInfo& table);

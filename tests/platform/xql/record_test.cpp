@@ -295,31 +295,4 @@ TEST(StoredText, ReadsWhatTheValueReads)
     }
 }
 
-// A record written to its data file binds the integer read straight from the bytes of a field
-// kept as one: the value the general way keeps, whatever the bytes.
-TEST(PlainStoredInteger, KeepsWhatTheValueKeeps)
-{
-    const struct {
-        int16_t type, size;
-    } fields[] = {{tInteger, 1}, {tInteger, 2}, {tInteger, 4}, {tInteger, 8}, {tAutoInc, 4}, {tUnsigned, 2},
-                  {tUnsigned, 8}, {tDate, 4}, {tTime, 4}, {tLogical, 1}, {tLogical, 2}};
-    quint32 seed = 777;
-    const auto next = [&seed] { return seed = seed * 1103515245u + 12345u; };
-    for (const auto& c : fields) {
-        Field f;
-        f.type = c.type;
-        f.size = c.size;
-        f.offset = 2;
-        for (int round = 0; round < 200; ++round) {
-            QByteArray record(2 + c.size, '\0');
-            for (char& b : record)
-                b = static_cast<char>(next() >> 16);
-            const PlainStored plain = plainStored(f, record.constData(), int(record.size()));
-            ASSERT_EQ(plain.kind, PlainStored::Kind::Integer) << "type " << c.type << " size " << c.size;
-            const Value kept = normalise(c.type, unpackField(f, record.constData(), int(record.size())));
-            EXPECT_EQ(plain.integer, kept.i) << "type " << c.type << " size " << c.size << " bytes " << record.toHex().constData();
-        }
-    }
-}
-
 } // namespace

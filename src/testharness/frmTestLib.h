@@ -5,8 +5,10 @@
 //
 // Built here: the frame (tabs, labels, menus, loading, showing, the tab's double click), the
 // upkeep buttons of "GestionBD" that drive frmLIBGestionBD, the load test of the data layer,
-// "Générer" (VORLOG09), the lock, transaction and waiting-queue tests, and the SQL Server tests.
-// The test installation's values come from the settings (testlib/reglagestestlib.h).
+// "Générer" (VORLOG09), the lock, transaction and waiting-queue tests, the SQL Server tests, and
+// the exercise buttons of "Général" and "Divers" with the frames "Type" (start-up screens) and
+// "frmFlood" (progress panel) and the menus mnuFlexible and mnuAide. The test installation's
+// values and paths come from the settings (testlib/reglagestestlib.h).
 //
 // Where we differ from the old form:
 // - "Toute les tables" with no kind chosen says so and returns instead of ending the program;
@@ -14,7 +16,11 @@
 // - "Générer" gives the version's values to its index statement as bound parameters;
 // - the stop point of "OLEDB API 2" is the test program's developer stop (finance/cadre.h),
 //   which tests replace; that button reports an ADO error in a message box;
-// - the login of "Maximum de connexion" ("Master") is a setting like its password.
+// - the login of "Maximum de connexion" ("Master") is a setting like its password;
+// - "Tester" runs its job under the progress panel's one instance (frmFlood keeps a single
+//   instance), reached through frmFlood::instanceExistante() while the panel shows;
+// - "Lib_AfficheAide" keeps the case of its help page's path (capitals name another file here);
+// - the stop of "Multi BD" goes through the run time's End (rt::End), which tests trap.
 #pragma once
 
 #include "core/frmFlood.h"

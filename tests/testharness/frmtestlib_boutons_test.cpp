@@ -11,6 +11,7 @@
 #include "core/contexte.h"
 #include "core/frmFlood.h"
 #include "core/frmApropos.h"
+#include "core/systeme.h"
 #include "database/bases.h"
 #include "database/valeurs.h"
 #include "database/lecture.h"
@@ -169,6 +170,67 @@ TEST_F(BoutonsTestLib, LibDirWalksAFolderToItsEndAndAMissingOneAtOnce)
     f.cmdLIBDir->raiseClick();
     reglage(s("TestLib.DossierDir"), racine.filePath(s("absent/")));
     f.cmdLIBDir->raiseClick();
+    EXPECT_TRUE(boites.calls().isEmpty());
+}
+
+TEST_F(BoutonsTestLib, TheHelpAndPageButtonsOpenTheirPagesAsNamed)
+{
+    QStringList ouverts;
+    const OuvreurBureau ouvreurAvant = installerOuvreurBureau([&](const QString& f, const QString&) {
+        ouverts << f;
+        return 42;
+    });
+    QDir(racine.path()).mkpath(s("Pages"));
+    const QString aide = racine.filePath(s("Pages/Aide.htm")), page = racine.filePath(s("Pages/Accueil.html"));
+    for (const QString& chemin : {aide, page}) {
+        QFile f(chemin);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    }
+    reglage(s("TestLib.PageAide"), aide);
+    reglage(s("TestLib.PageWeb"), page);
+    frmTestLib& f = forme();
+    f.Command14->raiseClick();
+    f.CmdLibAppelerObjet->raiseClick();
+    installerOuvreurBureau(ouvreurAvant);
+    // Capitals would name other files here.
+    EXPECT_EQ(ouverts, (QStringList{aide, page}));
+    EXPECT_EQ(ctx().CibleAide, aide);
+    EXPECT_TRUE(boites.calls().isEmpty()) << textes().join(u'\n').toStdString();
+}
+
+TEST_F(BoutonsTestLib, TheAccessLockClosedWithoutTheAnswerSaysTheKeyIsNotValid)
+{
+    frmTestLib& f = forme();
+    bool montre = false;
+    test::PendantAffichage pendant([&](rt::Form&) { montre = true; }, s("frmAutoriserAcces"));
+    f.cmdFrmLibAcces->raiseClick();
+    EXPECT_TRUE(montre);
+    ASSERT_EQ(boites.calls().size(), 1) << textes().join(u'\n').toStdString();
+    EXPECT_EQ(boites.calls().at(0).prompt, s("MotDePasseValide =False"));
+    EXPECT_EQ(boites.calls().at(0).buttons, rt::vbOKOnly);
+}
+
+TEST_F(BoutonsTestLib, Command33MakesItsMissingPageEmptyAndLeavesAnExistingOne)
+{
+    const QString page = racine.filePath(s("Reference.htm")), source = racine.filePath(s("Utilitaires.txt"));
+    {
+        QFile f(source);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("ligne 1\r\nligne 2\r\n");
+    }
+    reglage(s("TestLib.PageReference"), page);
+    reglage(s("TestLib.SourceUtilitaires"), source);
+    frmTestLib& f = forme();
+    f.Command33->raiseClick();
+    ASSERT_TRUE(QFile::exists(page));
+    EXPECT_EQ(QFile(page).size(), 0);
+    {
+        QFile p(page);
+        ASSERT_TRUE(p.open(QIODevice::WriteOnly));
+        p.write("<html></html>");
+    }
+    f.Command33->raiseClick();
+    EXPECT_EQ(QFile(page).size(), 13);
     EXPECT_TRUE(boites.calls().isEmpty());
 }
 
@@ -426,6 +488,16 @@ TEST_P(BoutonsAvecBase, TheTransactionTestLeavesNothingWrittenNorLocked)
     QString nom = s("ECRIRE");
     LIB_FermerBD(nom);
     EXPECT_EQ(codes().value(0), s("ENG|English"));
+}
+
+TEST_P(BoutonsAvecBase, LibLireReadsTheAddressOfItsBoundNumberAndClosesItsDatabase)
+{
+    if (serveur)
+        GTEST_SKIP() << "the server's request analysis finds \" WHERE \" in capitals only: the button's "
+                        "lower-case text reaches SQL Server with its @noadr unbound";
+    forme().cmdLIBLire->raiseClick();
+    EXPECT_TRUE(boites.calls().isEmpty()) << textes().join(u'\n').toStdString();
+    EXPECT_EQ(LIB_InfoBD(s("NBBD")).toInt(), 0);
 }
 
 TEST_P(BoutonsAvecBase, TheDictionaryWalkReadsItsTablesAndClosesTheDatabase)

@@ -191,9 +191,11 @@ TEST_F(BoutonsTestLib, TheHelpAndPageButtonsOpenTheirPagesAsNamed)
     frmTestLib& f = forme();
     f.Command14->raiseClick();
     f.CmdLibAppelerObjet->raiseClick();
+    // The help menu's first item shows the same help.
+    f.mnuAide->raiseClick();
     installerOuvreurBureau(ouvreurAvant);
     // Capitals would name other files here.
-    EXPECT_EQ(ouverts, (QStringList{aide, page}));
+    EXPECT_EQ(ouverts, (QStringList{aide, page, aide}));
     EXPECT_EQ(ctx().CibleAide, aide);
     EXPECT_TRUE(boites.calls().isEmpty()) << textes().join(u'\n').toStdString();
 }

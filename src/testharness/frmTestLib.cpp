@@ -240,7 +240,7 @@ void frmTestLib::Form_Load()
     cboNoFlood->setListIndex(0);
     Option2->setValue(true);
     LIB_InitForm(*this, true, {mnuAide}, 0);
-    relierMenu(*mnuAide);
+    relierMenu(*mnuAide, &frmTestLib::mnuAide_Click);
     // The scripts of the test program report on this form's status line.
     finance::definirAfficheurEtat([this](const QString& texte) { etat(texte); });
 }

@@ -224,8 +224,8 @@ private:
     void construireLock();
     void construireGeneral();
     void relierGeneral();
-    // Gives every member of a menu array (mnuFlexible, mnuAide) its click.
-    void relierMenu(rt::Menu& menu);
+    // Gives every member of a menu array (mnuFlexible, mnuAide) its click, with its index.
+    void relierMenu(rt::Menu& menu, void (frmTestLib::*clic)(int16_t));
     void relier();
     void Form_Load();
 

@@ -45,10 +45,6 @@ namespace vora {
 
 namespace {
 
-const QString kBaseTest = QStringLiteral("TEST");
-// The test database of the exercise buttons asks for the library's own requests.
-constexpr testlib::DrapeauxOuverture kDrapeaux{.requetesLib = true};
-
 // The letters, then the characters of the system's code page whose codes the list gives
 // (three digits and a "*" each): code page 850's accented letters read as Windows text.
 QString texteCodePage()
@@ -72,11 +68,11 @@ void frmTestLib::cmdAsciiToAnsi_Click()
 
 void frmTestLib::cmdChargerMenu_Click()
 {
-    testlib::BaseTest base(kBaseTest, testlib::dossierBouton(QStringLiteral("ChargerMenu")), kDrapeaux);
+    testlib::BaseTest base = testlib::baseExercice(QStringLiteral("ChargerMenu"));
     if (!base.ouverte())
         return;
     MNU_ChargerMenuFlexible(*mnuFlexible, QStringLiteral("03TROISIEME"));
-    relierMenu(*mnuFlexible);
+    relierMenu(*mnuFlexible, &frmTestLib::mnuFlexible_Click);
 }
 
 void frmTestLib::mnuFlexible_Click(int16_t index)
@@ -135,7 +131,7 @@ void frmTestLib::cmdLIBDir_Click()
 
 void frmTestLib::cmdLIBLire_Click()
 {
-    testlib::BaseTest base(kBaseTest, testlib::dossierBouton(QStringLiteral("LibLire")), kDrapeaux);
+    testlib::BaseTest base = testlib::baseExercice(QStringLiteral("LibLire"));
     if (!base.ouverte())
         return;
     int16_t req = REQNULL;
@@ -180,9 +176,9 @@ void frmTestLib::cmdTestControles_Click()
     c.VersionMineure = QStringLiteral("0");
     c.VersionRevision = QStringLiteral("19");
     c.NomOrganisme = QStringLiteral("Organisme de test");
-    testlib::DrapeauxOuverture drapeaux = kDrapeaux;
+    testlib::DrapeauxOuverture drapeaux = testlib::kDrapeauxExercice;
     drapeaux.lectureSeuleParDefaut = true;
-    testlib::BaseTest base(kBaseTest, testlib::dossierBouton(QStringLiteral("TestControles")), drapeaux);
+    testlib::BaseTest base = testlib::baseExercice(QStringLiteral("TestControles"), drapeaux);
     if (!base.ouverte())
         return;
     frmTestControles& f = frmTestControles::instance();

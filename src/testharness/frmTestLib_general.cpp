@@ -134,22 +134,16 @@ void frmTestLib::relierGeneral()
     Command29->onClick = [this] { Command29_Click(); };
     Command33->onClick = [this] { Command33_Click(); };
     cmdFermer->onClick = [this] { unload(); };
-    relierMenu(*mnuFlexible);
-    relierMenu(*mnuAide);
+    relierMenu(*mnuFlexible, &frmTestLib::mnuFlexible_Click);
+    relierMenu(*mnuAide, &frmTestLib::mnuAide_Click);
 }
 
-void frmTestLib::relierMenu(rt::Menu& menu)
+void frmTestLib::relierMenu(rt::Menu& menu, void (frmTestLib::*clic)(int16_t))
 {
     // Members loaded at run time carry no handler of their own.
-    const bool flexible = menu.name() == mnuFlexible->name();
     for (rt::Control* membre : controlArray(menu.name())) {
         const int16_t index = membre->index();
-        membre->onClick = [this, flexible, index] {
-            if (flexible)
-                mnuFlexible_Click(index);
-            else
-                mnuAide_Click(index);
-        };
+        membre->onClick = [this, clic, index] { (this->*clic)(index); };
     }
 }
 

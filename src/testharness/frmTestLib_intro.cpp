@@ -19,8 +19,6 @@ namespace vora {
 
 namespace {
 
-const QString kBaseTest = QStringLiteral("TEST");
-constexpr testlib::DrapeauxOuverture kDrapeaux{.requetesLib = true};
 const QString kEnteteTexte = QStringLiteral("Entete de texte");
 
 // Thirty numbered lines of fifty "x".
@@ -69,13 +67,13 @@ void frmTestLib::Command1_Click()
             c.LangueUsager = QStringLiteral("ENG");
         LIB_AfficheIntro();
         {
-            testlib::BaseTest base(kBaseTest, c.CheminBD, kDrapeaux);
+            testlib::BaseTest base(testlib::kNomBaseTest, c.CheminBD, testlib::kDrapeauxExercice);
             if (base.ouverte())
                 lireSousIntro();
         }
         LIB_EffaceIntro();
     } else if (Option2->value()) {
-        testlib::BaseTest base(kBaseTest, c.CheminBD, kDrapeaux);
+        testlib::BaseTest base(testlib::kNomBaseTest, c.CheminBD, testlib::kDrapeauxExercice);
         if (base.ouverte())
             LIB_AfficheIntro(true);
     } else if (Option3->value()) {

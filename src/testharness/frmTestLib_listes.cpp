@@ -17,9 +17,6 @@ namespace vora {
 
 namespace {
 
-const QString kBaseTest = QStringLiteral("TEST");
-constexpr testlib::DrapeauxOuverture kDrapeaux{.requetesLib = true};
-
 // The field of the message-list test.
 const QString kChampMessage = QStringLiteral("CHAMPTEST");
 
@@ -55,7 +52,7 @@ void frmTestLib::cmdfrmMessage_Click()
 
 void frmTestLib::cmdSelection_Click()
 {
-    testlib::BaseTest base(kBaseTest, testlib::dossierBouton(QStringLiteral("Selection")), kDrapeaux);
+    testlib::BaseTest base = testlib::baseExercice(QStringLiteral("Selection"));
     if (!base.ouverte())
         return;
     frmSelectionner& f = frmSelectionner::instance();
@@ -80,9 +77,9 @@ void frmTestLib::cmdDictionnaire_Click()
     c.VersionMajeure = QStringLiteral("5");
     c.VersionMineure = QStringLiteral("0");
     c.VersionRevision = QStringLiteral("7");
-    testlib::DrapeauxOuverture drapeaux = kDrapeaux;
+    testlib::DrapeauxOuverture drapeaux = testlib::kDrapeauxExercice;
     drapeaux.verifierVersion = true;
-    testlib::BaseTest base(kBaseTest, testlib::dossierBouton(QStringLiteral("Dictionnaire")), drapeaux);
+    testlib::BaseTest base = testlib::baseExercice(QStringLiteral("Dictionnaire"), drapeaux);
     if (!base.ouverte())
         return;
     clsDictionnaire dico;
@@ -105,7 +102,7 @@ void frmTestLib::cmdDictionnaire_Click()
 
 void frmTestLib::cmdTrans_Click()
 {
-    testlib::BaseTest base(kBaseTest, testlib::dossierBouton(QStringLiteral("Transaction")), kDrapeaux);
+    testlib::BaseTest base = testlib::baseExercice(QStringLiteral("Transaction"));
     if (!base.ouverte())
         return;
     int16_t fichier = 0;

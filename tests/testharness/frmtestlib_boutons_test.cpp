@@ -27,6 +27,7 @@
 #include "runtime/msgbox.h"
 #include "testharness/frmTestControles.h"
 #include "testharness/frmTestLib.h"
+#include "word/enregistreur.h"
 
 #include <QDir>
 #include <QFile>
@@ -234,6 +235,30 @@ TEST_F(BoutonsTestLib, Command33MakesItsMissingPageEmptyAndLeavesAnExistingOne)
     f.Command33->raiseClick();
     EXPECT_EQ(QFile(page).size(), 13);
     EXPECT_TRUE(boites.calls().isEmpty());
+}
+
+TEST_F(BoutonsTestLib, LienAvecWordOpensTheDocumentThenSavesAndClosesIt)
+{
+    const QString document = racine.filePath(s("Lettre.doc"));
+    reglage(s("TestLib.Document"), document);
+    frmTestLib& f = forme();
+    {
+        word::PorteeEnregistreur word;
+        f.cmdLienWord->raiseClick();
+        // Word stays reduced (not maximised), the letter is saved and closed as the last one opened.
+        EXPECT_EQ(word->commandes,
+                  (QStringList{s("FenAppReduction()"),
+                               s("FichierOuvrir(\"") + document + s("\", 0, 0, 1, 1, \"\", \"\", 0, \"\", \"\")"),
+                               s("NomFichier()"), s("FichierEnregistrer()"), s("FichierFermer()")}));
+    }
+    {
+        // No word processor: the opening says so and nothing is closed.
+        word::PorteeEnregistreur aucun(true);
+        boites.clear();
+        f.cmdLienWord->raiseClick();
+        EXPECT_TRUE(aucun->commandes.isEmpty());
+        EXPECT_EQ(boites.calls().size(), 1) << textes().join(u'\n').toStdString();
+    }
 }
 
 // The start-up screen choices on a data folder without a database.

@@ -34,12 +34,35 @@
 #include <QRegularExpression>
 #include <QSet>
 #include <QTimer>
+#include <zip.h>
 
 using namespace vora;
 
 namespace {
 
 QString s(const char* t) { return QString::fromUtf8(t); }
+
+// The names of an archive's entries, sorted.
+QStringList entreesZip(const QString& archive)
+{
+    QStringList noms;
+    int erreur = 0;
+    zip_t* z = zip_open(QFile::encodeName(archive).constData(), ZIP_RDONLY, &erreur);
+    if (!z)
+        return {s("(pas d'archive)")};
+    for (zip_int64_t i = 0; i < zip_get_num_entries(z, 0); ++i)
+        noms << QString::fromUtf8(zip_get_name(z, zip_uint64_t(i), 0));
+    zip_discard(z);
+    noms.sort();
+    return noms;
+}
+
+void ecrireFichier(const QString& chemin, const QByteArray& octets)
+{
+    QFile f(chemin);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(octets);
+}
 
 // The form on the embedded engine's environment, for the buttons that open no database.
 class BoutonsTestLib : public BaseDeTest {
@@ -259,6 +282,21 @@ TEST_F(BoutonsTestLib, LienAvecWordOpensTheDocumentThenSavesAndClosesIt)
         EXPECT_TRUE(aucun->commandes.isEmpty());
         EXPECT_EQ(boites.calls().size(), 1) << textes().join(u'\n').toStdString();
     }
+}
+
+TEST_F(BoutonsTestLib, ZipArchivesEveryFileOfItsFolderWithoutFolderNames)
+{
+    QDir dossier(racine.filePath(s("azipper")));
+    ASSERT_TRUE(dossier.mkpath(s("sous")));
+    ecrireFichier(dossier.filePath(s("un.txt")), "un");
+    ecrireFichier(dossier.filePath(s("deux.txt")), "deux");
+    ecrireFichier(dossier.filePath(s("sous/trois.txt")), "trois");
+    const QString archive = racine.filePath(s("Test.zip"));
+    reglage(s("TestLib.Zip.Archive"), archive);
+    reglage(s("TestLib.Zip.Dossier"), dossier.path() + u'/');
+    forme().cmdCompression->raiseClick();
+    EXPECT_EQ(entreesZip(archive), (QStringList{s("deux.txt"), s("un.txt")}));
+    EXPECT_TRUE(boites.calls().isEmpty()) << textes().join(u'\n').toStdString();
 }
 
 // The start-up screen choices on a data folder without a database.

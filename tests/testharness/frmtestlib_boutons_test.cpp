@@ -25,6 +25,7 @@
 #include "runtime/end.h"
 #include "runtime/menu.h"
 #include "runtime/msgbox.h"
+#include "testharness/frmSTMPMail.h"
 #include "testharness/frmTestControles.h"
 #include "testharness/frmTestLib.h"
 #include "word/enregistreur.h"
@@ -76,6 +77,7 @@ protected:
             m->UnloadForm();
         if (frmFlood* f = frmFlood::instanceExistante())
             f->UnloadForm();
+        frmSTMPMail::liberer();
         frmTestLib::liberer();
         BaseDeTest::TearDown();
     }
@@ -297,6 +299,31 @@ TEST_F(BoutonsTestLib, ZipArchivesEveryFileOfItsFolderWithoutFolderNames)
     forme().cmdCompression->raiseClick();
     EXPECT_EQ(entreesZip(archive), (QStringList{s("deux.txt"), s("un.txt")}));
     EXPECT_TRUE(boites.calls().isEmpty()) << textes().join(u'\n').toStdString();
+}
+
+TEST_F(BoutonsTestLib, TheOtherTestFormsOpenFromTheirButtons)
+{
+    frmTestLib& f = forme();
+    const struct {
+        rt::CommandButton* bouton;
+        const char* forme;
+        const char* fermer; // the button that closes it; its close box otherwise
+    } cas[] = {
+        {f.cmdtestCouriel, "frmSTMPMail", nullptr},
+        {f.cmdtestDePanel, "Form1", "Command1"},
+        {f.cmdTesterSecurite, "frmTesterSecurite", "cmdFermer"},
+        {f.cmdTestImp, "frmTestImp", "cmdFermer"},
+    };
+    for (const auto& c : cas) {
+        QStringList montres;
+        test::PendantAffichage pendant([&](rt::Form& form) {
+            montres << form.name();
+            if (c.fermer)
+                form.control(s(c.fermer))->raiseClick();
+        });
+        c.bouton->raiseClick();
+        EXPECT_EQ(montres, QStringList{s(c.forme)}) << textes().join(u'\n').toStdString();
+    }
 }
 
 // The start-up screen choices on a data folder without a database.

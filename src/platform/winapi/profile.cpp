@@ -9,46 +9,52 @@
 #include <QFileInfo>
 #include <QHash>
 #include <QMutex>
-#include <QSaveFile>
+#include <QRandomGenerator>
 #include <QStringDecoder>
+#include <algorithm>
+#include <cerrno>
+#include <fcntl.h>
 #include <memory>
 #include <sys/stat.h>
+#include <unistd.h>
+#include <utility>
 
 namespace winapi {
 namespace {
 
-// Section name of a "[name]" line, or nothing for any other line.
-std::optional<QString> sectionOf(const QString& line)
+// Section name of a "[name]" line, or nothing for any other line. Views into `line`, so that
+// the scans of a write allocate nothing per line.
+std::optional<QStringView> sectionOf(QStringView line)
 {
-    const QString t = line.trimmed();
+    const QStringView t = line.trimmed();
     if (!t.startsWith(u'['))
         return std::nullopt;
     const qsizetype close = t.indexOf(u']');
-    return (close < 0 ? t.mid(1) : t.mid(1, close - 1)).trimmed();
+    return (close < 0 ? t.sliced(1) : t.sliced(1, close - 1)).trimmed();
 }
 
 // True for a line that can hold an entry (not a comment, holds "=").
-bool isEntry(const QString& line)
+bool isEntry(QStringView line)
 {
     return !line.trimmed().startsWith(u';') && line.contains(u'=');
 }
 
-QString keyOf(const QString& line)
+QStringView keyOf(QStringView line)
 {
     const qsizetype eq = line.indexOf(u'=');
-    return (eq < 0 ? line : line.left(eq)).trimmed();
+    return (eq < 0 ? line : line.first(eq)).trimmed();
 }
 
 // An entry's value: trimmed, one pair of enclosing quotes dropped.
-QString valueOf(const QString& line)
+QString valueOf(QStringView line)
 {
-    QString v = line.mid(line.indexOf(u'=') + 1).trimmed();
+    QStringView v = line.sliced(line.indexOf(u'=') + 1).trimmed();
     if (v.size() >= 2 && (v.front() == u'"' || v.front() == u'\'') && v.back() == v.front())
-        v = v.mid(1, v.size() - 2);
-    return v;
+        v = v.sliced(1, v.size() - 2);
+    return v.toString();
 }
 
-bool sameName(const QString& a, const QString& b)
+bool sameName(QStringView a, QStringView b)
 {
     return a.compare(b, Qt::CaseInsensitive) == 0;
 }
@@ -113,10 +119,10 @@ public:
         forEachLine(body.bytes, [&](QByteArrayView raw) {
             const QString line = decodeLine(raw, body.utf8);
             if (const auto name = sectionOf(line)) {
-                const QString folded = name->toCaseFolded();
+                const QString folded = name->toString().toCaseFolded();
                 section = sections_.contains(folded) ? nullptr : &sections_[folded];
             } else if (section && isEntry(line)) {
-                const QString key = foldedName(keyOf(line));
+                const QString key = keyOf(line).toString().toCaseFolded();
                 if (!section->contains(key))
                     section->insert(key, valueOf(line));
             }
@@ -207,6 +213,101 @@ ProfileCache& profileCache()
     return cache;
 }
 
+// The text of each settings file as our last write left it, so that the next write to it
+// edits that text instead of parsing the whole file again. The file counts as unchanged only
+// when its bytes are those we wrote: a change by another program is never missed, however
+// quick or small.
+class WrittenFiles {
+public:
+    // The text of `bytes`, the file at `path` just read: kept from our last write when the
+    // bytes are the same, parsed otherwise.
+    IniText take(const QString& path, const QByteArray& bytes)
+    {
+        std::optional<Entry> kept;
+        {
+            const QMutexLocker lock(&mutex_);
+            if (const auto it = files_.find(path); it != files_.end()) {
+                kept = std::move(*it);
+                files_.erase(it);
+            }
+        }
+        if (kept && kept->bytes == bytes)
+            return std::move(kept->text);
+        return IniText::fromBytes(bytes);
+    }
+
+    // Keeps what was written to `path`, unless the edits may make the file read otherwise.
+    void keep(const QString& path, QByteArray bytes, IniText text)
+    {
+        if (!text.plainEdits())
+            return;
+        const QMutexLocker lock(&mutex_);
+        if (files_.size() >= kMaxFiles)
+            files_.clear();
+        files_.insert(path, {std::move(bytes), std::move(text)});
+    }
+
+private:
+    static constexpr qsizetype kMaxFiles = 8;
+    struct Entry {
+        QByteArray bytes;
+        IniText text;
+    };
+    QMutex mutex_;
+    QHash<QString, Entry> files_;
+};
+
+WrittenFiles& writtenFiles()
+{
+    static WrittenFiles files;
+    return files;
+}
+
+// A file descriptor, closed when it goes out of scope.
+class Descriptor {
+public:
+    explicit Descriptor(int fd) : fd_(fd) {}
+    ~Descriptor()
+    {
+        if (fd_ >= 0)
+            ::close(fd_);
+    }
+    Descriptor(const Descriptor&) = delete;
+    Descriptor& operator=(const Descriptor&) = delete;
+
+    int get() const { return fd_; }
+    // Closes now; false when the close reports an error.
+    bool close() { return ::close(std::exchange(fd_, -1)) == 0; }
+
+private:
+    int fd_;
+};
+
+bool writeAll(int fd, QByteArrayView bytes)
+{
+    while (!bytes.isEmpty()) {
+        const ssize_t n = ::write(fd, bytes.data(), size_t(bytes.size()));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
+        bytes = bytes.sliced(n);
+    }
+    return true;
+}
+
+// A new file of a unique name beside `final`, made with mode 0666 less the umask.
+int createBeside(const QByteArray& final, QByteArray& temp)
+{
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        temp = final + '.' + QByteArray::number(QRandomGenerator::global()->generate64(), 36);
+        const int fd = ::open(temp.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd >= 0 || errno != EEXIST)
+            return fd;
+    }
+    return -1;
+}
+
 } // namespace
 
 IniText::IniText(const QString& text)
@@ -219,7 +320,9 @@ IniText::IniText(const QString& text)
     lines_ = t.split(u'\n');
     if (!lines_.isEmpty() && lines_.last().isEmpty())
         lines_.removeLast();
-    raw_.resize(lines_.size());
+    raw_.reserve(lines_.size());
+    for (const QString& line : std::as_const(lines_))
+        raw_.append(encodeText(line, encoding_));
 }
 
 IniText IniText::fromBytes(const QByteArray& bytes)
@@ -238,7 +341,7 @@ IniText IniText::fromBytes(const QByteArray& bytes)
 IniText::Range IniText::findSection(const QString& section) const
 {
     Range r;
-    const QString wanted = section.trimmed();
+    const QStringView wanted = QStringView(section).trimmed();
     for (int i = 0; i < lines_.size(); ++i) {
         const auto name = sectionOf(lines_[i]);
         if (!name)
@@ -257,10 +360,16 @@ IniText::Range IniText::findSection(const QString& section) const
 
 int IniText::findKey(const Range& r, const QString& key) const
 {
-    const QString wanted = key.trimmed();
+    const QStringView wanted = QStringView(key).trimmed();
     for (int i = r.header + 1; i < r.end; ++i) {
-        const QString& line = lines_[i];
-        if (isEntry(line) && sameName(keyOf(line), wanted))
+        // isEntry and keyOf in one pass: the key's first character is the line's first
+        // non-blank one whenever the line holds "=".
+        const QStringView line = lines_[i];
+        const qsizetype eq = line.indexOf(u'=');
+        if (eq < 0)
+            continue;
+        const QStringView name = line.first(eq).trimmed();
+        if (name.size() == wanted.size() && !name.startsWith(u';') && sameName(name, wanted))
             return i;
     }
     return -1;
@@ -279,8 +388,32 @@ std::optional<QString> IniText::value(const QString& section, const QString& key
 
 void IniText::insertLine(int at, const QString& line)
 {
+    noteEdit(line);
     lines_.insert(at, line);
-    raw_.insert(at, QByteArray());
+    raw_.insert(at, encodeText(line, encoding_));
+}
+
+void IniText::replaceLine(int at, const QString& line)
+{
+    noteEdit(lines_[at]);
+    noteEdit(line);
+    lines_[at] = line;
+    raw_[at] = encodeText(line, encoding_);
+}
+
+void IniText::removeLines(int at, int count)
+{
+    for (int i = at; i < at + count; ++i)
+        noteEdit(lines_[i]);
+    lines_.remove(at, count);
+    raw_.remove(at, count);
+}
+
+void IniText::noteEdit(QStringView line)
+{
+    plainEdits_ = plainEdits_ && std::all_of(line.cbegin(), line.cend(), [](QChar c) {
+        return c.unicode() < 0x80 && c != u'\r' && c != u'\n';
+    });
 }
 
 void IniText::setValue(const QString& section, const QString& key, const std::optional<QString>& value)
@@ -295,16 +428,13 @@ void IniText::setValue(const QString& section, const QString& key, const std::op
     }
     const int at = findKey(r, key);
     if (!value) {
-        if (at >= 0) {
-            lines_.removeAt(at);
-            raw_.removeAt(at);
-        }
+        if (at >= 0)
+            removeLines(at, 1);
         return;
     }
     const QString entry = key.trimmed() + QLatin1Char('=') + *value;
     if (at >= 0) {
-        lines_[at] = entry;
-        raw_[at] = QByteArray();
+        replaceLine(at, entry);
         return;
     }
     // After the section's last non-blank line, so blank lines before the next header stay there.
@@ -319,8 +449,7 @@ void IniText::removeSection(const QString& section)
     const Range r = findSection(section);
     if (r.header < 0)
         return;
-    lines_.remove(r.header, r.end - r.header);
-    raw_.remove(r.header, r.end - r.header);
+    removeLines(r.header, r.end - r.header);
 }
 
 QString IniText::toText() const
@@ -335,10 +464,18 @@ QString IniText::toText() const
 
 QByteArray IniText::toBytes() const
 {
-    QByteArray out = bom_ ? kBom : QByteArray();
-    for (qsizetype i = 0; i < lines_.size(); ++i) {
-        out += raw_[i].isNull() ? encodeText(lines_[i], encoding_) : raw_[i];
-        out += "\r\n";
+    // Sized first and copied into: the file is rebuilt at every write.
+    qsizetype size = bom_ ? kBom.size() : 0;
+    for (const QByteArray& raw : raw_)
+        size += raw.size() + 2;
+    QByteArray out(size, Qt::Uninitialized);
+    char* at = out.data();
+    if (bom_)
+        at = std::copy(kBom.cbegin(), kBom.cend(), at);
+    for (const QByteArray& raw : raw_) {
+        at = std::copy(raw.cbegin(), raw.cend(), at);
+        *at++ = '\r';
+        *at++ = '\n';
     }
     return out;
 }
@@ -362,15 +499,34 @@ bool readFileBytes(const QString& path, QByteArray& bytes)
 
 bool replaceFileAtomically(const QString& path, const QByteArray& bytes)
 {
-    QSaveFile out(path);
-    out.setDirectWriteFallback(false);
-    if (!out.open(QIODevice::WriteOnly))
+    QFileInfo existing(path);
+    if (existing.isDir() || (existing.exists() && !existing.isWritable()))
         return false;
-    if (out.write(bytes) != bytes.size()) {
-        out.cancelWriting();
-        return false;
+    // A link is followed: its target is replaced and the link stays.
+    QString finalPath = path;
+    if (existing.isSymLink()) {
+        int depth = 128;
+        while (--depth > 0 && existing.isSymLink())
+            existing.setFile(existing.symLinkTarget());
+        if (depth > 0)
+            finalPath = existing.filePath();
     }
-    return out.commit();
+    const QByteArray final = QFile::encodeName(finalPath);
+    struct stat st {};
+    const bool replaces = ::stat(final.constData(), &st) == 0;
+    QByteArray temp;
+    Descriptor out(createBeside(final, temp));
+    if (out.get() < 0)
+        return false;
+    // The file keeps its permissions.
+    if (replaces)
+        ::fchmod(out.get(), st.st_mode & 07777);
+    // No sync to disk: like the Windows call, a write is not made durable, only whole (the
+    // rename), which readers and a crash of the program both see.
+    const bool done = writeAll(out.get(), bytes) && out.close() && ::rename(temp.constData(), final.constData()) == 0;
+    if (!done)
+        ::unlink(temp.constData());
+    return done;
 }
 
 QString getPrivateProfileString(const QString& section, const QString& key,
@@ -390,13 +546,17 @@ bool writePrivateProfileString(const QString& section, const std::optional<QStri
     QByteArray bytes;
     if (QFileInfo::exists(path) && !readFileBytes(path, bytes))
         return false;
-    IniText ini = IniText::fromBytes(bytes);
+    IniText ini = writtenFiles().take(path, bytes);
     if (!key)
         ini.removeSection(section);
     else
         ini.setValue(section, *key, value);
     profileCache().forget(path);
-    return replaceFileAtomically(path, ini.toBytes());
+    QByteArray written = ini.toBytes();
+    if (!replaceFileAtomically(path, written))
+        return false;
+    writtenFiles().keep(path, std::move(written), std::move(ini));
+    return true;
 }
 
 } // namespace winapi

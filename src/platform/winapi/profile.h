@@ -29,7 +29,8 @@
 namespace winapi {
 
 // The text of one settings file, as lines without their line ends, with the bytes each
-// line was read from so that a rewrite leaves untouched lines as they were.
+// line was read from (or, when edited, encoded to) so that a rewrite leaves untouched lines
+// as they were.
 class IniText {
 public:
     IniText() = default;
@@ -58,6 +59,11 @@ public:
     const QStringList& lines() const { return lines_; }
     TextEncoding encoding() const { return encoding_; }
 
+    // True while every line added, changed or removed since fromBytes was plain ASCII: the
+    // bytes toBytes gives then decode the same way as the original's and read back as this
+    // very text, so that a writer may keep it instead of parsing the file again.
+    bool plainEdits() const { return plainEdits_; }
+
 private:
     struct Range {
         int header = -1;   // line of "[section]", -1 when absent
@@ -66,11 +72,15 @@ private:
     Range findSection(const QString& section) const;
     int findKey(const Range& r, const QString& key) const;
     void insertLine(int at, const QString& line);
+    void replaceLine(int at, const QString& line);
+    void removeLines(int at, int count);
+    void noteEdit(QStringView line);
 
     QStringList lines_;
-    QList<QByteArray> raw_;   // bytes each line was read from; null for a line written here
+    QList<QByteArray> raw_;   // bytes each line was read from or will be written as
     TextEncoding encoding_ = TextEncoding::Windows1252;
     bool bom_ = false;
+    bool plainEdits_ = true;
 };
 
 // The buffer size that the library passes to GetPrivateProfileStringA.

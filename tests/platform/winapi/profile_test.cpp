@@ -238,6 +238,99 @@ TEST_F(ProfileFile, WritersInTurnKeepEveryEntry)
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("test.ini")});
 }
 
+TEST_F(ProfileFile, WriteSeesAChangeByAnotherProgramBetweenTwoOfOurs)
+{
+    // A writer keeps the text of its last write: another program's change in between, even
+    // one of the same size with the old modification time, must not be lost.
+    struct Case {
+        const char* name;
+        QByteArray theirs;   // the file as the other program leaves it
+        bool keepTime;       // its modification time put back as our write left it
+        bool replace;        // written to a new file renamed over ours
+    };
+    const QList<Case> cases = {
+        {"appended in place", "[S]\r\nk1=1\r\nx=9\r\n", false, false},
+        {"same size, same time", "[S]\r\nk1=7\r\n", true, false},
+        {"renamed over", "[S]\r\nk1=1\r\n[T]\r\ny=8\r\n", false, true},
+        {"emptied", "", true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile::remove(path());
+        ASSERT_TRUE(writePrivateProfileString(QStringLiteral("S"), QStringLiteral("k1"), QStringLiteral("1"), path()));
+        struct stat before {};
+        ASSERT_EQ(::stat(QFile::encodeName(path()).constData(), &before), 0);
+        if (c.replace) {
+            const QString other = dir.filePath(QStringLiteral("other.tmp"));
+            QFile f(other);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write(c.theirs);
+            f.close();
+            ASSERT_EQ(::rename(QFile::encodeName(other).constData(), QFile::encodeName(path()).constData()), 0);
+        } else {
+            // In place, as an editor that truncates and rewrites does.
+            const int fd = ::open(QFile::encodeName(path()).constData(), O_WRONLY | O_TRUNC);
+            ASSERT_GE(fd, 0);
+            ASSERT_EQ(::write(fd, c.theirs.constData(), size_t(c.theirs.size())), c.theirs.size());
+            if (c.keepTime) {
+                const struct timespec times[2] = {before.st_atim, before.st_mtim};
+                ASSERT_EQ(::futimens(fd, times), 0);
+            }
+            ::close(fd);
+        }
+        ASSERT_TRUE(writePrivateProfileString(QStringLiteral("S"), QStringLiteral("k2"), QStringLiteral("2"), path()));
+        IniText expected = IniText::fromBytes(c.theirs);
+        expected.setValue(QStringLiteral("S"), QStringLiteral("k2"), QStringLiteral("2"));
+        EXPECT_EQ(bytes(), expected.toBytes());
+    }
+}
+
+TEST_F(ProfileFile, WritesInTurnGiveTheBytesOfOneWriteOnTheFileAsRead)
+{
+    // Edits that change how the file reads (its code page found again) are followed by writes
+    // that give what one write on the file read afresh gives.
+    struct Step {
+        const char* section;
+        std::optional<QString> key;
+        std::optional<QString> value;
+    };
+    const std::optional<QString> none;
+    struct Sequence {
+        const char* name;
+        QByteArray start;
+        QList<Step> steps;
+    };
+    const QList<Sequence> sequences = {
+        {"Windows-1252 line removed, UTF-8 left",
+         "[S]\r\na=\xE9t\xE9\r\nb=1\r\nc=\xC3\xA9\r\n[T]\r\nc=2\r\n",
+         {{"S", QStringLiteral("a"), none},
+          {"S", QStringLiteral("g"), QStringLiteral("\u00FC")},
+          {"S", QStringLiteral("e"), QStringLiteral("x")},
+          {"T", none, none},
+          {"S", QStringLiteral("f"), QStringLiteral("y")}}},
+        {"Windows-1252 bytes that read as UTF-8",
+         "[S]\r\na=\xE9\r\n",
+         {{"S", QStringLiteral("a"), QStringLiteral("plain")},
+          {"S", QStringLiteral("d"), QStringLiteral("\u00C3\u00A9")},
+          {"S", QStringLiteral("b"), QStringLiteral("\u20AC")},
+          {"S", QStringLiteral("e"), QStringLiteral("x")}}},
+    };
+    for (const Sequence& sequence : sequences) {
+        SCOPED_TRACE(sequence.name);
+        put(sequence.start);
+        for (const Step& step : sequence.steps) {
+            const QString section = QString::fromLatin1(step.section);
+            IniText expected = IniText::fromBytes(bytes());
+            if (step.key)
+                expected.setValue(section, *step.key, step.value);
+            else
+                expected.removeSection(section);
+            ASSERT_TRUE(writePrivateProfileString(section, step.key, step.value, path()));
+            EXPECT_EQ(bytes(), expected.toBytes()) << step.section << " " << step.key.value_or("-").toStdString();
+        }
+    }
+}
+
 TEST(ProfilePath, BareNameLiesInWindowsFolderAndCaseIsIgnored)
 {
     QTemporaryDir win;

@@ -15,6 +15,7 @@
 #include "printer/units.h"
 
 #include <QFont>
+#include <QFontMetricsF>
 #include <QImage>
 #include <QString>
 #include <cstdint>
@@ -177,6 +178,11 @@ private:
     QBrush fillBrush() const;
     void applyDrawMode(QPainter& painter) const;
     void printLine(QPainter* painter, const QString& line);
+    // The measures of the current font on the measuring device, kept while neither changes.
+    const QFontMetricsF& metrics() const;
+    // The advance of one line of text; the last one measured is kept, since a text is
+    // usually measured (to cut or align it) just before it is printed.
+    double advance(const QString& line) const;
     void drawBox(QPainter& painter, QRectF box, const QPen& pen, const QBrush& brush) const;
 
     Surface* surface_;
@@ -193,6 +199,15 @@ private:
     QString fontName_;
     QFont font_;
     bool fontTransparent_ = true;
+    struct Measures {
+        QFont font;
+        const QPaintDevice* device = nullptr;
+        double dpi = 0;
+        std::optional<QFontMetricsF> metrics;
+        QString text;
+        double advance = 0;
+    };
+    mutable Measures measures_;
 };
 
 } // namespace prn

@@ -36,8 +36,8 @@ public:
         }
         if (painter_->testRenderHint(QPainter::Antialiasing))
             painter_->setRenderHint(QPainter::Antialiasing, false);
-        const QTransform origin = QTransform::fromTranslate(surface_.drawablePixels().left(),
-                                                            surface_.drawablePixels().top());
+        const QPointF corner = surface_.drawablePixels().topLeft();
+        const QTransform origin = QTransform::fromTranslate(corner.x(), corner.y());
         if (painter_->worldTransform() != origin)
             painter_->setWorldTransform(origin);
         canvas.applyDrawMode(*painter_);
@@ -222,18 +222,25 @@ bool Canvas::setDrawMode(int16_t mode)
     return true;
 }
 
-QPen Canvas::pen(int32_t colour) const
+const QPen& Canvas::pen(int32_t colour) const
 {
     static constexpr Qt::PenStyle styles[] = {Qt::SolidLine, Qt::DashLine, Qt::DotLine,
                                               Qt::DashDotLine, Qt::DashDotDotLine, Qt::NoPen,
                                               Qt::SolidLine};
-    QPen p(toQColor(colour == -1 ? foreColor_ : colour));
+    const int32_t ink = colour == -1 ? foreColor_ : colour;
+    if (plume_.style == drawStyle_ && plume_.width == drawWidth_ && plume_.colour == ink)
+        return plume_.pen;
+    QPen& p = plume_.pen;
+    p = QPen(toQColor(ink));
     p.setWidthF(drawWidth_);
     // Dashes and dots exist only for the thinnest pen; a wider one draws them solid.
     const bool patterned = drawStyle_ >= vbDash && drawStyle_ <= vbDashDotDot;
     p.setStyle(patterned && drawWidth_ > 1 ? Qt::SolidLine : styles[drawStyle_]);
     p.setCapStyle(Qt::FlatCap);
     p.setJoinStyle(Qt::MiterJoin);
+    plume_.colour = ink;
+    plume_.width = drawWidth_;
+    plume_.style = drawStyle_;
     return p;
 }
 
@@ -391,7 +398,7 @@ void Canvas::Line(double x1, double y1, double x2, double y2, int32_t colour, Li
         QPainter& painter = scope.painter();
         const QPointF a = toPixels(x1, y1);
         const QPointF b = toPixels(x2, y2);
-        const QPen linePen = pen(colour);
+        const QPen& linePen = pen(colour);
         switch (kind) {
         case LineKind::Line:
             painter.setPen(linePen);

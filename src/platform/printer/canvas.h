@@ -17,6 +17,7 @@
 #include <QFont>
 #include <QFontMetricsF>
 #include <QImage>
+#include <QPen>
 #include <QString>
 #include <cstdint>
 #include <functional>
@@ -174,7 +175,8 @@ private:
     class Scope;
     void enterUserScale();
     double twipsPerUnitOf(int16_t mode, bool vertical) const;
-    QPen pen(int32_t colour) const;
+    // The pen of the figures (kept while its colour, width and style stay).
+    const QPen& pen(int32_t colour) const;
     QBrush fillBrush() const;
     void applyDrawMode(QPainter& painter) const;
     void printLine(QPainter* painter, const QString& line);
@@ -208,6 +210,13 @@ private:
         double advance = 0;
     };
     mutable Measures measures_;
+    struct Plume {
+        int32_t colour = -1;
+        int16_t width = 0;
+        int16_t style = -1;
+        QPen pen;
+    };
+    mutable Plume plume_;
 };
 
 } // namespace prn

@@ -17,7 +17,6 @@ public:
         : qprinter_(QPrinter::HighResolution), margins_(device.unprintableTwips)
     {
         qprinter_.setResolution(device.resolution);
-        dpi_ = qprinter_.resolution();
         qprinter_.setFullPage(true);
         if (device.pdf) {
             qprinter_.setOutputFormat(QPrinter::PdfFormat);
@@ -25,6 +24,8 @@ public:
         } else {
             qprinter_.setPrinterName(device.deviceName);
         }
+        // A printer may take its own resolution when chosen: it is read once it is.
+        dpi_ = qprinter_.resolution();
     }
 
     QPrinter& qprinter() { return qprinter_; }

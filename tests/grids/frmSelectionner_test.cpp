@@ -1,7 +1,7 @@
 // The selection list on both engines: a code-table list chosen by keys and by double click,
 // a query with its sorts and substitution choices from the menus, the search through the query
 // grid's dialog, the option call-back, closing without a choice, the refused overflows and
-// the layout kept under a product prefix only.
+// the layout kept under a product prefix only, and a list used without LoadForm.
 #include "core/catalogue.h"
 #include "core/contexte.h"
 #include "database/requetes.h"
@@ -14,6 +14,7 @@
 #include "support/core/dialogues.h"
 #include "support/database/serveur.h"
 
+#include <QCoreApplication>
 #include <functional>
 
 using namespace vora;
@@ -342,5 +343,55 @@ TEST_P(SelectionList, TheLayoutIsKeptOnlyUnderAProductPrefix)
         if (attendu == 1) {
             EXPECT_TRUE(QFile::exists(windows() + s("/VORAVOR.INI"))) << "the product's own settings file";
         }
+    }
+}
+
+// A list nobody loaded (a new instance after another caller's UnloadForm, or the form unloaded
+// under its caller) loads itself: its sorts and choices get their menu items and work.
+TEST_P(SelectionList, AListUsedWithoutLoadFormLoadsItself)
+{
+    struct Cas {
+        const char* nom;
+        std::function<void()> decharger;
+    };
+    const Cas cas[] = {
+        {"another caller's UnloadForm", [this] { f->UnloadForm(); }},
+        {"the form unloaded under it",
+         [this] {
+             f->unload();
+             // The menu items loaded at run time are really gone.
+             QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+         }},
+    };
+    for (const Cas& c : cas) {
+        codes();
+        c.decharger();
+        f = &frmSelectionner::instance();
+        ASSERT_FALSE(f->isLoaded()) << c.nom;
+        f->Initialise(nullptr, s("CLE"), nullptr, s("NOM"), QString(), QString(), s("VILLE"), nullptr, s("Clients"));
+        f->AjouterTri(s("NOM"), s("SELECT NOM, VILLE FROM CLIENT01 WHERE VILLE = @VILLE ORDER BY NOM"), s("Par nom"));
+        f->AjouterTri(s("CLE"), s("SELECT NOM, VILLE FROM CLIENT01 WHERE VILLE = @VILLE ORDER BY CLE"));
+        f->InitSubstSQL(s("Ville"), s("VILLE"));
+        f->ValeurSubstSQL(s("Montréal"), s("MTL"));
+        f->ValeurSubstSQL(s("Québec"), s("QC"));
+        EXPECT_TRUE(f->isLoaded()) << c.nom;
+        EXPECT_FALSE(f->cmdSelectionner->caption().contains(s("(L35)"))) << c.nom << ": loaded the library's way";
+        ASSERT_EQ(f->mnuTri.size(), frmSelectionner::kNbTriMax) << c.nom;
+        ASSERT_EQ(f->mnuListChoix.size(), frmSelectionner::kNbChoixMax) << c.nom;
+        EXPECT_EQ(f->mnuTri[1]->caption(), s("CLE")) << c.nom;
+        EXPECT_FALSE(f->mnuTri[2]->visible()) << c.nom;
+        test::PendantAffichage pendant(
+            [&](rt::Form&) {
+                f->mnuListChoix[1]->raiseClick();
+                f->mnuTri[1]->raiseClick();
+                EXPECT_TRUE(f->mnuTri[1]->checked()) << c.nom;
+                EXPECT_EQ(colonne("NOM"), (QStringList{s("ROY"), s("COTE"), s("BOUCHARD")})) << c.nom;
+                f->grdSelection->setRow(0);
+                test::cliquer(f->cmdSelectionner);
+            },
+            s("frmSelectionner"));
+        QString valeur;
+        EXPECT_TRUE(f->ShowForm(&valeur)) << c.nom;
+        EXPECT_EQ(valeur.trimmed(), s("2")) << c.nom;
     }
 }

@@ -9,6 +9,7 @@
 // message and a status instead.
 #pragma once
 
+#include <QByteArray>
 #include <QFile>
 #include <QHash>
 #include <QString>
@@ -77,7 +78,9 @@ struct Requete {
     // Fields found by a text (as given): their number and the name they had then.
     QHash<QString, std::pair<int16_t, QString>> NumerosChamps;
     int16_t LongueurEnr = 0;
-    QString Tampon;
+    // The current record as the embedded engine stores it: its Windows-1252 bytes, fields at
+    // their positions (from 1). A field is decoded only when it is read.
+    QByteArray Tampon;
     bool ChampVariable = false;
     bool EnrLu = false;
     int32_t NbRejeterEnr = 0;

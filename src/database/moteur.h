@@ -10,6 +10,7 @@
 // the layer lends its statement routine.
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -119,7 +120,7 @@ public:
     // record again), adding the lock value where the engine locks on reading; `enregistrement`
     // receives the record from an engine that exchanges records. 0, 9 at either end, else
     // the normalised status (-2 on SQL Server for a cursor lost).
-    virtual int16_t lire(int16_t noRequete, int16_t operation, int16_t typeLock, QString& enregistrement) = 0;
+    virtual int16_t lire(int16_t noRequete, int16_t operation, int16_t typeLock, QByteArray& enregistrement) = 0;
     // Leaves the request's current record, releasing its lock (821 when it held none).
     virtual int16_t deverrouiller(int16_t noRequete) = 0;
     // Records the engine examined and rejected during the request's last read; 0 when it

@@ -26,7 +26,7 @@ public:
     // The engine binds the values as typed parameters. Status 221 (compile lost) outside the
     // development workstation is repaired by one recompile.
     int16_t substituer(int16_t noRequete) override;
-    int16_t lire(int16_t noRequete, int16_t operation, int16_t typeLock, QString& enregistrement) override;
+    int16_t lire(int16_t noRequete, int16_t operation, int16_t typeLock, QByteArray& enregistrement) override;
     int16_t deverrouiller(int16_t noRequete) override;
     int32_t rejets(int16_t noRequete) override;
     // Switches a database read-only by default to normal mode around the statement.

@@ -201,7 +201,9 @@ bool xLIB_LogiqueAcceptee(const DescripteurChamp& c, const Requete& req, const Q
 int16_t xLIB_NoChamp(int16_t positionBD, int16_t noRequete, const QVariant& champ, bool fatal)
 {
     int16_t trouve = REQNULL;
-    {
+    if (positionBD == -1) {
+        trouve = chercher(noRequete, champ);   // fields are read by the million on the current database
+    } else {
         const BDTemporaire bd(positionBD);
         trouve = chercher(noRequete, champ);
     }

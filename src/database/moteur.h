@@ -10,6 +10,8 @@
 // the layer lends its statement routine.
 #pragma once
 
+#include "database/donnees.h"
+
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
@@ -215,6 +217,16 @@ public:
 
 // The current database's driver (-1), or that of the database at `position`. A position
 // without one (no login yet) is the caller's fault: the run time's subscript error.
-MoteurBD& xLIB_Moteur(int16_t position = -1);
+inline MoteurBD& xLIB_Moteur(int16_t position = -1);
+
+// The driver made on first use (see xLIB_Moteur).
+MoteurBD& xLIB_CreerMoteur(BaseDonnees& bd);
+
+// Asked on every field read: inline.
+inline MoteurBD& xLIB_Moteur(int16_t position)
+{
+    BaseDonnees& bd = xLIB_BD(position);
+    return bd.Moteur ? *bd.Moteur : xLIB_CreerMoteur(bd);
+}
 
 } // namespace vora

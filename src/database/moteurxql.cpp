@@ -10,11 +10,14 @@
 #include "database/donnees.h"
 #include "database/tamponsxql.h"
 #include "database/statuts.h"
+#include "database/valeurs.h"
 #include "database/valeurspervasive.h"
 #include "winapi/codepage.h"
 #include "winapi/vberror.h"
 #include "winapi/vbvalues.h"
 #include "xql/convert.h"
+#include "xql/fieldtypes.h"
+#include "xql/record.h"
 #include "xql/xql.h"
 
 #include <QtEndian>
@@ -259,16 +262,6 @@ namespace {
 // Under this length a number text is read as a number before it is packed.
 constexpr qsizetype kLongueurLueCommeNombre = 15;
 
-// The value as text: texts as they are, an empty or Null value empty, anything else its
-// invariant text.
-QString texteValeur(const QVariant& valeur)
-{
-    const int16_t t = winapi::varType(valeur);
-    if (t == winapi::vbEmpty || t == winapi::vbNullType)
-        return QString();
-    return LIB_CStr(valeur);
-}
-
 // A Character field: the text cut or padded with blanks to the field's length, written as the
 // Mid statement writes (never past the record's end), each character straight as its byte.
 void ecrireCaracteres(QByteArray& tampon, const DescripteurChamp& c, const QString& texte)
@@ -343,8 +336,9 @@ bool nombreDejaLu(const QString& texte, bool entier)
 }
 
 // A whole number given as one, for an integer column: its digits (the text it would go
-// through) packed without the text. False when it takes the text's way.
-bool entierDirect(const DescripteurChamp& c, const QVariant& valeur, QByteArray& octets)
+// through) packed without the text, in place when the field lies whole in the record. False
+// when it takes the text's way.
+bool entierDirect(Requete& req, const DescripteurChamp& c, const QVariant& valeur)
 {
     if (c.Type != TypeEntier)
         return false;
@@ -359,21 +353,37 @@ bool entierDirect(const DescripteurChamp& c, const QVariant& valeur, QByteArray&
     constexpr qint64 kChiffresExacts = 1000000000000000;
     if (n <= -kChiffresExacts || n >= kChiffresExacts)
         return false;
-    return xql::packWholeNumber(c.Type, c.Longueur, c.DecPos, n, octets);
+    const qsizetype debut = c.Position - 1;
+    if (debut >= 0 && req.Tampon.size() - debut >= c.Longueur && debut + c.Longueur <= xql::kMaxRecord
+        && xql::validSize(c.Type, c.Longueur, c.DecPos) && c.Longueur <= 8) {
+        // The packing refuses a number the column's bytes cannot hold: the text's way then says so.
+        const int bits = 8 * c.Longueur;
+        if (bits < 64 && (n < -(qint64(1) << (bits - 1)) || n >= (qint64(1) << (bits - 1))))
+            return false;
+        xql::Field f;
+        f.type = c.Type;
+        f.offset = static_cast<int32_t>(debut);
+        f.size = c.Longueur;
+        f.dec = c.DecPos;
+        return xql::FieldPacker(f).packInt(n, req.Tampon.data());
+    }
+    QByteArray octets;
+    if (!xql::packWholeNumber(c.Type, c.Longueur, c.DecPos, n, octets))
+        return false;
+    xLIB_RemplacerOctets(req.Tampon, c.Position, c.Longueur, octets);
+    return true;
 }
 
 // Any other type: the text trimmed, packed by the column's type.
 void autreType(Requete& req, const DescripteurChamp& c, const QVariant& valeur)
 {
-    if (QByteArray octets; entierDirect(c, valeur, octets)) {
-        xLIB_RemplacerOctets(req.Tampon, c.Position, c.Longueur, octets);
+    if (entierDirect(req, c, valeur))
         return;
-    }
-    QString texte = texteValeur(valeur).trimmed();
+    QString texte = xLIB_TexteValeur(valeur).trimmed();
     // A comma is no decimal point here: such a text goes to the packing whole, which refuses
     // it, instead of being read up to the comma.
     const bool numerique = c.Type == TypeEntier || c.Type == TypeDecimal;
-    if (numerique && winapi::varType(valeur) == winapi::vbString && texte.size() < kLongueurLueCommeNombre
+    if (numerique && valeur.typeId() == QMetaType::QString && texte.size() < kLongueurLueCommeNombre
         && !texte.contains(u',') && !nombreDejaLu(texte, c.Type == TypeEntier))
         texte = winapi::Str(winapi::Val(texte));
     xLIB_PackerChamp(req, c, texte);
@@ -398,7 +408,7 @@ int32_t MoteurXQL::ecrireValeur(int16_t noRequete, int16_t noChamp, const QVaria
     const DescripteurChamp& c = xLIB_DescChamp(noRequete, noChamp);
     switch (c.Type) {
     case TypeCaractere:
-        ecrireCaracteres(req.Tampon, c, texteValeur(valeur));
+        ecrireCaracteres(req.Tampon, c, xLIB_TexteValeur(valeur));
         return 0;
     case TypeLogique: {
         bool vrai = false;
@@ -412,7 +422,7 @@ int32_t MoteurXQL::ecrireValeur(int16_t noRequete, int16_t noChamp, const QVaria
     }
     case TypeNote:
     case TypeLVar:
-        variable(req, c, texteValeur(valeur));
+        variable(req, c, xLIB_TexteValeur(valeur));
         return 0;
     default:
         autreType(req, c, valeur);

@@ -37,7 +37,8 @@
 namespace {
 
 constexpr int kColonnes = 10;
-// Columns 3 and 7 are numbers (shown with their decimals), the others texts.
+// Columns 3 and 7 are numbers (with decimals, so the grid shows each through its number
+// format "#,##0.00", with this context's separators: "-123456.25"), the others texts.
 bool nombre(int c)
 {
     return c == 3 || c == 7;

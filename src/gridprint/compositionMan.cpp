@@ -192,7 +192,13 @@ bool CompositionGrilleMan::xVerifierLargeurColonnesFixes(float& TotalFixe)
 bool CompositionGrilleMan::xVerifierLargeurColonnes(float TotalFixe)
 {
     const float page = IMP_LargeurPage();
+    int16_t fixes = 0;
     for (int16_t c = 0; c < e_.NbColonnes; ++c) {
+        // A fixed column is in TotalFixe already: it never stands beside itself.
+        if (fixes < e_.NbColonnesFixes && xImprimable(c)) {
+            ++fixes;
+            continue;
+        }
         if (!xColonneSelectionnee(o_.ListeColonnesImp, c))
             continue;
         if (page >= largeur(c) + 0.05f + TotalFixe)

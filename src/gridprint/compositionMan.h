@@ -41,8 +41,8 @@ public:
     // The fixed columns with the margins must fit the page: TotalFixe gets their width plus
     // both margins and 0.1 inch. False after the message 2704 / 2705.
     bool xVerifierLargeurColonnesFixes(float& TotalFixe);
-    // Each selected column must fit beside TotalFixe. False after the message naming the
-    // first column that does not (1775, its title's last line, 2702 / 2703).
+    // Each selected column but the fixed ones must fit beside TotalFixe. False after the
+    // message naming the first column that does not (1775, its title's last line, 2702 / 2703).
     bool xVerifierLargeurColonnes(float TotalFixe);
     // Vertical pages of the range (extra lines not counted) times the horizontal pages.
     int32_t xCalculerNbPages();

@@ -143,6 +143,11 @@ frmSelectionner::frmSelectionner() : rt::Form(QStringLiteral("frmSelectionner"))
 
 bool frmSelectionner::LoadForm()
 {
+    // The menu items loaded at run time left with the form's last unload.
+    if (!isLoaded()) {
+        mnuTri.resize(1);
+        mnuListChoix.resize(1);
+    }
     load();
     LIB_InitForm(*this, QVariant(), {}, 0);
     // The menu arrays get all their items now, hidden until they are used.
@@ -160,6 +165,12 @@ bool frmSelectionner::LoadForm()
     return true;
 }
 
+void frmSelectionner::xChargerAuBesoin()
+{
+    if (!isLoaded())
+        LoadForm();
+}
+
 QString frmSelectionner::xDescChamp(const QString& nom) const
 {
     DescChamp desc;
@@ -171,6 +182,7 @@ void frmSelectionner::Initialise(rt::Control* txtChamp, const QString& NomChampT
                                  const QString& champsARetourner, rt::Form* NomFormOption, const QString& EnteteForm,
                                  const QString& TNomSelection)
 {
+    xChargerAuBesoin();
     champsARetourner_ = champsARetourner;
     selectionne_ = false;
     descChampTxt_.clear();
@@ -278,6 +290,7 @@ void frmSelectionner::EnteteCol(const QString& NomChamp, const QString& Entete, 
 void frmSelectionner::AjouterTri(const QString& ListeChamps, const QString& Requete, const QString& EnteteTri,
                                  bool TrierCroissant)
 {
+    xChargerAuBesoin();
     if (nbTri_ >= kNbTriMax) {
         xRefuser("AjouterTri", "40 tris au plus");
         return;
@@ -305,6 +318,7 @@ void frmSelectionner::InitSubstSQL(const QString& Entete, const QString& VarSubs
 
 void frmSelectionner::ValeurSubstSQL(const QString& Entete, const QString& Valeur)
 {
+    xChargerAuBesoin();
     if (nbChoix_ >= kNbChoixMax) {
         xRefuser("ValeurSubstSQL", "10 choix au plus");
         return;

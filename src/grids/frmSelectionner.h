@@ -9,7 +9,9 @@
 // (the query grid's print set-up, shown when the host sets ImprimerListeSelection).
 //
 // Calling order: LoadForm, Initialise, then EnteteCol, AjouterTri, InitSubstSQL with
-// ValeurSubstSQL, AjouterOption in any order, ShowForm, Champ, UnloadForm.
+// ValeurSubstSQL, AjouterOption in any order, ShowForm, Champ, UnloadForm. A list used without
+// LoadForm (a new instance after another caller's UnloadForm, or a form unloaded under it)
+// loads itself on the first Initialise, AjouterTri or ValeurSubstSQL.
 //
 // Where this differs from the old system:
 // - The code family and the user's language reach the engine as bound parameters of the
@@ -124,6 +126,8 @@ private:
     void xChoisirTri(int16_t index);
     void xOption(int16_t index);
     void xImprimer();
+    // LoadForm when the form is not loaded: the sort and choice menus exist from then on.
+    void xChargerAuBesoin();
     QString xDescChamp(const QString& nom) const;
 
     std::unique_ptr<clsBrowser> brs_;

@@ -259,6 +259,8 @@ void frmTestControles::relierEvenementsForme()
     };
     Command1->onClick = [this] { Command1_Click(); };
     Command2->onClick = [] { Form2b::ShowModal(); };
+    cmdSelLangue->onClick = [this] { cmdSelLangue_Click(); };
+    cmdSelBatisse->onClick = [this] { cmdSelBatisse_Click(); };
 
     cboSelLangue->onClick = [this] { afficherGrille(cboSelLangue); };
     cboNomTable->onClick = [this] { afficherGrille(cboLangue); };
@@ -286,6 +288,7 @@ void frmTestControles::LoadForm()
     ctx().CodeProjet = QStringLiteral("VORRAP");
     load();
     LIB_InitFormSimple(*this, true, 0);
+    frmSelectionner::instance().LoadForm();
     LIB_AffecterCtrl(cboLangue, QStringLiteral("FRA"));
     LIB_AffecterCtrl(LBLMONTANT, QStringLiteral("-1000.23"));
     LIB_AffecterCtrl(cboLangue2, QStringLiteral("FRA"));
@@ -320,6 +323,8 @@ void frmTestControles::ShowForm()
 
 void frmTestControles::UnloadForm()
 {
+    if (frmSelectionner* selection = frmSelectionner::instanceExistante())
+        selection->UnloadForm();
     brs_.Terminer();
     photo_.Terminer();
     LIB_FrmTerminer(*this);
@@ -338,6 +343,32 @@ bool frmTestControles::PG_clsBrowserValiderEnr(int16_t& NoRequete, bool& EnrVali
 {
     EnrValide = xValeurTestAcceptee(LIB_Champ(NoRequete, QStringLiteral("VALEUR")));
     return true;
+}
+
+bool frmTestControles::PG_frmSelectionnerOption(int16_t&)
+{
+    frmSelectionner::instance().Champ(QStringLiteral("NIC"));
+    return true;
+}
+
+void frmTestControles::cmdSelLangue_Click()
+{
+    frmSelectionner& selection = frmSelectionner::instance();
+    selection.Initialise(txtLangue, QString(), lblSelLangue, QString(), QStringLiteral("VORTAB01"),
+                         QStringLiteral("LANGUE"), QString(), nullptr, QString(), QStringLiteral("LANGUE"));
+    selection.ShowForm(nullptr, std::nullopt, std::nullopt, true, false);
+}
+
+void frmTestControles::cmdSelBatisse_Click()
+{
+    frmSelectionner& selection = frmSelectionner::instance();
+    selection.Initialise(txtBatisse, QStringLiteral("POSTEBUD"), lblSelBatisse, QStringLiteral("POSTEBUD"), QString(),
+                         QString(), QString(), this);
+    selection.AjouterOption(QStringLiteral("Test0"));
+    selection.AjouterOption(QStringLiteral("Test1"));
+    selection.AjouterTri(QStringLiteral("POSTEBUD"), QStringLiteral("SELECT * FROM QWCPOS01 ORDER BY QWCPOS01_P"),
+                         QString(), true);
+    selection.ShowForm(nullptr, std::nullopt, std::nullopt, true, false);
 }
 
 void frmTestControles::Command1_Click()

@@ -3,15 +3,15 @@
 // hand-filled list, a column of another table), masked boxes typed by the Tag key TYPE with
 // their focus and validation helpers, the check of a value against a code table, a label shown
 // through the named mask MSKTST, the picture wrapper, and the query grid over VORTAB01 with its
-// two "@" parameters and its veto. Command2 opens Form2b.
+// two "@" parameters and its veto, and two selection lists: "..." beside txtLangue lists the
+// languages of the code table, "..." beside txtBatisse the budget items of QWCPOS01 with two
+// option buttons. Command2 opens Form2b.
 // The main test form opens the test database, then calls LoadForm, ShowForm and UnloadForm.
-//
-// Not here yet: the two selection lists ("..." beside txtLangue and txtBatisse) and their
-// option call-back wait for the selection list form; their buttons do nothing meanwhile.
 #pragma once
 
 #include "core/clsPhoto.h"
 #include "grids/clsBrowser.h"
+#include "grids/frmSelectionner.h"
 #include "runtime/form.h"
 
 #include <QList>
@@ -41,7 +41,7 @@ namespace vora {
 // in "000*002*010*" (so also an empty value, "0", "10" ...), True otherwise.
 bool xValeurTestAcceptee(const QString& valeur);
 
-class frmTestControles : public rt::Form, public AppelsBrowser {
+class frmTestControles : public rt::Form, public AppelsBrowser, public AppelsSelection {
     Q_OBJECT
 
 public:
@@ -86,12 +86,18 @@ public:
     void UnloadForm();
 
     bool PG_clsBrowserValiderEnr(int16_t& NoRequete, bool& EnrValide) override;
+    // The selection list's option buttons: asks for a field the list does not return, and
+    // leaves the list as it is.
+    bool PG_frmSelectionnerOption(int16_t& Index) override;
 
     clsBrowser& browser() { return brs_; }
 
     // Grid display from the language of `langue` and the table name of cboNomTable.
     void afficherGrille(const rt::ComboBox* langue);
     void Command1_Click();
+    // The selection lists of txtLangue and txtBatisse.
+    void cmdSelLangue_Click();
+    void cmdSelBatisse_Click();
 
 private:
     frmTestControles();

@@ -75,6 +75,10 @@ INSTANTIATE_TEST_SUITE_P(
                       Cas{"gridprint/x.cpp", "database/lecture.h", true},     // through grids
                       Cas{"messages/x.cpp", "print/x.h", true},               // through grid printing
                       Cas{"app/main.cpp", "database/bases.h", true},          // the program over all
+                      Cas{"programmes/vorexsql/vorexsql.cpp", "database/bases.h", true}, // the small programs over the data layer
+                      Cas{"programmes/vorrap32/vorrap32.cpp", "messages/canalRapports.h", true}, // the runner's channel
+                      Cas{"programmes/vorexsql/vorexsql.cpp", "messages/canalRapports.h", false}, // that exception is the report program's
+                      Cas{"programmes/vorrap32/rapport.cpp", "grids/clsBrowser.h", false}, // no grid in a small program
                       Cas{"platform/runtime/form.cpp", "xql/xql.h", true},    // stand-ins among themselves
                       Cas{"core/masques.cpp", "grids/clsBrowser.h", false},   // core under grids
                       Cas{"core/masques.cpp", "database/bases.h", false},     // core under the data layer

@@ -204,6 +204,28 @@ TEST_F(Composition, ColumnWiderThanThePage_NamedByTheLastLineOfItsTitle)
                                                  + QStringLiteral("\r\n") + EntLib(2703));
 }
 
+// A fixed column more than half the page wide fits on its own: it is not measured beside itself.
+TEST_F(Composition, WideFixedColumn_PrintedFirstAndRepeated)
+{
+    options.ColonneFixe = 1;
+    commencer();
+    const float page = IMP_LargeurPage();
+    vora::reinitialiserImpression();
+    toutes(2, 2);
+    // The second column fits beside the fixed one only on a page of its own.
+    const float fixe = (page - 0.5f) * 0.6f;
+    construire({fixe * 1440, (page - fixe - 0.7f) * 1440}, 2);
+    bool annuler = false;
+    bool resultat = false;
+    const std::vector<testgp::Page> pages = imprimer(annuler, &resultat);
+    EXPECT_TRUE(resultat);
+    EXPECT_TRUE(boites.calls().isEmpty());
+    ASSERT_EQ(pages.size(), 2u);
+    EXPECT_TRUE(testgp::textes(pages[0]).contains(QStringLiteral("Titre 0")));
+    EXPECT_TRUE(testgp::textes(pages[1]).contains(QStringLiteral("Titre 0"))) << "repeated";
+    EXPECT_TRUE(testgp::textes(pages[1]).contains(QStringLiteral("Titre 1")));
+}
+
 TEST_F(Composition, EndOfTheJobsPageRange_StopsLikeACancel)
 {
     const float w = largeurPour(2);

@@ -1,6 +1,7 @@
 // The selection list on both engines: a code-table list chosen by keys and by double click,
 // a query with its sorts and substitution choices from the menus, the search through the query
-// grid's dialog, the option call-back, closing without a choice and the refused overflows.
+// grid's dialog, the option call-back, closing without a choice, the refused overflows and
+// the layout kept under a product prefix only, and a list used without LoadForm.
 #include "core/catalogue.h"
 #include "core/contexte.h"
 #include "database/requetes.h"
@@ -13,6 +14,7 @@
 #include "support/core/dialogues.h"
 #include "support/database/serveur.h"
 
+#include <QCoreApplication>
 #include <functional>
 
 using namespace vora;
@@ -87,6 +89,16 @@ protected:
         return r;
     }
 
+    // The captions of the columns the list shows (the key fields are hidden).
+    QStringList entetes() const
+    {
+        QStringList r;
+        for (int16_t c = 0; c < f->grdSelection->cols(); ++c)
+            if (f->BrwSelection()->InfoColonne(c, 1).toBool())
+                r << f->BrwSelection()->DescEnteteCol(c);
+        return r;
+    }
+
     void codes(const char* codeTable = "PAYS")
     {
         f->Initialise(txt, QString(), lbl, QString(), s("VORTAB01"), s(codeTable));
@@ -118,6 +130,7 @@ TEST_P(SelectionList, ACodeIsChosenByEnterAndByDoubleClick)
         test::PendantAffichage pendant(
             [&](rt::Form&) {
                 EXPECT_EQ(colonne("VALEUR"), (QStringList{s("BE"), s("CA"), s("FR")})) << c.nom;
+                EXPECT_EQ(entetes(), (QStringList{s("PAYS"), s("DESCRIPTION")})) << c.nom;
                 EXPECT_TRUE(f->mnuTri[1]->visible());
                 EXPECT_FALSE(f->mnuTri[2]->visible());
                 const QString requete = LIB_InfoReq(f->BrwSelection()->NoRequete(), s("REQUETE")).toString();
@@ -186,6 +199,7 @@ TEST_P(SelectionList, SortsAndChoicesComeFromTheMenus)
     f->ValeurSubstSQL(s("Québec"), s("QC"));
     f->AjouterOption(s("Ajouter"));
     f->AjouterOption(s("Détails"));
+    f->EnteteCol(s("VILLE"), s("Ville du client"));
     EXPECT_EQ(f->caption(), s("Clients"));
     EXPECT_EQ(f->mnuTri[0]->caption(), s("Par nom"));
     EXPECT_EQ(f->mnuTri[1]->caption(), s("CLE")) << "a field without description: its bare name";
@@ -194,6 +208,7 @@ TEST_P(SelectionList, SortsAndChoicesComeFromTheMenus)
     test::PendantAffichage pendant(
         [&](rt::Form&) {
             EXPECT_EQ(colonne("NOM"), (QStringList{s("GAGNON"), s("TREMBLAY")})) << "choice 0 first";
+            EXPECT_EQ(entetes(), (QStringList{s("NOM"), s("Ville du client")}));
             EXPECT_TRUE(f->mnuListChoix[0]->checked());
             f->mnuListChoix[1]->raiseClick();
             EXPECT_EQ(colonne("NOM"), (QStringList{s("BOUCHARD"), s("COTE"), s("ROY")}));
@@ -301,4 +316,82 @@ TEST_P(SelectionList, ThePrintButtonHandsTheListToTheGridsPrintSetUp)
     }
     clsBrowser::DialogueImpression() = nullptr;
     EXPECT_EQ(imprimees.size(), 1);
+}
+
+TEST_P(SelectionList, TheLayoutIsKeptOnlyUnderAProductPrefix)
+{
+    ctx().PrefixeIni = windows() + u'/';
+    const auto montrer = [this](const std::function<void()>& etapes) {
+        f->Initialise(txt, QString(), lbl, QString(), s("VORTAB01"), s("PAYS"), QString(), nullptr, QString(), s("PAYS"));
+        test::PendantAffichage pendant(
+            [&](rt::Form&) {
+                etapes();
+                test::cliquer(f->cmdFermer);
+            },
+            s("frmSelectionner"));
+        f->ShowForm();
+    };
+    // Under a prefix the sort chosen comes back; without one the same list reads nothing.
+    for (const char* prefixe : {"VOR", ""}) {
+        ctx().PrefixeProduit = s(prefixe);
+        const int16_t attendu = ctx().PrefixeProduit.isEmpty() ? 0 : 1;
+        montrer([&] { f->mnuTri[1]->raiseClick(); });
+        montrer([&] {
+            EXPECT_EQ(f->BrwSelection()->NoTri(), attendu) << prefixe;
+            EXPECT_EQ(f->mnuTri[1]->checked(), attendu == 1) << prefixe;
+        });
+        if (attendu == 1) {
+            EXPECT_TRUE(QFile::exists(windows() + s("/VORAVOR.INI"))) << "the product's own settings file";
+        }
+    }
+}
+
+// A list nobody loaded (a new instance after another caller's UnloadForm, or the form unloaded
+// under its caller) loads itself: its sorts and choices get their menu items and work.
+TEST_P(SelectionList, AListUsedWithoutLoadFormLoadsItself)
+{
+    struct Cas {
+        const char* nom;
+        std::function<void()> decharger;
+    };
+    const Cas cas[] = {
+        {"another caller's UnloadForm", [this] { f->UnloadForm(); }},
+        {"the form unloaded under it",
+         [this] {
+             f->unload();
+             // The menu items loaded at run time are really gone.
+             QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+         }},
+    };
+    for (const Cas& c : cas) {
+        codes();
+        c.decharger();
+        f = &frmSelectionner::instance();
+        ASSERT_FALSE(f->isLoaded()) << c.nom;
+        f->Initialise(nullptr, s("CLE"), nullptr, s("NOM"), QString(), QString(), s("VILLE"), nullptr, s("Clients"));
+        f->AjouterTri(s("NOM"), s("SELECT NOM, VILLE FROM CLIENT01 WHERE VILLE = @VILLE ORDER BY NOM"), s("Par nom"));
+        f->AjouterTri(s("CLE"), s("SELECT NOM, VILLE FROM CLIENT01 WHERE VILLE = @VILLE ORDER BY CLE"));
+        f->InitSubstSQL(s("Ville"), s("VILLE"));
+        f->ValeurSubstSQL(s("Montréal"), s("MTL"));
+        f->ValeurSubstSQL(s("Québec"), s("QC"));
+        EXPECT_TRUE(f->isLoaded()) << c.nom;
+        EXPECT_FALSE(f->cmdSelectionner->caption().contains(s("(L35)"))) << c.nom << ": loaded the library's way";
+        ASSERT_EQ(f->mnuTri.size(), frmSelectionner::kNbTriMax) << c.nom;
+        ASSERT_EQ(f->mnuListChoix.size(), frmSelectionner::kNbChoixMax) << c.nom;
+        EXPECT_EQ(f->mnuTri[1]->caption(), s("CLE")) << c.nom;
+        EXPECT_FALSE(f->mnuTri[2]->visible()) << c.nom;
+        test::PendantAffichage pendant(
+            [&](rt::Form&) {
+                f->mnuListChoix[1]->raiseClick();
+                f->mnuTri[1]->raiseClick();
+                EXPECT_TRUE(f->mnuTri[1]->checked()) << c.nom;
+                EXPECT_EQ(colonne("NOM"), (QStringList{s("ROY"), s("COTE"), s("BOUCHARD")})) << c.nom;
+                f->grdSelection->setRow(0);
+                test::cliquer(f->cmdSelectionner);
+            },
+            s("frmSelectionner"));
+        QString valeur;
+        EXPECT_TRUE(f->ShowForm(&valeur)) << c.nom;
+        EXPECT_EQ(valeur.trimmed(), s("2")) << c.nom;
+    }
 }

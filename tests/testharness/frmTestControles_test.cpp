@@ -1,8 +1,8 @@
-// The control-helper test form over a small test database: the grid of VORTAB01 narrowed by
-// its two "@" parameters from the combos, the veto as a table of cases, the hand-filled list
-// and Command1, the code-table check of txtLangue, the typed boxes, and the frame's buttons.
-#include "support/core/dialogues.h"
-#include "support/database/moteur.h"
+// The control-helper test form over a small test database, on both engines: the grid of
+// VORTAB01 narrowed by its two "@" parameters from the combos, the veto as a table of cases,
+// the hand-filled list and Command1, the code-table check of txtLangue, the typed boxes, and
+// the frame's buttons.
+#include "basecontroles.h"
 
 #include "core/combos.h"
 #include "core/controles.h"
@@ -25,73 +25,24 @@ namespace {
 
 QString s(const char* t) { return QString::fromUtf8(t); }
 
-class TestControles : public MoteurReel {
+class TestControles : public BaseControles {
 protected:
     int bips = 0;
     rt::BeepHook bipAvant;
 
     void SetUp() override
     {
-        MoteurReel::SetUp();
+        BaseControles::SetUp();
         bipAvant = rt::setBeepHook([this] { ++bips; });
-        // The code table first, so that the rows can go in.
-        const QString codes = tablesLibrairie().filter(s("CREATE TABLE VORTAB01")).value(0);
-        const QString dossier = creerBase(
-            s("TEST"),
-            {codes, s("CREATE TABLE VORCHE01 USING 'VORCHE01.MKD' (CHEMIN CHARACTER(30)) WITH INDEX (CHEMIN UNIQUE)"),
-             s("INSERT INTO VORCHE01 VALUES (''), ('/donnees/a'), ('/donnees/b')"),
-             s("INSERT INTO VORTAB01 VALUES "
-               "('FRA', 'LANGUE', 'FRA', 'Français', 'Langue française'), "
-               "('FRA', 'LANGUE', 'ENG', 'Anglais', 'Langue anglaise'), "
-               "('FRA', 'LANGUE', '002', 'Deux', 'Code refusé'), "
-               "('ENG', 'LANGUE', 'FRA', 'French', 'French language'), "
-               "('ENG', 'LANGUE', 'ENG', 'English', 'English language'), "
-               "('FRA', 'ETAT', 'AC', 'Actif', 'Actif'), "
-               "('FRA', '', 'LANGUE', 'Langues', 'Table des langues'), "
-               "('FRA', '', 'ETAT', 'États', 'Table des états'), "
-               "('ENG', '', 'LANGUE', 'Languages', 'Language table'), "
-               "('ENG', '', 'ETAT', 'States', 'State table')")});
-        ASSERT_EQ(ouvrir(s("TEST"), dossier), 0) << textes().join(u'\n').toStdString();
-        // The regional values the start-up would have read: year first, "-" and ":".
-        valeursRegionales(s(","), s(" "));
-        ctx().OrdreDate = s("2");
-        ctx().SeparateurDate = s("-");
-        ctx().MasqueDate = s("9999-99-99");
-        ctx().MasqueHeure = s("99:99");
-        xLIB_InitMasquesNommes();
-        LIB_Masque(s("MSKTST"), s("(@@@/@@@/@@@)"));
-        // The application's catalogue, for the tab caption "(1392)Graphique".
-        ContexteLibrairie& c = ctx();
-        c.BaseCatalogueApplication = windows() + s("/VORAPP");
-        for (const char* ext : {".FRA", ".ENG"}) {
-            QFile f(c.BaseCatalogueApplication + QLatin1String(ext));
-            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-            f.write(test::catalogueNumerote(s("A"), 2000));
-        }
-        c.NbTextesApplication = xLIB_OuvrirEntete(FichierCatalogueApplication(), c.BaseCatalogueApplication,
-                                                  c.LangueUsager, c.PrefixeProduit);
-        boites.clear();
     }
 
     void TearDown() override
     {
-        frmTestControles::instance().UnloadForm();
-        QString nom = s("TEST");
-        LIB_FermerBD(nom);
         rt::setBeepHook(bipAvant);
-        MoteurReel::TearDown();
+        BaseControles::TearDown();
     }
 
-    frmTestControles& charger()
-    {
-        frmTestControles& f = frmTestControles::instance();
-        f.LoadForm();
-        f.ongTest->setTab(4);
-        f.show();
-        for (int i = 0; i < 5; ++i)
-            rt::DoEvents();
-        return f;
-    }
+    static frmTestControles& charger() { return BaseControles::charger(4); }
 
     // The VALEUR and DESCRIPTION of the rows the grid shows (columns by field name).
     static QStringList lignes(frmTestControles& f)
@@ -120,9 +71,11 @@ protected:
     }
 };
 
+INSTANTIATE_TEST_SUITE_P(Moteurs, TestControles, ::testing::Values(Moteur::Pervasive, Moteur::Serveur), nomMoteur);
+
 } // namespace
 
-TEST_F(TestControles, AfterLoadingTheGridShowsTheFrenchRowsOfTheLanguageTable)
+TEST_P(TestControles, AfterLoadingTheGridShowsTheFrenchRowsOfTheLanguageTable)
 {
     frmTestControles& f = charger();
     EXPECT_EQ(ctx().CodeProjet, "VORRAP");
@@ -137,7 +90,7 @@ TEST_F(TestControles, AfterLoadingTheGridShowsTheFrenchRowsOfTheLanguageTable)
     EXPECT_EQ(f.lblTstMasque->caption(), "(123/456/789)");
 }
 
-TEST_F(TestControles, TheTableNameTakesTheLanguageOfTheFirstTabAndTheLanguageComboItsOwn)
+TEST_P(TestControles, TheTableNameTakesTheLanguageOfTheFirstTabAndTheLanguageComboItsOwn)
 {
     frmTestControles& f = charger();
     LIB_AffecterCtrl(f.cboLangue, s("ENG"));        // first tab: no grid display of its own
@@ -159,7 +112,7 @@ TEST(VetoTest, RejectsThePiecesOfItsListOnly)
         EXPECT_EQ(xValeurTestAcceptee(s(valeur)), attendu) << '"' << valeur << '"';
 }
 
-TEST_F(TestControles, TheVetoReadsTheRequestsCurrentRecord)
+TEST_P(TestControles, TheVetoReadsTheRequestsCurrentRecord)
 {
     frmTestControles& f = charger();
     for (const char* valeur : {"002", "FRA"}) {
@@ -173,7 +126,7 @@ TEST_F(TestControles, TheVetoReadsTheRequestsCurrentRecord)
     }
 }
 
-TEST_F(TestControles, Command1RemovesTwoEntriesOnceAndNothingMoreTheSecondTime)
+TEST_P(TestControles, Command1RemovesTwoEntriesOnceAndNothingMoreTheSecondTime)
 {
     frmTestControles& f = charger();
     const QStringList avant = entrees(f.cboLangue4);
@@ -189,7 +142,7 @@ TEST_F(TestControles, Command1RemovesTwoEntriesOnceAndNothingMoreTheSecondTime)
     EXPECT_EQ(entrees(f.cboLangue4), apres);
 }
 
-TEST_F(TestControles, AnUnknownLanguageBeepsShowsLangueAndIsPutBack)
+TEST_P(TestControles, AnUnknownLanguageBeepsShowsLangueAndIsPutBack)
 {
     frmTestControles& f = charger();
     f.ongTest->setTab(1);
@@ -214,7 +167,7 @@ TEST_F(TestControles, AnUnknownLanguageBeepsShowsLangueAndIsPutBack)
     EXPECT_EQ(bips, bipsAvant);
 }
 
-TEST_F(TestControles, FermerAndTheCloseBoxEndTheShowAndCommand2OpensForm2b)
+TEST_P(TestControles, FermerAndTheCloseBoxEndTheShowAndCommand2OpensForm2b)
 {
     frmTestControles& f = frmTestControles::instance();
     f.LoadForm();

@@ -3,11 +3,17 @@
 
 #include "winapi/vbvalues.h"
 
+#include <QHash>
 #include <QList>
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
+#include <optional>
+#include <string>
 #include <system_error>
+#include <vector>
 
 namespace winapi {
 namespace {
@@ -78,6 +84,10 @@ struct Section {
     bool percent = false;
     int integers = 0;
     int decimals = 0;
+    // Integer digits always shown: the placeholders from the first "0" on.
+    int minimum = 0;
+    // Per decimal placeholder, whether it is a "#" (a trailing zero it would show is dropped).
+    std::vector<bool> hashDecimals;
 };
 
 Section parse(const QString& s)
@@ -120,60 +130,126 @@ Section parse(const QString& s)
             literal(QString(c));
         }
     }
+    int seen = 0;
+    bool firstZero = false;
+    for (const Piece& p : out.pieces) {
+        if (p.kind != Piece::Digit)
+            continue;
+        if (p.decimal) {
+            out.hashDecimals.push_back(p.digit == u'#');
+        } else if (!firstZero) {
+            firstZero = p.digit == u'0';
+            if (firstZero)
+                out.minimum = out.integers - seen;
+            ++seen;
+        }
+    }
     return out;
 }
 
-QString render(double magnitude, const Section& sec, const NumberSeparators& sep)
+// A number pattern read once: its positive, negative and zero sections (an empty one
+// stands for "use the first").
+struct Pattern {
+    Section positive;
+    std::optional<Section> negative;
+    std::optional<Section> zero;
+};
+
+Pattern compile(const QString& pattern)
+{
+    const QStringList secs = sections(pattern);
+    Pattern out{parse(secs[0]), std::nullopt, std::nullopt};
+    if (secs.size() > 1 && !secs[1].isEmpty())
+        out.negative = parse(secs[1]);
+    if (secs.size() > 2 && !secs[2].isEmpty())
+        out.zero = parse(secs[2]);
+    return out;
+}
+
+// Grids and reports format every cell of a column with the same few patterns: each is read
+// once per thread. The reading depends on the pattern alone, so keeping it changes no result.
+const Pattern& compiled(const QString& pattern)
+{
+    constexpr qsizetype kMaxPatterns = 64;
+    thread_local QHash<QString, Pattern> patterns;
+    const auto it = patterns.constFind(pattern);
+    if (it != patterns.constEnd())
+        return *it;
+    if (patterns.size() >= kMaxPatterns)
+        patterns.clear();
+    return *patterns.insert(pattern, compile(pattern));
+}
+
+// The digits of a magnitude rounded half away from zero at `decimals` places, on its decimal
+// text to avoid binary noise (2.675 -> 2.68): no integer digit for a magnitude below one.
+struct Digits {
+    std::string integer;
+    std::string fraction;
+};
+
+Digits roundedDigits(double magnitude, int decimals)
+{
+    const double scale = std::pow(10.0, decimals);
+    // Below 2^52 the rounded count of last-place units is an exact integer whose digits are
+    // those the text of units / scale shows: written without going through that text. Larger
+    // magnitudes, and patterns of many decimals, keep the texts.
+    constexpr double kExact = 4503599627370496.0;
+    if (decimals <= 15 && magnitude < 1e15) {
+        std::array<char, 48> fixed{};
+        const auto [end, ec] =
+            std::to_chars(fixed.data(), fixed.data() + fixed.size(), magnitude, std::chars_format::fixed, decimals + 3);
+        double text = 0;
+        if (ec == std::errc() && std::from_chars(fixed.data(), end, text).ec == std::errc()) {
+            const double units = std::floor(text * scale + 0.5 + 1e-9);
+            if (units < kExact) {
+                uint64_t n = static_cast<uint64_t>(units);
+                Digits out;
+                out.fraction.assign(static_cast<size_t>(decimals), '0');
+                for (int k = decimals - 1; k >= 0; --k, n /= 10)
+                    out.fraction[static_cast<size_t>(k)] = static_cast<char>('0' + n % 10);
+                if (n > 0)
+                    out.integer = std::to_string(n);
+                return out;
+            }
+        }
+    }
+    const QString fixed = QString::number(magnitude, 'f', decimals + 3);
+    const double rounded = std::floor(lireNombre(fixed) * scale + 0.5 + 1e-9) / scale;
+    const QString digits = QString::number(rounded, 'f', decimals);
+    const qsizetype dot = digits.indexOf(u'.');
+    Digits out{(dot < 0 ? digits : digits.left(dot)).toStdString(),
+               dot < 0 ? std::string() : digits.mid(dot + 1).toStdString()};
+    if (out.integer == "0")
+        out.integer.clear();
+    return out;
+}
+
+QString render(double magnitude, const Section& sec, const NumberSeparators& sep, bool sign)
 {
     if (sec.percent)
         magnitude *= 100;
-    const double scale = std::pow(10.0, sec.decimals);
-    // Half away from zero, on the decimal text to avoid binary noise (2.675 -> 2.68).
-    const QString fixed = QString::number(magnitude, 'f', sec.decimals + 3);
-    double rounded = std::floor(lireNombre(fixed) * scale + 0.5 + 1e-9) / scale;
-    QString digits = QString::number(rounded, 'f', sec.decimals);
-    const qsizetype dot = digits.indexOf(u'.');
-    QString intDigits = dot < 0 ? digits : digits.left(dot);
-    QString fracDigits = dot < 0 ? QString() : digits.mid(dot + 1);
-    if (intDigits == u"0")
-        intDigits.clear();
-
-    // Integer placeholders from the first "0" on always show a digit.
-    int minimum = 0;
-    {
-        int seen = 0;
-        for (const Piece& p : sec.pieces)
-            if (p.kind == Piece::Digit && !p.decimal) {
-                if (p.digit == u'0') {
-                    minimum = sec.integers - seen;
-                    break;
-                }
-                ++seen;
-            }
-    }
-    while (intDigits.size() < minimum)
-        intDigits.prepend(u'0');
+    Digits digits = roundedDigits(magnitude, sec.decimals);
+    std::string& intDigits = digits.integer;
+    const std::string& fracDigits = digits.fraction;
+    if (intDigits.size() < static_cast<size_t>(sec.minimum))
+        intDigits.insert(0, static_cast<size_t>(sec.minimum) - intDigits.size(), '0');
     // Trailing "#" decimals drop their zeros.
-    int keep = sec.decimals;
-    {
-        QList<QChar> kinds;
-        kinds.reserve(sec.decimals);
-        for (const Piece& p : sec.pieces)
-            if (p.kind == Piece::Digit && p.decimal)
-                kinds.append(p.digit);
-        while (keep > 0 && kinds[keep - 1] == u'#' && fracDigits[keep - 1] == u'0')
-            --keep;
-    }
+    int keep = std::min(sec.decimals, static_cast<int>(fracDigits.size()));
+    while (keep > 0 && sec.hashDecimals[static_cast<size_t>(keep - 1)] && fracDigits[static_cast<size_t>(keep - 1)] == '0')
+        --keep;
 
+    const qsizetype nbInt = static_cast<qsizetype>(intDigits.size());
     QString out;
-    out.reserve(sec.pieces.size() + intDigits.size() * 2 + fracDigits.size());
+    out.reserve(1 + sec.pieces.size() + nbInt * (1 + sep.thousands.size()) + qsizetype(fracDigits.size()));
+    if (sign)
+        out += u'-';
     int integerSlot = 0;
     int fracSlot = 0;
     qsizetype next = 0; // next integer digit to place
     auto emitDigits = [&](qsizetype count) {
-        for (qsizetype k = 0; k < count && next < intDigits.size(); ++k, ++next) {
-            out += intDigits[next];
-            const qsizetype right = intDigits.size() - next - 1;
+        for (qsizetype k = 0; k < count && next < nbInt; ++k, ++next) {
+            out += QLatin1Char(intDigits[static_cast<size_t>(next)]);
+            const qsizetype right = nbInt - next - 1;
             if (sec.grouping && right > 0 && right % 3 == 0)
                 out += sep.thousands;
         }
@@ -185,22 +261,21 @@ QString render(double magnitude, const Section& sec, const NumberSeparators& sep
             break;
         case Piece::Point:
             if (sec.integers == 0)
-                emitDigits(intDigits.size());
+                emitDigits(nbInt);
             out += sep.decimal;
             break;
         case Piece::Digit:
             if (!p.decimal) {
                 // The first placeholder also takes every digit that has no placeholder.
                 const qsizetype n = sec.integers;
-                const qsizetype d = intDigits.size();
                 if (integerSlot == 0)
-                    emitDigits(std::max<qsizetype>(0, d - n + 1));
-                else if (integerSlot >= n - d)
+                    emitDigits(std::max<qsizetype>(0, nbInt - n + 1));
+                else if (integerSlot >= n - nbInt)
                     emitDigits(1);
                 ++integerSlot;
             } else {
                 if (fracSlot < keep)
-                    out += fracDigits[fracSlot];
+                    out += QLatin1Char(fracDigits[static_cast<size_t>(fracSlot)]);
                 ++fracSlot;
             }
             break;
@@ -251,17 +326,16 @@ bool isTextPattern(const QString& pattern)
 
 QString formatNumber(double value, const QString& pattern, const NumberSeparators& sep)
 {
-    const QStringList secs = sections(pattern);
-    QString chosen = secs[0];
+    const Pattern& p = compiled(pattern);
+    const Section* chosen = &p.positive;
     bool sign = value < 0;
-    if (value < 0 && secs.size() > 1 && !secs[1].isEmpty()) {
-        chosen = secs[1];
+    if (value < 0 && p.negative) {
+        chosen = &*p.negative;
         sign = false;
-    } else if (value == 0 && secs.size() > 2 && !secs[2].isEmpty()) {
-        chosen = secs[2];
+    } else if (value == 0 && p.zero) {
+        chosen = &*p.zero;
     }
-    const QString text = render(std::fabs(value), parse(chosen), sep);
-    return sign ? QStringLiteral("-") + text : text;
+    return render(std::fabs(value), *chosen, sep, sign);
 }
 
 QString formatText(const QString& text, const QString& pattern)

@@ -54,6 +54,42 @@ TEST(FormatNumber, RegionalSeparatorsStandForPointAndComma)
     EXPECT_EQ(formatNumber(-1234.5, "$#,##0.00;($#,##0.00);", kFr), "($1 234,50)");
 }
 
+
+// Rounding on the decimal text, from small magnitudes to those whose digits no longer fit a
+// double's exact integers (the rounding's own double arithmetic shows there, as it always did).
+TEST(FormatNumber, RoundsOnTheDecimalTextAtAnyMagnitude)
+{
+    struct Case { double v; const char* pattern; const char* expected; };
+    const Case cases[] = {
+        {0.125, "0.00", "0.13"},
+        {1.005, "0.00", "1.01"},
+        {-0.004, "0.00", "-0.00"},
+        {5e-8, "0.0000000#", "0.00000005"},
+        {123456789012.345, "#,##0.00", "123,456,789,012.35"},
+        {45035996273.70497, "0.00000", "45035996273.70498"},
+        {999999999999999.9, "#,##0.0", "999,999,999,999,999.8"},
+        {1e15, "#,##0.00", "1,000,000,000,000,000.00"},
+        {4503599627370497.0, "#,##0", "4,503,599,627,370,498"},
+        {12345678901234567890.0, "#,##0", "12,345,678,901,234,567,168"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(formatNumber(c.v, QString::fromUtf8(c.pattern), kUs), QString::fromUtf8(c.expected))
+            << c.v << " " << c.pattern;
+}
+
+// Patterns are read once and kept: a kept pattern still takes the separators of each call,
+// and more patterns than are kept at a time still format each as its own.
+TEST(FormatNumber, KeptPatternsGiveTheSameResults)
+{
+    for (int tour = 0; tour < 2; ++tour) {
+        for (int n = 0; n < 100; ++n) {
+            const QString pattern = QStringLiteral("\"%1 \"#,##0.").arg(n) + QString(n % 4 + 1, u'0');
+            const QString decimales = QStringLiteral("5000").left(n % 4 + 1);
+            EXPECT_EQ(formatNumber(1234.5, pattern, kUs), QStringLiteral("%1 1,234.").arg(n) + decimales) << pattern.toStdString();
+            EXPECT_EQ(formatNumber(1234.5, pattern, kFr), QStringLiteral("%1 1 234,").arg(n) + decimales) << pattern.toStdString();
+        }
+    }
+}
 TEST(FormatText, PlaceholdersCaseAndDirection)
 {
     struct Case { const char* text; const char* pattern; const char* expected; };

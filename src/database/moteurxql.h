@@ -41,7 +41,7 @@ public:
     bool sansEnregistrement(int16_t noRequete) const override;
     // The record's bytes decoded; never an error.
     int32_t lireValeur(int16_t noRequete, int16_t noChamp, bool affichage, QString& texte) override;
-    // The field's characters of the request's Tampon replaced (LIB_InitChamp, champs.h, says
+    // The field's bytes in the request's Tampon replaced (LIB_InitChamp, champs.h, says
     // how each type is stored); a refused packing shows its message and ends the program.
     int32_t ecrireValeur(int16_t noRequete, int16_t noChamp, const QVariant& valeur) override;
     QString descriptionErreur(int32_t numero) const override;

@@ -1,15 +1,18 @@
 // The big table on either engine, at a given size, for benches that run a scenario on both:
-// made once per engine and size, then made the current database.
+// made once per engine and size (the three latest kept open), then made the current database.
 #pragma once
 
 #include "database/bases.h"
+#include "database/donnees.h"
 
 #include "basexql.h"
 #include "baseserveur.h"
 
 #include <benchmark/benchmark.h>
+#include <algorithm>
 #include <map>
 #include <memory>
+#include <vector>
 
 namespace bench {
 
@@ -20,6 +23,8 @@ struct BaseMoteur {
     std::unique_ptr<BaseServeur> serveur;
     QString nom;
     QString table;
+
+    bool ouverte() const { return xql || (serveur && serveur->erreur.isEmpty()); }
 };
 
 // state.range(0) is the engine, state.range(1) the rows. On the server the database is named
@@ -28,9 +33,22 @@ struct BaseMoteur {
 inline BaseMoteur* baseMoteur(benchmark::State& state, const QString& prefixe, const QString& tablePetite)
 {
     static std::map<std::pair<int, int>, std::unique_ptr<BaseMoteur>> toutes;
+    static std::vector<std::pair<int, int>> parAge;   // oldest first
     const int moteur = int(state.range(0));
     const int rows = int(state.range(1));
-    auto& b = toutes[{moteur, rows}];
+    const std::pair<int, int> cle{moteur, rows};
+    if (!toutes.count(cle)) {
+        // The data layer holds three open databases: the oldest one made gives its place.
+        while (parAge.size() >= std::size_t(vora::kNbPositionsBD)) {
+            std::unique_ptr<BaseMoteur>& vieille = toutes[parAge.front()];
+            if (vieille->ouverte())
+                vora::LIB_FermerBD(vieille->nom);
+            toutes.erase(parAge.front());
+            parAge.erase(parAge.begin());
+        }
+        parAge.push_back(cle);
+    }
+    auto& b = toutes[cle];
     if (!b) {
         b = std::make_unique<BaseMoteur>();
         if (moteur == Pervasive) {

@@ -38,22 +38,43 @@ inline xql::DbHandle ouvrirBrutGrandeTable(const QString& dossier)
     return xql::openDb(QDir(dossier).filePath("BIG.MKD"), false, rc);
 }
 
+// Steps a statement reading the big table's four columns: each value read once, nothing
+// packed. The rows read.
+inline int64_t lireBrutLignes(sqlite3_stmt* s)
+{
+    int64_t lignes = 0;
+    while (sqlite3_step(s) == SQLITE_ROW) {
+        benchmark::DoNotOptimize(sqlite3_column_int64(s, 0));
+        benchmark::DoNotOptimize(sqlite3_column_text(s, 1));
+        benchmark::DoNotOptimize(sqlite3_column_bytes(s, 1));
+        benchmark::DoNotOptimize(sqlite3_column_double(s, 2));
+        benchmark::DoNotOptimize(sqlite3_column_int64(s, 3));
+        ++lignes;
+    }
+    return lignes;
+}
+
 // The raw library's read of the big table: its four columns, every row in key order, each value
 // read once and nothing packed. The rows read.
 inline int64_t lireBrutGrandeTable(sqlite3* db)
 {
     int rc = 0;
     xql::StmtHandle s = xql::prepare(db, "SELECT K, NOM, MONTANT, JOUR FROM data ORDER BY K", rc);
-    int64_t lignes = 0;
-    while (sqlite3_step(s.get()) == SQLITE_ROW) {
-        benchmark::DoNotOptimize(sqlite3_column_int64(s.get(), 0));
-        benchmark::DoNotOptimize(sqlite3_column_text(s.get(), 1));
-        benchmark::DoNotOptimize(sqlite3_column_bytes(s.get(), 1));
-        benchmark::DoNotOptimize(sqlite3_column_double(s.get(), 2));
-        benchmark::DoNotOptimize(sqlite3_column_int64(s.get(), 3));
-        ++lignes;
+    return lireBrutLignes(s.get());
+}
+
+// The same read of the rows whose key lies between two bounds (both included), given in the
+// text of the statement or bound as its parameters.
+inline int64_t lireBrutGrandeTableEntre(sqlite3* db, int bas, int haut, bool lies)
+{
+    int rc = 0;
+    const QString entre = lies ? QStringLiteral("?1 AND K <= ?2") : QString("%1 AND K <= %2").arg(bas).arg(haut);
+    xql::StmtHandle s = xql::prepare(db, "SELECT K, NOM, MONTANT, JOUR FROM data WHERE K >= " + entre + " ORDER BY K", rc);
+    if (lies) {
+        sqlite3_bind_int(s.get(), 1, bas);
+        sqlite3_bind_int(s.get(), 2, haut);
     }
-    return lignes;
+    return lireBrutLignes(s.get());
 }
 
 } // namespace bench

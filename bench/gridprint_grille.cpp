@@ -3,6 +3,11 @@
 // no pause between pages), against a plain QPainter on a QPrinter writing a PDF of the same
 // texts and lines at the same places, in the same run. At 1 k and 10 k rows so growth shows;
 // both PDF sizes and page counts are reported as counters.
+// The plain program does the composition's work and no more: the same pen (one device pixel,
+// flat ends) for lines and texts, the header's date and page number measured to be
+// right-aligned, each title cell framed on top, the border under a page's last row, and each
+// cell's text measured to be cut to its column (BM_DessinDirect/n/1). BM_DessinDirect/n/0
+// leaves that measure out, to show what it costs.
 #include "gridprint/compositionMan.h"
 
 #include "grids/clsBrowserMan.h"
@@ -179,6 +184,7 @@ void BM_ImprimerGrille(benchmark::State& state)
 void BM_DessinDirect(benchmark::State& state)
 {
     const int lignes = static_cast<int>(state.range(0));
+    const bool couper = state.range(1) != 0;
     const QString fichier = env().pdf("direct.pdf");
     const auto px = [](double pouces) { return pouces * kDpi; };
     const double marge = 0.35, hauteurPage = 10.5; // inside the quarter-inch unprintable edge
@@ -192,45 +198,72 @@ void BM_DessinDirect(benchmark::State& state)
         printer.setOutputFileName(fichier);
         printer.setPageSize(QPageSize(QPageSize::Letter));
         QPainter painter(&printer);
+        // The composition's pen: one device pixel, flat ends, for the lines and the texts.
+        QPen plume(Qt::black, 1);
+        plume.setCapStyle(Qt::FlatCap);
+        plume.setJoinStyle(Qt::MiterJoin);
+        painter.setPen(plume);
         const QString famille = prn::resolveFontFamily(QStringLiteral("Arial")).value_or(QStringLiteral("Arial"));
-        QFont normal(famille), gras(famille), grand(famille);
+        QFont normal(famille), gras(famille), grand(famille), moyen(famille);
         normal.setPointSizeF(8);
         gras.setPointSizeF(8);
         gras.setBold(true);
         grand.setPointSizeF(12);
         grand.setBold(true);
+        moyen.setPointSizeF(10);
+        moyen.setBold(true);
         const double h = QFontMetricsF(normal, &printer).height() / kDpi;
         // The grid's row height in whole text lines, as the composition advances.
         const double rangee = std::max(1.0, std::round(hauteurRangee() / h)) * h;
         const double ascent = QFontMetricsF(normal, &printer).ascent();
+        const QFontMetricsF mesuresNormal(normal, &printer), mesuresGras(gras, &printer);
+        // A text too wide for its column is cut, as the cells cut theirs: one measure a text.
+        const auto ajuste = [&](const QFontMetricsF& mesures, const QString& texte) {
+            const double place = px(largeur - 0.025);
+            if (!couper)
+                return texte;
+            return mesures.horizontalAdvance(texte) > place ? mesures.elidedText(texte, Qt::ElideRight, place) : texte;
+        };
         const double droite = marge + kColonnes * (largeur + 0.025);
+        const double bordPage = 8.25; // the right edge of the printable area
         pages = 0;
         int r = 0;
         while (r < lignes) {
             if (pages++ > 0)
                 printer.newPage();
+            // Date and page number right-aligned, as the page header measures them.
+            painter.setFont(moyen);
+            const QFontMetricsF mesures(moyen, &printer);
+            const auto aDroite = [&](const QString& texte, double y) {
+                painter.drawText(QPointF(px(bordPage) - mesures.horizontalAdvance(texte), px(y) + mesures.ascent()),
+                                 texte);
+            };
+            aDroite(QStringLiteral("lundi, le 14 décembre 2026, 19h35"), 0.3);
+            aDroite(QStringLiteral("Page %1").arg(pages), 0.3 + mesures.height() / kDpi);
             painter.setFont(grand);
             painter.drawText(QPointF(px(marge), px(0.3) + ascent), QStringLiteral("Organisme de test"));
             painter.drawText(QPointF(px(marge), px(0.3 + 2 * h) + ascent), QStringLiteral("Liste des clients"));
-            painter.drawText(QPointF(px(5.5), px(0.3) + ascent), QStringLiteral("lundi, le 14 décembre 2026, 19h35"));
-            painter.drawText(QPointF(px(7.5), px(0.3 + 2 * h) + ascent), QStringLiteral("Page %1").arg(pages));
             double y = 0.3 + 4 * h;
-            const auto ligneCellules = [&](const auto& texte, double hauteur) {
+            const auto ligneCellules = [&](const auto& texte, double hauteur, bool titres) {
+                const QFontMetricsF& mesures = titres ? mesuresGras : mesuresNormal;
                 painter.drawLine(QPointF(px(marge + 0.025), px(y)), QPointF(px(marge + 0.025), px(y + h)));
                 for (int c = 0; c < kColonnes; ++c) {
                     const double x = marge + c * (largeur + 0.025);
-                    painter.drawText(QPointF(px(x + 0.075), px(y) + ascent), texte(c));
+                    if (titres) // the titles' cells are framed on top, one cell at a time
+                        painter.drawLine(QPointF(px(x + 0.025), px(y)), QPointF(px(x + largeur + 0.05), px(y)));
+                    painter.drawText(QPointF(px(x + 0.075), px(y) + ascent), ajuste(mesures, texte(c)));
                     painter.drawLine(QPointF(px(x + largeur + 0.05), px(y)), QPointF(px(x + largeur + 0.05), px(y + h)));
                     painter.drawLine(QPointF(px(x + 0.025), px(y + h)), QPointF(px(x + largeur + 0.05), px(y + h)));
                 }
                 y += hauteur;
             };
             painter.setFont(gras);
-            painter.drawLine(QPointF(px(marge + 0.025), px(y)), QPointF(px(droite), px(y)));
-            ligneCellules([](int c) { return titre(c); }, h);
+            ligneCellules([](int c) { return titre(c); }, h, true);
             painter.setFont(normal);
             for (; r < lignes && y + rangee + h <= hauteurPage; ++r)
-                ligneCellules([r](int c) { return cellule(r, c); }, rangee);
+                ligneCellules([r](int c) { return cellule(r, c); }, rangee, false);
+            // The border closes the page under its last row.
+            painter.drawLine(QPointF(px(marge + 0.025), px(y)), QPointF(px(droite), px(y)));
         }
         painter.end();
     }
@@ -242,4 +275,10 @@ void BM_DessinDirect(benchmark::State& state)
 } // namespace
 
 BENCHMARK(BM_ImprimerGrille)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_DessinDirect)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_DessinDirect)
+    ->Args({100, 1})
+    ->Args({1000, 1})
+    ->Args({10000, 1})
+    ->Args({10000, 0})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);

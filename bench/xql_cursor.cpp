@@ -1,6 +1,9 @@
 // The engine's cursors on large tables: a full forward read through XQLFetch against a raw
-// SQLite loop reading the same columns, at two table sizes; first, last and a move back from the last row at two
-// table sizes; the heap an open cursor holds.
+// SQLite loop reading the same columns, at two table sizes; the same read of the rows between
+// two bounds on the key, given in the statement's text or substituted, against the raw loop
+// running the same WHERE (a read whose cost per row grew with the cursor's position shows here
+// as a lower rate at 1 M rows than at 100 k); first, last and a move back from the last row at
+// two table sizes; the heap an open cursor holds.
 #include "xql/dictionary.h"
 #include "xql/sqlitedb.h"
 #include "xql/xql.h"
@@ -92,6 +95,55 @@ void BM_ForwardReadRawSqlite(benchmark::State& state)
     state.SetItemsProcessed(rows);
 }
 BENCHMARK(BM_ForwardReadRawSqlite)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// Every row but the first and last ten, as the query grid's print request reads them.
+constexpr int kBas = 10;
+int haut(int rows)
+{
+    return rows - 11;
+}
+
+// Arguments: the table's rows, and 1 when the bounds are substituted rather than written out.
+void BM_ForwardReadBetweenThroughFetch(benchmark::State& state)
+{
+    const int rows = static_cast<int>(state.range(0));
+    const bool lies = state.range(1) != 0;
+    database(rows);
+    QByteArray buffer(25002, '\0');
+    int64_t read = 0;
+    for (auto _ : state) {
+        Cursor c(lies ? QStringLiteral("SELECT * FROM BIG WHERE K >= @BAS AND K <= @HAUT ORDER BY K")
+                      : QString("SELECT * FROM BIG WHERE K >= %1 AND K <= %2 ORDER BY K").arg(kBas).arg(haut(rows)));
+        if (lies) {
+            const QString names = QStringLiteral("BAS") + QChar(0) + "HAUT" + QChar(0);
+            const QString values = QString::number(kBas) + QChar(0) + QString::number(haut(rows)) + QChar(0);
+            xql::XQLSubst(c.id, 2, static_cast<int16_t>(names.size()), names, static_cast<int16_t>(values.size()), values);
+            xql::XQLExec(c.id);
+        }
+        for (int16_t st = c.fetch(1, buffer); st == 0; st = c.fetch(2, buffer))
+            ++read;
+    }
+    state.SetItemsProcessed(read);
+}
+BENCHMARK(BM_ForwardReadBetweenThroughFetch)
+    ->ArgsProduct({{100000, 1000000}, {0, 1}})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
+
+void BM_ForwardReadBetweenRawSqlite(benchmark::State& state)
+{
+    const int rows = static_cast<int>(state.range(0));
+    const BigDatabase& d = database(rows);
+    const xql::DbHandle db = bench::ouvrirBrutGrandeTable(d.folder);
+    int64_t read = 0;
+    for (auto _ : state)
+        read += bench::lireBrutGrandeTableEntre(db.get(), kBas, haut(rows), state.range(1) != 0);
+    state.SetItemsProcessed(read);
+}
+BENCHMARK(BM_ForwardReadBetweenRawSqlite)
+    ->ArgsProduct({{100000, 1000000}, {0, 1}})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
 
 void BM_First(benchmark::State& state)
 {

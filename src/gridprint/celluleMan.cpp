@@ -45,7 +45,7 @@ int16_t multiple(int16_t n, int16_t intervalle)
 void CompositionGrilleMan::xContenuCellule(const QString& texte, int16_t colonne, float x, float y, float w,
                                            bool titre, bool multiLigne, bool pointsSuspension)
 {
-    if (!titre && xCaseACocher(colonne)) {
+    if (!titre && caseACocher(colonne)) {
         const float r = xHauteurRangeeTwips() / 1440.0f;
         const float th = e_.ImpressionEcran ? 0.01f : 0.003125f;
         if (multiLigne)
@@ -58,7 +58,7 @@ void CompositionGrilleMan::xContenuCellule(const QString& texte, int16_t colonne
     }
     QString ligne;
     IMP_TexteDecoupe(texte, ligne, w - 0.025f, std::nullopt, pointsSuspension);
-    if (xAligneADroite(colonne))
+    if (droite(colonne))
         IMP_Texte(ligne, x + w, std::nullopt, 0, QStringLiteral("DROITE"));
     else
         IMP_Texte(ligne, x + 0.075f);

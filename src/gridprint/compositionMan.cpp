@@ -94,14 +94,56 @@ QStringList CompositionGrilleMan::xEntetesSup() const
     return entrees;
 }
 
+// Fills the columns' facts for the time of one print, and forgets them after it.
+class CompositionGrilleMan::ColonnesLues {
+public:
+    explicit ColonnesLues(CompositionGrilleMan& c) : c_(c)
+    {
+        const int16_t n = c_.xNbColonnesGrille();
+        c_.colonnes_.clear();
+        c_.colonnes_.reserve(static_cast<size_t>(std::max<int16_t>(n, 0)));
+        for (int16_t i = 0; i < n; ++i) {
+            const float w = c_.xLargeurTwips(i);
+            c_.colonnes_.push_back({w, xColonneImprimable(c_.o_, i, w), c_.xAligneADroite(i), c_.xCaseACocher(i)});
+        }
+    }
+    ~ColonnesLues() { c_.colonnes_.clear(); }
+    ColonnesLues(const ColonnesLues&) = delete;
+    ColonnesLues& operator=(const ColonnesLues&) = delete;
+
+private:
+    CompositionGrilleMan& c_;
+};
+
+const CompositionGrilleMan::Colonne* CompositionGrilleMan::colonneLue(int16_t colonne) const
+{
+    if (colonne < 0 || static_cast<size_t>(colonne) >= colonnes_.size())
+        return nullptr;
+    return &colonnes_[static_cast<size_t>(colonne)];
+}
+
 float CompositionGrilleMan::largeur(int16_t colonne) const
 {
-    return xLargeurTwips(colonne) / kPouce;
+    const Colonne* lue = colonneLue(colonne);
+    return (lue != nullptr ? lue->largeurTwips : xLargeurTwips(colonne)) / kPouce;
+}
+
+bool CompositionGrilleMan::droite(int16_t colonne) const
+{
+    const Colonne* lue = colonneLue(colonne);
+    return lue != nullptr ? lue->droite : xAligneADroite(colonne);
+}
+
+bool CompositionGrilleMan::caseACocher(int16_t colonne) const
+{
+    const Colonne* lue = colonneLue(colonne);
+    return lue != nullptr ? lue->caseACocher : xCaseACocher(colonne);
 }
 
 bool CompositionGrilleMan::xImprimable(int16_t colonne) const
 {
-    return xColonneImprimable(o_, colonne, xLargeurTwips(colonne));
+    const Colonne* lue = colonneLue(colonne);
+    return lue != nullptr ? lue->imprimable : xColonneImprimable(o_, colonne, xLargeurTwips(colonne));
 }
 
 int16_t CompositionGrilleMan::xNbColonnesImprimables() const
@@ -273,6 +315,7 @@ void CompositionGrilleMan::afficherProgression(frmFlood* panneau, int32_t page) 
 
 bool CompositionGrilleMan::ImprimerGrille(bool& AnnulerPrint, frmFlood* panneau)
 {
+    const ColonnesLues colonnes(*this);
     xPreparerMiseEnPage(true);
     int32_t premiereRangeeBande = e_.RangeeCourante;
     int16_t premiereColonne = e_.ColonneCourante;

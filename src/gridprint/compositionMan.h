@@ -20,6 +20,7 @@
 #include <QString>
 #include <QStringList>
 #include <cstdint>
+#include <vector>
 
 namespace vora {
 
@@ -81,6 +82,8 @@ protected:
     virtual QStringList xEntetesSup() const;
 
     float largeur(int16_t colonne) const;   // inches
+    bool droite(int16_t colonne) const;      // xAligneADroite, read once per print
+    bool caseACocher(int16_t colonne) const; // xCaseACocher, read once per print
     void policeCellule(const StyleCellule& s) const;
     // Whether a cell is the last of its page.
     bool derniere(int16_t colonne, float x) const;
@@ -89,11 +92,23 @@ protected:
     EtatImpressionGrille& e_;
 
 private:
+    // What the cells ask of each column, read from the grid once for a whole print (the
+    // columns cannot change while it prints) instead of once a cell.
+    struct Colonne {
+        float largeurTwips = 0;
+        bool imprimable = false;
+        bool droite = false;
+        bool caseACocher = false;
+    };
+    class ColonnesLues;
+    const Colonne* colonneLue(int16_t colonne) const;
+
     void afficherProgression(frmFlood* panneau, int32_t page) const;
     void xContenuCellule(const QString& texte, int16_t colonne, float x, float y, float w, bool titre,
                          bool multiLigne, bool pointsSuspension);
 
     const clsBrowserMan* grille_ = nullptr;
+    std::vector<Colonne> colonnes_; // filled while ImprimerGrille runs
 };
 
 } // namespace vora

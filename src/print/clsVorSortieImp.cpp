@@ -104,22 +104,6 @@ void clsVorSortieImp::xAjusterSortie()
     pixelsHaut_ = static_cast<float>(s.ScaleY(scaleTop_, prn::vbTwips, prn::vbPixels));
 }
 
-bool clsVorSortieImp::enregistrerCache(Drapeau drapeau, bool egal, const char* opcode,
-                                       const QString& valeur)
-{
-    if (drapeaux_[drapeau] && egal)
-        return false;
-    xEcrireCommande(opcode, {valeur});
-    drapeaux_[drapeau] = true;
-    return true;
-}
-
-bool clsVorSortieImp::enregistrerCache(Drapeau drapeau, bool egal, const char* opcode, float valeur)
-{
-    // The text of a number costs more than the move it records: none without a print file.
-    return enregistrerCache(drapeau, egal, opcode, fichier_.enEcriture() ? valeurSingle(valeur) : QString());
-}
-
 // --- Scale ---------------------------------------------------------------------------------
 
 float clsVorSortieImp::ScaleX(float Width, int32_t FromScale, int32_t ToScale) const
@@ -250,13 +234,13 @@ float clsVorSortieImp::CurrentY() const
 
 void clsVorSortieImp::setCurrentX(float value)
 {
-    if (enregistrerCache(fCurrentX, value == CurrentX(), "07", value))
+    if (enregistrerCache(fCurrentX, value == CurrentX(), "07", [&] { return valeurSingle(value); }))
         sortie().setCurrentX(value - scaleLeft_);
 }
 
 void clsVorSortieImp::setCurrentY(float value)
 {
-    if (enregistrerCache(fCurrentY, value == CurrentY(), "08", value))
+    if (enregistrerCache(fCurrentY, value == CurrentY(), "08", [&] { return valeurSingle(value); }))
         sortie().setCurrentY(value - scaleTop_);
 }
 
@@ -264,7 +248,7 @@ int32_t clsVorSortieImp::DrawMode() const { return sortie().DrawMode(); }
 
 void clsVorSortieImp::setDrawMode(int32_t value)
 {
-    if (enregistrerCache(fDrawMode, value == DrawMode(), "09", valeurEntier(value)))
+    if (enregistrerCache(fDrawMode, value == DrawMode(), "09", [&] { return valeurEntier(value); }))
         sortie().setDrawMode(static_cast<int16_t>(value));
 }
 
@@ -272,7 +256,7 @@ int32_t clsVorSortieImp::DrawStyle() const { return sortie().DrawStyle(); }
 
 void clsVorSortieImp::setDrawStyle(int32_t value)
 {
-    if (enregistrerCache(fDrawStyle, value == DrawStyle(), "10", valeurEntier(value)))
+    if (enregistrerCache(fDrawStyle, value == DrawStyle(), "10", [&] { return valeurEntier(value); }))
         sortie().setDrawStyle(static_cast<int16_t>(value));
 }
 
@@ -280,7 +264,7 @@ int16_t clsVorSortieImp::DrawWidth() const { return sortie().DrawWidth(); }
 
 void clsVorSortieImp::setDrawWidth(int16_t value)
 {
-    if (!enregistrerCache(fDrawWidth, value == DrawWidth(), "11", valeurEntier(value)))
+    if (!enregistrerCache(fDrawWidth, value == DrawWidth(), "11", [&] { return valeurEntier(value); }))
         return;
     // The screen draws thick pens at 2; the record keeps the width for the printer.
     sortie().setDrawWidth(sortieEcran_ && value > 2 ? int16_t{2} : value);
@@ -290,7 +274,7 @@ int32_t clsVorSortieImp::FillStyle() const { return sortie().FillStyle(); }
 
 void clsVorSortieImp::setFillStyle(int32_t value)
 {
-    if (enregistrerCache(fFillStyle, value == FillStyle(), "12", valeurEntier(value)))
+    if (enregistrerCache(fFillStyle, value == FillStyle(), "12", [&] { return valeurEntier(value); }))
         sortie().setFillStyle(static_cast<int16_t>(value));
 }
 
@@ -298,7 +282,7 @@ int32_t clsVorSortieImp::FillColor() const { return sortie().FillColor(); }
 
 void clsVorSortieImp::setFillColor(int32_t value)
 {
-    if (enregistrerCache(fFillColor, value == FillColor(), "19", valeurEntier(value)))
+    if (enregistrerCache(fFillColor, value == FillColor(), "19", [&] { return valeurEntier(value); }))
         sortie().setFillColor(value);
 }
 
@@ -306,7 +290,7 @@ int32_t clsVorSortieImp::ForeColor() const { return sortie().ForeColor(); }
 
 void clsVorSortieImp::setForeColor(int32_t value)
 {
-    if (enregistrerCache(fForeColor, value == ForeColor(), "20", valeurEntier(value)))
+    if (enregistrerCache(fForeColor, value == ForeColor(), "20", [&] { return valeurEntier(value); }))
         sortie().setForeColor(value);
 }
 
@@ -326,7 +310,7 @@ float clsVorSortieImp::FontSize() const { return static_cast<float>(sortie().Fon
 
 void clsVorSortieImp::setFontSize(float value)
 {
-    if (enregistrerCache(fFontSize, value == FontSize(), "24", value))
+    if (enregistrerCache(fFontSize, value == FontSize(), "24", [&] { return valeurSingle(value); }))
         sortie().setFontSize(value);
 }
 
@@ -334,7 +318,7 @@ bool clsVorSortieImp::FontBold() const { return sortie().FontBold(); }
 
 void clsVorSortieImp::setFontBold(bool value)
 {
-    if (enregistrerCache(fFontBold, value == FontBold(), "25", valeurBool(value)))
+    if (enregistrerCache(fFontBold, value == FontBold(), "25", [&] { return valeurBool(value); }))
         sortie().setFontBold(value);
 }
 
@@ -342,7 +326,7 @@ bool clsVorSortieImp::FontItalic() const { return sortie().FontItalic(); }
 
 void clsVorSortieImp::setFontItalic(bool value)
 {
-    if (enregistrerCache(fFontItalic, value == FontItalic(), "26", valeurBool(value)))
+    if (enregistrerCache(fFontItalic, value == FontItalic(), "26", [&] { return valeurBool(value); }))
         sortie().setFontItalic(value);
 }
 
@@ -350,7 +334,7 @@ bool clsVorSortieImp::FontUnderline() const { return sortie().FontUnderline(); }
 
 void clsVorSortieImp::setFontUnderline(bool value)
 {
-    if (enregistrerCache(fFontUnderline, value == FontUnderline(), "27", valeurBool(value)))
+    if (enregistrerCache(fFontUnderline, value == FontUnderline(), "27", [&] { return valeurBool(value); }))
         sortie().setFontUnderline(value);
 }
 
@@ -358,7 +342,7 @@ bool clsVorSortieImp::FontStrikethru() const { return sortie().FontStrikethru();
 
 void clsVorSortieImp::setFontStrikethru(bool value)
 {
-    if (enregistrerCache(fFontStrikethru, value == FontStrikethru(), "28", valeurBool(value)))
+    if (enregistrerCache(fFontStrikethru, value == FontStrikethru(), "28", [&] { return valeurBool(value); }))
         sortie().setFontStrikethru(value);
 }
 
@@ -367,7 +351,7 @@ QString clsVorSortieImp::FontName() const { return sortie().FontName(); }
 bool clsVorSortieImp::InitFontName(const QString& nom)
 {
     prn::Canvas& s = sortie();
-    if (!enregistrerCache(fFontName, nom == s.FontName(), "29", valeurTexte(nom)))
+    if (!enregistrerCache(fFontName, nom == s.FontName(), "29", [&] { return valeurTexte(nom); }))
         return true;
     const QString ancien = s.FontName();
     if (s.setFontName(nom))
@@ -383,7 +367,8 @@ bool clsVorSortieImp::FontTransparent() const { return sortie().FontTransparent(
 // The printer's background mode is the drawing object's: transparent or opaque text cells.
 void clsVorSortieImp::setFontTransparent(bool value)
 {
-    xEcrireCommande("30", {valeurBool(value)});
+    if (fichier_.enEcriture())
+        xEcrireCommande("30", {valeurBool(value)});
     sortie().setFontTransparent(value);
 }
 

@@ -225,10 +225,19 @@ private:
     void xRejouerPage(int32_t page, bool entete);
     void xExecuterCommande(const QString& enregistrement, bool entete);
     void xAppliquerEntete(const QStringList& champs);
-    // Runs a cached property's steps: false when the page already holds the value.
-    bool enregistrerCache(Drapeau drapeau, bool egal, const char* opcode, const QString& valeur);
-    // The same for a position or a size: written out only while a print file records.
-    bool enregistrerCache(Drapeau drapeau, bool egal, const char* opcode, float valeur);
+    // Runs a cached property's steps: false when the page already holds the value. The
+    // value's text (`texte()`) is made only while a print file records: it costs more than
+    // the change it records.
+    template <typename Texte>
+    bool enregistrerCache(Drapeau drapeau, bool egal, const char* opcode, const Texte& texte)
+    {
+        if (drapeaux_[drapeau] && egal)
+            return false;
+        if (fichier_.enEcriture())
+            xEcrireCommande(opcode, {texte()});
+        drapeaux_[drapeau] = true;
+        return true;
+    }
     prn::Printer* imprimante() const;
     void pageDessinee() { pageVide_ = false; }
 

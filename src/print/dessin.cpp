@@ -55,7 +55,8 @@ void clsVorSortieImp::ImprimeTexte(const QString& Texte, bool AlignerDroite)
 {
     if (capture_)
         capture_(Texte);
-    xEcrireCommande("22", {valeurTexte(Texte), valeurBool(AlignerDroite)});
+    if (fichier_.enEcriture())
+        xEcrireCommande("22", {valeurTexte(Texte), valeurBool(AlignerDroite)});
     pageDessinee();
     prn::Canvas& s = sortie();
     const bool recherche = sortieEcran_ && !motRechercher_.isEmpty();

@@ -90,6 +90,7 @@ void frmTestLib::construire()
     // "Général": the lock-in-transaction test and the installation button (no action).
     bouton(Command16, "Command16", QStringLiteral("LockDansTans"), 0, 8400, 4800);
     bouton(cmdInitInstallation, "cmdInitInstallation", QStringLiteral("Init Installation"), 0, 8400, 5280);
+    construireGeneral();
 
     // "Test ADO"
     bouton(Command13, "Command13", QStringLiteral("OLEDB API"), 1, 360, 600);
@@ -224,6 +225,7 @@ void frmTestLib::relier()
     Command13->onClick = [this] { Command13_Click(); };
     Command18->onClick = [this] { Command18_Click(); };
     Command8->onClick = [this] { Command8_Click(); };
+    relierGeneral();
 }
 
 void frmTestLib::Form_Load()
@@ -235,7 +237,10 @@ void frmTestLib::Form_Load()
     cboCheminBD->clear();
     for (const QString& emplacement : testlib::listeBD())
         cboCheminBD->addItem(emplacement);
+    cboNoFlood->setListIndex(0);
+    Option2->setValue(true);
     LIB_InitForm(*this, true, {mnuAide}, 0);
+    relierMenu(*mnuAide, &frmTestLib::mnuAide_Click);
     // The scripts of the test program report on this form's status line.
     finance::definirAfficheurEtat([this](const QString& texte) { etat(texte); });
 }

@@ -5,8 +5,10 @@
 //
 // Built here: the frame (tabs, labels, menus, loading, showing, the tab's double click), the
 // upkeep buttons of "GestionBD" that drive frmLIBGestionBD, the load test of the data layer,
-// "Générer" (VORLOG09), the lock, transaction and waiting-queue tests, and the SQL Server tests.
-// The test installation's values come from the settings (testlib/reglagestestlib.h).
+// "Générer" (VORLOG09), the lock, transaction and waiting-queue tests, the SQL Server tests, and
+// the exercise buttons of "Général" and "Divers" with the frames "Type" (start-up screens) and
+// "frmFlood" (progress panel) and the menus mnuFlexible and mnuAide. The test installation's
+// values and paths come from the settings (testlib/reglagestestlib.h).
 //
 // Where we differ from the old form:
 // - "Toute les tables" with no kind chosen says so and returns instead of ending the program;
@@ -14,10 +16,16 @@
 // - "Générer" gives the version's values to its index statement as bound parameters;
 // - the stop point of "OLEDB API 2" is the test program's developer stop (finance/cadre.h),
 //   which tests replace; that button reports an ADO error in a message box;
-// - the login of "Maximum de connexion" ("Master") is a setting like its password.
+// - the login of "Maximum de connexion" ("Master") is a setting like its password;
+// - "Tester" runs its job under the progress panel's one instance (frmFlood keeps a single
+//   instance), reached through frmFlood::instanceExistante() while the panel shows;
+// - "Lib_AfficheAide" keeps the case of its help page's path (capitals name another file here);
+// - the stop of "Multi BD" goes through the run time's End (rt::End), which tests trap.
 #pragma once
 
+#include "core/frmFlood.h"
 #include "dictionary/appelsgestionbd.h"
+#include "grids/frmSelectionner.h"
 #include "runtime/form.h"
 
 #include <QString>
@@ -31,6 +39,7 @@ class CommandButton;
 class Frame;
 class Label;
 class Menu;
+class OptionButton;
 class TabControl;
 class TextBox;
 } // namespace rt
@@ -40,7 +49,7 @@ namespace vora {
 template <class T>
 class InstanceGlobale;
 
-class frmTestLib : public rt::Form, public AppelsGestionBD {
+class frmTestLib : public rt::Form, public AppelsGestionBD, public TraitementMassif, public AppelsSelection {
     Q_OBJECT
 
 public:
@@ -60,6 +69,13 @@ public:
     std::optional<int16_t> PG_frmLIBGestionBD(QString& NomTable, const QString& NomTableTempo,
                                               rt::Label* AfficheInfo) override;
 
+    // The progress panel's job of "Tester": ten clients of 301 invoice steps each, a wait of
+    // 0.01 second a step; a confirmed cancel ends it after the current step.
+    void PG_TraitementMassif(bool& FinTraitement) override;
+    // The selection dialog's option button: nothing to do.
+    bool PG_frmSelectionnerOption(int16_t& Index) override;
+    void TestCOlor() {}
+
     // The time of showing, six digits: the title of the lock tests' pauses.
     const QString& horodatage() const { return horodatage_; }
     bool arretDemande() const { return arret_; }
@@ -68,6 +84,45 @@ public:
     // "Général"
     rt::CommandButton* Command16 = nullptr; // "LockDansTans"
     rt::CommandButton* cmdInitInstallation = nullptr;
+    rt::CommandButton* cmdAsciiToAnsi = nullptr;
+    rt::CommandButton* cmdChargerMenu = nullptr;
+    rt::CommandButton* cmdCompression = nullptr;
+    rt::CommandButton* cmdDeCompression = nullptr;
+    rt::CommandButton* cmdDemandeFichier = nullptr;
+    rt::CommandButton* cmdDictionnaire = nullptr;
+    rt::CommandButton* cmdEcrireProfile = nullptr;
+    rt::CommandButton* cmdFrmLibAcces = nullptr;
+    rt::CommandButton* cmdfrmMessage = nullptr;
+    rt::CommandButton* cmdInfoSys = nullptr;
+    rt::CommandButton* CmdLibAppelerObjet = nullptr;
+    rt::CommandButton* cmdLIBDir = nullptr;
+    rt::CommandButton* cmdLIBLire = nullptr;
+    rt::CommandButton* cmdLienWord = nullptr;
+    rt::CommandButton* cmdMultiBD = nullptr;
+    rt::CommandButton* cmdSelection = nullptr;
+    rt::CommandButton* cmdTestControles = nullptr;
+    rt::CommandButton* cmdtestCouriel = nullptr;
+    rt::CommandButton* cmdtestDePanel = nullptr;
+    rt::CommandButton* cmdTesterSecurite = nullptr;
+    rt::CommandButton* cmdTestImp = nullptr;
+    rt::CommandButton* cmdTrans = nullptr;
+    rt::CommandButton* Command14 = nullptr; // "Lib_AfficheAide"
+    rt::CommandButton* Command34 = nullptr; // "LireFichiertexte"
+    // The frame "Type" (start-up screens)
+    rt::Frame* fraType = nullptr;
+    rt::OptionButton* Option1 = nullptr; // "Splash"
+    rt::OptionButton* Option2 = nullptr; // "A propos ..."
+    rt::OptionButton* Option3 = nullptr; // "Aff Texte"
+    rt::OptionButton* Option4 = nullptr; // "Chemin"
+    rt::OptionButton* Option5 = nullptr; // "Splash - Aff Texte"
+    rt::OptionButton* Option6 = nullptr; // "A propos VORA"
+    rt::CheckBox* chkAnglais = nullptr;
+    rt::CheckBox* chkModeDesign = nullptr;
+    rt::CommandButton* Command1 = nullptr; // "AffciheIntro"
+    // The frame "frmFlood" (progress panel)
+    rt::Frame* fraFlood = nullptr;
+    rt::ComboBox* cboNoFlood = nullptr;
+    rt::CommandButton* cmdFlood = nullptr; // "Tester"
     // "Test ADO"
     rt::CommandButton* Command13 = nullptr; // "OLEDB API"
     rt::CommandButton* Command18 = nullptr; // "OLEDB CreerTable"
@@ -87,6 +142,8 @@ public:
     rt::Frame* fraVORLOG07 = nullptr;
     rt::CommandButton* cmdGenererVORLOG09 = nullptr;
     rt::Label* lblLogiciel = nullptr;
+    rt::CommandButton* Command29 = nullptr; // "Task list windows"
+    rt::CommandButton* Command33 = nullptr;
     // "GestionBD"
     rt::Label* lblBaseDeDonnees = nullptr;
     rt::ComboBox* cboCheminBD = nullptr;
@@ -125,6 +182,34 @@ public:
     void Command16_Click();
     void Command27_Click();
     void Command28_Click();
+    // The exercise buttons of "Général" and "Divers"
+    void cmdAsciiToAnsi_Click();
+    void cmdChargerMenu_Click();
+    void mnuFlexible_Click(int16_t index);
+    void cmdCompression_Click();
+    void cmdDemandeFichier_Click();
+    void cmdDictionnaire_Click();
+    void cmdEcrireProfile_Click();
+    void cmdFlood_Click();
+    void cmdFrmLibAcces_Click();
+    void cmdfrmMessage_Click();
+    void CmdLibAppelerObjet_Click();
+    void cmdLIBDir_Click();
+    void cmdLIBLire_Click();
+    void cmdLienWord_Click();
+    void cmdMultiBD_Click();
+    void cmdSelection_Click();
+    void cmdTestControles_Click();
+    void cmdtestCouriel_Click();
+    void cmdtestDePanel_Click();
+    void cmdTesterSecurite_Click();
+    void cmdTestImp_Click();
+    void cmdTrans_Click();
+    void Command1_Click();
+    void Command14_Click();
+    void Command29_Click();
+    void Command33_Click();
+    void mnuAide_Click(int16_t index);
     // SQL Server tests
     void cmdMaxConnect_Click();
     void Command13_Click();
@@ -137,6 +222,10 @@ private:
     void construire();
     void construireGestionBD();
     void construireLock();
+    void construireGeneral();
+    void relierGeneral();
+    // Gives every member of a menu array (mnuFlexible, mnuAide) its click, with its index.
+    void relierMenu(rt::Menu& menu, void (frmTestLib::*clic)(int16_t));
     void relier();
     void Form_Load();
 

@@ -893,29 +893,28 @@ int32_t Recordset::Update()
 
 // --- fields ------------------------------------------------------------------------------
 
-int32_t Recordset::fieldValue(int column, QVariant& out) const
+QVariant Recordset::fieldValue(int column, int32_t& rc) const
 {
-    out = QVariant();
-    if (int32_t rc = precheck(); rc != 0)
-        return rc;
-    if (edit_ != EditMode::None && pending_[size_t(column)]) {
-        out = *pending_[size_t(column)];
-        return 0;
-    }
+    if ((rc = precheck()) != 0)
+        return {};
+    if (edit_ != EditMode::None && pending_[size_t(column)])
+        return *pending_[size_t(column)];
     if (edit_ == EditMode::Add)
-        return 0;
+        return {};
     if (!isRow(pos_)) {
         lastError_ = makeError(err::NoCurrentRecord);
-        return err::NoCurrentRecord;
+        rc = err::NoCurrentRecord;
+        return {};
     }
     if (!live_ && !window_ && pos_ != AddedRow && !overlay_.count(pos_)) {
         lastError_ = makeError(err::Unexpected);
-        return err::Unexpected;
+        rc = err::Unexpected;
+        return {};
     }
     QByteArray text;
-    if (cell(pos_, column, text))
-        out = decodeValue(columns_[size_t(column)].typeOid, text.constData(), int(text.size()));
-    return 0;
+    if (!cell(pos_, column, text))
+        return {};
+    return decodeValue(columns_[size_t(column)].typeOid, text.constData(), int(text.size()));
 }
 
 int32_t Recordset::setFieldValue(int column, const QVariant& value)
@@ -1034,14 +1033,15 @@ void Recordset::onRollback(uint64_t serial)
 
 QVariant Field::Value() const
 {
-    QVariant v;
-    rs_->fieldValue(column_, v);
-    return v;
+    int32_t ignored = 0;
+    return rs_->fieldValue(column_, ignored);
 }
 
 int32_t Field::getValue(QVariant& out) const
 {
-    return rs_->fieldValue(column_, out);
+    int32_t rc = 0;
+    out = rs_->fieldValue(column_, rc);
+    return rc;
 }
 
 int32_t Field::setValue(const QVariant& value)

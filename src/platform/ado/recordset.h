@@ -165,7 +165,9 @@ private:
     Row rowFrom(const PGresult* r, int row) const;
     QByteArray selectListText() const;
 
-    int32_t fieldValue(int column, QVariant& out) const;
+    // The value made in place (no QVariant moved about: this runs for every field read); rc
+    // gets the error number, 0 when none.
+    QVariant fieldValue(int column, int32_t& rc) const;
     int32_t setFieldValue(int column, const QVariant& value);
 
     Connection* conn_ = nullptr;

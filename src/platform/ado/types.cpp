@@ -68,6 +68,15 @@ namespace {
 // pieces) may: it is stored as a private-use character that no Windows-1252 text holds.
 constexpr QChar kNulStored(u'\uE000');
 
+// A text as a QVariant, moved in rather than shared (QVariant has no constructor taking a
+// QString by move): no reference count is touched for a text of every row read.
+QVariant textVariant(QString&& text)
+{
+    QVariant v(QMetaType::fromType<QString>());
+    *static_cast<QString*>(v.data()) = std::move(text);
+    return v;
+}
+
 QString canonicalDecimal(const char* t, int length)
 {
     if (!std::memchr(t, '.', size_t(length)))
@@ -171,7 +180,7 @@ QVariant decodeValue(uint32_t typeOid, const char* text, int length)
     case oid::Oid: return QVariant(raw.toUInt());
     case oid::Float4:
     case oid::Float8: return QVariant(raw.toDouble());
-    case oid::Numeric: return QVariant(canonicalDecimal(text, length));
+    case oid::Numeric: return textVariant(canonicalDecimal(text, length));
     case oid::Date:
         return QVariant(length >= 10 ? QDate(digits(text, 0, 4), digits(text, 5, 2), digits(text, 8, 2)) : QDate());
     case oid::Time: return QVariant(QTime::fromString(QString::fromLatin1(raw.left(8)), QStringLiteral("HH:mm:ss")));
@@ -181,7 +190,7 @@ QVariant decodeValue(uint32_t typeOid, const char* text, int length)
         return QVariant(raw.startsWith("\\x") ? QByteArray::fromHex(raw.mid(2)) : QByteArray(raw));
     default: {
         QString t = QString::fromUtf8(raw);
-        return QVariant(t.replace(kNulStored, QChar(u'\0')));
+        return textVariant(std::move(t.replace(kNulStored, QChar(u'\0'))));
     }
     }
 }

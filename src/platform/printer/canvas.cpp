@@ -16,20 +16,36 @@
 namespace prn {
 
 // One drawing operation: the surface's painter from the drawable corner, in device pixels.
+// A plain operation (a text, a line) sets what it uses on the painter and leaves it there, so
+// that the next one changes only what differs: on a printer every change of pen, font or
+// origin is written into the page. An operation that turns, clips or hands the painter to
+// other code works on a saved state that starts from the painter's first pen, fill and font.
 class Canvas::Scope {
 public:
-    explicit Scope(Canvas& canvas) : surface_(*canvas.surface_)
+    enum Kind { Plain, Saved };
+
+    Scope(Canvas& canvas, Kind kind) : surface_(*canvas.surface_), saved_(kind == Saved)
     {
         canvas.aboutToDraw();
         painter_ = &surface_.beginPaint();
-        painter_->save();
-        painter_->setRenderHint(QPainter::Antialiasing, false);
-        painter_->translate(surface_.drawablePixels().topLeft());
+        if (saved_) {
+            painter_->save();
+            painter_->setPen(QPen());
+            painter_->setBrush(QBrush());
+            painter_->setFont(QFont());
+        }
+        if (painter_->testRenderHint(QPainter::Antialiasing))
+            painter_->setRenderHint(QPainter::Antialiasing, false);
+        const QPointF corner = surface_.drawablePixels().topLeft();
+        const QTransform origin = QTransform::fromTranslate(corner.x(), corner.y());
+        if (painter_->worldTransform() != origin)
+            painter_->setWorldTransform(origin);
         canvas.applyDrawMode(*painter_);
     }
     ~Scope()
     {
-        painter_->restore();
+        if (saved_)
+            painter_->restore();
         surface_.endPaint();
     }
     Scope(const Scope&) = delete;
@@ -39,6 +55,7 @@ public:
 private:
     Surface& surface_;
     QPainter* painter_ = nullptr;
+    const bool saved_;
 };
 
 namespace {
@@ -205,18 +222,25 @@ bool Canvas::setDrawMode(int16_t mode)
     return true;
 }
 
-QPen Canvas::pen(int32_t colour) const
+const QPen& Canvas::pen(int32_t colour) const
 {
     static constexpr Qt::PenStyle styles[] = {Qt::SolidLine, Qt::DashLine, Qt::DotLine,
                                               Qt::DashDotLine, Qt::DashDotDotLine, Qt::NoPen,
                                               Qt::SolidLine};
-    QPen p(toQColor(colour == -1 ? foreColor_ : colour));
+    const int32_t ink = colour == -1 ? foreColor_ : colour;
+    if (plume_.style == drawStyle_ && plume_.width == drawWidth_ && plume_.colour == ink)
+        return plume_.pen;
+    QPen& p = plume_.pen;
+    p = QPen(toQColor(ink));
     p.setWidthF(drawWidth_);
     // Dashes and dots exist only for the thinnest pen; a wider one draws them solid.
     const bool patterned = drawStyle_ >= vbDash && drawStyle_ <= vbDashDotDot;
     p.setStyle(patterned && drawWidth_ > 1 ? Qt::SolidLine : styles[drawStyle_]);
     p.setCapStyle(Qt::FlatCap);
     p.setJoinStyle(Qt::MiterJoin);
+    plume_.colour = ink;
+    plume_.width = drawWidth_;
+    plume_.style = drawStyle_;
     return p;
 }
 
@@ -234,12 +258,16 @@ void Canvas::applyDrawMode(QPainter& painter) const
     if (!surface_->rasterOps() || painter.paintEngine() == nullptr
         || !painter.paintEngine()->hasFeature(QPaintEngine::RasterOpModes))
         return;
+    QPainter::CompositionMode mode = QPainter::CompositionMode_SourceOver;
     switch (drawMode_) {
-    case vbXorPen: painter.setCompositionMode(QPainter::RasterOp_SourceXorDestination); break;
-    case vbInvert: painter.setCompositionMode(QPainter::RasterOp_NotDestination); break;
-    case vbNotCopyPen: painter.setCompositionMode(QPainter::RasterOp_NotSource); break;
+    case vbXorPen: mode = QPainter::RasterOp_SourceXorDestination; break;
+    case vbInvert: mode = QPainter::RasterOp_NotDestination; break;
+    case vbNotCopyPen: mode = QPainter::RasterOp_NotSource; break;
     default: break;
     }
+    // A plain operation may find the mode of the one before it.
+    if (painter.compositionMode() != mode)
+        painter.setCompositionMode(mode);
 }
 
 // --- Fonts ---------------------------------------------------------------------------------
@@ -264,19 +292,43 @@ bool Canvas::setFontSize(double points)
 
 // --- Text ----------------------------------------------------------------------------------
 
+const QFontMetricsF& Canvas::metrics() const
+{
+    const QPaintDevice* device = surface_->measuringDevice();
+    const double dpi = surface_->dpiY();
+    Measures& m = measures_;
+    if (!m.metrics || m.device != device || m.dpi != dpi || m.font != font_) {
+        m.font = font_;
+        m.device = device;
+        m.dpi = dpi;
+        m.metrics.emplace(font_, surface_->measuringDevice());
+        m.text.clear();
+        m.advance = 0;
+    }
+    return *m.metrics;
+}
+
+double Canvas::advance(const QString& line) const
+{
+    const QFontMetricsF& m = metrics();
+    if (line != measures_.text) {
+        measures_.advance = m.horizontalAdvance(line);
+        measures_.text = line;
+    }
+    return measures_.advance;
+}
+
 double Canvas::TextWidth(const QString& text) const
 {
-    const QFontMetricsF metrics(font_, surface_->measuringDevice());
     double widest = 0.0;
     for (const QString& line : splitLines(text))
-        widest = std::max(widest, metrics.horizontalAdvance(line));
+        widest = std::max(widest, advance(line));
     return widest / pixelsPerUnitX();
 }
 
 double Canvas::TextHeight(const QString& text) const
 {
-    const QFontMetricsF metrics(font_, surface_->measuringDevice());
-    return splitLines(text).size() * metrics.lineSpacing() / pixelsPerUnitY();
+    return splitLines(text).size() * metrics().lineSpacing() / pixelsPerUnitY();
 }
 
 void Canvas::printLine(QPainter* painter, const QString& line)
@@ -284,28 +336,33 @@ void Canvas::printLine(QPainter* painter, const QString& line)
     if (line.isEmpty())
         return;
     // One measure of the line serves its background and the move past it.
-    const QFontMetricsF metrics(font_, surface_->measuringDevice());
-    const double advance = metrics.horizontalAdvance(line);
+    const double width = advance(line);
     if (painter != nullptr) {
+        const QFontMetricsF& m = metrics();
         const QPointF at = toPixels(currentX_, currentY_);
-        painter->setFont(font_);
+        if (painter->font() != font_)
+            painter->setFont(font_);
         if (!fontTransparent_)
-            painter->fillRect(QRectF(at, QSizeF(advance, metrics.lineSpacing())), toQColor(backColor_));
-        painter->setPen(toQColor(foreColor_));
-        painter->drawText(QPointF(at.x(), at.y() + metrics.ascent()), line);
+            painter->fillRect(QRectF(at, QSizeF(width, m.lineSpacing())), toQColor(backColor_));
+        // Text takes only the pen's colour: a solid pen of that colour (a line's) is kept.
+        const QColor ink = toQColor(foreColor_);
+        const QPen& pen = painter->pen();
+        if (pen.style() != Qt::SolidLine || pen.brush().style() != Qt::SolidPattern || pen.color() != ink)
+            painter->setPen(ink);
+        painter->drawText(QPointF(at.x(), at.y() + m.ascent()), line);
     }
-    currentX_ += advance / pixelsPerUnitX();
+    currentX_ += width / pixelsPerUnitX();
 }
 
 void Canvas::Print(const QString& text, bool endLine)
 {
     const QStringList lines = splitLines(text);
-    const double lineHeight = TextHeight(QString());
+    const double lineHeight = metrics().lineSpacing() / pixelsPerUnitY();
     const bool anyInk = std::any_of(lines.begin(), lines.end(),
                                     [](const QString& l) { return !l.isEmpty(); });
     std::optional<Scope> scope;
     if (anyInk)
-        scope.emplace(*this);
+        scope.emplace(*this, Scope::Plain);
     for (qsizetype i = 0; i < lines.size(); ++i) {
         if (i > 0) {
             currentX_ = ScaleLeft();
@@ -337,11 +394,11 @@ void Canvas::drawBox(QPainter& painter, QRectF box, const QPen& linePen,
 void Canvas::Line(double x1, double y1, double x2, double y2, int32_t colour, LineKind kind)
 {
     {
-        Scope scope(*this);
+        Scope scope(*this, Scope::Plain);
         QPainter& painter = scope.painter();
         const QPointF a = toPixels(x1, y1);
         const QPointF b = toPixels(x2, y2);
-        const QPen linePen = pen(colour);
+        const QPen& linePen = pen(colour);
         switch (kind) {
         case LineKind::Line:
             painter.setPen(linePen);
@@ -367,7 +424,7 @@ void Canvas::Line(double x1, double y1, double x2, double y2, int32_t colour, Li
 void Canvas::Circle(double x, double y, double radius, int32_t colour, double aspect)
 {
     {
-        Scope scope(*this);
+        Scope scope(*this, Scope::Saved);
         QPainter& painter = scope.painter();
         const QPointF centre = toPixels(x, y);
         // The radius runs along the longer axis; aspect is height over width.
@@ -414,7 +471,7 @@ void Canvas::PaintPicture(const QImage& picture, double x1, double y1, std::opti
                         h2 ? toPicY(*h2) : picture.height() - toPicY(y2.value_or(0.0)));
     const QPointF a = toPixels(x1, y1);
     const QPointF b = toPixels(x1 + w1.value_or(naturalW), y1 + h1.value_or(naturalH));
-    Scope scope(*this);
+    Scope scope(*this, Scope::Saved);
     scope.painter().setRenderHint(QPainter::SmoothPixmapTransform, true);
     scope.painter().drawImage(QRectF(a, b).normalized(), picture, source);
 }
@@ -422,7 +479,7 @@ void Canvas::PaintPicture(const QImage& picture, double x1, double y1, std::opti
 void Canvas::Cls()
 {
     {
-        Scope scope(*this);
+        Scope scope(*this, Scope::Saved);
         QPainter& painter = scope.painter();
         painter.setCompositionMode(QPainter::CompositionMode_Source);
         painter.fillRect(QRectF(QPointF(0, 0), surface_->drawablePixels().size()),
@@ -435,7 +492,7 @@ void Canvas::Cls()
 void Canvas::RoundRectPixels(double left, double top, double right, double bottom,
                              double ellipseWidth, double ellipseHeight)
 {
-    Scope scope(*this);
+    Scope scope(*this, Scope::Saved);
     QPainter& painter = scope.painter();
     painter.setRenderHint(QPainter::Antialiasing, true);
     painter.setPen(pen(-1));
@@ -457,14 +514,14 @@ void Canvas::TextOutRotated(const QString& text, double xPixels, double yPixels,
     font.setItalic(italic);
     font.setUnderline(underline);
     font.setStrikeOut(false);
-    const QFontMetricsF metrics(font, surface_->measuringDevice());
-    Scope scope(*this);
+    const QFontMetricsF measures(font, surface_->measuringDevice());
+    Scope scope(*this, Scope::Saved);
     QPainter& painter = scope.painter();
     painter.translate(xPixels, yPixels);
     painter.rotate(-degrees); // anticlockwise on the page
     painter.setFont(font);
     painter.setPen(toQColor(foreColor_));
-    painter.drawText(QPointF(0, metrics.ascent()), text);
+    painter.drawText(QPointF(0, measures.ascent()), text);
 }
 
 void Canvas::DrawDocument(const QTextDocument& document, double left, double top, double right,
@@ -474,7 +531,7 @@ void Canvas::DrawDocument(const QTextDocument& document, double left, double top
     std::unique_ptr<QTextDocument> copy(document.clone());
     copy->documentLayout()->setPaintDevice(surface_->measuringDevice());
     copy->setTextWidth(box.width());
-    Scope scope(*this);
+    Scope scope(*this, Scope::Saved);
     QPainter& painter = scope.painter();
     if (background != -1)
         painter.fillRect(box, toQColor(background));
@@ -489,7 +546,7 @@ void Canvas::DrawInBox(double left, double top, double width, double height,
                        const std::function<void(QPainter&, const QRectF&)>& draw)
 {
     const QRectF box = QRectF(toPixels(left, top), toPixels(left + width, top + height)).normalized();
-    Scope scope(*this);
+    Scope scope(*this, Scope::Saved);
     draw(scope.painter(), box);
 }
 

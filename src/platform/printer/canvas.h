@@ -15,7 +15,9 @@
 #include "printer/units.h"
 
 #include <QFont>
+#include <QFontMetricsF>
 #include <QImage>
+#include <QPen>
 #include <QString>
 #include <cstdint>
 #include <functional>
@@ -173,10 +175,16 @@ private:
     class Scope;
     void enterUserScale();
     double twipsPerUnitOf(int16_t mode, bool vertical) const;
-    QPen pen(int32_t colour) const;
+    // The pen of the figures (kept while its colour, width and style stay).
+    const QPen& pen(int32_t colour) const;
     QBrush fillBrush() const;
     void applyDrawMode(QPainter& painter) const;
     void printLine(QPainter* painter, const QString& line);
+    // The measures of the current font on the measuring device, kept while neither changes.
+    const QFontMetricsF& metrics() const;
+    // The advance of one line of text; the last one measured is kept, since a text is
+    // usually measured (to cut or align it) just before it is printed.
+    double advance(const QString& line) const;
     void drawBox(QPainter& painter, QRectF box, const QPen& pen, const QBrush& brush) const;
 
     Surface* surface_;
@@ -193,6 +201,22 @@ private:
     QString fontName_;
     QFont font_;
     bool fontTransparent_ = true;
+    struct Measures {
+        QFont font;
+        const QPaintDevice* device = nullptr;
+        double dpi = 0;
+        std::optional<QFontMetricsF> metrics;
+        QString text;
+        double advance = 0;
+    };
+    mutable Measures measures_;
+    struct Plume {
+        int32_t colour = -1;
+        int16_t width = 0;
+        int16_t style = -1;
+        QPen pen;
+    };
+    mutable Plume plume_;
 };
 
 } // namespace prn

@@ -24,11 +24,20 @@ public:
         } else {
             qprinter_.setPrinterName(device.deviceName);
         }
+        // A printer may take its own resolution when chosen: it is read once it is.
+        dpi_ = qprinter_.resolution();
     }
 
     QPrinter& qprinter() { return qprinter_; }
     bool active() const { return painter_.isActive(); }
-    void setLandscape(bool on) { landscape_ = on; }
+    // The sheet's layout goes through here, so that its size in pixels is asked for once and
+    // not at every stroke (the printer answers through its engine's properties).
+    void setLayout(const QPageLayout& layout, bool landscape)
+    {
+        qprinter_.setPageLayout(layout);
+        paper_ = qprinter_.pageLayout().fullRectPixels(dpi_).size();
+        landscape_ = landscape;
+    }
 
     QPainter& beginPaint() override
     {
@@ -56,22 +65,19 @@ public:
         painter_.end();
     }
 
-    QSizeF paperPixels() const override
-    {
-        return qprinter_.pageLayout().fullRectPixels(qprinter_.resolution()).size();
-    }
+    QSizeF paperPixels() const override { return paper_; }
     QRectF drawablePixels() const override
     {
         // A landscape sheet is the portrait one turned anticlockwise: its margins turn too.
         const QMarginsF m = landscape_ ? QMarginsF(margins_.top(), margins_.right(),
                                                    margins_.bottom(), margins_.left())
                                        : margins_;
-        const double k = qprinter_.resolution() / kTwipsPerInch;
+        const double k = dpi_ / kTwipsPerInch;
         return QRectF(QPointF(0, 0), paperPixels())
             .adjusted(m.left() * k, m.top() * k, -m.right() * k, -m.bottom() * k);
     }
-    double dpiX() const override { return qprinter_.resolution(); }
-    double dpiY() const override { return qprinter_.resolution(); }
+    double dpiX() const override { return dpi_; }
+    double dpiY() const override { return dpi_; }
     QPaintDevice* measuringDevice() override { return &qprinter_; }
     bool rasterOps() const override { return false; }
 
@@ -80,6 +86,8 @@ private:
     QPainter painter_;
     QMarginsF margins_;
     bool landscape_ = false;
+    int dpi_ = 0;
+    QSizeF paper_;
 };
 
 namespace {
@@ -143,7 +151,6 @@ Printer::~Printer()
 
 void Printer::applyLayout()
 {
-    QPrinter& q = sheet_->qprinter();
     const QSizeF inches = portraitInches(device_.caps, paperSize_, customInches_);
     const QPageSize size = paperSize_ == kPaperUser || QPageSize::id(paperSize_) == QPageSize::Custom
                                ? QPageSize(inches, QPageSize::Inch, QString(),
@@ -151,8 +158,8 @@ void Printer::applyLayout()
                                : QPageSize(QPageSize::id(paperSize_));
     const auto orientation = orientation_ == vbPRORLandscape ? QPageLayout::Landscape
                                                             : QPageLayout::Portrait;
-    q.setPageLayout(QPageLayout(size, orientation, QMarginsF(0, 0, 0, 0)));
-    sheet_->setLandscape(orientation_ == vbPRORLandscape);
+    sheet_->setLayout(QPageLayout(size, orientation, QMarginsF(0, 0, 0, 0)),
+                      orientation_ == vbPRORLandscape);
     if (!sheet_->active())
         applyJobSettings();
 }

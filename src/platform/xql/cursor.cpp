@@ -43,6 +43,15 @@ bool sortsWholeTable(sqlite3* db, const QString& sql)
     return false;
 }
 
+// The bound a read resumes from. Given as very likely to reject rows, so that SQLite starts
+// its index range there rather than at a bound of the same key in the statement's own WHERE
+// (between equal estimates it takes the first it finds), which would pass over every row read
+// so far at each resume.
+QString resumeBound(const QString& condition)
+{
+    return "likelihood(" + condition + ", 0.0001)";
+}
+
 } // namespace
 
 void Cursor::Window::clear()
@@ -220,7 +229,7 @@ int16_t Cursor::prepareSeek()
             for (int j = 0; j < level; ++j)
                 conds << keys[j] + " = ?" + QString::number(base + 1 + j);
             const QString key = level < n ? keys[level] : QStringLiteral("t0.rowid");
-            conds << key + (fwd ? " > ?" : " < ?") + QString::number(base + 1 + level);
+            conds << resumeBound(key + (fwd ? " > ?" : " < ?") + QString::number(base + 1 + level));
             StmtHandle s = prepare(session_.db(), head + where(conds) + orderFrom(level, !fwd), rc);
             if (!s)
                 break;

@@ -2,6 +2,7 @@
 #include "testharness/testlib/basetest.h"
 
 #include "database/bases.h"
+#include "testharness/testlib/reglagestestlib.h"
 
 namespace vora::testlib {
 
@@ -23,6 +24,11 @@ void BaseTest::fermer()
         return;
     statut_ = -1;
     LIB_FermerBD(nom_);
+}
+
+BaseTest baseExercice(const QString& bouton, DrapeauxOuverture drapeaux)
+{
+    return BaseTest(kNomBaseTest, dossierBouton(bouton), drapeaux);
 }
 
 } // namespace vora::testlib

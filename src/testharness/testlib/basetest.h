@@ -15,6 +15,11 @@ struct DrapeauxOuverture {
     bool lectureSeuleParDefaut = false;
 };
 
+// The name the exercise buttons open their test database under, and their flags: the library's
+// own requests, nothing else.
+inline const QString kNomBaseTest = QStringLiteral("TEST");
+constexpr DrapeauxOuverture kDrapeauxExercice{.requetesLib = true};
+
 class BaseTest {
 public:
     BaseTest(const QString& nom, const QString& emplacement, DrapeauxOuverture drapeaux = {});
@@ -31,5 +36,8 @@ private:
     QString nom_;
     int16_t statut_ = -1;
 };
+
+// The test database of one exercise button: its folder is the setting TestLib.BD.<bouton>.
+BaseTest baseExercice(const QString& bouton, DrapeauxOuverture drapeaux = kDrapeauxExercice);
 
 } // namespace vora::testlib

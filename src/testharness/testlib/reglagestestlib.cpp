@@ -23,6 +23,18 @@ QString documents()
     return d.endsWith(u'/') ? d : d + u'/';
 }
 
+// A setting, or the given path of the user's documents when it is empty.
+QString ouDocuments(const QString& cle, const char* defaut)
+{
+    const QString v = xLIB_Reglage(cle).trimmed();
+    return v.isEmpty() ? documents() + QString::fromLatin1(defaut) : v;
+}
+
+QString ouDocuments(const char* cle, const char* defaut)
+{
+    return ouDocuments(QString::fromLatin1(cle), defaut);
+}
+
 } // namespace
 
 QStringList listeBD()
@@ -71,5 +83,26 @@ QString usagerMaster()
 
 QString motDePasseMaster() { return xLIB_Reglage(QStringLiteral("TestLib.ADO.MotDePasseMaster")); }
 QString emplacementADO() { return reglage("TestLib.ADO.Emplacement"); }
+
+QString dossierBouton(const QString& bouton)
+{
+    return ouDocuments(QStringLiteral("TestLib.BD.") + bouton, "VORA/BD/");
+}
+
+QString archiveZip() { return ouDocuments("TestLib.Zip.Archive", "VORA/Test.zip"); }
+QString dossierZip() { return ouDocuments("TestLib.Zip.Dossier", "VORA/Zip/"); }
+QString documentWord() { return ouDocuments("TestLib.Document", "VORA/Test.doc"); }
+QString pageWeb() { return ouDocuments("TestLib.PageWeb", "VORA/Test.html"); }
+QString pageAide() { return ouDocuments("TestLib.PageAide", "VORA/Aide.htm"); }
+QString dossierDir() { return ouDocuments("TestLib.DossierDir", ""); }
+QString repertoireProgrammes() { return ouDocuments("TestLib.RepertoireProgrammes", "VORA/Programmes/"); }
+QString pageReference() { return ouDocuments("TestLib.PageReference", "VORA/Reference.htm"); }
+QString sourceUtilitaires() { return ouDocuments("TestLib.SourceUtilitaires", "VORA/Utilitaires.txt"); }
+
+QString fichierProfil()
+{
+    const QString f = reglage("TestLib.FichierProfil");
+    return f.isEmpty() ? QStringLiteral("TestLib.ini") : f;
+}
 
 } // namespace vora::testlib

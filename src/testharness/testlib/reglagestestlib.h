@@ -41,4 +41,29 @@ QString usagerMaster();
 QString motDePasseMaster();
 QString emplacementADO();
 
+// The exercise buttons of "Général". TestLib.BD.<bouton>: the test data folder of one button
+// (ChargerMenu, Dictionnaire, Intro, LibLire, MultiBD, Selection, TestControles, Transaction);
+// empty means "VORA/BD/" of the user's documents.
+QString dossierBouton(const QString& bouton);
+// TestLib.Zip.Archive and TestLib.Zip.Dossier: the archive "Zip" writes and the folder whose
+// files it takes ("VORA/Test.zip" and "VORA/Zip/" of the user's documents).
+QString archiveZip();
+QString dossierZip();
+// TestLib.Document: the letter "Lien avec Word" opens ("VORA/Test.doc").
+QString documentWord();
+// TestLib.PageWeb: the page "Lib_AppelerObjet" opens ("VORA/Test.html").
+QString pageWeb();
+// TestLib.PageAide: the help page of "Lib_AfficheAide" ("VORA/Aide.htm").
+QString pageAide();
+// TestLib.DossierDir: the folder "LIB_Dir" lists (the user's documents).
+QString dossierDir();
+// TestLib.RepertoireProgrammes: the programs folder of "Multi BD" ("VORA/Programmes/").
+QString repertoireProgrammes();
+// TestLib.PageReference and TestLib.SourceUtilitaires: the reference page and the source
+// text that "Command33" opens ("VORA/Reference.htm" and "VORA/Utilitaires.txt").
+QString pageReference();
+QString sourceUtilitaires();
+// TestLib.FichierProfil: the bare name of the settings file "EcireProfile" writes ("TestLib.ini").
+QString fichierProfil();
+
 } // namespace vora::testlib

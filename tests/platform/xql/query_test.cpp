@@ -431,6 +431,46 @@ TEST_F(Tables, ReadAheadSeesWritesOfTheProgram)
     EXPECT_EQ(qFromLittleEndian<qint32>(r.constData()), 8);
 }
 
+// A read between bounds on a key with many equal values, long enough to resume in several
+// windows (from the bound the statement gives and from the last row read), both ways.
+TEST_F(Tables, ReadBetweenBoundsGivesEachRowOnceInOrder)
+{
+    ASSERT_EQ(run("CREATE TABLE TIES USING 'TIES.MKD' (K INTEGER(2), V INTEGER(4)) WITH INDEX (K)"), 0);
+    QStringList values;
+    QList<int> expected;   // by key, then in the order of insertion
+    for (int i = 0; i < 3000; ++i)
+        values << QString("(%1, %2)").arg(i * 7 % 50).arg(i);
+    for (int k = 5; k <= 44; ++k)
+        for (int i = 0; i < 3000; ++i)
+            if (i * 7 % 50 == k)
+                expected << i;
+    ASSERT_EQ(run("INSERT INTO TIES VALUES " + values.join(", ")), 0);
+    struct Case {
+        const char* sql;
+        bool substituted;
+    };
+    const Case cases[] = {
+        {"SELECT V FROM TIES WHERE K >= 5 AND K <= 44 ORDER BY K", false},
+        {"SELECT V FROM TIES WHERE K BETWEEN 5 AND 44 ORDER BY K", false},
+        {"SELECT V FROM TIES WHERE K >= @BAS AND K <= @HAUT ORDER BY K", true},
+    };
+    for (const Case& c : cases) {
+        Query q(c.sql);
+        ASSERT_EQ(q.status, 0) << c.sql;
+        if (c.substituted) {
+            ASSERT_EQ(q.subst({"BAS", "HAUT"}, {"5", "44"}), 0);
+        }
+        QList<int> forward, backward;
+        QByteArray r;
+        for (int st = q.fetch(1, r); st == 0; st = q.fetch(2, r))
+            forward << qFromLittleEndian<qint32>(r.constData());
+        for (int st = q.fetch(4, r); st == 0; st = q.fetch(3, r))
+            backward.prepend(qFromLittleEndian<qint32>(r.constData()));
+        EXPECT_EQ(forward, expected) << c.sql;
+        EXPECT_EQ(backward, expected) << c.sql;
+    }
+}
+
 TEST_F(Tables, PaddedRecordsAndSqlRowsMatchAlike)
 {
     Query q("SELECT * FROM ORDERS ORDER BY NUM");

@@ -1,0 +1,247 @@
+// The main test form's exercise buttons of "Général" that drive one library routine or open
+// one of the other test forms, the two menus, and the utilities of "Divers". Each shows
+// nothing of its own: the library's windows and messages are the result.
+//
+// Where we differ from the old form:
+// - every path it used on a developer drive is a setting (testlib/reglagestestlib.h);
+// - the help page of "Lib_AfficheAide" keeps the case of its path (a Linux path in capitals
+//   names another file);
+// - the stop of "Multi BD" goes through the run time's End, which tests trap.
+#include "testharness/frmTestLib.h"
+
+#include "core/aide.h"
+#include "core/contexte.h"
+#include "core/conversions.h"
+#include "core/frmAutoriserAcces.h"
+#include "core/frmCheminFichier.h"
+#include "core/profils.h"
+#include "core/repertoire.h"
+#include "core/systeme.h"
+#include "core/textes.h"
+#include "database/bases.h"
+#include "database/donnees.h"
+#include "database/lecture.h"
+#include "database/requetes.h"
+#include "database/substitution.h"
+#include "messages/lettres.h"
+#include "messages/menuflexible.h"
+#include "network/frmCompression.h"
+#include "runtime/end.h"
+#include "runtime/menu.h"
+#include "runtime/msgbox.h"
+#include "testharness/Form1.h"
+#include "testharness/frmSTMPMail.h"
+#include "testharness/frmTestControles.h"
+#include "testharness/frmTestImp.h"
+#include "testharness/frmTesterSecurite.h"
+#include "testharness/testlib/basetest.h"
+#include "testharness/testlib/reglagestestlib.h"
+#include "winapi/codepage.h"
+
+#include <QFile>
+#include <QTextStream>
+
+namespace vora {
+
+namespace {
+
+// The letters, then the characters of the system's code page whose codes the list gives
+// (three digits and a "*" each): code page 850's accented letters read as Windows text.
+QString texteCodePage()
+{
+    const QString codes = QStringLiteral("130*131*133*135*136*137*138*139*150*151*147*140*144*212*210*183*182*128*"
+                                         "216*211*235*234*226*215*154*129*");
+    QByteArray octets;
+    for (qsizetype i = 0; i + 3 <= codes.size(); i += 4)
+        octets += char(codes.mid(i, 3).toInt());
+    return QStringLiteral("abcdefghijklmnopqrstuvwxyz") + winapi::fromWindows1252(octets);
+}
+
+} // namespace
+
+void frmTestLib::cmdAsciiToAnsi_Click()
+{
+    const QString windows = LIB_ConvCodePage(texteCodePage());
+    (void)LIB_ConvDos(windows, 863);
+    (void)LIB_MajSansAccent(windows);
+}
+
+void frmTestLib::cmdChargerMenu_Click()
+{
+    testlib::BaseTest base = testlib::baseExercice(QStringLiteral("ChargerMenu"));
+    if (!base.ouverte())
+        return;
+    MNU_ChargerMenuFlexible(*mnuFlexible, QStringLiteral("03TROISIEME"));
+    relierMenu(*mnuFlexible, &frmTestLib::mnuFlexible_Click);
+}
+
+void frmTestLib::mnuFlexible_Click(int16_t index)
+{
+    MNU_ExecuterMenuFlexible(this, *mnuFlexible, index);
+}
+
+void frmTestLib::mnuAide_Click(int16_t index)
+{
+    LIB_MenuAideClick(*this, *mnuAide, index);
+}
+
+void frmTestLib::cmdCompression_Click()
+{
+    (void)frmCompression::ZIPFichiers(testlib::archiveZip(), testlib::dossierZip() + QStringLiteral("*.*"), true);
+}
+
+void frmTestLib::cmdDemandeFichier_Click()
+{
+    frmCheminFichier& f = frmCheminFichier::instance();
+    f.LoadForm();
+    (void)f.ShowForm(QStringLiteral("Test de fichier"), QString(), QString(), false, false, QString());
+    f.UnloadForm();
+}
+
+void frmTestLib::cmdEcrireProfile_Click()
+{
+    const QString fichier = testlib::fichierProfil();
+    for (int32_t i = 1; i <= 10000; ++i)
+        LIB_EcrireProfile(QStringLiteral("test"), QStringLiteral("test") + QString::number(i), QStringLiteral("0"), fichier,
+                          false);
+}
+
+void frmTestLib::cmdFrmLibAcces_Click()
+{
+    frmAutoriserAcces& f = frmAutoriserAcces::instance();
+    if (!f.LoadForm())
+        return;
+    const bool valide = LIB_CBool(f.ShowForm());
+    rt::MsgBox(QStringLiteral("MotDePasseValide =") + LIB_CStr(valide), rt::vbOKOnly);
+    f.UnloadForm();
+}
+
+void frmTestLib::CmdLibAppelerObjet_Click()
+{
+    LIB_AppelerObjet(window(), testlib::pageWeb(), true, QString());
+}
+
+void frmTestLib::cmdLIBDir_Click()
+{
+    QString motif = testlib::dossierDir() + QStringLiteral("*.*");
+    EntreeRepertoire entree;
+    while (LIB_Dir(motif, entree, true, 1)) {
+    }
+}
+
+void frmTestLib::cmdLIBLire_Click()
+{
+    testlib::BaseTest base = testlib::baseExercice(QStringLiteral("LibLire"));
+    if (!base.ouverte())
+        return;
+    int16_t req = REQNULL;
+    if (LIB_OuvrirSQL(req, QStringLiteral("select * from voradr01 where noadr = @noadr"), true, SQL_LECTURE) == 0) {
+        LIB_SubstSQL(req, 1, QStringLiteral("noadr") + QChar(0), QStringLiteral("aaaaa") + QChar(0));
+        LIB_LireSQL(req, SQL_PREMIER);
+    }
+    // The request closes with the database.
+}
+
+void frmTestLib::cmdLienWord_Click()
+{
+    std::shared_ptr<word::WordBasic> wordObj;
+    if (WordOuvrirFichier(wordObj, 2, testlib::documentWord(), true))
+        LET_FermerDocumentWord();
+    wordObj.reset();
+}
+
+void frmTestLib::cmdMultiBD_Click()
+{
+    ContexteLibrairie& c = ctx();
+    c.PrefixeProduit = QStringLiteral("VOR");
+    c.RepertoireInstallation = testlib::repertoireProgrammes();
+    QString nom = QStringLiteral("VOR"), usager, motDePasse, emplacement = testlib::dossierBouton(QStringLiteral("MultiBD")),
+            donnees = emplacement, code, chemin;
+    if (LIB_OuvrirBD(nom, usager, motDePasse, emplacement, donnees, false, false, true, false, code, chemin) != 0)
+        return;
+    if (LIB_OuvrirBDAutreLogiciel(QStringLiteral("KZD"), QStringLiteral("KZD"), true) == 0)
+        rt::End(0); // the developer's stop once the other software's database opened
+    LIB_FermerBD(nom);
+}
+
+void frmTestLib::cmdTestControles_Click()
+{
+    ContexteLibrairie& c = ctx();
+    c.PrefixeProduit = QStringLiteral("QWA");
+    c.CodeProjet = QStringLiteral("QWDCLI");
+    c.VersionBDMajeure = QStringLiteral("5");
+    c.VersionBDMineure = QStringLiteral("0");
+    c.RevisionBD = QStringLiteral("7");
+    c.VersionMajeure = QStringLiteral("5");
+    c.VersionMineure = QStringLiteral("0");
+    c.VersionRevision = QStringLiteral("19");
+    c.NomOrganisme = QStringLiteral("Organisme de test");
+    testlib::DrapeauxOuverture drapeaux = testlib::kDrapeauxExercice;
+    drapeaux.lectureSeuleParDefaut = true;
+    testlib::BaseTest base = testlib::baseExercice(QStringLiteral("TestControles"), drapeaux);
+    if (!base.ouverte())
+        return;
+    frmTestControles& f = frmTestControles::instance();
+    f.LoadForm();
+    f.ShowForm();
+    f.UnloadForm();
+}
+
+void frmTestLib::cmdtestCouriel_Click()
+{
+    frmSTMPMail::instance().show(rt::vbModal);
+}
+
+void frmTestLib::cmdtestDePanel_Click()
+{
+    Form1::ShowModal();
+}
+
+void frmTestLib::cmdTesterSecurite_Click()
+{
+    frmTesterSecurite& f = frmTesterSecurite::instance();
+    if (f.LoadForm())
+        f.ShowForm();
+    f.UnloadForm();
+}
+
+void frmTestLib::cmdTestImp_Click()
+{
+    frmTestImp& f = frmTestImp::instance();
+    (void)f.LoadForm();
+    f.ShowForm();
+    f.UnloadForm();
+}
+
+void frmTestLib::Command14_Click()
+{
+    ctx().CibleAide = testlib::pageAide();
+    LIB_AfficherAide(this);
+}
+
+void frmTestLib::Command29_Click()
+{
+    (void)xLIB_ListerFenetres(*this);
+}
+
+void frmTestLib::Command33_Click()
+{
+    {
+        QFile page(testlib::pageReference());
+        (void)page.open(QIODevice::ReadWrite); // made empty when it is not there
+    }
+    QFile source(testlib::sourceUtilitaires());
+    if (!source.open(QIODevice::ReadOnly | QIODevice::Text))
+        return;
+    QTextStream lecture(&source);
+    QString ligne;
+    while (lecture.readLineInto(&ligne)) {
+    }
+}
+
+bool frmTestLib::PG_frmSelectionnerOption(int16_t&)
+{
+    return true;
+}
+
+} // namespace vora

@@ -9,7 +9,6 @@
 #include "database/ecriture.h"
 #include "database/lecture.h"
 #include "runtime/msgbox.h"
-#include "winapi/codepage.h"
 #include "xql/sqlitedb.h"
 #include "xql/xql.h"
 
@@ -151,11 +150,11 @@ void BM_PrimitiveDuMoteur(benchmark::State& state)
     vora::LIB_InitChamp(req, QStringLiteral("NOM"), QStringLiteral("Client"));
     vora::LIB_InitChamp(req, QStringLiteral("MONTANT"), QStringLiteral("12.50"));
     vora::LIB_InitChamp(req, QStringLiteral("JOUR"), QStringLiteral("20261214"));
-    const QString tampon = vora::xLIB_Req(req).Tampon;
+    const QByteArray tampon = vora::xLIB_Req(req).Tampon;
     const int16_t curseur = vora::xLIB_Req(req).NoCurseur;
     QByteArray enregistrement(2, '\0');
     qToLittleEndian<qint16>(static_cast<qint16>(tampon.size()), enregistrement.data());
-    enregistrement += winapi::toWindows1252(tampon);
+    enregistrement += tampon;
     mesurer(state, [&enregistrement, curseur](int k) {
         qToLittleEndian<qint32>(k, enregistrement.data() + 2);
         int32_t n1 = 1, n2 = 1;

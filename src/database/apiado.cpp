@@ -60,7 +60,7 @@ int16_t xLIB_ApiADO_Deplacer(int16_t noRequete, int16_t operation)
     MoteurBD& moteur = xLIB_Moteur();
     if (operation == kOperationDeverrouiller)
         return moteur.deverrouiller(noRequete);
-    QString aucun;
+    QByteArray aucun;
     return moteur.lire(noRequete, operation, 0, aucun);
 }
 

@@ -9,6 +9,7 @@
 #include "database/donnees.h"
 #include "database/erreurs.h"
 #include "database/moteur.h"
+#include "database/valeurs.h"
 #include "database/valeurspervasive.h"
 #include "winapi/vberror.h"
 #include "winapi/vbvalues.h"
@@ -90,16 +91,6 @@ int16_t chercher(int16_t noRequete, const QVariant& champ)
     }
 }
 
-// The value as text: texts as they are, an empty or Null value empty, anything else its
-// invariant text.
-QString texteValeur(const QVariant& valeur)
-{
-    const int16_t t = winapi::varType(valeur);
-    if (t == winapi::vbEmpty || t == winapi::vbNullType)
-        return QString();
-    return LIB_CStr(valeur);
-}
-
 // The logical rule of development mode: a text found in the list, a 16-bit 0 or -1, or a
 // value of any other kind.
 bool logiqueValide(const QVariant& valeur)
@@ -159,7 +150,7 @@ bool valeurAdmise(const Requete& req, const DescripteurChamp& c, const QVariant&
 {
     switch (c.Type) {
     case TypeCaractere: {
-        const QString texte = texteValeur(valeur);
+        const QString texte = xLIB_TexteValeur(valeur);
         if (nulRefuse(req, champ, texte, accepterNul))
             return false;
         xLIB_AvertirLongueurChamp(c, req, texte);
@@ -193,7 +184,7 @@ bool xLIB_LogiqueAcceptee(const DescripteurChamp& c, const Requete& req, const Q
         return true;
     LIB_Message(QStringLiteral("Valeur invalide pour un champ de type LOGICAL") + LIB_SautLigne(2)
                     + QStringLiteral("Nom du champ = ") + c.Nom + LIB_SautLigne(2) + QStringLiteral("Valeur = ")
-                    + texteValeur(valeur) + LIB_SautLigne(2) + QStringLiteral("Requête = ") + req.TexteSQL,
+                    + xLIB_TexteValeur(valeur) + LIB_SautLigne(2) + QStringLiteral("Requête = ") + req.TexteSQL,
                 14, QStringLiteral("Erreur / LIB_InitChamp()"));
     return false;
 }
@@ -201,7 +192,9 @@ bool xLIB_LogiqueAcceptee(const DescripteurChamp& c, const Requete& req, const Q
 int16_t xLIB_NoChamp(int16_t positionBD, int16_t noRequete, const QVariant& champ, bool fatal)
 {
     int16_t trouve = REQNULL;
-    {
+    if (positionBD == -1) {
+        trouve = chercher(noRequete, champ);   // fields are read by the million on the current database
+    } else {
         const BDTemporaire bd(positionBD);
         trouve = chercher(noRequete, champ);
     }

@@ -22,7 +22,8 @@ int16_t LIB_NoChampReq(int16_t noRequete, const QVariant& champ);
 
 // Sets the field (by name or number) in the request's current record and marks the record
 // changed. The value may be a text, a number, a date or a Boolean; an empty or Null value is
-// the empty text. On the embedded engine the field's characters in Tampon are replaced:
+// the empty text. On the embedded engine the field's bytes in Tampon are replaced
+// (Windows-1252; a character the code page lacks becomes '?'):
 // - Character: the text cut or padded with blanks; a NUL in it (unless `accepterNul`) ends
 //   the program ("Erreur / LIB_InitChamp() : Chr(0)"); in development mode a text too long
 //   is warned of ("Erreur : LIB_InitChamp") and cut.

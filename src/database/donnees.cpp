@@ -13,10 +13,10 @@ namespace {
 
 constexpr int kLongNomIndex = 12;
 
-// Allocated once on the heap: the request tables are too large for a stack temporary.
+// Allocated on the heap: the request tables are too large for a stack temporary.
 std::unique_ptr<DonneesBD>& etat()
 {
-    static std::unique_ptr<DonneesBD> d = std::make_unique<DonneesBD>();
+    static std::unique_ptr<DonneesBD> d;
     return d;
 }
 
@@ -24,13 +24,26 @@ std::unique_ptr<DonneesBD>& etat()
 // of the layer uses these tables, so this file is in any program that can open a database.
 [[maybe_unused]] const bool finInscrite = (xLIB_InscrireFin(xLIB_FermerDonnees), true);
 
-void verifierBorne(int valeur, int dernier)
+} // namespace
+
+namespace interne {
+
+constinit DonneesBD* etatDonnees = nullptr;
+
+DonneesBD& creerDonnees()
 {
-    if (valeur < 0 || valeur > dernier)
-        throw winapi::RuntimeError(winapi::vbErrSubscript);
+    if (!etat())
+        etat() = std::make_unique<DonneesBD>();
+    etatDonnees = etat().get();
+    return *etatDonnees;
 }
 
-} // namespace
+void horsTable()
+{
+    throw winapi::RuntimeError(winapi::vbErrSubscript);
+}
+
+} // namespace interne
 
 bool Requete::ajouterParametre(const QString& nom)
 {
@@ -81,40 +94,10 @@ int16_t BaseDonnees::chercherIndex(const QString& nom) const
     return -1;
 }
 
-DonneesBD& donnees()
-{
-    return *etat();
-}
-
 void reinitialiserDonnees()
 {
     etat() = std::make_unique<DonneesBD>();
-}
-
-BaseDonnees& xLIB_BD(int16_t position)
-{
-    DonneesBD& d = donnees();
-    const int p = position == -1 ? d.BDCourante : position;
-    verifierBorne(p, kNbPositionsBD - 1);
-    return d.bases[static_cast<size_t>(p)];
-}
-
-Requete& xLIB_Req(int16_t noRequete)
-{
-    DonneesBD& d = donnees();
-    verifierBorne(d.BDCourante, kNbPositionsBD - 1);
-    verifierBorne(noRequete, kDerniereRequete);
-    return d.tables[static_cast<size_t>(d.BDCourante)].requetes[static_cast<size_t>(noRequete)];
-}
-
-DescripteurChamp& xLIB_DescChamp(int16_t noRequete, int16_t noChamp)
-{
-    DonneesBD& d = donnees();
-    verifierBorne(d.BDCourante, kNbPositionsBD - 1);
-    verifierBorne(noRequete, kDerniereRequete);
-    verifierBorne(noChamp, kDernierChamp);
-    return d.tables[static_cast<size_t>(d.BDCourante)]
-        .champs[static_cast<size_t>(noRequete * (kDernierChamp + 1) + noChamp)];
+    interne::etatDonnees = etat().get();
 }
 
 int16_t xLIB_PositionBDLibre(const QString& routine, const QString& nomBD)

@@ -9,6 +9,7 @@
 // message and a status instead.
 #pragma once
 
+#include <QByteArray>
 #include <QFile>
 #include <QHash>
 #include <QString>
@@ -77,7 +78,9 @@ struct Requete {
     // Fields found by a text (as given): their number and the name they had then.
     QHash<QString, std::pair<int16_t, QString>> NumerosChamps;
     int16_t LongueurEnr = 0;
-    QString Tampon;
+    // The current record as the embedded engine stores it: its Windows-1252 bytes, fields at
+    // their positions (from 1). A field is decoded only when it is read.
+    QByteArray Tampon;
     bool ChampVariable = false;
     bool EnrLu = false;
     int32_t NbRejeterEnr = 0;
@@ -167,18 +170,63 @@ struct DonneesBD {
 };
 
 // The process-wide state.
-DonneesBD& donnees();
+inline DonneesBD& donnees();
 
 // Puts the state back to its loading values (for tests).
 void reinitialiserDonnees();
 
 // Position -1 is the current database. Outside 0 to 2: the run time's subscript error.
-BaseDonnees& xLIB_BD(int16_t position = -1);
+inline BaseDonnees& xLIB_BD(int16_t position = -1);
 
 // A request (0 to 200) and a field descriptor (0 to 200) of the current database.
 // Outside the table: the run time's subscript error.
-Requete& xLIB_Req(int16_t noRequete);
-DescripteurChamp& xLIB_DescChamp(int16_t noRequete, int16_t noChamp);
+inline Requete& xLIB_Req(int16_t noRequete);
+inline DescripteurChamp& xLIB_DescChamp(int16_t noRequete, int16_t noChamp);
+
+// Every field read goes through these look-ups several times: they are inline.
+namespace interne {
+extern DonneesBD* etatDonnees;   // null until the state is first made
+DonneesBD& creerDonnees();
+[[noreturn]] void horsTable();   // the run time's subscript error
+
+inline void verifierBorne(int valeur, int dernier)
+{
+    if (valeur < 0 || valeur > dernier)
+        horsTable();
+}
+} // namespace interne
+
+inline DonneesBD& donnees()
+{
+    DonneesBD* d = interne::etatDonnees;
+    return d ? *d : interne::creerDonnees();
+}
+
+inline BaseDonnees& xLIB_BD(int16_t position)
+{
+    DonneesBD& d = donnees();
+    const int p = position == -1 ? d.BDCourante : position;
+    interne::verifierBorne(p, kNbPositionsBD - 1);
+    return d.bases[static_cast<size_t>(p)];
+}
+
+inline Requete& xLIB_Req(int16_t noRequete)
+{
+    DonneesBD& d = donnees();
+    interne::verifierBorne(d.BDCourante, kNbPositionsBD - 1);
+    interne::verifierBorne(noRequete, kDerniereRequete);
+    return d.tables[static_cast<size_t>(d.BDCourante)].requetes[static_cast<size_t>(noRequete)];
+}
+
+inline DescripteurChamp& xLIB_DescChamp(int16_t noRequete, int16_t noChamp)
+{
+    DonneesBD& d = donnees();
+    interne::verifierBorne(d.BDCourante, kNbPositionsBD - 1);
+    interne::verifierBorne(noRequete, kDerniereRequete);
+    interne::verifierBorne(noChamp, kDernierChamp);
+    return d.tables[static_cast<size_t>(d.BDCourante)]
+        .champs[static_cast<size_t>(noRequete * (kDernierChamp + 1) + noChamp)];
+}
 
 // The position the next opened database takes; -1 after the message "<routine> ( <name> )",
 // two line breaks and "Trop de bases de données ouvertes (3 au plus)" (kind -1) when the

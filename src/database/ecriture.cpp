@@ -75,7 +75,7 @@ void xLIB_InitTamponAjout(int16_t noRequete)
         return;
     xLIB_Moteur().nouvelleLigne(noRequete);   // on SQL Server a refused new row is not looked at here
     Requete& req = xLIB_Req(noRequete);
-    req.Tampon = QString(std::max<int16_t>(req.LongueurEnr, 0), u' ');
+    req.Tampon = QByteArray(std::max<int16_t>(req.LongueurEnr, 0), ' ');
     for (int16_t n = 0; n < req.NbChamp; ++n) {
         const DescripteurChamp& c = xLIB_DescChamp(noRequete, n);
         LIB_InitChamp(noRequete, static_cast<int>(n), xLIB_ValeurVide(c.Type, c.Longueur));

@@ -18,9 +18,8 @@ QStringList xLIB_ElementsListe(const QString& liste)
     return t;
 }
 
-MoteurBD& xLIB_Moteur(int16_t position)
+MoteurBD& xLIB_CreerMoteur(BaseDonnees& bd)
 {
-    BaseDonnees& bd = xLIB_BD(position);
     // A position given its engine without a login (the layer's own tests) gets a driver on
     // first use: the embedded engine's current session, or a server without a connection.
     if (!bd.Moteur)

@@ -10,6 +10,9 @@
 // the layer lends its statement routine.
 #pragma once
 
+#include "database/donnees.h"
+
+#include <QByteArray>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -119,7 +122,7 @@ public:
     // record again), adding the lock value where the engine locks on reading; `enregistrement`
     // receives the record from an engine that exchanges records. 0, 9 at either end, else
     // the normalised status (-2 on SQL Server for a cursor lost).
-    virtual int16_t lire(int16_t noRequete, int16_t operation, int16_t typeLock, QString& enregistrement) = 0;
+    virtual int16_t lire(int16_t noRequete, int16_t operation, int16_t typeLock, QByteArray& enregistrement) = 0;
     // Leaves the request's current record, releasing its lock (821 when it held none).
     virtual int16_t deverrouiller(int16_t noRequete) = 0;
     // Records the engine examined and rejected during the request's last read; 0 when it
@@ -214,6 +217,16 @@ public:
 
 // The current database's driver (-1), or that of the database at `position`. A position
 // without one (no login yet) is the caller's fault: the run time's subscript error.
-MoteurBD& xLIB_Moteur(int16_t position = -1);
+inline MoteurBD& xLIB_Moteur(int16_t position = -1);
+
+// The driver made on first use (see xLIB_Moteur).
+MoteurBD& xLIB_CreerMoteur(BaseDonnees& bd);
+
+// Asked on every field read: inline.
+inline MoteurBD& xLIB_Moteur(int16_t position)
+{
+    BaseDonnees& bd = xLIB_BD(position);
+    return bd.Moteur ? *bd.Moteur : xLIB_CreerMoteur(bd);
+}
 
 } // namespace vora

@@ -278,7 +278,7 @@ QString MoteurADO::descriptionErreur(int32_t numero) const
     return e.Number == numero && !e.Description.isEmpty() ? e.Description : ado::describe(numero);
 }
 
-int16_t MoteurADO::lire(int16_t noRequete, int16_t operation, int16_t, QString&)
+int16_t MoteurADO::lire(int16_t noRequete, int16_t operation, int16_t, QByteArray&)
 {
     ado::Recordset* rs = objets(noRequete).RecordsetAdo.get();
     if (!rs)

@@ -54,7 +54,7 @@ public:
     // Lists whose counts do not match NbVar are refused with kStatutListesInvalides.
     int16_t substituer(int16_t noRequete) override;
     // The lock value plays no part: the lock type comes from the open mode.
-    int16_t lire(int16_t noRequete, int16_t operation, int16_t typeLock, QString& enregistrement) override;
+    int16_t lire(int16_t noRequete, int16_t operation, int16_t typeLock, QByteArray& enregistrement) override;
     int16_t deverrouiller(int16_t noRequete) override;
     int32_t rejets(int16_t) override { return 0; }
     int16_t executer(const QString& texteMoteur, const QString& texteSQL) override;

@@ -10,14 +10,18 @@
 #include "database/donnees.h"
 #include "database/tamponsxql.h"
 #include "database/statuts.h"
+#include "database/valeurs.h"
 #include "database/valeurspervasive.h"
 #include "winapi/codepage.h"
 #include "winapi/vberror.h"
 #include "winapi/vbvalues.h"
 #include "xql/convert.h"
+#include "xql/fieldtypes.h"
+#include "xql/record.h"
 #include "xql/xql.h"
 
 #include <QtEndian>
+#include <algorithm>
 #include <array>
 #include <cstring>
 #include <limits>
@@ -135,13 +139,13 @@ namespace {
 // One fetch of the request's cursor. Fixed-length records come straight from the engine's
 // bytes: padding the shared 25000-character buffer on every row would cost more than the
 // fetch itself.
-int16_t lireEnregistrement(const Requete& req, int16_t option, QString& enregistrement)
+int16_t lireEnregistrement(const Requete& req, int16_t option, QByteArray& enregistrement)
 {
     if (req.ChampVariable) {
         const int16_t statut = xqlLireVariable(req.NoCurseur, option);
         const EnregistrementXQL<25000>& enr = tamponsXQL().EnrXQL25000;
         if (statut == 0)
-            enregistrement = enr.Donnees.texte().left(enr.Longueur);
+            enregistrement = winapi::toWindows1252(enr.Donnees.texte().left(enr.Longueur));
         return statut;
     }
     static QByteArray octets(2 + 25000, '\0');
@@ -149,21 +153,23 @@ int16_t lireEnregistrement(const Requete& req, int16_t option, QString& enregist
     int32_t nombre = 1;
     const int16_t statut = xql::XQLFetch(req.NoCurseur, option, longueur, octets, nombre, 0, 0);
     if (statut == 0) {
-        const int16_t n = qFromLittleEndian<qint16>(octets.constData());
-        winapi::fromWindows1252(octets.constData() + 2, n, enregistrement);
+        // The record's bytes as they are, into the request's own storage row after row.
+        const qsizetype n = std::clamp<qsizetype>(qFromLittleEndian<qint16>(octets.constData()), 0, octets.size() - 2);
+        enregistrement.resize(n);
+        std::memcpy(enregistrement.data(), octets.constData() + 2, static_cast<size_t>(n));
     }
     return statut;
 }
 
 // The record in the engine's form (its length on two bytes, then its bytes); empty when it
 // passes the largest record buffer.
-QByteArray enregistrement(const QString& tampon)
+QByteArray enregistrement(const QByteArray& tampon)
 {
     if (tampon.size() > 25000)
         return {};
-    QByteArray octets(2, '\0');
+    QByteArray octets(2 + tampon.size(), Qt::Uninitialized);
     qToLittleEndian<qint16>(static_cast<qint16>(tampon.size()), octets.data());
-    octets += winapi::toWindows1252(tampon);
+    std::memcpy(octets.data() + 2, tampon.constData(), static_cast<size_t>(tampon.size()));
     return octets;
 }
 
@@ -205,7 +211,7 @@ int16_t xqlLireVariable(int16_t curseur, int16_t option)
     return statut;
 }
 
-int16_t MoteurXQL::lire(int16_t noRequete, int16_t operation, int16_t typeLock, QString& enregistrement)
+int16_t MoteurXQL::lire(int16_t noRequete, int16_t operation, int16_t typeLock, QByteArray& enregistrement)
 {
     return xLIB_StatutNormalise(
         lireEnregistrement(xLIB_Req(noRequete), static_cast<int16_t>(operation + typeLock), enregistrement));
@@ -217,7 +223,7 @@ int16_t MoteurXQL::deverrouiller(int16_t noRequete)
     // From version 4 on, a request never read holds no lock to release.
     if (ctx().VersionMoteurBD.toDouble() >= 4.0 && !req.EnrLu)
         return 0;
-    QString enregistrement;
+    QByteArray enregistrement;
     return xLIB_StatutNormalise(lireEnregistrement(req, kOperationDeverrouiller, enregistrement));
 }
 
@@ -256,31 +262,30 @@ namespace {
 // Under this length a number text is read as a number before it is packed.
 constexpr qsizetype kLongueurLueCommeNombre = 15;
 
-// The value as text: texts as they are, an empty or Null value empty, anything else its
-// invariant text.
-QString texteValeur(const QVariant& valeur)
+// A Character field: the text cut or padded with blanks to the field's length, written as the
+// Mid statement writes (never past the record's end), each character straight as its byte.
+void ecrireCaracteres(QByteArray& tampon, const DescripteurChamp& c, const QString& texte)
 {
-    const int16_t t = winapi::varType(valeur);
-    if (t == winapi::vbEmpty || t == winapi::vbNullType)
-        return QString();
-    return LIB_CStr(valeur);
-}
-
-// The Mid statement: at most `longueur` characters of the record from `position` (from 1)
-// take the value's, never past the record's end.
-void remplacer(QString& tampon, int16_t position, int16_t longueur, const QString& valeur)
-{
-    const qsizetype debut = position - 1;
+    const qsizetype debut = c.Position - 1;
     if (debut < 0 || debut >= tampon.size())
         return;
-    const qsizetype n = std::min({static_cast<qsizetype>(longueur), valeur.size(), tampon.size() - debut});
-    tampon.replace(debut, n, valeur.left(n));
+    const qsizetype n = std::min<qsizetype>(c.Longueur, tampon.size() - debut);
+    char* d = tampon.data() + debut;
+    const QChar* s = texte.constData();
+    const qsizetype lus = std::min(n, texte.size());
+    for (qsizetype i = 0; i < lus; ++i) {
+        const char16_t u = s[i].unicode();
+        const int code = u < 0x80 ? u : winapi::windows1252Code(s[i]);
+        d[i] = code < 0 ? '?' : static_cast<char>(code);
+    }
+    if (n > lus)
+        std::memset(d + lus, ' ', static_cast<size_t>(n - lus));
 }
 
 // A Note or LVar: the record is cut at the field, which becomes the value and two NULs.
 void variable(Requete& req, const DescripteurChamp& c, const QString& valeur)
 {
-    QString tampon = req.Tampon.left(std::max(c.Position - 1, 0));
+    QByteArray tampon = req.Tampon.left(std::max(c.Position - 1, 0));
     if (c.Type == TypeLVar) {
         QString longueur = QString::number(valeur.size());
         bool erreur = false;
@@ -292,9 +297,9 @@ void variable(Requete& req, const DescripteurChamp& c, const QString& valeur)
             LIB_Fin();
             return;
         }
-        tampon += octets;
+        tampon += winapi::toWindows1252(octets);
     }
-    req.Tampon = tampon + valeur + QString(2, QChar(u'\0'));
+    req.Tampon = tampon + winapi::toWindows1252(valeur) + QByteArray(2, '\0');
 }
 
 // A number text that Str(Val()) would give back as the same number, so that the packing reads
@@ -331,8 +336,9 @@ bool nombreDejaLu(const QString& texte, bool entier)
 }
 
 // A whole number given as one, for an integer column: its digits (the text it would go
-// through) packed without the text. False when it takes the text's way.
-bool entierDirect(const DescripteurChamp& c, const QVariant& valeur, QString& octets)
+// through) packed without the text, in place when the field lies whole in the record. False
+// when it takes the text's way.
+bool entierDirect(Requete& req, const DescripteurChamp& c, const QVariant& valeur)
 {
     if (c.Type != TypeEntier)
         return false;
@@ -347,27 +353,40 @@ bool entierDirect(const DescripteurChamp& c, const QVariant& valeur, QString& oc
     constexpr qint64 kChiffresExacts = 1000000000000000;
     if (n <= -kChiffresExacts || n >= kChiffresExacts)
         return false;
-    QByteArray paquet;
-    if (!xql::packWholeNumber(c.Type, c.Longueur, c.DecPos, n, paquet))
+    const qsizetype debut = c.Position - 1;
+    if (debut >= 0 && req.Tampon.size() - debut >= c.Longueur && debut + c.Longueur <= xql::kMaxRecord
+        && xql::validSize(c.Type, c.Longueur, c.DecPos) && c.Longueur <= 8) {
+        // The packing refuses a number the column's bytes cannot hold: the text's way then says so.
+        const int bits = 8 * c.Longueur;
+        if (bits < 64 && (n < -(qint64(1) << (bits - 1)) || n >= (qint64(1) << (bits - 1))))
+            return false;
+        xql::Field f;
+        f.type = c.Type;
+        f.offset = static_cast<int32_t>(debut);
+        f.size = c.Longueur;
+        f.dec = c.DecPos;
+        return xql::FieldPacker(f).packInt(n, req.Tampon.data());
+    }
+    QByteArray octets;
+    if (!xql::packWholeNumber(c.Type, c.Longueur, c.DecPos, n, octets))
         return false;
-    winapi::fromWindows1252(paquet.constData(), paquet.size(), octets);
+    xLIB_RemplacerOctets(req.Tampon, c.Position, c.Longueur, octets);
     return true;
 }
 
 // Any other type: the text trimmed, packed by the column's type.
-QString autreType(int16_t noRequete, int16_t noChamp, const QVariant& valeur)
+void autreType(Requete& req, const DescripteurChamp& c, const QVariant& valeur)
 {
-    const DescripteurChamp& c = xLIB_DescChamp(noRequete, noChamp);
-    if (QString octets; entierDirect(c, valeur, octets))
-        return octets;
-    QString texte = texteValeur(valeur).trimmed();
+    if (entierDirect(req, c, valeur))
+        return;
+    QString texte = xLIB_TexteValeur(valeur).trimmed();
     // A comma is no decimal point here: such a text goes to the packing whole, which refuses
     // it, instead of being read up to the comma.
     const bool numerique = c.Type == TypeEntier || c.Type == TypeDecimal;
-    if (numerique && winapi::varType(valeur) == winapi::vbString && texte.size() < kLongueurLueCommeNombre
+    if (numerique && valeur.typeId() == QMetaType::QString && texte.size() < kLongueurLueCommeNombre
         && !texte.contains(u',') && !nombreDejaLu(texte, c.Type == TypeEntier))
         texte = winapi::Str(winapi::Val(texte));
-    return xLIB_ApiPervasive7_PackSQL(noRequete, noChamp, texte);
+    xLIB_PackerChamp(req, c, texte);
 }
 
 } // namespace
@@ -379,7 +398,7 @@ bool MoteurXQL::sansEnregistrement(int16_t noRequete) const
 
 int32_t MoteurXQL::lireValeur(int16_t noRequete, int16_t noChamp, bool affichage, QString& texte)
 {
-    texte = xLIB_ApiPervasive7_ValeurChampReq(donnees().BDCourante, noRequete, noChamp, affichage, false);
+    texte = xLIB_ValeurChampEnr(xLIB_Req(noRequete), xLIB_DescChamp(noRequete, noChamp), affichage, false);
     return 0;
 }
 
@@ -389,7 +408,7 @@ int32_t MoteurXQL::ecrireValeur(int16_t noRequete, int16_t noChamp, const QVaria
     const DescripteurChamp& c = xLIB_DescChamp(noRequete, noChamp);
     switch (c.Type) {
     case TypeCaractere:
-        remplacer(req.Tampon, c.Position, c.Longueur, texteValeur(valeur).leftJustified(c.Longueur, u' ', true));
+        ecrireCaracteres(req.Tampon, c, xLIB_TexteValeur(valeur));
         return 0;
     case TypeLogique: {
         bool vrai = false;
@@ -398,20 +417,16 @@ int32_t MoteurXQL::ecrireValeur(int16_t noRequete, int16_t noChamp, const QVaria
         } catch (const winapi::RuntimeError& e) {
             return e.number();
         }
-        const QString octets =
-            xLIB_ApiPervasive7_PackSQL(noRequete, noChamp, vrai ? QStringLiteral("-1") : QStringLiteral("0"));
-        remplacer(req.Tampon, c.Position, c.Longueur, octets);
+        xLIB_PackerChamp(req, c, vrai ? QStringLiteral("-1") : QStringLiteral("0"));
         return 0;
     }
     case TypeNote:
     case TypeLVar:
-        variable(req, c, texteValeur(valeur));
+        variable(req, c, xLIB_TexteValeur(valeur));
         return 0;
-    default: {
-        const QString octets = autreType(noRequete, noChamp, valeur);
-        remplacer(xLIB_Req(noRequete).Tampon, c.Position, c.Longueur, octets);
+    default:
+        autreType(req, c, valeur);
         return 0;
-    }
     }
 }
 

@@ -26,7 +26,7 @@ public:
     // The engine binds the values as typed parameters. Status 221 (compile lost) outside the
     // development workstation is repaired by one recompile.
     int16_t substituer(int16_t noRequete) override;
-    int16_t lire(int16_t noRequete, int16_t operation, int16_t typeLock, QString& enregistrement) override;
+    int16_t lire(int16_t noRequete, int16_t operation, int16_t typeLock, QByteArray& enregistrement) override;
     int16_t deverrouiller(int16_t noRequete) override;
     int32_t rejets(int16_t noRequete) override;
     // Switches a database read-only by default to normal mode around the statement.
@@ -41,7 +41,7 @@ public:
     bool sansEnregistrement(int16_t noRequete) const override;
     // The record's bytes decoded; never an error.
     int32_t lireValeur(int16_t noRequete, int16_t noChamp, bool affichage, QString& texte) override;
-    // The field's characters of the request's Tampon replaced (LIB_InitChamp, champs.h, says
+    // The field's bytes in the request's Tampon replaced (LIB_InitChamp, champs.h, says
     // how each type is stored); a refused packing shows its message and ends the program.
     int32_t ecrireValeur(int16_t noRequete, int16_t noChamp, const QVariant& valeur) override;
     QString descriptionErreur(int32_t numero) const override;

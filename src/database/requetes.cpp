@@ -409,11 +409,11 @@ int16_t xLIB_ListeSelect(QStringList& liste, const QString& texteSQL)
 void xLIB_NettoyerTampon(int16_t noRequete)
 {
     Requete& req = xLIB_Req(noRequete);
-    if (!ctx().NettoyageControleComplet && !req.Tampon.contains(QChar(u'\0')))
+    if (!ctx().NettoyageControleComplet && !req.Tampon.contains('\0'))
         return;
-    for (QChar& ch : req.Tampon) {
-        if (ch.unicode() < 32)
-            ch = u' ';
+    for (char& octet : req.Tampon) {
+        if (static_cast<unsigned char>(octet) < 32)
+            octet = ' ';
     }
 }
 

@@ -2,6 +2,7 @@
 #include "database/valeurs.h"
 
 #include "core/contexte.h"
+#include "core/conversions.h"
 #include "core/fin.h"
 #include "core/masques.h"
 #include "core/message.h"
@@ -14,6 +15,8 @@
 #include "database/parametres.h"
 #include "database/requetes.h"
 #include "database/valeurspervasive.h"
+
+#include "winapi/vbvalues.h"
 
 #include <QStringList>
 
@@ -51,6 +54,17 @@ QString lireChamp(int16_t noRequete, const QVariant& champ, bool affichage)
 }
 
 } // namespace
+
+QString xLIB_TexteValeur(const QVariant& valeur)
+{
+    // Texts, most values set, without asking the value's kind.
+    if (valeur.typeId() == QMetaType::QString)
+        return valeur.toString();
+    const int16_t t = winapi::varType(valeur);
+    if (t == winapi::vbEmpty || t == winapi::vbNullType)
+        return QString();
+    return LIB_CStr(valeur);
+}
 
 void xLIB_RemplacerNul(QString& texte)
 {

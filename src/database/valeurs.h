@@ -39,6 +39,10 @@ QString xLIB_FormaterValeurChamp(int16_t noRequete, const QVariant& champ, const
 // (Asked of the current database's driver.)
 QString xLIB_DateVide();
 
+// A value given for a field as text: texts as they are, an empty or Null value empty, anything
+// else its invariant text (LIB_CStr).
+QString xLIB_TexteValeur(const QVariant& valeur);
+
 // Every NUL character becomes a blank.
 void xLIB_RemplacerNul(QString& texte);
 

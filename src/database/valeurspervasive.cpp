@@ -14,9 +14,13 @@
 #include "winapi/codepage.h"
 #include "winapi/vbvalues.h"
 #include "xql/convert.h"
+#include "xql/record.h"
 #include "xql/xql.h"
 
-#include <QVarLengthArray>
+#include <algorithm>
+#include <cstring>
+#include <limits>
+#include <optional>
 
 namespace vora {
 namespace {
@@ -26,10 +30,10 @@ constexpr int kLargeurConversion = 30;
 const QString kHuitZeros = QStringLiteral("00000000");
 
 // The engine's text form of stored bytes; `largeur` blanks when the conversion fails.
-QString convertir(int16_t type, int16_t longueur, int16_t decimales, int16_t largeur, const QString& donnees)
+QString convertir(int16_t type, int16_t longueur, int16_t decimales, int16_t largeur, QByteArrayView donnees)
 {
     QByteArray destination(largeur, ' ');
-    xql::XQLConvert(0, type, longueur, decimales, largeur, winapi::toWindows1252(donnees), destination, QString(), 0);
+    xql::XQLConvert(0, type, longueur, decimales, largeur, donnees.toByteArray(), destination, QString(), 0);
     return winapi::fromWindows1252(destination);
 }
 
@@ -58,7 +62,7 @@ void refuserPaquet(const DescripteurChamp& c, const Requete& req)
 }
 
 // Packing through the engine's own conversion, for the types without a rule of their own.
-QString packerMoteur(const DescripteurChamp& c, const QString& valeur)
+QByteArray packerMoteur(const DescripteurChamp& c, const QString& valeur)
 {
     // The engine reads no number in an empty text; the empty value of a numeric column is 0.
     const bool texte = c.Type == TypeLString || c.Type == TypeZString;
@@ -76,7 +80,88 @@ QString packerMoteur(const DescripteurChamp& c, const QString& valeur)
                           + QStringLiteral("Longueur Valeur [") + QString::number(valeur.size()) + fin,
                       QStringLiteral("xLIB_ApiPervasive7_PackSQL"), true, QString());
     }
-    return winapi::fromWindows1252(destination.left(c.Longueur));
+    return destination.left(c.Longueur);
+}
+
+// The text form of a number, date or time, its empty value and a time's missing digits given,
+// then its stored bytes written at `debut` of `octets`: what the product line's conversion does,
+// without its copies (fields are packed by the million). The value is trimmed in place. False,
+// nothing written, when the column cannot hold it.
+bool packerTexte(int16_t type, int16_t taille, int16_t decimales, QString& valeur, qsizetype debut, QByteArray& octets)
+{
+    valeur = valeur.trimmed();
+    if (valeur.isEmpty() && (type == TypeEntier || type == TypeDecimal))
+        valeur = QStringLiteral("0");
+    else if (valeur.isEmpty() && (type == TypeDate || type == TypeHeure))
+        valeur = kHuitZeros;
+    else if (type == TypeHeure)
+        valeur = (valeur + kHuitZeros).left(kHuitZeros.size());
+    // The conversion of the other types reads the text up to its first NUL; a decimal's, whole.
+    const qsizetype nul = type == TypeDecimal ? -1 : valeur.indexOf(QChar(u'\0'));
+    const std::optional<xql::Value> v = xql::fromTextForm(type, nul < 0 ? valeur : valeur.left(nul), decimales);
+    if (!v || debut < 0 || debut > std::numeric_limits<int32_t>::max())
+        return false;
+    xql::Field f;
+    f.type = type;
+    f.offset = static_cast<int32_t>(debut);
+    f.size = taille;
+    f.dec = decimales;
+    return xql::packField(f, *v, octets);
+}
+
+bool packeEnPlace(int16_t type)
+{
+    return type == TypeEntier || type == TypeDate || type == TypeHeure || type == TypeDecimal;
+}
+
+// xLIB_ApiPervasive7_PackSQL's bytes.
+QByteArray octetsPaquet(const Requete& req, const DescripteurChamp& c, const QString& valeur)
+{
+    if (packeEnPlace(c.Type)) {
+        QString v = valeur;
+        QByteArray octets(std::max<int16_t>(c.Longueur, 0), '\0');
+        if (!packerTexte(c.Type, c.Longueur, c.DecPos, v, 0, octets)) {
+            refuserPaquet(c, req);
+            return {};
+        }
+        return octets;
+    }
+    switch (c.Type) {
+    case TypeCaractere: case TypeNote: case TypeLVar:
+        return winapi::toWindows1252(valeur);
+    case TypeLogique: {
+        QByteArray octets(std::max<int16_t>(c.Longueur, 0), '\0');
+        if (!octets.isEmpty() && LIB_CBool(valeur))
+            octets[0] = 1;
+        return octets;
+    }
+    default:
+        return packerMoteur(c, valeur);
+    }
+}
+
+// The bytes of the record that QString::mid would give of the same characters.
+QByteArrayView morceau(QByteArrayView tampon, qsizetype position, qsizetype n)
+{
+    const qsizetype taille = tampon.size();
+    if (position > taille)
+        return {};
+    if (position < 0) {
+        if (n < 0 || n + position >= taille)
+            return tampon;
+        if (n + position <= 0)
+            return {};
+        n += position;
+        position = 0;
+    } else if (static_cast<size_t>(n) > static_cast<size_t>(taille - position)) {
+        n = taille - position;
+    }
+    return QByteArrayView(tampon.constData() + position, n);
+}
+
+QString decoder(QByteArrayView octets)
+{
+    return winapi::fromWindows1252(octets.data(), octets.size());
 }
 
 } // namespace
@@ -92,41 +177,21 @@ QVariant xLIB_ApiPervasive7_SQLVersSTR(int16_t type, int16_t taille, int16_t dec
 
 QString xLIB_ApiPervasive7_STRVersSQL(int16_t type, int16_t taille, int16_t decimales, QString& valeur, bool& erreur)
 {
-    erreur = false;
-    valeur = valeur.trimmed();
-    if (valeur.isEmpty() && (type == TypeEntier || type == TypeDecimal))
-        valeur = QStringLiteral("0");
-    else if (valeur.isEmpty() && (type == TypeDate || type == TypeHeure))
-        valeur = kHuitZeros;
-    else if (type == TypeHeure)
-        valeur = (valeur + kHuitZeros).left(kHuitZeros.size());
-    const QByteArray texte = winapi::toWindows1252(valeur);
-    if (type == TypeDecimal) {
-        QByteArray destination(taille, ' ');
-        // The old layer ignored this status and stored the blanks; a refusal is an error here.
-        if (xql::XQLConvert(1, TypeDecimal, taille, decimales, static_cast<int32_t>(texte.size()), texte, destination,
-                            QString(), -1)
-            != 0) {
-            erreur = true;
-            return QString();
-        }
-        return winapi::fromWindows1252(destination.left(taille));
-    }
-    QByteArray destination(kLargeurConversion, ' ');
-    const int16_t n = xql::ConvertSTRTOSQL(type, texte + '\0', destination, taille, decimales);
-    if (n != taille) {
-        erreur = true;
-        return QString();
-    }
-    return winapi::fromWindows1252(destination.left(n));
+    QByteArray octets(std::max<int16_t>(taille, 0), '\0');
+    erreur = !packerTexte(type, taille, decimales, valeur, 0, octets);
+    return erreur ? QString() : winapi::fromWindows1252(octets);
 }
 
 QString xLIB_ApiPervasive7_ValeurChampReq(int16_t positionBD, int16_t noRequete, int16_t noChamp, bool affichage,
                                           bool nul)
 {
     const BDTemporaire bd(positionBD);
-    const Requete& req = xLIB_Req(noRequete);
-    const DescripteurChamp& c = xLIB_DescChamp(noRequete, noChamp);
+    return xLIB_ValeurChampEnr(xLIB_Req(noRequete), xLIB_DescChamp(noRequete, noChamp), affichage, nul);
+}
+
+QString xLIB_ValeurChampEnr(const Requete& req, const DescripteurChamp& c, bool affichage, bool nul)
+{
+    const QByteArray& tampon = req.Tampon;
     int16_t type = c.Type;
     int16_t longueur = c.Longueur;
     if (type == TypeZString) {
@@ -135,73 +200,77 @@ QString xLIB_ApiPervasive7_ValeurChampReq(int16_t positionBD, int16_t noRequete,
         nul = true;
     }
     if (type == TypeCaractere) {
-        QString t = req.Tampon.mid(c.Position - 1, longueur);
+        QString t = decoder(morceau(tampon, c.Position - 1, longueur));
         if (nul)
             xLIB_RemplacerNul(t);
         return t;
     }
     if (type == TypeEntier || type == TypeFlottant || type == TypeDate || type == TypeHeure || type == TypeDecimal) {
         const qsizetype debut = c.Position - 1;
-        if (c.Longueur > 0 && (debut < 0 || req.Tampon.size() - debut < c.Longueur)) {
+        if (c.Longueur > 0 && (debut < 0 || tampon.size() - debut < c.Longueur)) {
             LIB_Message(QStringLiteral("xLIB_ApiPervasive7_ValeurChampReq : LongChamp"), -1, QString());
             LIB_Fin();
             return QString();
         }
         // The field's own bytes decoded straight: this runs for every field of every row read.
-        QVarLengthArray<char, 32> octets(std::max<int16_t>(c.Longueur, 0));
-        const QChar* source = req.Tampon.constData() + debut;
-        for (qsizetype i = 0; i < octets.size(); ++i) {
-            const char16_t u = source[i].unicode();
-            const int code = u < 0x80 ? u : winapi::windows1252Code(source[i]);
-            octets[i] = code < 0 ? '?' : static_cast<char>(code);
-        }
-        const QString texte = xql::storedTextForm(type, c.Longueur, c.DecPos, octets.constData(), c.Longueur);
-        return affichage ? affichageNumerique(type, texte, c.DecPos) : texte;
+        QString texte =
+            xql::storedTextForm(type, c.Longueur, c.DecPos, tampon.constData() + debut, std::max<int16_t>(c.Longueur, 0));
+        if (affichage)
+            return affichageNumerique(type, texte, c.DecPos);
+        return texte;   // moved: no reference count touched on every field of every row
+
     }
-    const QString donnees = req.Tampon.mid(c.Position - 1, c.Longueur);
+    const QByteArrayView octets = morceau(tampon, c.Position - 1, c.Longueur);
     switch (type) {
     case TypeLogique: {
-        const bool vrai = !donnees.isEmpty() && donnees[0] != QChar(u'\0');
+        const bool vrai = !octets.isEmpty() && octets[0] != '\0';
         if (affichage)
             return ctx().ListeOuiNon.texte().mid(vrai ? 0 : 6, 6);
         return vrai ? QStringLiteral("-1") : QStringLiteral("0");
     }
     case TypeNote: {
-        const qsizetype fin = donnees.indexOf(QChar(u'\0'));
-        return fin < 0 ? donnees : donnees.left(fin);
+        const qsizetype fin = octets.indexOf('\0');
+        return decoder(fin < 0 ? octets : octets.first(fin));
     }
     case TypeLVar: {
-        const int n = xLIB_ApiPervasive7_SQLVersSTR(TypeEntier, 2, 0, donnees.left(2)).toInt();
-        return donnees.mid(2, std::max(n, 0));
+        const int n = xLIB_ApiPervasive7_SQLVersSTR(TypeEntier, 2, 0, decoder(octets.first(std::min<qsizetype>(2, octets.size()))))
+                          .toInt();
+        return decoder(morceau(octets, 2, std::max(n, 0)));
     }
     default:
-        return convertir(type, c.Longueur, c.DecPos, c.LongAffiche, donnees);
+        return convertir(type, c.Longueur, c.DecPos, c.LongAffiche, octets);
     }
 }
 
 QString xLIB_ApiPervasive7_PackSQL(int16_t noRequete, int16_t noChamp, const QString& valeur)
 {
-    const DescripteurChamp& c = xLIB_DescChamp(noRequete, noChamp);
-    switch (c.Type) {
-    case TypeCaractere: case TypeNote: case TypeLVar:
-        return valeur;
-    case TypeEntier: case TypeDate: case TypeHeure: case TypeDecimal: {
+    return winapi::fromWindows1252(octetsPaquet(xLIB_Req(noRequete), xLIB_DescChamp(noRequete, noChamp), valeur));
+}
+
+void xLIB_PackerChamp(Requete& req, const DescripteurChamp& c, const QString& valeur)
+{
+    const qsizetype debut = c.Position - 1;
+    if (packeEnPlace(c.Type) && c.Longueur > 0 && debut >= 0 && req.Tampon.size() - debut >= c.Longueur) {
         QString v = valeur;
-        bool erreur = false;
-        const QString octets = xLIB_ApiPervasive7_STRVersSQL(c.Type, c.Longueur, c.DecPos, v, erreur);
-        if (erreur)
-            refuserPaquet(c, xLIB_Req(noRequete));
-        return octets;
+        if (!packerTexte(c.Type, c.Longueur, c.DecPos, v, debut, req.Tampon))
+            refuserPaquet(c, req);
+        return;
     }
-    case TypeLogique: {
-        QString octets(std::max<int16_t>(c.Longueur, 0), QChar(u'\0'));
-        if (!octets.isEmpty() && LIB_CBool(valeur))
-            octets[0] = QChar(1);
-        return octets;
-    }
-    default:
-        return packerMoteur(c, valeur);
-    }
+    // Read before the packing: a refusal that ends the program empties the request tables.
+    const int16_t position = c.Position;
+    const int16_t longueur = c.Longueur;
+    const QByteArray octets = octetsPaquet(req, c, valeur);
+    xLIB_RemplacerOctets(req.Tampon, position, longueur, octets);
+}
+
+void xLIB_RemplacerOctets(QByteArray& tampon, int16_t position, int16_t longueur, QByteArrayView valeur)
+{
+    const qsizetype debut = position - 1;
+    if (debut < 0 || debut >= tampon.size())
+        return;
+    const qsizetype n = std::min({static_cast<qsizetype>(longueur), valeur.size(), tampon.size() - debut});
+    if (n > 0)
+        std::memcpy(tampon.data() + debut, valeur.data(), static_cast<size_t>(n));
 }
 
 } // namespace vora

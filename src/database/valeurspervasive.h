@@ -1,6 +1,7 @@
 // Field values of a request's current record on the embedded engine: the stored bytes of a
-// column (one character per byte in the request's Tampon) turned into the library's text or
-// display form, and a text turned back into stored bytes. The engine's conversions (XQLConvert
+// column (the request's Tampon holds the record's bytes) turned into the library's text or
+// display form, and a text turned back into stored bytes (one character per byte in the
+// routines that give them as text). The engine's conversions (XQLConvert
 // and the product line's two conversion functions) do the byte-level work.
 //
 // Text forms: Integer digits with "-"; Float and Decimal with "." as the decimal point; Date
@@ -12,11 +13,15 @@
 // never stored as the blanks of a failed conversion.
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 #include <QVariant>
 #include <cstdint>
 
 namespace vora {
+
+struct DescripteurChamp;
+struct Requete;
 
 // The engine's data type codes that the library reads and writes by rules of its own.
 enum TypeDonnee : int16_t {
@@ -33,6 +38,9 @@ enum TypeDonnee : int16_t {
 QString xLIB_ApiPervasive7_ValeurChampReq(int16_t positionBD, int16_t noRequete, int16_t noChamp, bool affichage,
                                           bool nul);
 
+// The same for a request and a field already found: only that field's bytes are decoded.
+QString xLIB_ValeurChampEnr(const Requete& req, const DescripteurChamp& c, bool affichage, bool nul);
+
 // The stored bytes of `valeur` for field `noChamp` of the request, one character per byte.
 // Character, Note and LVar unchanged; Integer, Date, Time and Decimal through
 // xLIB_ApiPervasive7_STRVersSQL (a refusal shows "... : LIB_PackNum" and ends the program);
@@ -40,6 +48,15 @@ QString xLIB_ApiPervasive7_ValeurChampReq(int16_t positionBD, int16_t noRequete,
 // refusal goes to the error report and ends the program. An empty value for a numeric column
 // of another type packs as 0.
 QString xLIB_ApiPervasive7_PackSQL(int16_t noRequete, int16_t noChamp, const QString& valeur);
+
+// The stored bytes of `valeur` (xLIB_ApiPervasive7_PackSQL's, with its refusals) written over
+// field `c` of the request's Tampon as the Mid statement writes: at most the field's length,
+// never past the record's end. Numbers, dates and times are packed in place.
+void xLIB_PackerChamp(Requete& req, const DescripteurChamp& c, const QString& valeur);
+
+// The Mid statement on a record: at most `longueur` bytes from `position` (from 1) take those
+// of `valeur`, never past the record's end.
+void xLIB_RemplacerOctets(QByteArray& tampon, int16_t position, int16_t longueur, QByteArrayView valeur);
 
 // A text form to stored bytes. The value is trimmed in place; an empty one is "0" (Integer,
 // Decimal) or "00000000" (Date, Time); a Time is completed with zeros to eight digits.

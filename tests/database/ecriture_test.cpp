@@ -214,7 +214,7 @@ TEST_F(Ecriture, UpdateOfTheCurrentRecord)
 
     // Without a current record the engine refuses, and says so when asked.
     ASSERT_EQ(LIB_OuvrirSQL(req, QStringLiteral("SELECT * FROM TYPES WHERE CLE = 1")), 0);
-    xLIB_Req(req).Tampon = QString(xLIB_Req(req).LongueurEnr, u' ');
+    xLIB_Req(req).Tampon = QByteArray(xLIB_Req(req).LongueurEnr, ' ');
     EXPECT_EQ(LIB_ModifierSQL(req, QStringLiteral("TYPES"), false), 8);
     EXPECT_TRUE(boites.calls().isEmpty());
     EXPECT_EQ(LIB_ModifierSQL(req, QStringLiteral("TYPES"), true), 8);

@@ -42,7 +42,7 @@ protected:
     // The key of the request's current record.
     static int cle(int16_t req)
     {
-        const QByteArray octets = xLIB_Req(req).Tampon.left(2).toLatin1();
+        const QByteArray octets = xLIB_Req(req).Tampon.left(2);
         return octets.size() < 2 ? -1 : static_cast<uint8_t>(octets[0]) | (static_cast<uint8_t>(octets[1]) << 8);
     }
 };
@@ -131,7 +131,7 @@ TEST_F(Lecture, StatementsRunAndRefusedTextsAreNotSent)
     int16_t req = REQNULL;
     ASSERT_EQ(LIB_OuvrirSQL(req, QStringLiteral("SELECT * FROM CLIENT ORDER BY CLE")), 0);
     ASSERT_EQ(LIB_LireSQL(req, SQL_PREMIER), 0);
-    EXPECT_EQ(xLIB_Req(req).Tampon.mid(2, 2), QStringLiteral("UN"));
+    EXPECT_EQ(xLIB_Req(req).Tampon.mid(2, 2), QByteArray("UN"));
 
     // A duplicate key is not retried and is reported.
     EXPECT_EQ(LIB_ExecSQL(QStringLiteral("INSERT INTO CLIENT VALUES (1, 'double')"), true, false, true), 5);

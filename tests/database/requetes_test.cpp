@@ -366,8 +366,8 @@ TEST_F(RequetesTextes, RecordCleaning)
     };
     for (const Cas& c : cas) {
         ctx().NettoyageControleComplet = c.complet;
-        xLIB_Req(1).Tampon = QString::fromLatin1(c.avant).replace(u'|', QChar(u'\0'));
+        xLIB_Req(1).Tampon = QByteArray(c.avant).replace('|', '\0');
         xLIB_NettoyerTampon(1);
-        EXPECT_EQ(xLIB_Req(1).Tampon, QString::fromLatin1(c.apres)) << c.avant;
+        EXPECT_EQ(xLIB_Req(1).Tampon, QByteArray(c.apres)) << c.avant;
     }
 }

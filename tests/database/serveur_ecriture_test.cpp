@@ -122,3 +122,54 @@ TEST_P(Ecritures, UpdateOfTheCurrentRecordAndDeleteByCondition)
     EXPECT_EQ(LIB_CompterSQL(QStringLiteral("CLIENT01"), QString()), 0);
     EXPECT_TRUE(boites.calls().isEmpty()) << textes().join(u'\n').toStdString();
 }
+
+TEST_P(Ecritures, ValuesSetAreReadAsSetBeforeAndAfterTheInsertAndFromTheTable)
+{
+    struct Cas {
+        const char* champ;
+        QVariant donnee;
+        QString lu;
+    };
+    // Characters of the Windows code page beyond ASCII, a number given as one, texts to trim.
+    const Cas cas[] = {
+        {"CLE", 7, QStringLiteral("7")},
+        {"NOM", QStringLiteral("Été à 5 €"), QStringLiteral("Été à 5 € ")},
+        {"SOLDE", QStringLiteral(" -12.5 "), QStringLiteral("-12.5")},
+        {"ACTIF", QStringLiteral("FAUX"), QStringLiteral("0")},
+    };
+    // Each engine writes its decimals in its own form: the amount is compared as a number.
+    const auto lu = [](int16_t req, const char* champ) {
+        const QString t = LIB_Champ(req, QString::fromLatin1(champ));
+        return QByteArray(champ) == "SOLDE" ? QString::number(t.toDouble()) : t;
+    };
+    int16_t req = REQNULL;
+    ASSERT_EQ(LIB_InitAjoutSQL(req, QStringLiteral("CLIENT01")), 0);
+    for (const Cas& c : cas)
+        LIB_InitChamp(req, QString::fromLatin1(c.champ), c.donnee);
+    // Before the insert the server's recordset holds a text as given, unpadded.
+    const auto sansBlancsFinaux = [](QString t) {
+        while (t.endsWith(u' '))
+            t.chop(1);
+        return t;
+    };
+    for (const Cas& c : cas)
+        EXPECT_EQ(sansBlancsFinaux(lu(req, c.champ)), sansBlancsFinaux(c.lu)) << "before the insert: " << c.champ;
+    ASSERT_EQ(LIB_AjouterSQL(req, QStringLiteral("CLIENT01"), true), 0);
+    for (const Cas& c : cas)
+        EXPECT_EQ(lu(req, c.champ), c.lu) << "after the insert: " << c.champ;
+    LIB_FinAjoutSQL(req);
+
+    // Read from the table; then the same request with another select list finds the fields
+    // where they now are, and reads the record it then reads.
+    ASSERT_EQ(LIB_OuvrirSQL(req, QStringLiteral("SELECT * FROM CLIENT01 WHERE CLE = 7")), 0);
+    ASSERT_EQ(LIB_LireSQL(req, SQL_PREMIER), 0);
+    for (const Cas& c : cas)
+        EXPECT_EQ(lu(req, c.champ), c.lu) << "read: " << c.champ;
+    ASSERT_EQ(LIB_ReouvrirSQL(req, QStringLiteral("SELECT ACTIF, NOM, CLE FROM CLIENT01 WHERE CLE = 1"), true), 0);
+    ASSERT_EQ(LIB_LireSQL(req, SQL_PREMIER), 0);
+    EXPECT_EQ(LIB_Champ(req, QStringLiteral("NOM")), QStringLiteral("un        "));
+    EXPECT_EQ(LIB_Champ(req, QStringLiteral("CLE")), QStringLiteral("1"));
+    EXPECT_EQ(LIB_Champ(req, 0), QStringLiteral("-1"));
+    LIB_FermerSQL(req);
+    EXPECT_TRUE(boites.calls().isEmpty()) << textes().join(u'\n').toStdString();
+}

@@ -56,7 +56,7 @@ public:
         return reel_->decrire(noRequete, colonnes);
     }
     int16_t liberer(int16_t noRequete) override { return reel_->liberer(noRequete); }
-    int16_t lire(int16_t noRequete, int16_t operation, int16_t typeLock, QString& enregistrement) override
+    int16_t lire(int16_t noRequete, int16_t operation, int16_t typeLock, QByteArray& enregistrement) override
     {
         operations.append(operation);
         requetes.append(noRequete);

@@ -169,12 +169,8 @@ void frmTestLib::cmdTestControles_Click()
     ContexteLibrairie& c = ctx();
     c.PrefixeProduit = QStringLiteral("QWA");
     c.CodeProjet = QStringLiteral("QWDCLI");
-    c.VersionBDMajeure = QStringLiteral("5");
-    c.VersionBDMineure = QStringLiteral("0");
-    c.RevisionBD = QStringLiteral("7");
-    c.VersionMajeure = QStringLiteral("5");
-    c.VersionMineure = QStringLiteral("0");
-    c.VersionRevision = QStringLiteral("19");
+    testlib::fixerVersionBDAttendue({"5", "0", "7"});
+    testlib::fixerVersionProgramme({"5", "0", "19"});
     c.NomOrganisme = QStringLiteral("Organisme de test");
     testlib::DrapeauxOuverture drapeaux = testlib::kDrapeauxExercice;
     drapeaux.lectureSeuleParDefaut = true;

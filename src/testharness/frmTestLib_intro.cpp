@@ -55,9 +55,7 @@ void frmTestLib::Command1_Click()
     c.TitreLong = QStringLiteral("Entrée de facture");
     c.CheminBD = testlib::dossierBouton(QStringLiteral("Intro"));
     c.PrefixeProduit = QStringLiteral("QWA");
-    c.VersionMajeure = QStringLiteral("5");
-    c.VersionMineure = QStringLiteral("0");
-    c.VersionRevision = QStringLiteral("20");
+    testlib::fixerVersionProgramme({"5", "0", "20"});
     c.LangueUsager = QStringLiteral("FRA");
     c.ModeDeveloppement = chkModeDesign->value() == rt::vbChecked;
 

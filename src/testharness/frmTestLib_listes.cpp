@@ -71,12 +71,8 @@ void frmTestLib::cmdDictionnaire_Click()
 {
     ContexteLibrairie& c = ctx();
     c.PrefixeProduit = QStringLiteral("KZD");
-    c.VersionBDMajeure = QStringLiteral("5");
-    c.VersionBDMineure = QStringLiteral("0");
-    c.RevisionBD = QStringLiteral("7");
-    c.VersionMajeure = QStringLiteral("5");
-    c.VersionMineure = QStringLiteral("0");
-    c.VersionRevision = QStringLiteral("7");
+    testlib::fixerVersionBDAttendue({"5", "0", "7"});
+    testlib::fixerVersionProgramme({"5", "0", "7"});
     testlib::DrapeauxOuverture drapeaux = testlib::kDrapeauxExercice;
     drapeaux.verifierVersion = true;
     testlib::BaseTest base = testlib::baseExercice(QStringLiteral("Dictionnaire"), drapeaux);

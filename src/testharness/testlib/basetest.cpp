@@ -1,6 +1,7 @@
 // The databases of the test buttons.
 #include "testharness/testlib/basetest.h"
 
+#include "core/contexte.h"
 #include "database/bases.h"
 #include "testharness/testlib/reglagestestlib.h"
 
@@ -29,6 +30,22 @@ void BaseTest::fermer()
 BaseTest baseExercice(const QString& bouton, DrapeauxOuverture drapeaux)
 {
     return BaseTest(kNomBaseTest, dossierBouton(bouton), drapeaux);
+}
+
+void fixerVersionBDAttendue(Version v)
+{
+    ContexteLibrairie& c = ctx();
+    c.VersionBDMajeure = QString::fromLatin1(v.majeure);
+    c.VersionBDMineure = QString::fromLatin1(v.mineure);
+    c.RevisionBD = QString::fromLatin1(v.revision);
+}
+
+void fixerVersionProgramme(Version v)
+{
+    ContexteLibrairie& c = ctx();
+    c.VersionMajeure = QString::fromLatin1(v.majeure);
+    c.VersionMineure = QString::fromLatin1(v.mineure);
+    c.VersionRevision = QString::fromLatin1(v.revision);
 }
 
 } // namespace vora::testlib

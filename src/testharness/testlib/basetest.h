@@ -37,6 +37,17 @@ private:
     int16_t statut_ = -1;
 };
 
+// A version in the library context's three parts.
+struct Version {
+    const char* majeure;
+    const char* mineure;
+    const char* revision;
+};
+
+// The database version the next opening expects, and the program's own version.
+void fixerVersionBDAttendue(Version v);
+void fixerVersionProgramme(Version v);
+
 // The test database of one exercise button: its folder is the setting TestLib.BD.<bouton>.
 BaseTest baseExercice(const QString& bouton, DrapeauxOuverture drapeaux = kDrapeauxExercice);
 

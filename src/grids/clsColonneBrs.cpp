@@ -36,7 +36,11 @@ QString clsColonneBrs::Style(int32_t noRang) const
 
 void clsColonneBrs::setStyle(int32_t noRang, const QString& valeur)
 {
-    styles_.insert(noRang, valeur);
+    // Only particular styles are kept: most grids have none, and every printed cell asks.
+    if (valeur == kStyleBrowser)
+        styles_.remove(noRang);
+    else
+        styles_.insert(noRang, valeur);
 }
 
 bool clsColonneBrs::estNombreMasque() const

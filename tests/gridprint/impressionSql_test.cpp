@@ -18,6 +18,8 @@
 #include "support/core/dialogues.h"
 #include "support/database/serveur.h"
 
+#include "contexteimpression.h"
+
 #include <QFile>
 #include <QProcess>
 #include <QTest>
@@ -51,14 +53,7 @@ protected:
     void SetUp() override
     {
         DeuxMoteurs::SetUp();
-        test::chargerCatalogueLibrairieNumerote(windows(), QStringLiteral("FRA"));
-        ContexteLibrairie& c = ctx();
-        c.CodeProjet = s("VORTST");
-        c.RepertoireIni = windows() + u'/';
-        c.RepertoireImpression = windows() + u'/';
-        c.CodeUsager = s("TEST");
-        c.NoTache = s("1");
-        xIMP_PauseEntrePages(0);
+        preparerContexteImpression(windows());
     }
     void TearDown() override
     {

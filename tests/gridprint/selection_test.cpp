@@ -21,6 +21,8 @@
 #include "support/database/serveur.h"
 #include "support/print/motspdf.h"
 
+#include "contexteimpression.h"
+
 #include <functional>
 
 using namespace vora;
@@ -42,15 +44,8 @@ protected:
     void SetUp() override
     {
         DeuxMoteurs::SetUp();
-        test::chargerCatalogueLibrairieNumerote(windows(), s("FRA"));
-        ContexteLibrairie& c = ctx();
-        c.CodeProjet = s("VORTST");
-        c.RepertoireIni = windows() + u'/';
-        c.RepertoireImpression = windows() + u'/';
-        c.CodeUsager = s("TEST");
-        c.NoTache = s("1");
-        c.ImprimerListeSelection = true;
-        xIMP_PauseEntrePages(0);
+        preparerContexteImpression(windows());
+        ctx().ImprimerListeSelection = true;
         const QString emplacement = creer(s("BASE"), {clients()});
         ASSERT_EQ(ouvrirBase(s("BASE"), emplacement), 0) << textes().join(u'\n').toStdString();
         // The print set-up keeps a request on the field descriptions by this index, which the

@@ -398,7 +398,10 @@ bool MoteurXQL::sansEnregistrement(int16_t noRequete) const
 
 int32_t MoteurXQL::lireValeur(int16_t noRequete, int16_t noChamp, bool affichage, QString& texte)
 {
-    texte = xLIB_ValeurChampEnr(xLIB_Req(noRequete), xLIB_DescChamp(noRequete, noChamp), affichage, false);
+    const DescripteurChamp& c = xLIB_DescChamp(noRequete, noChamp);
+    QString& lu = textesLus_[static_cast<size_t>(noChamp)];
+    xLIB_ValeurChampDans(xLIB_Req(noRequete), c, affichage, false, lu);
+    texte = QString(lu);   // a reference more, nothing copied
     return 0;
 }
 

@@ -155,7 +155,8 @@ int16_t lireEnregistrement(const Requete& req, int16_t option, QByteArray& enreg
     if (statut == 0) {
         // The record's bytes as they are, into the request's own storage row after row.
         const qsizetype n = std::clamp<qsizetype>(qFromLittleEndian<qint16>(octets.constData()), 0, octets.size() - 2);
-        enregistrement.resize(n);
+        if (enregistrement.size() != n)
+            enregistrement.resize(n);
         std::memcpy(enregistrement.data(), octets.constData() + 2, static_cast<size_t>(n));
     }
     return statut;

@@ -117,20 +117,30 @@ QString xLIB_DateVide()
     return xLIB_Moteur().dateVide();
 }
 
+namespace {
+
+// LIB_Champ's development checks: false, after the message and the end of the program, for a
+// request not open or whose last read failed.
+bool lectureVerifiee(int16_t noRequete, const QVariant& champ)
+{
+    QString erreur;
+    if (noRequete == REQNULL)
+        erreur = QStringLiteral("Requête non ouverte");
+    else if (!xLIB_Req(noRequete).IncluCount && xLIB_Req(noRequete).DernierStatut != 0)
+        erreur = QStringLiteral("Dernière lecture statut<>0");
+    if (erreur.isEmpty())
+        return true;
+    LIB_Message(erreur, 14, QStringLiteral("Erreur : LIB_Champ('") + champ.toString() + QStringLiteral("')"));
+    LIB_Fin();
+    return false;
+}
+
+} // namespace
+
 QString LIB_Champ(int16_t noRequete, const QVariant& champ)
 {
-    if (ctx().ModeDeveloppement) {
-        QString erreur;
-        if (noRequete == REQNULL)
-            erreur = QStringLiteral("Requête non ouverte");
-        else if (!xLIB_Req(noRequete).IncluCount && xLIB_Req(noRequete).DernierStatut != 0)
-            erreur = QStringLiteral("Dernière lecture statut<>0");
-        if (!erreur.isEmpty()) {
-            LIB_Message(erreur, 14, QStringLiteral("Erreur : LIB_Champ('") + champ.toString() + QStringLiteral("')"));
-            LIB_Fin();
-            return QString();
-        }
-    }
+    if (ctx().ModeDeveloppement && !lectureVerifiee(noRequete, champ))
+        return QString();
     return lireChamp(noRequete, champ, false);
 }
 

@@ -199,6 +199,14 @@ QString xLIB_ValeurChampEnr(const Requete& req, const DescripteurChamp& c, bool 
 void xLIB_ValeurChampDans(const Requete& req, const DescripteurChamp& c, bool affichage, bool nul, QString& texte)
 {
     const QByteArray& tampon = req.Tampon;
+    // Whole numbers, dates, times and decimals lying whole in the record, most fields read:
+    // their text straight from their bytes.
+    if (!affichage && (c.Type == TypeEntier || c.Type == TypeDate || c.Type == TypeHeure || c.Type == TypeDecimal)) {
+        const qsizetype debut = c.Position - 1;
+        if (debut >= 0 && tampon.size() - debut >= c.Longueur
+            && xql::storedTextInto(c.Type, c.Longueur, c.DecPos, tampon.constData() + debut, texte))
+            return;
+    }
     int16_t type = c.Type;
     int16_t longueur = c.Longueur;
     if (type == TypeZString) {
@@ -221,10 +229,7 @@ void xLIB_ValeurChampDans(const Requete& req, const DescripteurChamp& c, bool af
             texte = QString();
             return;
         }
-        // The field's own bytes decoded straight: this runs for every field of every row read.
         const char* octets = tampon.constData() + debut;
-        if (!affichage && xql::storedTextInto(type, c.Longueur, c.DecPos, octets, texte))
-            return;
         texte = xql::storedTextForm(type, c.Longueur, c.DecPos, octets, std::max<int16_t>(c.Longueur, 0));
         if (affichage)
             texte = affichageNumerique(type, texte, c.DecPos);

@@ -182,8 +182,7 @@ inline char16_t* digitsBackwards(char16_t* end, quint64 mag, bool negative, int 
 }
 
 // The digits of `mag`, at least `width` of them and one more than `dec` (zeros before), a
-// point before the last `dec` of them, a minus first when `negative`. Numbers of every field
-// of every row read go through here.
+// point before the last `dec` of them, a minus first when `negative`.
 QString digitText(quint64 mag, bool negative, int dec, int width)
 {
     width = std::max(width, dec + 1);
@@ -553,8 +552,8 @@ inline char16_t* overwrite(QString& out, qsizetype n)
     return reinterpret_cast<char16_t*>(out.data());
 }
 
-// The eight digits of a date (yyyymmdd) or a time (hhmmsscc) into `out`, a pair a byte;
-// false for a year past 9999 or a part past 99, whose text is longer.
+// The eight digits of a date (yyyymmdd) or a time (hhmmsscc) into `out`, two a part; false
+// for a year past 9999 or another part past 99, whose text is not those pairs.
 bool eightDigitsInto(int type, const char* d, QString& out)
 {
     const auto byte = [d](int k) { return static_cast<unsigned>(static_cast<unsigned char>(d[k])); };

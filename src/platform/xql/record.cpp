@@ -582,32 +582,38 @@ bool eightDigitsInto(int type, const char* d, QString& out)
 // whose digits a quint64 holds.
 void bcdTextInto(const char* d, int size, int dec, QString& out)
 {
-    // Its digits from the highest, two a byte but the last, whose low half is the sign; a
-    // half above 9 reads as 0.
-    const int count = 2 * size - 1;
+    const auto byte = [d](int k) { return static_cast<unsigned char>(d[k]); };
+    // Leading zero bytes hold no digit to write (most amounts are short); the digits of the
+    // others from the highest, two a byte but the last, whose low half is the sign; a half
+    // above 9 reads as 0.
+    int k = 0;
+    while (k < size - 1 && byte(k) == 0)
+        ++k;
     char16_t digits[2 * 9];
     char16_t* q = digits;
-    for (int k = 0; k < size; ++k) {
-        const auto c = static_cast<unsigned char>(d[k]);
-        const unsigned high = c >> 4, low = c & 0x0F;
+    for (; k < size; ++k) {
+        const unsigned high = byte(k) >> 4, low = byte(k) & 0x0F;
         *q++ = static_cast<char16_t>(u'0' + (high > 9 ? 0 : high));
         if (k + 1 < size)
             *q++ = static_cast<char16_t>(u'0' + (low > 9 ? 0 : low));
     }
-    int first = 0;   // the first digit other than 0
-    while (first < count && digits[first] == u'0')
+    const int count = 2 * size - 1;                  // the field's digits
+    const int skipped = count - int(q - digits);     // zeros not decoded, before digits[0]
+    int first = 0;                                   // the first decoded digit other than 0
+    while (digits + first < q && digits[first] == u'0')
         ++first;
-    const int sign = static_cast<unsigned char>(d[size - 1]) & 0x0F;
-    const bool negative = (sign == 0xD || sign == 0xB) && first < count;
-    const int shown = std::max(count - first, dec + 1);   // digits written, zeros before
+    const int significant = int(q - digits) - first;
+    const int sign = byte(size - 1) & 0x0F;
+    const bool negative = (sign == 0xD || sign == 0xB) && significant > 0;
+    const int shown = std::max(significant, dec + 1);   // digits written, zeros before
+    const auto digit = [&](int i) { return i < skipped ? u'0' : digits[i - skipped]; };
     char16_t* o = overwrite(out, (negative ? 1 : 0) + shown + (dec > 0 ? 1 : 0));
     if (negative)
         *o++ = u'-';
-    for (int k = count - shown; k < count - dec; ++k)
-        *o++ = k < 0 ? u'0' : digits[k];
-    if (dec > 0) {
-        *o++ = u'.';
-        std::memcpy(o, digits + count - dec, static_cast<size_t>(dec) * sizeof(char16_t));
+    for (int i = count - shown; i < count; ++i) {
+        if (i == count - dec)
+            *o++ = u'.';
+        *o++ = digit(i);
     }
 }
 

@@ -184,6 +184,7 @@ private:
     ParamValues params_;
     dialect::Query query_;
     bool hasRowId_ = false;
+    bool binaryRows_ = false; // blocks after the first are fetched in binary format
     int rowIdColumn_ = -1;
     std::vector<Column> columns_;
     Fields fields_;

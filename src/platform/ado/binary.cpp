@@ -89,12 +89,10 @@ int numericText(const char* p, int length, char* out, int room)
     } else {
         for (int i = 0; i <= weight; ++i) {
             const int g = digit(i);
-            if (i == 0) {
-                n += std::snprintf(out + n, size_t(room - n), "%d", g);
-            } else {
-                for (int div = 1000; div > 0; div /= 10)
+            // The first group without its leading zeros.
+            for (int div = 1000; div > 0; div /= 10)
+                if (i > 0 || g >= div || div == 1)
                     out[n++] = char('0' + (g / div) % 10);
-            }
         }
     }
     if (dscale > 0) {
@@ -163,6 +161,10 @@ QVariant decode(uint32_t typeOid, const char* data, int length)
             return decodeValue(typeOid, buf, n);
         break;
     }
+    case oid::BpChar:
+    case oid::VarChar:
+    case oid::Text:
+    case oid::Name: return decodeValue(typeOid, data, length); // the same bytes in both formats
     case oid::Date: {
         const int32_t days = int32_t(u32(data));
         if (days == std::numeric_limits<int32_t>::max() || days == std::numeric_limits<int32_t>::min())

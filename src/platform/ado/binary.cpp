@@ -44,9 +44,8 @@ qint64 floorDiv(qint64 a, qint64 b)
     return a / b - ((a % b != 0) && ((a < 0) != (b < 0)));
 }
 
-// A calendar date as the server's ISO text writes it: years before 1 as "n BC", as the text form
-// read by decodeValue gives them (the year n); nullopt for a year of five digits, which that
-// reading takes for no date.
+// A calendar date as the server's ISO text writes it: a year before 1 as "n BC", which the
+// reading of that text takes for the year n.
 struct Ymd {
     int y = 0, m = 0, d = 0;
     bool bc = false;

@@ -166,7 +166,8 @@ int32_t Recordset::openWith(const QString& pgSql, const ParamValues& params)
     }
     sizeComputedTexts(visible);
     // The first block came as text; the next ones come in binary when every column can.
-    binaryRows_ = std::all_of(columns_.begin(), columns_.end(), [](const Column& c) { return binary::readable(c.typeOid); });
+    binaryRows_ = std::all_of(columns_.begin(), columns_.end(),
+                              [](const Column& c) { return binary::readable(c.typeOid); });
     pending_.assign(size_t(visible), std::nullopt);
     seenWrites_ = conn_->writeCount();
     open_ = true;

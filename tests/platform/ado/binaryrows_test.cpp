@@ -96,7 +96,8 @@ TEST_F(BinaryRowsTest, TextFormsParseBackAsTheSameValue)
         ASSERT_TRUE(binary::readable(type)) << v;
         const QByteArray text = binary::toText(type, PQgetvalue(r.get(), 0, 0), PQgetlength(r.get(), 0, 0));
         pg::Result typeName(PQexec(c, ("SELECT pg_typeof(" + QByteArray(v) + ")::text").constData()));
-        const QByteArray same = "SELECT (" + QByteArray(v) + ") IS NOT DISTINCT FROM $1::" + PQgetvalue(typeName.get(), 0, 0);
+        const QByteArray same =
+            "SELECT (" + QByteArray(v) + ") IS NOT DISTINCT FROM $1::" + PQgetvalue(typeName.get(), 0, 0);
         const char* params[] = {text.constData()};
         pg::Result back(PQexecParams(c, same.constData(), 1, nullptr, params, nullptr, nullptr, 0));
         ASSERT_EQ(PQresultStatus(back.get()), PGRES_TUPLES_OK) << v << " as " << text.toStdString();
@@ -111,8 +112,9 @@ TEST_F(BinaryRowsTest, RowsOfBinaryBlocksAreFoundAgain)
     exec(QStringLiteral("CREATE TABLE W (M DECIMAL(14,2), D DATETIME, C CHARACTER(10), N INT)"));
     exec(QStringLiteral("CREATE UNIQUE INDEX W_P ON W (M, D, C)"));
     for (int k = 1; k <= 10; ++k)
-        exec(QStringLiteral("INSERT INTO W VALUES (%1.25, '2026-12-%2 10:00:00.125', 'c%1', %1)").arg(k).arg(k, 2, 10,
-                                                                                                        QChar(u'0')));
+        exec(QStringLiteral("INSERT INTO W VALUES (%1.25, '2026-12-%2 10:00:00.125', 'c%1', %1)")
+                 .arg(k)
+                 .arg(k, 2, 10, QChar(u'0')));
     Recordset rs;
     open(rs, QStringLiteral("SELECT * FROM W ORDER BY M"), 3);
     for (int i = 1; i < 7; ++i)

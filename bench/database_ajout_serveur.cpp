@@ -82,7 +82,7 @@ void BM_AjouterSQLServeur(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * lignes);
     state.counters["refus"] = static_cast<double>(refus);
 }
-BENCHMARK(BM_AjouterSQLServeur)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_AjouterSQLServeur)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 void BM_InsertBrutLibpq(benchmark::State& state)
 {
@@ -110,6 +110,6 @@ void BM_InsertBrutLibpq(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * lignes);
     state.counters["refus"] = static_cast<double>(refus);
 }
-BENCHMARK(BM_InsertBrutLibpq)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_InsertBrutLibpq)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 } // namespace

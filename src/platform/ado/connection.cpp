@@ -293,9 +293,14 @@ pg::Result Connection::write(const QByteArray& sql, const ParamValues& params, E
     return run(sql, params, error, prepared);
 }
 
-pg::Result Connection::fetch(const QByteArray& sql, Error* error)
+pg::Result Connection::fetch(const QByteArray& sql, Error* error, bool binary)
 {
-    return guarded([&] { return PQexec(conn_.get(), sql.constData()); }, error, true);
+    return guarded(
+        [&] {
+            return binary ? PQexecParams(conn_.get(), sql.constData(), 0, nullptr, nullptr, nullptr, nullptr, 1)
+                          : PQexec(conn_.get(), sql.constData());
+        },
+        error, true);
 }
 
 int32_t Connection::holdForCursors()
@@ -496,12 +501,12 @@ void Connection::attach(Recordset* rs)
         recordsets_.push_back(rs);
 }
 
-bool Connection::sendAhead(Recordset* rs, const QByteArray& sql)
+bool Connection::sendAhead(Recordset* rs, const QByteArray& sql, bool binary)
 {
     if (!conn_ || inTransaction_)
         return false;
     settle();
-    if (!PQsendQueryParams(conn_.get(), sql.constData(), 0, nullptr, nullptr, nullptr, nullptr, 0))
+    if (!PQsendQueryParams(conn_.get(), sql.constData(), 0, nullptr, nullptr, nullptr, nullptr, binary ? 1 : 0))
         return false;
     ahead_ = rs;
     return true;

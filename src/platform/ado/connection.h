@@ -100,8 +100,9 @@ public:
     pg::Result write(const QByteArray& sql, const ParamValues& params, Error* error, Prepared* prepared = nullptr);
     // A FETCH or MOVE on a recordset's own cursor: inside the held transaction it runs without
     // a savepoint (one round trip); when it fails there, the held transaction is given up
-    // and its cursors are declared again on their next move.
-    pg::Result fetch(const QByteArray& sql, Error* error);
+    // and its cursors are declared again on their next move. `binary`: the rows come in the
+    // server's binary format.
+    pg::Result fetch(const QByteArray& sql, Error* error, bool binary = false);
     // A transaction for a cursor to be declared in: the caller's, else the held one (opened
     // now when needed). 0 or the error.
     int32_t holdForCursors();
@@ -127,7 +128,7 @@ public:
     // Sends a statement whose result the recordset collects later (the next block of a forward
     // read, fetched while the caller works on the current one). Any other use of the
     // connection first hands the result over. False when it cannot be sent.
-    bool sendAhead(Recordset* rs, const QByteArray& sql);
+    bool sendAhead(Recordset* rs, const QByteArray& sql, bool binary = false);
     void settle();
 
 private:

@@ -2,6 +2,7 @@
 // record locks and changes written back by row address.
 #include "ado/recordset.h"
 
+#include "ado/binary.h"
 #include "ado/command.h"
 
 namespace ado {
@@ -114,6 +115,7 @@ int32_t Recordset::openWith(const QString& pgSql, const ParamValues& params)
     tail_ = false;
     tailLive_ = false;
     windowReversed_ = false;
+    binaryRows_ = false;
     int32_t rc = declare();
     if (rc != 0 && hasRowId_ && lastError_.SQLState == QLatin1String("42703")) {
         // A view has no row address: its recordset is read-only.
@@ -163,6 +165,9 @@ int32_t Recordset::openWith(const QString& pgSql, const ParamValues& params)
         fields_.items_.push_back(Field(this, c, name, shapeOf(col.typeOid, PQfmod(r, c), fromTable)));
     }
     sizeComputedTexts(visible);
+    // The first block came as text; the next ones come in binary when every column can.
+    binaryRows_ = std::all_of(columns_.begin(), columns_.end(),
+                              [](const Column& c) { return binary::readable(c.typeOid); });
     pending_.assign(size_t(visible), std::nullopt);
     seenWrites_ = conn_->writeCount();
     open_ = true;
@@ -219,7 +224,7 @@ int32_t Recordset::fetchBlock(qint64 start, bool forward)
                 return fail(e);
         }
         const QByteArray fetch = "FETCH FORWARD " + QByteArray::number(cacheSize_) + " FROM " + cursor_;
-        r = conn_->fetch(fetch, &e);
+        r = conn_->fetch(fetch, &e, binaryRows_);
         if (!r) {
             serverPos_ = -1; // unknown
             return fail(e);
@@ -246,7 +251,7 @@ void Recordset::fetchAhead()
     if (serverPos_ != windowStart_ - 1 + windowRows_ || (count_ >= 0 && serverPos_ >= count_))
         return;
     const QByteArray fetch = "FETCH FORWARD " + QByteArray::number(cacheSize_) + " FROM " + cursor_;
-    if (conn_->sendAhead(this, fetch)) {
+    if (conn_->sendAhead(this, fetch, binaryRows_)) {
         aheadInFlight_ = true;
         aheadStart_ = serverPos_ + 1;
     }
@@ -430,7 +435,10 @@ bool Recordset::cell(qint64 position, int column, QByteArray& out) const
         out = QByteArray();
         return false;
     }
-    out = QByteArray::fromRawData(PQgetvalue(window_.get(), r, column), PQgetlength(window_.get(), r, column));
+    const char* data = PQgetvalue(window_.get(), r, column);
+    const int length = PQgetlength(window_.get(), r, column);
+    out = PQfformat(window_.get(), column) == 1 ? binary::toText(columns_[size_t(column)].typeOid, data, length)
+                                                : QByteArray::fromRawData(data, length);
     return true;
 }
 
@@ -897,6 +905,18 @@ QVariant Recordset::fieldValue(int column, int32_t& rc) const
 {
     if ((rc = precheck()) != 0)
         return {};
+    if (edit_ == EditMode::None && overlay_.empty() && pos_ >= windowStart_ && pos_ < windowStart_ + windowRows_
+        && window_) {
+        // A row of the window as the server sent it: the path of every field of a plain read.
+        const PGresult* r = window_.get();
+        const int row = int(windowReversed_ ? windowStart_ + windowRows_ - 1 - pos_ : pos_ - windowStart_);
+        const char* text = PQgetvalue(r, row, column);
+        const int length = PQgetlength(r, row, column);
+        if (length == 0 && PQgetisnull(r, row, column))
+            return {};
+        const uint32_t type = columns_[size_t(column)].typeOid;
+        return PQfformat(r, column) == 1 ? binary::decode(type, text, length) : decodeValue(type, text, length);
+    }
     if (edit_ != EditMode::None && pending_[size_t(column)])
         return *pending_[size_t(column)];
     if (edit_ == EditMode::Add)

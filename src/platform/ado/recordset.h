@@ -1,6 +1,7 @@
 // The ADO Recordset as a server cursor: DECLARE ... SCROLL CURSOR WITH HOLD on the rewritten
 // SELECT, fetched CacheSize rows at a time into a window on the client, so that moves inside the
-// window cost nothing and MoveLast costs one MOVE and one FETCH.
+// window cost nothing and MoveLast costs one MOVE and one FETCH. The blocks after the first
+// come in the server's binary format when every column's type has a reader (see binary.h).
 //   The cursor is a snapshot taken at Open (and Requery); changes made through this recordset
 //   show in it; other sessions' changes show after Requery. Once this session has changed rows
 //   through anything else (a statement, another recordset, a rollback), MoveFirst and MoveLast
@@ -184,6 +185,7 @@ private:
     ParamValues params_;
     dialect::Query query_;
     bool hasRowId_ = false;
+    bool binaryRows_ = false; // blocks after the first are fetched in binary format
     int rowIdColumn_ = -1;
     std::vector<Column> columns_;
     Fields fields_;

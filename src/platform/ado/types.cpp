@@ -9,12 +9,6 @@
 
 namespace ado {
 
-namespace oid {
-constexpr uint32_t Bool = 16, Bytea = 17, Name = 19, Int8 = 20, Int2 = 21, Int4 = 23, Text = 25,
-                   Oid = 26, Float4 = 700, Float8 = 701, BpChar = 1042, VarChar = 1043,
-                   Date = 1082, Unknown = 705, Time = 1083, Timestamp = 1114, TimestampTz = 1184, Numeric = 1700;
-}
-
 ColumnShape shapeOf(uint32_t typeOid, int mod, bool fromTable)
 {
     ColumnShape s;
@@ -120,6 +114,9 @@ int digits(const char* t, int from, int n)
     return v;
 }
 
+constexpr qint64 kEpochJulianDay = 2440588; // 1970-01-01
+constexpr qint64 kMsecsPerDay = 86400000;
+
 // "yyyy-MM-dd HH:mm:ss[.f...]" (DateStyle ISO), read by position: this runs for every
 // date-time of every row read.
 QDateTime parseTimestamp(const char* t, int length)
@@ -140,7 +137,9 @@ QDateTime parseTimestamp(const char* t, int length)
             ms += frac;
         }
     }
-    return QDateTime(d, QTime::fromMSecsSinceStartOfDay(ms), Qt::UTC);
+    if (!d.isValid() || ms >= kMsecsPerDay)
+        return QDateTime(d, QTime::fromMSecsSinceStartOfDay(ms), Qt::UTC);
+    return QDateTime::fromMSecsSinceEpoch((d.toJulianDay() - kEpochJulianDay) * kMsecsPerDay + ms, Qt::UTC);
 }
 
 std::optional<bool> toBool(const QVariant& v)
@@ -190,7 +189,10 @@ QVariant decodeValue(uint32_t typeOid, const char* text, int length)
         return QVariant(raw.startsWith("\\x") ? QByteArray::fromHex(raw.mid(2)) : QByteArray(raw));
     default: {
         QString t = QString::fromUtf8(raw);
-        return textVariant(std::move(t.replace(kNulStored, QChar(u'\0'))));
+        // U+E000 starts with the byte 0xEE in UTF-8: most texts need no look for it.
+        if (std::memchr(text, 0xEE, size_t(length)))
+            t.replace(kNulStored, QChar(u'\0'));
+        return textVariant(std::move(t));
     }
     }
 }

@@ -45,6 +45,13 @@ constexpr int32_t IsolationReadCommitted = 4096;
 constexpr int32_t IsolationRepeatableRead = 65536;
 constexpr int32_t IsolationSerializable = 1048576;
 
+// The server's type oids this layer knows.
+namespace oid {
+constexpr uint32_t Bool = 16, Bytea = 17, Name = 19, Int8 = 20, Int2 = 21, Int4 = 23, Text = 25, Oid = 26, Tid = 27,
+                   Float4 = 700, Float8 = 701, Unknown = 705, BpChar = 1042, VarChar = 1043, Date = 1082,
+                   Time = 1083, Timestamp = 1114, TimestampTz = 1184, Numeric = 1700;
+}
+
 // What a PostgreSQL column (type oid, type modifier, from a table or computed) looks like as an
 // ADO field.
 struct ColumnShape {

@@ -1,6 +1,7 @@
 // Server values in text format as the fields give them.
 #include "ado/types.h"
 
+#include <QDateTime>
 #include <gtest/gtest.h>
 
 namespace {
@@ -50,3 +51,49 @@ TEST(EncodeValue, TextsKeepTheirCharacterZero)
     EXPECT_FALSE(sent->contains('\0'));
     EXPECT_EQ(ado::decodeValue(VarChar, sent->constData(), int(sent->size())).toString(), text);
 }
+
+namespace {
+
+// Date-times as DateStyle ISO writes them, before and after 1970, with and without fractions;
+// what is no date comes back invalid.
+TEST(DecodeValue, TimestampsAsTheServerWritesThem)
+{
+    constexpr uint32_t Timestamp = 1114;
+    const auto utc = [](int y, int mo, int d, int h = 0, int mi = 0, int s = 0, int ms = 0) {
+        return QDateTime(QDate(y, mo, d), QTime(h, mi, s, ms), Qt::UTC);
+    };
+    const struct {
+        const char* text;
+        QDateTime expected;
+    } cases[] = {
+        {"2026-12-14 00:00:00", utc(2026, 12, 14)},
+        {"2000-02-29 23:59:59.999", utc(2000, 2, 29, 23, 59, 59, 999)},
+        {"1969-12-31 23:59:59.5", utc(1969, 12, 31, 23, 59, 59, 500)},
+        {"1800-01-01 12:30:00.123456", utc(1800, 1, 1, 12, 30, 0, 123)},
+        {"1970-01-01", utc(1970, 1, 1)},
+        {"9999-12-31 23:59:59", utc(9999, 12, 31, 23, 59, 59)},
+    };
+    for (const auto& c : cases) {
+        const QVariant v = ado::decodeValue(Timestamp, c.text, int(qstrlen(c.text)));
+        EXPECT_EQ(v.toDateTime(), c.expected) << c.text;
+        EXPECT_EQ(v.toDateTime().timeSpec(), Qt::UTC) << c.text;
+    }
+    for (const char* notADate : {"2001-02-30 10:00:00", "infinity", "2001-13-01 00:00:00"})
+        EXPECT_FALSE(ado::decodeValue(Timestamp, notADate, int(qstrlen(notADate))).toDateTime().isValid())
+            << notADate;
+}
+
+// Only the stand-in of the character 0 changes on the way back; its neighbours, which share
+// its first byte, stay as they are.
+TEST(DecodeValue, TextsGiveBackOnlyTheStandInAsZero)
+{
+    constexpr uint32_t BpChar = 1042;
+    const QString sent = QStringLiteral("a\uE000b\uE001c\u00EE");
+    const QByteArray bytes = sent.toUtf8();
+    EXPECT_EQ(ado::decodeValue(BpChar, bytes.constData(), int(bytes.size())).toString(),
+              QString(QStringLiteral("a")) + QChar(u'\0') + QStringLiteral("b\uE001c\u00EE"));
+    const QByteArray plain = "Client 12          ";
+    EXPECT_EQ(ado::decodeValue(BpChar, plain.constData(), int(plain.size())).toString(), QString::fromLatin1(plain));
+}
+
+} // namespace

@@ -1,0 +1,245 @@
+// The server's binary formats of the types a plain read fetches that way.
+#include "ado/binary.h"
+
+#include "ado/types.h"
+
+#include <QDate>
+#include <QDateTime>
+#include <QTime>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <limits>
+
+namespace ado::binary {
+
+namespace {
+
+// Dates and date-times count from 2000-01-01; QDate and QDateTime from the Julian day and 1970.
+constexpr qint64 kJulianDay2000 = 2451545;
+constexpr qint64 kJulianDay1970 = 2440588;
+constexpr qint64 kMsecsPerDay = 86400000;
+constexpr qint64 kUsecsPerDay = kMsecsPerDay * 1000;
+
+// Numeric signs besides positive.
+constexpr uint16_t kNegative = 0x4000, kNaN = 0xC000, kPlusInfinity = 0xD000, kMinusInfinity = 0xF000;
+
+uint16_t u16(const char* p)
+{
+    return uint16_t((uint8_t(p[0]) << 8) | uint8_t(p[1]));
+}
+
+uint32_t u32(const char* p)
+{
+    return (uint32_t(u16(p)) << 16) | u16(p + 2);
+}
+
+uint64_t u64(const char* p)
+{
+    return (uint64_t(u32(p)) << 32) | u32(p + 4);
+}
+
+qint64 floorDiv(qint64 a, qint64 b)
+{
+    return a / b - ((a % b != 0) && ((a < 0) != (b < 0)));
+}
+
+// A calendar date as the server's ISO text writes it: a year before 1 as "n BC", which the
+// reading of that text takes for the year n.
+struct Ymd {
+    int y = 0, m = 0, d = 0;
+    bool bc = false;
+};
+
+Ymd ymdOf(qint64 julianDay)
+{
+    Ymd r;
+    QDate::fromJulianDay(julianDay).getDate(&r.y, &r.m, &r.d);
+    if (r.y < 0) {
+        r.y = -r.y; // Qt counts 1 BC as the year -1, as the server writes it
+        r.bc = true;
+    }
+    return r;
+}
+
+// numeric_out's text: the integer digits, then as many decimals as the value's scale.
+int numericText(const char* p, int length, char* out, int room)
+{
+    if (length < 8)
+        return 0;
+    const int ndigits = int16_t(u16(p));
+    const int weight = int16_t(u16(p + 2));
+    const uint16_t sign = u16(p + 4);
+    const int dscale = u16(p + 6);
+    if (sign == kNaN || sign == kPlusInfinity || sign == kMinusInfinity) {
+        const char* t = sign == kNaN ? "NaN" : sign == kPlusInfinity ? "Infinity" : "-Infinity";
+        const int n = int(std::strlen(t));
+        std::memcpy(out, t, size_t(n));
+        return n;
+    }
+    if (length < 8 + 2 * ndigits || (std::max(weight, 0) + 2) * 4 + dscale + 4 > room)
+        return 0;
+    const auto digit = [&](int i) { return i >= 0 && i < ndigits ? int(u16(p + 8 + 2 * i)) : 0; };
+    int n = 0;
+    if (sign == kNegative)
+        out[n++] = '-';
+    if (weight < 0) {
+        out[n++] = '0';
+    } else {
+        for (int i = 0; i <= weight; ++i) {
+            const int g = digit(i);
+            // The first group without its leading zeros.
+            for (int div = 1000; div > 0; div /= 10)
+                if (i > 0 || g >= div || div == 1)
+                    out[n++] = char('0' + (g / div) % 10);
+        }
+    }
+    if (dscale > 0) {
+        out[n++] = '.';
+        int written = 0;
+        for (int i = weight + 1; written < dscale; ++i) {
+            const int g = digit(i);
+            for (int div = 1000; div > 0 && written < dscale; div /= 10, ++written)
+                out[n++] = char('0' + (g / div) % 10);
+        }
+    }
+    return n;
+}
+
+QByteArray dateText(qint64 julianDay)
+{
+    const Ymd d = ymdOf(julianDay);
+    char buf[32];
+    const int n = std::snprintf(buf, sizeof buf, "%04d-%02d-%02d%s", d.y, d.m, d.d, d.bc ? " BC" : "");
+    return QByteArray(buf, n);
+}
+
+} // namespace
+
+bool readable(uint32_t typeOid)
+{
+    switch (typeOid) {
+    case oid::Bool:
+    case oid::Int2:
+    case oid::Int4:
+    case oid::Int8:
+    case oid::Oid:
+    case oid::Tid:
+    case oid::Float8:
+    case oid::Numeric:
+    case oid::BpChar:
+    case oid::VarChar:
+    case oid::Text:
+    case oid::Name:
+    case oid::Date:
+    case oid::Timestamp: return true;
+    default: return false;
+    }
+}
+
+QVariant decode(uint32_t typeOid, const char* data, int length)
+{
+    switch (typeOid) {
+    case oid::Bool: return QVariant(length > 0 && data[0] != 0);
+    case oid::Int2: return QVariant(int(int16_t(u16(data))));
+    case oid::Int4: return QVariant(int(int32_t(u32(data))));
+    case oid::Int8: return QVariant(qint64(u64(data)));
+    case oid::Oid: return QVariant(uint(u32(data)));
+    case oid::Float8: {
+        const uint64_t bits = u64(data);
+        double v = 0;
+        std::memcpy(&v, &bits, sizeof v);
+        if (std::isfinite(v))
+            return QVariant(v);
+        break; // read as its text, as before
+    }
+    case oid::Numeric: {
+        char buf[1100];
+        const int n = numericText(data, length, buf, int(sizeof buf));
+        if (n > 0)
+            return decodeValue(typeOid, buf, n);
+        break;
+    }
+    case oid::BpChar:
+    case oid::VarChar:
+    case oid::Text:
+    case oid::Name: return decodeValue(typeOid, data, length); // the same bytes in both formats
+    case oid::Date: {
+        const int32_t days = int32_t(u32(data));
+        if (days == std::numeric_limits<int32_t>::max() || days == std::numeric_limits<int32_t>::min())
+            return QVariant(QDate()); // infinity
+        const Ymd d = ymdOf(kJulianDay2000 + days);
+        return QVariant(d.y > 9999 ? QDate() : QDate(d.y, d.m, d.d));
+    }
+    case oid::Timestamp: {
+        const qint64 us = qint64(u64(data));
+        if (us == std::numeric_limits<qint64>::max() || us == std::numeric_limits<qint64>::min())
+            return QVariant(QDateTime()); // infinity
+        const qint64 day = floorDiv(us, kUsecsPerDay);
+        const qint64 ms = (us - day * kUsecsPerDay) / 1000; // the text's fraction cut to milliseconds
+        const qint64 julianDay = kJulianDay2000 + day;
+        const Ymd d = ymdOf(julianDay);
+        if (d.y > 9999)
+            return QVariant(QDateTime());
+        if (d.bc)
+            return QVariant(QDateTime(QDate(d.y, d.m, d.d), QTime::fromMSecsSinceStartOfDay(int(ms)), Qt::UTC));
+        return QVariant(QDateTime::fromMSecsSinceEpoch((julianDay - kJulianDay1970) * kMsecsPerDay + ms, Qt::UTC));
+    }
+    default: break;
+    }
+    const QByteArray text = toText(typeOid, data, length);
+    return decodeValue(typeOid, text.constData(), int(text.size()));
+}
+
+QByteArray toText(uint32_t typeOid, const char* data, int length)
+{
+    switch (typeOid) {
+    case oid::Bool: return QByteArray(length > 0 && data[0] != 0 ? "t" : "f");
+    case oid::Int2: return QByteArray::number(int16_t(u16(data)));
+    case oid::Int4: return QByteArray::number(int32_t(u32(data)));
+    case oid::Int8: return QByteArray::number(qint64(u64(data)));
+    case oid::Oid: return QByteArray::number(u32(data));
+    case oid::Tid: return '(' + QByteArray::number(u32(data)) + ',' + QByteArray::number(u16(data + 4)) + ')';
+    case oid::Float8: {
+        const uint64_t bits = u64(data);
+        double v = 0;
+        std::memcpy(&v, &bits, sizeof v);
+        if (std::isnan(v))
+            return QByteArray("NaN");
+        if (std::isinf(v))
+            return QByteArray(v > 0 ? "Infinity" : "-Infinity");
+        return QByteArray::number(v, 'g', 17);
+    }
+    case oid::Numeric: {
+        char buf[1100];
+        return QByteArray(buf, numericText(data, length, buf, int(sizeof buf)));
+    }
+    case oid::Date: {
+        const int32_t days = int32_t(u32(data));
+        if (days == std::numeric_limits<int32_t>::max())
+            return QByteArray("infinity");
+        if (days == std::numeric_limits<int32_t>::min())
+            return QByteArray("-infinity");
+        return dateText(kJulianDay2000 + days);
+    }
+    case oid::Timestamp: {
+        const qint64 us = qint64(u64(data));
+        if (us == std::numeric_limits<qint64>::max())
+            return QByteArray("infinity");
+        if (us == std::numeric_limits<qint64>::min())
+            return QByteArray("-infinity");
+        const qint64 day = floorDiv(us, kUsecsPerDay);
+        const qint64 inDay = us - day * kUsecsPerDay;
+        const Ymd d = ymdOf(kJulianDay2000 + day);
+        const qint64 secs = inDay / 1000000;
+        char buf[64];
+        const int n = std::snprintf(buf, sizeof buf, "%04d-%02d-%02d %02d:%02d:%02d.%06d%s", d.y, d.m, d.d,
+                                    int(secs / 3600), int(secs / 60 % 60), int(secs % 60), int(inDay % 1000000),
+                                    d.bc ? " BC" : "");
+        return QByteArray(buf, n);
+    }
+    default: return QByteArray(data, length); // texts: the same bytes in both formats
+    }
+}
+
+} // namespace ado::binary

@@ -1,0 +1,20 @@
+// Values in the server's binary format, as a recordset fetches the rows of a plain read: the
+// server writes them with less work than their text (date-times, decimals, row addresses), and
+// the client reads them with less. A value reads as the same QVariant as its text form (see
+// decodeValue in types.h), and gives back that text form where it becomes a parameter again.
+#pragma once
+
+#include <QByteArray>
+#include <QVariant>
+#include <cstdint>
+
+namespace ado::binary {
+
+// Whether values of the type can be fetched in binary format.
+bool readable(uint32_t typeOid);
+// A value of a readable type as decodeValue reads its text form.
+QVariant decode(uint32_t typeOid, const char* data, int length);
+// The server's text form of a value of a readable type.
+QByteArray toText(uint32_t typeOid, const char* data, int length);
+
+} // namespace ado::binary

@@ -13,6 +13,7 @@
 
 #include <QTextDocument>
 #include <cmath>
+#include <cstdint>
 
 namespace vora {
 
@@ -32,6 +33,8 @@ double arrondi(double valeur)
 double bout(float twips)
 {
     const double centiemes = double(twips) * 100.0;
+    if (!(std::abs(centiemes) < 1e15)) // far off the page, or not a number: left as it is
+        return twips;
     // Rounded half away from zero as std::round, without its call (a line has four ends).
     return double(static_cast<int64_t>(centiemes + (centiemes < 0 ? -0.5 : 0.5))) / 100.0;
 }

@@ -19,7 +19,7 @@ namespace prn {
 // A plain operation (a text, a line) sets what it uses on the painter and leaves it there, so
 // that the next one changes only what differs: on a printer every change of pen, font or
 // origin is written into the page. It draws on the sheet's own axes and adds the drawable
-// corner itself (at()): a PDF repeats a moved origin with every text.
+// corner itself (at()), so that no origin is built and compared at every stroke.
 // An operation that turns, clips or hands the painter to other code works on a saved state
 // that starts from the painter's first pen, fill and font, its origin at the drawable corner.
 class Canvas::Scope {
@@ -348,9 +348,9 @@ double Canvas::advance(const QString& line) const
 
 double Canvas::TextWidth(const QString& text) const
 {
-    double widest = 0.0;
     if (oneLine(text))
         return advance(text) / pixelsPerUnitX();
+    double widest = 0.0;
     for (const QString& line : splitLines(text))
         widest = std::max(widest, advance(line));
     return widest / pixelsPerUnitX();

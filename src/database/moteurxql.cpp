@@ -155,7 +155,8 @@ int16_t lireEnregistrement(const Requete& req, int16_t option, QByteArray& enreg
     if (statut == 0) {
         // The record's bytes as they are, into the request's own storage row after row.
         const qsizetype n = std::clamp<qsizetype>(qFromLittleEndian<qint16>(octets.constData()), 0, octets.size() - 2);
-        enregistrement.resize(n);
+        if (enregistrement.size() != n)
+            enregistrement.resize(n);
         std::memcpy(enregistrement.data(), octets.constData() + 2, static_cast<size_t>(n));
     }
     return statut;
@@ -398,7 +399,10 @@ bool MoteurXQL::sansEnregistrement(int16_t noRequete) const
 
 int32_t MoteurXQL::lireValeur(int16_t noRequete, int16_t noChamp, bool affichage, QString& texte)
 {
-    texte = xLIB_ValeurChampEnr(xLIB_Req(noRequete), xLIB_DescChamp(noRequete, noChamp), affichage, false);
+    const DescripteurChamp& c = xLIB_DescChamp(noRequete, noChamp);
+    QString& lu = textesLus_[static_cast<size_t>(noChamp)];
+    xLIB_ValeurChampDans(xLIB_Req(noRequete), c, affichage, false, lu);
+    texte = QString(lu);   // a reference more, nothing copied
     return 0;
 }
 

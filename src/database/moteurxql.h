@@ -2,7 +2,10 @@
 // engine, a cursor per request (its handle in the request's NoCurseur), the describe calls.
 #pragma once
 
+#include "database/donnees.h"
 #include "database/moteur.h"
+
+#include <array>
 
 namespace vora {
 
@@ -39,7 +42,8 @@ public:
     int16_t inserer(int16_t noRequete, const QString& table) override;
     int16_t mettreAJour(int16_t noRequete, const QString& table) override;
     bool sansEnregistrement(int16_t noRequete) const override;
-    // The record's bytes decoded; never an error.
+    // The record's bytes decoded; never an error. A field's text keeps its storage from one
+    // row to the next when the caller let go of the last one.
     int32_t lireValeur(int16_t noRequete, int16_t noChamp, bool affichage, QString& texte) override;
     // The field's bytes in the request's Tampon replaced (LIB_InitChamp, champs.h, says
     // how each type is stored); a refused packing shows its message and ends the program.
@@ -68,6 +72,7 @@ public:
 
 private:
     int16_t session_;
+    std::array<QString, kDernierChamp + 1> textesLus_;   // the last text read of each field number
 };
 
 // Reads one record of the cursor through the relational fetch into the buffer EnrXQL25000

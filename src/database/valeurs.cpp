@@ -23,33 +23,63 @@
 namespace vora {
 namespace {
 
-// LIB_Champ and LIB_ChampAff once the development checks are passed.
-QString lireChamp(int16_t noRequete, const QVariant& champ, bool affichage)
+QString routineChamp(bool affichage)
+{
+    return affichage ? QStringLiteral("LIB_ChampAff") : QStringLiteral("LIB_Champ");
+}
+
+void signalerSansEnregistrement(int16_t noRequete, const QVariant& champ, bool affichage)
+{
+    LIB_Message(QStringLiteral("NoRequête = ") + QString::number(noRequete) + QStringLiteral("\r\nChamp = ")
+                    + champ.toString() + LIB_SautLigne(2) + QStringLiteral("Requête = ") + xLIB_Req(noRequete).TexteSQL,
+                14, QStringLiteral("Erreur / ") + routineChamp(affichage) + QStringLiteral(" : Aucun ENR."));
+}
+
+void signalerErreurLecture(int16_t noRequete, const QVariant& champ, bool affichage, int32_t erreur)
+{
+    const QString& sql = xLIB_Req(noRequete).TexteSQL;
+    const QString routine = routineChamp(affichage);
+    if (erreur == kErreurChampInexistant)
+        xLIB_ErreurBD(noRequete, -1,
+                      routine + QStringLiteral("('") + champ.toString() + QStringLiteral("') inexistant")
+                          + LIB_SautLigne(2) + sql,
+                      QStringLiteral("LIB_BD110"), true, QString());
+    else
+        xLIB_ErreurBD(noRequete, -1,
+                      routine + QStringLiteral(" : Erreur = ") + QString::number(erreur) + u' '
+                          + xLIB_Moteur().descriptionErreur(erreur) + LIB_SautLigne(2) + sql,
+                      QStringLiteral("LIB_BD110"), true, QString());
+}
+
+// The field's number: one given as a number within the request's fields needs no search
+// (fields are read by the million, mostly by number); any other through xLIB_NoChamp.
+inline int16_t numeroChamp(int16_t noRequete, const Requete& req, const QVariant& champ)
+{
+    if (champ.typeId() == QMetaType::Int) {
+        const int n = *static_cast<const int*>(champ.constData());
+        if (n >= 0 && n < req.NbChamp)
+            return static_cast<int16_t>(n);
+    }
+    return xLIB_NoChamp(-1, noRequete, champ, true);
+}
+
+// LIB_Champ and LIB_ChampAff once the development checks are passed (inline: every field
+// read goes through here).
+inline QString lireChamp(int16_t noRequete, const QVariant& champ, bool affichage)
 {
     const Requete& req = xLIB_Req(noRequete);
     MoteurBD& moteur = xLIB_Moteur();
-    const QString routine = affichage ? QStringLiteral("LIB_ChampAff") : QStringLiteral("LIB_Champ");
     if (moteur.sansEnregistrement(noRequete)) {
-        LIB_Message(QStringLiteral("NoRequête = ") + QString::number(noRequete) + QStringLiteral("\r\nChamp = ")
-                        + champ.toString() + LIB_SautLigne(2) + QStringLiteral("Requête = ") + req.TexteSQL,
-                    14, QStringLiteral("Erreur / ") + routine + QStringLiteral(" : Aucun ENR."));
+        signalerSansEnregistrement(noRequete, champ, affichage);
         return QString();
     }
-    const int16_t no = xLIB_NoChamp(-1, noRequete, champ, true);
+    const int16_t no = numeroChamp(noRequete, req, champ);
     if (no < 0)
         return QString();
     QString texte;
     const int32_t erreur = moteur.lireValeur(noRequete, no, affichage, texte);
-    if (erreur == kErreurChampInexistant)
-        xLIB_ErreurBD(noRequete, -1,
-                      routine + QStringLiteral("('") + champ.toString() + QStringLiteral("') inexistant")
-                          + LIB_SautLigne(2) + req.TexteSQL,
-                      QStringLiteral("LIB_BD110"), true, QString());
-    else if (erreur > 0)
-        xLIB_ErreurBD(noRequete, -1,
-                      routine + QStringLiteral(" : Erreur = ") + QString::number(erreur) + u' '
-                          + moteur.descriptionErreur(erreur) + LIB_SautLigne(2) + req.TexteSQL,
-                      QStringLiteral("LIB_BD110"), true, QString());
+    if (erreur == kErreurChampInexistant || erreur > 0)
+        signalerErreurLecture(noRequete, champ, affichage, erreur);
     return texte;
 }
 
@@ -87,20 +117,30 @@ QString xLIB_DateVide()
     return xLIB_Moteur().dateVide();
 }
 
+namespace {
+
+// LIB_Champ's development checks: false, after the message and the end of the program, for a
+// request not open or whose last read failed.
+bool lectureVerifiee(int16_t noRequete, const QVariant& champ)
+{
+    QString erreur;
+    if (noRequete == REQNULL)
+        erreur = QStringLiteral("Requête non ouverte");
+    else if (!xLIB_Req(noRequete).IncluCount && xLIB_Req(noRequete).DernierStatut != 0)
+        erreur = QStringLiteral("Dernière lecture statut<>0");
+    if (erreur.isEmpty())
+        return true;
+    LIB_Message(erreur, 14, QStringLiteral("Erreur : LIB_Champ('") + champ.toString() + QStringLiteral("')"));
+    LIB_Fin();
+    return false;
+}
+
+} // namespace
+
 QString LIB_Champ(int16_t noRequete, const QVariant& champ)
 {
-    if (ctx().ModeDeveloppement) {
-        QString erreur;
-        if (noRequete == REQNULL)
-            erreur = QStringLiteral("Requête non ouverte");
-        else if (!xLIB_Req(noRequete).IncluCount && xLIB_Req(noRequete).DernierStatut != 0)
-            erreur = QStringLiteral("Dernière lecture statut<>0");
-        if (!erreur.isEmpty()) {
-            LIB_Message(erreur, 14, QStringLiteral("Erreur : LIB_Champ('") + champ.toString() + QStringLiteral("')"));
-            LIB_Fin();
-            return QString();
-        }
-    }
+    if (ctx().ModeDeveloppement && !lectureVerifiee(noRequete, champ))
+        return QString();
     return lireChamp(noRequete, champ, false);
 }
 

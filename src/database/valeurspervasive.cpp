@@ -191,7 +191,22 @@ QString xLIB_ApiPervasive7_ValeurChampReq(int16_t positionBD, int16_t noRequete,
 
 QString xLIB_ValeurChampEnr(const Requete& req, const DescripteurChamp& c, bool affichage, bool nul)
 {
+    QString texte;
+    xLIB_ValeurChampDans(req, c, affichage, nul, texte);
+    return texte;
+}
+
+void xLIB_ValeurChampDans(const Requete& req, const DescripteurChamp& c, bool affichage, bool nul, QString& texte)
+{
     const QByteArray& tampon = req.Tampon;
+    // Whole numbers, dates, times and decimals lying whole in the record, most fields read:
+    // their text straight from their bytes.
+    if (!affichage && (c.Type == TypeEntier || c.Type == TypeDate || c.Type == TypeHeure || c.Type == TypeDecimal)) {
+        const qsizetype debut = c.Position - 1;
+        if (debut >= 0 && tampon.size() - debut >= c.Longueur
+            && xql::storedTextInto(c.Type, c.Longueur, c.DecPos, tampon.constData() + debut, texte))
+            return;
+    }
     int16_t type = c.Type;
     int16_t longueur = c.Longueur;
     if (type == TypeZString) {
@@ -200,45 +215,50 @@ QString xLIB_ValeurChampEnr(const Requete& req, const DescripteurChamp& c, bool 
         nul = true;
     }
     if (type == TypeCaractere) {
-        QString t = decoder(morceau(tampon, c.Position - 1, longueur));
+        const QByteArrayView octets = morceau(tampon, c.Position - 1, longueur);
+        winapi::fromWindows1252(octets.data(), octets.size(), texte);
         if (nul)
-            xLIB_RemplacerNul(t);
-        return t;
+            xLIB_RemplacerNul(texte);
+        return;
     }
     if (type == TypeEntier || type == TypeFlottant || type == TypeDate || type == TypeHeure || type == TypeDecimal) {
         const qsizetype debut = c.Position - 1;
         if (c.Longueur > 0 && (debut < 0 || tampon.size() - debut < c.Longueur)) {
             LIB_Message(QStringLiteral("xLIB_ApiPervasive7_ValeurChampReq : LongChamp"), -1, QString());
             LIB_Fin();
-            return QString();
+            texte = QString();
+            return;
         }
-        // The field's own bytes decoded straight: this runs for every field of every row read.
-        QString texte =
-            xql::storedTextForm(type, c.Longueur, c.DecPos, tampon.constData() + debut, std::max<int16_t>(c.Longueur, 0));
+        const char* octets = tampon.constData() + debut;
+        texte = xql::storedTextForm(type, c.Longueur, c.DecPos, octets, std::max<int16_t>(c.Longueur, 0));
         if (affichage)
-            return affichageNumerique(type, texte, c.DecPos);
-        return texte;   // moved: no reference count touched on every field of every row
-
+            texte = affichageNumerique(type, texte, c.DecPos);
+        return;
     }
     const QByteArrayView octets = morceau(tampon, c.Position - 1, c.Longueur);
     switch (type) {
     case TypeLogique: {
         const bool vrai = !octets.isEmpty() && octets[0] != '\0';
         if (affichage)
-            return ctx().ListeOuiNon.texte().mid(vrai ? 0 : 6, 6);
-        return vrai ? QStringLiteral("-1") : QStringLiteral("0");
+            texte = ctx().ListeOuiNon.texte().mid(vrai ? 0 : 6, 6);
+        else
+            texte = vrai ? QStringLiteral("-1") : QStringLiteral("0");
+        return;
     }
     case TypeNote: {
         const qsizetype fin = octets.indexOf('\0');
-        return decoder(fin < 0 ? octets : octets.first(fin));
+        texte = decoder(fin < 0 ? octets : octets.first(fin));
+        return;
     }
     case TypeLVar: {
         const int n = xLIB_ApiPervasive7_SQLVersSTR(TypeEntier, 2, 0, decoder(octets.first(std::min<qsizetype>(2, octets.size()))))
                           .toInt();
-        return decoder(morceau(octets, 2, std::max(n, 0)));
+        texte = decoder(morceau(octets, 2, std::max(n, 0)));
+        return;
     }
     default:
-        return convertir(type, c.Longueur, c.DecPos, c.LongAffiche, octets);
+        texte = convertir(type, c.Longueur, c.DecPos, c.LongAffiche, octets);
+        return;
     }
 }
 

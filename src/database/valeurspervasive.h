@@ -41,6 +41,10 @@ QString xLIB_ApiPervasive7_ValeurChampReq(int16_t positionBD, int16_t noRequete,
 // The same for a request and a field already found: only that field's bytes are decoded.
 QString xLIB_ValeurChampEnr(const Requete& req, const DescripteurChamp& c, bool affichage, bool nul);
 
+// The same written into `texte`, whose storage serves again for the numbers, dates, times and
+// characters read when no other string shares it.
+void xLIB_ValeurChampDans(const Requete& req, const DescripteurChamp& c, bool affichage, bool nul, QString& texte);
+
 // The stored bytes of `valeur` for field `noChamp` of the request, one character per byte.
 // Character, Note and LVar unchanged; Integer, Date, Time and Decimal through
 // xLIB_ApiPervasive7_STRVersSQL (a refusal shows "... : LIB_PackNum" and ends the program);

@@ -1,7 +1,7 @@
 // One scenario, the same answers on both engines: a failed update leaves nothing pending, the
 // current record read again and first/last pages show the program's own changes, the field
-// descriptions come with a request, columns named with their table, and the length of a
-// literal column.
+// descriptions come with a request, columns named with their table, the length of a literal
+// column, and texts read that stay as read row after row.
 #include "core/masques.h"
 #include "database/champs.h"
 #include "database/ecriture.h"
@@ -208,4 +208,21 @@ TEST_P(MemesComportements, ACharacterValueHoldingANulEndsTheProgramOnBothEngines
     ASSERT_EQ(boites.calls().size(), 1);
     EXPECT_EQ(boites.calls()[0].title, s("Erreur / LIB_InitChamp() : Chr(0)"));
     boites.clear();
+}
+
+TEST_P(MemesComportements, TextsReadStayAsReadWhenTheNextRowsAreRead)
+{
+    int16_t req = REQNULL;
+    ASSERT_EQ(LIB_OuvrirSQL(req, s("SELECT * FROM CLIENT01 ORDER BY CLE")), 0);
+    std::vector<QStringList> gardes;   // the texts as given, by number and by name
+    for (int16_t operation = SQL_PREMIER; LIB_LireSQL(req, operation) == 0; operation = SQL_SUIVANT) {
+        gardes.push_back({LIB_Champ(req, 0), LIB_Champ(req, s("NOM")), LIB_Champ(req, 2)});
+        EXPECT_EQ(LIB_Champ(req, 0), gardes.back()[0]);
+    }
+    LIB_FermerSQL(req);
+    // The amount as a number: each engine writes its decimals in its own form.
+    QStringList lus;
+    for (const QStringList& g : gardes)
+        lus.append(g[0] + u' ' + g[1].trimmed() + u' ' + QString::number(g[2].toDouble()));
+    EXPECT_EQ(lus, (QStringList{s("1 un 1.5"), s("2 deux 2.5"), s("3 trois 3.5")}));
 }

@@ -234,3 +234,51 @@ TEST_F(Valeurs, OneRecordIntoTexts)
     EXPECT_EQ(xLIB_BD().NbRequete, 3);
     EXPECT_TRUE(donnees().VerifierOrderBy);
 }
+
+// Every kind of number, date, time, logical and character, read row after row by number and
+// by name: each text is the field's text form, and a text already given stays as it was when
+// the next rows are read (the storage of the texts serves again only once they are let go).
+TEST_F(Valeurs, EveryKindReadRowAfterRowKeepsTheTextsAlreadyGiven)
+{
+    ASSERT_EQ(LIB_ExecSQL(QStringLiteral("CREATE TABLE SORTES USING 'SORTES.MKD' (CLE INTEGER(2), PETIT INTEGER(1), "
+                                         "GRAND INTEGER(8), JOUR DATE, HEURE TIME, MONTANT DECIMAL(6,2), "
+                                         "ENTIER DECIMAL(2,0), FIN DECIMAL(2,3), ACTIF LOGICAL(1), NOM CHARACTER(6)) "
+                                         "WITH INDEX (CLE UNIQUE)"),
+                          true, false, false),
+              0);
+    for (const char* valeurs : {"(1, -128, -9000000000000, '20261214', '23595999', -12.3, 999, 0.005, 1, 'Été €')",
+                                "(3, 127, 123456789012, '19000101', '00000001', 999999999.99, -5, -0.5, 0, 'abcdef')"})
+        ASSERT_EQ(LIB_ExecSQL(QStringLiteral("INSERT INTO SORTES VALUES ") + QString::fromUtf8(valeurs), true, false, false), 0);
+    ASSERT_EQ(LIB_ExecSQL(QStringLiteral("INSERT INTO SORTES (CLE) VALUES (2)"), true, false, false), 0);
+    const QStringList lignes[] = {
+        {"1", "-128", "-9000000000000", "20261214", "23595999", "-12.30", "999", "0.005", "-1", QString::fromUtf8("Été € ")},
+        {"2", "0", "0", "00000000", "00000000", "0.00", "0", "0.000", "0", "      "},
+        {"3", "127", "123456789012", "19000101", "00000001", "999999999.99", "-5", "-0.500", "0", "abcdef"},
+    };
+    const QStringList noms = {"CLE", "PETIT", "GRAND", "JOUR", "HEURE", "MONTANT", "ENTIER", "FIN", "ACTIF", "NOM"};
+    int16_t req = REQNULL;
+    ASSERT_EQ(LIB_OuvrirSQL(req, QStringLiteral("SELECT * FROM SORTES ORDER BY CLE")), 0);
+    std::vector<QStringList> gardes;
+    for (int ligne = 0; ligne < 3; ++ligne) {
+        ASSERT_EQ(LIB_LireSQL(req, ligne == 0 ? SQL_PREMIER : SQL_SUIVANT), 0);
+        QStringList parNumero, parNom;
+        for (int champ = 0; champ < noms.size(); ++champ) {
+            parNumero.append(LIB_Champ(req, champ));
+            parNom.append(LIB_Champ(req, noms[champ]));
+        }
+        EXPECT_EQ(parNumero, lignes[ligne]);
+        EXPECT_EQ(parNom, lignes[ligne]);
+        gardes.push_back(parNumero);
+    }
+    for (int ligne = 0; ligne < 3; ++ligne)
+        EXPECT_EQ(gardes[static_cast<size_t>(ligne)], lignes[ligne]) << "kept from row " << ligne + 1;
+    // A text changed by its holder leaves the next read alone, and the other way round.
+    QString change = LIB_Champ(req, 5);
+    change[0] = u'7';
+    EXPECT_EQ(LIB_Champ(req, 5), QStringLiteral("999999999.99"));
+    ASSERT_EQ(LIB_LireSQL(req, SQL_PREMIER), 0);
+    EXPECT_EQ(change, QStringLiteral("799999999.99"));
+    EXPECT_EQ(LIB_Champ(req, 5), QStringLiteral("-12.30"));
+    LIB_FermerSQL(req);
+    EXPECT_TRUE(boites.calls().isEmpty());
+}

@@ -4,6 +4,9 @@
 #include <QStringDecoder>
 #include <algorithm>
 #include <array>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace winapi {
 namespace {
@@ -115,6 +118,35 @@ QString fromWindows1252(const char* data, qsizetype size)
     return out;
 }
 
+namespace {
+
+// Plain ASCII, most texts of records, widened as it is, sixteen bytes a step where the
+// processor can; false at the first byte of 0x80 or above (what was written then is to be
+// written again).
+bool widenAscii(const char* data, qsizetype size, char16_t* d)
+{
+    qsizetype i = 0;
+#if defined(__SSE2__)
+    const __m128i zero = _mm_setzero_si128();
+    for (; i + 16 <= size; i += 16) {
+        const __m128i octets = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + i));
+        if (_mm_movemask_epi8(octets) != 0)
+            return false;
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(d + i), _mm_unpacklo_epi8(octets, zero));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(d + i + 8), _mm_unpackhi_epi8(octets, zero));
+    }
+#endif
+    for (; i < size; ++i) {
+        const auto code = static_cast<unsigned char>(data[i]);
+        if (code >= 0x80)
+            return false;
+        d[i] = code;
+    }
+    return true;
+}
+
+} // namespace
+
 void fromWindows1252(const char* data, qsizetype size, QString& out)
 {
     static const auto table = [] {
@@ -123,8 +155,11 @@ void fromWindows1252(const char* data, qsizetype size, QString& out)
             t[size_t(code)] = windows1252Char(code).unicode();
         return t;
     }();
-    out.resize(size);
+    if (out.size() != size || !out.isDetached())
+        out.resize(size);
     char16_t* d = reinterpret_cast<char16_t*>(out.data());
+    if (widenAscii(data, size, d))
+        return;
     for (qsizetype i = 0; i < size; ++i)
         d[i] = table[static_cast<unsigned char>(data[i])];
 }

@@ -145,9 +145,44 @@ bool scaled(const Value& v, int dec, int digits, quint64& mag, bool& negative)
     return true;
 }
 
+// Every pair of digits, for writing numbers two digits a division.
+constexpr char kPairs[] = "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+                          "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+                          "8081828384858687888990919293949596979899";
+
+// The text digitText gives, written backwards so that it ends at `end` (room for at least
+// max(width, dec + 1) + 22 characters before it): its start.
+inline char16_t* digitsBackwards(char16_t* end, quint64 mag, bool negative, int dec, int width)
+{
+    char16_t* p = end;
+    int n = 0;
+    if (dec > 0) {
+        for (; n < dec; ++n) {
+            *--p = static_cast<char16_t>(u'0' + mag % 10);
+            mag /= 10;
+        }
+        *--p = u'.';
+    }
+    while (mag >= 10) {
+        const auto pair = static_cast<unsigned>(mag % 100);
+        mag /= 100;
+        *--p = static_cast<char16_t>(kPairs[2 * pair + 1]);
+        *--p = static_cast<char16_t>(kPairs[2 * pair]);
+        n += 2;
+    }
+    if (mag != 0) {
+        *--p = static_cast<char16_t>(u'0' + mag);
+        ++n;
+    }
+    for (const int least = std::max(width, dec + 1); n < least; ++n)
+        *--p = u'0';
+    if (negative)
+        *--p = u'-';
+    return p;
+}
+
 // The digits of `mag`, at least `width` of them and one more than `dec` (zeros before), a
-// point before the last `dec` of them, a minus first when `negative`. Written backwards into
-// one buffer: numbers of every field of every row read go through here.
+// point before the last `dec` of them, a minus first when `negative`.
 QString digitText(quint64 mag, bool negative, int dec, int width)
 {
     width = std::max(width, dec + 1);
@@ -157,17 +192,9 @@ QString digitText(quint64 mag, bool negative, int dec, int width)
             digits.insert(digits.size() - dec, u'.');
         return negative ? u'-' + digits : digits;
     }
-    char16_t buf[80];
+    char16_t buf[96];
     char16_t* const end = buf + std::size(buf);
-    char16_t* p = end;
-    for (int n = 0; mag != 0 || n < width; ++n) {
-        if (dec > 0 && n == dec)
-            *--p = u'.';
-        *--p = static_cast<char16_t>(u'0' + mag % 10);
-        mag /= 10;
-    }
-    if (negative)
-        *--p = u'-';
+    const char16_t* p = digitsBackwards(end, mag, negative, dec, width);
     return QString(reinterpret_cast<const QChar*>(p), end - p);
 }
 
@@ -489,23 +516,104 @@ namespace {
 
 // The integer kept by a field of a type stored as one (integers, logicals, dates, times), read
 // from its whole bytes at `d`; false for a type stored otherwise.
-bool storedInteger(const Field& f, const char* d, qint64& out)
+inline bool storedInteger(int type, int size, const char* d, qint64& out)
 {
     const auto byte = [d](int k) { return static_cast<qint64>(static_cast<unsigned char>(d[k])); };
-    switch (f.type) {
+    switch (type) {
     case tInteger: case tAutoInc: {
-        const int s = f.size > 8 ? 8 : f.size;
+        const int s = size > 8 ? 8 : size;
         quint64 raw = getLE(d, s);
         if (s < 8 && (raw >> (8 * s - 1)) & 1)
             raw |= ~quint64(0) << (8 * s);
         out = static_cast<qint64>(raw);
         return true;
     }
-    case tUnsigned: out = static_cast<qint64>(getLE(d, std::min(8, f.size))); return true;
+    case tUnsigned: out = static_cast<qint64>(getLE(d, std::min(8, size))); return true;
     case tBit: case tLogical: out = d[0] ? 1 : 0; return true;
     case tDate: out = static_cast<qint64>(getLE(d + 2, 2)) * 10000 + byte(1) * 100 + byte(0); return true;
     case tTime: out = byte(3) * 1000000LL + byte(2) * 10000LL + byte(1) * 100LL + byte(0); return true;
     default: return false;
+    }
+}
+
+bool storedInteger(const Field& f, const char* d, qint64& out)
+{
+    return storedInteger(f.type, f.size, d, out);
+}
+
+// `out` made `n` characters long to be written over: its storage serves again when no other
+// string shares it (texts read row after row then cost no allocation).
+inline char16_t* overwrite(QString& out, qsizetype n)
+{
+    if (!out.isDetached())
+        out = QString();
+    if (out.size() != n)
+        out.resize(n);
+    return reinterpret_cast<char16_t*>(out.data());
+}
+
+// The eight digits of a date (yyyymmdd) or a time (hhmmsscc) into `out`, two a part; false
+// for a year past 9999 or another part past 99, whose text is not those pairs.
+bool eightDigitsInto(int type, const char* d, QString& out)
+{
+    const auto byte = [d](int k) { return static_cast<unsigned>(static_cast<unsigned char>(d[k])); };
+    unsigned parts[4];
+    if (type == tDate) {
+        const unsigned year = byte(3) << 8 | byte(2);
+        parts[0] = year / 100;
+        parts[1] = year % 100;
+        parts[2] = byte(1);
+        parts[3] = byte(0);
+    } else {
+        for (int k = 0; k < 4; ++k)
+            parts[k] = byte(3 - k);
+    }
+    if (parts[0] > 99 || parts[1] > 99 || parts[2] > 99 || parts[3] > 99)
+        return false;
+    char16_t* o = overwrite(out, 8);
+    for (const unsigned p : parts) {
+        *o++ = static_cast<char16_t>(kPairs[2 * p]);
+        *o++ = static_cast<char16_t>(kPairs[2 * p + 1]);
+    }
+    return true;
+}
+
+// A packed decimal's text (decimalText of its digits and sign) into `out`, for the sizes
+// whose digits a quint64 holds.
+void bcdTextInto(const char* d, int size, int dec, QString& out)
+{
+    const auto byte = [d](int k) { return static_cast<unsigned char>(d[k]); };
+    // Leading zero bytes hold no digit to write (most amounts are short); the digits of the
+    // others from the highest, two a byte but the last, whose low half is the sign; a half
+    // above 9 reads as 0.
+    int k = 0;
+    while (k < size - 1 && byte(k) == 0)
+        ++k;
+    char16_t digits[2 * 9];
+    char16_t* q = digits;
+    for (; k < size; ++k) {
+        const unsigned high = byte(k) >> 4, low = byte(k) & 0x0F;
+        *q++ = static_cast<char16_t>(u'0' + (high > 9 ? 0 : high));
+        if (k + 1 < size)
+            *q++ = static_cast<char16_t>(u'0' + (low > 9 ? 0 : low));
+    }
+    const int count = 2 * size - 1;                  // the field's digits
+    const int skipped = count - int(q - digits);     // zeros not decoded, before digits[0]
+    int first = 0;                                   // the first decoded digit other than 0
+    while (digits + first < q && digits[first] == u'0')
+        ++first;
+    const int significant = int(q - digits) - first;
+    const int sign = byte(size - 1) & 0x0F;
+    const bool negative = (sign == 0xD || sign == 0xB) && significant > 0;
+    const int shown = std::max(significant, dec + 1);   // digits written, zeros before
+    const auto digit = [&](int i) { return i < skipped ? u'0' : digits[i - skipped]; };
+    char16_t* o = overwrite(out, (negative ? 1 : 0) + shown + (dec > 0 ? 1 : 0));
+    if (negative)
+        *o++ = u'-';
+    for (int i = count - shown; i < count; ++i) {
+        if (i == count - dec)
+            *o++ = u'.';
+        *o++ = digit(i);
     }
 }
 
@@ -592,26 +700,53 @@ PlainStored plainStored(const Field& f, const char* record, int recordLength)
 QString storedText(const Field& f, const char* record, int recordLength)
 {
     // The numbers that fill most records: their text straight from their bytes.
-    if (validSize(f.type, f.size, f.dec) && f.offset >= 0 && recordLength - f.offset >= f.size) {
-        const char* d = record + f.offset;
-        qint64 i = 0;
-        storedInteger(f, d, i);
-        const quint64 mag = i < 0 ? 0 - static_cast<quint64>(i) : static_cast<quint64>(i);
-        switch (f.type) {
-        case tInteger: case tAutoInc: case tUnsigned: return digitText(mag, i < 0, 0, 1);
-        case tDate: case tTime: return digitText(mag, false, 0, 8);
-        case tDecimal: case tMoney:
-            // Up to 17 digits are read exactly: their text is the text form already.
-            if (f.size <= 9 && f.dec >= 0) {
-                bool negative = false;
-                const quint64 digits = bcdMagnitude(d, f.size, negative);
-                return decimalText(digits, negative, f.dec);
-            }
-            break;
-        default: break;
-        }
-    }
+    QString text;
+    if (f.offset >= 0 && recordLength - f.offset >= f.size
+        && storedTextInto(f.type, f.size, f.dec, record + f.offset, text))
+        return text;
     return textForm(f.type, unpackField(f, record, recordLength), f.dec);
+}
+
+bool storedTextInto(int type, int size, int dec, const char* stored, QString& out)
+{
+    // The sizes validSize accepts for these types, checked here: this runs for every field
+    // of every row read.
+    if (dec < 0)
+        return false;
+    int width = 1;
+    switch (type) {
+    case tInteger: case tUnsigned:
+        if (size != 1 && size != 2 && size != 4 && size != 8)
+            return false;
+        break;
+    case tAutoInc:
+        if (size != 2 && size != 4)
+            return false;
+        break;
+    case tDate: case tTime:
+        if (size != 4)
+            return false;
+        if (eightDigitsInto(type, stored, out))
+            return true;
+        width = 8;
+        break;
+    case tDecimal: case tMoney:
+        // Up to 17 digits: a quint64 holds them.
+        if (size < 1 || size > 9 || dec > 2 * size - 1)
+            return false;
+        bcdTextInto(stored, size, dec, out);
+        return true;
+    default:
+        return false;
+    }
+    qint64 i = 0;
+    storedInteger(type, size, stored, i);
+    const quint64 mag = i < 0 ? 0 - static_cast<quint64>(i) : static_cast<quint64>(i);
+    char16_t buf[32];
+    char16_t* const end = buf + std::size(buf);
+    const char16_t* p = digitsBackwards(end, mag, i < 0, 0, width);
+    std::memcpy(overwrite(out, end - p), p, static_cast<size_t>(end - p) * sizeof(char16_t));
+    return true;
 }
 
 namespace {

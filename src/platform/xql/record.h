@@ -77,6 +77,11 @@ PlainStored plainStored(const Field& f, const char* record, int recordLength);
 // value where the stored bytes give it directly.
 QString storedText(const Field& f, const char* record, int recordLength);
 
+// storedText of a number, date or time kept in the `size` bytes at `stored`, written into `out`
+// (whose storage serves again when no other string shares it): integers, dates and times, and
+// decimals of up to 9 bytes. False, `out` untouched, for any other type or size.
+bool storedTextInto(int type, int size, int dec, const char* stored, QString& out);
+
 // The value a column keeps for a value given in SQL or substituted: dates 'mm/dd/yyyy',
 // times 'hh:mm:ss', quoted numbers, TRUE/FALSE. Answers the value unchanged when it cannot read it.
 Value coerceTo(int type, const Value& v);

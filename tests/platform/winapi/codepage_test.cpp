@@ -102,3 +102,28 @@ TEST(Windows1252, CharactersOutsideTheCodePageGoAsQuestionMarks)
     EXPECT_EQ(fromWindows1252(QByteArray("\x81\x8D\x8F\x90\x9D")),
               QString() + QChar(0x81) + QChar(0x8D) + QChar(0x8F) + QChar(0x90) + QChar(0x9D));
 }
+
+// The decoding into a string kept from one text to the next gives the text decoded anew: plain
+// ASCII over many bytes (widened sixteen at a time), a byte of 0x80 or more early, after the
+// first sixteen or last, a string shared with another left to it.
+TEST(Windows1252, IntoAKeptStringGivesTheTextMadeAnew)
+{
+    const QByteArray ascii = "Client 12345 rue des Lilas, app. 7";
+    QList<QByteArray> cas = {ascii, ascii.left(16), ascii.left(15), ascii.left(1), QByteArray(), QByteArray("\0a", 2)};
+    for (const qsizetype at : {0, 3, 15, 16, 17, 31, 33}) {
+        for (const char octet : {'\x80', '\xE9', '\x9F', '\xFF'}) {
+            QByteArray b = ascii;
+            b[at] = octet;
+            cas.append(b);
+        }
+    }
+    QString gardee;
+    for (const QByteArray& c : cas) {
+        SCOPED_TRACE(c.toHex().toStdString());
+        const QString autre = gardee;
+        const QString avant(autre.constData(), autre.size());
+        fromWindows1252(c.constData(), c.size(), gardee);
+        EXPECT_EQ(gardee, fromWindows1252(c));
+        EXPECT_EQ(autre, avant);
+    }
+}

@@ -6,6 +6,7 @@
 #include "xql/xql.h"
 
 #include <gtest/gtest.h>
+#include <array>
 #include <limits>
 
 using namespace xql;
@@ -293,6 +294,52 @@ TEST(StoredText, ReadsWhatTheValueReads)
                 << "type " << c.type << " size " << c.size << " bytes " << record.toHex().constData();
         }
     }
+}
+
+// The text written into a string kept from one field to the next is the text form read
+// through the value, whatever the bytes (each part of a date or time and each digit of a
+// decimal below 100 or not): a string another holds keeps its text, one held by no other is
+// written over whatever its length was.
+TEST(StoredText, IntoAStringKeptFromOneFieldToTheNext)
+{
+    const struct {
+        int16_t type, size, dec;
+    } fields[] = {{tInteger, 1, 0}, {tInteger, 2, 0}, {tInteger, 4, 0}, {tInteger, 8, 0}, {tAutoInc, 2, 0},
+                  {tUnsigned, 4, 0}, {tDate, 4, 0}, {tTime, 4, 0}, {tDecimal, 1, 0}, {tDecimal, 1, 1},
+                  {tDecimal, 2, 3}, {tDecimal, 6, 2}, {tDecimal, 9, 17}, {tMoney, 8, 2}};
+    quint32 seed = 4321;
+    const auto next = [&seed] { return seed = seed * 1103515245u + 12345u; };
+    QString reused;
+    for (const auto& c : fields) {
+        Field f;
+        f.type = c.type;
+        f.size = c.size;
+        f.dec = c.dec;
+        for (int round = 0; round < 300; ++round) {
+            QByteArray record(c.size, '\0');
+            for (char& b : record) {
+                const auto octet = static_cast<unsigned char>(next() >> 16);
+                // Half the rounds hold parts below 100 and decimal digits, as stored values do.
+                b = static_cast<char>(round % 2 ? octet : (octet % 100 / 10) << 4 | octet % 10);
+            }
+            if (round % 4 == 0 && (c.type == tDecimal || c.type == tMoney))
+                record[c.size - 1] = static_cast<char>((record[c.size - 1] & 0xF0) | 0x0D);
+            const QString expected = textForm(c.type, unpackField(f, record.constData(), c.size), c.dec);
+            const QString held = round % 3 == 0 ? reused : QString();
+            const QString before(held.constData(), held.size());   // a copy of its own
+            ASSERT_TRUE(storedTextInto(c.type, c.size, c.dec, record.constData(), reused));
+            EXPECT_EQ(reused.toStdString(), expected.toStdString())
+                << "type " << c.type << " size " << c.size << " bytes " << record.toHex().constData();
+            EXPECT_EQ(held, before);
+        }
+    }
+    // Other types and sizes are left to the general way, the string untouched.
+    reused = QStringLiteral("avant");
+    const char bytes[16] = {};
+    for (const auto& c : {std::array<int16_t, 3>{tFloat, 8, 0}, {tChar, 4, 0}, {tLogical, 1, 0}, {tDecimal, 10, 2},
+                          {tInteger, 3, 0}, {tDate, 2, 0}, {tDecimal, 2, 4}, {tInteger, 4, -1}})
+        EXPECT_FALSE(storedTextInto(c[0], c[1], c[2], bytes, reused)) << c[0] << " " << c[1] << " " << c[2];
+    EXPECT_EQ(reused, QStringLiteral("avant"));
 }
 
 } // namespace

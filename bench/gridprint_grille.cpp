@@ -27,6 +27,7 @@
 #include "applihorsecran.h"
 
 #include <QApplication>
+#include <QFile>
 #include <QFileInfo>
 #include <QPainter>
 #include <QPrinter>
@@ -72,6 +73,18 @@ struct Environnement {
     }
 
     QString pdf(const char* nom) const { return dossier.path() + u'/' + QString::fromLatin1(nom); }
+
+    // With BENCH_GARDER_PDF naming a folder, the last PDF of each run is kept there to be
+    // looked at (rasterised, compared) after the bench.
+    static void garder(const QString& fichier, const char* nom, int lignes)
+    {
+        const QString dossier = qEnvironmentVariable("BENCH_GARDER_PDF");
+        if (dossier.isEmpty())
+            return;
+        const QString copie = dossier + u'/' + QString::fromLatin1(nom) + QString::number(lignes) + QStringLiteral(".pdf");
+        QFile::remove(copie);
+        QFile::copy(fichier, copie);
+    }
 };
 
 Environnement& env()
@@ -178,6 +191,7 @@ void BM_ImprimerGrille(benchmark::State& state)
     state.counters["pages"] = pages;
     state.counters["pdf_bytes"] = static_cast<double>(QFileInfo(fichier).size());
     state.SetItemsProcessed(state.iterations() * lignes);
+    Environnement::garder(fichier, "grille", lignes);
 }
 
 // The baseline: the same header, titles, cells and lines straight on a QPrinter.
@@ -270,6 +284,7 @@ void BM_DessinDirect(benchmark::State& state)
     state.counters["pages"] = pages;
     state.counters["pdf_bytes"] = static_cast<double>(QFileInfo(fichier).size());
     state.SetItemsProcessed(state.iterations() * lignes);
+    Environnement::garder(fichier, "direct", lignes);
 }
 
 } // namespace

@@ -35,6 +35,15 @@ bool coche(const QString& texte)
     }
 }
 
+// Whether a cell text holds a line break; a cell is short, so one pass without Qt's search.
+bool contientCrLf(QStringView texte)
+{
+    for (qsizetype i = 0; i + 1 < texte.size(); ++i)
+        if (texte[i] == u'\r' && texte[i + 1] == u'\n')
+            return true;
+    return false;
+}
+
 int16_t multiple(int16_t n, int16_t intervalle)
 {
     return static_cast<int16_t>(n % std::max<int16_t>(intervalle, 1));
@@ -94,7 +103,7 @@ void CompositionGrilleMan::xImprimerCellule(const QString& pTexte, int16_t pColo
     };
     const float Y0 = IMP_YCourant();
 
-    if (t < 2 && !pTexte.contains(kCrLf)) {
+    if (t < 2 && !contientCrLf(pTexte)) {
         pNbLignes = 1;
         bordGauche(Y0);
         if (pCadreTitre && bord)

@@ -61,6 +61,8 @@ QString CompositionGrilleMan::xTitreColonne(int16_t colonne) const
 
 QString CompositionGrilleMan::xTexteCellule(int32_t rangee, int16_t colonne) const
 {
+    if (const clsColonneBrs* c = colonneGrille(colonne))
+        return grille_->Modele().GetChampAff(rangee, *c);
     return grille_->GetChampAff(rangee, QVariant(static_cast<int>(colonne)));
 }
 
@@ -104,7 +106,10 @@ public:
         c_.colonnes_.reserve(static_cast<size_t>(std::max<int16_t>(n, 0)));
         for (int16_t i = 0; i < n; ++i) {
             const float w = c_.xLargeurTwips(i);
-            c_.colonnes_.push_back({w, xColonneImprimable(c_.o_, i, w), c_.xAligneADroite(i), c_.xCaseACocher(i)});
+            QString nom;
+            c_.colonnes_.push_back({w, xColonneImprimable(c_.o_, i, w), c_.xAligneADroite(i), c_.xCaseACocher(i),
+                                    c_.grille_->Modele().xTrouverNoCol(QVariant(static_cast<int>(i)), nom),
+                                    c_.infoStyle(kStyleBrowser, i)});
         }
     }
     ~ColonnesLues() { c_.colonnes_.clear(); }
@@ -120,6 +125,12 @@ const CompositionGrilleMan::Colonne* CompositionGrilleMan::colonneLue(int16_t co
     if (colonne < 0 || static_cast<size_t>(colonne) >= colonnes_.size())
         return nullptr;
     return &colonnes_[static_cast<size_t>(colonne)];
+}
+
+const clsColonneBrs* CompositionGrilleMan::colonneGrille(int16_t colonne) const
+{
+    const Colonne* lue = colonneLue(colonne);
+    return lue != nullptr ? grille_->Modele().Colonne(lue->noCol) : nullptr;
 }
 
 float CompositionGrilleMan::largeur(int16_t colonne) const
@@ -155,12 +166,21 @@ int16_t CompositionGrilleMan::xNbColonnesImprimables() const
     return n;
 }
 
-StyleCellule CompositionGrilleMan::style(int32_t rangee, int16_t colonne) const
+StyleCellule CompositionGrilleMan::infoStyle(const QString& nom, int16_t colonne) const
 {
     StyleCellule s;
-    grille_->InfoStyle(grille_->GetStyle(rangee, QVariant(static_cast<int>(colonne))), colonne, s.BackColor,
-                       s.ForeColor, s.Bold, s.Italic);
+    grille_->InfoStyle(nom, colonne, s.BackColor, s.ForeColor, s.Bold, s.Italic);
     return s;
+}
+
+StyleCellule CompositionGrilleMan::style(int32_t rangee, int16_t colonne) const
+{
+    const clsColonneBrs* c = colonneGrille(colonne);
+    if (c == nullptr)
+        return infoStyle(grille_->GetStyle(rangee, QVariant(static_cast<int>(colonne))), colonne);
+    // Most cells keep the grid's style: its look was read once for the column.
+    const QString nom = grille_->Modele().GetStyle(rangee, *c);
+    return nom == kStyleBrowser ? colonneLue(colonne)->styleGrille : infoStyle(nom, colonne);
 }
 
 void CompositionGrilleMan::policeCellule(const StyleCellule& s) const

@@ -25,6 +25,7 @@
 namespace vora {
 
 class clsBrowserMan;
+class clsColonneBrs;
 class frmFlood;
 
 class CompositionGrilleMan {
@@ -99,9 +100,14 @@ private:
         bool imprimable = false;
         bool droite = false;
         bool caseACocher = false;
+        int16_t noCol = -1;         // the grid's own column number, -1 for none
+        StyleCellule styleGrille;   // the grid's default style in this column
     };
     class ColonnesLues;
     const Colonne* colonneLue(int16_t colonne) const;
+    // The grid's column at a position, found once per print; null outside a print.
+    const clsColonneBrs* colonneGrille(int16_t colonne) const;
+    StyleCellule infoStyle(const QString& nom, int16_t colonne) const;
 
     void afficherProgression(frmFlood* panneau, int32_t page) const;
     void xContenuCellule(const QString& texte, int16_t colonne, float x, float y, float w, bool titre,

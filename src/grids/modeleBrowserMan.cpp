@@ -583,10 +583,15 @@ QString ModeleBrowserMan::GetStyle(int32_t rowNum, const QVariant& idChamp) cons
 {
     QString nom;
     const clsColonneBrs* c = Colonne(xTrouverNoCol(idChamp, nom));
+    return c == nullptr ? kStyleBrowser : GetStyle(rowNum, *c);
+}
+
+QString ModeleBrowserMan::GetStyle(int32_t rowNum, const clsColonneBrs& colonne) const
+{
     const clsTri* tri = TriCourant();
-    if (c == nullptr || tri == nullptr || rowNum < 0 || rowNum >= tri->NbEnr())
+    if (tri == nullptr || rowNum < 0 || rowNum >= tri->NbEnr())
         return kStyleBrowser;
-    return c->Style(tri->LigneRef(rowNum));
+    return colonne.Style(tri->LigneRef(rowNum));
 }
 
 void ModeleBrowserMan::InitChamp(const QVariant& idChamp, QString& valeur, int32_t rowNum)

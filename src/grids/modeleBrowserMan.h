@@ -127,6 +127,7 @@ public:
     // The same for a column already found (xTrouverNoCol), for readers of many rows.
     QString GetChampAff(int32_t rowNum, const clsColonneBrs& colonne) const;
     QString GetStyle(int32_t rowNum, const QVariant& idChamp) const;
+    QString GetStyle(int32_t rowNum, const clsColonneBrs& colonne) const;
     // Stores a normalised value (handed back in `valeur`) and re-keys the row in the current
     // sort; a bad position or column does nothing.
     void InitChamp(const QVariant& idChamp, QString& valeur, int32_t rowNum);

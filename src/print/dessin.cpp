@@ -13,6 +13,7 @@
 
 #include <QTextDocument>
 #include <cmath>
+#include <cstdint>
 
 namespace vora {
 
@@ -24,6 +25,18 @@ constexpr int32_t kBleu = 0xFF0000; // blue as a colour number (BGR)
 double arrondi(double valeur)
 {
     return std::nearbyint(valeur);
+}
+
+// A line's end in twips, to the hundredth: the composition's inches are single-precision,
+// and their last bits (far below a device pixel) would be written out with every line of a
+// PDF ("900.000101" where "900" is meant).
+double bout(float twips)
+{
+    const double centiemes = double(twips) * 100.0;
+    if (!(std::abs(centiemes) < 1e15)) // far off the page, or not a number: left as it is
+        return twips;
+    // Rounded half away from zero as std::round, without its call (a line has four ends).
+    return double(static_cast<int64_t>(centiemes + (centiemes < 0 ? -0.5 : 0.5))) / 100.0;
 }
 
 } // namespace
@@ -108,8 +121,8 @@ void clsVorSortieImp::Ligne(float X1, float Y1, float X2, float Y2, int32_t Coul
                                                prn::LineKind::FilledBox};
     if (OptionBoite < 0 || OptionBoite > 2)
         return;
-    sortie().Line(X1 - scaleLeft_, Y1 - scaleTop_, X2 - scaleLeft_, Y2 - scaleTop_, Couleur,
-                  genres[OptionBoite]);
+    sortie().Line(bout(X1 - scaleLeft_), bout(Y1 - scaleTop_), bout(X2 - scaleLeft_), bout(Y2 - scaleTop_),
+                  Couleur, genres[OptionBoite]);
 }
 
 void clsVorSortieImp::ImprimerImage(const QString& NomImage, float X1, float Y1,

@@ -27,9 +27,12 @@ clsVorSortieImp* sortie()
 }
 
 // The output ready for a drawing routine: none outside the page range or without a job.
+// (PageActive and sortie in one look at the job: every stroke asks.)
 clsVorSortieImp* sortieActive()
 {
-    return PageActive() ? sortie() : nullptr;
+    const EtatImpression& e = impression();
+    const bool active = e.NoPageCourante >= e.PremierePage && e.NoPageCourante <= e.DernierePage;
+    return active ? e.SortieImpression.get() : nullptr;
 }
 
 // A pen width from a thickness in pixels; none, 0 or less draw with 1.
@@ -37,6 +40,18 @@ int16_t largeurPlume(float epaisseur)
 {
     const auto arrondie = static_cast<int16_t>(std::lround(epaisseur));
     return epaisseur == -1.0f || arrondie < 1 ? int16_t{1} : arrondie;
+}
+
+// Whether a style word is in the style text: a few characters, searched without Qt's
+// machinery for long texts (every printed cell sets its style).
+constexpr QStringView kNormal = u"NORMAL", kGras = u"GRAS", kItalique = u"ITALIQUE", kSouligner = u"SOULIGNER";
+
+bool motDeStyle(QStringView style, QStringView mot)
+{
+    for (qsizetype i = 0; i + mot.size() <= style.size(); ++i)
+        if (style[i] == mot.front() && style.sliced(i, mot.size()) == mot)
+            return true;
+    return false;
 }
 
 QString positionCapturee(float twips)
@@ -161,17 +176,17 @@ bool IMP_Police(int16_t Taille, const QString& Style, std::optional<bool> FixedP
     if (Taille > 0)
         s->setFontSize(Taille);
     if (!Style.isEmpty()) {
-        if (Style.contains(QStringLiteral("NORMAL"))) {
+        if (motDeStyle(Style, kNormal)) {
             s->setFontBold(false);
             s->setFontItalic(false);
             s->setFontUnderline(false);
             s->setFontStrikethru(false);
         }
-        if (Style.contains(QStringLiteral("GRAS")))
+        if (motDeStyle(Style, kGras))
             s->setFontBold(true);
-        if (Style.contains(QStringLiteral("ITALIQUE")))
+        if (motDeStyle(Style, kItalique))
             s->setFontItalic(true);
-        if (Style.contains(QStringLiteral("SOULIGNER")))
+        if (motDeStyle(Style, kSouligner))
             s->setFontUnderline(true);
     }
     return resultat;

@@ -15,11 +15,13 @@
 
 namespace prn {
 
-// One drawing operation: the surface's painter from the drawable corner, in device pixels.
+// One drawing operation on the surface's painter, in device pixels.
 // A plain operation (a text, a line) sets what it uses on the painter and leaves it there, so
 // that the next one changes only what differs: on a printer every change of pen, font or
-// origin is written into the page. An operation that turns, clips or hands the painter to
-// other code works on a saved state that starts from the painter's first pen, fill and font.
+// origin is written into the page. It draws on the sheet's own axes and adds the drawable
+// corner itself (at()), so that no origin is built and compared at every stroke.
+// An operation that turns, clips or hands the painter to other code works on a saved state
+// that starts from the painter's first pen, fill and font, its origin at the drawable corner.
 class Canvas::Scope {
 public:
     enum Kind { Plain, Saved };
@@ -37,9 +39,15 @@ public:
         if (painter_->testRenderHint(QPainter::Antialiasing))
             painter_->setRenderHint(QPainter::Antialiasing, false);
         const QPointF corner = surface_.drawablePixels().topLeft();
-        const QTransform origin = QTransform::fromTranslate(corner.x(), corner.y());
-        if (painter_->worldTransform() != origin)
-            painter_->setWorldTransform(origin);
+        if (saved_) {
+            const QTransform origin = QTransform::fromTranslate(corner.x(), corner.y());
+            if (painter_->worldTransform() != origin)
+                painter_->setWorldTransform(origin);
+        } else {
+            corner_ = corner;
+            if (painter_->worldTransform().type() != QTransform::TxNone)
+                painter_->setWorldTransform(QTransform());
+        }
         canvas.applyDrawMode(*painter_);
     }
     ~Scope()
@@ -51,20 +59,27 @@ public:
     Scope(const Scope&) = delete;
     Scope& operator=(const Scope&) = delete;
     QPainter& painter() { return *painter_; }
+    // Where a point from the drawable corner lies on the painter.
+    QPointF at(const QPointF& fromCorner) const { return fromCorner + corner_; }
 
 private:
     Surface& surface_;
     QPainter* painter_ = nullptr;
     const bool saved_;
+    QPointF corner_; // none for a saved state, whose origin is the corner
 };
 
 namespace {
 
+// Most texts are one line: they are measured and printed without a list of lines.
+bool oneLine(const QString& text)
+{
+    // One pass over a short text costs less than two searches.
+    return std::none_of(text.cbegin(), text.cend(), [](QChar c) { return c == u'\r' || c == u'\n'; });
+}
+
 QStringList splitLines(const QString& text)
 {
-    // Most texts are one line: no expression to run for them.
-    if (!text.contains(u'\r') && !text.contains(u'\n'))
-        return {text};
     static const QRegularExpression breaks(QStringLiteral("\r\n|\r|\n"));
     return text.split(breaks);
 }
@@ -93,13 +108,18 @@ double Canvas::twipsPerUnitOf(int16_t mode, bool vertical) const
     return twipsPerUnit(mode, vertical, vertical ? surface_->dpiY() : surface_->dpiX());
 }
 
+// Twips, the usual scale, skip the look-up of their unit (a stroke asks twice).
 double Canvas::pixelsPerUnitX() const
 {
+    if (scaleMode_ == vbTwips)
+        return surface_->dpiX() / kTwipsPerInch;
     return twipsPerUnitOf(scaleMode_, false) * surface_->dpiX() / kTwipsPerInch;
 }
 
 double Canvas::pixelsPerUnitY() const
 {
+    if (scaleMode_ == vbTwips)
+        return surface_->dpiY() / kTwipsPerInch;
     return twipsPerUnitOf(scaleMode_, true) * surface_->dpiY() / kTwipsPerInch;
 }
 
@@ -302,10 +322,18 @@ const QFontMetricsF& Canvas::metrics() const
         m.device = device;
         m.dpi = dpi;
         m.metrics.emplace(font_, surface_->measuringDevice());
+        m.lineSpacing = m.metrics->lineSpacing();
+        m.ascent = m.metrics->ascent();
         m.text.clear();
         m.advance = 0;
     }
     return *m.metrics;
+}
+
+double Canvas::lineSpacing() const
+{
+    metrics();
+    return measures_.lineSpacing;
 }
 
 double Canvas::advance(const QString& line) const
@@ -320,6 +348,8 @@ double Canvas::advance(const QString& line) const
 
 double Canvas::TextWidth(const QString& text) const
 {
+    if (oneLine(text))
+        return advance(text) / pixelsPerUnitX();
     double widest = 0.0;
     for (const QString& line : splitLines(text))
         widest = std::max(widest, advance(line));
@@ -328,47 +358,58 @@ double Canvas::TextWidth(const QString& text) const
 
 double Canvas::TextHeight(const QString& text) const
 {
-    return splitLines(text).size() * metrics().lineSpacing() / pixelsPerUnitY();
+    const qsizetype lines = oneLine(text) ? 1 : splitLines(text).size();
+    return lines * lineSpacing() / pixelsPerUnitY();
 }
 
-void Canvas::printLine(QPainter* painter, const QString& line)
+void Canvas::printLine(Scope* scope, const QString& line)
 {
     if (line.isEmpty())
         return;
     // One measure of the line serves its background and the move past it.
     const double width = advance(line);
-    if (painter != nullptr) {
-        const QFontMetricsF& m = metrics();
-        const QPointF at = toPixels(currentX_, currentY_);
+    if (scope != nullptr) {
+        QPainter* painter = &scope->painter();
+        metrics();
+        const Measures& m = measures_;
+        const QPointF at = scope->at(toPixels(currentX_, currentY_));
         if (painter->font() != font_)
             painter->setFont(font_);
         if (!fontTransparent_)
-            painter->fillRect(QRectF(at, QSizeF(width, m.lineSpacing())), toQColor(backColor_));
+            painter->fillRect(QRectF(at, QSizeF(width, m.lineSpacing)), toQColor(backColor_));
         // Text takes only the pen's colour: a solid pen of that colour (a line's) is kept.
         const QColor ink = toQColor(foreColor_);
         const QPen& pen = painter->pen();
         if (pen.style() != Qt::SolidLine || pen.brush().style() != Qt::SolidPattern || pen.color() != ink)
             painter->setPen(ink);
-        painter->drawText(QPointF(at.x(), at.y() + m.ascent()), line);
+        painter->drawText(QPointF(at.x(), at.y() + m.ascent), line);
     }
     currentX_ += width / pixelsPerUnitX();
 }
 
-void Canvas::Print(const QString& text, bool endLine)
+void Canvas::printLines(const QString* lines, qsizetype count, double lineHeight)
 {
-    const QStringList lines = splitLines(text);
-    const double lineHeight = metrics().lineSpacing() / pixelsPerUnitY();
-    const bool anyInk = std::any_of(lines.begin(), lines.end(),
-                                    [](const QString& l) { return !l.isEmpty(); });
+    const bool anyInk = std::any_of(lines, lines + count, [](const QString& l) { return !l.isEmpty(); });
     std::optional<Scope> scope;
     if (anyInk)
         scope.emplace(*this, Scope::Plain);
-    for (qsizetype i = 0; i < lines.size(); ++i) {
+    for (qsizetype i = 0; i < count; ++i) {
         if (i > 0) {
             currentX_ = ScaleLeft();
             currentY_ += lineHeight;
         }
-        printLine(scope ? &scope->painter() : nullptr, lines[i]);
+        printLine(scope ? &*scope : nullptr, lines[i]);
+    }
+}
+
+void Canvas::Print(const QString& text, bool endLine)
+{
+    const double lineHeight = lineSpacing() / pixelsPerUnitY();
+    if (oneLine(text)) {
+        printLines(&text, 1, lineHeight);
+    } else {
+        const QStringList lines = splitLines(text);
+        printLines(lines.constData(), lines.size(), lineHeight);
     }
     if (endLine) {
         currentX_ = ScaleLeft();
@@ -396,8 +437,8 @@ void Canvas::Line(double x1, double y1, double x2, double y2, int32_t colour, Li
     {
         Scope scope(*this, Scope::Plain);
         QPainter& painter = scope.painter();
-        const QPointF a = toPixels(x1, y1);
-        const QPointF b = toPixels(x2, y2);
+        const QPointF a = scope.at(toPixels(x1, y1));
+        const QPointF b = scope.at(toPixels(x2, y2));
         const QPen& linePen = pen(colour);
         switch (kind) {
         case LineKind::Line:

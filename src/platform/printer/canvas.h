@@ -179,9 +179,12 @@ private:
     const QPen& pen(int32_t colour) const;
     QBrush fillBrush() const;
     void applyDrawMode(QPainter& painter) const;
-    void printLine(QPainter* painter, const QString& line);
+    void printLine(Scope* scope, const QString& line);
+    // Lines printed one under the other from the current position.
+    void printLines(const QString* lines, qsizetype count, double lineHeight);
     // The measures of the current font on the measuring device, kept while neither changes.
     const QFontMetricsF& metrics() const;
+    double lineSpacing() const; // of the current font, kept with its measures
     // The advance of one line of text; the last one measured is kept, since a text is
     // usually measured (to cut or align it) just before it is printed.
     double advance(const QString& line) const;
@@ -206,6 +209,8 @@ private:
         const QPaintDevice* device = nullptr;
         double dpi = 0;
         std::optional<QFontMetricsF> metrics;
+        double lineSpacing = 0;
+        double ascent = 0;
         QString text;
         double advance = 0;
     };

@@ -32,8 +32,11 @@ public:
     bool active() const { return painter_.isActive(); }
     // The sheet's layout goes through here, so that its size in pixels is asked for once and
     // not at every stroke (the printer answers through its engine's properties).
-    void setLayout(const QPageLayout& layout, bool landscape)
+    void setLayout(QPageLayout layout, bool landscape)
     {
+        // The layout replaces the printer's: it stays a full page (the margins are ours), which
+        // spares the PDF engine a margin look-up at every stroke.
+        layout.setMode(QPageLayout::FullPageMode);
         qprinter_.setPageLayout(layout);
         paper_ = qprinter_.pageLayout().fullRectPixels(dpi_).size();
         landscape_ = landscape;
@@ -294,12 +297,23 @@ void Printer::setOutputFileName(const QString& path)
 
 // --- The current printer -------------------------------------------------------------------
 
+namespace detail {
+Printer* currentPrinter = nullptr;
+} // namespace detail
+
 namespace {
 
 std::unique_ptr<Printer>& current()
 {
     static std::unique_ptr<Printer> object;
     return object;
+}
+
+// The pointer printer() reads turns to the new printer before the old one is ended.
+void replaceCurrent(std::unique_ptr<Printer> object)
+{
+    detail::currentPrinter = object.get();
+    current() = std::move(object);
 }
 
 PrinterDevice defaultDevice()
@@ -314,22 +328,22 @@ namespace detail {
 void collectionChanged()
 {
     if (current() && findPrinter(current()->DeviceName()) < 0)
-        current() = std::make_unique<Printer>(defaultDevice());
+        replaceCurrent(std::make_unique<Printer>(defaultDevice()));
 }
-} // namespace detail
 
-Printer& printer()
+Printer& firstPrinter()
 {
     if (!current())
-        current() = std::make_unique<Printer>(defaultDevice());
+        replaceCurrent(std::make_unique<Printer>(defaultDevice()));
     return *current();
 }
+} // namespace detail
 
 bool setPrinter(int index)
 {
     if (index < 0 || index >= Printers().size())
         return false;
-    current() = std::make_unique<Printer>(Printers()[index]);
+    replaceCurrent(std::make_unique<Printer>(Printers()[index]));
     return true;
 }
 

@@ -84,8 +84,17 @@ private:
     int32_t pendingPages_ = 0; // NewPage calls whose sheet is not turned yet
 };
 
+namespace detail {
+// The current printer once made; every stroke of a print job asks for it.
+extern Printer* currentPrinter;
+Printer& firstPrinter();
+} // namespace detail
+
 // The current printer (VB's Printer), on the default device of the collection until set.
-Printer& printer();
+inline Printer& printer()
+{
+    return detail::currentPrinter != nullptr ? *detail::currentPrinter : detail::firstPrinter();
+}
 // Makes device `index` of the collection the current printer (Set Printer = Printers(i)),
 // with that device's defaults; false for an index outside the collection.
 bool setPrinter(int index);

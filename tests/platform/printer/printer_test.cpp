@@ -208,14 +208,18 @@ TEST_F(PrinterObject, DrawingStartsAtThePrintableCorner)
     p.Line(720, 1440, 1440, 2160, 0, LineKind::FilledBox);
     p.EndDoc();
     const QString drawn = QString::fromLatin1(testpdf::contents(path("office.pdf")));
-    const QRegularExpression box(QStringLiteral("1 0 0 1 (\\d+) (\\d+) cm\\s+(\\d+) (\\d+) (\\d+) (\\d+) re"));
+    // Each box's corner on the sheet, whether the page moves its origin first or not.
+    const QRegularExpression box(
+        QStringLiteral("(?:1 0 0 1 (\\d+) (\\d+) cm\\s+)?(\\d+) (\\d+) (\\d+) (\\d+) re"));
     QStringList boxes;
     for (auto it = box.globalMatch(drawn); it.hasNext();) {
         const auto m = it.next();
-        boxes << QStringLiteral("%1,%2 %3,%4 %5x%6").arg(m.captured(1), m.captured(2), m.captured(3),
-                                                       m.captured(4), m.captured(5), m.captured(6));
+        boxes << QStringLiteral("%1,%2 %3x%4")
+                     .arg(m.captured(1).toInt() + m.captured(3).toInt())
+                     .arg(m.captured(2).toInt() + m.captured(4).toInt())
+                     .arg(m.captured(5), m.captured(6));
     }
-    EXPECT_EQ(boxes.join(" | ").toStdString(), "150,150 0,0 601x301 | 150,150 300,600 301x301");
+    EXPECT_EQ(boxes.join(" | ").toStdString(), "150,150 601x301 | 450,750 301x301");
 }
 
 TEST_F(PrinterObject, NothingDrawnNoDocument)

@@ -64,12 +64,14 @@ Value unpackField(const Field& f, const char* record, int recordLength, bool var
 
 // What a data file keeps for a field of a record (normalise of unpackField, a CHAR without its
 // trailing blanks) read straight from the bytes, for the kinds that need no value on the way:
-// plain ASCII CHAR texts (a view into the record) and decimals. kind None: take the general way.
+// plain ASCII CHAR texts (a view into the record), decimals and the types stored as integers.
+// kind None: take the general way.
 struct PlainStored {
-    enum class Kind { None, Text, Real } kind = Kind::None;
+    enum class Kind { None, Text, Real, Int } kind = Kind::None;
     const char* text = nullptr;
     int length = 0;
     double real = 0;
+    qint64 integer = 0;
 };
 PlainStored plainStored(const Field& f, const char* record, int recordLength);
 

@@ -85,10 +85,12 @@ bool fitsUnsigned(qint64 v, int n)
 // The first count of 10^-dec units that needs more than `digits` digits, or 2^64.
 unsigned __int128 scaledCap(int digits)
 {
-    unsigned __int128 limit = 1;   // 10^digits
+    if (digits >= 20)   // 10^20 passes 2^64
+        return static_cast<unsigned __int128>(~quint64(0)) + 1;
+    quint64 limit = 1;   // 10^digits
     for (int k = 0; k < digits; ++k)
         limit *= 10;
-    return std::min<unsigned __int128>(limit, static_cast<unsigned __int128>(~quint64(0)) + 1);
+    return limit;
 }
 
 // A decimal value as an unsigned count of 10^-dec units and a sign. Texts are read digit by
@@ -218,11 +220,14 @@ void putBcd(char* d, int size, quint64 mag, bool neg)
 // The digits of a packed decimal and its sign.
 quint64 bcdMagnitude(const char* d, int size, bool& negative)
 {
+    // Two digits a byte, the high half first; the last byte's low half is the sign.
+    const auto digit = [](unsigned v) { return static_cast<quint64>(v > 9 ? 0 : v); };
     quint64 mag = 0;
-    for (int k = 0; k < 2 * size - 1; ++k) {
-        const auto c = static_cast<unsigned char>(d[k / 2]);
-        const int val = k % 2 ? (c & 0x0F) : (c >> 4);
-        mag = mag * 10 + static_cast<quint64>(val > 9 ? 0 : val);
+    for (int b = 0; b < size; ++b) {
+        const auto c = static_cast<unsigned char>(d[b]);
+        mag = mag * 10 + digit(c >> 4);
+        if (b + 1 < size)
+            mag = mag * 10 + digit(c & 0x0Fu);
     }
     const int sign = static_cast<unsigned char>(d[size - 1]) & 0x0F;
     negative = (sign == 0xD || sign == 0xB) && mag != 0;
@@ -590,9 +595,11 @@ PlainStored plainStored(const Field& f, const char* record, int recordLength)
     switch (f.type) {
     case tChar: {
         int n = f.size;
+        unsigned char high = 0;   // every byte looked at without a branch: the loop runs in words
         for (int k = 0; k < n; ++k)
-            if (static_cast<unsigned char>(d[k]) >= 0x80)
-                return out;
+            high |= static_cast<unsigned char>(d[k]);
+        if (high >= 0x80)
+            return out;
         while (n > 0 && d[n - 1] == ' ')
             --n;
         out.kind = PlainStored::Kind::Text;
@@ -793,9 +800,26 @@ std::optional<qint64> asciiDigits(QStringView t)
 
 } // namespace
 
+std::optional<Value> plainTextForm(int type, const QString& text)
+{
+    const Storage storage = storageOf(type);
+    if (storage == Storage::Real && isDecimalType(type) && plainDecimal(text))
+        return Value::ofText(text);
+    if (storage != Storage::Integer || type == tLogical || type == tBit)
+        return std::nullopt;
+    if ((type == tDate || type == tTime) && (text.size() != 8 || text[0] == u'-'))
+        return std::nullopt;
+    if (const std::optional<qint64> n = asciiDigits(text))
+        return Value::ofInt(*n);
+    return std::nullopt;
+}
+
 std::optional<Value> fromTextForm(int type, const QString& text, int /*dec*/)
 {
     const QString t = text.trimmed();
+    if (storageOf(type) != Storage::Text)
+        if (std::optional<Value> plain = plainTextForm(type, t))
+            return plain;
     switch (storageOf(type)) {
     case Storage::Text: return Value::ofText(text);
     case Storage::Integer: {
@@ -804,24 +828,15 @@ std::optional<Value> fromTextForm(int type, const QString& text, int /*dec*/)
             return std::nullopt;
         }
         if (type == tDate || type == tTime) {
-            // Eight ASCII digits, the usual text, read without the expression.
-            if (t.size() == 8 && t[0] != u'-')
-                if (const std::optional<qint64> n = asciiDigits(t))
-                    return Value::ofInt(*n);
             static const QRegularExpression digits(QStringLiteral("^\\d{8}$"));
             if (!digits.match(t).hasMatch()) return std::nullopt;
             return Value::ofInt(t.toLongLong());
         }
-        if (const std::optional<qint64> n = asciiDigits(t))
-            return Value::ofInt(*n);
         bool ok = false;
         const qint64 i = t.toLongLong(&ok);
         return ok ? std::optional<Value>(Value::ofInt(i)) : std::nullopt;
     }
     case Storage::Real: {
-        // Plain digits with at most one point, the usual text of a decimal, need no reading.
-        if (isDecimalType(type) && plainDecimal(t))
-            return Value::ofText(t);
         bool ok = false;
         const double d = t.toDouble(&ok);
         if (!ok)

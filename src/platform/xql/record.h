@@ -87,6 +87,11 @@ Value coerceTo(int type, const Value& v);
 QString textForm(int type, const Value& v, int dec);
 std::optional<Value> fromTextForm(int type, const QString& text, int dec);
 
+// fromTextForm of the usual texts, trimmed already, read without the general reading: plain
+// ASCII digits (at most 18, eight for a date or time) with a minus before them or not, for a
+// decimal one point among them. nullopt for any other text or type (fromTextForm reads it).
+std::optional<Value> plainTextForm(int type, const QString& text);
+
 // The value in the form it is kept in its data file (text for CHAR, integer for a date ...).
 Value normalise(int type, const Value& v);
 

@@ -80,6 +80,26 @@ void compter(benchmark::State& state, const Grille& g)
     state.counters["lignesTenues"] = g.grid->loadedRows();
 }
 
+// A grid over the state's table with its first page shown (on the form shown with `montrer`),
+// the clock standing; null without the table.
+struct GrilleAffichee {
+    HorlogeArretee horloge;
+    Grille g;
+    GrilleAffichee(const QString& table, bool montrer) : g(table)
+    {
+        if (montrer)
+            g.form.show();
+        g.brs.Affiche();
+    }
+};
+
+std::unique_ptr<GrilleAffichee> grilleAffichee(benchmark::State& state, bool montrer = false)
+{
+    appli();
+    BaseGrille* b = base(state);
+    return b ? std::make_unique<GrilleAffichee>(b->table, montrer) : nullptr;
+}
+
 void BM_PremierePage(benchmark::State& state)
 {
     appli();
@@ -94,53 +114,40 @@ void BM_PremierePage(benchmark::State& state)
 
 void BM_DernierePage(benchmark::State& state)
 {
-    appli();
-    BaseGrille* b = base(state);
-    if (!b)
+    const std::unique_ptr<GrilleAffichee> a = grilleAffichee(state);
+    if (!a)
         return;
-    HorlogeArretee horloge;
-    Grille g(b->table);
-    g.brs.Affiche();
     for (auto _ : state) {
-        g.touche(rt::vbKeyEnd);
+        a->g.touche(rt::vbKeyEnd);
         state.PauseTiming();
-        g.touche(rt::vbKeyHome);
+        a->g.touche(rt::vbKeyHome);
         state.ResumeTiming();
     }
-    compter(state, g);
+    compter(state, a->g);
 }
 
 void BM_PageSuivante(benchmark::State& state)
 {
-    appli();
-    BaseGrille* b = base(state);
-    if (!b)
+    const std::unique_ptr<GrilleAffichee> a = grilleAffichee(state);
+    if (!a)
         return;
-    HorlogeArretee horloge;
-    Grille g(b->table);
-    g.brs.Affiche();
     for (auto _ : state)
-        g.touche(rt::vbKeyPageDown);
-    compter(state, g);
+        a->g.touche(rt::vbKeyPageDown);
+    compter(state, a->g);
 }
 
 void BM_BarreVersLaFin(benchmark::State& state)
 {
-    appli();
-    BaseGrille* b = base(state);
-    if (!b)
+    const std::unique_ptr<GrilleAffichee> a = grilleAffichee(state, true);
+    if (!a)
         return;
-    HorlogeArretee horloge;
-    Grille g(b->table);
-    g.form.show();
-    g.brs.Affiche();
     for (auto _ : state) {
-        g.bar->setValue(1000);
+        a->g.bar->setValue(1000);
         state.PauseTiming();
-        g.bar->setValue(1);
+        a->g.bar->setValue(1);
         state.ResumeTiming();
     }
-    compter(state, g);
+    compter(state, a->g);
 }
 
 // The anchor: Qt's own model and view over the same rows, scrolled to the last row.

@@ -25,11 +25,13 @@ namespace {
 
 const QString kCrLf = QStringLiteral("\r\n");
 
-// Position of the key's entry ("KEY=") in `lignes` (capitals without accents), where the key
-// begins the text or follows a blank, CR or LF; -1 when absent.
-qsizetype chercherEntree(const QString& lignes, const QString& entree)
+// Position of the key's entry ("KEY=", in capitals without accents) in the section's lines,
+// compared in capitals without accents, where the key begins the lines or follows a blank, CR
+// or LF; -1 when absent.
+qsizetype chercherEntree(QStringView lignes, const QString& entree)
 {
-    for (qsizetype pos = lignes.indexOf(entree); pos >= 0; pos = lignes.indexOf(entree, pos + 1)) {
+    for (qsizetype pos = xLIB_ChercherSansAccent(lignes, entree); pos >= 0;
+         pos = xLIB_ChercherSansAccent(lignes, entree, pos + 1)) {
         if (pos == 0)
             return pos;
         const QChar avant = lignes[pos - 1];
@@ -116,7 +118,8 @@ void xLIB_EditerIni(QString& contenu, const QString& section, const QString& cle
     while (contenu.endsWith(u' '))
         contenu.chop(1);
 
-    const qsizetype debutSection = LIB_MajSansAccent(contenu).indexOf(LIB_MajSansAccent(entete));
+    // Found without a copy of the file in capitals, and edited in place.
+    const qsizetype debutSection = xLIB_ChercherSansAccent(contenu, LIB_MajSansAccent(entete));
     if (debutSection < 0) {
         contenu += kCrLf + entete + kCrLf + entree;
     } else {
@@ -124,22 +127,22 @@ void xLIB_EditerIni(QString& contenu, const QString& section, const QString& cle
         qsizetype suite = contenu.indexOf(u'[', apresEntete);
         if (suite < 0)
             suite = contenu.size();
-        QString lignes = contenu.mid(apresEntete, suite - apresEntete);
-        const qsizetype pos = chercherEntree(LIB_MajSansAccent(lignes), LIB_MajSansAccent(cle) + QLatin1Char('='));
+        const QStringView lignes = QStringView(contenu).mid(apresEntete, suite - apresEntete);
+        const qsizetype pos = chercherEntree(lignes, LIB_MajSansAccent(cle) + QLatin1Char('='));
         if (pos >= 0) {
             const qsizetype debutValeur = pos + cle.size() + 1;
-            qsizetype finLigne = lignes.indexOf(kCrLf, debutValeur);
-            if (finLigne < 0) {
-                lignes = lignes.left(debutValeur) + valeur + kCrLf;
-            } else {
-                lignes.replace(debutValeur, finLigne - debutValeur, valeur);
-            }
+            const qsizetype finLigne = lignes.indexOf(kCrLf, debutValeur);
+            if (finLigne < 0)
+                contenu.replace(apresEntete + debutValeur, lignes.size() - debutValeur, valeur + kCrLf);
+            else
+                contenu.replace(apresEntete + debutValeur, finLigne - debutValeur, valeur);
         } else {
-            if (!lignes.isEmpty() && !lignes.endsWith(kCrLf))
-                lignes += kCrLf;
-            lignes += entree;
+            const bool finDeLigne = lignes.isEmpty() || lignes.endsWith(kCrLf);
+            contenu.insert(suite, finDeLigne ? entree : kCrLf + entree);
         }
-        contenu = contenu.left(apresEntete) + kCrLf + lignes + contenu.mid(suite);
+        // The entries start on the line after the header (a second line end would go below).
+        if (!QStringView(contenu).mid(apresEntete).startsWith(kCrLf))
+            contenu.insert(apresEntete, kCrLf);
     }
     contenu = LIB_Remplacer(contenu, kCrLf + kCrLf, kCrLf, false, true, false);
 }

@@ -4,6 +4,7 @@
 #include "winapi/codepage.h"
 #include "winapi/vberror.h"
 
+#include <algorithm>
 #include <vector>
 
 namespace vora {
@@ -22,17 +23,44 @@ QString majuscules(const QString& texte)
     return out;
 }
 
+// One character of LIB_MajSansAccent (ASCII without the Unicode tables).
+inline QChar majSansAccent(QChar c)
+{
+    const char16_t u = c.unicode();
+    if (u < 0x80) [[likely]]
+        return u >= u'a' && u <= u'z' ? QChar(char16_t(u - (u'a' - u'A'))) : c;
+    const QChar majuscule = c.toUpper();
+    const qsizetype i = kAccentues.indexOf(majuscule);
+    return i >= 0 ? kSimples[i] : majuscule;
+}
+
 } // namespace
 
 QString LIB_MajSansAccent(const QString& texte)
 {
-    QString out = majuscules(texte);
-    for (QChar& c : out) {
-        const qsizetype i = kAccentues.indexOf(c);
-        if (i >= 0)
-            c = kSimples[i];
-    }
+    QString out = texte;
+    for (QChar& c : out)
+        c = majSansAccent(c);
     return out;
+}
+
+qsizetype xLIB_ChercherSansAccent(QStringView texte, QStringView cherche, qsizetype depart)
+{
+    depart = std::max<qsizetype>(depart, 0);
+    const qsizetype dernier = texte.size() - cherche.size();
+    if (cherche.isEmpty())
+        return depart <= texte.size() ? depart : -1;
+    const QChar premier = cherche[0];
+    for (qsizetype i = depart; i <= dernier; ++i) {
+        if (majSansAccent(texte[i]) != premier)
+            continue;
+        qsizetype j = 1;
+        while (j < cherche.size() && majSansAccent(texte[i + j]) == cherche[j])
+            ++j;
+        if (j == cherche.size())
+            return i;
+    }
+    return -1;
 }
 
 QString LIB_Remplacer(const QString& texte, const QString& cherche, const QString& remplacement,
@@ -46,7 +74,8 @@ QString LIB_Remplacer(const QString& texte, const QString& cherche, const QStrin
     QString resultat = texte;
     qsizetype depart = 0;
     for (;;) {
-        const qsizetype pos = forme(resultat).indexOf(cherche, depart);
+        const qsizetype pos =
+            sansCasse ? xLIB_ChercherSansAccent(resultat, cherche, depart) : resultat.indexOf(cherche, depart);
         if (pos < 0)
             break;
         resultat.replace(pos, cherche.size(), remplacement);

@@ -30,6 +30,11 @@ QString LIB_TexteAvant(const QString& texte, const QString& marqueur, bool videS
 // text's length, character for character.
 QString LIB_MajSansAccent(const QString& texte);
 
+// Where `cherche` (given in capitals without accents) stands in `texte` read in capitals
+// without accents, from `depart`: LIB_MajSansAccent(texte).indexOf(cherche, depart) without
+// making that copy of the text. -1 when absent.
+qsizetype xLIB_ChercherSansAccent(QStringView texte, QStringView cherche, qsizetype depart = 0);
+
 // Every "'" doubled.
 QString LIB_DoublerApostrophe(const QString& texte);
 

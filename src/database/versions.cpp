@@ -142,11 +142,13 @@ void xLIB_LireVersionBD(const QString& code, QString& majeure, QString& mineure,
     xLIB_LireVersionLogiciel(code, majeure, mineure, revision, formater);
 }
 
-int16_t xLIB_EcrireVersionBD(const QString& code, int16_t majeure, int16_t mineure, int16_t revision)
+int16_t xLIB_EcrireVersionBD(const QString& logiciel, int16_t majeure, int16_t mineure, int16_t revision)
 {
+    // "LOG" is recorded where its readers look for it: under the product's own code.
+    const QString code = codeReel(logiciel);
     // Only letters and digits: the code becomes part of a table name and a file location.
     if (code.size() != kLongCode || !codeValide(code))
-        return refuser(QStringLiteral("Logiciel = '") + code + u'\'');
+        return refuser(QStringLiteral("Logiciel = '") + logiciel + u'\'');
     // A part that does not fit its digit would be read back as another version.
     if (majeure >= 10 || majeure < 0)
         return refuser(QStringLiteral("VersionMajeur = ") + QString::number(majeure));

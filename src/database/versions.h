@@ -4,7 +4,9 @@
 // On the embedded engine a software's version is the data-file location of the dictionary
 // entry "yLOG" + code: "V", the code, one digit each of major and minor, two of revision
 // (VVOR5102 for VOR 5.1.2). On SQL Server it is the row of VORSYS02 for the code, each part
-// written with leading zeros to 4 digits. The code "LOG" stands for PrefixeProduit.
+// written with leading zeros to 4 digits. The code "LOG" stands for PrefixeProduit, when a
+// version is read as when it is written (the old system read it so but wrote an entry "LOG"
+// that no reading found).
 //
 // A software code reaches the statements only after it was checked as three letters or
 // digits, or as a bound parameter.
@@ -24,8 +26,8 @@ int16_t xLIB_LireVersionLogiciel(QString code, QString& majeure, QString& mineur
 void xLIB_LireVersionBD(const QString& code, QString& majeure, QString& mineure, QString& revision,
                         bool formater = false);
 
-// Records a version. -1 after a message (kind -1) naming the argument for a code that is not
-// three letters or digits, a major or minor part outside 0 to 9, or (embedded engine) a
+// Records a version ("LOG": PrefixeProduit's). -1 after a message (kind -1) naming the argument
+// for a code that is not three letters or digits (nor "LOG" under such a product), a major or minor part outside 0 to 9, or (embedded engine) a
 // revision outside 0 to 99. Else the engine's status; one above 0 other than 59 is shown
 // (kind 6, library text 1014 and the status).
 int16_t xLIB_EcrireVersionBD(const QString& code, int16_t majeure, int16_t mineure, int16_t revision);

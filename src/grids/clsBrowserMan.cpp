@@ -700,14 +700,12 @@ bool clsBrowserMan::VisibleCol(const QVariant& idChamp) const
 
 void clsBrowserMan::setVisibleCol(const QVariant& idChamp, bool visible)
 {
-    QString nom;
-    if (!initialisee_ || grille_ == nullptr)
-        return;
-    clsColonneBrs* c = modele_->Colonne(modele_->xTrouverNoCol(idChamp, nom));
+    rt::Column* col = nullptr;
+    clsColonneBrs* c = colonnesAChanger(idChamp, col);
     if (c == nullptr)
         return;
     c->Visible = visible;
-    if (rt::Column* col = grille_->columns()[colGrdDe(nom)]) {
+    if (col != nullptr) {
         col->visible = visible;
         grille_->refresh();
     }
@@ -725,6 +723,18 @@ rt::Column* clsBrowserMan::colonneDe(const QVariant& idChamp) const
     if (grille_ == nullptr || modele_->xTrouverNoCol(idChamp, nom) < 0)
         return nullptr;
     return grille_->columns()[colGrdDe(nom)];
+}
+
+clsColonneBrs* clsBrowserMan::colonnesAChanger(const QVariant& idChamp, rt::Column*& col) const
+{
+    col = nullptr;
+    if (!initialisee_ || grille_ == nullptr)
+        return nullptr;
+    QString nom;
+    clsColonneBrs* c = modele_->Colonne(modele_->xTrouverNoCol(idChamp, nom));
+    if (c != nullptr)
+        col = grille_->columns()[colGrdDe(nom)];
+    return c;
 }
 
 // ---------------------------------------------------------------- cells

@@ -232,6 +232,9 @@ private:
     int16_t colGrdDe(const QString& nom) const;
     // The grid's column of a field; null without a grid or for an unknown field.
     rt::Column* colonneDe(const QVariant& idChamp) const;
+    // A field's column of the model, for a change made to it and, in `col`, to its grid column
+    // (null when the grid lacks it); null before Initialise, without a grid or for an unknown field.
+    clsColonneBrs* colonnesAChanger(const QVariant& idChamp, rt::Column*& col) const;
     bool editable() const { return modele_->AllowUpdate; }
     int32_t nbLignesGrille() const;
 

@@ -99,14 +99,12 @@ bool clsBrowserMan::AllowUpdateCol(const QVariant& idChamp) const
 
 void clsBrowserMan::setAllowUpdateCol(const QVariant& idChamp, bool allow)
 {
-    QString nom;
-    if (!initialisee_ || grille_ == nullptr)
-        return;
-    clsColonneBrs* c = modele_->Colonne(modele_->xTrouverNoCol(idChamp, nom));
+    rt::Column* col = nullptr;
+    clsColonneBrs* c = colonnesAChanger(idChamp, col);
     if (c == nullptr)
         return;
     c->AllowUpdate = allow;
-    if (rt::Column* col = grille_->columns()[colGrdDe(nom)]) {
+    if (col != nullptr) {
         col->locked = !allow;
         col->styleSet = allow ? kStyleBrowser : QStringLiteral("NONEDIT");
         grille_->refresh();

@@ -291,6 +291,9 @@ void frmSelectionner::AjouterTri(const QString& ListeChamps, const QString& Requ
                                  bool TrierCroissant)
 {
     xChargerAuBesoin();
+    // Before Initialise there is no grid to sort.
+    if (!brs_)
+        return;
     if (nbTri_ >= kNbTriMax) {
         xRefuser("AjouterTri", "40 tris au plus");
         return;
@@ -364,6 +367,11 @@ frmSelectionner::Substitution frmSelectionner::xSubstitution(int16_t choix) cons
 bool frmSelectionner::ShowForm(QString* Valeur, const std::optional<QStringList>& ValeurChampRech,
                                const std::optional<QList<int16_t>>& RestChampRech, bool AffBoutonSel, bool ForcerEgaleA)
 {
+    if (Valeur != nullptr)
+        Valeur->clear();
+    // Before Initialise there is no query to show.
+    if (!brs_)
+        return false;
     forcerEgaleA_ = ForcerEgaleA;
     cmdSelectionner->setVisible(AffBoutonSel);
     cmdRecherche->setLeft(AffBoutonSel ? cmdSelectionner->left() + cmdSelectionner->width() + kEcartBoutons
@@ -378,8 +386,6 @@ bool frmSelectionner::ShowForm(QString* Valeur, const std::optional<QStringList>
         xAppliquerChoix(0);
     }
     LIB_CocherMenu(*mnuTri[0], brs_->NoTri());
-    if (Valeur != nullptr)
-        Valeur->clear();
     if (ValeurChampRech)
         brs_->Recherche(int16_t{0}, ValeurChampRech, RestChampRech, false, true);
     show(rt::vbModal);

@@ -11,7 +11,9 @@
 // Calling order: LoadForm, Initialise, then EnteteCol, AjouterTri, InitSubstSQL with
 // ValeurSubstSQL, AjouterOption in any order, ShowForm, Champ, UnloadForm. A list used without
 // LoadForm (a new instance after another caller's UnloadForm, or a form unloaded under it)
-// loads itself on the first Initialise, AjouterTri or ValeurSubstSQL.
+// loads itself on the first Initialise, AjouterTri or ValeurSubstSQL. Before Initialise (or
+// after UnloadForm) the list has no grid: EnteteCol and AjouterTri do nothing, and ShowForm
+// shows nothing and returns False.
 //
 // Where this differs from the old system:
 // - The code family and the user's language reach the engine as bound parameters of the

@@ -30,6 +30,7 @@
 
 #include <QString>
 #include <cstdint>
+#include <functional>
 #include <memory>
 
 namespace rt {
@@ -46,6 +47,7 @@ class TextBox;
 
 namespace vora {
 
+class frmLIBGestionBD;
 template <class T>
 class InstanceGlobale;
 
@@ -237,6 +239,11 @@ private:
     void pause(const QString& texte);
     // Sets CheminBD to the chosen location and opens it as "TEST"; its status.
     int16_t ouvrirBaseTest();
+    // Opens "TEST", runs `travail` on the upkeep form when it loads (exclusive or not), then
+    // unloads the form and closes the database. Nothing when the database does not open.
+    void avecGestionBD(bool exclusif, const std::function<void(frmLIBGestionBD&)>& travail);
+    // Sets CheminBD to the chosen location; the table named on the tab, in capitals.
+    QString tableChoisie();
     // The upkeep's list of tables: every table of the current database but the dictionary's
     // version entries (names beginning with a lower-case "y"), joined by ",".
     static QString listeTables();

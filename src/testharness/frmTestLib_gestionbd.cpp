@@ -71,23 +71,34 @@ QString frmTestLib::listeTables()
     return tables.join(u',');
 }
 
-void frmTestLib::cmdCreerTab_Click()
+void frmTestLib::avecGestionBD(bool exclusif, const std::function<void(frmLIBGestionBD&)>& travail)
 {
-    ctx().CheminBD = cboCheminBD->text().trimmed();
-    const QString table = txtNomTable->text().trimmed().toUpper();
-    if (table.isEmpty())
-        return;
     if (ouvrirBaseTest() != 0)
         return;
     frmLIBGestionBD& f = frmLIBGestionBD::instance();
-    if (f.LoadForm(true)) {
-        QString description;
-        const int16_t statut = f.CreerTable(table, description);
-        rt::MsgBox(QString::number(statut) + u' ' + description, rt::vbOKOnly);
-    }
+    if (f.LoadForm(exclusif))
+        travail(f);
     f.UnloadForm();
     QString nom = kBaseTest;
     LIB_FermerBD(nom);
+}
+
+QString frmTestLib::tableChoisie()
+{
+    ctx().CheminBD = cboCheminBD->text().trimmed();
+    return txtNomTable->text().trimmed().toUpper();
+}
+
+void frmTestLib::cmdCreerTab_Click()
+{
+    const QString table = tableChoisie();
+    if (table.isEmpty())
+        return;
+    avecGestionBD(true, [&](frmLIBGestionBD& f) {
+        QString description;
+        const int16_t statut = f.CreerTable(table, description);
+        rt::MsgBox(QString::number(statut) + u' ' + description, rt::vbOKOnly);
+    });
 }
 
 void frmTestLib::cmdReconstruireUneBD_Click()
@@ -99,55 +110,36 @@ void frmTestLib::cmdReconstruireUneBD_Click()
         rt::MsgBox(QStringLiteral("Choisissez Reconstruire ou Validation"), rt::vbOKOnly);
         return;
     }
-    if (ouvrirBaseTest() != 0)
-        return;
-    frmLIBGestionBD& f = frmLIBGestionBD::instance();
-    if (f.LoadForm(reconstruire)) {
+    avecGestionBD(reconstruire, [&](frmLIBGestionBD&) {
         const QString tables = listeTables();
-        if (!tables.isEmpty()) {
-            if (reconstruire)
-                conversion(tables, QString(), false);
-            else
-                validation(tables);
-            ouvrirJournal();
-        }
-    }
-    f.UnloadForm();
-    QString nom = kBaseTest;
-    LIB_FermerBD(nom);
+        if (tables.isEmpty())
+            return;
+        if (reconstruire)
+            conversion(tables, QString(), false);
+        else
+            validation(tables);
+        ouvrirJournal();
+    });
 }
 
 void frmTestLib::cmdConversion_Click()
 {
-    if (ouvrirBaseTest() != 0)
-        return;
-    frmLIBGestionBD& f = frmLIBGestionBD::instance();
-    if (f.LoadForm(true)) {
+    avecGestionBD(true, [&](frmLIBGestionBD&) {
         conversion(QStringLiteral("VORDDD01, VORBAN01,VORADR01,VORADR02, KWMELE01, KWMINE01, VORDES01, VORRAP30, KZDNOT02"),
                    QStringLiteral("VORARC01"), false);
         ouvrirJournal();
-    }
-    f.UnloadForm();
-    QString nom = kBaseTest;
-    LIB_FermerBD(nom);
+    });
 }
 
 void frmTestLib::cmdCallBack_Click()
 {
-    ctx().CheminBD = cboCheminBD->text().trimmed();
-    const QString table = txtNomTable->text().trimmed().toUpper();
+    const QString table = tableChoisie();
     if (table.isEmpty())
         return;
-    if (ouvrirBaseTest() != 0)
-        return;
-    frmLIBGestionBD& f = frmLIBGestionBD::instance();
-    if (f.LoadForm(true)) {
+    avecGestionBD(true, [&](frmLIBGestionBD&) {
         conversion(table, QString(), true);
         ouvrirJournal();
-    }
-    f.UnloadForm();
-    QString nom = kBaseTest;
-    LIB_FermerBD(nom);
+    });
 }
 
 void frmTestLib::ouvrirJournal()

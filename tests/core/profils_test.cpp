@@ -118,3 +118,37 @@ TEST_F(EcrireIni, KeepsTheFilesCodePage)
     EXPECT_EQ(xLIB_EcrireIni(s("A"), s("k"), s("à"), f), 0);
     EXPECT_EQ(lire(f), QByteArray("[A]\r\nnom=\xE9t\xE9\r\nk=\xE0\r\n"));
 }
+
+// The section and the key are found in capitals without accents wherever they stand; the
+// bytes written are the file's own with the one entry changed or added.
+TEST_F(EcrireIni, FindsSectionAndKeyWhateverTheirCase)
+{
+    struct Cas {
+        const char* nom;
+        const char* avant;
+        const char* section;
+        const char* cle;
+        const char* apres;
+    };
+    const Cas cas[] = {
+        {"mixed case", "[Reglages]\r\nCouleur=1\r\n", "rEGLAGES", "couLEUR", "[Reglages]\r\nCouleur=v\r\n"},
+        {"accents", "[Élève]\r\nclé=1\r\n[E]\r\n", "ELEVE", "Clé", "[Élève]\r\nclé=v\r\n[E]\r\n"},
+        {"key absent", "[S]\r\na=1\r\n[T]\r\nk=2\r\n", "s", "K", "[S]\r\na=1\r\nK=v\r\n[T]\r\nk=2\r\n"},
+        {"key ending another", "[S]\r\nxk=1\r\n k=2\r\n", "S", "k", "[S]\r\nxk=1\r\n k=v\r\n"},
+        {"section absent", "[S]\r\nk=1\r\n", "t", "k", "[S]\r\nk=1\r\n[t]\r\nk=v\r\n"},
+        {"last line without newline", "[S]\r\na=1\r\nk=2", "S", "K", "[S]\r\na=1\r\nk=v\r\n"},
+        {"last line without newline, key absent", "[S]\r\na=1", "S", "k", "[S]\r\na=1\r\nk=v\r\n"},
+        {"last section without newline", "[S]\r\nk=1\r\n[T]", "T", "k", "[S]\r\nk=1\r\n[T]\r\nk=v\r\n"},
+        {"sharp s", "[Straße]\r\nk=1\r\n", "STRAßE", "k", "[Straße]\r\nk=v\r\n"},
+    };
+    const QString f = windows.filePath(s("casse.ini"));
+    for (const Cas& c : cas) {
+        SCOPED_TRACE(c.nom);
+        ecrire(f, QByteArray(c.avant));
+        EXPECT_EQ(xLIB_EcrireIni(s(c.section), s(c.cle), s("v"), f), 0);
+        QByteArray attendu(c.apres);
+        if (attendu.size() < qsizetype(qstrlen(c.avant)))
+            attendu.append(QByteArray(qstrlen(c.avant) - attendu.size(), ' '));
+        EXPECT_EQ(lire(f), attendu);
+    }
+}

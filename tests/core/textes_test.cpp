@@ -50,6 +50,33 @@ TEST(MajSansAccent, PlainCapitals)
     EXPECT_EQ(LIB_MajSansAccent(s("œ")), s("Œ"));
 }
 
+// The search finds what a search in the text made capitals without accents finds.
+TEST(ChercherSansAccent, AsInTheTextInCapitals)
+{
+    struct Cas {
+        const char* texte;
+        const char* cherche;
+        qsizetype depart;
+        qsizetype position;
+    };
+    const Cas cas[] = {
+        {"[Réglages]\r\nclé=1", "[REGLAGES]", 0, 0},
+        {"xk=1\r\nK=2", "K=", 0, 1},
+        {"xk=1\r\nK=2", "K=", 2, 6},
+        {"Straße", "STRAßE", 0, 0},
+        {"Straße", "STRASSE", 0, -1},
+        {"abc", "ABCD", 0, -1},
+        {"abc", "C", 3, -1},
+        {"abc", "", 1, 1},
+        {"ÀÉÎÕÜçñ", "AEIOUCN", 0, 0},
+        {"añb", "aNB", 0, -1}, // a searched text not in capitals is never found
+    };
+    for (const Cas& c : cas) {
+        EXPECT_EQ(xLIB_ChercherSansAccent(s(c.texte), s(c.cherche), c.depart), c.position) << c.texte << " / " << c.cherche;
+        EXPECT_EQ(LIB_MajSansAccent(s(c.texte)).indexOf(s(c.cherche), c.depart), c.position) << c.texte;
+    }
+}
+
 TEST(Petits, ApostrophesAndLineBreaks)
 {
     EXPECT_EQ(LIB_DoublerApostrophe(s("l'été d'or")), s("l''été d''or"));

@@ -61,6 +61,69 @@ TEST_P(Versions, WrittenThenReadBack)
     EXPECT_TRUE(boites.calls().isEmpty()) << textes().join(u'\n').toStdString();
 }
 
+// "LOG" names the product's own software (PrefixeProduit) when a version is written as when it
+// is read, whatever the application code; the opening's version check then finds it.
+TEST_P(Versions, TheProductsOwnSoftwareIsWrittenWhereItIsRead)
+{
+    struct Cas {
+        const char* produit;
+        const char* projet;
+        const char* ecrit; // the code given to LIB_EcrireVersionBD
+        int16_t majeure, mineure, revision;
+    };
+    const Cas cas[] = {
+        {"KZD", "KZDCLI", "LOG", 5, 0, 7},
+        {"GES", "GESPAI", "GES", 2, 1, 17},
+        {"QWA", "QWDCLI", "LOG", 3, 0, 19},
+        {"VOR", "VORTST", "LOG", 5, 1, 3},
+        {"VOR", "GESPAI", "LOG", 5, 1, 4},
+    };
+    ContexteLibrairie& c = ctx();
+    for (const Cas& k : cas) {
+        SCOPED_TRACE(k.projet);
+        boites.clear();
+        c.PrefixeProduit = QString::fromLatin1(k.produit);
+        c.CodeProjet = QString::fromLatin1(k.projet);
+        if (c.PrefixeProduit != QStringLiteral("VOR")) {
+            ASSERT_EQ(LIB_EcrireVersionBD(QStringLiteral("VOR"), 5, 1, 3), 0);
+        }
+        ASSERT_EQ(LIB_EcrireVersionBD(QString::fromLatin1(k.ecrit), k.majeure, k.mineure, k.revision), 0);
+        const QStringList attendue = {QString::number(k.majeure), QString::number(k.mineure), QString::number(k.revision)};
+        EXPECT_EQ(version(QStringLiteral("LOG")), attendue);
+        EXPECT_EQ(version(c.PrefixeProduit), attendue);
+
+        // The opening compares the recorded versions with the program's.
+        const QStringList vor = version(QStringLiteral("VOR"));
+        c.VersionBDMajeure = vor[0];
+        c.VersionBDMineure = vor[1];
+        c.RevisionBD = vor[2];
+        c.VersionMajeure = attendue[0];
+        c.VersionMineure = attendue[1];
+        c.VersionRevision = attendue[2];
+        QString nom = QStringLiteral("BASE");
+        LIB_FermerBD(nom);
+        const adotest::PgEnv& env = adotest::PgEnv::get();
+        QString usager = serveur ? env.value("PGUSER") : QString(), motDePasse = serveur ? env.value("PGPASSWORD") : QString(),
+                e = emplacement, d = emplacement, code, chemin;
+        int16_t statut = -1;
+        EXPECT_NO_THROW(statut = LIB_OuvrirBD(nom, usager, motDePasse, e, d, false, true, false, false, code, chemin));
+        ASSERT_EQ(statut, 0);
+        ASSERT_TRUE(boites.calls().isEmpty()) << textes().join(u'\n').toStdString();
+    }
+    // No entry of its own for the alias.
+    QStringList logiciels(10);
+    const int16_t n = LIB_LireListeLogiciels(logiciels);
+    EXPECT_FALSE(logiciels.mid(0, n).contains(QStringLiteral("LOG"))) << logiciels.join(u' ').toStdString();
+    EXPECT_EQ(n, 4);
+
+    // Without a product, "LOG" names nothing to record.
+    c.PrefixeProduit.clear();
+    boites.clear();
+    EXPECT_EQ(LIB_EcrireVersionBD(QStringLiteral("LOG"), 1, 0, 0), -1);
+    ASSERT_EQ(boites.calls().size(), 1);
+    EXPECT_EQ(boites.calls()[0].prompt, QStringLiteral("xLIB_EcrireVersionBD ( Logiciel = 'LOG')"));
+}
+
 TEST_F(VersionsPervasive, TheVersionIsTheDictionaryEntrysLocation)
 {
     EXPECT_EQ(LIB_EcrireVersionBD(QStringLiteral("VOR"), 5, 1, 2), 0);

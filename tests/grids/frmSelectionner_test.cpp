@@ -1,7 +1,8 @@
 // The selection list on both engines: a code-table list chosen by keys and by double click,
 // a query with its sorts and substitution choices from the menus, the search through the query
 // grid's dialog, the option call-back, closing without a choice, the refused overflows and
-// the layout kept under a product prefix only, and a list used without LoadForm.
+// the layout kept under a product prefix only, a list used without LoadForm, and one used
+// before Initialise.
 #include "core/catalogue.h"
 #include "core/contexte.h"
 #include "database/requetes.h"
@@ -12,6 +13,7 @@
 #include "runtime/controls.h"
 #include "runtime/menu.h"
 #include "support/core/dialogues.h"
+#include "support/core/environnement.h"
 #include "support/database/serveur.h"
 
 #include <QCoreApplication>
@@ -393,5 +395,63 @@ TEST_P(SelectionList, AListUsedWithoutLoadFormLoadsItself)
         QString valeur;
         EXPECT_TRUE(f->ShowForm(&valeur)) << c.nom;
         EXPECT_EQ(valeur.trimmed(), s("2")) << c.nom;
+    }
+}
+
+// Called before Initialise (or after UnloadForm), the list has no grid: a sort is not added,
+// nothing is shown, nothing is said, and a later Initialise starts as usual.
+class SelectionListWithoutGrid : public EnvironnementLibrairie {
+protected:
+    void SetUp() override
+    {
+        EnvironnementLibrairie::SetUp();
+        chargerCatalogueLibrairie();
+    }
+
+    void TearDown() override
+    {
+        if (frmSelectionner* g = frmSelectionner::instanceExistante())
+            g->UnloadForm();
+        EnvironnementLibrairie::TearDown();
+    }
+};
+
+TEST_F(SelectionListWithoutGrid, SortsAndShowingBeforeInitialiseDoNothing)
+{
+    struct Cas {
+        const char* nom;
+        std::function<void(frmSelectionner&)> preparer;
+    };
+    const Cas cas[] = {
+        {"never loaded", [](frmSelectionner&) {}},
+        {"loaded", [](frmSelectionner& f) { f.LoadForm(); }},
+        {"unloaded after a use",
+         [](frmSelectionner& f) {
+             f.Initialise(nullptr, s("CLE"));
+             f.UnloadForm();
+         }},
+    };
+    int montres = 0;
+    test::PendantAffichage pendant([&](rt::Form&) { ++montres; }, s("frmSelectionner"));
+    for (const Cas& c : cas) {
+        SCOPED_TRACE(c.nom);
+        c.preparer(frmSelectionner::instance());
+        frmSelectionner& f = frmSelectionner::instance();
+        f.AjouterTri(s("NOM"), s("SELECT NOM FROM CLIENT01 ORDER BY NOM"), s("Par nom"));
+        f.EnteteCol(s("NOM"), s("Nom"));
+        QString valeur = s("ancienne");
+        EXPECT_FALSE(f.ShowForm(&valeur));
+        EXPECT_TRUE(valeur.isEmpty());
+        EXPECT_FALSE(f.ShowForm());
+        EXPECT_EQ(montres, 0);
+        EXPECT_TRUE(boites.calls().isEmpty()) << boites.calls().value(0).prompt.toStdString();
+
+        // The sort given too early is not in the menu of the list's first use.
+        f.Initialise(nullptr, s("CLE"), nullptr, QString(), QString(), QString(), QString(), nullptr, s("Clients"));
+        f.AjouterTri(s("CLE"), s("SELECT CLE FROM CLIENT01 ORDER BY CLE"), s("Par code"));
+        EXPECT_EQ(f.mnuTri[0]->caption(), s("Par code"));
+        EXPECT_FALSE(f.mnuTri[1]->visible());
+        EXPECT_EQ(f.BrwSelection()->NbTri(), 1);
+        f.UnloadForm();
     }
 }

@@ -594,8 +594,14 @@ TEST_P(BoutonsAvecBase, LibLireReadsTheAddressOfItsBoundNumberAndClosesItsDataba
 
 TEST_P(BoutonsAvecBase, TheDictionaryWalkReadsItsTablesAndClosesTheDatabase)
 {
-    // A project of the library's own: the program's version is checked against VOR's too.
-    ctx().CodeProjet = s("VORTST");
+    // The button's product records its version as the product's own ("LOG"): an application
+    // outside the library's checks it.
+    ctx().CodeProjet = s("KZDCLI");
+    ctx().PrefixeProduit = s("KZD");
+    ASSERT_EQ(ouvrirBase(s("PREP"), emplacement), 0) << textes().join(u'\n').toStdString();
+    ASSERT_EQ(LIB_EcrireVersionBD(s("LOG"), 5, 0, 7), 0);
+    QString nom = s("PREP");
+    LIB_FermerBD(nom);
     EXPECT_NO_THROW(forme().cmdDictionnaire->raiseClick()) << textes().join(u'\n').toStdString();
     EXPECT_TRUE(boites.calls().isEmpty()) << textes().join(u'\n').toStdString();
     EXPECT_EQ(ctx().PrefixeProduit, s("KZD"));

@@ -25,8 +25,15 @@ private:
 
 } // namespace
 
-int sortedPosition(const QStringList& items, const QString& item)
+int newEntryPosition(int count, int16_t index, bool sorted, const QString& item,
+                     const std::function<QString(int)>& text)
 {
+    if (index < -1 || index > count)
+        return -1;
+    if (index >= 0)
+        return index;
+    if (!sorted)
+        return count;
     // One collator while the default locale stays the same: making one is not cheap.
     static QLocale locale;
     static QCollator collator = [] {
@@ -39,8 +46,8 @@ int sortedPosition(const QStringList& items, const QString& item)
         collator = QCollator(locale);
         collator.setCaseSensitivity(Qt::CaseInsensitive);
     }
-    int position = int(items.size());
-    while (position > 0 && collator.compare(items.at(position - 1), item) > 0)
+    int position = count;
+    while (position > 0 && collator.compare(text(position - 1), item) > 0)
         --position;
     return position;
 }
@@ -86,13 +93,10 @@ void ComboBox::setStyle(int16_t style)
 
 bool ComboBox::addItem(const QString& item, int16_t index)
 {
-    const int count = combo()->count();
-    if (index < -1 || index > count)
+    const int position =
+        newEntryPosition(combo()->count(), index, sorted_, item, [this](int i) { return combo()->itemText(i); });
+    if (position < 0)
         return false;
-    QStringList items;
-    for (int i = 0; i < count; ++i)
-        items.append(combo()->itemText(i));
-    const int position = index >= 0 ? index : sorted_ ? sortedPosition(items, item) : count;
     ++quiet_;
     const int current = combo()->currentIndex();
     const QString editText = editable() ? combo()->currentText() : QString();

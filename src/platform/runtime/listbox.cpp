@@ -34,13 +34,10 @@ void ListBox::setMultiSelect(int16_t mode)
 
 bool ListBox::addItem(const QString& item, int16_t index)
 {
-    const int count = view()->count();
-    if (index < -1 || index > count)
+    const int position =
+        newEntryPosition(view()->count(), index, sorted_, item, [this](int i) { return view()->item(i)->text(); });
+    if (position < 0)
         return false;
-    QStringList items;
-    for (int i = 0; i < count; ++i)
-        items.append(view()->item(i)->text());
-    const int position = index >= 0 ? index : sorted_ ? sortedPosition(items, item) : count;
     ++quiet_;
     view()->insertItem(position, item);
     --quiet_;

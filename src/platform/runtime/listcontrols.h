@@ -8,6 +8,8 @@
 
 #include "runtime/control.h"
 
+#include <functional>
+
 class QComboBox;
 class QListWidget;
 
@@ -115,9 +117,11 @@ private:
     int quiet_ = 0;
 };
 
-// Where Sorted puts a new entry among `items`: after every entry that is not greater,
-// compared without regard to case in the collation of the default locale (QLocale()),
-// as the desktop's language sorts accented letters.
-int sortedPosition(const QStringList& items, const QString& item);
+// Where AddItem puts `item` in a list of `count` entries whose texts `text` gives: at `index`
+// when one is given, else with Sorted after every entry that is not greater, compared without
+// regard to case in the collation of the default locale (QLocale()), as the desktop's
+// language sorts accented letters, else after the last. -1 for a position past the end.
+int newEntryPosition(int count, int16_t index, bool sorted, const QString& item,
+                     const std::function<QString(int)>& text);
 
 } // namespace rt

@@ -76,14 +76,13 @@ int16_t chercher(int16_t noRequete, const QVariant& champ)
     case QMetaType::Int: return numero(champ.value<int>());
     case QMetaType::LongLong: return numero(champ.value<qint64>());
     case QMetaType::QString: {
-        const QString texte = champ.toString();
-        const auto connu = req.NumerosChamps.constFind(texte);
-        if (connu != req.NumerosChamps.cend() && connu->first < req.NbChamp
-            && xLIB_DescChamp(noRequete, connu->first).Nom == connu->second)
-            return connu->first;
+        const QString& texte = *static_cast<const QString*>(champ.constData());
+        const ChampTrouve* connu = req.NumerosChamps.trouver(texte);
+        if (connu && connu->no < req.NbChamp && memeTexte(xLIB_DescChamp(noRequete, connu->no).Nom, connu->nom))
+            return connu->no;
         const int16_t no = chercherSansMemoire(noRequete, champ);
         if (no != REQNULL)
-            req.NumerosChamps.insert(texte, {no, xLIB_DescChamp(noRequete, no).Nom});
+            req.NumerosChamps.retenir(texte, no, xLIB_DescChamp(noRequete, no).Nom);
         return no;
     }
     default:

@@ -9,6 +9,8 @@
 // message and a status instead.
 #pragma once
 
+#include "database/memoirechamps.h"
+
 #include <QByteArray>
 #include <QFile>
 #include <QHash>
@@ -76,7 +78,7 @@ struct Requete {
     bool SubstAppliquee = false;
     int16_t NbChamp = 0;
     // Fields found by a text (as given): their number and the name they had then.
-    QHash<QString, std::pair<int16_t, QString>> NumerosChamps;
+    MemoireChamps NumerosChamps;
     int16_t LongueurEnr = 0;
     // The current record as the embedded engine stores it: its Windows-1252 bytes, fields at
     // their positions (from 1). A field is decoded only when it is read.

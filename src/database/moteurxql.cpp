@@ -162,16 +162,16 @@ int16_t lireEnregistrement(const Requete& req, int16_t option, QByteArray& enreg
     return statut;
 }
 
-// The record in the engine's form (its length on two bytes, then its bytes); empty when it
-// passes the largest record buffer.
-QByteArray enregistrement(const QByteArray& tampon)
+// The record in the engine's form (its length on two bytes, then its bytes) in `octets`, whose
+// storage serves again record after record; false when it passes the largest record buffer.
+bool enregistrement(const QByteArray& tampon, QByteArray& octets)
 {
     if (tampon.size() > 25000)
-        return {};
-    QByteArray octets(2 + tampon.size(), Qt::Uninitialized);
+        return false;
+    octets.resize(2 + tampon.size());
     qToLittleEndian<qint16>(static_cast<qint16>(tampon.size()), octets.data());
     std::memcpy(octets.data() + 2, tampon.constData(), static_cast<size_t>(tampon.size()));
-    return octets;
+    return true;
 }
 
 using Primitive = int16_t (*)(int16_t, int32_t&, const QString&, int32_t&, const QByteArray&);
@@ -180,8 +180,8 @@ using Primitive = int16_t (*)(int16_t, int32_t&, const QString&, int32_t&, const
 int16_t ecrire(int16_t noRequete, const QString& table, Primitive primitive)
 {
     const Requete& req = xLIB_Req(noRequete);
-    const QByteArray octets = enregistrement(req.Tampon);
-    if (octets.isEmpty())
+    static QByteArray octets;
+    if (!enregistrement(req.Tampon, octets))
         return kStatutEnregistrementTropLong;
     int32_t nombre = 1;
     int32_t second = 1;

@@ -96,9 +96,13 @@ bool packerTexte(int16_t type, int16_t taille, int16_t decimales, QString& valeu
         valeur = kHuitZeros;
     else if (type == TypeHeure)
         valeur = (valeur + kHuitZeros).left(kHuitZeros.size());
-    // The conversion of the other types reads the text up to its first NUL; a decimal's, whole.
-    const qsizetype nul = type == TypeDecimal ? -1 : valeur.indexOf(QChar(u'\0'));
-    const std::optional<xql::Value> v = xql::fromTextForm(type, nul < 0 ? valeur : valeur.left(nul), decimales);
+    // The usual plain digits first; otherwise the conversion of the other types reads the text
+    // up to its first NUL, a decimal's whole.
+    std::optional<xql::Value> v = xql::plainTextForm(type, valeur);
+    if (!v) {
+        const qsizetype nul = type == TypeDecimal ? -1 : valeur.indexOf(QChar(u'\0'));
+        v = xql::fromTextForm(type, nul < 0 ? valeur : valeur.left(nul), decimales);
+    }
     if (!v || debut < 0 || debut > std::numeric_limits<int32_t>::max())
         return false;
     xql::Field f;

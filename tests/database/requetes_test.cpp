@@ -294,6 +294,39 @@ TEST_F(Requetes, FieldsFoundAgainAfterTheRequestChanges)
     LIB_FermerSQL(req);
 }
 
+// The names found are tried in the order they were first asked: names asked in turn, out of
+// turn, in another case, with their table, built at run time or as numbers each find their own
+// field, and so do they after the request is opened again on other columns.
+TEST_F(Requetes, FieldsAskedInTurnOrOutOfTurn)
+{
+    struct Demande {
+        QVariant champ;
+        int16_t avant, apres;   // its field before and after the request changes
+    };
+    const auto construit = [](const char* a, const char* b) { return QVariant(QString::fromLatin1(a) + QLatin1String(b)); };
+    const Demande tour[] = {
+        {QStringLiteral("CLE"), 0, 2},    {QStringLiteral("NOM"), 1, 0},        {QStringLiteral("SOLDE"), 2, 1},
+        {QStringLiteral("CLE"), 0, 2},    {QStringLiteral("SOLDE"), 2, 1},      {QStringLiteral("NOM"), 1, 0},
+        {QStringLiteral("nom"), 1, 0},    {QStringLiteral("CLIENT.CLE"), 0, 2}, {construit("SO", "LDE"), 2, 1},
+        {QStringLiteral("CLE"), 0, 2},    {QVariant(int16_t(1)), 1, 1},         {QStringLiteral("NOM"), 1, 0},
+        {QStringLiteral(" 2 "), 2, 2},    {construit("N", "OM"), 1, 0},         {QStringLiteral("client.solde"), 2, 1},
+        {QStringLiteral("ABSENT"), REQNULL, REQNULL},
+    };
+    int16_t req = REQNULL;
+    ASSERT_EQ(LIB_OuvrirSQL(req, QStringLiteral("SELECT CLE, NOM, SOLDE FROM CLIENT")), 0);
+    for (int passage = 0; passage < 3; ++passage)
+        for (const Demande& d : tour)
+            EXPECT_EQ(xLIB_NoChamp(-1, req, d.champ, false), d.avant) << d.champ.toString().toStdString();
+    const int16_t premier = req;
+    LIB_FermerSQL(req);
+    ASSERT_EQ(LIB_OuvrirSQL(req, QStringLiteral("SELECT NOM, SOLDE, CLE FROM CLIENT")), 0);
+    ASSERT_EQ(req, premier);
+    for (int passage = 0; passage < 3; ++passage)
+        for (const Demande& d : tour)
+            EXPECT_EQ(xLIB_NoChamp(-1, req, d.champ, false), d.apres) << d.champ.toString().toStdString();
+    LIB_FermerSQL(req);
+}
+
 TEST_F(Requetes, UnknownFieldNameEndsTheProgram)
 {
     int16_t req = REQNULL;

@@ -560,7 +560,7 @@ int16_t Cursor::releaseLocks()
     return kOk;
 }
 
-int16_t Cursor::insertRecord(const QString& table, const QByteArray& record)
+int16_t Cursor::insertRecord(const QString& table, QByteArrayView record)
 {
     if (!writable_)
         return kAccessDenied;
@@ -571,7 +571,7 @@ int16_t Cursor::insertRecord(const QString& table, const QByteArray& record)
     return writeRecord(session_, *t, record, -1, true);
 }
 
-int16_t Cursor::updateRecord(const QByteArray& record)
+int16_t Cursor::updateRecord(QByteArrayView record)
 {
     if (!statement_ || !isSelect_)
         return kBadCursor;

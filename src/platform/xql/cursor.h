@@ -50,8 +50,8 @@ public:
     int32_t rejected() const { return rejected_; }
     bool variableRecords() const { return plan_.variableLast; }
 
-    int16_t insertRecord(const QString& table, const QByteArray& record);
-    int16_t updateRecord(const QByteArray& record);
+    int16_t insertRecord(const QString& table, QByteArrayView record);
+    int16_t updateRecord(QByteArrayView record);
 
 private:
     struct Row {

@@ -5,6 +5,7 @@
 
 #include <QRegularExpression>
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstring>
 #include <iterator>
@@ -48,6 +49,10 @@ QString Value::toText() const
 
 namespace {
 
+// 10^0 to 10^22: the powers of ten that are exact doubles.
+constexpr double kPowersOfTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                                   1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+
 void putLE(char* d, quint64 v, int n)
 {
     for (int k = 0; k < n; ++k)
@@ -80,10 +85,12 @@ bool fitsUnsigned(qint64 v, int n)
 // The first count of 10^-dec units that needs more than `digits` digits, or 2^64.
 unsigned __int128 scaledCap(int digits)
 {
-    unsigned __int128 limit = 1;   // 10^digits
+    if (digits >= 20)   // 10^20 passes 2^64
+        return static_cast<unsigned __int128>(~quint64(0)) + 1;
+    quint64 limit = 1;   // 10^digits
     for (int k = 0; k < digits; ++k)
         limit *= 10;
-    return std::min<unsigned __int128>(limit, static_cast<unsigned __int128>(~quint64(0)) + 1);
+    return limit;
 }
 
 // A decimal value as an unsigned count of 10^-dec units and a sign. Texts are read digit by
@@ -93,8 +100,8 @@ bool scaled(const Value& v, int dec, int digits, quint64& mag, bool& negative)
 {
     const unsigned __int128 cap = scaledCap(digits);
     if (v.kind == Value::Kind::Text) {
-        const QString t = v.s.trimmed();
-        int i = 0;
+        const QStringView t = QStringView(v.s).trimmed();
+        qsizetype i = 0;
         negative = false;
         if (i < t.size() && (t[i] == '-' || t[i] == '+'))
             negative = t[i++] == '-';
@@ -107,10 +114,13 @@ bool scaled(const Value& v, int dec, int digits, quint64& mag, bool& negative)
                 frac = 0;
                 continue;
             }
-            if (!c.isDigit())
+            // ASCII digits read straight; other digits by their value, as before.
+            const char16_t u = c.unicode();
+            const bool ascii = u >= u'0' && u <= u'9';
+            if (!ascii && !c.isDigit())
                 return false;
             ++seen;
-            const int d = c.digitValue();
+            const int d = ascii ? u - u'0' : c.digitValue();
             if (frac >= dec) {   // digits beyond the column's decimals round the last kept one
                 if (frac++ == dec)
                     roundUp = d >= 5;
@@ -237,11 +247,14 @@ void putBcd(char* d, int size, quint64 mag, bool neg)
 // The digits of a packed decimal and its sign.
 quint64 bcdMagnitude(const char* d, int size, bool& negative)
 {
+    // Two digits a byte, the high half first; the last byte's low half is the sign.
+    const auto digit = [](unsigned v) { return static_cast<quint64>(v > 9 ? 0 : v); };
     quint64 mag = 0;
-    for (int k = 0; k < 2 * size - 1; ++k) {
-        const auto c = static_cast<unsigned char>(d[k / 2]);
-        const int val = k % 2 ? (c & 0x0F) : (c >> 4);
-        mag = mag * 10 + static_cast<quint64>(val > 9 ? 0 : val);
+    for (int b = 0; b < size; ++b) {
+        const auto c = static_cast<unsigned char>(d[b]);
+        mag = mag * 10 + digit(c >> 4);
+        if (b + 1 < size)
+            mag = mag * 10 + digit(c & 0x0Fu);
     }
     const int sign = static_cast<unsigned char>(d[size - 1]) & 0x0F;
     negative = (sign == 0xD || sign == 0xB) && mag != 0;
@@ -354,16 +367,35 @@ bool packField(const Field& f, const Value& value, QByteArray& record, bool vari
 {
     if (!validSize(f.type, f.size, f.dec) || f.offset < 0 || f.offset + f.size > kMaxRecord)
         return false;
-    const Value v = isDecimalType(f.type) && value.kind == Value::Kind::Text ? value : normalise(f.type, value);
-    QByteArray bytes(f.size, '\0');
-    char* d = bytes.data();
+    // A value already of the kind its column keeps goes as it is: normalise would give it back
+    // alike, through copies (fields are packed by the million).
+    const Storage storage = storageOf(f.type);
+    const bool asIs = (isDecimalType(f.type) && value.kind == Value::Kind::Text)
+                      || (value.kind == Value::Kind::Int && storage == Storage::Integer && f.type != tLogical
+                          && f.type != tBit)
+                      || (value.kind == Value::Kind::Real && storage == Storage::Real);
+    std::optional<Value> normalised;
+    const Value& v = asIs ? value : normalised.emplace(normalise(f.type, value));
+    // The field's bytes are made aside, so that a refused value writes nothing; on the stack
+    // for the usual sizes.
+    constexpr int kShort = 64;
+    std::array<char, kShort> shortBytes;
+    QByteArray longBytes;
+    char* d = shortBytes.data();
+    if (f.size > kShort) {
+        longBytes = QByteArray(f.size, '\0');
+        d = longBytes.data();
+    } else {
+        std::memset(d, 0, static_cast<size_t>(f.size));
+    }
     const int n = f.size;
+    int length = n;
     switch (f.type) {
     case tChar: {
         const QByteArray t = winapi::toWindows1252(v.s);
         if (t.size() > n)
             return false;
-        bytes.fill(' ');
+        std::memset(d, ' ', static_cast<size_t>(n));
         std::memcpy(d, t.constData(), t.size());
         break;
     }
@@ -377,7 +409,7 @@ bool packField(const Field& f, const Value& value, QByteArray& record, bool vari
         if (f.type == tLVar) putLE(d, static_cast<quint64>(t.size()), 2);
         std::memcpy(d + head, t.constData(), t.size());
         if (variable)
-            bytes.truncate(head + t.size() + tail);
+            length = head + static_cast<int>(t.size()) + tail;
         break;
     }
     case tInteger: case tAutoInc:
@@ -428,17 +460,19 @@ bool packField(const Field& f, const Value& value, QByteArray& record, bool vari
     default:
         return false;
     }
-    const int end = f.offset + static_cast<int>(bytes.size());
+    const int end = f.offset + length;
     if (record.size() < end)
         record.resize(end, '\0');
-    std::memcpy(record.data() + f.offset, bytes.constData(), bytes.size());
+    std::memcpy(record.data() + f.offset, d, static_cast<size_t>(length));
     return true;
 }
 
 FieldPacker::FieldPacker(const Field& f) : f_(f)
 {
     valid_ = validSize(f.type, f.size, f.dec) && f.offset >= 0 && f.offset + f.size <= kMaxRecord;
-    scale_ = std::pow(10.0, f.dec);
+    // One packer is made per field set: its scale without pow in the usual range.
+    const bool exact = f.dec >= 0 && f.dec < static_cast<int>(std::size(kPowersOfTen));
+    scale_ = exact ? kPowersOfTen[f.dec] : std::pow(10.0, f.dec);
     if (isDecimalType(f.type))
         cap_ = static_cast<double>(scaledCap(f.type == tDecimal || f.type == tMoney ? 2 * f.size - 1 : f.size));
 }
@@ -669,9 +703,11 @@ PlainStored plainStored(const Field& f, const char* record, int recordLength)
     switch (f.type) {
     case tChar: {
         int n = f.size;
+        unsigned char high = 0;   // every byte looked at without a branch: the loop runs in words
         for (int k = 0; k < n; ++k)
-            if (static_cast<unsigned char>(d[k]) >= 0x80)
-                return out;
+            high |= static_cast<unsigned char>(d[k]);
+        if (high >= 0x80)
+            return out;
         while (n > 0 && d[n - 1] == ' ')
             --n;
         out.kind = PlainStored::Kind::Text;
@@ -681,18 +717,18 @@ PlainStored plainStored(const Field& f, const char* record, int recordLength)
     }
     case tDecimal: case tMoney: {
         // Below 2^53 and 10^22 the quotient is the double nearest the decimal, as its text reads.
-        static constexpr double kPowers[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10, 1e11,
-                                             1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
         bool negative = false;
         const quint64 mag = bcdMagnitude(d, f.size, negative);
         if (f.dec < 0 || f.dec > 22 || mag >= (quint64(1) << 53))
             return out;
-        const double v = static_cast<double>(mag) / kPowers[f.dec];
+        const double v = static_cast<double>(mag) / kPowersOfTen[f.dec];
         out.kind = PlainStored::Kind::Real;
         out.real = negative ? -v : v;
         return out;
     }
     default:
+        if (storedInteger(f, d, out.integer))
+            out.kind = PlainStored::Kind::Int;
         return out;
     }
 }
@@ -880,11 +916,45 @@ bool plainDecimal(const QString& t)
     return digits() && i == t.size();
 }
 
+// A whole number written as plain ASCII digits, a minus before them or not, short enough never
+// to overflow: what toLongLong reads of it, without its general reading.
+std::optional<qint64> asciiDigits(QStringView t)
+{
+    const qsizetype first = !t.isEmpty() && t[0] == u'-' ? 1 : 0;
+    if (t.size() == first || t.size() - first > 18)
+        return std::nullopt;
+    qint64 n = 0;
+    for (qsizetype i = first; i < t.size(); ++i) {
+        const char16_t c = t[i].unicode();
+        if (c < u'0' || c > u'9')
+            return std::nullopt;
+        n = n * 10 + (c - u'0');
+    }
+    return first ? -n : n;
+}
+
 } // namespace
+
+std::optional<Value> plainTextForm(int type, const QString& text)
+{
+    const Storage storage = storageOf(type);
+    if (storage == Storage::Real && isDecimalType(type) && plainDecimal(text))
+        return Value::ofText(text);
+    if (storage != Storage::Integer || type == tLogical || type == tBit)
+        return std::nullopt;
+    if ((type == tDate || type == tTime) && (text.size() != 8 || text[0] == u'-'))
+        return std::nullopt;
+    if (const std::optional<qint64> n = asciiDigits(text))
+        return Value::ofInt(*n);
+    return std::nullopt;
+}
 
 std::optional<Value> fromTextForm(int type, const QString& text, int /*dec*/)
 {
     const QString t = text.trimmed();
+    if (storageOf(type) != Storage::Text)
+        if (std::optional<Value> plain = plainTextForm(type, t))
+            return plain;
     switch (storageOf(type)) {
     case Storage::Text: return Value::ofText(text);
     case Storage::Integer: {
@@ -893,9 +963,6 @@ std::optional<Value> fromTextForm(int type, const QString& text, int /*dec*/)
             return std::nullopt;
         }
         if (type == tDate || type == tTime) {
-            // Eight ASCII digits, the usual text, read without the expression.
-            if (t.size() == 8 && std::all_of(t.cbegin(), t.cend(), [](QChar c) { return c >= u'0' && c <= u'9'; }))
-                return Value::ofInt(t.toLongLong());
             static const QRegularExpression digits(QStringLiteral("^\\d{8}$"));
             if (!digits.match(t).hasMatch()) return std::nullopt;
             return Value::ofInt(t.toLongLong());
@@ -905,9 +972,6 @@ std::optional<Value> fromTextForm(int type, const QString& text, int /*dec*/)
         return ok ? std::optional<Value>(Value::ofInt(i)) : std::nullopt;
     }
     case Storage::Real: {
-        // Plain digits with at most one point, the usual text of a decimal, need no reading.
-        if (isDecimalType(type) && plainDecimal(t))
-            return Value::ofText(t);
         bool ok = false;
         const double d = t.toDouble(&ok);
         if (!ok)

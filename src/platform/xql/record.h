@@ -64,12 +64,14 @@ Value unpackField(const Field& f, const char* record, int recordLength, bool var
 
 // What a data file keeps for a field of a record (normalise of unpackField, a CHAR without its
 // trailing blanks) read straight from the bytes, for the kinds that need no value on the way:
-// plain ASCII CHAR texts (a view into the record) and decimals. kind None: take the general way.
+// plain ASCII CHAR texts (a view into the record), decimals and the types stored as integers.
+// kind None: take the general way.
 struct PlainStored {
-    enum class Kind { None, Text, Real } kind = Kind::None;
+    enum class Kind { None, Text, Real, Int } kind = Kind::None;
     const char* text = nullptr;
     int length = 0;
     double real = 0;
+    qint64 integer = 0;
 };
 PlainStored plainStored(const Field& f, const char* record, int recordLength);
 
@@ -89,6 +91,11 @@ Value coerceTo(int type, const Value& v);
 // The library's text form of a stored value, and back (nullopt when the text is unreadable).
 QString textForm(int type, const Value& v, int dec);
 std::optional<Value> fromTextForm(int type, const QString& text, int dec);
+
+// fromTextForm of the usual texts, trimmed already, read without the general reading: plain
+// ASCII digits (at most 18, eight for a date or time) with a minus before them or not, for a
+// decimal one point among them. nullopt for any other text or type (fromTextForm reads it).
+std::optional<Value> plainTextForm(int type, const QString& text);
 
 // The value in the form it is kept in its data file (text for CHAR, integer for a date ...).
 Value normalise(int type, const Value& v);

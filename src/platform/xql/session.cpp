@@ -89,6 +89,7 @@ int16_t Session::begin()
 {
     if (inTransaction())
         return kOk;
+    ++transactions_;
     return statusOf(execSql(db_.get(), "BEGIN"));
 }
 
@@ -105,6 +106,7 @@ int16_t Session::commit()
         }
     }
     const int16_t st = statusOf(execSql(db_.get(), "COMMIT"));
+    ++transactions_;
     if (st != kOk)
         return st;
     return finishChange(*this);
@@ -116,20 +118,33 @@ int16_t Session::rollback()
         return kOk;
     wrote();
     const int16_t st = statusOf(execSql(db_.get(), "ROLLBACK"));
+    ++transactions_;
     const int16_t finished = finishChange(*this);
     return st != kOk ? st : finished;
 }
 
 void Session::checkDictionary(bool tables)
 {
-    int rc = 0;
-    if (!dataVersion_)
-        dataVersion_ = prepare(db_.get(), QStringLiteral("PRAGMA main.data_version"), rc);
+    // Within a transaction begun here, FILE.DDF stays as it was first read until the end (no
+    // other program can commit to it while it is read, or it is read from one snapshot): the
+    // data version read once then serves each write of the transaction.
     qint64 version = -1;
-    if (dataVersion_ && sqlite3_step(dataVersion_.get()) == SQLITE_ROW)
-        version = sqlite3_column_int64(dataVersion_.get(), 0);
-    if (dataVersion_)
-        sqlite3_reset(dataVersion_.get());
+    if (versionTransaction_ == transactions_ && inTransaction()
+        && sqlite3_txn_state(db_.get(), "main") != SQLITE_TXN_NONE) {
+        version = lastVersion_;
+    } else {
+        int rc = 0;
+        if (!dataVersion_)
+            dataVersion_ = prepare(db_.get(), QStringLiteral("PRAGMA main.data_version"), rc);
+        if (dataVersion_ && sqlite3_step(dataVersion_.get()) == SQLITE_ROW)
+            version = sqlite3_column_int64(dataVersion_.get(), 0);
+        if (dataVersion_)
+            sqlite3_reset(dataVersion_.get());
+        // Kept only when reading it left FILE.DDF held by the transaction.
+        const bool held = inTransaction() && sqlite3_txn_state(db_.get(), "main") != SQLITE_TXN_NONE;
+        lastVersion_ = version;
+        versionTransaction_ = held && version >= 0 ? transactions_ : kNoTransaction;
+    }
     if (version == seenVersion_ && version >= 0 && dictionaryChanges() == seenChanges_)
         return;
     prepared_.clear();
@@ -154,9 +169,10 @@ const TableInfo* Session::table(const QString& name, int16_t& status)
     return status == kOk ? &known->second : nullptr;
 }
 
-sqlite3_stmt* Session::writeStatement(const TableInfo& t, bool update, int& rc)
+sqlite3_stmt* Session::writeStatement(const TableInfo& t, bool update, int& rc, bool looked)
 {
-    checkDictionary(false);   // `t` may be one of the kept descriptions
+    if (!looked)
+        checkDictionary(false);   // `t` may be one of the kept descriptions
     StmtHandle& s = prepared_[{t.id, update}];
     if (!s)
         s = prepare(db_.get(), update ? recordUpdateSql(t) : recordInsertSql(t), rc);

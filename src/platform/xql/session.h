@@ -53,7 +53,8 @@ public:
     const TableInfo* table(const QString& name, int16_t& status);
     // The INSERT of a record of the table (or, `update`, its UPDATE by row id), prepared once
     // and reset; null (rc set) when it cannot be prepared. Dropped with the descriptions.
-    sqlite3_stmt* writeStatement(const TableInfo& t, bool update, int& rc);
+    // `looked` when `t` comes from table() just before: the dictionary was checked then.
+    sqlite3_stmt* writeStatement(const TableInfo& t, bool update, int& rc, bool looked = false);
     // Makes the data files of the tables reachable together (they stay pinned for the call).
     int16_t attach(const std::vector<TableInfo>& tables);
     int16_t attach(const TableInfo& table);
@@ -107,6 +108,12 @@ private:
     std::map<QString, TableInfo> tables_;
     std::map<std::pair<int16_t, bool>, StmtHandle> prepared_;
     StmtHandle dataVersion_;
+    // Transactions begun or ended here, and the one in which lastVersion_ (FILE.DDF's data
+    // version) was read. Only begin() opens the transactions in which the dictionary is checked.
+    static constexpr quint64 kNoTransaction = ~quint64(0);
+    quint64 transactions_ = 0;
+    quint64 versionTransaction_ = kNoTransaction;
+    qint64 lastVersion_ = -1;
     qint64 seenVersion_ = -1;
     quint64 seenChanges_ = 0;
 };

@@ -237,7 +237,7 @@ int16_t runStatement(Session& session, const Statement& stmt, const Params& para
     }, stmt);
 }
 
-int16_t writeRecord(Session& session, const TableInfo& t, const QByteArray& record, qint64 rowid, bool attached)
+int16_t writeRecord(Session& session, const TableInfo& t, QByteArrayView record, qint64 rowid, bool attached)
 {
     if (t.dictionary || session.readOnlyLogin())
         return kAccessDenied;
@@ -247,7 +247,7 @@ int16_t writeRecord(Session& session, const TableInfo& t, const QByteArray& reco
     if (rowid >= 0 && session.locks().heldByOther(t.id, rowid))
         return kRecordLocked;
     int rc = 0;
-    sqlite3_stmt* s = session.writeStatement(t, rowid >= 0, rc);
+    sqlite3_stmt* s = session.writeStatement(t, rowid >= 0, rc, attached);
     if (!s)
         return statusOf(rc);
     for (size_t i = 0; i < t.fields.size(); ++i) {
@@ -259,6 +259,10 @@ int16_t writeRecord(Session& session, const TableInfo& t, const QByteArray& reco
         }
         if (plain.kind == PlainStored::Kind::Real) {
             sqlite3_bind_double(s, static_cast<int>(i + 1), plain.real);
+            continue;
+        }
+        if (plain.kind == PlainStored::Kind::Int) {
+            sqlite3_bind_int64(s, static_cast<int>(i + 1), plain.integer);
             continue;
         }
         Value v = normalise(t.fields[i].type, unpackField(t.fields[i], record.constData(), static_cast<int>(record.size()), variable));

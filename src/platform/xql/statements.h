@@ -27,8 +27,9 @@ int16_t planWrite(Session& session, const Statement& s, WritePlan& plan);
 int16_t runStatement(Session& session, const Statement& s, const Params& params, bool writable);
 
 // Writes one binary record as a new row, or over the row `rowid` (8 when that row is gone).
-// `attached`: the caller has just made the table's data file reachable.
-int16_t writeRecord(Session& session, const TableInfo& t, const QByteArray& record, qint64 rowid = -1,
+// `attached`: the caller has just looked the table up (Session::table), which made its data
+// file reachable and checked the dictionary.
+int16_t writeRecord(Session& session, const TableInfo& t, QByteArrayView record, qint64 rowid = -1,
                     bool attached = false);
 
 // The index names of the dictionary and the field names of one of them.

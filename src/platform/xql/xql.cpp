@@ -97,12 +97,12 @@ int16_t fetchInto(Cursor& c, int16_t option, int32_t& bufferLength, QByteArray& 
 }
 
 // The record behind the two length bytes of a buffer.
-QByteArray recordOf(const QByteArray& buffer)
+QByteArrayView recordOf(const QByteArray& buffer)
 {
     if (buffer.size() < 2)
-        return QByteArray();
+        return QByteArrayView("", 0);
     const int len = qFromLittleEndian<quint16>(buffer.constData());
-    return buffer.mid(2, std::min<qsizetype>(len, buffer.size() - 2));
+    return QByteArrayView(buffer).sliced(2, std::min<qsizetype>(len, buffer.size() - 2));
 }
 
 } // namespace

@@ -66,6 +66,26 @@ TEST_F(Changes, CommittedTransactionKeepsEveryFileItsChangesLeft)
     EXPECT_FALSE(QFile::exists(path("XQL.CHG")));
 }
 
+// Records written inside a transaction follow the dictionary changes made in it: a table made
+// again with other columns takes the next record in its own layout.
+TEST_F(Changes, RecordsWrittenInATransactionFollowItsChanges)
+{
+    ASSERT_EQ(run("CREATE TABLE N USING 'N.MKD' (A INTEGER(2))"), 0);
+    int32_t one = 1, one2 = 1;
+    Query q("SET OPENMODE = NORMAL");
+    ASSERT_EQ(q.status, 0);
+    ASSERT_EQ(xInsert(q.cursor, one, "T", one2, QByteArray("\x06\x00\x03\x00" "c   ", 8)), 0);
+    ASSERT_EQ(run("START TRANSACTION"), 0);
+    ASSERT_EQ(xInsert(q.cursor, one, "N", one2, QByteArray("\x02\x00\x01\x00", 4)), 0);
+    ASSERT_EQ(run("DROP TABLE T"), 0);
+    ASSERT_EQ(run("CREATE TABLE T USING 'T2.MKD' (A INTEGER(4), B CHARACTER(2))"), 0);
+    ASSERT_EQ(xInsert(q.cursor, one, "T", one2, QByteArray("\x06\x00\x07\x00\x00\x00" "xy", 8)), 0);
+    ASSERT_EQ(xInsert(q.cursor, one, "N", one2, QByteArray("\x02\x00\x02\x00", 4)), 0);
+    ASSERT_EQ(run("COMMIT WORK"), 0);
+    EXPECT_EQ(Query("SELECT B FROM T WHERE A = 7").all(), QStringList({"xy"}));
+    EXPECT_EQ(Query("SELECT A FROM N").all().size(), 2);
+}
+
 TEST_F(Changes, DroppedTableKeepsAFileAnotherTableStillUses)
 {
     ASSERT_EQ(run("CREATE TABLE ALIAS IN DICTIONARY USING 'T.MKD' (A INTEGER(2), B CHARACTER(4))"), 0);

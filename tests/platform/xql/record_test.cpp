@@ -123,6 +123,47 @@ TEST(StoredBytes, LayoutOfEachKind)
     }
 }
 
+// The usual texts are read without the general reading, to the same values; every other
+// text is left to it.
+TEST(PlainTexts, ReadAsTheGeneralReadingReads)
+{
+    struct Cas {
+        int16_t type;
+        const char* texte;
+        bool plain;           // read by plainTextForm
+        const char* valeur;   // what fromTextForm gives (its text form), nullptr: unreadable
+    };
+    const Cas cas[] = {
+        {tDate, "20261214", true, "20261214"},      {tDate, "00000000", true, "0"},
+        {tDate, "-2026121", false, nullptr},        {tDate, "2026121", false, nullptr},
+        {tDate, "2026121x", false, nullptr},        {tTime, "08301500", true, "8301500"},
+        {tInteger, "0042", true, "42"},             {tInteger, "-7", true, "-7"},
+        {tInteger, "+7", false, "7"},               {tInteger, "-", false, nullptr},
+        {tInteger, "999999999999999999", true, "999999999999999999"},
+        {tInteger, "1234567890123456789", false, "1234567890123456789"},
+        {tInteger, "1.5", false, nullptr},          {tUnsigned, "65535", true, "65535"},
+        {tDecimal, "12.50", true, "12.50"},         {tDecimal, "-0.5", true, "-0.5"},
+        {tDecimal, "12.", false, "12."},            {tDecimal, ".5", false, ".5"},
+        {tDecimal, "1e3", false, "1e3"},            {tDecimal, "abc", false, nullptr},
+        {tMoney, "3", true, "3"},                   {tLogical, "1", false, "1"},
+        {tFloat, "1.5", false, "1.5"},              {tChar, "12", false, "12"},
+    };
+    for (const Cas& c : cas) {
+        const QString texte = QString::fromLatin1(c.texte);
+        const std::optional<Value> general = fromTextForm(c.type, texte, 2);
+        ASSERT_EQ(general.has_value(), c.valeur != nullptr) << c.type << " " << c.texte;
+        if (general) {
+            EXPECT_EQ(general->toText(), QString::fromLatin1(c.valeur)) << c.type << " " << c.texte;
+        }
+        const std::optional<Value> plain = plainTextForm(c.type, texte);
+        ASSERT_EQ(plain.has_value(), c.plain) << c.type << " " << c.texte;
+        if (plain) {
+            EXPECT_EQ(plain->kind, general->kind) << c.type << " " << c.texte;
+            EXPECT_EQ(plain->toText(), general->toText()) << c.type << " " << c.texte;
+        }
+    }
+}
+
 TEST(StoredBytes, VariableLastFieldTakesOnlyItsLength)
 {
     Field f;

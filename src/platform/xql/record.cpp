@@ -612,43 +612,13 @@ bool eightDigitsInto(int type, const char* d, QString& out)
     return true;
 }
 
-// A packed decimal's text (decimalText of its digits and sign) into `out`, for the sizes
-// whose digits a quint64 holds.
-void bcdTextInto(const char* d, int size, int dec, QString& out)
+// digitText into `out` (whose storage serves again), for at most 17 digits after the point.
+void digitTextInto(quint64 mag, bool negative, int dec, int width, QString& out)
 {
-    const auto byte = [d](int k) { return static_cast<unsigned char>(d[k]); };
-    // Leading zero bytes hold no digit to write (most amounts are short); the digits of the
-    // others from the highest, two a byte but the last, whose low half is the sign; a half
-    // above 9 reads as 0.
-    int k = 0;
-    while (k < size - 1 && byte(k) == 0)
-        ++k;
-    char16_t digits[2 * 9];
-    char16_t* q = digits;
-    for (; k < size; ++k) {
-        const unsigned high = byte(k) >> 4, low = byte(k) & 0x0F;
-        *q++ = static_cast<char16_t>(u'0' + (high > 9 ? 0 : high));
-        if (k + 1 < size)
-            *q++ = static_cast<char16_t>(u'0' + (low > 9 ? 0 : low));
-    }
-    const int count = 2 * size - 1;                  // the field's digits
-    const int skipped = count - int(q - digits);     // zeros not decoded, before digits[0]
-    int first = 0;                                   // the first decoded digit other than 0
-    while (digits + first < q && digits[first] == u'0')
-        ++first;
-    const int significant = int(q - digits) - first;
-    const int sign = byte(size - 1) & 0x0F;
-    const bool negative = (sign == 0xD || sign == 0xB) && significant > 0;
-    const int shown = std::max(significant, dec + 1);   // digits written, zeros before
-    const auto digit = [&](int i) { return i < skipped ? u'0' : digits[i - skipped]; };
-    char16_t* o = overwrite(out, (negative ? 1 : 0) + shown + (dec > 0 ? 1 : 0));
-    if (negative)
-        *o++ = u'-';
-    for (int i = count - shown; i < count; ++i) {
-        if (i == count - dec)
-            *o++ = u'.';
-        *o++ = digit(i);
-    }
+    char16_t buf[48];
+    char16_t* const end = buf + std::size(buf);
+    const char16_t* p = digitsBackwards(end, mag, negative, dec, width);
+    std::memcpy(overwrite(out, end - p), p, static_cast<size_t>(end - p) * sizeof(char16_t));
 }
 
 } // namespace
@@ -766,22 +736,22 @@ bool storedTextInto(int type, int size, int dec, const char* stored, QString& ou
             return true;
         width = 8;
         break;
-    case tDecimal: case tMoney:
+    case tDecimal: case tMoney: {
         // Up to 17 digits: a quint64 holds them.
         if (size < 1 || size > 9 || dec > 2 * size - 1)
             return false;
-        bcdTextInto(stored, size, dec, out);
+        bool negative = false;
+        const quint64 mag = bcdMagnitude(stored, size, negative);
+        digitTextInto(mag, negative, dec, dec + 1, out);
         return true;
+    }
     default:
         return false;
     }
     qint64 i = 0;
     storedInteger(type, size, stored, i);
     const quint64 mag = i < 0 ? 0 - static_cast<quint64>(i) : static_cast<quint64>(i);
-    char16_t buf[32];
-    char16_t* const end = buf + std::size(buf);
-    const char16_t* p = digitsBackwards(end, mag, i < 0, 0, width);
-    std::memcpy(overwrite(out, end - p), p, static_cast<size_t>(end - p) * sizeof(char16_t));
+    digitTextInto(mag, i < 0, 0, width, out);
     return true;
 }
 

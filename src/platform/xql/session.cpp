@@ -128,9 +128,9 @@ void Session::checkDictionary(bool tables)
     // Within a transaction begun here, FILE.DDF stays as it was first read until the end (no
     // other program can commit to it while it is read, or it is read from one snapshot): the
     // data version read once then serves each write of the transaction.
+    const auto held = [this] { return inTransaction() && sqlite3_txn_state(db_.get(), "main") != SQLITE_TXN_NONE; };
     qint64 version = -1;
-    if (versionTransaction_ == transactions_ && inTransaction()
-        && sqlite3_txn_state(db_.get(), "main") != SQLITE_TXN_NONE) {
+    if (versionTransaction_ == transactions_ && held()) {
         version = lastVersion_;
     } else {
         int rc = 0;
@@ -141,9 +141,8 @@ void Session::checkDictionary(bool tables)
         if (dataVersion_)
             sqlite3_reset(dataVersion_.get());
         // Kept only when reading it left FILE.DDF held by the transaction.
-        const bool held = inTransaction() && sqlite3_txn_state(db_.get(), "main") != SQLITE_TXN_NONE;
         lastVersion_ = version;
-        versionTransaction_ = held && version >= 0 ? transactions_ : kNoTransaction;
+        versionTransaction_ = held() && version >= 0 ? transactions_ : kNoTransaction;
     }
     if (version == seenVersion_ && version >= 0 && dictionaryChanges() == seenChanges_)
         return;

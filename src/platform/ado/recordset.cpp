@@ -416,6 +416,13 @@ bool Recordset::isRow(qint64 position) const
     return position >= 1 && (last < 0 || position <= last);
 }
 
+int Recordset::windowRow(qint64 position) const
+{
+    if (!window_ || position < windowStart_ || position >= windowStart_ + windowRows_)
+        return -1;
+    return int(windowReversed_ ? windowStart_ + windowRows_ - 1 - position : position - windowStart_);
+}
+
 bool Recordset::cell(qint64 position, int column, QByteArray& out) const
 {
     const Row* row = nullptr;
@@ -429,9 +436,8 @@ bool Recordset::cell(qint64 position, int column, QByteArray& out) const
         out = v ? *v : QByteArray();
         return v.has_value();
     }
-    const int r = int(windowReversed_ ? windowStart_ + windowRows_ - 1 - position : position - windowStart_);
-    if (!window_ || position < windowStart_ || position >= windowStart_ + windowRows_
-        || PQgetisnull(window_.get(), r, column)) {
+    const int r = windowRow(position);
+    if (r < 0 || PQgetisnull(window_.get(), r, column)) {
         out = QByteArray();
         return false;
     }
@@ -905,11 +911,9 @@ QVariant Recordset::fieldValue(int column, int32_t& rc) const
 {
     if ((rc = precheck()) != 0)
         return {};
-    if (edit_ == EditMode::None && overlay_.empty() && pos_ >= windowStart_ && pos_ < windowStart_ + windowRows_
-        && window_) {
+    if (const int row = edit_ == EditMode::None && overlay_.empty() ? windowRow(pos_) : -1; row >= 0) {
         // A row of the window as the server sent it: the path of every field of a plain read.
         const PGresult* r = window_.get();
-        const int row = int(windowReversed_ ? windowStart_ + windowRows_ - 1 - pos_ : pos_ - windowStart_);
         const char* text = PQgetvalue(r, row, column);
         const int length = PQgetlength(r, row, column);
         if (length == 0 && PQgetisnull(r, row, column))

@@ -162,6 +162,8 @@ private:
     bool isRow(qint64 position) const;
     // The text of a cell of a row held in the window, the overlay or the added row; null data
     // for SQL Null.
+    // The row of the fetched window holding `position`, -1 when the window does not hold it.
+    int windowRow(qint64 position) const;
     bool cell(qint64 position, int column, QByteArray& out) const;
     Row rowFrom(const PGresult* r, int row) const;
     QByteArray selectListText() const;

@@ -82,6 +82,8 @@ frmParamImpBrs::frmParamImpBrs(const QString& nom, const Onglets& onglets) : rt:
     cmdAnnuler->move(5640, 6000, 1320, 375);
     cmdAnnuler->setCancel(true);
 
+    cboSortie->onClick = [this] { cboSortie_Click(); };
+    cmdImprimer->onClick = [this] { cmdImprimer_Click(); };
     cmdAnnuler->onClick = [this] { cmdAnnuler_Click(); };
     if (cmdSelChemin != nullptr)
         cmdSelChemin->onClick = [this] { cmdSelChemin_Click(); };

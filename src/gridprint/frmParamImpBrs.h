@@ -2,16 +2,18 @@
 // Description de l'impression"): the output choice, the tab control with the column list,
 // the layout options, the clipboard and file tabs, the thumbnail, the buttons, the form
 // state, the enabling rules and checks of the option controls, the path chooser, the page
-// set-up and the start of a print job. frmParamImpBrsMan (hand-filled grid) and
+// set-up, and the flow both dialogs follow: preparing and showing the dialog, the output
+// choice, the print button's run under the progress panel, the job it calls back (the page
+// composition or the export) and the page counts. frmParamImpBrsMan (hand-filled grid) and
 // frmParamImpBrsSql (query grid) derive from it, place its tabs in their own order, add
 // their own controls (row range; bounds) and give the grid-specific steps.
 //
-// Extension points a dialog fills in (each declared below):
-// - the settings kept between uses (the options of VORAUSR.INI, the page set-up string);
-// - the export to a file or the clipboard (xOuvrirFichierExport, xExporterGrille,
-//   xFermerFichierExport);
-// - the layout thumbnail (xAfficherApercu);
-// - the printable-column count and the horizontal page count of its grid.
+// What a dialog gives (each declared below):
+// - its grid's composition (xComposition) and export source (xSourceExport);
+// - the rows of a run: whether there are any (xPreparerRangees), their release after it
+//   (xFermerRangees) and the reset of what was read (xReinitRangees);
+// - its own steps when shown (the row range; the bounds) and its tabs shown whatever the
+//   output (xMontrerOngletsFixes).
 #pragma once
 
 #include "gridprint/clsAppercuImp.h"
@@ -41,6 +43,8 @@ class TextBox;
 
 namespace vora {
 
+class CompositionGrille;
+
 class frmParamImpBrs : public rt::Form, public TraitementMassif {
     Q_OBJECT
 
@@ -55,6 +59,7 @@ public:
         int16_t apparence = 1;      // "Imp / Ecran": layout, thumbnail, extra lines, title
         int16_t pressePapiers = 2;  // "P.-p."
         int16_t fichier = 3;        // "Fic."
+        int16_t bornes = -1;        // "Borne": the query grid's bounds
     };
 
     // --- controls -------------------------------------------------------------------------
@@ -144,6 +149,11 @@ public:
     // Starts the print job of a print or a measure: printer or screen by the output, the
     // paper and orientation of the page set-up. False when it did not start.
     bool xInitialiserImpression(bool sansDialogue) const;
+    // The page composition on the open job (outputs 1 and 2).
+    bool ImprimerGrille(bool& AnnulerPrint);
+    // The job, called back by the progress panel: the composition, or the export to the file
+    // or the clipboard.
+    void PG_TraitementMassif(bool& FinTraitement) override;
 
     // --- filled in by the settings (VORAUSR.INI options, the grid's page set-up string) ----
     void xLireValeurParDefautDansIni(const QString& section, const QString& fichier);
@@ -158,10 +168,13 @@ public:
     // --- the grid's side ------------------------------------------------------------------------
     // The Name of the grid printed (keys the page set-up string).
     virtual QString xNomGrid() const = 0;
+    // The composition of the grid's print with these options on `etat` (nullptr: no grid).
+    virtual std::unique_ptr<CompositionGrille> xComposition(const OptionsImpression& options,
+                                                           EtatImpressionGrille& etat) = 0;
     // Selected columns that are printable (wider than 150 twips when reduced ones are left out).
-    virtual int16_t xNbColonnesImprimables() const = 0;
+    int16_t xNbColonnesImprimables();
     // Writes the horizontal page count (or library text 2785) into lblNbPageHorizontale.
-    virtual void xAfficherNbPagesHorizontales() = 0;
+    void xAfficherNbPagesHorizontales();
     // --- the export (file: output 3; clipboard: output 4) -------------------------------------
     // Opens the export file; True when open (asks before replacing, reports its failures).
     virtual bool xOuvrirFichierExport();
@@ -177,6 +190,42 @@ public:
 
 protected:
     frmParamImpBrs(const QString& nom, const Onglets& onglets);
+
+    // --- the dialog's flow --------------------------------------------------------------------
+    // The lists of the output and option combos (the fixed-column kind when the dialog has it).
+    void xRemplirListes();
+    // ShowForm's common steps before the grid's own: the title (the box's, else the given
+    // one, else the owner form's Caption; the box shows at most `longueurTitre` characters),
+    // the caption, the column list, the options never restored, the fixed-column count and
+    // the intervals brought within their rules.
+    void xPreparerAffichage(const QString& pDescImpression, const QString& pDescOrganisme,
+                            qsizetype longueurTitre);
+    // ShowForm's last steps: the thumbnail, the horizontal page count, the dialog shown
+    // modally until "Fermer" or the close box.
+    void xAfficherDialogue();
+    // LoadForm's reading of the saved options and of the grid's page set-up string, in
+    // the dialog's order.
+    void xLireReglages(bool miseEnPageDAbord);
+    // UnloadForm's saving of the options and of the grid's page set-up string.
+    void xEnregistrerReglages();
+    // The output choice: the tabs of the output shown, the page counts refreshed.
+    void cboSortie_Click();
+    // The print button: the rows prepared, the job run under the progress panel, the job ended.
+    void cmdImprimer_Click();
+
+    // --- the grid's steps in that flow --------------------------------------------------------
+    // The fill of the column list.
+    virtual void xRemplirListeColonnes() = 0;
+    // Before a run: whether there are rows to print (False after the dialog's message).
+    virtual bool xPreparerRangees() = 0;
+    // After a run that xPreparerRangees allowed.
+    virtual void xFermerRangees() {}
+    // Forgets what a job has read of the rows (before a job and after an export).
+    virtual void xReinitRangees() {}
+    // The tabs shown whatever the output; the first of them becomes the current tab.
+    virtual void xMontrerOngletsFixes();
+    // The controls enabled by the output (printer and screen: `impression`).
+    virtual void xActiverSelonSortie(bool) {}
 
     // Builders of the shared tabs (called by the constructor at the tabs given).
     void construireColonnes(int16_t page);
@@ -203,6 +252,7 @@ protected:
 
     Onglets onglets_;
     frmFlood* panneau_ = nullptr;    // the progress panel while a job runs
+    bool barreProgression_ = true;   // the panel shows a progress bar besides its text line
     bool appercuInitialise_ = false;
 };
 

@@ -1,13 +1,10 @@
-// The print set-up dialog of the hand-filled grid: its life cycle, the output choice, the
-// print button's run under the progress panel, and the grid's side of the column list, the
-// row range and the page counts.
+// The print set-up dialog of the hand-filled grid: its life cycle, and the grid's side of the
+// column list, the row range, the output choice and the run.
 #include "gridprint/frmParamImpBrsMan.h"
 
-#include "gridprint/ConstImpBrs.h"
 #include "gridprint/compositionMan.h"
 
 #include "grids/clsBrowserMan.h"
-#include "print/libimpri.h"
 
 #include "core/afficher.h"
 #include "core/catalogue.h"
@@ -19,32 +16,10 @@
 #include "core/profils.h"
 #include "core/souris.h"
 #include "runtime/controls.h"
-#include "runtime/system.h"
 
 namespace vora {
 
 namespace {
-
-const QString kSection = QStringLiteral("IMPRESSION_BRS_MAN");
-const QString kFichier = QStringLiteral("VORAUSR.INI");
-const QChar kNul(u'\0');
-
-// "a\0b\0..." from the items.
-QString liste(const QStringList& items)
-{
-    QString texte;
-    for (const QString& item : items)
-        texte += item + kNul;
-    return texte;
-}
-
-QString textes(std::initializer_list<int32_t> numeros)
-{
-    QStringList items;
-    for (int32_t n : numeros)
-        items.append(EntLib(n));
-    return items.join(u' ');
-}
 
 frmParamImpBrs::Onglets ongletsMan()
 {
@@ -106,8 +81,6 @@ frmParamImpBrsMan::frmParamImpBrsMan() : frmParamImpBrs(QStringLiteral("frmParam
     txtRangeFin = boite(QStringLiteral("txtRangeFin"), 4560);
     ongParametre->setTab(0);
 
-    cboSortie->onClick = [this] { cboSortie_Click(); };
-    cmdImprimer->onClick = [this] { cmdImprimer_Click(); };
     cmdMiseEnPage->onClick = [this] { cmdMiseEnPage_Click(false); };
 }
 
@@ -120,21 +93,8 @@ bool frmParamImpBrsMan::LoadForm(rt::Form& pNomForm, clsBrowserMan& pBrwImprimer
     LIB_Souris(11);
     LIB_InitFormSimple(*this, false, 0);
     LIB_FrmLirePosi(*this);
-
-    RemplirComboImp(cboSortie, liste({"1", "2", "3", "4"}),
-                    liste({EntLib(592), EntLib(593), EntLib(260), EntLib(2669)}));
-    RemplirComboImp(cboTypeColonneFixe, liste({"0", "1"}), liste({EntLib(2688), EntLib(2689)}));
-    RemplirComboImp(cboDelimiteur, liste({"009", "032", "044", "059", "126", "064", "000"}),
-                    liste({EntLib(2694), EntLib(1339), ",", ";", "~", "@", EntLib(513)}));
-    RemplirComboImp(cboConversionClipBoard, liste({"01", "02"}), liste({EntLib(2187), EntLib(3335)}));
-    RemplirComboImp(cboConversion, liste({"01", "02"}), liste({EntLib(2187), EntLib(3335)}));
-    RemplirComboImp(cboTableCar, liste({"01", "02", "03"}),
-                    liste({EntLib(2187), textes({3336, 4079, 3337}), textes({3337, 4079, 3336})}));
-
-    xLireValeurParDefautDansIni(kSection, kFichier);
-    QString section = name();
-    xLireMiseEnPageDansIni(section);
-
+    xRemplirListes();
+    xLireReglages(false);
     LIB_Souris();
     ChargementEnCours = false;
     return true;
@@ -142,51 +102,19 @@ bool frmParamImpBrsMan::LoadForm(rt::Form& pNomForm, clsBrowserMan& pBrwImprimer
 
 bool frmParamImpBrsMan::ShowForm(const QString& pDescImpression, const QString& pDescOrganisme)
 {
-    LIB_Souris(11);
-    const QString saisi = LIB_LireCtrl(txtDescriptionImpression);
-    if (!saisi.trimmed().isEmpty())
-        TitreImpression = saisi;
-    else if (!pDescImpression.trimmed().isEmpty())
-        TitreImpression = pDescImpression;
-    else
-        TitreImpression = NomForm->caption();
-    setCaption(EntLib(485) + QStringLiteral(" - ") + TitreImpression);
-    OrganismeImpression = pDescOrganisme;
-    LIB_AffecterCtrl(txtDescriptionImpression, TitreImpression.left(64));
-
-    xRemplirListeColonnes();
-    LIB_AffecterCtrl(txtLignesSup, QStringLiteral("0"));
-    LIB_AffecterCtrl(cboDelimiteur, QStringLiteral("009"));
-    LIB_AffecterCtrl(cboConversion, QStringLiteral("01"));
-    LIB_AffecterCtrl(cboTableCar, QStringLiteral("01"));
-    LIB_AffecterCtrl(cboConversionClipBoard, QStringLiteral("01"));
-    if (lstColonneImp->selCount() < nombre(txtColonneFixe))
-        LIB_AffecterCtrl(txtColonneFixe, QString::number(lstColonneImp->selCount()));
-    if (xLireTexteNombre(txtColonneFixe).isEmpty())
-        LIB_AffecterCtrl(txtColonneFixe, QStringLiteral("0"));
+    constexpr qsizetype kLongueurTitre = 64;
+    xPreparerAffichage(pDescImpression, pDescOrganisme, kLongueurTitre);
     LIB_CtrlActif(chkOmbragerColFixe,
                   LIB_LireCtrl(cboTypeColonneFixe) == QStringLiteral("1") || nombre(txtColonneFixe) != 0);
-    for (rt::MaskEdBox* b : {txtIntervalleOmbrage, txtIntervalleLigneHor}) {
-        const QString v = xLireTexteNombre(b);
-        if (v.isEmpty() || v == QStringLiteral("0"))
-            LIB_AffecterCtrl(b, QStringLiteral("1"));
-    }
     LIB_AffecterCtrl(txtRangeDeb, QStringLiteral("1"));
     LIB_AffecterCtrl(txtRangeFin, LIB_CStr(QVariant(grille_->NbRow())));
-    xAfficherApercu();
-    xAfficherNbPagesHorizontales();
-    Etat.NbLignesEntetesSup = 0;
-    LIB_PosiCurseur(*this, false);
-    LIB_Souris();
-    LIB_FrmAfficher(*this);
+    xAfficherDialogue();
     return false;
 }
 
 void frmParamImpBrsMan::UnloadForm()
 {
-    xEcrireValeurParDefautDansIni(kSection, kFichier);
-    QString section = name();
-    xEcrireMiseEnPageDansIni(section);
+    xEnregistrerReglages();
     LIB_FrmEcrirePosi(*this);
     InstanceGlobale<frmParamImpBrsMan>::liberer(this);
 }
@@ -228,37 +156,12 @@ void frmParamImpBrsMan::xRemplirListeColonnes()
     LIB_AffecterCtrl(txtColonneFixe, n0 > lstColonneImp->selCount() ? QStringLiteral("1") : QString::number(n0));
 }
 
-int16_t frmParamImpBrsMan::xNbColonnesImprimables() const
+std::unique_ptr<CompositionGrille> frmParamImpBrsMan::xComposition(const OptionsImpression& options,
+                                                                  EtatImpressionGrille& etat)
 {
     if (grille_ == nullptr)
-        return 0;
-    EtatImpressionGrille etat;
-    const OptionsImpression options = xLireOptions();
-    return CompositionGrilleMan(*grille_, options, etat).xNbColonnesImprimables();
-}
-
-void frmParamImpBrsMan::xAfficherNbPagesHorizontales()
-{
-    const int16_t sortie = xSortie();
-    if (sortie != SortieImprimante && sortie != SortieEcran) {
-        xLIB_EcrireEtiquette(lblNbPageHorizontale, EntLib(2785));
-        return;
-    }
-    if (xInitialiserImpression(true)) {
-        const OptionsImpression options = xLireOptions();
-        CompositionGrilleMan composition(*grille_, options, Etat);
-        composition.xPreparerMiseEnPage(false);
-        xLIB_EcrireEtiquette(lblNbPageHorizontale, LIB_CStr(QVariant(composition.xCalculerNbPagesHorizontales())));
-    }
-    // The measure draws nothing: the printer starts no document and a screen job leaves no
-    // print file behind.
-    EtatImpression& e = impression();
-    if (e.SortieImpression && e.SortieImpression->SortieEcran()) {
-        e.SortieImpression->FermerFicImpression();
-        e.SortieImpression->SupprimerFicImpression();
-    }
-    IMP_FinDocument();
-    IMP_fin();
+        return nullptr;
+    return std::make_unique<CompositionGrilleMan>(*grille_, options, etat);
 }
 
 bool frmParamImpBrsMan::xValiderRangees(QString& message) const
@@ -301,105 +204,18 @@ bool frmParamImpBrsMan::xValiderNombre(rt::MaskEdBox* boite, const QString& vale
     return accepte;
 }
 
-void frmParamImpBrsMan::cboSortie_Click()
+void frmParamImpBrsMan::xActiverSelonSortie(bool impression)
 {
-    ongParametre->setTabVisible(0, true);
-    ongParametre->setTab(0);
-    for (int16_t t = 1; t <= 3; ++t)
-        ongParametre->setTabVisible(t, false);
-    LIB_CtrlActif(txtLignesSup, false);
-    LIB_CtrlActif(lblEntLigneSup, false);
-    LIB_CtrlActif(cmdMiseEnPage, false);
-    const int16_t sortie = xSortie();
-    if (sortie < SortieImprimante || sortie > SortiePressePapiers)
-        return;
-    xMontrerOngletsSortie(sortie);
-    if (sortie == SortieImprimante || sortie == SortieEcran) {
-        LIB_CtrlActif(txtLignesSup, true);
-        LIB_CtrlActif(lblEntLigneSup, true);
-    }
-    if (!ChargementEnCours)
-        xAfficherNbPagesHorizontales();
-    if (sortie == SortieImprimante || sortie == SortieEcran)
-        LIB_CtrlActif(cmdMiseEnPage, true);
+    LIB_CtrlActif(txtLignesSup, impression);
+    LIB_CtrlActif(lblEntLigneSup, impression);
 }
 
-void frmParamImpBrsMan::cmdImprimer_Click()
+bool frmParamImpBrsMan::xPreparerRangees()
 {
-    LIB_Souris(11);
-    TitreImpression = LIB_LireCtrl(txtDescriptionImpression);
-    ImprimerEntetesSup = LIB_CBool(LIB_LireCtrl(chkImpEnteteSup));
-    if (!LIB_FrmDisponible(*this, false, cmdImprimer)) {
-        LIB_Souris();
-        return;
-    }
-    if (grille_->NbRow() <= 0) {
-        LIB_Message(EntLib(2810), 6);
-    } else {
-        frmFlood& panneau = frmFlood::instance();
-        panneau.LoadForm(*this, caption(), true, false);
-        panneau_ = &panneau;
-        bool demarre = true;
-        const int16_t sortie = xSortie();
-        if (sortie == SortieImprimante || sortie == SortieEcran) {
-            demarre = xInitialiserImpression(false);
-            if (demarre) {
-                panneau.InitLabel(QStringLiteral("LblPageImpression"), EntLib(487));
-                panneau.InitFlood(QStringLiteral("FldPageImpression"), EntLib(1716));
-            }
-        } else if (sortie == SortieFichier || sortie == SortiePressePapiers) {
-            if (sortie == SortieFichier)
-                demarre = xOuvrirFichierExport();
-            if (demarre) {
-                panneau.InitLabel(QStringLiteral("LblLigneImpression"), EntLib(1773));
-                panneau.InitFlood(QStringLiteral("FldLigneImpression"), EntLib(1716));
-            }
-        }
-        if (demarre)
-            panneau.ShowForm();
-        panneau.UnloadForm();
-        panneau_ = nullptr;
-        const int16_t apres = xSortie();
-        if ((apres == SortieImprimante || apres == SortieEcran) && demarre) {
-            IMP_FinDocument();
-            IMP_fin();
-        } else if (apres == SortieFichier) {
-            xFermerFichierExport();
-        }
-    }
-    LIB_FrmDisponible(*this, true);
-    LIB_Souris();
-}
-
-bool frmParamImpBrsMan::ImprimerGrille(bool& AnnulerPrint)
-{
-    const OptionsImpression options = xLireOptions();
-    CompositionGrilleMan composition(*grille_, options, Etat);
-    return composition.ImprimerGrille(AnnulerPrint, panneau_);
-}
-
-void frmParamImpBrsMan::PG_TraitementMassif(bool& FinTraitement)
-{
-    switch (xSortie()) {
-    case SortieImprimante:
-    case SortieEcran:
-        if (ImprimerGrille(FinTraitement) && Etat.PageEntamee)
-            IMP_NouvellePage();
-        break;
-    case SortieFichier:
-        // No end message after a cancel, nor after a write error, which has shown its own.
-        if (xExporterGrille(FinTraitement) && !FinTraitement)
-            LIB_Message(EntLib(2706) + u' ' + LIB_LireCtrl(txtNomFichier), 6);
-        break;
-    case SortiePressePapiers:
-        TamponPressePapiers.clear();
-        rt::Clipboard().clear();
-        xExporterGrille(FinTraitement);
-        rt::Clipboard().setText(TamponPressePapiers);
-        break;
-    default:
-        break;
-    }
+    if (grille_->NbRow() > 0)
+        return true;
+    LIB_Message(EntLib(2810), 6);
+    return false;
 }
 
 } // namespace vora

@@ -38,10 +38,6 @@ public:
     // Saves the options, the page set-up string and the position; releases the instance:
     // `this` is gone after.
     void UnloadForm();
-    // The page composition on the open job (outputs 1 and 2).
-    bool ImprimerGrille(bool& AnnulerPrint);
-    // The job, called back by the progress panel.
-    void PG_TraitementMassif(bool& FinTraitement) override;
 
     rt::Label* lblRangeDeb = nullptr;
     rt::MaskEdBox* txtRangeDeb = nullptr;
@@ -52,21 +48,23 @@ public:
 
     OptionsImpression xLireOptions() const override;
     QString xNomGrid() const override;
-    int16_t xNbColonnesImprimables() const override;
-    void xAfficherNbPagesHorizontales() override;
+    std::unique_ptr<CompositionGrille> xComposition(const OptionsImpression& options,
+                                                   EtatImpressionGrille& etat) override;
     std::unique_ptr<SourceExport> xSourceExport() override;
     // The row range of the start and end boxes against the grid's row count; the message of
     // the first rule broken (799, 2698, 2699 and the count, 2700).
     bool xValiderRangees(QString& message) const;
     // Fills the column list with the grid's visible columns (titles on one line).
-    void xRemplirListeColonnes();
+    void xRemplirListeColonnes() override;
 
 private:
     friend class InstanceGlobale<frmParamImpBrsMan>;
     frmParamImpBrsMan();
 
-    void cboSortie_Click();
-    void cmdImprimer_Click();
+    // The grid has rows (else message 2810).
+    bool xPreparerRangees() override;
+    // The extra lines box and its label: printer and screen only.
+    void xActiverSelonSortie(bool impression) override;
     bool xValiderNombre(rt::MaskEdBox* boite, const QString& valeur, QString& message) override;
 
     clsBrowserMan* grille_ = nullptr;

@@ -1,13 +1,11 @@
-// The print set-up dialog of the query grid: its life cycle, the output choice, the print
-// button's run on the print request, and the grid's side of the column list and page counts.
+// The print set-up dialog of the query grid: its life cycle, and the grid's side of the column
+// list, the output choice and the run on the print request.
 #include "gridprint/frmParamImpBrsSql.h"
 
-#include "gridprint/ConstImpBrs.h"
 #include "gridprint/compositionSql.h"
 #include "gridprint/exportBrowserSql.h"
 
 #include "grids/clsBrowser.h"
-#include "print/libimpri.h"
 #include "datagrid/datagrid.h"
 
 #include "core/afficher.h"
@@ -21,27 +19,15 @@
 #include "core/souris.h"
 #include "database/requetes.h"
 #include "runtime/controls.h"
-#include "runtime/system.h"
 
 namespace vora {
 
 namespace {
 
-const QString kSection = QStringLiteral("IMPRESSION_BRS_MAN");
-const QString kFichier = QStringLiteral("VORAUSR.INI");
-const QChar kNul(u'\0');
 // The request the dialog keeps open while it is loaded (it never reads it).
 const QString kRequeteAbreviation =
     QStringLiteral("SELECT ABREVIATION FROM VORDES01 WHERE LANGUE = @Langue AND CHAMP = TRUE AND NOMCHAMPBD = "
                    "@NomChampBD ORDER BY VORDES01_A01");
-
-QString liste(const QStringList& items)
-{
-    QString texte;
-    for (const QString& item : items)
-        texte += item + kNul;
-    return texte;
-}
 
 } // namespace
 
@@ -86,8 +72,9 @@ void frmParamImpBrsSql::ImprimerGrilleDe(clsBrowser& grille)
 }
 
 frmParamImpBrsSql::frmParamImpBrsSql()
-    : frmParamImpBrs(QStringLiteral("frmParamImpBrsSql"), Onglets{5, 1, 2, 3, 4})
+    : frmParamImpBrs(QStringLiteral("frmParamImpBrsSql"), Onglets{5, 1, 2, 3, 4, 0})
 {
+    barreProgression_ = false;
     ongParametre->setTab(0);
     ongParametre->setTabCaption(0, QStringLiteral("Borne(L2762)"));
     const auto titre = [this](const QString& nom, const QString& texte, int32_t gauche) {
@@ -113,8 +100,6 @@ frmParamImpBrsSql::frmParamImpBrsSql()
     xRelierLigne(0);
     ongParametre->setTab(0);
 
-    cboSortie->onClick = [this] { cboSortie_Click(); };
-    cmdImprimer->onClick = [this] { cmdImprimer_Click(); };
     cmdMiseEnPage->onClick = [this] { cmdMiseEnPage_Click(true); };
     chkColonnesReduites->onClick = [this] {
         xRemplirListeColonnes();
@@ -136,18 +121,8 @@ bool frmParamImpBrsSql::LoadForm(rt::Form& pNomForm, clsBrowser& pBrwImprimer, b
     if (pret) {
         LIB_InitFormSimple(*this, false, 0);
         LIB_FrmLirePosi(*this);
-        RemplirComboImp(cboSortie, liste({"1", "2", "3", "4"}),
-                        liste({EntLib(592), EntLib(593), EntLib(260), EntLib(2669)}));
-        RemplirComboImp(cboDelimiteur, liste({"009", "032", "044", "059", "126", "064", "000"}),
-                        liste({EntLib(2694), EntLib(1339), ",", ";", "~", "@", EntLib(513)}));
-        RemplirComboImp(cboTableCar, liste({"01", "02", "03"}),
-                        liste({EntLib(2187), EntLib(3336) + u' ' + EntLib(4079) + u' ' + EntLib(3337),
-                               EntLib(3337) + u' ' + EntLib(4079) + u' ' + EntLib(3336)}));
-        RemplirComboImp(cboConversion, liste({"01", "02"}), liste({EntLib(2187), EntLib(3335)}));
-        RemplirComboImp(cboConversionClipBoard, liste({"01", "02"}), liste({EntLib(2187), EntLib(3335)}));
-        QString section = name();
-        xLireMiseEnPageDansIni(section);
-        xLireValeurParDefautDansIni(kSection, kFichier);
+        xRemplirListes();
+        xLireReglages(true);
         ongParametre->setTabVisible(0, PermettreBorne);
         LIB_CtrlActif(txtRecherche[0], PermettreBorne);
         LIB_CtrlActif(txtRechercheFin[0], PermettreBorne);
@@ -163,54 +138,22 @@ bool frmParamImpBrsSql::ShowForm(QString& pDescImpression, QString& pDescOrganis
                                  const QString& TSubstVarListe, const QString& TSubstValeur,
                                  const std::optional<QVariant>&, const std::optional<QVariant>&, bool)
 {
-    LIB_Souris(11);
-    const QString saisi = LIB_LireCtrl(txtDescriptionImpression);
-    if (!saisi.trimmed().isEmpty())
-        TitreImpression = saisi;
-    else if (!pDescImpression.trimmed().isEmpty())
-        TitreImpression = pDescImpression;
-    else
-        TitreImpression = NomForm->caption();
-    setCaption(EntLib(485) + QStringLiteral(" - ") + TitreImpression);
-    OrganismeImpression = pDescOrganisme;
-    LIB_AffecterCtrl(txtDescriptionImpression, TitreImpression);
     TrierCroissant_ = TrierCroissant;
-
-    xRemplirListeColonnes();
-    LIB_AffecterCtrl(txtLignesSup, QStringLiteral("0"));
-    LIB_AffecterCtrl(cboDelimiteur, QStringLiteral("009"));
-    LIB_AffecterCtrl(cboConversion, QStringLiteral("01"));
-    LIB_AffecterCtrl(cboTableCar, QStringLiteral("01"));
-    LIB_AffecterCtrl(cboConversionClipBoard, QStringLiteral("01"));
-    if (lstColonneImp->selCount() < xLireNombre(txtColonneFixe))
-        LIB_AffecterCtrl(txtColonneFixe, QString::number(lstColonneImp->selCount()));
-    if (xLireTexteNombre(txtColonneFixe).isEmpty())
-        LIB_AffecterCtrl(txtColonneFixe, QStringLiteral("0"));
-    for (rt::MaskEdBox* b : {txtIntervalleOmbrage, txtIntervalleLigneHor}) {
-        const QString v = xLireTexteNombre(b);
-        if (v.isEmpty() || v == QStringLiteral("0"))
-            LIB_AffecterCtrl(b, QStringLiteral("1"));
-    }
+    // The whole title shows.
+    xPreparerAffichage(pDescImpression, pDescOrganisme, -1);
     requete_.fermer();
-    Etat.NbLignesEntetesSup = 0;
     substitution_ = {TSubstNb, TSubstVarListe, TSubstValeur};
     if (!xInitBornes(TNoReq, TNomChamp, RequeteInit, MessageDansGrid)) {
         LIB_Souris();
         return false;
     }
-    xAfficherApercu();
-    xAfficherNbPagesHorizontales();
-    LIB_PosiCurseur(*this, false);
-    LIB_Souris();
-    LIB_FrmAfficher(*this);
+    xAfficherDialogue();
     return true;
 }
 
 void frmParamImpBrsSql::UnloadForm()
 {
-    xEcrireValeurParDefautDansIni(kSection, kFichier);
-    QString section = name();
-    xEcrireMiseEnPageDansIni(section);
+    xEnregistrerReglages();
     grille_ = nullptr;
     LIB_FermerSQL(NoReqAbreviation);
     requete_.fermer();
@@ -251,35 +194,12 @@ void frmParamImpBrsSql::xRemplirListeColonnes()
     lstColonneImp_Click();
 }
 
-int16_t frmParamImpBrsSql::xNbColonnesImprimables() const
+std::unique_ptr<CompositionGrille> frmParamImpBrsSql::xComposition(const OptionsImpression& options,
+                                                                  EtatImpressionGrille& etat)
 {
     if (grille_ == nullptr)
-        return 0;
-    EtatImpressionGrille etat;
-    const OptionsImpression options = xLireOptions();
-    return CompositionGrilleSql(*grille_, const_cast<SourceLignesSql&>(source_), options, etat).xNbColonnesImprimables();
-}
-
-void frmParamImpBrsSql::xAfficherNbPagesHorizontales()
-{
-    const int16_t sortie = xSortie();
-    if (sortie != SortieImprimante && sortie != SortieEcran) {
-        xLIB_EcrireEtiquette(lblNbPageHorizontale, EntLib(2785));
-        return;
-    }
-    if (grille_ != nullptr && xInitialiserImpression(true)) {
-        const OptionsImpression options = xLireOptions();
-        CompositionGrilleSql composition(*grille_, source_, options, Etat);
-        composition.xPreparerMiseEnPage(false);
-        xLIB_EcrireEtiquette(lblNbPageHorizontale, LIB_CStr(QVariant(composition.xCalculerNbPagesHorizontales())));
-    }
-    EtatImpression& e = impression();
-    if (e.SortieImpression && e.SortieImpression->SortieEcran()) {
-        e.SortieImpression->FermerFicImpression();
-        e.SortieImpression->SupprimerFicImpression();
-    }
-    IMP_FinDocument();
-    IMP_fin();
+        return nullptr;
+    return std::make_unique<CompositionGrilleSql>(*grille_, source_, options, etat);
 }
 
 std::unique_ptr<SourceExport> frmParamImpBrsSql::xSourceExport()
@@ -311,22 +231,11 @@ bool frmParamImpBrsSql::xValiderNombre(rt::MaskEdBox* boite, const QString& vale
     return frmParamImpBrs::xValiderNombre(boite, valeur, message);
 }
 
-void frmParamImpBrsSql::cboSortie_Click()
+void frmParamImpBrsSql::xMontrerOngletsFixes()
 {
-    ongParametre->setTabVisible(0, PermettreBorne);
-    ongParametre->setTabVisible(1, true);
-    ongParametre->setTab(PermettreBorne ? 0 : 1);
-    for (int16_t t = 2; t <= 4; ++t)
-        ongParametre->setTabVisible(t, false);
-    LIB_CtrlActif(cmdMiseEnPage, false);
-    const QString sortie = LIB_LireCtrl(cboSortie);
-    if (sortie != u"1" && sortie != u"2" && sortie != u"3" && sortie != u"4")
-        return;
-    xMontrerOngletsSortie(int16_t(sortie.toInt()));
-    if (!ChargementEnCours)
-        xAfficherNbPagesHorizontales();
-    if (sortie == u"1" || sortie == u"2")
-        LIB_CtrlActif(cmdMiseEnPage, true);
+    ongParametre->setTabVisible(onglets_.bornes, PermettreBorne);
+    ongParametre->setTabVisible(onglets_.colonnes, true);
+    ongParametre->setTab(PermettreBorne ? onglets_.bornes : onglets_.colonnes);
 }
 
 void frmParamImpBrsSql::xPreparerSource()
@@ -339,84 +248,32 @@ void frmParamImpBrsSql::xPreparerSource()
     source_.Appels = dynamic_cast<AppelsBrowser*>(NomForm);
 }
 
-void frmParamImpBrsSql::cmdImprimer_Click()
+bool frmParamImpBrsSql::xPreparerRangees()
 {
     Etat.RangeeCourante = 0;
-    LIB_Souris(11);
-    TitreImpression = LIB_LireCtrl(txtDescriptionImpression);
-    ImprimerEntetesSup = LIB_CBool(LIB_LireCtrl(chkImpEnteteSup));
-    if (!LIB_FrmDisponible(*this, false, cmdImprimer)) {
-        LIB_Souris();
-        return;
-    }
     const int16_t statut = xOuvrirRequeteImpression();
     if (statut != 0) {
         LIB_Message(EntLib(statut == kStatutFinBorneVide ? 2767 : 2768), 6);
-    } else if (requete_.xRequeteContientEnr() <= 0) {
+        return false;
+    }
+    if (requete_.xRequeteContientEnr() <= 0) {
         LIB_Message(EntLib(2810), 6);
         requete_.fermer();
-    } else {
-        xPreparerSource();
-        frmFlood& panneau = frmFlood::instance();
-        panneau.LoadForm(*this, caption(), true, false);
-        panneau_ = &panneau;
-        bool demarre = true;
-        const QString sortie = LIB_LireCtrl(cboSortie);
-        if (sortie == u"1" || sortie == u"2") {
-            demarre = xInitialiserImpression(false);
-            if (demarre)
-                panneau.InitLabel(QStringLiteral("LblPageImpression"), EntLib(487));
-        } else if (sortie == u"3" || sortie == u"4") {
-            if (sortie == u"3")
-                demarre = xOuvrirFichierExport();
-            if (demarre)
-                panneau.InitLabel(QStringLiteral("LblLigneImpression"), EntLib(1773));
-        }
-        if (demarre)
-            panneau.ShowForm();
-        panneau.UnloadForm();
-        panneau_ = nullptr;
-        const QString apres = LIB_LireCtrl(cboSortie);
-        if ((apres == u"1" || apres == u"2") && demarre) {
-            IMP_FinDocument();
-            IMP_fin();
-        } else if (apres == u"3") {
-            xFermerFichierExport();
-        }
-        requete_.fermer();
+        return false;
     }
-    LIB_FrmDisponible(*this, true);
-    LIB_Souris();
+    xPreparerSource();
+    return true;
 }
 
-bool frmParamImpBrsSql::ImprimerGrille(bool& AnnulerPrint)
+void frmParamImpBrsSql::xFermerRangees()
 {
-    const OptionsImpression options = xLireOptions();
-    CompositionGrilleSql composition(*grille_, source_, options, Etat);
-    return composition.ImprimerGrille(AnnulerPrint, panneau_);
+    requete_.fermer();
 }
 
-void frmParamImpBrsSql::PG_TraitementMassif(bool& FinTraitement)
+void frmParamImpBrsSql::xReinitRangees()
 {
     source_.xReinitLignes();
     source_.viderTampon();
-    const QString sortie = LIB_LireCtrl(cboSortie);
-    if (sortie == u"1" || sortie == u"2") {
-        if (ImprimerGrille(FinTraitement) && Etat.PageEntamee)
-            IMP_NouvellePage();
-    } else if (sortie == u"3") {
-        const bool ecrit = xExporterGrille(FinTraitement);
-        source_.xReinitLignes();
-        // No end message after a cancel, nor after a write error, which has shown its own.
-        if (ecrit && !FinTraitement)
-            LIB_Message(EntLib(2706) + u' ' + LIB_LireCtrl(txtNomFichier), 6);
-    } else if (sortie == u"4") {
-        TamponPressePapiers.clear();
-        rt::Clipboard().clear();
-        xExporterGrille(FinTraitement);
-        rt::Clipboard().setText(TamponPressePapiers);
-        source_.xReinitLignes();
-    }
 }
 
 } // namespace vora

@@ -61,9 +61,6 @@ public:
     // Saves the options and the page set-up string, closes its requests and releases the
     // instance: `this` is gone after.
     void UnloadForm();
-    // The page composition on the open job (outputs 1 and 2), from the open print request.
-    bool ImprimerGrille(bool& AnnulerPrint);
-    void PG_TraitementMassif(bool& FinTraitement) override;
     // `Requete` with the bounds of the lines as conditions (their values in `parametres`);
     // unchanged when the first restriction code is 3 or the bounds tab is hidden. `Valeur`
     // holds the lines' start values as they are bound.
@@ -93,14 +90,15 @@ public:
     clsBrowser* Grille() const { return grille_; }
 
     QString xNomGrid() const override;
-    int16_t xNbColonnesImprimables() const override;
-    void xAfficherNbPagesHorizontales() override;
+    // The composition reads the open print request through the dialog's row source.
+    std::unique_ptr<CompositionGrille> xComposition(const OptionsImpression& options,
+                                                   EtatImpressionGrille& etat) override;
     std::unique_ptr<SourceExport> xSourceExport() override;
     // The parts of a value are kept as they are; a row without any column writes nothing.
     void xReglesExport(OptionsExport& o) const override;
     // Fills the column list with the grid's visible fields (constant ones only when the owner
     // form fills them).
-    void xRemplirListeColonnes();
+    void xRemplirListeColonnes() override;
 
 private:
     friend class InstanceGlobale<frmParamImpBrsSql>;
@@ -116,8 +114,15 @@ private:
     QList<LigneBorne> xLignesBornes() const;
     void xPreparerSource();
 
-    void cboSortie_Click();
-    void cmdImprimer_Click();
+    // Opens the print request with the bounds (else message 2767 or 2768) and checks that it
+    // has rows (else message 2810 and the request closed); the row source then reads it.
+    bool xPreparerRangees() override;
+    // Closes the print request.
+    void xFermerRangees() override;
+    // Empties the row source and its page buffer.
+    void xReinitRangees() override;
+    // The bounds tab (when the grid allows it) and the column tab.
+    void xMontrerOngletsFixes() override;
     bool xValiderNombre(rt::MaskEdBox* boite, const QString& valeur, QString& message) override;
 
     clsBrowser* grille_ = nullptr;

@@ -226,6 +226,49 @@ TEST_F(Composition, WideFixedColumn_PrintedFirstAndRepeated)
     EXPECT_TRUE(testgp::textes(pages[1]).contains(QStringLiteral("Titre 1")));
 }
 
+// The first page breaks between two fixed columns: the next horizontal page prints the fixed
+// columns once, titles and cells alike, and nothing is left for a third page.
+TEST_F(Composition, PageBreakingInsideTheFixedColumns_FixedColumnsPrintedOnceOnTheNext)
+{
+    options.ColonneFixe = 3;
+    commencer();
+    const float page = IMP_LargeurPage();
+    vora::reinitialiserImpression();
+    toutes(3, 2);
+    // Columns 0 and 1 pass the width check together but not the fit test from the margin.
+    const float deux = page - 0.8f;
+    construire({deux * 0.4f * 1440, deux * 0.6f * 1440, 0.15f * 1440}, 2);
+    const std::vector<testgp::Page> pages = imprimer();
+    ASSERT_EQ(pages.size(), 2u);
+    EXPECT_TRUE(boites.calls().isEmpty());
+    // Three titles and three cells a row, the narrow third one cut.
+    const QStringList t = textes(pages[1]);
+    const QStringList grille = t.mid(t.indexOf(QStringLiteral("Titre 0")));
+    ASSERT_EQ(grille.size(), 9) << t.join(u',').toStdString();
+    for (int r = 0; r < 3; ++r) {
+        const QString debut = r == 0 ? QStringLiteral("Titre ") : QStringLiteral("r%1c").arg(r - 1, 2, 10, QChar(u'0'));
+        EXPECT_EQ(grille[3 * r], debut + u'0');
+        EXPECT_EQ(grille[3 * r + 1], debut + u'1');
+        EXPECT_TRUE(grille[3 * r + 2].startsWith(debut.left(2))) << grille[3 * r + 2].toStdString();
+    }
+}
+
+// A row taller than the room under the header is printed on the first page anyway: no page
+// holds the header alone.
+TEST_F(Composition, RowTallerThanTheRoomUnderTheHeader_NoPageWithTheHeaderAlone)
+{
+    toutes(1, 2);
+    construire({1440}, 2);
+    commencer();
+    const float hauteur = IMP_HauteurPage();
+    vora::reinitialiserImpression();
+    brs->setRowHeight(static_cast<int32_t>((hauteur - 0.5f) * 1440));
+    const std::vector<testgp::Page> pages = imprimer();
+    ASSERT_EQ(pages.size(), 2u);
+    EXPECT_TRUE(textes(pages[0]).contains(QStringLiteral("r00c0")));
+    EXPECT_TRUE(textes(pages[1]).contains(QStringLiteral("r01c0")));
+}
+
 TEST_F(Composition, EndOfTheJobsPageRange_StopsLikeACancel)
 {
     const float w = largeurPour(2);

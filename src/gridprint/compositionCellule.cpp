@@ -1,11 +1,10 @@
-// The cell printer of the hand-filled grid's print: shading, border and separator lines,
+// The cell printer of a grid print: shading, border and separator lines,
 // the text cut to the column (left or right aligned) or a drawn check box, line by line for
 // a cell of several text lines.
-#include "gridprint/compositionMan.h"
+#include "gridprint/compositionGrille.h"
 
 #include "gridprint/entetesImpression.h"
 
-#include "grids/clsBrowserMan.h"
 #include "print/libimpri.h"
 
 #include "core/conversions.h"
@@ -51,7 +50,7 @@ int16_t multiple(int16_t n, int16_t intervalle)
 
 } // namespace
 
-void CompositionGrilleMan::xContenuCellule(const QString& texte, int16_t colonne, float x, float y, float w,
+void CompositionGrille::xContenuCellule(const QString& texte, int16_t colonne, float x, float y, float w,
                                            bool titre, bool multiLigne, bool pointsSuspension)
 {
     if (!titre && caseACocher(colonne)) {
@@ -73,7 +72,7 @@ void CompositionGrilleMan::xContenuCellule(const QString& texte, int16_t colonne
         IMP_Texte(ligne, x + 0.075f);
 }
 
-void CompositionGrilleMan::xImprimerCellule(const QString& pTexte, int16_t pColonne, float& pX,
+void CompositionGrille::xImprimerCellule(const QString& pTexte, int16_t pColonne, float& pX,
                                             const StyleCellule& pStyle, int16_t& pNbLignes, bool pCadreTitre,
                                             bool pTitre, bool pPremiere, bool pDerniere, bool pFixe)
 {

@@ -10,6 +10,7 @@
 #include "gridprint/compositionSql.h"
 #include "gridprint/frmParamImpBrsSql.h"
 #include "grids/clsBrowser.h"
+#include "print/frmImprimante.h"
 #include "print/libimpri.h"
 #include "printer/printer.h"
 #include "runtime/controls.h"
@@ -187,6 +188,51 @@ TEST_P(QueryGridPrint, TheDialogExportsTheSliceBetweenItsBounds)
     ASSERT_FALSE(valeurs.isEmpty());
     valeurs.removeFirst();   // the titles
     EXPECT_EQ(valeurs, noms(3, 5));
+}
+
+// The print button on the printer: the printer dialog, then the slice between the bounds on
+// the PDF, each row once.
+TEST_P(QueryGridPrint, TheDialogPrintsTheSliceBetweenItsBounds)
+{
+    ouvrir(12);
+    frmParamImpBrsSql::Installer();
+    const QString pdf = QDir(windows()).filePath(s("tranche.pdf"));
+    prn::setPrinters({prn::pdfPrinter()});
+    ASSERT_TRUE(prn::setPrinter(0));
+    prn::printer().setOutputFileName(pdf);
+    bool imprimante = false;
+    rt::setFormShownHook([&](rt::Form& f) {
+        if (f.name() == s("frmImprimante")) {
+            imprimante = true;
+            // Its choice makes a fresh printer: it writes to the file too.
+            static_cast<frmImprimante&>(f).cmdOk->raiseClick();
+            prn::printer().setOutputFileName(pdf);
+            return;
+        }
+        if (f.name() != s("frmParamImpBrsSql"))
+            return;
+        test::attendreActive(f);
+        rt::DoEvents();
+        auto& d = static_cast<frmParamImpBrsSql&>(f);
+        LIB_AffecterCtrl(d.cboSortie, s("1"));
+        d.cboSortie->raiseClick();
+        EXPECT_TRUE(d.ongParametre->tabVisible(2)) << "the layout tab";
+        EXPECT_TRUE(d.cmdMiseEnPage->enabled());
+        LIB_AffecterCtrl(d.txtRecherche[0], s("N0003"));
+        LIB_AffecterCtrl(d.txtRechercheFin[0], s("N0005"));
+        d.cmdImprimer->raiseClick();
+        if (f.visible())
+            f.window()->close();
+    });
+    brs->ImprimerGrille();
+    prn::setPrinters(prn::systemPrinters());
+    EXPECT_TRUE(imprimante);
+    ASSERT_TRUE(QFile::exists(pdf)) << textes().join(u'\n').toStdString();
+    QStringList lus;
+    for (const QString& mot : motsPdf(pdf))
+        if (mot.size() == 5 && mot.startsWith(u'N') && mot.mid(1).toInt() > 0)
+            lus << mot;
+    EXPECT_EQ(lus, noms(3, 5));
 }
 
 TEST_P(QueryGridPrint, ALineOpensWhenTheLineBeforeHoldsOneValue)

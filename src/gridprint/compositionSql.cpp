@@ -44,10 +44,12 @@ float CompositionGrilleSql::xLargeurTwips(int16_t colonne) const
 
 QString CompositionGrilleSql::xTitreColonne(int16_t colonne) const
 {
-    // A code-table column is titled by its description's caption, after the code's.
+    // A code-table column is titled by its description's caption, after the code's. The
+    // field is asked of the print request: the first page's titles come before the row
+    // source reads its columns.
     const QString titre = grille_.DescEnteteCol(colonne);
-    const QList<ColonneImp>& colonnes = source_.ColonnesImp();
-    if (colonne < colonnes.size() && xEstColonneTAB01(colonnes[colonne].Nom) && titre.contains(u','))
+    const QString nom = LIB_InfoReq(source_.NoReqImpression, QStringLiteral("NOM"), colonne).toString();
+    if (xEstColonneTAB01(nom) && titre.contains(u','))
         return titre.mid(titre.indexOf(u',') + 1);
     return titre;
 }

@@ -147,6 +147,47 @@ TEST_P(QueryGridPrint, EveryRowBetweenTheBoundsReachesThePdfOnce)
     EXPECT_LT(etat.NbRangeesBloc, 240) << "the rows came in more than one block";
 }
 
+// A code-table column is titled by its description's caption on every page, the first one
+// included.
+TEST_P(QueryGridPrint, CodeTableColumnTitledByItsDescriptionOnEveryPage)
+{
+    ouvrir(130);
+    ASSERT_EQ(LIB_ExecSQL(s("INSERT INTO VORTAB01 VALUES ('FRA', 'ETAT', 'AC', 'Actif', 'Client actif')"), true, false,
+                          false),
+              0);
+    brs->AjouterTri(s("NOM"), s("SELECT NOM, 'VORTAB01,CLE,CD,ETAT' FROM CLIENT01 ORDER BY NOM"));
+    brs->setNoTri(1);
+    ASSERT_EQ(brs->Affiche(), 0) << textes().join(u'\n').toStdString();
+    // Field 0 is the grid's key.
+    grid->columns().item(2)->caption = s("Code,Libelle");
+    RequeteImpression requete;
+    ASSERT_EQ(requete.ouvrir(brs->NoRequete(), brs->Tri(1).Requete, {}, true, {}), 0);
+    SourceLignesSql source;
+    source.NoReqImpression = requete.numero();
+    source.RequeteImpression = requete.texte();
+    OptionsImpression options;
+    options.Sortie = 1;
+    options.ListeColonnesImp = s("~1~~2~");
+    options.TitreImpression = s("Clients");
+    EtatImpressionGrille etat;
+    const QString pdf = QDir(windows()).filePath(s("codes.pdf"));
+    ASSERT_TRUE(IMP_Initialise(false, false, 1, true, QVariant(), QVariant(), false, QString(), pdf, 0, false, 0, false,
+                               0, false, QString()));
+    CompositionGrilleSql composition(*brs, source, options, etat);
+    bool annuler = false;
+    ASSERT_TRUE(composition.ImprimerGrille(annuler));
+    if (etat.PageEntamee)
+        IMP_NouvellePage();
+    IMP_FinDocument();
+    IMP_fin();
+
+    const QStringList mots = motsPdf(pdf);
+    const qsizetype pages = mots.count(s("Page"));
+    EXPECT_GE(pages, 2);
+    EXPECT_EQ(mots.count(s("Libelle")), pages);
+    EXPECT_TRUE(mots.filter(s("Code,")).isEmpty()) << mots.filter(s("Code,")).join(u' ').toStdString();
+}
+
 TEST_P(QueryGridPrint, TheDialogExportsTheSliceBetweenItsBounds)
 {
     ouvrir(12);

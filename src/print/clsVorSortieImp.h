@@ -221,7 +221,7 @@ private:
     void xReinitialiser();
     void xAjusterSortie();
     bool xTrouverImage(const QString& nom, int& index) const;
-    void xEcrireCommande(const char* opcode, const QStringList& valeurs = {});
+    void xEcrireCommande(Commande commande, const QStringList& valeurs = {});
     void xRejouerPage(int32_t page, bool entete);
     void xExecuterCommande(const QString& enregistrement, bool entete);
     void xAppliquerEntete(const QStringList& champs);
@@ -229,12 +229,12 @@ private:
     // value's text (`texte()`) is made only while a print file records: it costs more than
     // the change it records.
     template <typename Texte>
-    bool enregistrerCache(Drapeau drapeau, bool egal, const char* opcode, const Texte& texte)
+    bool enregistrerCache(Drapeau drapeau, bool egal, Commande commande, const Texte& texte)
     {
         if (drapeaux_[drapeau] && egal)
             return false;
         if (fichier_.enEcriture())
-            xEcrireCommande(opcode, {texte()});
+            xEcrireCommande(commande, {texte()});
         drapeaux_[drapeau] = true;
         return true;
     }

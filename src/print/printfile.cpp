@@ -50,10 +50,10 @@ QString valeurSingle(float valeur) { return winapi::StrSingle(valeur); }
 QString valeurDouble(double valeur) { return winapi::Str(valeur); }
 QString valeurEntier(int32_t valeur) { return QString::number(valeur); }
 
-QByteArray construireEnregistrement(const char* opcode, const QStringList& valeurs)
+QByteArray construireEnregistrement(Commande commande, const QStringList& valeurs)
 {
     Q_ASSERT(valeurs.size() < kNbChamps);
-    QByteArray octets(opcode);
+    QByteArray octets(codeCommande(commande));
     octets += kSeparateur;
     for (const QString& valeur : valeurs) {
         octets += winapi::toWindows1252(valeur);
@@ -152,7 +152,8 @@ std::optional<QString> FichierImpression::ouvrirLecture(const QString& chemin, i
         return QStringLiteral("Fichier introuvable / File not found");
     const qint64 taille = fichier->size();
     // Page 1 starts with the header record; the index and its size close the file.
-    if (taille < 4 + 12 + 3 || fichier->read(3) != QByteArray("00\x01", 3))
+    const QByteArray entete = QByteArray(codeCommande(Commande::Entete)) + kSeparateur;
+    if (taille < 4 + 12 + 3 || fichier->read(3) != entete)
         return QStringLiteral("Ce n'est pas un fichier d'impression / Not a print file");
     fichier->seek(taille - 4);
     const int32_t tailleIndex = entierLu(fichier->read(4), 0);

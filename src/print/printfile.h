@@ -9,6 +9,8 @@
 // per page, the index, and reading a page back. What the records mean is clsVorSortieImp's.
 #pragma once
 
+#include "print/commandes.h"
+
 #include <QByteArray>
 #include <QFile>
 #include <QString>
@@ -29,8 +31,8 @@ QString valeurSingle(float valeur);
 QString valeurDouble(double valeur);
 QString valeurEntier(int32_t valeur);
 
-// The record's bytes: opcode, values, separators (Windows-1252).
-QByteArray construireEnregistrement(const char* opcode, const QStringList& valeurs);
+// The record's bytes: the command's code, values, separators (Windows-1252).
+QByteArray construireEnregistrement(Commande commande, const QStringList& valeurs);
 // Ten fields: 0 the opcode, 1 to 9 the values ("" when not written); fields past the ninth
 // value are dropped.
 QStringList decouperEnregistrement(const QString& enregistrement);

@@ -59,7 +59,7 @@ TEST_F(PrintFileTest, Values_AreWrittenInTheRunTimesForms)
     for (const Cas& c : cas)
         EXPECT_EQ(c.ecrit, QString::fromLatin1(c.attendu));
     // An empty text is nothing between two separators; accents are one byte each.
-    EXPECT_EQ(construireEnregistrement("35", {QString(), QStringLiteral("Été")}),
+    EXPECT_EQ(construireEnregistrement(Commande::ChargerImage, {QString(), QStringLiteral("Été")}),
               QByteArray("35\x01\x01\xC9t\xE9\x01\x02"));
 }
 
@@ -77,6 +77,38 @@ TEST_F(PrintFileTest, SeparatorsInsideAText_AreBlanked_SoTheRecordHolds)
     int32_t page = 0;
     EXPECT_TRUE(sortie.RechercherUnMot(QStringLiteral("b c"), 3, page));
     EXPECT_EQ(page, 1);
+}
+
+TEST_F(PrintFileTest, CommandCodes_NameTheirCommandBothWays)
+{
+    struct Cas {
+        const char* code;
+        std::optional<Commande> commande;
+    };
+    const Cas cas[] = {
+        {"00", Commande::Entete},      {"03", Commande::ScaleWidth}, {"16", Commande::Orientation},
+        {"21", Commande::EndDoc},      {"22", Commande::ImprimeTexte}, {"23", Commande::NewPage},
+        {"38", Commande::Cercle2},     {"01", std::nullopt},         {"02", std::nullopt},
+        {"05", std::nullopt},          {"13", std::nullopt},         {"39", std::nullopt},
+        {"7", std::nullopt},           {"007", std::nullopt},        {"+7", std::nullopt},
+        {" 7", std::nullopt},          {"", std::nullopt},           {"U2", std::nullopt},
+    };
+    for (const Cas& c : cas) {
+        SCOPED_TRACE(c.code);
+        EXPECT_EQ(commandeDuCode(QString::fromLatin1(c.code)), c.commande);
+        if (c.commande) {
+            EXPECT_STREQ(codeCommande(*c.commande), c.code);
+        }
+    }
+    int nb = 0;
+    for (int n = 0; n < 100; ++n) {
+        const QString code = QStringLiteral("%1").arg(n, 2, 10, QLatin1Char('0'));
+        if (const auto commande = commandeDuCode(code)) {
+            ++nb;
+            EXPECT_EQ(QString::fromLatin1(codeCommande(*commande)), code);
+        }
+    }
+    EXPECT_EQ(nb, 35);
 }
 
 TEST_F(PrintFileTest, SplittingARecord_GivesTenFields)

@@ -19,6 +19,8 @@
 //   its own (rtf.h) instead of a rich text box, which Initialise therefore does not take;
 // - a text value holding the characters 1 or 2 (the record separators) is recorded with
 //   blanks in their place, so that a record never breaks;
+// - a record whose texts hold characters Windows-1252 lacks is written in UTF-8 behind a mark
+//   (printfile.h), so that the preview and its printing keep them instead of "?";
 // - Width and Height keep the paper size in inches (the value given is in twips);
 // - FinLigne records the page coordinates (offsets included), so that a replay on an output
 //   with other offsets lands where the original drew;

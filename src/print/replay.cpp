@@ -8,7 +8,6 @@
 
 #include "printer/picturecanvas.h"
 #include "runtime/system.h"
-#include "winapi/codepage.h"
 #include "winapi/vberror.h"
 
 namespace vora {
@@ -17,11 +16,6 @@ namespace {
 
 const QChar kFinEnregistrement(u'\x02');
 const QChar kSeparateur(u'\x01');
-
-QString lireTexte(const QByteArray& octets)
-{
-    return winapi::fromWindows1252(octets);
-}
 
 } // namespace
 
@@ -37,7 +31,7 @@ void clsVorSortieImp::ImprimerPage(int32_t NoPage)
 
 void clsVorSortieImp::xRejouerPage(int32_t page, bool entete)
 {
-    const QString texte = lireTexte(fichier_.lirePage(page));
+    const QString texte = texteDePage(fichier_.lirePage(page));
     if (texte.isEmpty())
         return;
     const bool ecran = sortieEcran_ && picSortie_ != nullptr;
@@ -159,7 +153,7 @@ bool clsVorSortieImp::RechercherUnMot(const QString& MotRechercher, int32_t Dire
     const auto dansLeFichier = [this](int32_t page) { return page >= 1 && page <= nbPage_; };
     if (dansLeFichier(premiere) && dansLeFichier(derniere)) {
         for (int32_t page = premiere; PageTrouve == 0 && page != derniere + pas; page += pas) {
-            const QString texte = lireTexte(fichier_.lirePage(page));
+            const QString texte = texteDePage(fichier_.lirePage(page));
             if (texte.isEmpty() || !LIB_MajSansAccent(texte).contains(motRechercher_))
                 continue;
             // Only the printed texts count, not a font's or a picture's name.

@@ -332,6 +332,17 @@ TEST_F(Apercu, PrintingEveryPageEndsTheDocumentThoughTheFileLacksItsEndRecord)
     });
 }
 
+TEST_F(Apercu, PrintingFromThePreviewKeepsTextsWindows1252Lacks)
+{
+    // The fonts of the test machine draw these; "日本" is followed through the file elsewhere.
+    const QString texte = QStringLiteral("Łódź Ωμέγα Привет");
+    ASSERT_TRUE(commencer(true));
+    IMP_Texte(texte, 1.0f, 1.0f);
+    IMP_FinDocument();
+    apercu([&](frmImp& f) { imprimerEnPdf(f, 1, 1); });
+    EXPECT_EQ(poppler(QStringLiteral("pdftotext")).trimmed(), texte);
+}
+
 TEST_F(Apercu, PdfFileNameSendsAPrinterJobToThePdfPrinter)
 {
     const QString fichier = dossier.filePath(QStringLiteral("direct.pdf"));

@@ -5,19 +5,18 @@ namespace vora {
 
 namespace {
 
+// Every command, so that a code that names none is refused.
 constexpr Commande kCommandes[] = {
-    Commande::Entete,        Commande::ScaleWidth,     Commande::ScaleHeight,
-    Commande::Copies,        Commande::CurrentX,       Commande::CurrentY,
-    Commande::DrawMode,      Commande::DrawStyle,      Commande::DrawWidth,
-    Commande::FillStyle,     Commande::Width,          Commande::Height,
-    Commande::Orientation,   Commande::PaperSize,      Commande::Duplex,
-    Commande::FillColor,     Commande::ForeColor,      Commande::EndDoc,
-    Commande::ImprimeTexte,  Commande::NewPage,        Commande::FontSize,
-    Commande::FontBold,      Commande::FontItalic,     Commande::FontUnderline,
-    Commande::FontStrikethru, Commande::InitFontName,  Commande::FontTransparent,
-    Commande::Cercle,        Commande::Ligne,          Commande::ImprimerImage,
-    Commande::ImprimerTexteRTF, Commande::ChargerImage, Commande::RectangleArrondi,
-    Commande::ImprimeTexteVertical, Commande::Cercle2,
+    Commande::Entete, Commande::ScaleWidth, Commande::ScaleHeight, Commande::Copies,
+    Commande::CurrentX, Commande::CurrentY, Commande::DrawMode, Commande::DrawStyle,
+    Commande::DrawWidth, Commande::FillStyle, Commande::Width, Commande::Height,
+    Commande::Orientation, Commande::PaperSize, Commande::Duplex, Commande::FillColor,
+    Commande::ForeColor, Commande::EndDoc, Commande::ImprimeTexte, Commande::NewPage,
+    Commande::FontSize, Commande::FontBold, Commande::FontItalic, Commande::FontUnderline,
+    Commande::FontStrikethru, Commande::InitFontName, Commande::FontTransparent,
+    Commande::Cercle, Commande::Ligne, Commande::ImprimerImage, Commande::ImprimerTexteRTF,
+    Commande::ChargerImage, Commande::RectangleArrondi, Commande::ImprimeTexteVertical,
+    Commande::Cercle2,
 };
 
 constexpr int kNbNumeros = static_cast<int>(Commande::Cercle2) + 1;

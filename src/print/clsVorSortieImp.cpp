@@ -123,13 +123,13 @@ float clsVorSortieImp::ScaleHeight() const { return static_cast<float>(sortie().
 
 void clsVorSortieImp::setScaleWidth(float value)
 {
-    xEcrireCommande("03", {valeurSingle(value)});
+    xEcrireCommande(Commande::ScaleWidth, {valeurSingle(value)});
     sortie().setScaleWidth(value);
 }
 
 void clsVorSortieImp::setScaleHeight(float value)
 {
-    xEcrireCommande("04", {valeurSingle(value)});
+    xEcrireCommande(Commande::ScaleHeight, {valeurSingle(value)});
     sortie().setScaleHeight(value);
 }
 
@@ -150,7 +150,7 @@ int16_t clsVorSortieImp::Copies() const
 
 void clsVorSortieImp::setCopies(int16_t value)
 {
-    xEcrireCommande("06", {valeurEntier(value)});
+    xEcrireCommande(Commande::Copies, {valeurEntier(value)});
     copies_ = value;
     if (prn::Printer* p = imprimante())
         p->setCopies(value);
@@ -161,7 +161,7 @@ int32_t clsVorSortieImp::Height() const { return static_cast<int32_t>(sortie().H
 
 void clsVorSortieImp::setWidth(int32_t twips)
 {
-    xEcrireCommande("14", {valeurEntier(twips)});
+    xEcrireCommande(Commande::Width, {valeurEntier(twips)});
     largeurPapier_ = static_cast<float>(twips / prn::kTwipsPerInch);
     if (prn::Printer* p = imprimante())
         p->setWidth(twips);
@@ -171,7 +171,7 @@ void clsVorSortieImp::setWidth(int32_t twips)
 
 void clsVorSortieImp::setHeight(int32_t twips)
 {
-    xEcrireCommande("15", {valeurEntier(twips)});
+    xEcrireCommande(Commande::Height, {valeurEntier(twips)});
     hauteurPapier_ = static_cast<float>(twips / prn::kTwipsPerInch);
     if (prn::Printer* p = imprimante())
         p->setHeight(twips);
@@ -181,7 +181,7 @@ void clsVorSortieImp::setHeight(int32_t twips)
 
 void clsVorSortieImp::setOrientation(int32_t value)
 {
-    xEcrireCommande("16", {valeurEntier(value)});
+    xEcrireCommande(Commande::Orientation, {valeurEntier(value)});
     bool accepte = true;
     if (prn::Printer* p = imprimante()) {
         accepte = p->setOrientation(static_cast<int16_t>(value));
@@ -201,7 +201,7 @@ int32_t clsVorSortieImp::PaperSize() const
 
 void clsVorSortieImp::setPaperSize(int32_t value)
 {
-    xEcrireCommande("17", {valeurEntier(value)});
+    xEcrireCommande(Commande::PaperSize, {valeurEntier(value)});
     paperSize_ = value;
     if (prn::Printer* p = imprimante())
         p->setPaperSize(static_cast<int16_t>(value));
@@ -214,7 +214,7 @@ int32_t clsVorSortieImp::Duplex() const
 
 void clsVorSortieImp::setDuplex(int32_t value)
 {
-    xEcrireCommande("18", {valeurEntier(value)});
+    xEcrireCommande(Commande::Duplex, {valeurEntier(value)});
     duplex_ = value;
     if (prn::Printer* p = imprimante())
         p->setDuplex(static_cast<int16_t>(value));
@@ -234,13 +234,13 @@ float clsVorSortieImp::CurrentY() const
 
 void clsVorSortieImp::setCurrentX(float value)
 {
-    if (enregistrerCache(fCurrentX, value == CurrentX(), "07", [&] { return valeurSingle(value); }))
+    if (enregistrerCache(fCurrentX, value == CurrentX(), Commande::CurrentX, [&] { return valeurSingle(value); }))
         sortie().setCurrentX(value - scaleLeft_);
 }
 
 void clsVorSortieImp::setCurrentY(float value)
 {
-    if (enregistrerCache(fCurrentY, value == CurrentY(), "08", [&] { return valeurSingle(value); }))
+    if (enregistrerCache(fCurrentY, value == CurrentY(), Commande::CurrentY, [&] { return valeurSingle(value); }))
         sortie().setCurrentY(value - scaleTop_);
 }
 
@@ -248,7 +248,7 @@ int32_t clsVorSortieImp::DrawMode() const { return sortie().DrawMode(); }
 
 void clsVorSortieImp::setDrawMode(int32_t value)
 {
-    if (enregistrerCache(fDrawMode, value == DrawMode(), "09", [&] { return valeurEntier(value); }))
+    if (enregistrerCache(fDrawMode, value == DrawMode(), Commande::DrawMode, [&] { return valeurEntier(value); }))
         sortie().setDrawMode(static_cast<int16_t>(value));
 }
 
@@ -256,7 +256,7 @@ int32_t clsVorSortieImp::DrawStyle() const { return sortie().DrawStyle(); }
 
 void clsVorSortieImp::setDrawStyle(int32_t value)
 {
-    if (enregistrerCache(fDrawStyle, value == DrawStyle(), "10", [&] { return valeurEntier(value); }))
+    if (enregistrerCache(fDrawStyle, value == DrawStyle(), Commande::DrawStyle, [&] { return valeurEntier(value); }))
         sortie().setDrawStyle(static_cast<int16_t>(value));
 }
 
@@ -264,7 +264,7 @@ int16_t clsVorSortieImp::DrawWidth() const { return sortie().DrawWidth(); }
 
 void clsVorSortieImp::setDrawWidth(int16_t value)
 {
-    if (!enregistrerCache(fDrawWidth, value == DrawWidth(), "11", [&] { return valeurEntier(value); }))
+    if (!enregistrerCache(fDrawWidth, value == DrawWidth(), Commande::DrawWidth, [&] { return valeurEntier(value); }))
         return;
     // The screen draws thick pens at 2; the record keeps the width for the printer.
     sortie().setDrawWidth(sortieEcran_ && value > 2 ? int16_t{2} : value);
@@ -274,7 +274,7 @@ int32_t clsVorSortieImp::FillStyle() const { return sortie().FillStyle(); }
 
 void clsVorSortieImp::setFillStyle(int32_t value)
 {
-    if (enregistrerCache(fFillStyle, value == FillStyle(), "12", [&] { return valeurEntier(value); }))
+    if (enregistrerCache(fFillStyle, value == FillStyle(), Commande::FillStyle, [&] { return valeurEntier(value); }))
         sortie().setFillStyle(static_cast<int16_t>(value));
 }
 
@@ -282,7 +282,7 @@ int32_t clsVorSortieImp::FillColor() const { return sortie().FillColor(); }
 
 void clsVorSortieImp::setFillColor(int32_t value)
 {
-    if (enregistrerCache(fFillColor, value == FillColor(), "19", [&] { return valeurEntier(value); }))
+    if (enregistrerCache(fFillColor, value == FillColor(), Commande::FillColor, [&] { return valeurEntier(value); }))
         sortie().setFillColor(value);
 }
 
@@ -290,7 +290,7 @@ int32_t clsVorSortieImp::ForeColor() const { return sortie().ForeColor(); }
 
 void clsVorSortieImp::setForeColor(int32_t value)
 {
-    if (enregistrerCache(fForeColor, value == ForeColor(), "20", [&] { return valeurEntier(value); }))
+    if (enregistrerCache(fForeColor, value == ForeColor(), Commande::ForeColor, [&] { return valeurEntier(value); }))
         sortie().setForeColor(value);
 }
 
@@ -310,7 +310,7 @@ float clsVorSortieImp::FontSize() const { return static_cast<float>(sortie().Fon
 
 void clsVorSortieImp::setFontSize(float value)
 {
-    if (enregistrerCache(fFontSize, value == FontSize(), "24", [&] { return valeurSingle(value); }))
+    if (enregistrerCache(fFontSize, value == FontSize(), Commande::FontSize, [&] { return valeurSingle(value); }))
         sortie().setFontSize(value);
 }
 
@@ -318,7 +318,7 @@ bool clsVorSortieImp::FontBold() const { return sortie().FontBold(); }
 
 void clsVorSortieImp::setFontBold(bool value)
 {
-    if (enregistrerCache(fFontBold, value == FontBold(), "25", [&] { return valeurBool(value); }))
+    if (enregistrerCache(fFontBold, value == FontBold(), Commande::FontBold, [&] { return valeurBool(value); }))
         sortie().setFontBold(value);
 }
 
@@ -326,7 +326,7 @@ bool clsVorSortieImp::FontItalic() const { return sortie().FontItalic(); }
 
 void clsVorSortieImp::setFontItalic(bool value)
 {
-    if (enregistrerCache(fFontItalic, value == FontItalic(), "26", [&] { return valeurBool(value); }))
+    if (enregistrerCache(fFontItalic, value == FontItalic(), Commande::FontItalic, [&] { return valeurBool(value); }))
         sortie().setFontItalic(value);
 }
 
@@ -334,7 +334,7 @@ bool clsVorSortieImp::FontUnderline() const { return sortie().FontUnderline(); }
 
 void clsVorSortieImp::setFontUnderline(bool value)
 {
-    if (enregistrerCache(fFontUnderline, value == FontUnderline(), "27", [&] { return valeurBool(value); }))
+    if (enregistrerCache(fFontUnderline, value == FontUnderline(), Commande::FontUnderline, [&] { return valeurBool(value); }))
         sortie().setFontUnderline(value);
 }
 
@@ -342,7 +342,7 @@ bool clsVorSortieImp::FontStrikethru() const { return sortie().FontStrikethru();
 
 void clsVorSortieImp::setFontStrikethru(bool value)
 {
-    if (enregistrerCache(fFontStrikethru, value == FontStrikethru(), "28", [&] { return valeurBool(value); }))
+    if (enregistrerCache(fFontStrikethru, value == FontStrikethru(), Commande::FontStrikethru, [&] { return valeurBool(value); }))
         sortie().setFontStrikethru(value);
 }
 
@@ -351,7 +351,7 @@ QString clsVorSortieImp::FontName() const { return sortie().FontName(); }
 bool clsVorSortieImp::InitFontName(const QString& nom)
 {
     prn::Canvas& s = sortie();
-    if (!enregistrerCache(fFontName, nom == s.FontName(), "29", [&] { return valeurTexte(nom); }))
+    if (!enregistrerCache(fFontName, nom == s.FontName(), Commande::InitFontName, [&] { return valeurTexte(nom); }))
         return true;
     const QString ancien = s.FontName();
     if (s.setFontName(nom))
@@ -368,7 +368,7 @@ bool clsVorSortieImp::FontTransparent() const { return sortie().FontTransparent(
 void clsVorSortieImp::setFontTransparent(bool value)
 {
     if (fichier_.enEcriture())
-        xEcrireCommande("30", {valeurBool(value)});
+        xEcrireCommande(Commande::FontTransparent, {valeurBool(value)});
     sortie().setFontTransparent(value);
 }
 

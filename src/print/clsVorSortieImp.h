@@ -19,6 +19,8 @@
 //   its own (rtf.h) instead of a rich text box, which Initialise therefore does not take;
 // - a text value holding the characters 1 or 2 (the record separators) is recorded with
 //   blanks in their place, so that a record never breaks;
+// - a record whose texts hold characters Windows-1252 lacks is written in UTF-8 behind a mark
+//   (printfile.h), so that the preview and its printing keep them instead of "?";
 // - Width and Height keep the paper size in inches (the value given is in twips);
 // - FinLigne records the page coordinates (offsets included), so that a replay on an output
 //   with other offsets lands where the original drew;
@@ -221,7 +223,7 @@ private:
     void xReinitialiser();
     void xAjusterSortie();
     bool xTrouverImage(const QString& nom, int& index) const;
-    void xEcrireCommande(const char* opcode, const QStringList& valeurs = {});
+    void xEcrireCommande(Commande commande, const QStringList& valeurs = {});
     void xRejouerPage(int32_t page, bool entete);
     void xExecuterCommande(const QString& enregistrement, bool entete);
     void xAppliquerEntete(const QStringList& champs);
@@ -229,12 +231,12 @@ private:
     // value's text (`texte()`) is made only while a print file records: it costs more than
     // the change it records.
     template <typename Texte>
-    bool enregistrerCache(Drapeau drapeau, bool egal, const char* opcode, const Texte& texte)
+    bool enregistrerCache(Drapeau drapeau, bool egal, Commande commande, const Texte& texte)
     {
         if (drapeaux_[drapeau] && egal)
             return false;
         if (fichier_.enEcriture())
-            xEcrireCommande(opcode, {texte()});
+            xEcrireCommande(commande, {texte()});
         drapeaux_[drapeau] = true;
         return true;
     }

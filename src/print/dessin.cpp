@@ -45,14 +45,14 @@ void clsVorSortieImp::EndDoc()
 {
     if (!pageVide_)
         NewPage();
-    xEcrireCommande("21");
+    xEcrireCommande(Commande::EndDoc);
     if (prn::Printer* p = imprimante())
         p->EndDoc();
 }
 
 void clsVorSortieImp::NewPage()
 {
-    xEcrireCommande("23");
+    xEcrireCommande(Commande::NewPage);
     pageVide_ = true;
     orientationEnregistree_ = 0;
     if (prn::Printer* p = imprimante()) {
@@ -69,7 +69,7 @@ void clsVorSortieImp::ImprimeTexte(const QString& Texte, bool AlignerDroite)
     if (capture_)
         capture_(Texte);
     if (fichier_.enEcriture())
-        xEcrireCommande("22", {valeurTexte(Texte), valeurBool(AlignerDroite)});
+        xEcrireCommande(Commande::ImprimeTexte, {valeurTexte(Texte), valeurBool(AlignerDroite)});
     pageDessinee();
     prn::Canvas& s = sortie();
     const bool recherche = sortieEcran_ && !motRechercher_.isEmpty();
@@ -95,14 +95,14 @@ void clsVorSortieImp::FinLigne(int16_t NbFinLigne)
     // Page coordinates, so that a replay on an output with other offsets lands here too.
     // (Numbers are written out only while a print file records: their text costs.)
     if (fichier_.enEcriture()) {
-        xEcrireCommande("07", {valeurSingle(CurrentX())});
-        xEcrireCommande("08", {valeurSingle(CurrentY())});
+        xEcrireCommande(Commande::CurrentX, {valeurSingle(CurrentX())});
+        xEcrireCommande(Commande::CurrentY, {valeurSingle(CurrentY())});
     }
 }
 
 void clsVorSortieImp::Cercle(float X, float Y, float Rayon, int32_t Couleur, float Aspect)
 {
-    xEcrireCommande("31", {valeurSingle(X), valeurSingle(Y), valeurSingle(Rayon),
+    xEcrireCommande(Commande::Cercle, {valeurSingle(X), valeurSingle(Y), valeurSingle(Rayon),
                            valeurEntier(Couleur), valeurSingle(Aspect)});
     pageDessinee();
     sortie().Circle(X - scaleLeft_, Y - scaleTop_, Rayon, Couleur, Aspect == -1.0f ? 1.0 : Aspect);
@@ -114,7 +114,7 @@ void clsVorSortieImp::Ligne(float X1, float Y1, float X2, float Y2, int32_t Coul
                             int32_t OptionBoite)
 {
     if (fichier_.enEcriture())
-        xEcrireCommande("32", {valeurSingle(X1), valeurSingle(Y1), valeurSingle(X2),
+        xEcrireCommande(Commande::Ligne, {valeurSingle(X1), valeurSingle(Y1), valeurSingle(X2),
                                valeurSingle(Y2), valeurEntier(Couleur), valeurEntier(OptionBoite)});
     pageDessinee();
     static constexpr prn::LineKind genres[] = {prn::LineKind::Line, prn::LineKind::Box,
@@ -132,7 +132,7 @@ void clsVorSortieImp::ImprimerImage(const QString& NomImage, float X1, float Y1,
     int index = 0;
     if (!xTrouverImage(NomImage, index))
         return;
-    xEcrireCommande("33", {valeurTexte(NomImage), valeurSingle(X1), valeurSingle(Y1),
+    xEcrireCommande(Commande::ImprimerImage, {valeurTexte(NomImage), valeurSingle(X1), valeurSingle(Y1),
                            valeurSingle(Largeur1), valeurSingle(Hauteur1), valeurSingle(X2),
                            valeurSingle(Y2), valeurSingle(Largeur2), valeurSingle(Hauteur2)});
     pageDessinee();
@@ -158,7 +158,7 @@ void clsVorSortieImp::ImprimerTexteRTF(const QString& TexteFormatRTF, double Pos
                                        double PosHaut, double PosBas, double PosDroite,
                                        int32_t CouleurDeFond)
 {
-    xEcrireCommande("34", {valeurTexte(TexteFormatRTF), valeurDouble(PosGauche),
+    xEcrireCommande(Commande::ImprimerTexteRTF, {valeurTexte(TexteFormatRTF), valeurDouble(PosGauche),
                            valeurDouble(PosHaut), valeurDouble(PosBas), valeurDouble(PosDroite),
                            valeurEntier(CouleurDeFond)});
     pageDessinee();
@@ -170,7 +170,7 @@ void clsVorSortieImp::ImprimerTexteRTF(const QString& TexteFormatRTF, double Pos
 
 bool clsVorSortieImp::ChargerImage(const QString& NomImage, const QString& NomFichier)
 {
-    xEcrireCommande("35", {valeurTexte(NomImage), valeurTexte(NomFichier)});
+    xEcrireCommande(Commande::ChargerImage, {valeurTexte(NomImage), valeurTexte(NomFichier)});
     QString chemin = NomFichier;
     if (!chemin.contains(u'\\') && !chemin.contains(u'/'))
         chemin = ctx().RepertoireImages + chemin;
@@ -224,7 +224,7 @@ void clsVorSortieImp::InfoImage(const QString& NomImage, float& Largeur, float& 
 
 void clsVorSortieImp::RectangleArrondi(float X1, float Y1, float X2, float Y2, float X3, float Y3)
 {
-    xEcrireCommande("36", {valeurSingle(X1), valeurSingle(Y1), valeurSingle(X2),
+    xEcrireCommande(Commande::RectangleArrondi, {valeurSingle(X1), valeurSingle(Y1), valeurSingle(X2),
                            valeurSingle(Y2), valeurSingle(X3), valeurSingle(Y3)});
     pageDessinee();
     prn::Canvas& s = sortie();
@@ -239,7 +239,7 @@ void clsVorSortieImp::ImprimeTexteVertical(const QString& Texte, float X, float 
                                            const QString& Police, int16_t Dimension, bool EnGras,
                                            bool EnItalique, bool Sousligne)
 {
-    xEcrireCommande("37", {valeurTexte(Texte), valeurSingle(X), valeurSingle(Y),
+    xEcrireCommande(Commande::ImprimeTexteVertical, {valeurTexte(Texte), valeurSingle(X), valeurSingle(Y),
                            valeurEntier(Angle), valeurTexte(Police), valeurEntier(Dimension),
                            valeurBool(EnGras), valeurBool(EnItalique), valeurBool(Sousligne)});
     pageDessinee();

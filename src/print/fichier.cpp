@@ -4,8 +4,6 @@
 #include "core/fichiers.h"
 #include "core/message.h"
 
-#include <cstring>
-
 namespace vora {
 
 bool clsVorSortieImp::OuvrirFicImpression(QString& NomFic, int32_t ModeOuvertureFic)
@@ -23,7 +21,7 @@ bool clsVorSortieImp::OuvrirFicImpression(QString& NomFic, int32_t ModeOuverture
             LIB_Message(QStringLiteral("Erreur / Error, OuvrirFicImpression : ") + nomFichier_, -2);
             return false;
         }
-        xEcrireCommande("00", {valeurEntier(papier_), valeurSingle(largeurPapier_),
+        xEcrireCommande(Commande::Entete, {valeurEntier(papier_), valeurSingle(largeurPapier_),
                                valeurSingle(hauteurPapier_), valeurEntier(gestionDesMarges_),
                                valeurEntier(gestionRectoVerso_),
                                valeurBool(permettreChangementMarges_),
@@ -58,16 +56,16 @@ void clsVorSortieImp::SupprimerFicImpression()
     LIB_DetruireFichier(nomFichier_, 1);
 }
 
-void clsVorSortieImp::xEcrireCommande(const char* opcode, const QStringList& valeurs)
+void clsVorSortieImp::xEcrireCommande(Commande commande, const QStringList& valeurs)
 {
     if (!fichier_.enEcriture())
         return;
     // Every page states its orientation before anything else, so it replays on its own.
-    if (orientationEnregistree_ == 0 && std::strcmp(opcode, "00") != 0
-        && std::strcmp(opcode, "16") != 0)
+    if (orientationEnregistree_ == 0 && commande != Commande::Entete
+        && commande != Commande::Orientation)
         setOrientation(orientation_);
-    fichier_.ajouter(construireEnregistrement(opcode, valeurs));
-    if (std::strcmp(opcode, "21") == 0 || std::strcmp(opcode, "23") == 0)
+    fichier_.ajouter(construireEnregistrement(commande, valeurs));
+    if (commande == Commande::EndDoc || commande == Commande::NewPage)
         fichier_.ecrirePage();
 }
 

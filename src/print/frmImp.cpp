@@ -476,7 +476,6 @@ void frmImp::PG_TraitementMassif(bool& FinTraitement)
     const int32_t nb = sortie_->NbPage();
     const int32_t fin = std::min(choix.PageFin, nb);
     const int32_t debut = std::min(choix.PageDebut, fin);
-    bool derniereImprimee = false;
     frmFlood* flood = avecFlood_ ? frmFlood::instanceExistante() : nullptr;
     for (int32_t page = debut; page <= fin; ++page) {
         if (flood != nullptr) {
@@ -487,11 +486,11 @@ void frmImp::PG_TraitementMassif(bool& FinTraitement)
         if (FinTraitement)
             break;
         sortie_->ImprimerPage(page);
-        if (page == nb)
-            derniereImprimee = true;
     }
-    if (!derniereImprimee)
-        prn::printer().EndDoc();
+    // The last page's own end-of-document record ends the document as a rule, but a file
+    // whose last page lacks it (a job ended without IMP_FinDocument) would leave it open; an
+    // ended document takes a second EndDoc as nothing.
+    prn::printer().EndDoc();
 }
 
 void frmImp::xSauvegarder()

@@ -15,6 +15,8 @@
 // - the user and group of the rights query reach the database as bound values;
 // - the zoom keys change the factor only, as they always did: nothing scales the page;
 // - there is no hidden rich text box: the output reads rich text itself (rtf.h).
+// - printing ends the printer's document after the range's last page even when the file's
+//   last page lacks its end-of-document record (the old preview left the document open).
 #pragma once
 
 #include "core/dialogue.h"

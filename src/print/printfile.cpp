@@ -12,6 +12,7 @@
 #include <QDir>
 #include <QTime>
 #include <QtEndian>
+#include <algorithm>
 
 namespace vora {
 
@@ -19,7 +20,17 @@ namespace {
 
 constexpr char kSeparateur = '\x01';
 constexpr char kFinEnregistrement = '\x02';
+constexpr char kMarqueUtf8 = 'U';
 constexpr int kNbChamps = 10;
+
+// Most texts are Latin-1 alone, which needs no look-up.
+bool tientEnWindows1252(const QString& texte)
+{
+    return std::all_of(texte.cbegin(), texte.cend(), [](QChar c) {
+        const char16_t u = c.unicode();
+        return u < 0x80 || (u >= 0xA0 && u <= 0xFF) || winapi::windows1252Code(c) >= 0;
+    });
+}
 
 // Only what cannot leave the folder or build another name's path.
 QString caracteresSurs(const QString& texte)
@@ -50,17 +61,40 @@ QString valeurSingle(float valeur) { return winapi::StrSingle(valeur); }
 QString valeurDouble(double valeur) { return winapi::Str(valeur); }
 QString valeurEntier(int32_t valeur) { return QString::number(valeur); }
 
-QByteArray construireEnregistrement(const char* opcode, const QStringList& valeurs)
+QByteArray construireEnregistrement(Commande commande, const QStringList& valeurs)
 {
     Q_ASSERT(valeurs.size() < kNbChamps);
-    QByteArray octets(opcode);
+    const bool utf8 = !std::all_of(valeurs.cbegin(), valeurs.cend(), tientEnWindows1252);
+    QByteArray octets;
+    if (utf8)
+        octets += kMarqueUtf8;
+    octets += codeCommande(commande);
     octets += kSeparateur;
     for (const QString& valeur : valeurs) {
-        octets += winapi::toWindows1252(valeur);
+        octets += utf8 ? valeur.toUtf8() : winapi::toWindows1252(valeur);
         octets += kSeparateur;
     }
     octets += kFinEnregistrement;
     return octets;
+}
+
+QString texteDePage(const QByteArray& octets)
+{
+    static constexpr char debutUtf8[] = {kFinEnregistrement, kMarqueUtf8};
+    if (!octets.startsWith(kMarqueUtf8) && !octets.contains(QByteArrayView(debutUtf8, 2)))
+        return winapi::fromWindows1252(octets);
+    QString texte;
+    for (qsizetype debut = 0; debut < octets.size();) {
+        const qsizetype fin = octets.indexOf(kFinEnregistrement, debut);
+        const qsizetype suivant = fin < 0 ? octets.size() : fin + 1;
+        const char* enregistrement = octets.constData() + debut;
+        if (*enregistrement == kMarqueUtf8)
+            texte += QString::fromUtf8(enregistrement + 1, suivant - debut - 1);
+        else
+            texte += winapi::fromWindows1252(enregistrement, suivant - debut);
+        debut = suivant;
+    }
+    return texte;
 }
 
 QStringList decouperEnregistrement(const QString& enregistrement)
@@ -152,7 +186,11 @@ std::optional<QString> FichierImpression::ouvrirLecture(const QString& chemin, i
         return QStringLiteral("Fichier introuvable / File not found");
     const qint64 taille = fichier->size();
     // Page 1 starts with the header record; the index and its size close the file.
-    if (taille < 4 + 12 + 3 || fichier->read(3) != QByteArray("00\x01", 3))
+    QByteArray debut = fichier->read(4);
+    if (debut.startsWith(kMarqueUtf8))
+        debut.remove(0, 1);
+    const QByteArray entete = QByteArray(codeCommande(Commande::Entete)) + kSeparateur;
+    if (taille < 4 + 12 + 3 || !debut.startsWith(entete))
         return QStringLiteral("Ce n'est pas un fichier d'impression / Not a print file");
     fichier->seek(taille - 4);
     const int32_t tailleIndex = entierLu(fichier->read(4), 0);

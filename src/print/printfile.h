@@ -1,6 +1,10 @@
 // The print file of a screen job: text records in Windows-1252, one run per page, then the
 // page index and its size. A record is a two-digit opcode, the character 1, each value given
-// followed by the character 1, then the character 2. The index holds 32-bit little-endian
+// followed by the character 1, then the character 2. A record whose values hold a character
+// that Windows-1252 lacks ("Łódź", "日本") is written whole in UTF-8 behind the mark "U", so
+// that every character comes back; every other record keeps its Windows-1252 bytes. A record
+// of an older file always begins with its opcode's digits, so the mark never meets one and
+// such files read as they always did. The index holds 32-bit little-endian
 // integers: the number of pages N, the position (from 1) of the first byte of each page, the
 // position of the tail (records after the last page's "23", such as "21"), then 4 × (N + 2).
 // The reader gives the tail to the last page.
@@ -8,6 +12,8 @@
 // This file holds the bytes: building and splitting records, the page buffer written once
 // per page, the index, and reading a page back. What the records mean is clsVorSortieImp's.
 #pragma once
+
+#include "print/commandes.h"
 
 #include <QByteArray>
 #include <QFile>
@@ -29,8 +35,11 @@ QString valeurSingle(float valeur);
 QString valeurDouble(double valeur);
 QString valeurEntier(int32_t valeur);
 
-// The record's bytes: opcode, values, separators (Windows-1252).
-QByteArray construireEnregistrement(const char* opcode, const QStringList& valeurs);
+// The record's bytes: the command's code, values, separators; in Windows-1252, or in UTF-8
+// behind "U" when a value holds a character Windows-1252 lacks.
+QByteArray construireEnregistrement(Commande commande, const QStringList& valeurs);
+// The text of a page's bytes, each record read in its own encoding (the "U" dropped).
+QString texteDePage(const QByteArray& octets);
 // Ten fields: 0 the opcode, 1 to 9 the values ("" when not written); fields past the ninth
 // value are dropped.
 QStringList decouperEnregistrement(const QString& enregistrement);

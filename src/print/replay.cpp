@@ -8,7 +8,6 @@
 
 #include "printer/picturecanvas.h"
 #include "runtime/system.h"
-#include "winapi/codepage.h"
 #include "winapi/vberror.h"
 
 namespace vora {
@@ -17,11 +16,6 @@ namespace {
 
 const QChar kFinEnregistrement(u'\x02');
 const QChar kSeparateur(u'\x01');
-
-QString lireTexte(const QByteArray& octets)
-{
-    return winapi::fromWindows1252(octets);
-}
 
 } // namespace
 
@@ -37,7 +31,7 @@ void clsVorSortieImp::ImprimerPage(int32_t NoPage)
 
 void clsVorSortieImp::xRejouerPage(int32_t page, bool entete)
 {
-    const QString texte = lireTexte(fichier_.lirePage(page));
+    const QString texte = texteDePage(fichier_.lirePage(page));
     if (texte.isEmpty())
         return;
     const bool ecran = sortieEcran_ && picSortie_ != nullptr;
@@ -72,69 +66,67 @@ void clsVorSortieImp::xAppliquerEntete(const QStringList& c)
 void clsVorSortieImp::xExecuterCommande(const QString& enregistrement, bool entete)
 {
     const QStringList c = decouperEnregistrement(enregistrement);
-    bool numerique = false;
-    const int opcode = c[0].toInt(&numerique);
-    if (!numerique || c[0].size() != 2)
+    const std::optional<Commande> commande = commandeDuCode(c[0]);
+    if (!commande)
         return;
     try {
-        switch (opcode) {
-        case 0: if (entete) xAppliquerEntete(c); break;
-        case 3: setScaleWidth(LIB_CSng(c[1])); break;
-        case 4: setScaleHeight(LIB_CSng(c[1])); break;
-        case 6: setCopies(LIB_CInt(c[1])); break;
-        case 7: setCurrentX(LIB_CSng(c[1])); break;
-        case 8: setCurrentY(LIB_CSng(c[1])); break;
-        case 9: setDrawMode(LIB_CInt(c[1])); break;
-        case 10: setDrawStyle(LIB_CInt(c[1])); break;
-        case 11: setDrawWidth(LIB_CInt(c[1])); break;
-        case 12: setFillStyle(LIB_CInt(c[1])); break;
-        case 14: setWidth(LIB_CLng(c[1])); break;
-        case 15: setHeight(LIB_CLng(c[1])); break;
-        case 16: setOrientation(LIB_CInt(c[1])); break;
-        case 17: setPaperSize(LIB_CInt(c[1])); break;
-        case 18: setDuplex(LIB_CInt(c[1])); break;
-        case 19: setFillColor(LIB_CLng(c[1])); break;
-        case 20: setForeColor(LIB_CLng(c[1])); break;
-        case 21: EndDoc(); break;
-        case 22: ImprimeTexte(c[1], LIB_CBool(c[2])); break;
-        case 23: NewPage(); break;
-        case 24: setFontSize(LIB_CSng(c[1])); break;
-        case 25: setFontBold(LIB_CBool(c[1])); break;
-        case 26: setFontItalic(LIB_CBool(c[1])); break;
-        case 27: setFontUnderline(LIB_CBool(c[1])); break;
-        case 28: setFontStrikethru(LIB_CBool(c[1])); break;
-        case 29: InitFontName(c[1]); break;
-        case 30: setFontTransparent(LIB_CBool(c[1])); break;
-        case 31:
+        switch (*commande) {
+        case Commande::Entete: if (entete) xAppliquerEntete(c); break;
+        case Commande::ScaleWidth: setScaleWidth(LIB_CSng(c[1])); break;
+        case Commande::ScaleHeight: setScaleHeight(LIB_CSng(c[1])); break;
+        case Commande::Copies: setCopies(LIB_CInt(c[1])); break;
+        case Commande::CurrentX: setCurrentX(LIB_CSng(c[1])); break;
+        case Commande::CurrentY: setCurrentY(LIB_CSng(c[1])); break;
+        case Commande::DrawMode: setDrawMode(LIB_CInt(c[1])); break;
+        case Commande::DrawStyle: setDrawStyle(LIB_CInt(c[1])); break;
+        case Commande::DrawWidth: setDrawWidth(LIB_CInt(c[1])); break;
+        case Commande::FillStyle: setFillStyle(LIB_CInt(c[1])); break;
+        case Commande::Width: setWidth(LIB_CLng(c[1])); break;
+        case Commande::Height: setHeight(LIB_CLng(c[1])); break;
+        case Commande::Orientation: setOrientation(LIB_CInt(c[1])); break;
+        case Commande::PaperSize: setPaperSize(LIB_CInt(c[1])); break;
+        case Commande::Duplex: setDuplex(LIB_CInt(c[1])); break;
+        case Commande::FillColor: setFillColor(LIB_CLng(c[1])); break;
+        case Commande::ForeColor: setForeColor(LIB_CLng(c[1])); break;
+        case Commande::EndDoc: EndDoc(); break;
+        case Commande::ImprimeTexte: ImprimeTexte(c[1], LIB_CBool(c[2])); break;
+        case Commande::NewPage: NewPage(); break;
+        case Commande::FontSize: setFontSize(LIB_CSng(c[1])); break;
+        case Commande::FontBold: setFontBold(LIB_CBool(c[1])); break;
+        case Commande::FontItalic: setFontItalic(LIB_CBool(c[1])); break;
+        case Commande::FontUnderline: setFontUnderline(LIB_CBool(c[1])); break;
+        case Commande::FontStrikethru: setFontStrikethru(LIB_CBool(c[1])); break;
+        case Commande::InitFontName: InitFontName(c[1]); break;
+        case Commande::FontTransparent: setFontTransparent(LIB_CBool(c[1])); break;
+        case Commande::Cercle:
             Cercle(LIB_CSng(c[1]), LIB_CSng(c[2]), LIB_CSng(c[3]), LIB_CLng(c[4]), LIB_CSng(c[5]));
             break;
-        case 32:
+        case Commande::Ligne:
             Ligne(LIB_CSng(c[1]), LIB_CSng(c[2]), LIB_CSng(c[3]), LIB_CSng(c[4]), LIB_CLng(c[5]),
                   LIB_CInt(c[6]));
             break;
-        case 33:
+        case Commande::ImprimerImage:
             ImprimerImage(c[1], LIB_CSng(c[2]), LIB_CSng(c[3]), LIB_CSng(c[4]), LIB_CSng(c[5]),
                           LIB_CSng(c[6]), LIB_CSng(c[7]), LIB_CSng(c[8]), LIB_CSng(c[9]));
             break;
-        case 34:
+        case Commande::ImprimerTexteRTF:
             ImprimerTexteRTF(c[1], LIB_CDbl(c[2]), LIB_CDbl(c[3]), LIB_CDbl(c[4]), LIB_CDbl(c[5]),
                              LIB_CLng(c[6]));
             break;
-        case 35: ChargerImage(c[1], c[2]); break;
-        case 36:
+        case Commande::ChargerImage: ChargerImage(c[1], c[2]); break;
+        case Commande::RectangleArrondi:
             RectangleArrondi(LIB_CSng(c[1]), LIB_CSng(c[2]), LIB_CSng(c[3]), LIB_CSng(c[4]),
                              LIB_CSng(c[5]), LIB_CSng(c[6]));
             break;
-        case 37:
+        case Commande::ImprimeTexteVertical:
             ImprimeTexteVertical(c[1], LIB_CSng(c[2]), LIB_CSng(c[3]), LIB_CLng(c[4]), c[5],
                                  LIB_CInt(c[6]), LIB_CBool(c[7]), LIB_CBool(c[8]),
                                  LIB_CBool(c[9]));
             break;
-        case 38:
+        case Commande::Cercle2:
             Cercle2(LIB_CSng(c[1]), LIB_CSng(c[2]), LIB_CSng(c[3]), LIB_CLng(c[4]),
                     LIB_CSng(c[5]), LIB_CSng(c[6]), LIB_CSng(c[7]));
             break;
-        default: break;
         }
     } catch (const winapi::RuntimeError&) {
         // A value out of its type's range (a damaged record): the record does nothing.
@@ -157,15 +149,16 @@ bool clsVorSortieImp::RechercherUnMot(const QString& MotRechercher, int32_t Dire
     default: break;
     }
     PageTrouve = 0;
+    const QString texteImprime = QLatin1String(codeCommande(Commande::ImprimeTexte)) + kSeparateur;
     const auto dansLeFichier = [this](int32_t page) { return page >= 1 && page <= nbPage_; };
     if (dansLeFichier(premiere) && dansLeFichier(derniere)) {
         for (int32_t page = premiere; PageTrouve == 0 && page != derniere + pas; page += pas) {
-            const QString texte = lireTexte(fichier_.lirePage(page));
+            const QString texte = texteDePage(fichier_.lirePage(page));
             if (texte.isEmpty() || !LIB_MajSansAccent(texte).contains(motRechercher_))
                 continue;
             // Only the printed texts count, not a font's or a picture's name.
             for (const QString& enregistrement : texte.split(kFinEnregistrement)) {
-                if (!enregistrement.startsWith(QStringLiteral("22\x01")))
+                if (!enregistrement.startsWith(texteImprime))
                     continue;
                 const QString imprime = enregistrement.section(kSeparateur, 1, 1);
                 if (LIB_MajSansAccent(imprime).contains(motRechercher_)) {

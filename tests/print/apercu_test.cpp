@@ -19,6 +19,7 @@
 #include <cmath>
 #include <QFile>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 using namespace vora;
@@ -107,6 +108,36 @@ protected:
     }
 
     static int32_t page(frmImp& f) { Q_UNUSED(f); return impression().SortieImpression->PageCourante(); }
+
+    // Prints pages `debut` to `fin` from the preview on the PDF printer (sorted last).
+    static void imprimerEnPdf(frmImp& f, int32_t debut, int32_t fin)
+    {
+        const test::PendantAffichage dialogue(
+            [&](rt::Form& form) {
+                auto& d = static_cast<frmImprimante&>(form);
+                d.cboImprimante->setListIndex(int16_t(d.cboImprimante->listCount() - 1));
+                rt::DoEvents();
+                d.txtPageDebut->setText(QString::number(debut));
+                d.txtPageFin->setText(QString::number(fin));
+                test::cliquer(d.cmdOk);
+            },
+            QStringLiteral("frmImprimante"));
+        f.tlbImp_ButtonClick(QStringLiteral("IM"));
+    }
+
+    // What a poppler tool says of the PDF file: its output, and nothing on its error stream.
+    QString poppler(const QString& outil) const
+    {
+        QStringList arguments{pdf.pdfFile};
+        if (outil == QStringLiteral("pdftotext"))
+            arguments << QStringLiteral("-");
+        QProcess p;
+        p.start(outil, arguments);
+        EXPECT_TRUE(p.waitForFinished(30000));
+        EXPECT_EQ(p.exitCode(), 0);
+        EXPECT_EQ(p.readAllStandardError(), QByteArray());
+        return QString::fromUtf8(p.readAllStandardOutput());
+    }
 
     static void touche(frmImp& f, int16_t code, int16_t shift = 0)
     {
@@ -270,17 +301,7 @@ TEST_F(Apercu, PrintingPagesTwoToThreeOfFiveGivesATwoPagePdf)
     ASSERT_TRUE(commencer(true));
     composer();
     apercu([&](frmImp& f) {
-        const test::PendantAffichage dialogue(
-            [&](rt::Form& form) {
-                auto& d = static_cast<frmImprimante&>(form);
-                d.cboImprimante->setListIndex(int16_t(d.cboImprimante->listCount() - 1)); // Win2PDF, sorted last
-                rt::DoEvents();
-                d.txtPageDebut->setText(QStringLiteral("2"));
-                d.txtPageFin->setText(QStringLiteral("3"));
-                test::cliquer(d.cmdOk);
-            },
-            QStringLiteral("frmImprimante"));
-        f.tlbImp_ButtonClick(QStringLiteral("IM"));
+        imprimerEnPdf(f, 2, 3);
         EXPECT_EQ(page(f), 1) << "the page shown comes back";
     });
     EXPECT_EQ(impression().ChoixImprimante.Imprimante, prn::kPdfPrinterName);
@@ -290,6 +311,36 @@ TEST_F(Apercu, PrintingPagesTwoToThreeOfFiveGivesATwoPagePdf)
                                                   pdf.pdfFile, dossier.filePath(QStringLiteral("p"))});
     ASSERT_TRUE(pdftoppm.waitForFinished(30000));
     EXPECT_EQ(QDir(dossier.path()).entryList({QStringLiteral("p-*.png")}).size(), 2);
+}
+
+TEST_F(Apercu, PrintingEveryPageEndsTheDocumentThoughTheFileLacksItsEndRecord)
+{
+    ASSERT_TRUE(commencer(true));
+    for (int32_t p = 1; p <= 3; ++p) {
+        IMP_Texte(QStringLiteral("Page ") + QString::number(p), 1.0f, 1.0f);
+        IMP_NouvellePage();
+    }
+    // No IMP_FinDocument: the file's last page ends with its page break alone.
+    apercu([&](frmImp& f) {
+        ASSERT_EQ(impression().SortieImpression->NbPage(), 3);
+        imprimerEnPdf(f, 1, 3);
+        EXPECT_FALSE(prn::printer().printing());
+        ASSERT_TRUE(QFile::exists(pdf.pdfFile));
+        static const QRegularExpression troisPages(QStringLiteral("Pages:\\s+3\\n"));
+        EXPECT_TRUE(poppler(QStringLiteral("pdfinfo")).contains(troisPages));
+        EXPECT_EQ(poppler(QStringLiteral("pdftotext")).count(QStringLiteral("Page ")), 3);
+    });
+}
+
+TEST_F(Apercu, PrintingFromThePreviewKeepsTextsWindows1252Lacks)
+{
+    // The fonts of the test machine draw these; "日本" is followed through the file elsewhere.
+    const QString texte = QStringLiteral("Łódź Ωμέγα Привет");
+    ASSERT_TRUE(commencer(true));
+    IMP_Texte(texte, 1.0f, 1.0f);
+    IMP_FinDocument();
+    apercu([&](frmImp& f) { imprimerEnPdf(f, 1, 1); });
+    EXPECT_EQ(poppler(QStringLiteral("pdftotext")).trimmed(), texte);
 }
 
 TEST_F(Apercu, PdfFileNameSendsAPrinterJobToThePdfPrinter)

@@ -144,6 +144,48 @@ TEST_F(PdfTest, PrinterJobAndReplayedScreenJob_GiveTheSamePages)
     }
 }
 
+TEST_F(PdfTest, AFarCoordinateRecordedAndReplayed_StillGivesAReadablePdf)
+{
+    const QString pdf = chemin(QStringLiteral("loin.pdf"));
+    prn::PictureCanvas ecran;
+    clsVorSortieImp sortie;
+    commencerEcran(sortie, ecran);
+    sortie.setCurrentX(1440);
+    sortie.setCurrentY(1440);
+    sortie.ImprimeTexte(QStringLiteral("Visible"), false);
+    sortie.Ligne(1440, 2880, 1e30f, 2880, 0, 0);
+    sortie.Ligne(-1e30f, -1e30f, 1e30f, 1e30f, 0, 1);
+    sortie.Cercle(1e30f, 1e30f, 1e30f, -1, -1);
+    sortie.setCurrentX(1e30f);
+    sortie.ImprimeTexte(QStringLiteral("loin"), false);
+    sortie.NewPage();
+    EXPECT_TRUE(terminer(sortie).contains("1E+30\x01"));
+
+    ASSERT_TRUE(rouvrir(sortie, ecran));
+    imprimanteVers(pdf);
+    sortie.setSortieEcran(false);
+    sortie.ImprimerPage(1);
+    EXPECT_FALSE(prn::printer().printing());
+    struct Outil {
+        QString nom;
+        QStringList arguments;
+        QByteArray attendu;
+    };
+    const Outil outils[] = {
+        {QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")}, "Visible"},
+        {QStringLiteral("pdfinfo"), {pdf}, "Pages:"},
+    };
+    for (const Outil& o : outils) {
+        SCOPED_TRACE(o.nom.toStdString());
+        QProcess p;
+        p.start(o.nom, o.arguments);
+        ASSERT_TRUE(p.waitForFinished(30000));
+        EXPECT_EQ(p.exitCode(), 0);
+        EXPECT_EQ(p.readAllStandardError(), QByteArray());
+        EXPECT_TRUE(p.readAllStandardOutput().contains(o.attendu));
+    }
+}
+
 } // namespace
 
 namespace {

@@ -59,7 +59,7 @@ TEST_F(PrintFileTest, Values_AreWrittenInTheRunTimesForms)
     for (const Cas& c : cas)
         EXPECT_EQ(c.ecrit, QString::fromLatin1(c.attendu));
     // An empty text is nothing between two separators; accents are one byte each.
-    EXPECT_EQ(construireEnregistrement("35", {QString(), QStringLiteral("Été")}),
+    EXPECT_EQ(construireEnregistrement(Commande::ChargerImage, {QString(), QStringLiteral("Été")}),
               QByteArray("35\x01\x01\xC9t\xE9\x01\x02"));
 }
 
@@ -77,6 +77,125 @@ TEST_F(PrintFileTest, SeparatorsInsideAText_AreBlanked_SoTheRecordHolds)
     int32_t page = 0;
     EXPECT_TRUE(sortie.RechercherUnMot(QStringLiteral("b c"), 3, page));
     EXPECT_EQ(page, 1);
+}
+
+TEST_F(PrintFileTest, CommandCodes_NameTheirCommandBothWays)
+{
+    struct Cas {
+        const char* code;
+        std::optional<Commande> commande;
+    };
+    const Cas cas[] = {
+        {"00", Commande::Entete},      {"03", Commande::ScaleWidth}, {"16", Commande::Orientation},
+        {"21", Commande::EndDoc},      {"22", Commande::ImprimeTexte}, {"23", Commande::NewPage},
+        {"38", Commande::Cercle2},     {"01", std::nullopt},         {"02", std::nullopt},
+        {"05", std::nullopt},          {"13", std::nullopt},         {"39", std::nullopt},
+        {"7", std::nullopt},           {"007", std::nullopt},        {"+7", std::nullopt},
+        {" 7", std::nullopt},          {"", std::nullopt},           {"U2", std::nullopt},
+    };
+    for (const Cas& c : cas) {
+        SCOPED_TRACE(c.code);
+        EXPECT_EQ(commandeDuCode(QString::fromLatin1(c.code)), c.commande);
+        if (c.commande) {
+            EXPECT_STREQ(codeCommande(*c.commande), c.code);
+        }
+    }
+    int nb = 0;
+    for (int n = 0; n < 100; ++n) {
+        const QString code = QStringLiteral("%1").arg(n, 2, 10, QLatin1Char('0'));
+        if (const auto commande = commandeDuCode(code)) {
+            ++nb;
+            EXPECT_EQ(QString::fromLatin1(codeCommande(*commande)), code);
+        }
+    }
+    EXPECT_EQ(nb, 35);
+}
+
+// The texts each page prints when it is replayed.
+QList<QStringList> textesRejoues(clsVorSortieImp& sortie)
+{
+    QList<QStringList> pages;
+    sortie.setCaptureTextes([&](const QString& texte) { pages.last() << texte; });
+    for (int32_t page = 1; page <= sortie.NbPage(); ++page) {
+        pages.append(QStringList());
+        sortie.ImprimerPage(page);
+    }
+    sortie.setCaptureTextes({});
+    return pages;
+}
+
+TEST_F(PrintFileTest, TextsWindows1252Lacks_AreWrittenInUtf8BehindAMark_AndComeBackWhole)
+{
+    const QString loin = QStringLiteral("Łódź 日本 😀");
+    prn::PictureCanvas ecran;
+    clsVorSortieImp sortie;
+    sortie.Initialise(&ecran, 1, 0, 0, 1, 0, false, QStringLiteral("Clé Ω"));
+    sortie.setSortieEcran(true);
+    QString nom;
+    ASSERT_TRUE(sortie.OuvrirFicImpression(nom, 2));
+    sortie.setOrientation(1);
+    sortie.ImprimeTexte(QStringLiteral("Été"), false);
+    sortie.ImprimeTexte(loin, true);
+    sortie.ImprimeTexteVertical(QStringLiteral("Ωμέγα"), 1, 1, 90, QStringLiteral("Arial"), 10,
+                                false, false, false);
+    sortie.NewPage();
+    sortie.ImprimeTexte(QStringLiteral("Page deux"), false);
+    sortie.ImprimeTexte(QStringLiteral("Ελλάδα"), false);
+    sortie.NewPage();
+    const QByteArray octets = terminer(sortie);
+
+    // Only the records that need it change form; the others keep their Windows-1252 bytes.
+    EXPECT_TRUE(octets.startsWith("U00\x01" "1\x01"));
+    EXPECT_TRUE(octets.contains(QByteArray("Clé Ω").prepend('\x01')));
+    EXPECT_TRUE(octets.contains(r("\x02" "22\x01" "\xC9t\xE9\x01" "0\x01\x02")));
+    EXPECT_TRUE(octets.contains(r("\x02U22\x01") + loin.toUtf8() + r("\x01" "1\x01\x02")));
+    EXPECT_TRUE(octets.contains(r("\x02U37\x01") + QStringLiteral("Ωμέγα").toUtf8()));
+    EXPECT_FALSE(octets.contains('?'));
+
+    ASSERT_TRUE(rouvrir(sortie, ecran));
+    EXPECT_EQ(sortie.CleSauvegardeMarges(), QStringLiteral("Clé Ω"));
+    const QList<QStringList> pages = textesRejoues(sortie);
+    ASSERT_EQ(pages.size(), 2);
+    EXPECT_EQ(pages[0], QStringList({QStringLiteral("Été"), loin}));
+    EXPECT_EQ(pages[1], QStringList({QStringLiteral("Page deux"), QStringLiteral("Ελλάδα")}));
+    int32_t trouvee = 0;
+    EXPECT_TRUE(sortie.RechercherUnMot(QStringLiteral("日本"), 3, trouvee));
+    EXPECT_EQ(trouvee, 1);
+}
+
+TEST_F(PrintFileTest, AFileWrittenBefore_ReadsByteForByteAsWindows1252)
+{
+    // An older file: every record in Windows-1252, a text that begins with "U", the bytes
+    // 0x80 to 0x9F (the euro sign, curly quotes) and the unassigned 0x81.
+    const QByteArray page1 = r("00\x01" "1\x01" "8.5\x01" "11\x01" "1\x01" "0\x01" "0\x01" "Cl\xE9\x01\x02")
+                             + r("16\x01" "1\x01\x02") + r("22\x01" "Une \x80 \x93x\x94 \x81\x01" "0\x01\x02")
+                             + r("23\x01\x02");
+    const QByteArray page2 = r("16\x01" "1\x01\x02") + r("22\x01" "U\xC9T\xC9\x01" "0\x01\x02")
+                             + r("23\x01\x02") + r("21\x01\x02");
+    QByteArray octets = page1 + page2;
+    const int32_t tail = int32_t(octets.size()) + 1;
+    for (const int32_t element : {2, 1, int32_t(page1.size()) + 1, tail, 16}) {
+        char quatre[4];
+        qToLittleEndian<qint32>(element, quatre);
+        octets.append(quatre, 4);
+    }
+    const QString path = chemin(QStringLiteral("ancien.IMP"));
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(octets);
+    f.close();
+
+    prn::PictureCanvas ecran;
+    clsVorSortieImp sortie;
+    sortie.Initialise(&ecran, 1, 0, 0, 1, 0, false, QString());
+    sortie.setSortieEcran(true);
+    QString nom = path;
+    ASSERT_TRUE(sortie.OuvrirFicImpression(nom, 1));
+    EXPECT_EQ(sortie.CleSauvegardeMarges(), QStringLiteral("Clé"));
+    const QList<QStringList> pages = textesRejoues(sortie);
+    ASSERT_EQ(pages.size(), 2);
+    EXPECT_EQ(pages[0], QStringList({QStringLiteral("Une € “x” \u0081")}));
+    EXPECT_EQ(pages[1], QStringList({QStringLiteral("UÉTÉ")}));
 }
 
 TEST_F(PrintFileTest, SplittingARecord_GivesTenFields)

@@ -84,6 +84,20 @@ QStringList splitLines(const QString& text)
     return text.split(breaks);
 }
 
+// How far from the drawable corner a point may reach the painter. The PDF writer turns each
+// coordinate into text through a 32-bit integer, so a far point (1E+30 twips, an infinity)
+// would make a broken file; a point further off than this lies far outside any sheet and is
+// drawn at that distance instead, which leaves what shows on the page as it was.
+constexpr double kFarInches = 1000.0;
+
+double withinReach(double pixels, double dpi)
+{
+    if (std::isnan(pixels))
+        return 0.0;
+    const double far = kFarInches * dpi;
+    return std::clamp(pixels, -far, far);
+}
+
 } // namespace
 
 Canvas::Canvas(Surface* surface) : surface_(surface)
@@ -205,7 +219,8 @@ double Canvas::Height() const
 
 QPointF Canvas::toPixels(double x, double y) const
 {
-    return QPointF((x - ScaleLeft()) * pixelsPerUnitX(), (y - ScaleTop()) * pixelsPerUnitY());
+    return QPointF(withinReach((x - ScaleLeft()) * pixelsPerUnitX(), surface_->dpiX()),
+                   withinReach((y - ScaleTop()) * pixelsPerUnitY(), surface_->dpiY()));
 }
 
 // --- Pens and fills ------------------------------------------------------------------------
@@ -475,6 +490,8 @@ void Canvas::Circle(double x, double y, double radius, int32_t colour, double as
             rx = (ry = std::abs(radius * pixelsPerUnitY())) / aspect;
         else if (aspect > 0.0)
             ry = rx * aspect;
+        rx = withinReach(rx, surface_->dpiX());
+        ry = withinReach(ry, surface_->dpiY());
         if (drawStyle_ == vbInsideSolid && drawWidth_ > 1) {
             rx = std::max(0.0, rx - drawWidth_ / 2.0);
             ry = std::max(0.0, ry - drawWidth_ / 2.0);
@@ -507,9 +524,10 @@ void Canvas::PaintPicture(const QImage& picture, double x1, double y1, std::opti
     const double naturalW = picture.width() * kTwipsPerInch / picDpiX / unitTwipsX;
     const double naturalH = picture.height() * kTwipsPerInch / picDpiY / unitTwipsY;
 
-    const QRectF source(toPicX(x2.value_or(0.0)), toPicY(y2.value_or(0.0)),
-                        w2 ? toPicX(*w2) : picture.width() - toPicX(x2.value_or(0.0)),
-                        h2 ? toPicY(*h2) : picture.height() - toPicY(y2.value_or(0.0)));
+    const double sx = withinReach(toPicX(x2.value_or(0.0)), picDpiX);
+    const double sy = withinReach(toPicY(y2.value_or(0.0)), picDpiY);
+    const QRectF source(sx, sy, w2 ? withinReach(toPicX(*w2), picDpiX) : picture.width() - sx,
+                        h2 ? withinReach(toPicY(*h2), picDpiY) : picture.height() - sy);
     const QPointF a = toPixels(x1, y1);
     const QPointF b = toPixels(x1 + w1.value_or(naturalW), y1 + h1.value_or(naturalH));
     Scope scope(*this, Scope::Saved);
@@ -533,13 +551,17 @@ void Canvas::Cls()
 void Canvas::RoundRectPixels(double left, double top, double right, double bottom,
                              double ellipseWidth, double ellipseHeight)
 {
+    const double dx = surface_->dpiX();
+    const double dy = surface_->dpiY();
+    const QRectF box(QPointF(withinReach(left, dx), withinReach(top, dy)),
+                     QPointF(withinReach(right, dx), withinReach(bottom, dy)));
     Scope scope(*this, Scope::Saved);
     QPainter& painter = scope.painter();
     painter.setRenderHint(QPainter::Antialiasing, true);
     painter.setPen(pen(-1));
     painter.setBrush(fillBrush());
-    painter.drawRoundedRect(QRectF(QPointF(left, top), QPointF(right, bottom)).normalized(),
-                            ellipseWidth / 2.0, ellipseHeight / 2.0);
+    painter.drawRoundedRect(box.normalized(), withinReach(ellipseWidth, dx) / 2.0,
+                            withinReach(ellipseHeight, dy) / 2.0);
 }
 
 void Canvas::TextOutRotated(const QString& text, double xPixels, double yPixels, double degrees,
@@ -558,7 +580,8 @@ void Canvas::TextOutRotated(const QString& text, double xPixels, double yPixels,
     const QFontMetricsF measures(font, surface_->measuringDevice());
     Scope scope(*this, Scope::Saved);
     QPainter& painter = scope.painter();
-    painter.translate(xPixels, yPixels);
+    painter.translate(withinReach(xPixels, surface_->dpiX()),
+                      withinReach(yPixels, surface_->dpiY()));
     painter.rotate(-degrees); // anticlockwise on the page
     painter.setFont(font);
     painter.setPen(toQColor(foreColor_));

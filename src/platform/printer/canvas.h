@@ -6,6 +6,8 @@
 // Positions and sizes are in the object's scale (ScaleMode, or the user scale set through
 // ScaleLeft/ScaleTop/ScaleWidth/ScaleHeight); the origin is the corner of the drawable area
 // (the printable area of a printer's sheet). Colours are VB colour numbers (colour.h).
+// A point further than 1000 inches from that corner (1E+30, an infinity) is drawn at that
+// distance, and one that is not a number at the corner: a PDF file cannot hold such values.
 // Left out: arcs and pies of Circle, Point/PSet, AutoRedraw (the picture box's business),
 // and the raster drawing modes other than copy (13), XOR (7), invert (6) and not-copy (4),
 // which draw as copy; no raster mode acts on a printer.

@@ -3,6 +3,8 @@
 
 #include <QByteArray>
 #include <QFile>
+#include <QProcess>
+#include <QStringList>
 #include <QtEndian>
 #include <QList>
 #include <QRegularExpression>
@@ -56,6 +58,26 @@ inline bool isPdf(const QString& path)
 {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) && file.read(5) == "%PDF-";
+}
+
+// What one of poppler's tools (pdftotext, pdftoppm, pdfinfo) made of a file.
+struct Poppler {
+    int exitCode = -1;
+    QByteArray out;
+    QByteArray errors; // poppler reports a damaged file here, whatever its exit code
+};
+
+inline Poppler poppler(const QString& tool, const QStringList& arguments)
+{
+    QProcess p;
+    p.start(tool, arguments);
+    Poppler result;
+    if (!p.waitForFinished(60000))
+        return result;
+    result.exitCode = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+    result.out = p.readAllStandardOutput();
+    result.errors = p.readAllStandardError();
+    return result;
 }
 
 } // namespace testpdf

@@ -3,9 +3,11 @@
 #include "pdf.h"
 
 #include <QFileInfo>
+#include <QImage>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <limits>
 
 using namespace prn;
 
@@ -250,6 +252,49 @@ TEST_F(PrinterObject, OutputFileCanBeChosenBeforeTheDocument)
     printer().EndDoc();
     EXPECT_TRUE(testpdf::isPdf(path("chosen.pdf")));
     EXPECT_FALSE(QFileInfo::exists(path("office.pdf")));
+}
+
+TEST_F(PrinterObject, FarCoordinatesStillMakeAFileThatPopplerReads)
+{
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double inf = std::numeric_limits<double>::infinity();
+    const double far[] = {1e30, -1e30, 1e12, inf, -inf, nan};
+    const QImage picture = [] {
+        QImage i(8, 8, QImage::Format_RGB32);
+        i.fill(Qt::red);
+        return i;
+    }();
+    Printer& p = printer();
+    p.setCurrentX(1440);
+    p.setCurrentY(1440);
+    p.Print("Visible", false);
+    for (const double v : far) {
+        SCOPED_TRACE(v);
+        p.Line(1440, 2880, v, 2880);
+        p.Line(1440, 2880, v, v, 0, LineKind::Box);
+        p.Line(v, 1440, 2880, v, 0, LineKind::FilledBox);
+        p.Circle(v, 2880, 720);
+        p.Circle(2880, 2880, v);
+        p.setCurrentX(v);
+        p.setCurrentY(v);
+        p.Print("far", false);
+        p.RoundRectPixels(10, 10, v, v, v, 20);
+        p.TextOutRotated("far", v, v, 90, "Arial", 12, false, false, false);
+        p.PaintPicture(picture, v, 1440, v, 720, 0, 0, v, v);
+    }
+    p.EndDoc();
+
+    const QString pdf = path("office.pdf");
+    const testpdf::Poppler text = testpdf::poppler("pdftotext", {pdf, "-"});
+    EXPECT_EQ(text.exitCode, 0);
+    EXPECT_EQ(text.errors, QByteArray());
+    EXPECT_TRUE(text.out.contains("Visible")) << text.out.toStdString();
+    const testpdf::Poppler info = testpdf::poppler("pdfinfo", {pdf});
+    EXPECT_EQ(info.exitCode, 0);
+    EXPECT_EQ(info.errors, QByteArray());
+    const testpdf::Poppler image = testpdf::poppler("pdftoppm", {"-r", "10", "-png", pdf, path("p")});
+    EXPECT_EQ(image.exitCode, 0);
+    EXPECT_EQ(image.errors, QByteArray());
 }
 
 TEST(PrinterCollection, AlwaysHoldsThePdfPrinter)

@@ -12,6 +12,7 @@
 #include "database/apimoteur.h"
 #include "database/bases.h"
 #include "database/donnees.h"
+#include "database/moteur.h"
 #include "database/valeurs.h"
 #include "database/lecture.h"
 #include "database/requetes.h"
@@ -42,8 +43,7 @@ QString secondes(float debut)
 
 QString texteListeTables()
 {
-    return xLIB_EstPervasive(-1) ? QStringLiteral("SELECT xf$name FROM x$File WHERE xf$flags = 0 ORDER BY xf$name")
-                                 : QStringLiteral("SELECT NAME FROM SYSOBJECTS WHERE XTYPE = 'U' ORDER BY NAME");
+    return xLIB_Moteur().requeteNomsTables();
 }
 
 } // namespace

@@ -96,8 +96,6 @@ class MoteurBD {
 public:
     virtual ~MoteurBD() = default;
 
-    // Which engine runs: asked only where the user sees it (the about box, LIB_InfoBD).
-    virtual bool estPervasive() const = 0;
     // How the analysis writes the engine's SQL.
     virtual DialecteSQL dialecte() const = 0;
     // Rewrites the analysed request's TexteMoteur into the engine's SQL (types, functions,

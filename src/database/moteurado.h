@@ -39,7 +39,6 @@ public:
     int32_t connecter(const QString& texteConnexion);
     ado::Connection& connexion() { return connexion_; }
 
-    bool estPervasive() const override { return false; }
     bool parEnregistrement() const override { return false; }
     DialecteSQL dialecte() const override
     {

@@ -17,7 +17,6 @@ public:
     // current one. The engine's status.
     int16_t connecter(const QString& usager, const QString& motDePasse, const QString& dossier, int16_t& session);
 
-    bool estPervasive() const override { return true; }
     bool parEnregistrement() const override { return true; }
     DialecteSQL dialecte() const override { return {.JointuresMarquees = true}; }
     void convertirDialecte(Requete&) const override {}

@@ -45,7 +45,6 @@ public:
         requetes.clear();
     }
 
-    bool estPervasive() const override { return reel_->estPervasive(); }
     bool parEnregistrement() const override { return reel_->parEnregistrement(); }
     int16_t deconnecter() override { return reel_->deconnecter(); }
     int16_t rendreCourante() override { return reel_->rendreCourante(); }

@@ -137,7 +137,7 @@ bool convertirIndex(QString& texte, Requete& req)
         return false;
     }
     QString champs = bd.champsIndex(n);
-    if (xLIB_Moteur().dialecte() == Dialecte::TransactSQL && req.PlusieursTables) {
+    if (xLIB_Moteur().dialecte().OrdreQualifie && req.PlusieursTables) {
         if (!req.NomTable.startsWith(table)) {
             fatal("xLIB_ConvertirNomDindexEnListeDeChamps : Erreur 'Trié sur table secondaire' ", req.TexteSQL);
             return false;
@@ -200,7 +200,7 @@ bool tableSansOrderBy(const Requete& req)
 }
 
 // The SELECT steps. 0 or 1 as the analysis.
-int16_t analyserSelect(Requete& req, bool pervasive)
+int16_t analyserSelect(Requete& req, const DialecteSQL& dialecte)
 {
     const bool dev = ctx().ModeDeveloppement;
     const DonneesBD& d = donnees();
@@ -223,7 +223,7 @@ int16_t analyserSelect(Requete& req, bool pervasive)
         if (plus && !jointure)
             montrer("xLIB_AnalyserRequete : 'Syntaxe invalide pour Outer join : (+) sans LEFT OUTER JOIN'", req.TexteSQL);
     }
-    if (!pervasive)
+    if (!dialecte.JointuresMarquees)
         req.TexteMoteur.remove(QStringLiteral("(+)"));
 
     if (!req.TexteMoteur.contains(QStringLiteral(" FROM "))) {
@@ -253,7 +253,7 @@ int16_t analyserSelect(Requete& req, bool pervasive)
     req.ClauseOrderBy = rogner(LIB_TexteApres(req.TexteMoteur, orderBy, true));
     if (req.ClauseOrderBy.endsWith(QStringLiteral(" DESC")))
         return refuser("xLIB_AnalyserRequete : 'Order BY avec DESC non supporté'", req.TexteSQL);
-    if (pervasive && req.AvecJoin && xLIB_RequeteConvertirEnRequeteAvecJoin(req) != 0)
+    if (dialecte.JointuresMarquees && req.AvecJoin && xLIB_RequeteConvertirEnRequeteAvecJoin(req) != 0)
         return 1;
 
     if (req.ClauseOrderBy.isEmpty()) {
@@ -268,7 +268,7 @@ int16_t analyserSelect(Requete& req, bool pervasive)
     }
 
     req.NbParametres = 0;
-    if (!pervasive && req.ClauseWhere.contains(u'@') && !extraireParametres(req))
+    if (dialecte.ParametresMarques && req.ClauseWhere.contains(u'@') && !extraireParametres(req))
         return 1;
     return 0;
 }
@@ -398,7 +398,7 @@ QString convertirDebutePar(QString t)
 int16_t xLIB_AnalyserRequete(const QString& texteSQL, Requete& req)
 {
     const bool dev = ctx().ModeDeveloppement;
-    const bool pervasive = xLIB_Moteur().dialecte() == Dialecte::XQL;
+    const MoteurBD& moteur = xLIB_Moteur();
     viderAnalyse(req);
 
     if (dev && (texteSQL.startsWith(u' ') || !texteSQL.contains(u' ')))
@@ -410,10 +410,9 @@ int16_t xLIB_AnalyserRequete(const QString& texteSQL, Requete& req)
     if (dev && req.Commande != req.Commande.toUpper())
         return refuser("xLIB_AnalyserRequete : Commande invalide ( Minuscule )", req.TexteSQL);
 
-    if (req.Commande == QStringLiteral("SELECT") && analyserSelect(req, pervasive) != 0)
+    if (req.Commande == QStringLiteral("SELECT") && analyserSelect(req, moteur.dialecte()) != 0)
         return 1;
-    if (!pervasive)
-        xLIB_ConvertirRequeteSqlServer(req);
+    moteur.convertirDialecte(req);
     if (!dev || !donnees().VerifierRequetes)
         return 0;
     return dernieresVerifications(req);

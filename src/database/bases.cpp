@@ -306,6 +306,8 @@ int16_t LIB_OuvrirBD(QString& nomBD, QString& usager, QString& motDePasse, QStri
         LIB_Souris();
         const BDTemporaire engin(d.NbBD);
         xLIB_ErreurBD(REQNULL, statut, dossier, QStringLiteral("LIB_OuvrirBD"), false, QString());
+        // The report was made by a driver of the position's engine: none stays without a login.
+        ouverte.Moteur.reset();
     } else {
         xLIB_InitialiserBD(o);
         LIB_Souris();

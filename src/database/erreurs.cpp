@@ -7,6 +7,7 @@
 #include "core/souris.h"
 #include "core/textes.h"
 #include "database/donnees.h"
+#include "database/moteur.h"
 #include "database/journal.h"
 #include "database/statuts.h"
 #include "runtime/end.h"
@@ -83,7 +84,7 @@ void erreurSqlServer(int16_t noRequete, int16_t statut, const QString& texte, co
 void xLIB_ErreurBD(int16_t noRequete, int16_t statut, const QString& texte, const QString& nomRoutine, bool fin,
                    const QString& info)
 {
-    if (xLIB_EstPervasive())
+    if (xLIB_Moteur().rapportParStatut())
         erreurPervasive(noRequete, statut, texte, nomRoutine, fin, info);
     else
         erreurSqlServer(noRequete, statut, texte, nomRoutine, fin);

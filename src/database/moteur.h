@@ -39,10 +39,19 @@ constexpr int16_t kNbVariablesMax = 101;
 // The items of a substitution list (each followed by NUL), trimmed.
 QStringList xLIB_ElementsListe(const QString& liste);
 
-// The SQL an engine takes, into which the request analysis rewrites the library's text: the
-// embedded engine's (outer joins marked "(+)"), or SQL Server's (named parameters, joins
-// qualified, its own functions).
-enum class Dialecte { XQL, TransactSQL };
+// How the request analysis turns the library's SQL (the embedded engine's) into an engine's.
+struct DialecteSQL {
+    // Outer joins are marked "(+)": a LEFT OUTER JOIN is rewritten into that form. Elsewhere
+    // the library's "(+)" marks are dropped.
+    bool JointuresMarquees = false;
+    // "@" parameters become "?" markers, bound in their order.
+    bool ParametresMarques = false;
+    // The fields of an index named after ORDER BY are qualified by the first table of a
+    // request that reads several.
+    bool OrdreQualifie = false;
+    // The report program takes the part after "//ANSI_SQL" of a text of two parts.
+    bool PartieAnsi = false;
+};
 
 // A step of a transaction.
 enum class EtapeTransaction { Debut, Ecrire, Annuler };
@@ -87,10 +96,15 @@ class MoteurBD {
 public:
     virtual ~MoteurBD() = default;
 
-    // Which engine runs: asked only where the user sees it (the about box, LIB_InfoBD).
-    virtual bool estPervasive() const = 0;
-    // The SQL the engine takes.
-    virtual Dialecte dialecte() const = 0;
+    // How the analysis writes the engine's SQL.
+    virtual DialecteSQL dialecte() const = 0;
+    // Rewrites the analysed request's TexteMoteur into the engine's SQL (types, functions,
+    // transactions, Booleans, empty dates); nothing where the engine takes the library's.
+    virtual void convertirDialecte(Requete& req) const = 0;
+    // The condition that column `colonne` starts with the value of parameter `parametre` (its
+    // "@" name); `valeur` becomes the value the parameter takes, the engine's wildcards in it
+    // standing for themselves.
+    virtual QString conditionDebutePar(const QString& colonne, const QString& parametre, QString& valeur) const = 0;
     // The engine exchanges whole records (the request's Tampon, fields at their positions)
     // rather than values field by field.
     virtual bool parEnregistrement() const = 0;
@@ -182,6 +196,11 @@ public:
     virtual int16_t partagerSession(int32_t& valeur) = 0;
     // The engine runs on this station (the engine type of the settings says "LOCAL").
     virtual bool moteurLocal() const = 0;
+    // The location of the open database `bd` as LIB_OuvrirBD takes it.
+    virtual QString emplacementOuverture(const BaseDonnees& bd) const = 0;
+    // A failure is reported by its status (its description; 84 and 85, a record or file in
+    // use, as a notice); else by the provider's last error (DerniereErreurADO).
+    virtual bool rapportParStatut() const = 0;
     // The engine's SQL takes a TIME column type.
     virtual bool typeHeure() const = 0;
     // A time "hhmm[ss]" as the engine's SQL writes it.
@@ -204,8 +223,18 @@ public:
     // name, the column's; empty where the dictionary's own file names them (NOMINDEX.DDF).
     virtual QString catalogueIndex() const = 0;
     // A table of the catalogue has a file of its own, whose location the catalogue keeps (the
-    // library records a software's version there, else in a table of its own).
+    // library records a software's version there, else in a table of its own). The upkeep then
+    // works on the files: a rebuild renews or swaps them, the external transfer copies them.
     virtual bool tablesAvecFichier() const = 0;
+    // The statement that renames table `de` to `vers`; empty where a table is renamed with its
+    // file (tablesAvecFichier).
+    virtual QString instructionRenommerTable(const QString& de, const QString& vers) const = 0;
+    // The engine creates a table's indexes in its CREATE TABLE ("WITH INDEX"); they name the
+    // collating file of the database's folder (MINACCEN.ALT).
+    virtual bool indexAvecTable() const = 0;
+    // The names of the database's own tables (none of the catalogue's), in order; only those
+    // starting with `prefixe` when one is given. One column.
+    virtual QString requeteNomsTables(const QString& prefixe = {}) const = 0;
     // The library's type code (typeschamp.h) of a type of the catalogue, of that size.
     virtual int16_t typeCatalogue(int16_t type, int16_t taille) const = 0;
     // The data dictionary's catalogue queries.

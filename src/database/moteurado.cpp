@@ -6,6 +6,7 @@
 #include "core/conversions.h"
 #include "core/message.h"
 #include "core/textes.h"
+#include "database/analyse.h"
 #include "database/statuts.h"
 #include "database/typeschamp.h"
 #include "database/valeursado.h"
@@ -536,6 +537,55 @@ QString MoteurADO::requeteTablesDictionnaire(const QStringList& champs, bool ddf
         return sql + QStringLiteral("ORDER BY SYSOBJECTS.NAME");
     return sql + (sql.contains(QStringLiteral("WHERE")) ? QStringLiteral("AND ") : QStringLiteral("WHERE "))
            + QStringLiteral("SYSOBJECTS.NAME < 'X$' AND SYSOBJECTS.TYPE = 'U' ORDER BY SYSOBJECTS.NAME");
+}
+
+namespace {
+
+// `texte` as a LIKE pattern matching itself, "!" escaping its wildcards.
+QString echapperLike(const QString& texte)
+{
+    QString r;
+    r.reserve(texte.size() + 2);
+    for (const QChar c : texte) {
+        if (c == u'!' || c == u'%' || c == u'_' || c == u'[')
+            r += u'!';
+        r += c;
+    }
+    return r;
+}
+
+const QString kEchappement = QStringLiteral(" ESCAPE '!'");
+
+} // namespace
+
+void MoteurADO::convertirDialecte(Requete& req) const
+{
+    xLIB_ConvertirRequeteSqlServer(req);
+}
+
+QString MoteurADO::conditionDebutePar(const QString& colonne, const QString& parametre, QString& valeur) const
+{
+    valeur = echapperLike(valeur) + u'%';
+    return colonne + QStringLiteral(" LIKE @") + parametre + kEchappement;
+}
+
+QString MoteurADO::emplacementOuverture(const BaseDonnees& bd) const
+{
+    return bd.Emplacement + u';' + bd.NomBDAdo + u';' + bd.NomServeurAdo;
+}
+
+QString MoteurADO::requeteNomsTables(const QString& prefixe) const
+{
+    QString sql = QStringLiteral("SELECT NAME FROM SYSOBJECTS WHERE XTYPE = 'U' ");
+    if (!prefixe.isEmpty())
+        sql += QStringLiteral("AND NAME LIKE '") + LIB_DoublerApostrophe(echapperLike(prefixe)) + QStringLiteral("%'")
+               + kEchappement + u' ';
+    return sql + QStringLiteral("ORDER BY NAME");
+}
+
+QString MoteurADO::instructionRenommerTable(const QString& de, const QString& vers) const
+{
+    return QStringLiteral("sp_rename '") + de + QStringLiteral("','") + vers + u'\'';
 }
 
 } // namespace vora

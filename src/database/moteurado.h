@@ -39,9 +39,15 @@ public:
     int32_t connecter(const QString& texteConnexion);
     ado::Connection& connexion() { return connexion_; }
 
-    bool estPervasive() const override { return false; }
     bool parEnregistrement() const override { return false; }
-    Dialecte dialecte() const override { return Dialecte::TransactSQL; }
+    DialecteSQL dialecte() const override
+    {
+        return {.ParametresMarques = true, .OrdreQualifie = true, .PartieAnsi = true};
+    }
+    // The dialect of analyse.h (xLIB_ConvertirRequeteSqlServer).
+    void convertirDialecte(Requete& req) const override;
+    // LIKE with "!" escaping the value's own wildcards.
+    QString conditionDebutePar(const QString& colonne, const QString& parametre, QString& valeur) const override;
     int16_t deconnecter() override;
     int16_t rendreCourante() override { return 0; }
     int16_t allouerCurseur(int16_t& curseur) override;
@@ -75,6 +81,9 @@ public:
     QString instructionModeOuverture(bool) const override { return {}; }
     int16_t partagerSession(int32_t&) override { return 0; }
     bool moteurLocal() const override { return false; }
+    // With its catalog and server: "emplacement;catalog;server".
+    QString emplacementOuverture(const BaseDonnees& bd) const override;
+    bool rapportParStatut() const override { return false; }
     bool typeHeure() const override { return false; }
     // Eight digits, completed with zeros: a time is a number there.
     QString heureSQL(const QString& heure) const override;
@@ -87,6 +96,9 @@ public:
     // SYSINDEXES, SYSINDEXKEYS and SYSCOLUMNS.
     QString catalogueIndex() const override;
     bool tablesAvecFichier() const override { return false; }
+    QString instructionRenommerTable(const QString& de, const QString& vers) const override;
+    bool indexAvecTable() const override { return false; }
+    QString requeteNomsTables(const QString& prefixe) const override;
     int16_t typeCatalogue(int16_t type, int16_t taille) const override;
     CatalogueDictionnaire catalogueDictionnaire() const override;
     QString requeteTablesDictionnaire(const QStringList& champs, bool ddf) const override;

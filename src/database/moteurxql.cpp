@@ -532,6 +532,14 @@ RequeteCatalogue MoteurXQL::catalogueTable() const
     return {QStringLiteral("SELECT * FROM X$File WHERE Xf$Name = @Nom"), {QStringLiteral("Xf$Id"), QStringLiteral("Xf$Loc")}};
 }
 
+QString MoteurXQL::requeteNomsTables(const QString& prefixe) const
+{
+    QString sql = QStringLiteral("SELECT Xf$Name FROM X$File WHERE Xf$Flags = 0 ");
+    if (!prefixe.isEmpty())
+        sql += QStringLiteral("AND Xf$Name BEGINS WITH '") + LIB_DoublerApostrophe(prefixe) + QStringLiteral("' ");
+    return sql + QStringLiteral("ORDER BY Xf$Name");
+}
+
 RequeteCatalogue MoteurXQL::catalogueChamp(int32_t idTable) const
 {
     return {QStringLiteral("SELECT * FROM X$Field WHERE Xe$File = ") + QString::number(idTable)

@@ -17,9 +17,13 @@ public:
     // current one. The engine's status.
     int16_t connecter(const QString& usager, const QString& motDePasse, const QString& dossier, int16_t& session);
 
-    bool estPervasive() const override { return true; }
     bool parEnregistrement() const override { return true; }
-    Dialecte dialecte() const override { return Dialecte::XQL; }
+    DialecteSQL dialecte() const override { return {.JointuresMarquees = true}; }
+    void convertirDialecte(Requete&) const override {}
+    QString conditionDebutePar(const QString& colonne, const QString& parametre, QString&) const override
+    {
+        return colonne + QStringLiteral(" BEGINS WITH @") + parametre;
+    }
     int16_t deconnecter() override;
     int16_t rendreCourante() override;
     int16_t allouerCurseur(int16_t& curseur) override;
@@ -54,6 +58,8 @@ public:
     QString instructionModeOuverture(bool normal) const override;
     int16_t partagerSession(int32_t& valeur) override;
     bool moteurLocal() const override;
+    QString emplacementOuverture(const BaseDonnees& bd) const override { return bd.Emplacement; }
+    bool rapportParStatut() const override { return true; }
     bool typeHeure() const override { return true; }
     // "hh:mm:ss" (seconds "00" when the time has none).
     QString heureSQL(const QString& heure) const override;
@@ -66,6 +72,9 @@ public:
     RequeteCatalogue catalogueChamp(int32_t idTable) const override;
     QString catalogueIndex() const override { return {}; }
     bool tablesAvecFichier() const override { return true; }
+    QString instructionRenommerTable(const QString&, const QString&) const override { return {}; }
+    bool indexAvecTable() const override { return true; }
+    QString requeteNomsTables(const QString& prefixe) const override;
     int16_t typeCatalogue(int16_t type, int16_t) const override { return type; }
     CatalogueDictionnaire catalogueDictionnaire() const override;
     QString requeteTablesDictionnaire(const QStringList& champs, bool ddf) const override;

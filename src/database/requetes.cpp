@@ -36,8 +36,7 @@ const QString kMarqueurAnsi = QStringLiteral("//ANSI_SQL");
 QString partieRetenue(const QString& texte)
 {
     const qsizetype marqueur = texte.indexOf(kMarqueurAnsi);
-    const bool partieAnsi =
-        ctx().CodeProjet == QStringLiteral("VORRAP") && xLIB_Moteur().dialecte() == Dialecte::TransactSQL;
+    const bool partieAnsi = ctx().CodeProjet == QStringLiteral("VORRAP") && xLIB_Moteur().dialecte().PartieAnsi;
     return (partieAnsi ? texte.mid(marqueur + kMarqueurAnsi.size()) : texte.left(marqueur)).trimmed();
 }
 

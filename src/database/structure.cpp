@@ -18,19 +18,6 @@ namespace {
 
 constexpr int kLongNomIndex = 12;
 
-// Reads the catalogue row of a table into `info`; false when there is none.
-bool lireTable(const QString& table, InfoTableDDF& info)
-{
-    const RequeteCatalogue q = xLIB_Moteur().catalogueTable();
-    RequeteInterne req(q.Texte, {{QStringLiteral("Nom"), table}});
-    if (req.lire() != 0)
-        return false;
-    info.IdTable = LIB_CLng(req.champ(q.Colonnes.value(0)));
-    if (!q.Colonnes.value(1).isEmpty())
-        info.Chemin = req.champ(q.Colonnes.value(1));
-    return true;
-}
-
 // Whether the flexible-table setting names the table.
 bool tableFlexible(const QString& table)
 {
@@ -52,12 +39,24 @@ QString nomRecherche(const QString& nom)
 
 } // namespace
 
+bool xLIB_InfoTableCatalogue(const QString& table, InfoTableDDF& info)
+{
+    const RequeteCatalogue q = xLIB_Moteur().catalogueTable();
+    RequeteInterne req(q.Texte, {{QStringLiteral("Nom"), table}});
+    if (req.lire() != 0)
+        return false;
+    info.IdTable = LIB_CLng(req.champ(q.Colonnes.value(0)));
+    if (!q.Colonnes.value(1).isEmpty())
+        info.Chemin = req.champ(q.Colonnes.value(1));
+    return true;
+}
+
 bool LIB_InfoTable(const QString& table, InfoTableDDF& info, bool descriptionSeulement)
 {
     info = InfoTableDDF();
     bool trouve = true;
     if (!descriptionSeulement)
-        trouve = lireTable(table, info);
+        trouve = xLIB_InfoTableCatalogue(table, info);
     DescChamp desc;
     const QString abreviation = xLIB_InitDescChamp(REQNULL, 0, desc, table, false);
     if (desc.Trouve) {
@@ -86,7 +85,7 @@ bool LIB_ExisteDansDDF(const QString& table, const QString& champ, const QString
 {
     const ValeurTemporaire orderBy(donnees().VerifierOrderBy, false);
     InfoTableDDF info;
-    if (!lireTable(table, info))
+    if (!xLIB_InfoTableCatalogue(table, info))
         return false;
     if (!champ.isEmpty()) {
         InfoChampDDF infoChamp;
@@ -203,7 +202,7 @@ bool xLIB_IdentifiantsConnus(const QString& routine, const QString& table, const
         return false;
     };
     InfoTableDDF info;
-    if (!lireTable(table, info))
+    if (!xLIB_InfoTableCatalogue(table, info))
         return refuser(table);
     for (const QString& champ : champs) {
         const QString nom = champ.mid(champ.indexOf(u'.') + 1);

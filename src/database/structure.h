@@ -59,6 +59,10 @@ struct DescChamp {
 // labels are looked up and the answer is true.
 bool LIB_InfoTable(const QString& table, InfoTableDDF& info, bool descriptionSeulement = false);
 
+// The catalogue row of a table alone (its identifier and file, no description); false when
+// there is none.
+bool xLIB_InfoTableCatalogue(const QString& table, InfoTableDDF& info);
+
 // The table exists and, when given, the field is in it (the field wins over the index) or
 // the index has fields.
 bool LIB_ExisteDansDDF(const QString& table, const QString& champ = QString(), const QString& index = QString());

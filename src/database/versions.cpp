@@ -23,7 +23,7 @@ namespace {
 
 constexpr int16_t kTableExisteDeja = 59;
 constexpr int kLongCode = 3;
-constexpr int kChiffresServeur = 4;
+constexpr int kChiffres = 4;
 const QString kPrefixeEntree = QStringLiteral("yLOG");
 
 QString codeReel(const QString& code)
@@ -42,14 +42,14 @@ QString partie(const QString& texte)
     return QString::number(LIB_CInt(texte));
 }
 
-void lirePervasive(const QString& code, QString& majeure, QString& mineure, QString& revision)
+// The version kept as the file location of the software's own table:
+// "V<code><major><minor><revision in 2 digits>".
+void lireCatalogue(const QString& code, QString& majeure, QString& mineure, QString& revision)
 {
-    QStringList valeurs(1);
-    if (xLIB_LireEnrParametres(QStringLiteral("SELECT Xf$Loc FROM X$File WHERE Xf$Name = @Nom"),
-                               {{QStringLiteral("Nom"), kPrefixeEntree + code}}, valeurs, SQL_PREMIER)
-        != 0)
+    InfoTableDDF info;
+    if (!xLIB_InfoTableCatalogue(kPrefixeEntree + code, info))
         return;
-    const QString loc = valeurs[0].trimmed();
+    const QString& loc = info.Chemin;
     if (loc.left(4) != QStringLiteral("V") + code)
         return;
     majeure = partie(loc.mid(4, 1));
@@ -57,7 +57,7 @@ void lirePervasive(const QString& code, QString& majeure, QString& mineure, QStr
     revision = partie(loc.mid(6, 2));
 }
 
-void lireServeur(const QString& code, QString& majeure, QString& mineure, QString& revision)
+void lireTable(const QString& code, QString& majeure, QString& mineure, QString& revision)
 {
     if (!LIB_ExisteDansDDF(QStringLiteral("VORSYS02")))
         return;
@@ -80,7 +80,7 @@ int16_t refuser(const QString& argument)
     return -1;
 }
 
-int16_t ecrirePervasive(const QString& code, int16_t majeure, int16_t mineure, int16_t revision)
+int16_t ecrireCatalogue(const QString& code, int16_t majeure, int16_t mineure, int16_t revision)
 {
     const QString table = kPrefixeEntree + code;
     const QString loc = QStringLiteral("V") + code + QString::number(majeure) + QString::number(mineure)
@@ -93,7 +93,7 @@ int16_t ecrirePervasive(const QString& code, int16_t majeure, int16_t mineure, i
                        true, false, false);
 }
 
-int16_t ecrireServeur(const QString& code, int16_t majeure, int16_t mineure, int16_t revision)
+int16_t ecrireTable(const QString& code, int16_t majeure, int16_t mineure, int16_t revision)
 {
     int16_t statut = 0;
     if (!LIB_ExisteDansDDF(QStringLiteral("VORSYS02"))) {
@@ -110,7 +110,7 @@ int16_t ecrireServeur(const QString& code, int16_t majeure, int16_t mineure, int
     statut = LIB_SupprimerENR(QStringLiteral("VORSYS02"), QStringLiteral("LOGICIEL = '") + code + u'\'', true);
     if (statut != 0)
         return statut;
-    const auto chiffres = [](int16_t n) { return Remplir(n, QStringLiteral("0"), kChiffresServeur); };
+    const auto chiffres = [](int16_t n) { return Remplir(n, QStringLiteral("0"), kChiffres); };
     LigneSQL ligne = {{QStringLiteral("LOGICIEL"), code},
                       {QStringLiteral("VERMAJEUR"), chiffres(majeure)},
                       {QStringLiteral("VERMINEUR"), chiffres(mineure)},
@@ -127,12 +127,12 @@ int16_t xLIB_LireVersionLogiciel(QString code, QString& majeure, QString& mineur
     revision.clear();
     code = codeReel(code);
     if (xLIB_Moteur().tablesAvecFichier())
-        lirePervasive(code, majeure, mineure, revision);
+        lireCatalogue(code, majeure, mineure, revision);
     else
-        lireServeur(code, majeure, mineure, revision);
+        lireTable(code, majeure, mineure, revision);
     if (formater) {
         for (QString* t : {&majeure, &mineure, &revision})
-            *t = Remplir(LIB_CInt(*t), QStringLiteral("0"), kChiffresServeur);
+            *t = Remplir(LIB_CInt(*t), QStringLiteral("0"), kChiffres);
     }
     return 0;
 }
@@ -154,12 +154,12 @@ int16_t xLIB_EcrireVersionBD(const QString& logiciel, int16_t majeure, int16_t m
         return refuser(QStringLiteral("VersionMajeur = ") + QString::number(majeure));
     if (mineure >= 10 || mineure < 0)
         return refuser(QStringLiteral("VersionMineure = ") + QString::number(mineure));
-    const bool pervasive = xLIB_Moteur().tablesAvecFichier();
-    if (pervasive && (revision < 0 || revision > 99))
+    const bool catalogue = xLIB_Moteur().tablesAvecFichier();
+    if (catalogue && (revision < 0 || revision > 99))
         return refuser(QStringLiteral("Revision = ") + QString::number(revision));
-    const int16_t statut = pervasive ? ecrirePervasive(code, majeure, mineure, revision)
-                                     : ecrireServeur(code, majeure, mineure, revision);
-    if (pervasive && statut > 0 && statut != kTableExisteDeja)
+    const int16_t statut = catalogue ? ecrireCatalogue(code, majeure, mineure, revision)
+                                     : ecrireTable(code, majeure, mineure, revision);
+    if (catalogue && statut > 0 && statut != kTableExisteDeja)
         LIB_Message(EntLib(1014) + u' ' + QString::number(statut), 6);
     return statut;
 }
@@ -171,18 +171,17 @@ int16_t LIB_EcrireVersionBD(const QString& code, int16_t majeure, int16_t mineur
 
 int16_t LIB_LireListeLogiciels(QStringList& logiciels)
 {
-    const bool pervasive = xLIB_Moteur().tablesAvecFichier();
+    const MoteurBD& moteur = xLIB_Moteur();
+    const bool catalogue = moteur.tablesAvecFichier();
     int16_t req = REQNULL;
-    if (LIB_OuvrirSQL(req,
-                      pervasive ? QStringLiteral("SELECT Xf$Name FROM X$File WHERE Xf$Name BEGINS WITH 'yLOG'")
-                                : QStringLiteral("SELECT LOGICIEL FROM VORSYS02"),
+    if (LIB_OuvrirSQL(req, catalogue ? moteur.requeteNomsTables(kPrefixeEntree) : QStringLiteral("SELECT LOGICIEL FROM VORSYS02"),
                       true)
         != 0)
         return 0;
     int16_t n = 0;
     for (int16_t op = SQL_PREMIER; n < logiciels.size() && LIB_LireSQL(req, op) == 0; op = SQL_SUIVANT) {
         const QString valeur = LIB_Champ(req, 0);
-        logiciels[n++] = pervasive ? valeur.mid(kPrefixeEntree.size(), kLongCode) : valeur.left(kLongCode);
+        logiciels[n++] = catalogue ? valeur.mid(kPrefixeEntree.size(), kLongCode) : valeur.left(kLongCode);
     }
     LIB_FermerSQL(req);
     return n;

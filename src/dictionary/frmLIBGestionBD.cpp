@@ -13,6 +13,7 @@
 #include "core/systeme.h"
 #include "database/bases.h"
 #include "database/donnees.h"
+#include "database/moteur.h"
 #include "dictionary/securite.h"
 #include "dictionary/textesgestionbd.h"
 #include "runtime/app.h"
@@ -117,7 +118,7 @@ bool frmLIBGestionBD::LoadForm(bool Exclusif)
     options_.CheminMinAccen.clear();
     const QString cheminBD = ctx().CheminBD;
     // The collating file is named explicitly for a database on a network share.
-    if (xLIB_EstPervasive() && !cheminBD.contains(u':') && !cheminBD.contains(u'$')
+    if (xLIB_Moteur().indexAvecTable() && !cheminBD.contains(u':') && !cheminBD.contains(u'$')
         && (cheminBD.contains(QStringLiteral("\\\\")) || cheminBD.startsWith(QStringLiteral("//")))) {
         const QString chemin = cheminBD + QStringLiteral("MinAccen.Alt");
         if (LIB_FichierExiste(chemin))

@@ -9,6 +9,7 @@
 #include "core/reglages.h"
 #include "core/textes.h"
 #include "database/donnees.h"
+#include "database/moteur.h"
 #include "database/lecture.h"
 #include "database/requetes.h"
 #include "database/typeschamp.h"
@@ -172,7 +173,7 @@ int16_t xLireModele(const QString& module, const QString& table, const QString& 
         if (!items.isEmpty() && items.size() - 1 <= kNbIndexMax) {
             d.DefinitionTable = items[0];
             d.IndexTable = items.mid(1);
-            if (xLIB_EstPervasive()) {
+            if (xLIB_Moteur().indexAvecTable()) {
                 QStringList listes;
                 for (QString& index : d.IndexTable) {
                     const QString stocke = index;
@@ -197,7 +198,7 @@ int16_t xLireModele(const QString& module, const QString& table, const QString& 
     if (statut != 0) {
         d.DefinitionTable.clear();
         d.IndexTable.clear();
-    } else if (xLIB_EstPervasive() && !clauseIndex.isEmpty()) {
+    } else if (!clauseIndex.isEmpty()) {
         d.DefinitionTable += QStringLiteral(" WITH INDEX (") + clauseIndex + u')';
     }
     return statut;

@@ -7,6 +7,7 @@
 #include "core/fichiers.h"
 #include "database/donnees.h"
 #include "database/lecture.h"
+#include "database/moteur.h"
 #include "database/requetes.h"
 #include "database/structure.h"
 #include "database/transactions.h"
@@ -103,7 +104,7 @@ int16_t Reconstruction::xReconstruireTable(const QString& table, QString& result
         if (etat_.NbEnrAvant == 0) {
             statut = xCreerTable(table, d_);
         } else {
-            if (xLIB_EstPervasive()) {
+            if (xLIB_Moteur().tablesAvecFichier()) {
                 const QString fichier = xFichierDonnees(d_.DefinitionTable);
                 const QString dossier = LIB_AjouterBarre(ctx().CheminBD);
                 if (fichier.isEmpty() || !LIB_FichierExiste(dossier + fichier)) {
@@ -130,7 +131,7 @@ int16_t Reconstruction::xReconstruireTable(const QString& table, QString& result
 
 int16_t Reconstruction::xRenouvelerTab()
 {
-    if (!xLIB_EstPervasive())
+    if (!xLIB_Moteur().tablesAvecFichier())
         return -1;
     int16_t statut = static_cast<int16_t>(renommer(etat_.FichierDonnees, etat_.FichierDonneesTempo));
     if (statut == 0)
@@ -176,7 +177,7 @@ int16_t Reconstruction::copier()
     const QString transfert = xRequeteTransfert(table_);
     if (transfert.isEmpty())
         return kStatutRequeteTransfert;
-    if (!c_.CheminTransfertExterne.isEmpty() && xLIB_EstPervasive() && etat_.NbEnrAvant >= c_.SeuilTransfertExterne) {
+    if (!c_.CheminTransfertExterne.isEmpty() && xLIB_Moteur().tablesAvecFichier() && etat_.NbEnrAvant >= c_.SeuilTransfertExterne) {
         info(table_);
         return xTransfererExterne(transfert);
     }
@@ -199,7 +200,7 @@ int16_t Reconstruction::xCreerTableTemporaire()
     if (executer(versTemporaire(d_.DefinitionTable, table_), true) != 0)
         return kStatutTableTemporaire;
     const QString extensions = etat_.BaseExtensionsTempo + QStringLiteral(".^0*");
-    if (xLIB_EstPervasive() && !etat_.BaseExtensionsTempo.isEmpty() && LIB_FichierExiste(extensions)
+    if (xLIB_Moteur().tablesAvecFichier() && !etat_.BaseExtensionsTempo.isEmpty() && LIB_FichierExiste(extensions)
         && LIB_SupprimerFichier(extensions, true) != 0)
         return kStatutTableTemporaire;
     return 0;
@@ -257,7 +258,7 @@ int16_t Reconstruction::xCreerIndexTemporaire()
 int16_t Reconstruction::xRemplacerTable(bool& tableTouchee)
 {
     tableTouchee = false;
-    return xLIB_EstPervasive() ? remplacerFichiers(tableTouchee) : remplacerServeur();
+    return xLIB_Moteur().tablesAvecFichier() ? remplacerFichiers(tableTouchee) : remplacerServeur();
 }
 
 int16_t Reconstruction::remplacerServeur()
@@ -266,7 +267,7 @@ int16_t Reconstruction::remplacerServeur()
     if (!transaction(TRS_DEBUT))
         return kStatutRemplacement;
     if (executer(QStringLiteral("DROP TABLE ") + table_, false) != 0
-        || executer(QStringLiteral("sp_rename '") + kTableTemporaire + QStringLiteral("','") + table_ + u'\'', true) != 0) {
+        || executer(xLIB_Moteur().instructionRenommerTable(kTableTemporaire, table_), true) != 0) {
         transaction(TRS_ANNULER);
         return kStatutRemplacement;
     }

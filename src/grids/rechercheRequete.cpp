@@ -4,6 +4,7 @@
 #include "core/catalogue.h"
 #include "database/analyse.h"
 #include "database/donnees.h"
+#include "database/moteur.h"
 #include "database/requetes.h"
 #include "grids/listes.h"
 
@@ -12,22 +13,6 @@ namespace vora {
 namespace {
 
 constexpr qsizetype kNbLignesMax = 10;
-
-// Code 2's operator on SQL Server: LIKE with "!" escaping the value's own wildcards.
-const QString kDebuteParServeur = QStringLiteral(" LIKE ");
-const QString kEchappementServeur = QStringLiteral(" ESCAPE '!'");
-
-QString xEchapperLike(const QString& valeur)
-{
-    QString r;
-    r.reserve(valeur.size() + 2);
-    for (const QChar c : valeur) {
-        if (c == u'!' || c == u'%' || c == u'_' || c == u'[')
-            r += u'!';
-        r += c;
-    }
-    return r + u'%';
-}
 
 bool xLigneUtilisee(const QString& valeur)
 {
@@ -70,7 +55,7 @@ QString AnalyseRequete(int16_t noReq, const QString& requete, const LignesRecher
         }
     }
     const bool decroissant = LIB_InfoReq(noReq, QStringLiteral("BRSDECROISSANT")).toBool();
-    const bool serveur = !xLIB_EstPervasive();
+    const MoteurBD& moteur = xLIB_Moteur();
     QString condition;
     QString description;
     for (qsizetype i = 0; i <= derniere; ++i) {
@@ -85,12 +70,10 @@ QString AnalyseRequete(int16_t noReq, const QString& requete, const LignesRecher
             condition += QStringLiteral("AND ");
             description += EntLib(32) + u' ';
         }
-        if (code == kRestDebutePar && serveur) {
-            condition += nom + kDebuteParServeur + u'@' + parametre + kEchappementServeur + u' ';
-            valeur = xEchapperLike(valeur);
-        } else {
+        if (code == kRestDebutePar)
+            condition += moteur.conditionDebutePar(nom, parametre, valeur) + u' ';
+        else
             condition += nom + op.sql + u'@' + parametre + u' ';
-        }
         description += LIB_InfoReq(noReq, QStringLiteral("DESCRIPTION"), nom).toString() + op.description + u'\''
                        + lignes.valeurs.value(i) + QStringLiteral("' ");
         parametres.append({parametre, valeur});

@@ -4,6 +4,7 @@
 #include "core/contexte.h"
 #include "core/profils.h"
 #include "database/donnees.h"
+#include "database/moteur.h"
 
 namespace vora {
 
@@ -32,8 +33,7 @@ bool xRAP_EcrireCanal()
         const BaseDonnees& bd = xLIB_BD();
         canal.NomBD = bd.NomBD;
         // The location as LIB_OuvrirBD takes it: the server's with its catalog and server.
-        canal.Emplacement = bd.EstPervasive ? bd.Emplacement
-                                            : bd.Emplacement + u';' + bd.NomBDAdo + u';' + bd.NomServeurAdo;
+        canal.Emplacement = xLIB_Moteur().emplacementOuverture(bd);
         canal.CheminDonnees = bd.CheminDonnees;
     }
     canal.RepertoireImpression = ctx().RepertoireImpression;

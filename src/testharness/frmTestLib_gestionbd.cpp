@@ -12,6 +12,7 @@
 #include "database/apimoteur.h"
 #include "database/bases.h"
 #include "database/donnees.h"
+#include "database/moteur.h"
 #include "database/valeurs.h"
 #include "database/lecture.h"
 #include "database/requetes.h"
@@ -40,12 +41,6 @@ QString secondes(float debut)
     return QString::number(LIB_CLng(rt::TimerSeconds() - debut)) + QStringLiteral(" secondes");
 }
 
-QString texteListeTables()
-{
-    return xLIB_EstPervasive(-1) ? QStringLiteral("SELECT xf$name FROM x$File WHERE xf$flags = 0 ORDER BY xf$name")
-                                 : QStringLiteral("SELECT NAME FROM SYSOBJECTS WHERE XTYPE = 'U' ORDER BY NAME");
-}
-
 } // namespace
 
 int16_t frmTestLib::ouvrirBaseTest()
@@ -59,7 +54,7 @@ QString frmTestLib::listeTables()
 {
     QStringList tables;
     int16_t req = REQNULL;
-    if (LIB_OuvrirSQL(req, texteListeTables(), true, SQL_LECTURE) != 0)
+    if (LIB_OuvrirSQL(req, xLIB_Moteur().requeteNomsTables(), true, SQL_LECTURE) != 0)
         return QString();
     for (int16_t st = LIB_LireSQL(req, SQL_PREMIER); st == 0; st = LIB_LireSQL(req, SQL_SUIVANT)) {
         const QString table = LIB_Champ(req, 0).trimmed();
@@ -172,7 +167,7 @@ void frmTestLib::cmdTestChargeSqlServer_Click()
         };
         debut = rt::TimerSeconds();
         int16_t liste = REQNULL;
-        if (LIB_OuvrirSQL(liste, texteListeTables(), true, SQL_LECTURE) == 0) {
+        if (LIB_OuvrirSQL(liste, xLIB_Moteur().requeteNomsTables(), true, SQL_LECTURE) == 0) {
             for (int16_t st = LIB_LireSQL(liste, SQL_PREMIER); st == 0 && tenues.size() < kNbRequetesCharge;
                  st = LIB_LireSQL(liste, SQL_SUIVANT)) {
                 const QString table = LIB_Champ(liste, 0).trimmed();

@@ -6,6 +6,8 @@
 #include "database/structure.h"
 #include "database/lecture.h"
 #include "database/liaison.h"
+#include "database/moteur.h"
+#include "database/requeteinterne.h"
 #include "database/tablescodes.h"
 #include "runtime/controls.h"
 #include "support/database/serveur.h"
@@ -150,5 +152,55 @@ TEST_P(StructureMoteurs, CodeListsCombosAndTypedCodes)
     EXPECT_EQ(nom->text(), s("O'Brien"));
     code->setText(s("C001' OR '1'='1"));
     EXPECT_FALSE(LIB_ValiderSel(code, s("CLIENT02"), s("CODE"), QString(), nom, s("NOM")));
+    EXPECT_TRUE(boites.calls().isEmpty()) << textes().join(u'\n').toStdString();
+}
+
+TEST_P(StructureMoteurs, TableNamesListTheDatabasesOwnTablesInOrder)
+{
+    const auto noms = [](const QString& prefixe) {
+        QStringList r;
+        RequeteInterne req(xLIB_Moteur().requeteNomsTables(prefixe));
+        for (int16_t op = SQL_PREMIER; req.lire(op) == 0; op = SQL_SUIVANT)
+            r << req.champ(0).toUpper();
+        return r;
+    };
+    EXPECT_EQ(noms({}), (QStringList{s("CLIENT02"), s("FLEXIB01"), s("VORDES01"), s("VORFLX01"), s("VORTAB01"),
+                                     s("VORUSA04")}));
+    EXPECT_EQ(noms(s("VORT")), QStringList{s("VORTAB01")});
+    EXPECT_EQ(noms(s("C")), QStringList{s("CLIENT02")});
+    EXPECT_EQ(noms(s("V'")), QStringList{});
+    EXPECT_TRUE(boites.calls().isEmpty()) << textes().join(u'\n').toStdString();
+}
+
+// A value searched for as the start of a column matches literally: the engine's wildcards,
+// its escape character and quotes in it stand for themselves.
+TEST_P(StructureMoteurs, StartsWithTakesTheValueLiterally)
+{
+    for (const char* ligne : {"('A001', 'A%B', 0)", "('A002', 'AXB', 0)", "('A003', 'A_C', 0)", "('A004', 'A!D', 0)",
+                              "('A005', 'A[E]', 0)", "('A006', 'AE', 0)"})
+        ASSERT_EQ(LIB_ExecSQL(s("INSERT INTO CLIENT02 VALUES ") + s(ligne), true, false, false), 0) << ligne;
+    struct Cas {
+        const char* debut;
+        QStringList codes;
+    };
+    const Cas cas[] = {
+        {"A%", {s("A001")}},
+        {"A_", {s("A003")}},
+        {"A!", {s("A004")}},
+        {"A[", {s("A005")}},
+        {"A", {s("A001"), s("A002"), s("A003"), s("A004"), s("A005"), s("A006")}},
+        {"O'B", {s("O'BR")}},
+        {"Z", {}},
+    };
+    for (const Cas& c : cas) {
+        QString valeur = s(c.debut);
+        const QString condition = xLIB_Moteur().conditionDebutePar(s("NOM"), s("DEBUT"), valeur);
+        RequeteInterne req(s("SELECT CODE FROM CLIENT02 WHERE ") + condition + s(" ORDER BY CLIENT02_P"),
+                           {{s("DEBUT"), valeur}});
+        QStringList codes;
+        for (int16_t op = SQL_PREMIER; req.lire(op) == 0; op = SQL_SUIVANT)
+            codes << req.champ(0);
+        EXPECT_EQ(codes, c.codes) << c.debut;
+    }
     EXPECT_TRUE(boites.calls().isEmpty()) << textes().join(u'\n').toStdString();
 }

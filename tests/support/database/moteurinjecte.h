@@ -45,7 +45,6 @@ public:
         requetes.clear();
     }
 
-    bool estPervasive() const override { return reel_->estPervasive(); }
     bool parEnregistrement() const override { return reel_->parEnregistrement(); }
     int16_t deconnecter() override { return reel_->deconnecter(); }
     int16_t rendreCourante() override { return reel_->rendreCourante(); }
@@ -84,7 +83,12 @@ public:
     {
         return reel_->requeteTablesDictionnaire(champs, ddf);
     }
-    vora::Dialecte dialecte() const override { return reel_->dialecte(); }
+    vora::DialecteSQL dialecte() const override { return reel_->dialecte(); }
+    void convertirDialecte(vora::Requete& req) const override { reel_->convertirDialecte(req); }
+    QString conditionDebutePar(const QString& colonne, const QString& parametre, QString& valeur) const override
+    {
+        return reel_->conditionDebutePar(colonne, parametre, valeur);
+    }
     int16_t substituer(int16_t noRequete) override { return reel_->substituer(noRequete); }
     int16_t transaction(vora::EtapeTransaction etape, bool exclusif, const vora::ExecuteurSQL& executer) override
     {
@@ -114,6 +118,14 @@ public:
     }
     QString catalogueIndex() const override { return reel_->catalogueIndex(); }
     bool tablesAvecFichier() const override { return reel_->tablesAvecFichier(); }
+    QString instructionRenommerTable(const QString& de, const QString& vers) const override
+    {
+        return reel_->instructionRenommerTable(de, vers);
+    }
+    bool indexAvecTable() const override { return reel_->indexAvecTable(); }
+    QString requeteNomsTables(const QString& prefixe) const override { return reel_->requeteNomsTables(prefixe); }
+    QString emplacementOuverture(const vora::BaseDonnees& bd) const override { return reel_->emplacementOuverture(bd); }
+    bool rapportParStatut() const override { return reel_->rapportParStatut(); }
 
 private:
     std::shared_ptr<vora::MoteurBD> reel_;

@@ -63,6 +63,9 @@ function(vora_test name)
     target_compile_definitions(test_${name} PRIVATE
         VORA_SOURCE_DIR="${PROJECT_SOURCE_DIR}" VORA_TEST_DATA="${CMAKE_CURRENT_SOURCE_DIR}/data")
     vora_target_options(test_${name})
+    # The tests' own code is mostly expanded checks, whose optimised code generation took most
+    # of a cold build; the library they test stays optimised.
+    target_compile_options(test_${name} PRIVATE -O0)
     gtest_discover_tests(test_${name}
         DISCOVERY_MODE PRE_TEST
         NO_PRETTY_VALUES

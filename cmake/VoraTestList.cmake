@@ -10,8 +10,6 @@
 #                            across suites
 #   VORA_TEST_GRAIN=case     one test per case, each its own process (the slow way, for a
 #                            case suspected of depending on what ran before it)
-# Suites named in OWN_PROCESS keep one process per case whatever the grain: their cases end
-# or take over the process.
 # GTEST_SHUFFLE, GTEST_RANDOM_SEED and other GTEST_* variables of CTest's environment reach
 # every program, which is how a shuffled run is asked for.
 
@@ -23,7 +21,8 @@ cmake_policy(VERSION 3.25)
 # could not list its cases (its output is then in <error>).
 function(vora_list_cases program listing out error)
     if(NOT EXISTS "${listing}" OR NOT "${listing}" IS_NEWER_THAN "${program}")
-        execute_process(COMMAND "${program}" --gtest_list_tests
+        # The filter given, so that a GTEST_FILTER of the environment does not cut the listing.
+        execute_process(COMMAND "${program}" --gtest_list_tests --gtest_filter=*
             OUTPUT_VARIABLE text ERROR_VARIABLE stderr RESULT_VARIABLE rc TIMEOUT 120)
         if(NOT rc EQUAL 0)
             set(${out} "" PARENT_SCOPE)
@@ -36,10 +35,9 @@ function(vora_list_cases program listing out error)
     set(${out} "${text}" PARENT_SCOPE)
 endfunction()
 
-# vora_register_cases(PROGRAM path PREFIX folder LIST listing-file
-#                     [PROPERTIES name value ...] [OWN_PROCESS Suite ...])
+# vora_register_cases(PROGRAM path PREFIX folder LIST listing-file [PROPERTIES name value ...])
 function(vora_register_cases)
-    cmake_parse_arguments(ARG "" "PROGRAM;PREFIX;LIST" "PROPERTIES;OWN_PROCESS" ${ARGN})
+    cmake_parse_arguments(ARG "" "PROGRAM;PREFIX;LIST" "PROPERTIES" ${ARGN})
     set(prefix ${ARG_PREFIX})
     if(NOT EXISTS "${ARG_PROGRAM}")
         add_test(${prefix}.NOT_BUILT ${prefix}.NOT_BUILT)
@@ -86,25 +84,18 @@ function(vora_register_cases)
         list(APPEND tests "${test}")
     endmacro()
 
-    set(apart "")
-    foreach(suite IN LISTS suites)
-        if(grain STREQUAL "case" OR suite IN_LIST ARG_OWN_PROCESS)
-            list(APPEND apart "${suite}.*")
-            foreach(case IN LISTS cases_${suite})
-                vora_add_case_test("${prefix}.${suite}.${case}" "${suite}.${case}")
-            endforeach()
-        elseif(NOT grain STREQUAL "program")
-            vora_add_case_test("${prefix}.${suite}" "${suite}.*")
-        endif()
-    endforeach()
     if(grain STREQUAL "program")
-        # Every suite not run apart, in one process.
-        set(filter "*")
-        if(apart)
-            list(JOIN apart ":" others)
-            string(APPEND filter "-${others}")
-        endif()
-        vora_add_case_test("${prefix}" "${filter}")
+        vora_add_case_test("${prefix}" "*")
+    else()
+        foreach(suite IN LISTS suites)
+            if(grain STREQUAL "case")
+                foreach(case IN LISTS cases_${suite})
+                    vora_add_case_test("${prefix}.${suite}.${case}" "${suite}.${case}")
+                endforeach()
+            else()
+                vora_add_case_test("${prefix}.${suite}" "${suite}.*")
+            endif()
+        endforeach()
     endif()
     if(tests AND ARG_PROPERTIES)
         set_tests_properties(${tests} PROPERTIES ${ARG_PROPERTIES})

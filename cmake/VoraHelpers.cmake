@@ -41,8 +41,11 @@ endfunction()
 
 # vora_test(NAME [GUI] LIBS lib... [PROPERTIES prop value ...])
 # Every .cpp of the calling folder becomes one GoogleTest executable test_<NAME>, linked
-# with the shared test support (tests/support); each test case is registered with CTest.
-# GUI gives the tests a QApplication (else a QCoreApplication). PROPERTIES go to every case
+# with the shared test support (tests/support). CTest runs its cases a suite per process
+# (cmake/VoraTestList.cmake says how, and how to ask for another grain): each case starts
+# from the program's state as it starts (rt::resetAll, tests/support), so cases sharing a
+# process do not see each other.
+# GUI gives the tests a QApplication (else a QCoreApplication). PROPERTIES go to every test
 # (FIXTURES_REQUIRED postgres ...).
 function(vora_test name)
     cmake_parse_arguments(ARG "GUI" "" "LIBS;PROPERTIES" ${ARGN})
@@ -66,9 +69,17 @@ function(vora_test name)
     # The tests' own code is mostly expanded checks, whose optimised code generation took most
     # of a cold build; the library they test stays optimised.
     target_compile_options(test_${name} PRIVATE -O0)
-    gtest_discover_tests(test_${name}
-        DISCOVERY_MODE PRE_TEST
-        NO_PRETTY_VALUES
-        TEST_PREFIX "${name}."
-        PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" ${ARG_PROPERTIES})
+
+    # CTest reads this file at each start and lists the program's cases then, as the program
+    # is built by then; the listing is kept until the program changes.
+    set(base ${CMAKE_CURRENT_BINARY_DIR}/test_${name})
+    string(CONCAT registration
+        "include([==[${PROJECT_SOURCE_DIR}/cmake/VoraTestList.cmake]==])\n"
+        "vora_register_cases(\n"
+        "    PROGRAM [==[$<TARGET_FILE:test_${name}>]==]\n"
+        "    PREFIX [==[${name}]==]\n"
+        "    LIST [==[${base}_cases.txt]==]\n"
+        "    PROPERTIES ${ARG_PROPERTIES})\n")
+    file(GENERATE OUTPUT ${base}_tests.cmake CONTENT "${registration}")
+    set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${base}_tests.cmake)
 endfunction()

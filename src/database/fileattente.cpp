@@ -11,6 +11,7 @@
 #include "database/lignes.h"
 #include "database/parametres.h"
 #include "database/requetes.h"
+#include "runtime/reset.h"
 
 #include <QStringList>
 
@@ -63,6 +64,11 @@ int16_t& xLIB_ReqFileAttente()
     static int16_t req = REQNULL;
     return req;
 }
+
+namespace {
+// The data layer's reset drops the request itself; its number must not outlive it.
+[[maybe_unused]] const bool remis = rt::registerReset([] { xLIB_ReqFileAttente() = REQNULL; });
+} // namespace
 
 int16_t xLIB_FileAttente(const QString& nomFileAttente, const QString& description, const QString& typeTrans,
                          bool detectionAutoEtSuppressionEnrErreur)

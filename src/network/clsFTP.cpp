@@ -8,6 +8,7 @@
 #include "core/reglages.h"
 #include "core/souris.h"
 #include "network/frmConnexionFTP.h"
+#include "runtime/reset.h"
 #include "runtime/system.h"
 
 #include <QFile>
@@ -65,6 +66,10 @@ int32_t& ModeTransfertFTP()
     static int32_t mode = 0;
     return mode;
 }
+
+namespace {
+[[maybe_unused]] const bool remis = rt::registerReset([] { ModeTransfertFTP() = 0; });
+} // namespace
 
 void FTPStatutCallback(inet::Handle, quintptr, uint32_t statut, uint32_t information)
 {

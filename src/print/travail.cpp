@@ -15,6 +15,7 @@
 #include "printer/printer.h"
 #include "printer/printers.h"
 #include "runtime/controls.h"
+#include "runtime/reset.h"
 #include "winapi/vberror.h"
 #include "winapi/vbvalues.h"
 
@@ -24,9 +25,11 @@ namespace vora {
 
 namespace {
 
+constexpr float kPauseEntrePages = 0.1f;
+
 float& pauseEntrePages()
 {
-    static float secondes = 0.1f;
+    static float secondes = kPauseEntrePages;
     return secondes;
 }
 
@@ -55,6 +58,11 @@ Intervalle& intervalleDemande()
     static Intervalle i;
     return i;
 }
+
+[[maybe_unused]] const bool remis = rt::registerReset([] {
+    pauseEntrePages() = kPauseEntrePages;
+    intervalleDemande() = Intervalle{};
+});
 
 // The PDF printer of the collection made current, writing into the file; false (with the
 // message) when the collection has none.

@@ -6,6 +6,7 @@
 #include "database/frmLIBFileAttente.h"
 #include "database/transactions.h"
 #include "runtime/controls.h"
+#include "runtime/reset.h"
 #include "support/processes/deuxprocessus.h"
 
 #include <QDeadlineTimer>
@@ -307,6 +308,15 @@ TEST_P(FileAttenteMoteurs, EnteringWithoutATransactionLocksTheRowUntilLeaving)
     EXPECT_TRUE(LIB_SortirFileAttente(QStringLiteral("CALCUL")));
     EXPECT_EQ(xLIB_ReqFileAttente(), REQNULL);
     EXPECT_TRUE(file().isEmpty());
+}
+
+// The reset drops every request; a queue's number kept past it could, once the next test's
+// request takes that number, close that request when the queue is left.
+TEST(FileAttenteRemise, TheLockedRowsRequestIsForgottenAtTheReset)
+{
+    xLIB_ReqFileAttente() = 4;
+    rt::resetAll();
+    EXPECT_EQ(xLIB_ReqFileAttente(), REQNULL);
 }
 
 TEST_F(FileAttenteServeur, AFailedCommitIsNotHiddenBehindLeavingTheQueue)

@@ -1,6 +1,7 @@
 // clsFTP against the fixture's FTP server: connection in both modes, listings, transfers,
 // remote files and folders, failures and their texts.
 #include "network/clsFTP.h"
+#include "runtime/reset.h"
 #include "support/ftp/environnement.h"
 #include "support/ftp/scripted_server.h"
 
@@ -165,6 +166,15 @@ TEST_F(SessionFTP, DownloadsAFileAndKnowsItsSize)
     EXPECT_EQ(ftp.DimensionFichier(), 70000);
     EXPECT_EQ(ModeTransfertFTP(), 0);
     EXPECT_FALSE(ftp.DownloadFichier(QString(), QStringLiteral("d.bin")));
+}
+
+// A download cut short (a test stopped in the middle of one) must not leave the next test's
+// connection window counting the server's answers as bytes received.
+TEST(TransfertFTP, ADownloadsModeEndsAtTheReset)
+{
+    ModeTransfertFTP() = 3;
+    rt::resetAll();
+    EXPECT_EQ(ModeTransfertFTP(), 0);
 }
 
 TEST_F(SessionFTP, AFailedDownloadLeavesTheLocalFileAsItWas)

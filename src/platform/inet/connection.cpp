@@ -44,15 +44,18 @@ QByteArray urlOf(const Site& site, const QString& path)
     return url;
 }
 
-int64_t monotonicMs()
+int64_t monotonicUs()
 {
     using namespace std::chrono;
-    return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
+    return duration_cast<microseconds>(steady_clock::now().time_since_epoch()).count();
 }
 
 // How often events run while the network keeps the layer busy: often enough for a window
 // to repaint smoothly, seldom enough to cost nothing on a fast transfer.
 constexpr int64_t eventsEveryMs = 40;
+
+// How much later than the layer's own limits curl's clocks end a wait.
+constexpr long backstopMarginMs = 100;
 
 void runEvents()
 {
@@ -101,7 +104,7 @@ uint32_t Connection::start(Request request)
     stopped_ = false;
     result_ = CURLE_OK;
     spoken_ = false;
-    idleMs_ = 0;
+    idleUs_ = 0;
 
     CURL* e = curl_->easy.get();
     curl_easy_reset(e);
@@ -116,11 +119,13 @@ uint32_t Connection::start(Request request)
     curl_easy_setopt(e, CURLOPT_UPLOAD_BUFFERSIZE, sendBuffer);
     if (!site_.passive)
         curl_easy_setopt(e, CURLOPT_FTPPORT, "-"); // the address of the control connection
-    // curl's own clocks as a backstop; the limits are kept in wait() (see the header).
+    // curl's own clocks as a backstop; the limits are kept in wait() (see the header). The
+    // backstop comes a little later, so that curl's clock, not quite ours, never ends a wait
+    // before its limit.
     if (limits_.connect)
-        curl_easy_setopt(e, CURLOPT_CONNECTTIMEOUT_MS, long(limits_.connect));
+        curl_easy_setopt(e, CURLOPT_CONNECTTIMEOUT_MS, long(limits_.connect) + backstopMarginMs);
     if (limits_.receive)
-        curl_easy_setopt(e, CURLOPT_ACCEPTTIMEOUT_MS, long(limits_.receive));
+        curl_easy_setopt(e, CURLOPT_ACCEPTTIMEOUT_MS, long(limits_.receive) + backstopMarginMs);
     switch (site_.proxyMode) {
     case Site::Proxy::System:
         // The environment's proxy, as the system is configured (tunnelled, as below);
@@ -200,18 +205,20 @@ void Connection::wait(int ms)
     if (!running_ || done_)
         return;
     // One short poll: curl may want a step before its sockets say anything.
-    const int64_t start = monotonicMs();
+    const int64_t start = monotonicUs();
     curl_multi_poll(curl_->multi.get(), nullptr, 0, int(std::min<int64_t>(ms, eventsEveryMs)), nullptr);
-    const int64_t now = monotonicMs();
+    const int64_t end = monotonicUs();
+    const int64_t now = end / 1000;
     // Time waited on the network since its last sign of life (heard() starts it again); the
-    // time the program's events take is not the server's.
-    idleMs_ += now - start;
+    // time the program's events take is not the server's. Counted in microseconds: whole
+    // milliseconds cut at each poll would add up to a limit reached before its time.
+    idleUs_ += end - start;
     if (now - lastEvents_ >= eventsEveryMs) {
         lastEvents_ = now;
         runEvents(); // may close the caller's handle: the caller checks after the step
     }
     const uint32_t limit = spoken_ ? limits_.receive : limits_.connect;
-    if (limit && idleMs_ >= int64_t(limit)) {
+    if (limit && idleUs_ >= int64_t(limit) * 1000) {
         done_ = true;
         result_ = CURLE_OPERATION_TIMEDOUT;
     }
@@ -221,7 +228,7 @@ void Connection::heard()
 {
     // Nothing goes out on a new control connection before the server's greeting.
     spoken_ = true;
-    idleMs_ = 0;
+    idleUs_ = 0;
 }
 
 uint32_t Connection::finish()

@@ -124,7 +124,7 @@ private:
     int connectionsOpened_ = 0;
     Limits limits_;
     bool spoken_ = false;   // the request has heard or sent something
-    int64_t idleMs_ = 0;    // time waited since anything moved
+    int64_t idleUs_ = 0;    // time waited since anything moved (µs)
     int64_t lastEvents_ = 0; // when events last ran (monotonic ms)
 };
 

@@ -2,11 +2,13 @@
 // messages of a French installation read).
 #include "inet/errors.h"
 
+#include "runtime/reset.h"
 
 namespace inet {
 
 namespace {
 thread_local uint32_t lastError = 0;
+[[maybe_unused]] const bool remis = rt::registerReset([] { lastError = 0; });
 
 struct Message {
     uint32_t number;

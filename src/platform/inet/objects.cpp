@@ -1,12 +1,15 @@
 // The handle objects' shared helpers: errors, names, replies, the call-back, open-file steps.
 #include "inet/objects.h"
 
+#include "runtime/reset.h"
+
 #include <algorithm>
 
 namespace inet::detail {
 
 namespace {
 thread_local QString lastResponse;
+[[maybe_unused]] const bool remis = rt::registerReset([] { lastResponse.clear(); });
 } // namespace
 
 void FileObject::release()

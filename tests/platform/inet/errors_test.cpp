@@ -2,6 +2,7 @@
 // thread's last error.
 #include "inet/connection.h"
 #include "inet/errors.h"
+#include "runtime/reset.h"
 
 #include <curl/curl.h>
 #include <gtest/gtest.h>
@@ -76,6 +77,15 @@ TEST(LastError, BelongsToTheCallingThread)
     other.join();
     EXPECT_EQ(seenThere, 0u);
     EXPECT_EQ(inet::GetLastError(), err::NoMoreFiles);
+}
+
+// A caller that reports the last error of a step that set none (an FTP session with a proxy
+// but no port) must not show what an earlier test's server answered.
+TEST(LastError, EndsAtTheReset)
+{
+    inet::SetLastError(err::InternetExtendedError);
+    rt::resetAll();
+    EXPECT_EQ(inet::GetLastError(), 0u);
 }
 
 } // namespace

@@ -1,0 +1,103 @@
+# Read by CTest (not by the configure step): registers one test program's cases with CTest.
+# vora_test (VoraHelpers.cmake) writes, per program, a small file that includes this one and
+# calls vora_register_cases; CTest reads it at each start, so that the grain follows the
+# environment of that run:
+#   (default)                one CTest test per GoogleTest suite, "<folder>.<Suite>", running
+#                            the suite's cases in one process (--gtest_filter=<Suite>.*): the
+#                            grain that keeps two or eight cores busy to the end of the run
+#   VORA_TEST_GRAIN=program  one test "<folder>" per program: every case in one process, which
+#                            is what a shuffled run needs to find one case spoiling another
+#                            across suites
+#   VORA_TEST_GRAIN=case     one test per case, each its own process (the slow way, for a
+#                            case suspected of depending on what ran before it)
+# GTEST_SHUFFLE, GTEST_RANDOM_SEED and other GTEST_* variables of CTest's environment reach
+# every program, which is how a shuffled run is asked for.
+
+# CTest reads this file with no project's policies.
+cmake_policy(VERSION 3.25)
+
+# The program's listing (--gtest_list_tests), kept beside the program and read again only
+# when the program changed. Sets <out> to the listing, or leaves it empty when the program
+# could not list its cases (its output is then in <error>).
+function(vora_list_cases program listing out error)
+    if(NOT EXISTS "${listing}" OR NOT "${listing}" IS_NEWER_THAN "${program}")
+        # The filter given, so that a GTEST_FILTER of the environment does not cut the listing.
+        execute_process(COMMAND "${program}" --gtest_list_tests --gtest_filter=*
+            OUTPUT_VARIABLE text ERROR_VARIABLE stderr RESULT_VARIABLE rc TIMEOUT 120)
+        if(NOT rc EQUAL 0)
+            set(${out} "" PARENT_SCOPE)
+            set(${error} "${rc}\n${text}${stderr}" PARENT_SCOPE)
+            return()
+        endif()
+        file(WRITE "${listing}" "${text}")
+    endif()
+    file(READ "${listing}" text)
+    set(${out} "${text}" PARENT_SCOPE)
+endfunction()
+
+# vora_register_cases(PROGRAM path PREFIX folder LIST listing-file [PROPERTIES name value ...])
+function(vora_register_cases)
+    cmake_parse_arguments(ARG "" "PROGRAM;PREFIX;LIST" "PROPERTIES" ${ARGN})
+    set(prefix ${ARG_PREFIX})
+    if(NOT EXISTS "${ARG_PROGRAM}")
+        add_test(${prefix}.NOT_BUILT ${prefix}.NOT_BUILT)
+        return()
+    endif()
+    # Offscreen: CTest runs without a display.
+    set(env "QT_QPA_PLATFORM=offscreen")
+
+    vora_list_cases("${ARG_PROGRAM}" "${ARG_LIST}" listing error)
+    if(listing STREQUAL "")
+        # A program that cannot list its cases fails as one test, its output shown.
+        message(WARNING "${ARG_PROGRAM} --gtest_list_tests failed: ${error}")
+        add_test(${prefix}.list "${ARG_PROGRAM}" --gtest_list_tests)
+        set_tests_properties(${prefix}.list PROPERTIES ENVIRONMENT "${env}" ${ARG_PROPERTIES})
+        return()
+    endif()
+
+    # Suites in order, with their cases. A suite line ends with '.', a case line is indented;
+    # either may carry "  # GetParam() = ..." or "  # TypeParam = ...".
+    string(REPLACE ";" "\\;" listing "${listing}")
+    string(REPLACE "\n" ";" lines "${listing}")
+    set(suites "")
+    foreach(line IN LISTS lines)
+        string(REGEX REPLACE "  #.*$" "" line "${line}")
+        if(line MATCHES "^  ([^ ]+)$")
+            list(APPEND cases_${suite} "${CMAKE_MATCH_1}")
+        elseif(line MATCHES "^([^ ]+)\\.$")
+            set(suite "${CMAKE_MATCH_1}")
+            list(APPEND suites "${suite}")
+            set(cases_${suite} "")
+        endif()
+    endforeach()
+
+    set(grain "$ENV{VORA_TEST_GRAIN}")
+    if(grain STREQUAL "")
+        set(grain suite)
+    endif()
+
+    # One test: its name and the cases it runs.
+    set(tests "")
+    macro(vora_add_case_test test filter)
+        add_test("${test}" "${ARG_PROGRAM}" "--gtest_filter=${filter}")
+        set_tests_properties("${test}" PROPERTIES ENVIRONMENT "${env}")
+        list(APPEND tests "${test}")
+    endmacro()
+
+    if(grain STREQUAL "program")
+        vora_add_case_test("${prefix}" "*")
+    else()
+        foreach(suite IN LISTS suites)
+            if(grain STREQUAL "case")
+                foreach(case IN LISTS cases_${suite})
+                    vora_add_case_test("${prefix}.${suite}.${case}" "${suite}.${case}")
+                endforeach()
+            else()
+                vora_add_case_test("${prefix}.${suite}" "${suite}.*")
+            endif()
+        endforeach()
+    endif()
+    if(tests AND ARG_PROPERTIES)
+        set_tests_properties(${tests} PROPERTIES ${ARG_PROPERTIES})
+    endif()
+endfunction()

@@ -109,23 +109,28 @@ public:
     }
 
     // Whether the line is an entry of the key (trimmed) sought: its name before "=", trimmed,
-    // not a comment.
-    bool entryOf(QByteArrayView line, QStringView key) const
+    // not a comment. `asciiKey` says the key is plain ASCII.
+    bool entryOf(QByteArrayView line, QStringView key, bool asciiKey) const
     {
         const qsizetype eq = line.indexOf('=');
         if (eq < 0)
             return false;
-        QByteArrayView name = line.first(eq);
-        const bool asciiKey = std::all_of(key.begin(), key.end(), [](QChar c) { return c.unicode() < 0x80; });
-        if (asciiKey && isAscii(name)) {
+        const QByteArrayView name = line.first(eq);
+        if (asciiKey) {
             const char* b = std::find_if_not(name.begin(), name.end(), isAsciiSpace);
             const char* e = name.end();
             while (e > b && isAsciiSpace(e[-1]))
                 --e;
-            name = QByteArrayView(b, e - b);
-            if (name.size() != key.size() || (!name.isEmpty() && name.front() == ';'))
+            const QByteArrayView trimmed(b, e - b);
+            // Bytes above ASCII are no fewer than the characters they make: a name shorter in
+            // bytes is shorter in characters.
+            if (trimmed.size() < key.size())
                 return false;
-            return key.compare(QLatin1String(name.data(), name.size()), Qt::CaseInsensitive) == 0;
+            if (isAscii(trimmed)) {
+                if (trimmed.size() != key.size() || (!trimmed.isEmpty() && trimmed.front() == ';'))
+                    return false;
+                return key.compare(QLatin1String(trimmed.data(), trimmed.size()), Qt::CaseInsensitive) == 0;
+            }
         }
         const QString decoded = decode(name);
         const QStringView trimmed = QStringView(decoded).trimmed();
@@ -169,6 +174,7 @@ std::optional<Edit> findEdit(const Body& body, const QString& section, const std
 {
     const QStringView wantedSection = QStringView(section).trimmed();
     const QStringView wantedKey = key ? QStringView(*key).trimmed() : QStringView();
+    const bool asciiKey = std::all_of(wantedKey.begin(), wantedKey.end(), [](QChar c) { return c.unicode() < 0x80; });
     const qsizetype n = body.bytes().size();
     qsizetype header = -1;
     qsizetype end = n;
@@ -189,7 +195,7 @@ std::optional<Edit> findEdit(const Body& body, const QString& section, const std
         }
         if (header < 0)
             continue;
-        if (key && entry < 0 && body.entryOf(line, wantedKey)) {
+        if (key && entry < 0 && body.entryOf(line, wantedKey, asciiKey)) {
             entry = at;
             afterEntry = next;
             break;   // the entry is all a change or a removal of the key needs

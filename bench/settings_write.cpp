@@ -1,12 +1,15 @@
 // Writing many entries of one section, as the main test form's "EcireProfile" does (10,000
 // keys "test<i>" = "0"): the library's settings writer against a plain loop that appends the
 // same lines to a file; and one entry rewritten at the end of a section of that many by the
-// library's own writer (the key in other capitals) against Qt alone finding the key's bytes
-// and writing the file again. Two sizes, so that growth shows.
+// library's own writer (the key in other capitals), and by the system's writer on a file it
+// wrote itself or that another program has just rewritten, against Qt alone finding the
+// key's bytes and writing the file again. Two sizes, so that growth shows.
 //   bench_settings_write [--benchmark_filter=Profile]
 #include "core/profils.h"
+#include "winapi/profile.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QSaveFile>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
@@ -82,6 +85,45 @@ void EcrireIniPropre(benchmark::State& state)
     state.SetItemsProcessed(state.iterations());
 }
 
+// The system's writer: the section's last entry changed, the file being the one it wrote.
+void EcrirePrivateProfile(benchmark::State& state)
+{
+    const int n = int(state.range(0));
+    QTemporaryDir dir;
+    const QString fichier = fichierSection(dir, n);
+    const QString cle = QStringLiteral("TEST") + QString::number(n);
+    int64_t k = 0;
+    for (auto _ : state)
+        winapi::writePrivateProfileString(QStringLiteral("Test"), cle, (k++ & 1) ? QStringLiteral("0") : QStringLiteral("1"),
+                                          fichier);
+    state.SetItemsProcessed(state.iterations());
+    state.SetBytesProcessed(state.iterations() * QFileInfo(fichier).size());
+}
+
+// The same on a file that another program rewrote (in place, same size) just before.
+void EcrirePrivateProfileApresAutre(benchmark::State& state)
+{
+    const int n = int(state.range(0));
+    QTemporaryDir dir;
+    const QString fichier = fichierSection(dir, n);
+    const QString cle = QStringLiteral("TEST") + QString::number(n);
+    int64_t k = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        {
+            QFile f(fichier);
+            f.open(QIODevice::ReadWrite);
+            f.seek(4);   // "[tes" -> "[Tes"
+            f.write(k & 1 ? "t" : "T");
+        }
+        state.ResumeTiming();
+        winapi::writePrivateProfileString(QStringLiteral("Test"), cle, (k++ & 1) ? QStringLiteral("0") : QStringLiteral("1"),
+                                          fichier);
+    }
+    state.SetItemsProcessed(state.iterations());
+    state.SetBytesProcessed(state.iterations() * QFileInfo(fichier).size());
+}
+
 // Baseline: the file read, the entry's bytes found as written, its value changed and the file
 // written again through a temporary file renamed over it.
 void RemplacerOctets(benchmark::State& state)
@@ -104,11 +146,15 @@ void RemplacerOctets(benchmark::State& state)
         out.commit();
     }
     state.SetItemsProcessed(state.iterations());
+    state.SetBytesProcessed(state.iterations() * QFileInfo(fichier).size());
 }
 
 } // namespace
 
 BENCHMARK(EcrireIniPropre)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(RemplacerOctets)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(EcrirePrivateProfile)->Arg(10000)->Arg(1000000)->Unit(benchmark::kMillisecond);
+BENCHMARK(EcrirePrivateProfileApresAutre)->Arg(10000)->Arg(1000000)->Unit(benchmark::kMillisecond);
+BENCHMARK(RemplacerOctets)->Arg(1000000)->Unit(benchmark::kMillisecond);
 BENCHMARK(EcrireProfile)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 BENCHMARK(AjoutFichier)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);

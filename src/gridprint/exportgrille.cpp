@@ -68,6 +68,30 @@ bool estSautLigne(QChar c)
     return c == u'\r' || c == u'\n';
 }
 
+// A field between quotes, each quote inside doubled, so that a CSV reader reads it back whole.
+void entreGuillemets(QString& ligne, QStringView p)
+{
+    ligne += kGuillemet;
+    for (qsizetype debut = 0;;) {
+        const qsizetype q = p.indexOf(kGuillemet, debut);
+        if (q < 0) {
+            ligne += p.sliced(debut);
+            break;
+        }
+        ligne += p.sliced(debut, q + 1 - debut);
+        ligne += kGuillemet;
+        debut = q + 1;
+    }
+    ligne += kGuillemet;
+}
+
+// An unquoted field (a number, a date) holding the delimiter or a quote would not read back
+// as one field: "1 234,50" under ",".
+bool doitEtreCite(QStringView p, QChar delimiteur)
+{
+    return p.contains(delimiteur) || p.contains(kGuillemet);
+}
+
 } // namespace
 
 QChar DelimiteurExport(const QString& code)
@@ -169,6 +193,7 @@ bool ExportGrille::EcrireEntetesSup(const QStringList& entrees, const bool& fin)
     const bool fichier = options_.sortie == SortieExport::Fichier;
     QString ligne;
     QString position = entrees.isEmpty() ? QString() : entrees.front().section(kTilde, 0, 0);
+    int64_t remplacees = 0;
     for (const QString& entree : entrees) {
         if (fin)
             break;
@@ -181,17 +206,22 @@ bool ExportGrille::EcrireEntetesSup(const QStringList& entrees, const bool& fin)
         }
         // The text is all that follows the third "~", so that a "~" inside it is kept.
         const QString texte = entree.section(kTilde, 3);
+        remplacees += xEcrivable(texte) ? 0 : 1;
         if (!fichier) {
             ligne += texte + u' ' + kTab;
         } else if (options_.delimiteur.isNull()) {
             ligne += texte + u' ';
         } else {
-            ligne += kGuillemet + texte + u' ' + kGuillemet + options_.delimiteur;
+            entreGuillemets(ligne, QString(texte + u' '));
+            ligne += options_.delimiteur;
         }
     }
     if (fin)
         return true;
-    return xEcrireLigne(ligne) && sortie_.EcrireLigne(QStringView());
+    if (!xEcrireLigne(ligne) || !sortie_.EcrireLigne(QStringView()))
+        return false;
+    sortie_.NoterValeursRemplacees(remplacees);
+    return true;
 }
 
 bool ExportGrille::EcrireTitres(const std::vector<QString>& titres, int16_t nbLignes, const bool& fin)
@@ -216,6 +246,7 @@ bool ExportGrille::xEcrireChamps(const std::vector<QString>& textes, int16_t nbL
     for (int16_t i = 0; i < n; ++i)
         lignes_[static_cast<size_t>(i)].resize(0);
 
+    int64_t remplacees = 0;
     for (size_t k = 0; k < colonnes_.size(); ++k) {
         if (fin)
             return true;
@@ -231,8 +262,14 @@ bool ExportGrille::xEcrireChamps(const std::vector<QString>& textes, int16_t nbL
         }
         decouper(texte, n, options_.partiesRognees, parties_);
         const FormatColonne& format = colonnes_[k].format;
-        for (int16_t i = 0; i < n; ++i)
-            xAjouterChamp(lignes_[static_cast<size_t>(i)], parties_[static_cast<size_t>(i)], format, genre);
+        bool remplacee = false;
+        for (int16_t i = 0; i < n; ++i) {
+            QString& ligne = lignes_[static_cast<size_t>(i)];
+            const qsizetype debut = ligne.size();
+            xAjouterChamp(ligne, parties_[static_cast<size_t>(i)], format, genre);
+            remplacee = remplacee || !xEcrivable(QStringView(ligne).sliced(debut));
+        }
+        remplacees += remplacee ? 1 : 0;
     }
     if (fin)
         return true;
@@ -240,7 +277,16 @@ bool ExportGrille::xEcrireChamps(const std::vector<QString>& textes, int16_t nbL
         if (!xEcrireLigne(lignes_[static_cast<size_t>(i)]))
             return false;
     }
+    sortie_.NoterValeursRemplacees(remplacees);
     return true;
+}
+
+bool ExportGrille::xEcrivable(QStringView champ) const
+{
+    if (std::all_of(champ.begin(), champ.end(), [](QChar c) { return c.unicode() < 0x80; }))
+        return true;
+    // The character table's pairs keep a character writable or not; upper case may not.
+    return sortie_.Ecrivable(options_.majSansAccent ? LIB_MajSansAccent(champ.toString()) : champ);
 }
 
 void ExportGrille::xAjouterChamp(QString& ligne, QStringView partie, const FormatColonne& format, Genre genre) const
@@ -264,18 +310,12 @@ void ExportGrille::xAjouterChamp(QString& ligne, QStringView partie, const Forma
             aGauche(ligne, partie, format.largeur);
         return;
     }
-    if (titre) {
-        const QStringView p = options_.partiesRognees ? partie : partie.trimmed();
-        ligne += kGuillemet;
-        ligne += p;
-        ligne += kGuillemet;
-    } else if (format.guillemets) {
-        ligne += kGuillemet;
+    if (titre)
+        entreGuillemets(ligne, options_.partiesRognees ? partie : partie.trimmed());
+    else if (format.guillemets || doitEtreCite(partie, options_.delimiteur))
+        entreGuillemets(ligne, partie);
+    else
         ligne += partie;
-        ligne += kGuillemet;
-    } else {
-        ligne += partie;
-    }
     ligne += options_.delimiteur;
 }
 

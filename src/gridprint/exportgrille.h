@@ -16,7 +16,12 @@
 // - the waiting events run on a timer (ExporterGrille), not after every column; the cancel
 //   flag is still checked before every row and every column;
 // - a line that cannot be written ends the run with False (the dialog then closes the file
-//   and shows the message, see ExporterVersFichier).
+//   and shows the message, see ExporterVersFichier);
+// - a delimited file reads back with a CSV reader: quotes inside a quoted field are doubled,
+//   and a field written without quotes (a number, a date) is quoted when it holds the
+//   delimiter or a quote ("1 234,50" under ",");
+// - the writer counts the values it could not write as they are (the file's code page lacks
+//   a character): see ExporterVersFichier.
 #pragma once
 
 #include <QChar>
@@ -138,6 +143,8 @@ private:
     bool xEcrireChamps(const std::vector<QString>& textes, int16_t nbLignes, Genre genre, const bool& fin);
     void xAjouterChamp(QString& ligne, QStringView partie, const FormatColonne& format, Genre genre) const;
     bool xEcrireLigne(const QString& ligne);
+    // Whether the writer writes a field as it is, once the line is converted.
+    bool xEcrivable(QStringView champ) const;
 
     OptionsExport options_;
     std::vector<ColonneExport> colonnes_;

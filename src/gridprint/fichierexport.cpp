@@ -7,12 +7,24 @@
 #include "runtime/msgbox.h"
 #include "winapi/codepage.h"
 
+#include <algorithm>
+
 namespace vora {
 
 namespace {
 
 // Lines are written to the file in blocks of about this size.
 constexpr qsizetype kTailleBloc = 64 * 1024;
+
+// The Windows-1252 code of a character, or -1.
+int codeFichier(QChar c)
+{
+    const char16_t u = c.unicode();
+    // Latin-1 below 0x80 and from 0xA0 is Windows-1252 as it is; look the rest up.
+    if (u < 0x80 || (u >= 0xA0 && u <= 0xFF))
+        return u;
+    return winapi::windows1252Code(c);
+}
 
 } // namespace
 
@@ -28,6 +40,11 @@ FichierExport::~FichierExport()
     Fermer();
 }
 
+bool FichierExport::Ecrivable(QStringView texte) const
+{
+    return std::all_of(texte.begin(), texte.end(), [](QChar c) { return codeFichier(c) >= 0; });
+}
+
 bool FichierExport::EcrireLigne(QStringView ligne)
 {
     if (erreur_ || !fichier_.isOpen())
@@ -36,14 +53,8 @@ bool FichierExport::EcrireLigne(QStringView ligne)
     tampon_.resize(debut + ligne.size() + 2);
     char* d = tampon_.data() + debut;
     for (const QChar c : ligne) {
-        const char16_t u = c.unicode();
-        // Latin-1 below 0x80 and from 0xA0 is Windows-1252 as it is; look the rest up.
-        if (u < 0x80 || (u >= 0xA0 && u <= 0xFF)) {
-            *d++ = static_cast<char>(u);
-        } else {
-            const int code = winapi::windows1252Code(c);
-            *d++ = code < 0 ? '?' : static_cast<char>(code);
-        }
+        const int code = codeFichier(c);
+        *d++ = code < 0 ? '?' : static_cast<char>(code);
     }
     *d++ = '\r';
     *d = '\n';
@@ -98,8 +109,11 @@ std::unique_ptr<FichierExport> xOuvrirFichierExport(const QString& nomFichier)
 bool ExporterVersFichier(SourceExport& source, const OptionsExport& options, FichierExport& fichier,
                          bool& FinTraitement)
 {
-    if (ExporterGrille(source, options, fichier, FinTraitement))
+    if (ExporterGrille(source, options, fichier, FinTraitement)) {
+        if (fichier.ValeursRemplacees() > 0)
+            LIB_Message(EntLib(kTexteValeursRemplacees) + u' ' + QString::number(fichier.ValeursRemplacees()), 6);
         return true;
+    }
     fichier.Fermer();
     LIB_Message(EntLib(2078) + u' ' + fichier.Chemin(), 6);
     return false;

@@ -21,6 +21,15 @@ public:
     virtual bool EcrireLigne(QStringView ligne) = 0;
     // Everything written reaches its destination. False when it could not.
     virtual bool Terminer() { return true; }
+    // Whether a text is written as it is (the file writes "?" for what its code page lacks).
+    virtual bool Ecrivable(QStringView /*texte*/) const { return true; }
+
+    // Values written with some character replaced, as the export counts them.
+    void NoterValeursRemplacees(int64_t nombre) { remplacees_ += nombre; }
+    int64_t ValeursRemplacees() const { return remplacees_; }
+
+private:
+    int64_t remplacees_ = 0;
 };
 
 // The export file. Characters that Windows-1252 lacks are written as "?". Lines are kept in
@@ -36,6 +45,7 @@ public:
     bool Ouvert() const { return fichier_.isOpen(); }
     bool EcrireLigne(QStringView ligne) override;
     bool Terminer() override;
+    bool Ecrivable(QStringView texte) const override;
     // Writes what is left and closes; False when the last block could not be written.
     bool Fermer();
     bool EnErreur() const { return erreur_; }
@@ -66,7 +76,10 @@ std::unique_ptr<FichierExport> xOuvrirFichierExport(const QString& nomFichier);
 
 // xExporterGrille on an open file: the export, then the file written out. A write error
 // closes the file, shows library text 2078 and the path (kind 6) and answers False; the
-// lines written before it stay in the file.
+// lines written before it stay in the file. When values were written with "?" for
+// characters the file's code page lacks, library text kTexteValeursRemplacees and their
+// number tell it once (kind 6).
+inline constexpr int32_t kTexteValeursRemplacees = 4900;
 bool ExporterVersFichier(SourceExport& source, const OptionsExport& options, FichierExport& fichier,
                          bool& FinTraitement);
 

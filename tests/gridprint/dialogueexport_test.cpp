@@ -2,7 +2,9 @@
 // its settings from one use to the next and drawing its thumbnail, opened by the grid and
 // driven from inside its modal display.
 #include "grille.h"
+#include "lecturecsv.h"
 
+#include "gridprint/exportgrille.h"
 #include "gridprint/frmParamImpBrsMan.h"
 
 #include "core/controles.h"
@@ -127,6 +129,56 @@ TEST_F(DialogueExport, WriteErrorShowsItsMessageInsteadOfTheEnd)
         EXPECT_EQ(d.NoFichierExport, nullptr);
     });
     EXPECT_EQ(messages(), (QStringList{QStringLiteral("L716"), QStringLiteral("L2078 /dev/full")}));
+}
+
+// Values a CSV reader trips on: quotes, every delimiter, a number with a decimal comma.
+TEST_F(DialogueExport, EveryValueReadsBackWithACsvReaderUnderEveryDelimiter)
+{
+    ctx().SeparateurDecimal = QStringLiteral(",");
+    ctx().SeparateurMille = QStringLiteral(" ");
+    brs->Initialise(form, *grid, false, false, false, false, false, false, true);
+    const auto colonne = [&](const char* nom, const char* titre, int16_t type) {
+        auto col = std::make_unique<clsColonneBrs>();
+        col->NomChamp = QString::fromLatin1(nom);
+        col->NomEntete = QString::fromUtf8(titre);
+        col->TypeChamp = type;
+        col->LongChamp = 30;
+        col->NbDec = type == kColNombre ? 2 : 0;
+        EXPECT_TRUE(brs->AjouterCol(col));
+    };
+    colonne("NOM", "Nom \"usuel\", ou; alias", kColTexte);
+    colonne("SOLDE", "Solde", kColNombre);
+    brs->AjouterTri(QStringLiteral("NOM"), QString());
+    const QStringList noms = {QStringLiteral("Du\"pont"), QStringLiteral("\""), QStringLiteral("a,b;c"),
+                              QStringLiteral("x@y~z"), QStringLiteral("tab\tici"), QStringLiteral("\"cit\u00E9\" seul"),
+                              QStringLiteral("deux  blancs"), QStringLiteral(",")};
+    const QStringList soldes = {QStringLiteral("1234.5"), QStringLiteral("-0.25"), QStringLiteral("12")};
+    const int nbRangees = 19;
+    for (int r = 0; r < nbRangees; ++r)
+        brs->AddRow(2, testgp::nul({QStringLiteral("NOM"), QStringLiteral("SOLDE")}),
+                    testgp::nul({noms[r % noms.size()], soldes[r % soldes.size()]}));
+    brs->Affiche();
+    brs->setLargeurCol(QVariant(0), 2000);
+    brs->setLargeurCol(QVariant(1), 1440);
+
+    QList<QStringList> attendu = {{brs->DescEnteteCol(QVariant(0)).trimmed(), brs->DescEnteteCol(QVariant(1)).trimmed()}};
+    for (int r = 0; r < nbRangees; ++r)
+        attendu << QStringList{brs->GetChampAff(r, QVariant(0)).trimmed(), brs->GetChampAff(r, QVariant(1)).trimmed()};
+    ASSERT_TRUE(attendu[1][1].contains(u',')) << "a number shown with a decimal comma: " << attendu[1][1].toStdString();
+
+    for (const QString& code : testgp::kDelimiteursCsv) {
+        ouvrir([&](frmParamImpBrsMan& d) {
+            choisirSortie(d, "3");
+            LIB_AffecterCtrl(d.txtNomFichier, chemin);
+            LIB_AffecterCtrl(d.cboDelimiteur, code);
+            LIB_AffecterCtrl(d.chkImpEnteteSup, QStringLiteral("0"));
+            LIB_AffecterCtrl(d.txtRangeFin, QString::number(nbRangees));
+            if (QFile::exists(chemin))
+                boites.queue(rt::vbYes);
+            d.cmdImprimer->raiseClick();
+        });
+        EXPECT_EQ(testgp::lireChampsCsv(chemin, DelimiteurExport(code)), attendu) << code.toStdString();
+    }
 }
 
 TEST_F(DialogueExport, SettingsKeptFromOneUseToTheNext)

@@ -147,11 +147,12 @@ TEST_F(Export, EveryDelimiterCodeFollowsEveryFieldAndQuotesTextsAndTitles)
         const char* code;
         const char* attendu;
     };
-    // A text, a number, a date: texts and every title quoted, the rest as shown.
+    // A text, a number, a date: texts and every title quoted, the rest as shown unless it
+    // holds the delimiter.
     const Cas cas[] = {
         {"009", "\"Nom\"\t\"Montant\"\t\"Date\"\t\r\n\"Tremblay\"\t-12,5\t2026-12-14\t\r\n"},
         {"032", "\"Nom\" \"Montant\" \"Date\" \r\n\"Tremblay\" -12,5 2026-12-14 \r\n"},
-        {"044", "\"Nom\",\"Montant\",\"Date\",\r\n\"Tremblay\",-12,5,2026-12-14,\r\n"},
+        {"044", "\"Nom\",\"Montant\",\"Date\",\r\n\"Tremblay\",\"-12,5\",2026-12-14,\r\n"},
         {"059", "\"Nom\";\"Montant\";\"Date\";\r\n\"Tremblay\";-12,5;2026-12-14;\r\n"},
         {"126", "\"Nom\"~\"Montant\"~\"Date\"~\r\n\"Tremblay\"~-12,5~2026-12-14~\r\n"},
         {"064", "\"Nom\"@\"Montant\"@\"Date\"@\r\n\"Tremblay\"@-12,5@2026-12-14@\r\n"},
@@ -178,12 +179,35 @@ TEST_F(Export, DelimiterCodesAreCharacterCodes)
     EXPECT_TRUE(DelimiteurExport(QStringLiteral("abc")).isNull());
 }
 
-TEST_F(Export, QuotesInsideAValueAreWrittenAsTheyAre)
+TEST_F(Export, QuotesDoubledAndUnquotedFieldsHoldingTheDelimiterQuoted)
 {
-    SourceFausse s;
-    s.colonnes = {{QStringLiteral("Nom \"dit\""), 1, 10, 0}};
-    s.rangees = {{QStringLiteral("Du\"pont")}};
-    EXPECT_EQ(versFichier(s, fichier(QStringLiteral("044"))), QByteArray("\"Nom \"dit\"\",\r\n\"Du\"pont\",\r\n"));
+    struct Cas {
+        const char* code;
+        const char* attendu;
+    };
+    // Titles, texts and extra header lines are quoted with their quotes doubled; a number or
+    // a date is quoted only when it holds the delimiter or a quote.
+    const Cas cas[] = {
+        {"044", "\"Rapport \"\"X\"\" \",\r\n\r\n\"Nom \"\"dit\"\"\",\"Solde\",\"Date\",\r\n"
+                "\"Du\"\"pont\",\"1 234,50\",\"14\"\"12\",\r\n\"\"\"\",\"-0,5\",a@b,\r\n"},
+        {"059", "\"Rapport \"\"X\"\" \";\r\n\r\n\"Nom \"\"dit\"\"\";\"Solde\";\"Date\";\r\n"
+                "\"Du\"\"pont\";1 234,50;\"14\"\"12\";\r\n\"\"\"\";-0,5;a@b;\r\n"},
+        {"032", "\"Rapport \"\"X\"\" \" \r\n\r\n\"Nom \"\"dit\"\"\" \"Solde\" \"Date\" \r\n"
+                "\"Du\"\"pont\" \"1 234,50\" \"14\"\"12\" \r\n\"\"\"\" -0,5 a@b \r\n"},
+        {"064", "\"Rapport \"\"X\"\" \"@\r\n\r\n\"Nom \"\"dit\"\"\"@\"Solde\"@\"Date\"@\r\n"
+                "\"Du\"\"pont\"@1 234,50@\"14\"\"12\"@\r\n\"\"\"\"@-0,5@\"a@b\"@\r\n"},
+    };
+    for (const Cas& c : cas) {
+        SourceFausse s;
+        s.colonnes = {{QStringLiteral("Nom \"dit\""), 1, 10, 0}, {QStringLiteral("Solde"), 2, 8, 2},
+                      {QStringLiteral("Date"), 5, 10, 0}};
+        s.rangees = {{QStringLiteral("Du\"pont"), QStringLiteral("1 234,50"), QStringLiteral("14\"12")},
+                     {QStringLiteral("\""), QStringLiteral("-0,5"), QStringLiteral("a@b")}};
+        s.entetes = {QStringLiteral("00000001~0~False~Rapport \"X\"")};
+        OptionsExport o = fichier(QString::fromLatin1(c.code));
+        o.entetesSup = true;
+        EXPECT_EQ(versFichier(s, o), QByteArray(c.attendu)) << c.code;
+    }
 }
 
 TEST_F(Export, TitlesLeftOutWhenNotAsked)
@@ -229,6 +253,49 @@ TEST_F(Export, ConversionsOfEachLine)
         o.tableCar = QString::fromLatin1(c.table);
         EXPECT_EQ(versFichier(s, o), c.attendu.leftJustified(10, ' ') + "\r\n") << c.table << c.maj;
     }
+}
+
+TEST_F(Export, ValuesWrittenWithQuestionMarksAreToldOnceWithTheirCount)
+{
+    struct Cas {
+        bool maj;
+        const char* code;
+        QByteArray attendu;
+        QStringList messages;
+    };
+    // A title, a value cut into two lines, an extra header text: each counts once. Upper
+    // case can make a character the code page lacks (the micro sign's capital is Greek).
+    const Cas cas[] = {
+        {false, "059", "\"? \";\r\n\r\n\"\xA3?d?\";\r\n\"a\";\r\n\"?\";\r\n\"ok\";\r\n\"\";\r\n\"\xB5\";\r\n\"\";\r\n",
+         {QStringLiteral("L4900 3")}},
+        {true, "059", "\"? \";\r\n\r\n\"\xA3?D?\";\r\n\"A\";\r\n\"?\";\r\n\"OK\";\r\n\"\";\r\n\"?\";\r\n\"\";\r\n",
+         {QStringLiteral("L4900 4")}},
+        {false, "000", "? \r\n\r\n\xA3?d\r\na  \r\n?  \r\nok \r\n   \r\n\xB5  \r\n   \r\n", {QStringLiteral("L4900 3")}},
+    };
+    for (const Cas& c : cas) {
+        SourceFausse s;
+        s.colonnes = {{QStringLiteral("\u00A3\u03A9d\u2192"), 1, 3, 0}};
+        s.lignesRangee = 2;
+        s.rangees = {{QStringLiteral("a~\u03A9")}, {QStringLiteral("ok")}, {QStringLiteral("\u00B5")}};
+        s.entetes = {QStringLiteral("00000001~0~False~\u2192")};
+        OptionsExport o = fichier(QString::fromLatin1(c.code));
+        o.entetesSup = true;
+        o.majSansAccent = c.maj;
+        boites.clear();
+        EXPECT_EQ(versFichier(s, o), c.attendu) << c.code << c.maj;
+        QStringList messages;
+        for (const rt::MsgBoxCall& m : boites.calls())
+            messages << m.prompt;
+        EXPECT_EQ(messages, c.messages) << c.code << c.maj;
+    }
+    // Nothing to tell when every value is written as it is, nor on the clipboard.
+    SourceFausse s = exemple();
+    boites.clear();
+    versFichier(s, fichier(QStringLiteral("059")));
+    SourceFausse t = exemple();
+    t.rangees = {{QStringLiteral("\u03A9"), QStringLiteral("1")}};
+    versPressePapiers(t, pressePapiers());
+    EXPECT_TRUE(boites.calls().isEmpty());
 }
 
 TEST_F(Export, ClipboardConvertsOnlyToUpperCaseAndMakesNumbersPlain)

@@ -8,6 +8,7 @@
 #include "database/requetes.h"
 #include "datagrid/datagrid.h"
 #include "gridprint/compositionSql.h"
+#include "gridprint/exportgrille.h"
 #include "gridprint/frmParamImpBrsSql.h"
 #include "grids/clsBrowser.h"
 #include "print/frmImprimante.h"
@@ -20,6 +21,7 @@
 #include "support/database/serveur.h"
 
 #include "contexteimpression.h"
+#include "lecturecsv.h"
 
 #include <QFile>
 #include <QProcess>
@@ -66,9 +68,10 @@ protected:
         DeuxMoteurs::TearDown();
     }
 
-    void ouvrir(int n)
+    void ouvrir(int n) { ouvrir(clients(n)); }
+    void ouvrir(const TableTest& table)
     {
-        const QString emplacement = creer(s("BASE"), {clients(n)});
+        const QString emplacement = creer(s("BASE"), {table});
         ASSERT_EQ(ouvrirBase(s("BASE"), emplacement), 0) << textes().join(u'\n').toStdString();
         // The dialog keeps a request on the field descriptions by this index, which the
         // database's index list holds from its next opening.
@@ -354,4 +357,54 @@ TEST_P(QueryGridPrint, BoundsTabHiddenOrRefused)
     brs->ImprimerGrille();
     EXPECT_FALSE(vu);
     EXPECT_TRUE(textes().join(u'\n').contains(s("entre 1 et 10"))) << textes().join(u'\n').toStdString();
+}
+
+// Character fields holding quotes and delimiters, and a decimal field shown with a decimal
+// comma, read back whole by a CSV reader under every delimiter; character fields keep the
+// blank that the export adds at their end.
+TEST_P(QueryGridPrint, EveryValueReadsBackWithACsvReaderUnderEveryDelimiter)
+{
+    const QStringList noms = {s("Du\"pont"), s("a,b;c"), s("x@y~z"), s("\"\""), s("tab\tici"), s("deux  mots")};
+    TableTest table{s("CLIENT01"), s("CLE INTEGER(4), NOM CHARACTER(12), SOLDE DECIMAL(8,2)"), {s("CLE")}, {}};
+    for (int i = 0; i < noms.size(); ++i) {
+        QString nom = noms[i];
+        table.lignes << s("(%1, '%2', %3)").arg(i + 1).arg(nom.replace(u'\'', s("''"))).arg(i % 2 ? s("-0.25") : s("1234.5"));
+    }
+    ctx().SeparateurDecimal = s(",");
+    ctx().SeparateurMille = s(" ");
+    ouvrir(table);
+    brs->AjouterTri(s("CLE"), s("SELECT CLE, NOM, SOLDE FROM CLIENT01 ORDER BY CLE"));
+    brs->setNoTri(1);
+    frmParamImpBrsSql::Installer();
+    const QString chemin = QDir(windows()).filePath(s("clients.csv"));
+    for (const QString& code : testgp::kDelimiteursCsv) {
+        rt::setFormShownHook([&](rt::Form& f) {
+            if (f.name() != s("frmParamImpBrsSql"))
+                return;
+            test::attendreActive(f);
+            rt::DoEvents();
+            auto& d = static_cast<frmParamImpBrsSql&>(f);
+            LIB_AffecterCtrl(d.cboSortie, s("3"));
+            d.cboSortie->raiseClick();
+            LIB_AffecterCtrl(d.txtNomFichier, chemin);
+            LIB_AffecterCtrl(d.cboDelimiteur, code);
+            LIB_AffecterCtrl(d.chkImpEnteteSup, s("0"));
+            if (QFile::exists(chemin))
+                boites.queue(rt::vbYes);
+            d.cmdImprimer->raiseClick();
+            if (f.visible())
+                f.window()->close();
+        });
+        brs->ImprimerGrille();
+        const QList<QStringList> lignes = testgp::lireChampsCsv(chemin, DelimiteurExport(code));
+        ASSERT_EQ(lignes.size(), noms.size() + 1) << code.toStdString() << textes().join(u'\n').toStdString();
+        for (int i = 0; i < noms.size(); ++i) {
+            const QStringList& champs = lignes[i + 1];
+            ASSERT_EQ(champs.size(), 3) << code.toStdString() << " " << champs.join(u'|').toStdString();
+            EXPECT_EQ(champs[0].trimmed(), QString::number(i + 1));
+            EXPECT_EQ(champs[1].trimmed(), noms[i]) << code.toStdString();
+            EXPECT_TRUE(champs[1].endsWith(u' ')) << code.toStdString() << " [" << champs[1].toStdString() << "]";
+            EXPECT_EQ(champs[2].trimmed(), i % 2 ? s("-0,25") : s("1 234,50")) << code.toStdString();
+        }
+    }
 }

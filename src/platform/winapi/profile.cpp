@@ -2,7 +2,9 @@
 #include "winapi/profile.h"
 
 #include "winapi/codepage.h"
+#include "winapi/inilines.h"
 #include "winapi/paths.h"
+#include "winapi/profileedit.h"
 
 #include <QDir>
 #include <QFile>
@@ -21,17 +23,6 @@
 
 namespace winapi {
 namespace {
-
-// Section name of a "[name]" line, or nothing for any other line. Views into `line`, so that
-// the scans of a write allocate nothing per line.
-std::optional<QStringView> sectionOf(QStringView line)
-{
-    const QStringView t = line.trimmed();
-    if (!t.startsWith(u'['))
-        return std::nullopt;
-    const qsizetype close = t.indexOf(u']');
-    return (close < 0 ? t.sliced(1) : t.sliced(1, close - 1)).trimmed();
-}
 
 // True for a line that can hold an entry (not a comment, holds "=").
 bool isEntry(QStringView line)
@@ -54,18 +45,11 @@ QString valueOf(QStringView line)
     return v.toString();
 }
 
-bool sameName(QStringView a, QStringView b)
-{
-    return a.compare(b, Qt::CaseInsensitive) == 0;
-}
-
 // The key under which a name is looked up without regard to case.
 QString foldedName(const QString& name)
 {
     return name.trimmed().toCaseFolded();
 }
-
-const QByteArray kBom("\xEF\xBB\xBF");
 
 // Calls `line(bytes)` for each line of `bytes`, without its CR LF, CR or LF; a last empty
 // line (the end of the final line end) is not a line.
@@ -95,17 +79,12 @@ struct Body {
 Body bodyOf(const QByteArray& bytes)
 {
     Body b;
-    b.bom = bytes.startsWith(kBom);
-    b.bytes = QByteArrayView(bytes).sliced(b.bom ? kBom.size() : 0);
+    b.bom = bytes.startsWith(kUtf8Bom);
+    b.bytes = QByteArrayView(bytes).sliced(b.bom ? kUtf8Bom.size() : 0);
     QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
     const QString decoded = utf8.decode(b.bytes);   // decoding is lazy
     b.utf8 = !utf8.hasError();
     return b;
-}
-
-QString decodeLine(QByteArrayView line, bool utf8)
-{
-    return utf8 ? QString::fromUtf8(line) : fromWindows1252(line.data(), line.size());
 }
 
 // What a read needs of a settings file: the value of each key of each section, first
@@ -211,56 +190,6 @@ ProfileCache& profileCache()
 {
     static ProfileCache cache;
     return cache;
-}
-
-// The text of each settings file as our last write left it, so that the next write to it
-// edits that text instead of parsing the whole file again. The file counts as unchanged only
-// when its bytes are those we wrote: a change by another program is never missed, however
-// quick or small.
-class WrittenFiles {
-public:
-    // The text of `bytes`, the file at `path` just read: kept from our last write when the
-    // bytes are the same, parsed otherwise.
-    IniText take(const QString& path, const QByteArray& bytes)
-    {
-        std::optional<Entry> kept;
-        {
-            const QMutexLocker lock(&mutex_);
-            if (const auto it = files_.find(path); it != files_.end()) {
-                kept = std::move(*it);
-                files_.erase(it);
-            }
-        }
-        if (kept && kept->bytes == bytes)
-            return std::move(kept->text);
-        return IniText::fromBytes(bytes);
-    }
-
-    // Keeps what was written to `path`, unless the edits may make the file read otherwise.
-    void keep(const QString& path, QByteArray bytes, IniText text)
-    {
-        if (!text.plainEdits())
-            return;
-        const QMutexLocker lock(&mutex_);
-        if (files_.size() >= kMaxFiles)
-            files_.clear();
-        files_.insert(path, {std::move(bytes), std::move(text)});
-    }
-
-private:
-    static constexpr qsizetype kMaxFiles = 8;
-    struct Entry {
-        QByteArray bytes;
-        IniText text;
-    };
-    QMutex mutex_;
-    QHash<QString, Entry> files_;
-};
-
-WrittenFiles& writtenFiles()
-{
-    static WrittenFiles files;
-    return files;
 }
 
 // A file descriptor, closed when it goes out of scope.
@@ -388,32 +317,20 @@ std::optional<QString> IniText::value(const QString& section, const QString& key
 
 void IniText::insertLine(int at, const QString& line)
 {
-    noteEdit(line);
     lines_.insert(at, line);
     raw_.insert(at, encodeText(line, encoding_));
 }
 
 void IniText::replaceLine(int at, const QString& line)
 {
-    noteEdit(lines_[at]);
-    noteEdit(line);
     lines_[at] = line;
     raw_[at] = encodeText(line, encoding_);
 }
 
 void IniText::removeLines(int at, int count)
 {
-    for (int i = at; i < at + count; ++i)
-        noteEdit(lines_[i]);
     lines_.remove(at, count);
     raw_.remove(at, count);
-}
-
-void IniText::noteEdit(QStringView line)
-{
-    plainEdits_ = plainEdits_ && std::all_of(line.cbegin(), line.cend(), [](QChar c) {
-        return c.unicode() < 0x80 && c != u'\r' && c != u'\n';
-    });
 }
 
 void IniText::setValue(const QString& section, const QString& key, const std::optional<QString>& value)
@@ -465,13 +382,13 @@ QString IniText::toText() const
 QByteArray IniText::toBytes() const
 {
     // Sized first and copied into: the file is rebuilt at every write.
-    qsizetype size = bom_ ? kBom.size() : 0;
+    qsizetype size = bom_ ? kUtf8Bom.size() : 0;
     for (const QByteArray& raw : raw_)
         size += raw.size() + 2;
     QByteArray out(size, Qt::Uninitialized);
     char* at = out.data();
     if (bom_)
-        at = std::copy(kBom.cbegin(), kBom.cend(), at);
+        at = std::copy(kUtf8Bom.cbegin(), kUtf8Bom.cend(), at);
     for (const QByteArray& raw : raw_) {
         at = std::copy(raw.cbegin(), raw.cend(), at);
         *at++ = '\r';
@@ -546,17 +463,8 @@ bool writePrivateProfileString(const QString& section, const std::optional<QStri
     QByteArray bytes;
     if (QFileInfo::exists(path) && !readFileBytes(path, bytes))
         return false;
-    IniText ini = writtenFiles().take(path, bytes);
-    if (!key)
-        ini.removeSection(section);
-    else
-        ini.setValue(section, *key, value);
     profileCache().forget(path);
-    QByteArray written = ini.toBytes();
-    if (!replaceFileAtomically(path, written))
-        return false;
-    writtenFiles().keep(path, std::move(written), std::move(ini));
-    return true;
+    return replaceFileAtomically(path, editProfileBytes(bytes, section, key, value));
 }
 
 } // namespace winapi

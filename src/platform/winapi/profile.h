@@ -30,7 +30,8 @@ namespace winapi {
 
 // The text of one settings file, as lines without their line ends, with the bytes each
 // line was read from (or, when edited, encoded to) so that a rewrite leaves untouched lines
-// as they were.
+// as they were: the rules of a write, line by line. WritePrivateProfileStringA gives the
+// same bytes from the file's bytes alone (profileedit.h), without splitting the file.
 class IniText {
 public:
     IniText() = default;
@@ -59,11 +60,6 @@ public:
     const QStringList& lines() const { return lines_; }
     TextEncoding encoding() const { return encoding_; }
 
-    // True while every line added, changed or removed since fromBytes was plain ASCII: the
-    // bytes toBytes gives then decode the same way as the original's and read back as this
-    // very text, so that a writer may keep it instead of parsing the file again.
-    bool plainEdits() const { return plainEdits_; }
-
 private:
     struct Range {
         int header = -1;   // line of "[section]", -1 when absent
@@ -74,13 +70,11 @@ private:
     void insertLine(int at, const QString& line);
     void replaceLine(int at, const QString& line);
     void removeLines(int at, int count);
-    void noteEdit(QStringView line);
 
     QStringList lines_;
     QList<QByteArray> raw_;   // bytes each line was read from or will be written as
     TextEncoding encoding_ = TextEncoding::Windows1252;
     bool bom_ = false;
-    bool plainEdits_ = true;
 };
 
 // The buffer size that the library passes to GetPrivateProfileStringA.

@@ -1,7 +1,11 @@
 // RAII over libzip's archive handle and a file descriptor. An Archive that is not
 // committed is discarded when it goes, so that nothing of a failed or cancelled change
-// reaches the file: libzip writes changes to a temporary file and renames it over the
-// archive only in commit().
+// reaches the file: changes go to a temporary file beside the archive that commit()
+// renames over it.
+//
+// The temporary file is ours ("<archive>.adding-XXXXXX", locked while it is written), not
+// libzip's, so that one left by a program killed while it wrote is known for ours: every
+// opening of the archive removes those whose writer is gone.
 #pragma once
 
 #include <QString>
@@ -30,6 +34,9 @@ private:
     zip_t* za_ = nullptr;
     int error_ = ZIP_ER_OK;
 };
+
+// The temporary files of writers that are gone, left beside the archive at `path`, removed.
+void removeLeftovers(const QString& path);
 
 // An open file descriptor, closed when it goes.
 class Fd {

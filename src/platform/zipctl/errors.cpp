@@ -10,6 +10,9 @@ int16_t zipErrorOf(int e)
     switch (e) {
     case ZIP_ER_OK: return ZE_OK;
     case ZIP_ER_EOF: return ZE_EOF;
+    // Our callers open only archives that exist: libzip's "no such file" then comes from a
+    // damaged central directory.
+    case ZIP_ER_NOENT:
     case ZIP_ER_NOZIP:
     case ZIP_ER_INCONS:
     case ZIP_ER_MULTIDISK:
@@ -23,7 +26,6 @@ int16_t zipErrorOf(int e)
     case ZIP_ER_READ:
     case ZIP_ER_SEEK:
     case ZIP_ER_TELL: return ZE_READ;
-    case ZIP_ER_NOENT: return ZE_NAME;
     case ZIP_ER_WRITE:
     case ZIP_ER_CLOSE: return ZE_WRITE;
     case ZIP_ER_OPEN:
@@ -39,7 +41,6 @@ int16_t unzipErrorOf(int e)
 {
     switch (e) {
     case ZIP_ER_OK: return UE_OK;
-    case ZIP_ER_NOENT:
     case ZIP_ER_OPEN: return UE_NOZIP;
     case ZIP_ER_CRC:
     case ZIP_ER_ZLIB:
@@ -87,6 +88,7 @@ QString describeUnzipError(int16_t code)
     case UE_NOZIP: return QStringLiteral("Zip file not found");
     case UE_PARAM: return QStringLiteral("Invalid settings");
     case UE_FIND: return QStringLiteral("No file matched");
+    case UE_FULL: return QStringLiteral("Not enough free space in the destination");
     case UE_EMPTY: return QStringLiteral("Empty zip file");
     case UE_DISK: return QStringLiteral("Error writing a file");
     case UE_CANCEL: return QStringLiteral("Cancelled");

@@ -37,6 +37,7 @@ enum UnzipError : int16_t {
     UE_NOZIP = 9,     // no such archive
     UE_PARAM = 10,    // settings that cannot work (no destination)
     UE_FIND = 11,     // no entry matched the file pattern
+    UE_FULL = 12,     // the destination has not the room for the next entry
     UE_EMPTY = 48,    // the archive holds no entry (nothing to do; not worth a message)
     UE_DISK = 50,     // a file could not be written in the destination
     UE_CANCEL = 80,   // cancelled through a status event or the overwrite question
@@ -45,7 +46,8 @@ enum UnzipError : int16_t {
 };
 
 // The code for a libzip error met while opening or writing an archive (zip side) or while
-// opening or reading one (unzip side).
+// opening or reading one (unzip side). Callers tell a missing archive before they open it,
+// so libzip's "no such file" (which a damaged central directory also gives) counts as damage.
 int16_t zipErrorOf(int libzipError);
 int16_t unzipErrorOf(int libzipError);
 

@@ -35,22 +35,29 @@ FileToAdd fileOf(const QFileInfo& info, const QString& entry)
 }
 
 // Every file under `folder` whose name fits `pattern`, with its path relative to `folder`.
-void collect(const QString& folder, const QString& pattern, bool recurse, bool folderNames,
+// A folder named outright (`whole`) is taken whole: its hidden files and folders too, and,
+// with folder names and recursion, every sub-folder, empty ones included.
+void collect(const QString& folder, const QString& pattern, bool recurse, bool folderNames, bool whole,
              std::map<QString, FileToAdd>& out)
 {
     const QDir base(folder);
     if (!base.exists())
         return;
-    QDirIterator it(folder, QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot,
-                    recurse ? QDirIterator::Subdirectories : QDirIterator::NoIteratorFlags);
+    const QDir::Filters filters = QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot | (whole ? QDir::Hidden : QDir::Filters());
+    QDirIterator it(folder, filters, recurse ? QDirIterator::Subdirectories : QDirIterator::NoIteratorFlags);
     while (it.hasNext()) {
         it.next();
         const QFileInfo info = it.fileInfo();
         const QString relative = base.relativeFilePath(info.absoluteFilePath());
-        // Hidden files and anything under a hidden folder stay out.
-        if (relative.startsWith(u'.') || relative.contains(QStringLiteral("/.")))
+        // A pattern leaves hidden files and anything under a hidden folder out.
+        if (!whole && (relative.startsWith(u'.') || relative.contains(QStringLiteral("/."))))
             continue;
-        if (info.isDir() || !inet::matchesDosPattern(pattern, info.fileName()))
+        if (info.isDir()) {
+            if (whole && recurse && folderNames && !info.isSymLink())
+                out[relative + u'/'] = fileOf(info, relative + u'/');
+            continue;
+        }
+        if (!inet::matchesDosPattern(pattern, info.fileName()))
             continue;
         if (!folderNames) {
             out[info.fileName()] = fileOf(info, info.fileName());
@@ -86,12 +93,12 @@ std::vector<FileToAdd> filesToAdd(const QStringList& items, bool recurse, bool f
         const QFileInfo info(item);
         if (!hasWildcard(info.fileName())) {
             if (info.isDir())
-                collect(info.absoluteFilePath(), QStringLiteral("*"), recurse, folderNames, found);
+                collect(info.absoluteFilePath(), QStringLiteral("*"), recurse, folderNames, true, found);
             else if (info.isFile())
                 found[info.fileName()] = fileOf(info, info.fileName());
             continue;
         }
-        collect(info.absolutePath(), info.fileName(), recurse, folderNames, found);
+        collect(info.absolutePath(), info.fileName(), recurse, folderNames, false, found);
     }
     std::vector<FileToAdd> files;
     files.reserve(found.size());

@@ -2,10 +2,12 @@
 // that a delete or an extraction takes.
 //
 // An item list holds one item or several separated by the NUL character; each is trimmed
-// and empty ones are ignored. On the disk an item is a file, a folder (all its files), or a
-// folder followed by a DOS pattern on the file names ("*" and "?"; "*.*" takes every name).
-// A pattern leaves out hidden files and folders (names beginning with "."); a file named
-// outright is always taken. With recursion the pattern also runs through the sub-folders.
+// and empty ones are ignored. On the disk an item is a file, a folder, or a folder followed
+// by a DOS pattern on the file names ("*" and "?"; "*.*" takes every name). A pattern leaves
+// out hidden files and folders (names beginning with "."); a file named outright is always
+// taken, and so is all of a folder named outright: its hidden files and, with recursion and
+// folder names, every sub-folder, an empty one as its own entry. With recursion the pattern
+// also runs through the sub-folders.
 // Entries are named relative to the item's folder: with folder names a file of a sub-folder
 // keeps its relative path ("sub/b.txt", with an entry "sub/" for the folder), without them
 // only its name; an absolute path never reaches an entry name.

@@ -5,11 +5,14 @@
 #include "zipctl/destination.h"
 #include "zipctl/errors.h"
 #include "zipctl/items.h"
+#include "zipctl/layout.h"
 #include "zipctl/password.h"
 
 #include <QFileInfo>
+#include <algorithm>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 #include <vector>
 
@@ -118,6 +121,16 @@ struct UnzipControl::Run {
     std::vector<char> buffer;
 };
 
+UnzipControl::UnzipControl() : freeSpace_(&UnzipControl::freeSpaceOf) {}
+
+int64_t UnzipControl::freeSpaceOf(const QByteArray& folder)
+{
+    struct statvfs st {};
+    if (::statvfs(folder.constData(), &st) != 0)
+        return -1;
+    return int64_t(st.f_bavail) * int64_t(st.f_frsize);
+}
+
 void UnzipControl::setActionDZ(int16_t action)
 {
     setErrorCode(UE_OK);
@@ -149,6 +162,8 @@ void UnzipControl::test()
         setErrorCode(unzipErrorOf(archive.libzipError()));
     else if (zip_get_num_entries(archive.get(), 0) <= 0)
         setErrorCode(UE_EMPTY);
+    else if (!entriesLieApart(ZIPFile()))
+        setErrorCode(UE_BADERR);
 }
 
 void UnzipControl::extract()
@@ -162,6 +177,8 @@ void UnzipControl::extract()
     if (!archive.ok())
         return fail(unzipErrorOf(archive.libzipError()), ZIPFile());
     zip_t* za = archive.get();
+    if (zip_get_num_entries(za, 0) > 0 && !entriesLieApart(ZIPFile()))
+        return fail(UE_BADERR, ZIPFile() + QStringLiteral(" (entries share their data)"));
     if (decrypt_) {
         const QByteArray password = passwordBytes(decryptCode_);
         zip_set_default_password(za, password.constData());
@@ -271,6 +288,13 @@ bool UnzipControl::extractEntry(Run& run, zip_uint64_t index)
         minor(item, 1, 1);
         return code == UE_ERR || code == UE_BADERR;
     }
+    // Entries are held to their declared size, so this is all the entry can take.
+    const int64_t room = freeSpace_(target.left(target.lastIndexOf('/') + 1));
+    if (room >= 0 && size > room - kSpaceKeptFree) {
+        fail(UE_FULL, entry + QStringLiteral(": ") + QString::number(size) + QStringLiteral(" bytes, ") +
+                          QString::number(std::max<int64_t>(room, 0)) + QStringLiteral(" free"));
+        return false;
+    }
     TemporaryFile out(target);
     if (!out.ok()) {
         fail(UE_DISK, entry);
@@ -279,13 +303,20 @@ bool UnzipControl::extractEntry(Run& run, zip_uint64_t index)
     int64_t done = 0;
     int32_t itemPercent = 0;
     for (;;) {
-        const zip_int64_t got = zip_fread(in.get(), run.buffer.data(), run.buffer.size());
+        // One byte past the declared size is enough to tell an entry that inflates beyond it.
+        const zip_uint64_t want = std::min<zip_uint64_t>(run.buffer.size(), zip_uint64_t(size - done) + 1);
+        const zip_int64_t got = zip_fread(in.get(), run.buffer.data(), want);
         if (got < 0) {
             fail(UE_ERR, entry);
             return !minor(item, 1, 1);
         }
         if (got == 0)
             break;
+        if (got > size - done) {
+            fail(UE_ERR, entry + QStringLiteral(" (more data than its declared ") + QString::number(size) +
+                             QStringLiteral(" bytes)"));
+            return !minor(item, 1, 1);
+        }
         if (!writeAll(out.fd(), run.buffer.data(), size_t(got))) {
             fail(UE_DISK, entry);
             return false;

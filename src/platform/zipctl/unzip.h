@@ -18,15 +18,20 @@
 // and every later one, 7 keep, 2 cancel the extraction.
 // Entries refused by destination.h are told (MsgID 11, p1 1, sz1 naming the entry), get
 // nothing written, and leave ErrorCode 1 while the others are extracted. An entry whose data
-// is damaged leaves ErrorCode 2 and no file; a missing or wrong password 82, an unknown
-// method 81 and a write failure 50 stop the extraction. ErrorCode takes the first failure as
+// is damaged, or inflates beyond the size the archive declares for it, leaves ErrorCode 2
+// and no file; a missing or wrong password 82, an unknown method 81, a write failure 50 and
+// an entry larger than the destination's free space less kSpaceKeptFree (12, checked before
+// it is written) stop the extraction. An archive whose entries share their data or reach
+// into its directory (layout.h) is refused whole, by the test action too: ErrorCode 3. ErrorCode takes the first failure as
 // soon as it happens, and the entry's MinorStatus is raised once more after it, so that a
 // listener sees which entry failed. Files extracted before a failure or a cancel stay.
 #pragma once
 
 #include "zipctl/control.h"
 
+#include <QByteArray>
 #include <QStringList>
+#include <functional>
 
 #include <zip.h>
 
@@ -39,6 +44,13 @@ public:
     enum Action : int16_t { ActionNone = 0, ActionTest = 1, ActionExtract = 8 };
     // Answers to the overwrite question.
     enum Answer : int32_t { AnswerCancel = 2, AnswerYesToAll = 5, AnswerYes = 6, AnswerNo = 7 };
+    // Room an extraction leaves free on the destination's file system.
+    static constexpr int64_t kSpaceKeptFree = 16 * 1024 * 1024;
+    // The bytes free for the program in a folder (statvfs), -1 when unknown.
+    using FreeSpaceQuery = std::function<int64_t(const QByteArray& folder)>;
+    static int64_t freeSpaceOf(const QByteArray& folder);
+
+    UnzipControl();
 
     int16_t ActionDZ() const { return 0; }
     // Runs the action; returns when it has ended (ErrorCode says how).
@@ -56,6 +68,8 @@ public:
     void setDecryptFlag(bool on) { decrypt_ = on; }
     const QString& DecryptCode() const { return decryptCode_; }
     void setDecryptCode(const QString& code) { decryptCode_ = code; }
+    // Where the free space is asked (freeSpaceOf unless set).
+    void setFreeSpaceQuery(FreeSpaceQuery query) { freeSpace_ = std::move(query); }
 
 private:
     struct Run;
@@ -74,6 +88,7 @@ private:
     bool noDirectoryItems_ = false;
     bool decrypt_ = false;
     QString decryptCode_;
+    FreeSpaceQuery freeSpace_;
 };
 
 } // namespace zipctl

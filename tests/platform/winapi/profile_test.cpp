@@ -331,6 +331,65 @@ TEST_F(ProfileFile, WritesInTurnGiveTheBytesOfOneWriteOnTheFileAsRead)
     }
 }
 
+TEST_F(ProfileFile, EveryWriteGivesTheBytesOfTheLineModel)
+{
+    // Files whose lines are easy to misread from their bytes alone, and every kind of write:
+    // the writer must give what the line model gives for the same edit.
+    const QList<QByteArray> files = {
+        "",
+        "\xEF\xBB\xBF",
+        "[S]\r\na=1\r\n",
+        "[S]\na=1\n[T]\nb=2",                           // LF ends, the last line unended
+        "[S]\ra=1\r\r[T]\r",                            // CR ends
+        "[S]\r\na=1\r\n\r\n  \r\n[T]\r\nb=2\r\n",       // blank lines before the next section
+        "\xEF\xBB\xBF[S\xC3\xA9]\r\ncl\xC3\xA9=1\r\n",  // UTF-8 with its BOM
+        "[S\xE9]\r\ncl\xE9=1\r\n[S]\r\n",               // Windows-1252
+        "\xA0[S]\r\na=1\r\n",                           // a no-break space before the header
+        "\xC2\xA0[S]\r\na=\xC3\xA9\r\n\xE3\x80\x80\r\n[T]\r\n", // UTF-8 blanks before a header, as a line
+        "[s]\r\nA=1\r\na=2\r\n[S]\r\na=3\r\n",          // the first section and key win
+        "[S]\r\n;a=1\r\n a = 2 \r\n[S] ; note\r\n",     // a comment, a spaced key, a header with a note
+        "[S\r\na=1\r\n",                                // a header left open
+        "[S]\r\n\xE2\x84\xAA=kelvin\r\n",               // a key whose capital folds to "k"
+        "[S]\r\na=\xC3",                                // UTF-8 cut in its last character
+    };
+    struct Write {
+        const char* section;
+        std::optional<QString> key;
+        std::optional<QString> value;
+    };
+    const std::optional<QString> none;
+    const QList<Write> writes = {
+        {"S", QStringLiteral("a"), QStringLiteral("9")},
+        {"s", QStringLiteral(" A "), QStringLiteral("9")},
+        {"S", QStringLiteral("new"), QStringLiteral("x")},
+        {"S", QStringLiteral("new"), QStringLiteral("\u00E9\u20AC")},
+        {"S", QStringLiteral("a"), none},
+        {"S", QStringLiteral("absent"), none},
+        {"S", QStringLiteral("k"), QStringLiteral("K")},
+        {"Sé", QStringLiteral("clé"), QStringLiteral("2")},
+        {"Missing", QStringLiteral("a"), QStringLiteral("1")},
+        {"Missing", QStringLiteral("a"), none},
+        {"S", none, none},
+        {"T", none, none},
+        {"Missing", none, none},
+    };
+    for (const QByteArray& file : files) {
+        for (const Write& w : writes) {
+            const QString section = QString::fromUtf8(w.section);
+            IniText expected = IniText::fromBytes(file);
+            if (w.key)
+                expected.setValue(section, *w.key, w.value);
+            else
+                expected.removeSection(section);
+            put(file);
+            ASSERT_TRUE(writePrivateProfileString(section, w.key, w.value, path()));
+            EXPECT_EQ(bytes(), expected.toBytes())
+                << file.toHex(' ').toStdString() << " / " << w.section << " " << w.key.value_or("-").toStdString() << "="
+                << w.value.value_or("-").toStdString();
+        }
+    }
+}
+
 TEST(ProfilePath, BareNameLiesInWindowsFolderAndCaseIsIgnored)
 {
     QTemporaryDir win;

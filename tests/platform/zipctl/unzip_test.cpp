@@ -2,6 +2,7 @@
 // selection and folder settings, the overwrite answers, passwords of both methods, and the
 // entries it refuses to write.
 #include "support/zip/archives.h"
+#include "crafted.h"
 #include "runtime/msgbox.h"
 #include "zipctl/errors.h"
 #include "zipctl/unzip.h"
@@ -60,6 +61,25 @@ TEST_F(UnzipControlTest, TheTestActionTellsSoundEmptyMissingAndDamagedArchives)
     EXPECT_EQ(run(UnzipControl::ActionTest, "cut.zip"), UE_BADERR);
     ASSERT_TRUE(writeFile(path("text.zip"), "not an archive"));
     EXPECT_EQ(run(UnzipControl::ActionTest, "text.zip"), UE_BADERR);
+    // A damaged central directory is a damaged archive, not a missing one.
+    const Directory d = directoryOf(good);
+    const QList<std::pair<qsizetype, QByteArray>> damages = {
+        {d.start, "XXXX"},                          // a header's signature
+        {d.start + 20, QByteArray(8, '\xFF')},      // its sizes
+        {d.end + 16, QByteArray("\xFF\xFF\x00\x00", 4)}, // the directory's place
+        {d.end + 8, QByteArray("\x07\x00\x07\x00", 4)},  // its count of entries
+    };
+    for (const auto& [at, bytes] : damages) {
+        QByteArray damaged = good;
+        damaged.replace(at, bytes.size(), bytes);
+        ASSERT_TRUE(writeFile(path("cd.zip"), damaged));
+        EXPECT_EQ(run(UnzipControl::ActionTest, "cd.zip"), UE_BADERR) << at;
+        EXPECT_EQ(run(UnzipControl::ActionExtract, "cd.zip"), UE_BADERR) << at;
+    }
+    ASSERT_EQ(boxes.calls().size(), damages.size());
+    for (const rt::MsgBoxCall& c : boxes.calls())
+        EXPECT_TRUE(c.prompt.startsWith(QStringLiteral("Zip file structure invalid"))) << c.prompt.toStdString();
+    boxes.clear();
     // End of central directory alone: an archive with no entry.
     ASSERT_TRUE(writeFile(path("empty.zip"), QByteArray("PK\x05\x06", 4) + QByteArray(18, '\0')));
     EXPECT_EQ(run(UnzipControl::ActionTest, "empty.zip"), UE_EMPTY);
@@ -217,6 +237,76 @@ TEST_F(UnzipControlTest, ACancelStopsAtOnceAndLeavesNoHalfFile)
     EXPECT_EQ(run(UnzipControl::ActionExtract, "big.zip"), UE_CANCEL);
     EXPECT_TRUE(tree(path("dest")).isEmpty());
     EXPECT_TRUE(boxes.calls().isEmpty());
+}
+
+} // namespace
+
+namespace {
+
+// Zip bombs, small: an entry that inflates beyond the size it declares, entries that share
+// one compressed block, and entries larger than the destination's room.
+TEST_F(UnzipControlTest, AnEntryStopsAtItsDeclaredSize)
+{
+    const QByteArray zeros(4 * 1024 * 1024, '\0');
+    ASSERT_TRUE(makeArchive(path("liar.zip"), {{"liar.bin", zeros}, {"fine.txt", "fine"}}));
+    QByteArray bytes = readFile(path("liar.zip"));
+    ASSERT_LT(bytes.size(), 64 * 1024);
+    // Both headers of liar.bin declare 100 bytes.
+    setField(bytes, 22, 4, 100);
+    setField(bytes, directoryOf(bytes).start + 24, 4, 100);
+    ASSERT_TRUE(writeFile(path("liar.zip"), bytes));
+    // The most written for it at any report, its temporary file included.
+    qint64 written = 0;
+    unzip.MinorStatus = [&](QString&, int32_t&, bool&) {
+        for (const QFileInfo& f : QDir(path("dest")).entryInfoList(QDir::Files | QDir::Hidden))
+            if (f.fileName().contains(QStringLiteral("liar")))
+                written = std::max(written, f.size());
+    };
+    EXPECT_EQ(run(UnzipControl::ActionExtract, "liar.zip"), UE_ERR);
+    EXPECT_LE(written, 100);
+    EXPECT_EQ(tree(path("dest")), QStringList{"fine.txt"}) << "no file, nor temporary file, of liar.bin";
+    ASSERT_EQ(boxes.calls().size(), 1);
+    EXPECT_TRUE(boxes.calls().at(0).prompt.contains(QStringLiteral("liar.bin"))) << boxes.calls().at(0).prompt.toStdString();
+}
+
+TEST_F(UnzipControlTest, EntriesSharingTheirDataAreRefusedWhole)
+{
+    ASSERT_TRUE(makeArchive(path("one.zip"), {{"a.bin", QByteArray(1024 * 1024, 'z')}}));
+    const QByteArray bomb = overlapping(readFile(path("one.zip")), {"a.bin", "b.bin", "c.bin"});
+    ASSERT_TRUE(writeFile(path("bomb.zip"), bomb));
+    EXPECT_EQ(entryNames(path("bomb.zip")), (QStringList{"a.bin", "b.bin", "c.bin"})) << "libzip opens it";
+    EXPECT_EQ(run(UnzipControl::ActionTest, "bomb.zip"), UE_BADERR);
+    EXPECT_EQ(run(UnzipControl::ActionExtract, "bomb.zip"), UE_BADERR);
+    EXPECT_FALSE(QFileInfo::exists(path("dest/a.bin")));
+    EXPECT_TRUE(tree(path("dest")).isEmpty());
+    // The sound archive it came from extracts.
+    EXPECT_EQ(run(UnzipControl::ActionTest, "one.zip"), UE_OK);
+    EXPECT_EQ(run(UnzipControl::ActionExtract, "one.zip"), UE_OK);
+}
+
+TEST_F(UnzipControlTest, AnEntryLargerThanTheRoomLeftStopsBeforeItIsWritten)
+{
+    ASSERT_TRUE(makeArchive(path("big.zip"), {{"a.txt", "small"}, {"b.bin", QByteArray(8 * 1024 * 1024, '\0')},
+                                              {"c.txt", "after"}}));
+    QList<QByteArray> asked;
+    // 4 MiB of room once the kept reserve is counted off.
+    unzip.setFreeSpaceQuery([&](const QByteArray& folder) {
+        asked.append(folder);
+        return UnzipControl::kSpaceKeptFree + 4 * 1024 * 1024;
+    });
+    EXPECT_EQ(run(UnzipControl::ActionExtract, "big.zip"), UE_FULL);
+    EXPECT_EQ(tree(path("dest")), QStringList{"a.txt"});
+    ASSERT_EQ(boxes.calls().size(), 1);
+    EXPECT_TRUE(boxes.calls().at(0).prompt.startsWith(QStringLiteral("Not enough free space in the destination: b.bin")))
+        << boxes.calls().at(0).prompt.toStdString();
+    ASSERT_FALSE(asked.isEmpty());
+    EXPECT_EQ(QFileInfo(QFile::decodeName(asked.first())).canonicalFilePath(), QFileInfo(path("dest")).canonicalFilePath());
+
+    // With the room, all of it.
+    unzip.setFreeSpaceQuery([](const QByteArray&) { return UnzipControl::kSpaceKeptFree + 8 * 1024 * 1024; });
+    unzip.setOverwriteFlag(true);
+    EXPECT_EQ(run(UnzipControl::ActionExtract, "big.zip"), UE_OK);
+    EXPECT_EQ(tree(path("dest")), (QStringList{"a.txt", "b.bin", "c.txt"}));
 }
 
 } // namespace

@@ -1,13 +1,19 @@
 // The zip control: what an item list adds under each folder setting, replacing entries,
 // deleting entries, encryption, its failures, and cancels that leave the archive as it was.
 #include "support/zip/archives.h"
+#include "crafted.h"
 #include "runtime/msgbox.h"
+#include "zipctl/archive.h"
 #include "zipctl/errors.h"
 #include "zipctl/unzip.h"
 #include "zipctl/zip.h"
 
+#include <QProcess>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <sys/file.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 using namespace zipctl;
 using namespace ziptest;
@@ -30,6 +36,8 @@ protected:
         ASSERT_TRUE(writeFile(path("src/b.dat"), "bbb"));
         ASSERT_TRUE(writeFile(path("src/sub/c.txt"), "ccc"));
         ASSERT_TRUE(writeFile(path("src/.cache"), "hidden"));
+        ASSERT_TRUE(writeFile(path("src/.conf/d.txt"), "ddd"));
+        ASSERT_TRUE(QDir().mkpath(path("src/empty")));
         zip.setMajorStatusFlag(true);
         zip.setMinorStatusFlag(true);
         zip.setMessageCallbackFlag(true);
@@ -79,7 +87,11 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(AddCase{"%/src/*.*", false, false, {"a.txt", "b.dat"}},
                       AddCase{"  %/src/*.TXT  ", true, false, {"a.txt", "c.txt"}},
                       AddCase{"%/src/*.*", true, true, {"a.txt", "b.dat", "sub/", "sub/c.txt"}},
-                      AddCase{"%/src", true, true, {"a.txt", "b.dat", "sub/", "sub/c.txt"}},
+                      // A folder named outright is taken whole: hidden files and empty folders too.
+                      AddCase{"%/src", true, true,
+                              {".cache", ".conf/", ".conf/d.txt", "a.txt", "b.dat", "empty/", "sub/", "sub/c.txt"}},
+                      AddCase{"%/src", false, true, {".cache", "a.txt", "b.dat"}},
+                      AddCase{"%/src", true, false, {".cache", "a.txt", "b.dat", "c.txt", "d.txt"}},
                       AddCase{"%/src/a.txt|%/src/sub/c.txt|", false, false, {"a.txt", "c.txt"}},
                       AddCase{"%/src/.cache", false, false, {".cache"}}));
 
@@ -210,6 +222,87 @@ TEST_F(ZipControlTest, EncryptsWithTheTraditionalMethodAndTheCodeOpensIt)
     zip.setEncryptCode(QString());
     EXPECT_EQ(add(path("src/*.*"), false, false, path("other.zip")), ZE_PARMS);
     EXPECT_FALSE(QFile::exists(path("other.zip")));
+}
+
+TEST_F(ZipControlTest, AnArchiveOfAFolderHoldsAllOfItAndPassesUnzipTest)
+{
+    ASSERT_EQ(add(path("src"), true, true), ZE_OK);
+    QProcess unzipTest;
+    unzipTest.start(QStringLiteral("unzip"), {QStringLiteral("-t"), path("out.zip")});
+    if (!unzipTest.waitForFinished(60000) && unzipTest.error() == QProcess::FailedToStart)
+        GTEST_SKIP() << "no unzip";
+    EXPECT_EQ(unzipTest.exitCode(), 0) << unzipTest.readAll().toStdString();
+    UnzipControl unzip;
+    unzip.setZIPFile(path("out.zip"));
+    unzip.setDestination(path("dest"));
+    unzip.setActionDZ(UnzipControl::ActionExtract);
+    ASSERT_EQ(unzip.ErrorCode(), UE_OK);
+    QStringList expected = tree(path("src"));
+    EXPECT_EQ(tree(path("dest")), expected);
+}
+
+// The temporary files of adds beside the archive, by name.
+QStringList leftovers(const QString& folder)
+{
+    return QDir(folder).entryList({QStringLiteral("out.zip.*")}, QDir::Files | QDir::Hidden);
+}
+
+TEST_F(ZipControlTest, TheTemporaryFileOfAKilledAddGoesAtTheNextOpening)
+{
+    ASSERT_EQ(add(path("src/a.txt"), false, false), ZE_OK);
+    const QByteArray before = readFile(path("out.zip"));
+    QByteArray big(4 * 1024 * 1024, '\0');
+    for (qsizetype i = 0; i < big.size(); i += 4096)
+        big[i] = char(i / 4096);
+    ASSERT_TRUE(writeFile(path("src/big.bin"), big));
+
+    // A program killed while it writes the archive: it dies in the middle of big.bin.
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        zip.MinorStatus = [](QString& text, int32_t& percentage, bool&) {
+            if (text == QStringLiteral("big.bin") && percentage > 10)
+                ::_exit(0);
+        };
+        add(path("src/big.bin"), false, false);
+        ::_exit(1);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "killed in the middle of the add";
+    ASSERT_EQ(leftovers(dir.path()).size(), 1) << leftovers(dir.path()).join(u' ').toStdString();
+    EXPECT_EQ(readFile(path("out.zip")), before);
+
+    // A writer at work keeps its file: its lock says so.
+    const QString live = path("out.zip.adding-Ab12Cd");
+    ASSERT_TRUE(writeFile(live, "being written"));
+    Fd locked(::open(QFile::encodeName(live).constData(), O_RDONLY));
+    ASSERT_EQ(::flock(locked.get(), LOCK_EX | LOCK_NB), 0);
+    // Files of the same look but not ours stay too.
+    ASSERT_TRUE(writeFile(path("out.zip.backup"), "mine"));
+
+    UnzipControl unzip;
+    unzip.setZIPFile(path("out.zip"));
+    unzip.setActionDZ(UnzipControl::ActionTest);
+    EXPECT_EQ(unzip.ErrorCode(), UE_OK);
+    EXPECT_EQ(leftovers(dir.path()), (QStringList{"out.zip.adding-Ab12Cd", "out.zip.backup"}));
+    locked.close();
+    ASSERT_EQ(add(path("src/big.bin"), false, false), ZE_OK);
+    EXPECT_EQ(leftovers(dir.path()), QStringList{"out.zip.backup"});
+    EXPECT_EQ(entryNames(path("out.zip")), (QStringList{"a.txt", "big.bin"}));
+}
+
+TEST_F(ZipControlTest, ADamagedArchiveIsToldDamagedNotMissing)
+{
+    ASSERT_EQ(add(path("src/a.txt"), false, false), ZE_OK);
+    QByteArray bytes = readFile(path("out.zip"));
+    bytes.replace(directoryOf(bytes).start + 20, 8, QByteArray(8, '\xFF'));
+    ASSERT_TRUE(writeFile(path("out.zip"), bytes));
+    EXPECT_EQ(add(path("src/b.dat"), false, false), ZE_FORM);
+    zip.setItemList(QStringLiteral("a.txt"));
+    zip.setActionDZ(ZipControl::ActionDelete);
+    EXPECT_EQ(zip.ErrorCode(), ZE_FORM);
+    EXPECT_EQ(readFile(path("out.zip")), bytes);
 }
 
 TEST_F(ZipControlTest, FailuresAreToldUnlessQuiet)

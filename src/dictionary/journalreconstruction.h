@@ -70,7 +70,6 @@ public:
     // The rebuild failed before the table was touched: the journal goes once RECTABLE and the
     // .SAV copy are gone; otherwise it stays for the recovery.
     void abandonner();
-    bool ouvert() const { return fd_ >= 0; }
 
 private:
     void fermer();

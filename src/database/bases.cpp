@@ -18,6 +18,7 @@
 #include "database/lecture.h"
 #include "database/moteur.h"
 #include "database/apimoteur.h"
+#include "database/crochetsouverture.h"
 #include "database/requetes.h"
 #include "database/requeteslib.h"
 #include "database/substitution.h"
@@ -207,6 +208,7 @@ void xLIB_InitialiserBD(const Ouverture& o)
     else if (!o.dos)
         lireIndexCatalogue(bd);
 
+    xLIB_AppelerCrochetsOuverture(o.emplacement);
     ctx().VersionMoteurBD = xLIB_VersionMoteur(ctx().TypeMoteurBD);
     if (o.verifierVersion && !ctx().VersionExeEnErreur)
         xLIB_VerifierVersion([](const QString& logiciel) {

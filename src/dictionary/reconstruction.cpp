@@ -15,6 +15,7 @@
 #include "database/valeurs.h"
 #include "dictionary/textesgestionbd.h"
 
+#include <QFileInfo>
 #include <QRegularExpression>
 
 namespace vora {
@@ -153,6 +154,12 @@ int16_t Reconstruction::xTransfererTable()
         d_.DetailStatut = kTableTemporaire;
         return kStatutTableTemporaire;
     }
+    if (!etat_.FichierDonnees.isEmpty()
+        && !journal_.commencer(QFileInfo(etat_.FichierDonnees).path(), table_, QFileInfo(etat_.FichierDonnees).fileName(),
+                               QFileInfo(etat_.FichierDonneesTempo).fileName(), d_)) {
+        d_.DetailStatut = kTableTemporaire;
+        return kStatutTableTemporaire;
+    }
     bool tableTouchee = false;
     int16_t statut = xCreerTableTemporaire();
     if (statut == 0)
@@ -167,8 +174,12 @@ int16_t Reconstruction::xTransfererTable()
     if (statut == 0)
         statut = xRemplacerTable(tableTouchee);
     // Once the table is gone RECTABLE holds the only copy of its rows.
-    if (statut != 0 && !tableTouchee)
+    if (statut != 0 && !tableTouchee) {
         executer(QStringLiteral("DROP TABLE ") + kTableTemporaire, false);
+        journal_.abandonner();
+    } else if (statut == 0) {
+        journal_.terminer();
+    }
     return statut;
 }
 
@@ -279,7 +290,7 @@ int16_t Reconstruction::remplacerFichiers(bool& tableTouchee)
     // The table's rows are set aside under a name of their own until RECTABLE's file has taken
     // the table's name, so that any failure before can put the table back as it was.
     const QString mis = etat_.FichierDonnees + QStringLiteral(".SAV");
-    if (renommer(etat_.FichierDonnees, mis) != 0)
+    if (!journal_.noter(EtapeReconstruction::Remplacement) || renommer(etat_.FichierDonnees, mis) != 0)
         return kStatutRemplacement;
     const auto remettre = [&] {
         if (LIB_FichierExiste(etat_.FichierDonnees))
@@ -296,15 +307,12 @@ int16_t Reconstruction::remplacerFichiers(bool& tableTouchee)
     if (!transaction(TRS_ECRIRE))
         return remettre();
     tableTouchee = true;
-    if (LIB_SupprimerFichier(etat_.FichierDonnees, false) != 0
-        || renommer(etat_.FichierDonneesTempo, etat_.FichierDonnees) != 0)
-        return kStatutRemplacement;
-    if (LIB_FichierExiste(etat_.BaseExtensionsTempo + QStringLiteral(".^0*")))
-        xRenommerExtensions(etat_.BaseExtensionsTempo, etat_.BaseExtensions);
-    if (executer(QStringLiteral("DROP TABLE ") + kTableTemporaire, false) != 0)
-        return kStatutRemplacement;
-    LIB_SupprimerFichier(mis, false);
-    return 0;
+    // Unrecorded, the recovery still finishes from the step before: it makes the definition again.
+    journal_.noter(EtapeReconstruction::Echange);
+    const FichiersReconstruction fichiers{etat_.FichierDonnees, etat_.FichierDonneesTempo, etat_.BaseExtensions,
+                                          etat_.BaseExtensionsTempo};
+    return xEchangerFichiers(fichiers, {[this](const QString& sql, bool afficher) { return executer(sql, afficher); },
+                                        [this](const QString& de, const QString& vers) { return renommer(de, vers); }});
 }
 
 void Reconstruction::xRenommerExtensions(const QString& de, const QString& vers) const

@@ -23,6 +23,8 @@
 //   drop and the rename run in one transaction; on the embedded engine the table's data file
 //   is first set aside, the drop and the new definition run in one transaction, and only the
 //   swap of the two data files follows; any failure before that swap puts everything back.
+// - On the embedded engine the rebuild keeps a journal of its steps, so that a rebuild cut short
+//   by the death of its program is finished or undone at the next login (journalreconstruction.h).
 // - The wait for the external program also ends when the program has ended (a failure when
 //   its work file remains or its error file exists), and the cancel button ends the program.
 // - The external program's work files lie in the folder of the setting
@@ -30,6 +32,7 @@
 // - A field of the old table joins the copy when the new definition names it as a whole word.
 #pragma once
 
+#include "dictionary/journalreconstruction.h"
 #include "dictionary/modele.h"
 
 #include <QString>
@@ -120,6 +123,7 @@ private:
     const ContexteReconstruction& c_;
     QString table_;
     EtatReconstruction etat_;
+    JournalReconstruction journal_;   // embedded engine: what a recovery needs (journalreconstruction.h)
 };
 
 } // namespace vora

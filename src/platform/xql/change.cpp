@@ -4,12 +4,14 @@
 #include "xql/dictionary.h"
 #include "xql/status.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 #include <unistd.h>
 
 namespace xql {
@@ -90,6 +92,58 @@ void resolveJournal(const QString& dbPath)
         return;
     QFile::remove(journal);   // not hot, and nobody else can be writing: a leftover
     execSql(db.get(), QStringLiteral("ROLLBACK"));
+}
+
+// The super-journal of a transaction over several files, which SQLite removes when the commit
+// ends or when it rolls back the last journal naming it, stays behind when its program died
+// before any journal named it. Its program held a write lock on every file it lists from before
+// it wrote it until after it removed it: when each of them can be locked for writing (hot
+// journals rolled back first), nobody owns it. One that lists nothing yet is given a minute.
+void removeSuperJournals(const QString& folder)
+{
+    const QDir dir(folder);
+    const QString pattern = QString::fromLatin1(kDictionaryFile) + QStringLiteral("-mj*");
+    for (const QString& name : dir.entryList({pattern}, QDir::Files | QDir::CaseSensitive)) {
+        const QString path = dir.filePath(name);
+        QFile super(path);
+        if (!super.open(QIODevice::ReadOnly))
+            continue;
+        QStringList journals;
+        for (const QByteArray& j : super.readAll().split('\0'))
+            if (!j.isEmpty())
+                journals << QFile::decodeName(j);
+        super.close();
+        if (journals.isEmpty()) {
+            if (QFileInfo(path).lastModified().secsTo(QDateTime::currentDateTime()) > 60)
+                QFile::remove(path);
+            continue;
+        }
+        std::vector<DbHandle> held;
+        bool owned = false;
+        for (const QString& journal : journals) {
+            if (!journal.endsWith(kJournalSuffix)) {
+                owned = true;   // not a list we can read: left alone
+                break;
+            }
+            const QString dbPath = journal.chopped(kJournalSuffix.size());
+            if (!QFileInfo::exists(dbPath))
+                continue;
+            int rc = 0;
+            DbHandle db = openDb(dbPath, false, rc);
+            if (db)
+                sqlite3_busy_timeout(db.get(), 0);
+            if (!db || execSql(db.get(), QStringLiteral("SELECT COUNT(*) FROM sqlite_master")) != SQLITE_OK
+                || execSql(db.get(), QStringLiteral("BEGIN IMMEDIATE")) != SQLITE_OK) {
+                owned = true;
+                break;
+            }
+            held.push_back(std::move(db));
+        }
+        if (!owned)
+            QFile::remove(path);
+        for (const DbHandle& db : held)
+            execSql(db.get(), QStringLiteral("ROLLBACK"));
+    }
 }
 
 } // namespace
@@ -186,6 +240,7 @@ void repairFolder(Session& session)
     const QDir dir(session.folder());
     for (const QString& journal : dir.entryList({QStringLiteral("*") + kJournalSuffix}, QDir::Files | QDir::CaseSensitive))
         resolveJournal(dir.filePath(journal.chopped(kJournalSuffix.size())));
+    removeSuperJournals(session.folder());
     settleLeftovers(session);
     writeIndexNames(session.db(), session.folder());
     session.locks().unlockChanges();

@@ -240,6 +240,25 @@ int16_t ensureDictionarySchema(sqlite3* db)
     return statusOf(change.commit());
 }
 
+int16_t verifyDictionary(sqlite3* db)
+{
+    const auto failed = [](int rc) {
+        const int16_t st = statusOf(rc);
+        return st == kNotEngineFile || st == kOk ? kDictionaryDamaged : st;
+    };
+    int rc = 0;
+    StmtHandle check = prepare(db, QStringLiteral("PRAGMA quick_check(1)"), rc);
+    if (!check)
+        return failed(rc);
+    rc = sqlite3_step(check.get());
+    if (rc != SQLITE_ROW)
+        return failed(rc);
+    if (columnValue(check.get(), 0).s != QStringLiteral("ok"))
+        return kDictionaryDamaged;
+    check.reset();
+    return scalar(db, "SELECT COUNT(*) FROM sqlite_master WHERE name = 'X$File'") > 0 ? kOk : kDictionaryDamaged;
+}
+
 int16_t createDictionary(const QString& folder)
 {
     if (!QDir().mkpath(folder))

@@ -37,6 +37,11 @@ int16_t createDictionary(const QString& folder);
 // Creates the dictionary tables when they are missing (a new FILE.DDF).
 int16_t ensureDictionarySchema(sqlite3* db);
 
+// The FILE.DDF of an existing database, before a login: 0 when it reads whole and holds the
+// dictionary tables; 67 when it is damaged, emptied or not a database file (a dictionary made
+// again there would answer 204 for every table); else the status of the read (85 busy).
+int16_t verifyDictionary(sqlite3* db);
+
 // Looks a table up by name (case ignored); status 204 when the dictionary has none.
 std::optional<TableInfo> lookupTable(sqlite3* db, const QString& name, int16_t& status);
 

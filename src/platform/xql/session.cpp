@@ -69,7 +69,7 @@ std::unique_ptr<Session> Session::open(const QString& folder, const QString& use
         status = statusOf(rc);
         return nullptr;
     }
-    status = ensureDictionarySchema(db.get());
+    status = verifyDictionary(db.get());
     if (status == kOk)
         status = checkLogin(db.get(), user, password);
     if (status != kOk)
@@ -279,7 +279,28 @@ int16_t Session::attachOne(const TableInfo& t, const std::vector<TableInfo>& pin
     if (rc != SQLITE_DONE)
         return statusOf(rc);
     attached_[t.id] = Attached{t.location, path, t.schema().toLatin1(), device, inode, ++tick_};
+    // A file without its table is damaged (emptied or cut short outside a change); only the
+    // change of this session that makes the file may find it empty.
+    if (!changedFiles_.contains(t.location)) {
+        const int16_t st = holdsDataTable(t);
+        if (st != kOk) {
+            detach(t.id);
+            return st;
+        }
+    }
     return kOk;
+}
+
+int16_t Session::holdsDataTable(const TableInfo& t)
+{
+    int rc = 0;
+    StmtHandle s = prepare(db_.get(), "SELECT COUNT(*) FROM " + quoteId(t.schema()) + ".sqlite_master WHERE name = 'data'", rc);
+    if (!s)
+        return statusOf(rc);
+    rc = sqlite3_step(s.get());
+    if (rc != SQLITE_ROW)
+        return statusOf(rc);
+    return sqlite3_column_int64(s.get(), 0) > 0 ? kOk : kNotEngineFile;
 }
 
 } // namespace xql

@@ -78,6 +78,8 @@ private:
         quint64 lastUse = 0;
     };
     int16_t attachOne(const TableInfo& t, const std::vector<TableInfo>& pinned);
+    // 0 when the attached file holds the table's data; 30 when it does not or is damaged.
+    int16_t holdsDataTable(const TableInfo& t);
     // Drops the kept descriptions and statements when the dictionary changed since they were
     // read: in this program (dictionaryChanges()) or in another (FILE.DDF's data version).
     // `tables` false keeps the descriptions (and leaves the change to the next lookup).

@@ -66,7 +66,8 @@ int16_t statusOf(int rc)
     case SQLITE_OK: case SQLITE_ROW: case SQLITE_DONE: return kOk;
     case SQLITE_CONSTRAINT: return kBadExpression;
     case SQLITE_BUSY: case SQLITE_LOCKED: return kFileLocked;
-    case SQLITE_CANTOPEN: case SQLITE_NOTADB: return kFileNotFound;
+    case SQLITE_CANTOPEN: return kFileNotFound;
+    case SQLITE_NOTADB: case SQLITE_CORRUPT: return kNotEngineFile;
     case SQLITE_READONLY: case SQLITE_PERM: case SQLITE_AUTH: return kAccessDenied;
     case SQLITE_ERROR: return kBadExpression;
     default: return kEngineFailure;

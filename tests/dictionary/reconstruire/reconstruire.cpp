@@ -1,0 +1,114 @@
+// A second program for the rebuild's recovery tests, so that a test can end a rebuild at any of
+// its file calls and look at the database from a program of its own:
+//
+//   reconstruire <folder> <table> <application folder>
+//       opens the database and rebuilds the table with nothing else around; prints the status
+//       and the result text; ends with 0 when the rebuild succeeded.
+//   verifier <folder> <table> <application folder> <rows>
+//       opens the database (the login settles a rebuild cut short), prints one line for each
+//       thing out of place (the table's rows as "key name" joined by "|" differ from <rows>, the
+//       table has neither or both structures, RECTABLE or a file of the rebuild is left, a new
+//       rebuild fails or loses rows), then "fin"; ends with 0 when nothing was.
+//
+// The table has the old field VIEUX or the new field NOUVEAU (the tests' model).
+#include "core/contexte.h"
+#include "database/bases.h"
+#include "database/donnees.h"
+#include "database/lecture.h"
+#include "database/requetes.h"
+#include "database/structure.h"
+#include "database/valeurs.h"
+#include "dictionary/reconstruction.h"
+#include "runtime/msgbox.h"
+#include "support/catalogues.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QTemporaryDir>
+#include <iostream>
+
+using namespace vora;
+
+namespace {
+
+int16_t reconstruire(const QString& table, QString& resultat)
+{
+    DefinitionModele definition;
+    const OptionsModele options;
+    const ContexteReconstruction contexte;
+    return Reconstruction(definition, options, contexte).xReconstruireTable(table, resultat);
+}
+
+QString lignes(const QString& table)
+{
+    QStringList l;
+    int16_t req = REQNULL;
+    if (LIB_OuvrirSQL(req, QStringLiteral("SELECT * FROM ") + table + QStringLiteral(" ORDER BY ") + table + QStringLiteral("_P")) != 0)
+        return QStringLiteral("open failed");
+    for (int16_t st = LIB_LireSQL(req, SQL_PREMIER); st == 0; st = LIB_LireSQL(req, SQL_SUIVANT))
+        l << LIB_Champ(req, QStringLiteral("CLE")).trimmed() + u' ' + LIB_Champ(req, QStringLiteral("NOM")).trimmed();
+    LIB_FermerSQL(req);
+    return l.join(u'|');
+}
+
+QStringList verifier(const QString& dossier, const QString& table, const QString& attendues)
+{
+    QStringList ecarts;
+    if (const QString l = lignes(table); l != attendues)
+        ecarts << QStringLiteral("rows: ") + l;
+    if (LIB_ExisteDansDDF(table, QStringLiteral("VIEUX")) == LIB_ExisteDansDDF(table, QStringLiteral("NOUVEAU")))
+        ecarts << QStringLiteral("structure neither old nor new");
+    if (LIB_ExisteDansDDF(kTableTemporaire))
+        ecarts << QStringLiteral("RECTABLE in the dictionary");
+    if (const QStringList restes = QDir(dossier).entryList({QStringLiteral("RECTABLE*"), QStringLiteral("*.SAV")}, QDir::Files);
+        !restes.isEmpty())
+        ecarts << QStringLiteral("left: ") + restes.join(u' ');
+    QString resultat;
+    if (const int16_t statut = reconstruire(table, resultat); statut != 0)
+        ecarts << QStringLiteral("next rebuild: ") + QString::number(statut) + u' ' + resultat;
+    else if (const QString l = lignes(table); l != attendues)
+        ecarts << QStringLiteral("rows after the next rebuild: ") + l;
+    return ecarts;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    const QStringList a = app.arguments();
+    if (a.size() < 5)
+        return 2;
+    rt::ScriptedMsgBox boites;
+    QTemporaryDir catalogues;
+    test::chargerCatalogueLibrairieNumerote(catalogues.path());
+    ContexteLibrairie& c = ctx();
+    c.PrefixeProduit = QStringLiteral("VOR");
+    c.LangueUsager = QStringLiteral("FRA");
+    c.RepertoireApplication = a[4];
+    c.CheminBD = a[2];
+
+    QString nom = QStringLiteral("BASE"), usager, secret, emplacement = c.CheminBD, chemin = c.CheminBD, code, logiciel;
+    const int16_t ouverture = LIB_OuvrirBD(nom, usager, secret, emplacement, chemin, false, false, false, false, code, logiciel);
+    if (ouverture != 0) {
+        std::cout << "ouverture " << ouverture << std::endl;
+        return 3;
+    }
+    int code_ = 0;
+    if (a[1] == QStringLiteral("verifier")) {
+        const QStringList ecarts = verifier(c.CheminBD, a[3], a.value(5));
+        for (const QString& e : ecarts)
+            std::cout << e.toStdString() << std::endl;
+        for (const rt::MsgBoxCall& b : boites.calls())
+            std::cout << "message: " << b.prompt.simplified().toStdString() << std::endl;
+        std::cout << "fin" << std::endl;
+        code_ = ecarts.isEmpty() ? 0 : 1;
+    } else {
+        QString resultat;
+        const int16_t statut = reconstruire(a[3], resultat);
+        std::cout << statut << ' ' << resultat.toStdString() << std::endl;
+        code_ = statut == 0 ? 0 : 1;
+    }
+    LIB_FermerBD(nom);
+    return code_;
+}

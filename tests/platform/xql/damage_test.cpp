@@ -1,0 +1,139 @@
+// Damaged files and leftovers: a dictionary that is emptied or partly zeroed refuses the login
+// (67) instead of answering 204 for every table; a data file that is garbled or emptied answers
+// 30, not 12; the super-journal of a transaction whose program died is removed at the next login
+// once nobody can own it.
+#include "xqltest.h"
+
+#include <QDir>
+#include <QFile>
+#include <functional>
+#include <sqlite3.h>
+
+using namespace xqltest;
+using namespace xql;
+
+namespace {
+
+// Overwrites `size` bytes of the file at `offset` with `fill` (-1 `size`: cuts the file there).
+void abimer(const QString& path, qint64 offset, qint64 size, char fill = '\0')
+{
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+    if (size < 0) {
+        ASSERT_TRUE(f.resize(offset));
+        return;
+    }
+    ASSERT_TRUE(f.seek(offset));
+    ASSERT_EQ(f.write(QByteArray(size, fill)), size);
+}
+
+struct Degat {
+    const char* nom;
+    qint64 offset, size;
+    char fill;
+};
+
+} // namespace
+
+class Damage : public Database {
+protected:
+    void SetUp() override
+    {
+        Database::SetUp();
+        ASSERT_EQ(run("CREATE TABLE T USING 'T.MKD' (A INTEGER(2), B CHARACTER(200)) WITH INDEX (A UNIQUE)"), 0);
+        // Enough rows for the files to span several pages.
+        for (int i = 0; i < 60; ++i)
+            ASSERT_EQ(run(QStringLiteral("INSERT INTO T VALUES (%1, '%2')").arg(i).arg(QString(150, QChar(u'a' + i % 26)))), 0);
+        ASSERT_EQ(XQLLogout(), 0);
+    }
+    QString file(const char* name) const { return QDir(folder).filePath(name); }
+};
+
+TEST_F(Damage, ADamagedDictionaryRefusesTheLogin)
+{
+    const Degat degats[] = {
+        {"emptied", 0, -1, 0},
+        {"header zeroed", 0, 100, '\0'},
+        {"second page zeroed", 4096, 4096, '\0'},
+        {"garbled", 0, 512, 'x'},
+    };
+    const QString sain = folder + "sain/";
+    ASSERT_TRUE(QDir().mkpath(sain));
+    ASSERT_TRUE(QFile::copy(file("FILE.DDF"), sain + "FILE.DDF"));
+    for (const Degat& d : degats) {
+        SCOPED_TRACE(d.nom);
+        QFile::remove(file("FILE.DDF"));
+        ASSERT_TRUE(QFile::copy(sain + "FILE.DDF", file("FILE.DDF")));
+        abimer(file("FILE.DDF"), d.offset, d.size, d.fill);
+        EXPECT_EQ(XQLLogin("", "", folder, folder, "", 0), kDictionaryDamaged);
+        XQLLogout();
+    }
+    // Whole again, it opens.
+    QFile::remove(file("FILE.DDF"));
+    ASSERT_TRUE(QFile::copy(sain + "FILE.DDF", file("FILE.DDF")));
+    EXPECT_EQ(XQLLogin("", "", folder, folder, "", 0), 0);
+    EXPECT_EQ(Query("SELECT A FROM T").all().size(), 60);
+}
+
+TEST_F(Damage, ADamagedDataFileSaysSo)
+{
+    const Degat degats[] = {
+        {"emptied", 0, -1, 0},
+        {"header zeroed", 0, 100, '\0'},
+        {"garbled", 0, 512, 'x'},
+        {"cut short", 1024, -1, 0},
+    };
+    const QString copie = file("T.sain");
+    ASSERT_TRUE(QFile::copy(file("T.MKD"), copie));
+    for (const Degat& d : degats) {
+        SCOPED_TRACE(d.nom);
+        QFile::remove(file("T.MKD"));
+        ASSERT_TRUE(QFile::copy(copie, file("T.MKD")));
+        abimer(file("T.MKD"), d.offset, d.size, d.fill);
+        ASSERT_EQ(XQLLogin("", "", folder, folder, "", 0), 0);
+        QByteArray r;
+        Query q("SELECT A FROM T");
+        EXPECT_EQ(q.status == 0 ? q.fetch(1, r) : q.status, kNotEngineFile);
+        EXPECT_EQ(run("INSERT INTO T VALUES (99, 'z')"), kNotEngineFile);
+        XQLLogout();
+    }
+}
+
+// A super-journal names the journals of the files its transaction wrote.
+TEST_F(Damage, AnOrphanSuperJournalGoesAtTheNextLogin)
+{
+    struct Cas {
+        const char* nom;
+        QByteArray contenu;
+        bool ecrivainVivant;   // another connection holds T.MKD for writing
+        bool reste;
+    };
+    const QByteArray journaux = (file("FILE.DDF") + "-journal").toUtf8() + '\0' + (file("T.MKD") + "-journal").toUtf8() + '\0';
+    const Cas cas[] = {
+        {"its program is dead", journaux, false, false},
+        {"a live program may own it", journaux, true, true},
+        {"it lists nothing yet", QByteArray(), false, true},
+    };
+    for (const Cas& c : cas) {
+        SCOPED_TRACE(c.nom);
+        const QString super = file("FILE.DDF-mj1A2B3C4D");
+        QFile f(super);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(c.contenu);
+        f.close();
+        sqlite3* ecrivain = nullptr;
+        if (c.ecrivainVivant) {
+            ASSERT_EQ(sqlite3_open(file("T.MKD").toUtf8().constData(), &ecrivain), SQLITE_OK);
+            ASSERT_EQ(sqlite3_exec(ecrivain, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+        }
+        EXPECT_EQ(XQLLogin("", "", folder, folder, "", 0), 0);
+        EXPECT_EQ(QFile::exists(super), c.reste);
+        EXPECT_EQ(Query("SELECT A FROM T").all().size(), 60);
+        XQLLogout();
+        if (ecrivain) {
+            sqlite3_exec(ecrivain, "ROLLBACK", nullptr, nullptr, nullptr);
+            sqlite3_close(ecrivain);
+        }
+        QFile::remove(super);
+    }
+}

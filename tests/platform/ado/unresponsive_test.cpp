@@ -8,6 +8,9 @@
 
 #include <QElapsedTimer>
 #include <functional>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <sys/socket.h>
 
 using namespace ado;
 
@@ -142,6 +145,22 @@ TEST_F(ThroughRelay, AfterARestartTheCallsFailAtOnceAndANewConnectionWorks)
     EXPECT_EQ(far.Close(), 0);
     ASSERT_EQ(far.Open(relay.through(db.connectionText())), 0) << far.lastError().Description.toStdString();
     EXPECT_EQ(far.Execute(QStringLiteral("INSERT INTO T (K) VALUES (100)")), 0);
+}
+
+TEST_F(ThroughRelay, ADeadNetworkPathEndsTheConnection)
+{
+    // The kernel probes an idle peer within a minute (its own default waits two hours) and
+    // gives up on data left unacknowledged (by default it never does).
+    const int fd = PQsocket(far.handle());
+    const auto option = [fd](int level, int name) {
+        int value = -1;
+        socklen_t size = sizeof value;
+        return ::getsockopt(fd, level, name, &value, &size) == 0 ? value : -1;
+    };
+    EXPECT_EQ(option(SOL_SOCKET, SO_KEEPALIVE), 1);
+    EXPECT_GT(option(IPPROTO_TCP, TCP_KEEPIDLE), 0);
+    EXPECT_LE(option(IPPROTO_TCP, TCP_KEEPIDLE), 60);
+    EXPECT_GT(option(IPPROTO_TCP, TCP_USER_TIMEOUT), 0);
 }
 
 } // namespace

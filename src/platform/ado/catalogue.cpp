@@ -1,7 +1,7 @@
 // SQL of the catalogue views, the lock check and the boolean operators, installed per database.
 #include "ado/catalogue.h"
 
-#include "ado/pg.h"
+#include "ado/wait.h"
 
 #include <QByteArray>
 
@@ -133,41 +133,53 @@ FROM vora_indexes x,
 WHERE k.keyno <= x.indnkeyatts AND k.attnum > 0;
 )SQL";
 
-bool run(PGconn* conn, const char* sql, Error& err)
+// The session and the time each of its statements may take.
+struct Session {
+    PGconn* conn;
+    int32_t timeoutSeconds;
+
+    pg::Answer exec(const char* sql) const
+    {
+        return pg::exchange(conn, sql, pg::Deadline::seconds(timeoutSeconds));
+    }
+};
+
+bool run(const Session& s, const char* sql, Error& err)
 {
-    pg::Result r(PQexec(conn, sql));
-    if (pg::ok(r.get()))
+    const pg::Answer a = s.exec(sql);
+    if (pg::ok(a.result.get()))
         return true;
-    err = fromServer(r.get(), conn);
+    err = fromServer(a.result.get(), s.conn, a.outcome == pg::Outcome::TimedOut);
     return false;
 }
 
-bool current(PGconn* conn)
+bool current(const Session& s)
 {
-    pg::Result r(PQexec(conn, "SELECT obj_description(to_regclass('sysindexkeys'), 'pg_class')"));
-    return pg::ok(r.get()) && PQntuples(r.get()) == 1 && !PQgetisnull(r.get(), 0, 0)
-        && QByteArray(PQgetvalue(r.get(), 0, 0)) == Marker;
+    const pg::Answer a = s.exec("SELECT obj_description(to_regclass('sysindexkeys'), 'pg_class')");
+    const PGresult* r = a.result.get();
+    return pg::ok(r) && PQntuples(r) == 1 && !PQgetisnull(r, 0, 0) && QByteArray(PQgetvalue(r, 0, 0)) == Marker;
 }
 
 } // namespace
 
-int32_t ensure(PGconn* conn, Error& err)
+int32_t ensure(PGconn* conn, int32_t timeoutSeconds, Error& err)
 {
-    if (current(conn))
+    const Session session{conn, timeoutSeconds};
+    if (current(session))
         return 0;
-    if (!run(conn, "BEGIN", err))
+    if (!run(session, "BEGIN", err))
         return err.Number;
     const QByteArray comment = QByteArray("COMMENT ON VIEW sysindexkeys IS '") + Marker + "'";
     // A fixed key serialises the sessions that connect at once to a fresh database; the
     // one-key form never meets the two-key record locks.
-    const bool done = run(conn, "SELECT pg_advisory_xact_lock(8620700001)", err)
-        && (current(conn) || (run(conn, Objects, err) && run(conn, comment.constData(), err)));
+    const bool done = run(session, "SELECT pg_advisory_xact_lock(8620700001)", err)
+        && (current(session) || (run(session, Objects, err) && run(session, comment.constData(), err)));
     Error ignored;
     if (!done) {
-        run(conn, "ROLLBACK", ignored);
+        run(session, "ROLLBACK", ignored);
         return err.Number;
     }
-    if (!run(conn, "COMMIT", err))
+    if (!run(session, "COMMIT", err))
         return err.Number;
     return 0;
 }

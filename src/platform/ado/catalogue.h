@@ -12,8 +12,9 @@
 namespace ado::catalogue {
 
 // Creates or upgrades the objects once per database (several sessions may race: the first one
-// creates them under an advisory lock). Returns 0 or the error number; err gets the details.
-int32_t ensure(PGconn* conn, Error& err);
+// creates them under an advisory lock). Each statement may take `timeoutSeconds` (0: no
+// limit). Returns 0 or the error number; err gets the details.
+int32_t ensure(PGconn* conn, int32_t timeoutSeconds, Error& err);
 
 // Record-lock keys: the table's oid and the row's physical address "(block,offset)", folded
 // into the two 32-bit keys of an advisory lock, exactly as vora_row_free folds them.

@@ -47,12 +47,34 @@ int32_t Connection::failServer(const PGresult* res, Error* error)
     return fail(e);
 }
 
+int32_t Connection::failServer(const pg::Answer& answer, Error* error)
+{
+    if (answer.outcome != pg::Outcome::TimedOut)
+        return failServer(answer.result.get(), error);
+    const Error e = fromServer(nullptr, conn_.get(), true);
+    errors_.Clear();
+    errors_.Add(e);
+    if (error)
+        *error = e;
+    return fail(e);
+}
+
+pg::Answer Connection::exchange(const pg::Send& send)
+{
+    return pg::exchange(conn_.get(), send, pg::Deadline::seconds(commandTimeout_));
+}
+
+pg::Answer Connection::exchange(const char* sql)
+{
+    return pg::exchange(conn_.get(), sql, pg::Deadline::seconds(commandTimeout_));
+}
+
 int32_t Connection::simple(const char* sql)
 {
     settle();
-    pg::Result r(PQexec(conn_.get(), sql));
-    if (!pg::ok(r.get()))
-        return failServer(r.get(), nullptr);
+    const pg::Answer a = exchange(sql);
+    if (!pg::ok(a.result.get()))
+        return failServer(a, nullptr);
     return 0;
 }
 
@@ -93,6 +115,8 @@ int32_t Connection::Open(const QString& connectionText, const QString& userId, c
         errors_.Add(e);
         return fail(e);
     }
+    // Every wait is ours from here on, under the command time-out (wait.h).
+    PQsetnonblocking(conn.get(), 1);
     conn_ = std::move(conn);
     const char* isolation = isolationLevel_ == IsolationSerializable ? "SERIALIZABLE"
         : isolationLevel_ == IsolationRepeatableRead                 ? "REPEATABLE READ"
@@ -105,7 +129,7 @@ int32_t Connection::Open(const QString& connectionText, const QString& userId, c
         rc = setCommandTimeout(commandTimeout_);
     if (rc == 0) {
         Error e;
-        rc = catalogue::ensure(conn_.get(), e);
+        rc = catalogue::ensure(conn_.get(), commandTimeout_, e);
         if (rc != 0) {
             errors_.Add(e);
             fail(e);
@@ -150,7 +174,7 @@ int Connection::serverVersion() const
     return conn_ ? PQserverVersion(conn_.get()) : 0;
 }
 
-pg::Result Connection::guarded(const std::function<PGresult*()>& exec, Error* error, bool cheap)
+pg::Result Connection::guarded(const std::function<pg::Answer()>& exec, Error* error, bool cheap)
 {
     if (!conn_) {
         fail(makeError(err::ConnectionUnusable));
@@ -166,26 +190,24 @@ pg::Result Connection::guarded(const std::function<PGresult*()>& exec, Error* er
             *error = lastError_;
         return {};
     }
-    pg::Result r(exec());
-    if (!pg::ok(r.get())) {
-        failServer(r.get(), error);
-        if (guard) {
-            pg::Result undo(PQexec(conn_.get(), "ROLLBACK TO SAVEPOINT vora_statement"));
-        } else if (held_) {
+    pg::Answer a = exec();
+    if (!pg::ok(a.result.get())) {
+        failServer(a, error);
+        if (guard)
+            exchange("ROLLBACK TO SAVEPOINT vora_statement");
+        else if (held_)
             abandonHold();
-        }
         return {};
     }
-    if (guard) {
-        pg::Result release(PQexec(conn_.get(), "RELEASE SAVEPOINT vora_statement"));
-    }
-    return r;
+    if (guard)
+        exchange("RELEASE SAVEPOINT vora_statement");
+    return std::move(a.result);
 }
 
 // The statement between its savepoint and the savepoint's release, sent together in one
 // round trip (libpq's pipeline mode). Null when the pipeline cannot be used; else the
 // statement's result, the savepoint rolled back when it failed.
-pg::Result Connection::pipelined(const QByteArray& sql, const std::vector<const char*>& values, bool& used,
+pg::Answer Connection::pipelined(const QByteArray& sql, const std::vector<const char*>& values, bool& used,
                                  Prepared* prepared)
 {
     PGconn* c = conn_.get();
@@ -212,35 +234,46 @@ pg::Result Connection::pipelined(const QByteArray& sql, const std::vector<const 
     const int queries = prepare ? 4 : 3;
     const int statement = prepare ? 2 : 1;
     pg::Result results[4];
+    const pg::Deadline deadline = pg::Deadline::seconds(commandTimeout_);
+    bool timedOut = false;
+    const auto next = [&]() -> PGresult* {
+        timedOut = timedOut || !pg::awaitResult(c, deadline);
+        return timedOut ? nullptr : PQgetResult(c);
+    };
     for (int q = 0; q < queries && sent; ++q) {
-        while (PGresult* r = PQgetResult(c)) {
+        while (PGresult* r = next()) {
             if (!results[q])
                 results[q].reset(r);
             else
                 PQclear(r);
         }
     }
-    while (PGresult* r = PQgetResult(c)) {
+    while (PGresult* r = next()) {
         const bool sync = PQresultStatus(r) == PGRES_PIPELINE_SYNC;
         PQclear(r);
         if (sync)
             break;
     }
+    if (timedOut)
+        pg::cancel(c);
     PQexitPipelineMode(c);
+    if (timedOut) {
+        exchange("ROLLBACK TO SAVEPOINT vora_statement");
+        return {{}, pg::Outcome::TimedOut};
+    }
     if (!sent || !pg::ok(results[0].get())) {
         pg::Result failed = sent ? std::move(results[0]) : pg::Result(PQmakeEmptyPGresult(c, PGRES_FATAL_ERROR));
-        return failed;
+        return {std::move(failed)};
     }
     if (prepare && !pg::ok(results[1].get())) {
-        pg::Result undo(PQexec(c, "ROLLBACK TO SAVEPOINT vora_statement"));
-        return std::move(results[1]);
+        exchange("ROLLBACK TO SAVEPOINT vora_statement");
+        return {std::move(results[1])};
     }
     if (prepare)
         prepared->ready = true;
-    if (!pg::ok(results[statement].get())) {
-        pg::Result undo(PQexec(c, "ROLLBACK TO SAVEPOINT vora_statement"));
-    }
-    return std::move(results[statement]);
+    if (!pg::ok(results[statement].get()))
+        exchange("ROLLBACK TO SAVEPOINT vora_statement");
+    return {std::move(results[statement])};
 }
 
 pg::Result Connection::run(const QByteArray& sql, const ParamValues& params, Error* error, Prepared* prepared)
@@ -252,28 +285,34 @@ pg::Result Connection::run(const QByteArray& sql, const ParamValues& params, Err
     if (inTransaction_ && conn_) {
         settle();
         bool used = false;
-        pg::Result r = pipelined(sql, values, used, prepared);
+        pg::Answer a = pipelined(sql, values, used, prepared);
         if (used) {
-            if (!pg::ok(r.get())) {
-                failServer(r.get(), error);
+            if (!pg::ok(a.result.get())) {
+                failServer(a, error);
                 return {};
             }
-            return r;
+            return std::move(a.result);
         }
     }
+    const char* const* given = values.empty() ? nullptr : values.data();
     return guarded(
-        [&]() -> PGresult* {
-            if (!prepared)
-                return PQexecParams(conn_.get(), sql.constData(), int(values.size()), nullptr,
-                                    values.empty() ? nullptr : values.data(), nullptr, nullptr, 0);
+        [&]() -> pg::Answer {
+            if (!prepared) {
+                return exchange([&](PGconn* c) {
+                    return PQsendQueryParams(c, sql.constData(), int(values.size()), nullptr, given, nullptr, nullptr, 0);
+                });
+            }
             if (!prepared->ready) {
-                pg::Result made(PQprepare(conn_.get(), prepared->name.constData(), sql.constData(), 0, nullptr));
-                if (!pg::ok(made.get()))
-                    return made.release();
+                pg::Answer made = exchange([&](PGconn* c) {
+                    return PQsendPrepare(c, prepared->name.constData(), sql.constData(), 0, nullptr);
+                });
+                if (!pg::ok(made.result.get()))
+                    return made;
                 prepared->ready = true;
             }
-            return PQexecPrepared(conn_.get(), prepared->name.constData(), int(values.size()),
-                                  values.empty() ? nullptr : values.data(), nullptr, nullptr, 0);
+            return exchange([&](PGconn* c) {
+                return PQsendQueryPrepared(c, prepared->name.constData(), int(values.size()), given, nullptr, nullptr, 0);
+            });
         },
         error);
 }
@@ -297,8 +336,10 @@ pg::Result Connection::fetch(const QByteArray& sql, Error* error, bool binary)
 {
     return guarded(
         [&] {
-            return binary ? PQexecParams(conn_.get(), sql.constData(), 0, nullptr, nullptr, nullptr, nullptr, 1)
-                          : PQexec(conn_.get(), sql.constData());
+            return exchange([&](PGconn* c) {
+                return binary ? PQsendQueryParams(c, sql.constData(), 0, nullptr, nullptr, nullptr, nullptr, 1)
+                              : PQsendQuery(c, sql.constData());
+            });
         },
         error, true);
 }
@@ -325,11 +366,12 @@ int32_t Connection::commitHold()
     settle();
     held_ = false;
     // WITH HOLD cursors keep the rows they have left from here on.
-    pg::Result r(PQexec(conn_.get(), "COMMIT"));
-    if (!pg::ok(r.get()) || QByteArray(PQcmdStatus(r.get())) == "ROLLBACK") {
+    const pg::Answer a = exchange("COMMIT");
+    PGresult* r = a.result.get();
+    if (!pg::ok(r) || QByteArray(PQcmdStatus(r)) == "ROLLBACK") {
         notifyRollback(heldSerial_);
-        return pg::ok(r.get()) ? fail(makeError(err::Unspecified, QStringLiteral("the transaction was rolled back")))
-                               : failServer(r.get(), nullptr);
+        return pg::ok(r) ? fail(makeError(err::Unspecified, QStringLiteral("the transaction was rolled back")))
+                         : failServer(a, nullptr);
     }
     return 0;
 }
@@ -345,7 +387,7 @@ void Connection::abandonHold()
     if (!held_ || inTransaction_)
         return;
     held_ = false;
-    pg::Result r(PQexec(conn_.get(), "ROLLBACK"));
+    exchange("ROLLBACK");
     notifyRollback(heldSerial_);
 }
 
@@ -359,11 +401,12 @@ void Connection::notifyRollback(uint64_t serial)
 pg::Result Connection::describe(const QByteArray& sql, Error* error)
 {
     return guarded(
-        [&]() -> PGresult* {
-            pg::Result prepared(PQprepare(conn_.get(), "", sql.constData(), 0, nullptr));
-            if (!pg::ok(prepared.get()))
-                return prepared.release();
-            return PQdescribePrepared(conn_.get(), "");
+        [&]() -> pg::Answer {
+            pg::Answer prepared =
+                exchange([&](PGconn* c) { return PQsendPrepare(c, "", sql.constData(), 0, nullptr); });
+            if (!pg::ok(prepared.result.get()))
+                return prepared;
+            return exchange([](PGconn* c) { return PQsendDescribePrepared(c, ""); });
         },
         error);
 }
@@ -432,16 +475,17 @@ int32_t Connection::endTransaction(bool commit)
     settle();
     if (nested_)
         return endNested(commit);
-    pg::Result r(PQexec(conn_.get(), commit ? "COMMIT" : "ROLLBACK"));
+    const pg::Answer a = exchange(commit ? "COMMIT" : "ROLLBACK");
+    PGresult* r = a.result.get();
     inTransaction_ = false;
     // A commit of a failed transaction is answered ROLLBACK: it did not commit.
-    const bool rolledBack = !commit || QByteArray(PQcmdStatus(r.get())) == "ROLLBACK" || !pg::ok(r.get());
+    const bool rolledBack = !commit || !pg::ok(r) || QByteArray(PQcmdStatus(r)) == "ROLLBACK";
     if (rolledBack) {
         noteWrite();
         notifyRollback(transactionSerial_);
     }
-    if (!pg::ok(r.get()))
-        return failServer(r.get(), nullptr);
+    if (!pg::ok(r))
+        return failServer(a, nullptr);
     if (commit && rolledBack)
         return fail(makeError(err::Unspecified, QStringLiteral("the transaction was rolled back")));
     return 0;
@@ -454,29 +498,30 @@ int32_t Connection::endNested(bool commit)
     nested_ = false;
     inTransaction_ = false;
     if (!commit) {
-        pg::Result undo(PQexec(conn_.get(), "ROLLBACK TO SAVEPOINT vora_transaction"));
-        pg::Result release(PQexec(conn_.get(), "RELEASE SAVEPOINT vora_transaction"));
+        const pg::Answer undo = exchange("ROLLBACK TO SAVEPOINT vora_transaction");
+        exchange("RELEASE SAVEPOINT vora_transaction");
         noteWrite();
         notifyRollback(transactionSerial_);
-        if (!pg::ok(undo.get())) {
-            const int32_t rc = failServer(undo.get(), nullptr);
+        if (!pg::ok(undo.result.get())) {
+            const int32_t rc = failServer(undo, nullptr);
             abandonHold();
             return rc;
         }
         return 0;
     }
-    pg::Result release(PQexec(conn_.get(), "RELEASE SAVEPOINT vora_transaction"));
+    const pg::Answer release = exchange("RELEASE SAVEPOINT vora_transaction");
     held_ = false;
-    pg::Result r(PQexec(conn_.get(), "COMMIT"));
-    if (pg::ok(release.get()) && pg::ok(r.get()) && QByteArray(PQcmdStatus(r.get())) != "ROLLBACK")
+    const pg::Answer a = exchange("COMMIT");
+    PGresult* r = a.result.get();
+    if (pg::ok(release.result.get()) && pg::ok(r) && QByteArray(PQcmdStatus(r)) != "ROLLBACK")
         return 0;
     noteWrite();
     notifyRollback(transactionSerial_);
     notifyRollback(heldSerial_);
-    if (!pg::ok(release.get()))
-        return failServer(release.get(), nullptr);
-    if (!pg::ok(r.get()))
-        return failServer(r.get(), nullptr);
+    if (!pg::ok(release.result.get()))
+        return failServer(release, nullptr);
+    if (!pg::ok(r))
+        return failServer(a, nullptr);
     return fail(makeError(err::Unspecified, QStringLiteral("the transaction was rolled back")));
 }
 
@@ -508,8 +553,20 @@ bool Connection::sendAhead(Recordset* rs, const QByteArray& sql, bool binary)
     settle();
     if (!PQsendQueryParams(conn_.get(), sql.constData(), 0, nullptr, nullptr, nullptr, nullptr, binary ? 1 : 0))
         return false;
+    // On its way now; what a full socket keeps back goes when the result is collected.
+    PQflush(conn_.get());
     ahead_ = rs;
     return true;
+}
+
+pg::Result Connection::collectAhead(Error* error)
+{
+    pg::Answer a = pg::collect(conn_.get(), pg::Deadline::seconds(commandTimeout_));
+    if (!pg::ok(a.result.get())) {
+        failServer(a, error);
+        return {};
+    }
+    return std::move(a.result);
 }
 
 void Connection::settle()

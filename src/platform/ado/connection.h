@@ -16,6 +16,10 @@
 //   Left out: asynchronous operations, events, Properties beyond those listed, nested
 //   transactions (a second BeginTrans fails with 3219), Mode, Provider, CursorLocation.
 //   Open's and Execute's options are accepted and ignored.
+//   Every wait on the server is bounded by CommandTimeout on our side too (wait.h): a server
+//   that stops answering gives err::Timeout after it, and when it does not answer the cancel
+//   either the connection is cut: every later call fails at once (the caller opens a new
+//   one). TCP keepalives end a connection whose network path died while it was idle.
 //   Every operation returns the error number it leaves (0 for success); server errors also
 //   fill Errors(). A connection and its recordsets belong to one thread.
 #pragma once
@@ -23,6 +27,7 @@
 #include "ado/errors.h"
 #include "ado/pg.h"
 #include "ado/types.h"
+#include "ado/wait.h"
 
 #include <QString>
 #include <functional>
@@ -44,7 +49,7 @@ public:
 
     QString ConnectionString() const { return connectionString_; }
     void setConnectionString(const QString& text) { connectionString_ = text; }
-    // Seconds a statement may run (0: no limit); default 30.
+    // Seconds a statement may run (0: no limit), on the server and while we wait; default 30.
     int32_t CommandTimeout() const { return commandTimeout_; }
     int32_t setCommandTimeout(int32_t seconds);
     int32_t IsolationLevel() const { return isolationLevel_; }
@@ -115,6 +120,7 @@ public:
     // Records an error of the layer itself (not the server's) as the last error.
     int32_t fail(const Error& e);
     int32_t failServer(const PGresult* res, Error* error);
+    int32_t failServer(const pg::Answer& answer, Error* error);
     QByteArray nextCursorName();
     // Counts transactions started, so a recordset knows whether its cursor was declared in the
     // one that is open.
@@ -129,13 +135,19 @@ public:
     // read, fetched while the caller works on the current one). Any other use of the
     // connection first hands the result over. False when it cannot be sent.
     bool sendAhead(Recordset* rs, const QByteArray& sql, bool binary = false);
+    // The result of the statement sent ahead; null when it failed or did not come in time
+    // (the error recorded).
+    pg::Result collectAhead(Error* error);
     void settle();
 
 private:
-    pg::Result guarded(const std::function<PGresult*()>& exec, Error* error, bool cheap = false);
+    pg::Result guarded(const std::function<pg::Answer()>& exec, Error* error, bool cheap = false);
+    // One statement under the command time-out.
+    pg::Answer exchange(const pg::Send& send);
+    pg::Answer exchange(const char* sql);
     int32_t simple(const char* sql);
     int32_t endTransaction(bool commit);
-    pg::Result pipelined(const QByteArray& sql, const std::vector<const char*>& values, bool& used, Prepared* prepared);
+    pg::Answer pipelined(const QByteArray& sql, const std::vector<const char*>& values, bool& used, Prepared* prepared);
     int32_t commitHold();
     int32_t endNested(bool commit);
     void notifyRollback(uint64_t serial);

@@ -122,6 +122,12 @@ std::vector<std::pair<QByteArray, QByteArray>> libpqParameters(const ConnectionT
     add("user", c.user);
     add("password", c.password);
     add("connect_timeout", c.connectTimeout.isEmpty() ? QStringLiteral("15") : c.connectTimeout);
+    // A connection whose network path died ends within a minute or so instead of never: idle,
+    // after the keepalive probes go unanswered; while sending, when the data stays unacknowledged.
+    for (const auto& [key, value] : {std::pair{"keepalives", "1"}, std::pair{"keepalives_idle", "30"},
+                                     std::pair{"keepalives_interval", "10"}, std::pair{"keepalives_count", "3"},
+                                     std::pair{"tcp_user_timeout", "30000"}})
+        out.emplace_back(QByteArray(key), QByteArray(value));
     out.emplace_back(QByteArray("client_encoding"), QByteArray("UTF8"));
     out.emplace_back(QByteArray("application_name"), QByteArray("vora"));
     return out;

@@ -29,7 +29,8 @@ ConnectionText parseConnectionText(const QString& text);
 // The text without its password, as the connection keeps it after Open.
 QString withoutPassword(const QString& text);
 
-// libpq keyword/value pairs (UTF-8); empty values left out.
+// libpq keyword/value pairs (UTF-8); empty values left out. TCP keepalives and a user time-out
+// are always set, so that a dead network path ends the connection.
 std::vector<std::pair<QByteArray, QByteArray>> libpqParameters(const ConnectionText& c);
 
 } // namespace ado

@@ -65,8 +65,10 @@ Mapped mapSqlState(const QString& s)
     return {err::Unspecified, 0};
 }
 
-Error fromServer(const pg_result* res, const pg_conn* conn)
+Error fromServer(const pg_result* res, const pg_conn* conn, bool timedOut)
 {
+    if (timedOut)
+        return makeError(err::Timeout);
     Error e;
     const char* state = res ? PQresultErrorField(res, PG_DIAG_SQLSTATE) : nullptr;
     const char* primary = res ? PQresultErrorField(res, PG_DIAG_MESSAGE_PRIMARY) : nullptr;

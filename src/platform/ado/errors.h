@@ -72,7 +72,8 @@ Error makeError(int32_t number, const QString& detail = {});
 
 // The mapping of a failed server result: SQLSTATE to number and native number, the server's
 // primary message as description. res may be null (connection lost): conn's message is used.
-Error fromServer(const pg_result* res, const pg_conn* conn);
+// A statement the server did not answer in time gives err::Timeout.
+Error fromServer(const pg_result* res, const pg_conn* conn, bool timedOut = false);
 
 // The mapping table alone, for tests: SQLSTATE to (number, native).
 struct Mapped {

@@ -212,6 +212,11 @@ int32_t Recordset::fetchBlock(qint64 start, bool forward)
         return rc;
     start = std::max<qint64>(1, start);
     conn_->settle();
+    if (aheadTimedOut_) {
+        const Error e = *aheadTimedOut_;
+        aheadTimedOut_.reset();
+        return fail(e);
+    }
     pg::Result r;
     if (ahead_ && aheadStart_ == start) {
         r = std::move(ahead_);
@@ -262,9 +267,10 @@ void Recordset::collectAhead()
     if (!aheadInFlight_)
         return;
     aheadInFlight_ = false;
-    pg::Result last;
-    while (PGresult* r = PQgetResult(conn_->handle()))
-        last.reset(r);
+    Error e;
+    pg::Result last = conn_->collectAhead(&e);
+    if (e.Number == err::Timeout)
+        aheadTimedOut_ = e;
     if (pg::ok(last.get())) {
         serverPos_ = aheadStart_ - 1 + PQntuples(last.get());
         ahead_ = std::move(last);

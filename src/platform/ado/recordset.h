@@ -213,6 +213,7 @@ private:
     bool aheadInFlight_ = false;
     pg::Result ahead_;        // the next block, fetched while the current one is read
     qint64 aheadStart_ = -1;
+    std::optional<Error> aheadTimedOut_; // the block fetched ahead did not come in time
     // Rows as this recordset changed or re-read them, with the transaction they belong to
     // (0: outside one), so that a rollback takes back exactly its own.
     struct Changed {

@@ -1,0 +1,126 @@
+// libpq's waits under a deadline: poll() on the session's socket, cancel, cut.
+#include "ado/wait.h"
+
+#include <cerrno>
+#include <memory>
+#include <poll.h>
+#include <sys/socket.h>
+#include <thread>
+
+namespace ado::pg {
+
+Deadline::Deadline(std::chrono::milliseconds limit) : end_(std::chrono::steady_clock::now() + limit) {}
+
+Deadline Deadline::seconds(int32_t seconds)
+{
+    return seconds > 0 ? Deadline(std::chrono::seconds(seconds)) : Deadline();
+}
+
+int Deadline::pollMs() const
+{
+    if (!end_)
+        return -1;
+    const auto left = std::chrono::ceil<std::chrono::milliseconds>(*end_ - std::chrono::steady_clock::now());
+    return left.count() > 0 ? int(left.count()) : 0;
+}
+
+bool awaitResult(PGconn* c, const Deadline& deadline)
+{
+    const int fd = PQsocket(c);
+    if (fd < 0)
+        return true;
+    for (;;) {
+        const int flushed = PQflush(c); // 0: all sent, 1: more to send, -1: failed
+        if (flushed < 0 || (flushed == 0 && !PQisBusy(c)))
+            return true;
+        pollfd p{fd, short(POLLIN | (flushed == 1 ? POLLOUT : 0)), 0};
+        const int n = ::poll(&p, 1, deadline.pollMs());
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            return true; // libpq finds out what is wrong with the socket
+        if (n == 0)
+            return false;
+        if ((p.revents & (POLLIN | POLLERR | POLLHUP)) && !PQconsumeInput(c))
+            return true;
+    }
+}
+
+namespace {
+
+// Drops the results still to come of what was sent (through the pipeline's sync in pipeline
+// mode). False when the deadline passes first.
+bool drain(PGconn* c, const Deadline& deadline)
+{
+    const bool pipeline = PQpipelineStatus(c) != PQ_PIPELINE_OFF;
+    for (;;) {
+        if (PQstatus(c) == CONNECTION_BAD)
+            return true;
+        if (!awaitResult(c, deadline))
+            return false;
+        const Result r(PQgetResult(c));
+        if (!pipeline && !r)
+            return true;
+        if (pipeline && r && PQresultStatus(r.get()) == PGRES_PIPELINE_SYNC)
+            return true;
+    }
+}
+
+} // namespace
+
+Answer exchange(PGconn* c, const Send& send, const Deadline& deadline)
+{
+    if (send(c) != 1)
+        return {};
+    return collect(c, deadline);
+}
+
+Answer collect(PGconn* c, const Deadline& deadline)
+{
+    Answer a;
+    for (;;) {
+        if (!awaitResult(c, deadline)) {
+            a.outcome = Outcome::TimedOut;
+            a.result.reset();
+            cancel(c);
+            return a;
+        }
+        PGresult* r = PQgetResult(c);
+        if (!r)
+            return a;
+        a.result.reset(r);
+    }
+}
+
+Answer exchange(PGconn* c, const char* sql, const Deadline& deadline)
+{
+    return exchange(c, [sql](PGconn* conn) { return PQsendQuery(conn, sql); }, deadline);
+}
+
+bool cancel(PGconn* c, std::chrono::milliseconds grace)
+{
+    // PQcancel waits for the server without a limit: it runs on a thread of its own, left to
+    // end when the server answers or drops it, while this one waits only `grace`.
+    if (std::shared_ptr<PGcancel> request(PQgetCancel(c), PQfreeCancel); request) {
+        std::thread([request] {
+            char message[256];
+            PQcancel(request.get(), message, int(sizeof message));
+        }).detach();
+    }
+    if (drain(c, Deadline(grace)))
+        return true;
+    cut(c);
+    return false;
+}
+
+void cut(PGconn* c)
+{
+    const int fd = PQsocket(c);
+    if (fd < 0)
+        return;
+    ::shutdown(fd, SHUT_RDWR);
+    // libpq reads the end of the stream and marks the connection lost.
+    PQconsumeInput(c);
+}
+
+} // namespace ado::pg

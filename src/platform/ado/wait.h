@@ -1,0 +1,63 @@
+// Every wait on the server under a time limit. The session runs in libpq's non-blocking mode:
+// a statement is sent, then the socket is polled for the time the command has left, so that a
+// server that stops answering (a paused machine, a dead network path) cannot hold the caller
+// for ever. When the time runs out the server is asked to cancel the statement; a server that
+// does not answer that either has its connection cut, after which every call on it fails at
+// once and the next open of the database makes a new one.
+#pragma once
+
+#include "ado/pg.h"
+
+#include <chrono>
+#include <functional>
+#include <optional>
+
+namespace ado::pg {
+
+// The moment a command must be answered by; none for a time-out of 0 seconds.
+class Deadline {
+public:
+    Deadline() = default;
+    explicit Deadline(std::chrono::milliseconds limit);
+    static Deadline seconds(int32_t seconds);
+    // poll()'s time-out: -1 without a limit, else the milliseconds left (0 once passed).
+    int pollMs() const;
+
+private:
+    std::optional<std::chrono::steady_clock::time_point> end_;
+};
+
+// How long a server that missed its deadline has to answer the cancel.
+constexpr std::chrono::milliseconds CancelGrace{2000};
+
+enum class Outcome {
+    Answered, // the server answered (success or its own error)
+    TimedOut, // the deadline passed; the statement was cancelled, or the connection cut
+};
+
+struct Answer {
+    Result result; // the last result of the statement, as PQexec keeps it; may be null
+    Outcome outcome = Outcome::Answered;
+};
+
+// Queues the statement (a PQsend... call); 1 when queued.
+using Send = std::function<int(PGconn*)>;
+
+// Sends one statement and collects its results before `deadline`.
+Answer exchange(PGconn* c, const Send& send, const Deadline& deadline);
+Answer exchange(PGconn* c, const char* sql, const Deadline& deadline);
+// Collects the results of a statement sent before (see exchange).
+Answer collect(PGconn* c, const Deadline& deadline);
+
+// Flushes what is queued and waits until PQgetResult would not block. False when the
+// deadline passed first; a broken connection is ready (libpq then reports it).
+bool awaitResult(PGconn* c, const Deadline& deadline);
+
+// After a missed deadline: asks the server to cancel what runs, gives it `grace` to answer and
+// drops what it answers. False when it did not: the connection is then cut.
+bool cancel(PGconn* c, std::chrono::milliseconds grace = CancelGrace);
+
+// Ends the connection's traffic at once (the socket is shut down); libpq sees it as lost.
+void cut(PGconn* c);
+
+} // namespace ado::pg

@@ -1,0 +1,196 @@
+// The relay: one poll() loop over the listening socket, a wake-up pipe and both ends of every
+// relayed connection.
+#include "support/postgres/relay.h"
+
+#include <arpa/inet.h>
+#include <cerrno>
+#include <fcntl.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+#include <vector>
+
+namespace adotest {
+
+namespace {
+
+int connectTo(const QString& host, int port)
+{
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_port = htons(uint16_t(port));
+    if (::inet_pton(AF_INET, host.toLatin1().constData(), &a.sin_addr) != 1)
+        return -1;
+    const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (fd >= 0 && ::connect(fd, reinterpret_cast<const sockaddr*>(&a), sizeof a) != 0) {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+// Copies what `from` has to `to`; false at the end of the stream or on an error.
+bool pass(int from, int to)
+{
+    char buffer[65536];
+    const ssize_t n = ::read(from, buffer, sizeof buffer);
+    if (n <= 0)
+        return false;
+    for (ssize_t sent = 0; sent < n;) {
+        const ssize_t w = ::send(to, buffer + sent, size_t(n - sent), MSG_NOSIGNAL);
+        if (w <= 0)
+            return false;
+        sent += w;
+    }
+    return true;
+}
+
+struct Pair {
+    int client;
+    int server;
+};
+
+void closePair(const Pair& p)
+{
+    ::close(p.client);
+    ::close(p.server);
+}
+
+} // namespace
+
+Relay::Relay(const QString& host, int port) : upstreamHost_(host), upstreamPort_(port)
+{
+    listener_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t len = sizeof a;
+    if (listener_ < 0 || ::bind(listener_, reinterpret_cast<const sockaddr*>(&a), sizeof a) != 0
+        || ::listen(listener_, 16) != 0 || ::getsockname(listener_, reinterpret_cast<sockaddr*>(&a), &len) != 0
+        || ::pipe2(wake_, O_CLOEXEC) != 0) {
+        if (listener_ >= 0)
+            ::close(listener_);
+        listener_ = -1;
+        return;
+    }
+    port_ = ntohs(a.sin_port);
+    thread_ = std::thread([this] { run(); });
+}
+
+Relay::~Relay()
+{
+    if (thread_.joinable()) {
+        send(Order::Stop);
+        thread_.join();
+    }
+    for (int fd : {listener_, wake_[0], wake_[1]}) {
+        if (fd >= 0)
+            ::close(fd);
+    }
+}
+
+QString Relay::through(const QString& text) const
+{
+    QString t = text;
+    return t.replace(upstreamHost_ + u':' + QString::number(upstreamPort_),
+                     QStringLiteral("127.0.0.1:") + QString::number(port_));
+}
+
+void Relay::freeze()
+{
+    send(Order::Freeze);
+}
+
+void Relay::thaw()
+{
+    send(Order::Thaw);
+}
+
+void Relay::dropAll()
+{
+    send(Order::Drop);
+}
+
+int Relay::open() const
+{
+    const std::lock_guard lock(mutex_);
+    return open_;
+}
+
+// Hands the order to the loop and waits until it is carried out.
+void Relay::send(Order order)
+{
+    std::unique_lock lock(mutex_);
+    order_ = order;
+    const char byte = 1;
+    [[maybe_unused]] const ssize_t w = ::write(wake_[1], &byte, 1);
+    done_.wait(lock, [this] { return order_ == Order::None; });
+}
+
+void Relay::run()
+{
+    std::vector<Pair> pairs;
+    bool frozen = false;
+    for (;;) {
+        std::vector<pollfd> fds{{wake_[0], POLLIN, 0}};
+        if (!frozen) {
+            fds.push_back({listener_, POLLIN, 0});
+            for (const Pair& p : pairs) {
+                fds.push_back({p.client, POLLIN, 0});
+                fds.push_back({p.server, POLLIN, 0});
+            }
+        }
+        if (::poll(fds.data(), fds.size(), -1) < 0 && errno != EINTR)
+            break;
+        if (fds[0].revents & POLLIN) {
+            char byte;
+            [[maybe_unused]] const ssize_t r = ::read(wake_[0], &byte, 1);
+            std::unique_lock lock(mutex_);
+            const Order order = order_;
+            if (order == Order::Freeze || order == Order::Thaw)
+                frozen = order == Order::Freeze;
+            if (order == Order::Drop || order == Order::Stop) {
+                for (const Pair& p : pairs)
+                    closePair(p);
+                pairs.clear();
+                open_ = 0;
+            }
+            order_ = Order::None;
+            lock.unlock();
+            done_.notify_all();
+            if (order == Order::Stop)
+                return;
+            continue;
+        }
+        if (frozen)
+            continue;
+        // The pairs' sockets follow the listener, in the order they were put in.
+        std::vector<size_t> ended;
+        for (size_t i = 0; i < pairs.size(); ++i) {
+            const pollfd& c = fds[2 + 2 * i];
+            const pollfd& s = fds[3 + 2 * i];
+            const bool ok = (!(c.revents & (POLLIN | POLLHUP | POLLERR)) || pass(pairs[i].client, pairs[i].server))
+                && (!(s.revents & (POLLIN | POLLHUP | POLLERR)) || pass(pairs[i].server, pairs[i].client));
+            if (!ok)
+                ended.push_back(i);
+        }
+        for (auto it = ended.rbegin(); it != ended.rend(); ++it) {
+            closePair(pairs[*it]);
+            pairs.erase(pairs.begin() + std::ptrdiff_t(*it));
+        }
+        if (fds[1].revents & POLLIN) {
+            const int client = ::accept4(listener_, nullptr, nullptr, SOCK_CLOEXEC);
+            const int server = client >= 0 ? connectTo(upstreamHost_, upstreamPort_) : -1;
+            if (server >= 0) {
+                pairs.push_back({client, server});
+            } else if (client >= 0) {
+                ::close(client);
+            }
+        }
+        const std::lock_guard lock(mutex_);
+        open_ = int(pairs.size());
+    }
+}
+
+} // namespace adotest

@@ -1,6 +1,6 @@
 // Fuzzes the settings-file reader and both writers' edits: any bytes must parse, and an entry
 // written into them must read back.
-#include "core/profils.h"
+#include "core/editionini.h"
 #include "winapi/codepage.h"
 #include "winapi/profile.h"
 

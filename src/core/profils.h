@@ -37,12 +37,6 @@ bool LIB_EcrireProfile(const QString& section, const QString& cle, const QString
 // as it was.
 int32_t xLIB_EcrireIni(const QString& section, const QString& cle, const QString& valeur, const QString& fichier);
 
-// Edits the content of a settings file (CR LF line ends): replaces the entry's value or adds
-// the entry at the end of its section, or adds the section at the end. Names compare in
-// capitals without accents; a key matches only where it begins a line or follows a blank.
-// The result holds no blank line and no trailing blanks.
-void xLIB_EditerIni(QString& contenu, const QString& section, const QString& cle, const QString& valeur);
-
 // A control's value (as LIB_LireCtrl reads it) saved in the default settings file, section
 // "FORM_" & form name, key "CTRL_" & control name; and restored from there (nothing saved,
 // or a combo box code no longer listed, leaves the control as it is).

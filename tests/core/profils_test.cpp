@@ -1,5 +1,6 @@
 // Settings files through LIB_LireProfile and LIB_EcrireProfile, and the library's own editor.
 #include "core/contexte.h"
+#include "core/editionini.h"
 #include "core/profils.h"
 #include "support/core/environnement.h"
 #include "winapi/vberror.h"

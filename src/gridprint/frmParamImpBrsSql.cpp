@@ -45,16 +45,6 @@ QString liste(const QStringList& items)
 
 } // namespace
 
-frmParamImpBrsSql* frmParamImpBrsSql::instanceExistante()
-{
-    return InstanceGlobale<frmParamImpBrsSql>::existante();
-}
-
-frmParamImpBrsSql& frmParamImpBrsSql::instance()
-{
-    return InstanceGlobale<frmParamImpBrsSql>::instance();
-}
-
 void frmParamImpBrsSql::Installer()
 {
     clsBrowser::DialogueImpression() = &frmParamImpBrsSql::ImprimerGrilleDe;

@@ -69,7 +69,8 @@ TEST_P(EcrituresOccupees, ADeleteOfALockedRowWaitsForTheOtherProgramOnTheEmbedde
         demarrerEnfant();
         ASSERT_EQ(enfant->commande(QStringLiteral("entrer CALCUL Calcul")), QStringLiteral("1"));
         ASSERT_EQ(file(), QStringList{"2|1|1"});
-        QFile::remove(journalDuJour());
+        if (!journalDuJour().isEmpty())
+            QFile::remove(journalDuJour());
         const rt::ClockScope<HorlogeAttentes> attentes([&](int n) {
             if (n == c.liberation) {
                 EXPECT_EQ(enfant->commande(QStringLiteral("fermer")), QStringLiteral("ferme"));

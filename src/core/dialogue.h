@@ -1,12 +1,10 @@
-// What the library's standard dialogs share: their one global instance, created on first
-// use and released by the dialog's UnloadForm, and the look of a fixed dialog.
+// The look of the library's fixed dialogs.
 #pragma once
 
 #include "runtime/form.h"
 
 #include <QString>
 #include <cstdint>
-#include <memory>
 
 namespace vora {
 
@@ -21,34 +19,5 @@ inline void xPreparerDialogueFixe(rt::Form& form, const QString& caption, int32_
     form.setShowInTaskbar(false);
     form.move(0, 0, largeur, hauteur);
 }
-
-// The global instance of dialog T; T befriends this class when its constructor is private.
-template <class T>
-class InstanceGlobale {
-public:
-    static T& instance()
-    {
-        std::unique_ptr<T>& i = slot();
-        if (!i)
-            i.reset(new T());
-        return *i;
-    }
-    // nullptr when none exists.
-    static T* existante() { return slot().get(); }
-    // Destroys the instance when `objet` is it: the caller must not touch it afterwards.
-    static void liberer(const T* objet)
-    {
-        if (slot().get() == objet) {
-            std::unique_ptr<T> fin = std::move(slot());
-        }
-    }
-
-private:
-    static std::unique_ptr<T>& slot()
-    {
-        static std::unique_ptr<T> i;
-        return i;
-    }
-};
 
 } // namespace vora

@@ -3,11 +3,16 @@
 
 #include "core/catalogue.h"
 #include "core/message.h"
+#include "runtime/clock.h"
 #include "winapi/vbfiles.h"
 
-#include <QElapsedTimer>
-
 namespace vora {
+namespace {
+
+constexpr int32_t kDelaiRenommageMs = 5000;
+constexpr int32_t kPauseRenommageMs = 10;
+
+} // namespace
 
 QString LIB_AjouterBarre(const QString& chemin)
 {
@@ -64,23 +69,19 @@ int32_t LIB_DetruireFichier(const QString& chemin, int16_t afficherErreur)
     return LIB_SupprimerFichier(chemin, afficherErreur != 0);
 }
 
-int32_t xLIB_RenommerFicDelai(const QString& ancien, const QString& nouveau, bool afficherErreur,
-                              std::chrono::milliseconds delai)
+int32_t LIB_RenommerFic(const QString& ancien, const QString& nouveau, bool afficherErreur)
 {
-    QElapsedTimer chrono;
-    chrono.start();
-    int32_t err = 0;
-    do {
+    int32_t err = winapi::Name(ancien, nouveau);
+    // While the target exists, tried again a short pause apart until the pauses make 5
+    // seconds: counted on the program's clock, so that a test's clock lets them pass at once.
+    for (int32_t attendu = 0; err == winapi::vbErrFileExists && attendu < kDelaiRenommageMs;
+         attendu += kPauseRenommageMs) {
+        rt::Sleep(kPauseRenommageMs);
         err = winapi::Name(ancien, nouveau);
-    } while (err == winapi::vbErrFileExists && chrono.elapsed() < delai.count());
+    }
     if (err != 0 && afficherErreur)
         LIB_Message(QStringLiteral("LIB_RenommerFic =") + ancien + QStringLiteral(" - ") + nouveau, 10);
     return err;
-}
-
-int32_t LIB_RenommerFic(const QString& ancien, const QString& nouveau, bool afficherErreur)
-{
-    return xLIB_RenommerFicDelai(ancien, nouveau, afficherErreur, std::chrono::seconds(5));
 }
 
 } // namespace vora

@@ -7,7 +7,6 @@
 #include "winapi/vberror.h"
 
 #include <QString>
-#include <chrono>
 #include <cstdint>
 
 namespace vora {
@@ -31,12 +30,9 @@ int32_t LIB_CreerRepertoire(const QString& chemin, bool afficherErreur);
 int32_t LIB_SupprimerFichier(const QString& chemin, bool afficherErreur);
 int32_t LIB_DetruireFichier(const QString& chemin, int16_t afficherErreur);
 
-// Renames or moves a file; while the target exists (error 58) it tries again at once for up
-// to 5 seconds, so that another program may take the target away. Error number, 0 on success.
+// Renames or moves a file; while the target exists (error 58) it tries again, 10 ms apart,
+// for up to 5 seconds, so that another program may take the target away. Error number, 0 on
+// success.
 int32_t LIB_RenommerFic(const QString& ancien, const QString& nouveau, bool afficherErreur);
-
-// LIB_RenommerFic with the retry time given (for tests).
-int32_t xLIB_RenommerFicDelai(const QString& ancien, const QString& nouveau, bool afficherErreur,
-                              std::chrono::milliseconds delai);
 
 } // namespace vora

@@ -56,16 +56,6 @@ bool accesAutorise()
 
 } // namespace
 
-frmApropos* frmApropos::instanceExistante()
-{
-    return InstanceGlobale<frmApropos>::existante();
-}
-
-frmApropos& frmApropos::instance()
-{
-    return InstanceGlobale<frmApropos>::instance();
-}
-
 frmApropos::frmApropos() : rt::Form(QStringLiteral("frmApropos"))
 {
     setBorderStyle(rt::vbFixedSingle);
@@ -264,7 +254,7 @@ void frmApropos::cmdEnvoyerAvora_Click()
     QString usager, ordinateur, variable;
     corps += LIB_DescriptionPoste(true, usager, ordinateur, variable) + LIB_SautLigne(1);
 
-    FrmEnvoirCourrielParWinSock& courriel = frmEnvoirCourrielParWinSock();
+    FrmEnvoirCourrielParWinSock& courriel = FrmEnvoirCourrielParWinSock::instance();
     if (courriel.LoadForm())
         courriel.ShowForm(EntLib(2864), QString(), expediteur, QString(),
                           c.PrefixeProduit + QStringLiteral(" Service à la clientèle"),

@@ -14,7 +14,7 @@
 // own failures.
 #pragma once
 
-#include "core/dialogue.h"
+#include "core/instanceglobale.h"
 #include "runtime/form.h"
 
 #include <QString>
@@ -31,15 +31,11 @@ class TextBox;
 
 namespace vora {
 
-class frmApropos : public rt::Form {
+class frmApropos : public rt::Form, public InstanceGlobale<frmApropos> {
     Q_OBJECT
 
 public:
     static constexpr int16_t kNbRangees = 6;
-
-    // The application-wide instance, created on first use; UnloadForm releases it.
-    static frmApropos& instance();
-    static frmApropos* instanceExistante();
 
     // Prepares the box, with the logo and signature when asked; always True.
     bool LoadForm(bool ChargerLogo);

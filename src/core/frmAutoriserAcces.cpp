@@ -5,6 +5,7 @@
 #include "core/afficher.h"
 #include "core/catalogue.h"
 #include "core/controles.h"
+#include "core/dialogue.h"
 #include "core/disposition.h"
 #include "core/initform.h"
 #include "core/reglages.h"
@@ -29,16 +30,6 @@ QString tirerCle()
 }
 
 } // namespace
-
-frmAutoriserAcces* frmAutoriserAcces::instanceExistante()
-{
-    return InstanceGlobale<frmAutoriserAcces>::existante();
-}
-
-frmAutoriserAcces& frmAutoriserAcces::instance()
-{
-    return InstanceGlobale<frmAutoriserAcces>::instance();
-}
 
 frmAutoriserAcces::frmAutoriserAcces() : rt::Form(QStringLiteral("frmAutoriserAcces"))
 {

@@ -13,7 +13,7 @@
 // box close the lock with false.
 #pragma once
 
-#include "core/dialogue.h"
+#include "core/instanceglobale.h"
 #include "runtime/form.h"
 
 #include <QString>
@@ -26,14 +26,10 @@ class TextBox;
 
 namespace vora {
 
-class frmAutoriserAcces : public rt::Form {
+class frmAutoriserAcces : public rt::Form, public InstanceGlobale<frmAutoriserAcces> {
     Q_OBJECT
 
 public:
-    // The global instance, created on first use; nullptr from instanceExistante() when none.
-    static frmAutoriserAcces& instance();
-    static frmAutoriserAcces* instanceExistante();
-
     // Prepares the lock and draws a new key. Always true.
     bool LoadForm();
     // Empties the answer box and shows the lock modally; true when it was closed by the OK

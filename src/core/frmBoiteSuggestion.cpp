@@ -6,6 +6,7 @@
 #include "core/catalogue.h"
 #include "core/contexte.h"
 #include "core/controles.h"
+#include "core/dialogue.h"
 #include "core/disposition.h"
 #include "core/initform.h"
 #include "core/initialisation.h"
@@ -33,16 +34,6 @@ bool anglais()
 }
 
 } // namespace
-
-frmBoiteSuggestion* frmBoiteSuggestion::instanceExistante()
-{
-    return InstanceGlobale<frmBoiteSuggestion>::existante();
-}
-
-frmBoiteSuggestion& frmBoiteSuggestion::instance()
-{
-    return InstanceGlobale<frmBoiteSuggestion>::instance();
-}
 
 frmBoiteSuggestion::frmBoiteSuggestion() : rt::Form(QStringLiteral("frmBoiteSuggestion"))
 {
@@ -130,7 +121,7 @@ void frmBoiteSuggestion::cmdEnvoyerAvora_Click()
 bool frmBoiteSuggestion::xEnvoyer(const QString& adresse)
 {
     const ContexteLibrairie& c = ctx();
-    FrmEnvoirCourrielParWinSock& courriel = frmEnvoirCourrielParWinSock();
+    FrmEnvoirCourrielParWinSock& courriel = FrmEnvoirCourrielParWinSock::instance();
     bool envoye = false;
     if (courriel.LoadForm())
         envoye = courriel.ShowForm(EntLib(2864), QString(), c.PrenomUsager + QLatin1Char(' ') + c.NomUsager,

@@ -9,7 +9,7 @@
 // and a message says so, so that nothing the user wrote is lost.
 #pragma once
 
-#include "core/dialogue.h"
+#include "core/instanceglobale.h"
 #include "runtime/form.h"
 
 #include <QString>
@@ -23,14 +23,10 @@ class TextBox;
 
 namespace vora {
 
-class frmBoiteSuggestion : public rt::Form {
+class frmBoiteSuggestion : public rt::Form, public InstanceGlobale<frmBoiteSuggestion> {
     Q_OBJECT
 
 public:
-    // The global instance, created on first use; nullptr from instanceExistante() when none.
-    static frmBoiteSuggestion& instance();
-    static frmBoiteSuggestion* instanceExistante();
-
     // Prepares the box and its introduction (English when LangueUsager is "ENG"). True.
     bool LoadForm();
     // Empties the text and shows the box modally. True.

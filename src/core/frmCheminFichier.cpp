@@ -3,6 +3,7 @@
 
 #include "core/afficher.h"
 #include "core/catalogue.h"
+#include "core/dialogue.h"
 #include "core/fichiers.h"
 #include "core/initform.h"
 #include "core/message.h"
@@ -22,16 +23,6 @@ constexpr int32_t kOuvrirExistant =
 constexpr int32_t kOuvrir = rt::cdlOFNHideReadOnly | rt::cdlOFNPathMustExist | rt::cdlOFNShareAware;
 
 } // namespace
-
-frmCheminFichier* frmCheminFichier::instanceExistante()
-{
-    return InstanceGlobale<frmCheminFichier>::existante();
-}
-
-frmCheminFichier& frmCheminFichier::instance()
-{
-    return InstanceGlobale<frmCheminFichier>::instance();
-}
 
 frmCheminFichier::frmCheminFichier() : rt::Form(QStringLiteral("frmCheminFichier"))
 {

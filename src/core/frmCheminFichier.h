@@ -8,7 +8,7 @@
 // Drives are the root and the mount points (runtime/drivelists.h); folders end in "/".
 #pragma once
 
-#include "core/dialogue.h"
+#include "core/instanceglobale.h"
 #include "runtime/form.h"
 
 #include <QString>
@@ -24,14 +24,10 @@ class Label;
 
 namespace vora {
 
-class frmCheminFichier : public rt::Form {
+class frmCheminFichier : public rt::Form, public InstanceGlobale<frmCheminFichier> {
     Q_OBJECT
 
 public:
-    // The global instance, created on first use; nullptr from instanceExistante() when none.
-    static frmCheminFichier& instance();
-    static frmCheminFichier* instanceExistante();
-
     // Prepares the form and remembers the drive list's position.
     void LoadForm();
     // With a `Selection` or without `Chemin`: the common dialog (save box when neither

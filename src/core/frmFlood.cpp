@@ -84,16 +84,6 @@ QString xLIB_TexteDuree(int32_t s)
     return texte;
 }
 
-frmFlood* frmFlood::instanceExistante()
-{
-    return InstanceGlobale<frmFlood>::existante();
-}
-
-frmFlood& frmFlood::instance()
-{
-    return InstanceGlobale<frmFlood>::instance();
-}
-
 frmFlood::frmFlood() : rt::Form(QStringLiteral("frmFlood"))
 {
     xPreparerDialogueFixe(*this, QStringLiteral("VORA"), 6525, 2145);

@@ -20,7 +20,7 @@
 // gives nullptr); a 22nd line, or a code of the other kind, are the caller's faults.
 #pragma once
 
-#include "core/dialogue.h"
+#include "core/instanceglobale.h"
 #include "runtime/form.h"
 
 #include <QString>
@@ -48,16 +48,11 @@ public:
     virtual void PG_TraitementMassif(bool& FinTraitement) = 0;
 };
 
-class frmFlood : public rt::Form {
+class frmFlood : public rt::Form, public InstanceGlobale<frmFlood> {
     Q_OBJECT
 
 public:
     static constexpr int kNbLignes = 21;
-
-    // The application-wide instance, created on first use; UnloadForm releases it.
-    static frmFlood& instance();
-    // The instance when one exists, else nullptr.
-    static frmFlood* instanceExistante();
 
     // True between LoadForm and UnloadForm.
     bool ChargerEnMemoire() const { return charge_; }

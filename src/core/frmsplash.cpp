@@ -24,16 +24,6 @@ const QString kCle = QStringLiteral("NbItemProjet");
 
 } // namespace
 
-frmSplash* frmSplash::instanceExistante()
-{
-    return InstanceGlobale<frmSplash>::existante();
-}
-
-frmSplash& frmSplash::instance()
-{
-    return InstanceGlobale<frmSplash>::instance();
-}
-
 frmSplash::frmSplash() : rt::Form(QStringLiteral("frmSplash"))
 {
     setBorderStyle(rt::vbBSNone);

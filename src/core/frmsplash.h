@@ -6,7 +6,7 @@
 // The module routines that show it, report on it and clear it are in intro.h.
 #pragma once
 
-#include "core/dialogue.h"
+#include "core/instanceglobale.h"
 #include "core/intro.h"
 #include "runtime/form.h"
 
@@ -21,14 +21,10 @@ class PictureBox;
 
 namespace vora {
 
-class frmSplash : public rt::Form {
+class frmSplash : public rt::Form, public InstanceGlobale<frmSplash> {
     Q_OBJECT
 
 public:
-    // The one instance while the screen shows; nullptr otherwise.
-    static frmSplash* instanceExistante();
-    static frmSplash& instance();
-
     // Builds and shows the screen without waiting.
     void ShowForm();
     // Records the step count and closes the screen; the instance is released.

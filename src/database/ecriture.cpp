@@ -3,12 +3,11 @@
 
 #include "core/contexte.h"
 #include "core/message.h"
-#include "core/systeme.h"
 #include "core/textes.h"
 #include "database/champs.h"
 #include "database/donnees.h"
 #include "database/erreurs.h"
-#include "database/journal.h"
+#include "database/essais.h"
 #include "database/lecture.h"
 #include "database/requetes.h"
 #include "database/requeteslib.h"
@@ -27,16 +26,7 @@ namespace {
 
 constexpr int16_t kCleEnDouble = 5;
 constexpr int16_t kEnregistrementEnUsage = 84;
-constexpr int16_t kPremierStatutOccupe = 78;
-constexpr int16_t kDernierStatutOccupe = 89;
 constexpr int kEssaisPervasive = 20;
-constexpr int kEssaisJournalises = 5;
-constexpr float kAttenteOccupeSecondes = 2.0f;
-
-bool occupe(int16_t statut)
-{
-    return statut >= kPremierStatutOccupe && statut <= kDernierStatutOccupe;
-}
 
 // The development check of a protocol's routine: a request opened by another routine is
 // warned of and then taken as opened by the expected one.
@@ -110,29 +100,22 @@ int16_t LIB_AjouterSQL(int16_t noRequete, const QString& table, bool afficherErr
     std::optional<int32_t> compteur;
     if (!champCompteur.isEmpty())
         compteur = compteurLu(noRequete, champCompteur);
-    int essai = 0;
-    int16_t statut = 0;
-    while (essai < nbEssais) {
-        ++essai;
-        statut = moteur.inserer(noRequete, table);
-        if (statut == 0)
-            break;
-        if (statut == kCleEnDouble && compteur) {
-            ++*compteur;
-            // As the run time writes a number: a leading blank when it is positive.
-            const QString texte = winapi::Str(*compteur);
-            LIB_InitChamp(noRequete, champCompteur, *compteur >= 0 ? u' ' + texte : texte);
-            continue;
-        }
-        if (occupe(statut)) {
-            LIB_Attendre(kAttenteOccupeSecondes);
-            continue;
-        }
-        essai = nbEssais;
-    }
-    if (statut <= 0 && essai > kEssaisJournalises)
-        xLIB_EcrireJournal(QStringLiteral("Statut = ") + QString::number(statut) + QStringLiteral(" : NbEssai = ")
-                           + QString::number(essai) + QStringLiteral("  Ajouter : ") + table);
+    // A duplicate key takes the counter's next number and tries again; any other refusal ends
+    // the tries.
+    const auto reprendre = [&](int16_t refus) {
+        if (refus != kCleEnDouble || !compteur)
+            return false;
+        ++*compteur;
+        // As the run time writes a number: a leading blank when it is positive.
+        const QString texte = winapi::Str(*compteur);
+        LIB_InitChamp(noRequete, champCompteur, *compteur >= 0 ? u' ' + texte : texte);
+        return true;
+    };
+    const EssaisEcriture essais =
+        xLIB_EssayerEcriture(nbEssais, [&] { return moteur.inserer(noRequete, table); }, reprendre);
+    const int16_t statut = essais.statut;
+    if (statut <= 0)
+        xLIB_JournaliserEssais(statut, essais.nombre, QStringLiteral("  Ajouter : ") + table);
     if (statut > 0 && (afficherErreur || (statut != kCleEnDouble && statut != kEnregistrementEnUsage))) {
         QString texte = QStringLiteral("Table = ") + table;
         if (statut == kCleEnDouble)

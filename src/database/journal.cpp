@@ -8,23 +8,13 @@
 #include "runtime/clock.h"
 #include "winapi/codepage.h"
 
-#include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QFile>
 
 namespace vora {
 namespace {
 
 constexpr int kLargeurUsager = 20;
-
-// One second during which the program's events keep running.
-void attendreUneSeconde()
-{
-    QElapsedTimer t;
-    t.start();
-    while (t.elapsed() < 1000)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
-}
+constexpr int32_t kAttenteSecondEssaiMs = 1000;
 
 bool ajouter(const QString& chemin, const QByteArray& ligne)
 {
@@ -62,11 +52,6 @@ void xLIB_FixerRepertoireJournal()
 
 void xLIB_EcrireJournal(const QString& texte)
 {
-    xLIB_EcrireJournalAvecAttente(texte, attendreUneSeconde);
-}
-
-void xLIB_EcrireJournalAvecAttente(const QString& texte, const std::function<void()>& attendre)
-{
     const QString& dossier = donnees().RepertoireJournal;
     if (dossier.isEmpty())
         return;
@@ -74,8 +59,8 @@ void xLIB_EcrireJournalAvecAttente(const QString& texte, const std::function<voi
     const QByteArray ligne = winapi::toWindows1252(ligneJournal(texte) + QStringLiteral("\r\n"));
     if (ajouter(chemin, ligne))
         return;
-    if (attendre)
-        attendre();
+    // On the program's clock: a test's clock lets the second pass at once.
+    rt::WaitEvents(kAttenteSecondEssaiMs);
     ajouter(chemin, ligne);
 }
 

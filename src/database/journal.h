@@ -4,7 +4,6 @@
 #pragma once
 
 #include <QString>
-#include <functional>
 
 namespace vora {
 
@@ -16,10 +15,8 @@ void xLIB_FixerRepertoireJournal();
 // last names with " )", padded or cut to 20 characters) when a user code is set, " ",
 // CodeProjet, " ", TitreLong, " : ", the text with each CR LF made one blank, and
 // " [<ComplementJournal>]" when that is not blank. Windows-1252, CR LF. A file that cannot
-// be opened is tried once more after one second; then the line is lost.
+// be opened is tried once more after one second (events run meanwhile); then the line is
+// lost.
 void xLIB_EcrireJournal(const QString& texte);
-
-// The same with the wait before the second try given (for tests).
-void xLIB_EcrireJournalAvecAttente(const QString& texte, const std::function<void()>& attendre);
 
 } // namespace vora

@@ -3,12 +3,11 @@
 
 #include "core/contexte.h"
 #include "core/message.h"
-#include "core/systeme.h"
 #include "core/textes.h"
 #include "database/analyse.h"
 #include "database/donnees.h"
 #include "database/erreurs.h"
-#include "database/journal.h"
+#include "database/essais.h"
 #include "database/moteur.h"
 #include "database/requetes.h"
 #include "database/requeteslib.h"
@@ -29,7 +28,6 @@ constexpr int16_t kEnUsage2 = 85;
 constexpr int16_t kFinDesLignes = 9;
 constexpr int16_t kStatut43 = 43;
 constexpr int16_t kDeverrouillageSansVerrou = 821;
-constexpr int kEssaisJournalises = 5;
 constexpr int kEssaisInstruction = 20;
 
 bool enUsage(int16_t statut)
@@ -98,9 +96,7 @@ int16_t deplacer(int16_t noRequete, int16_t operation, int16_t typeLock)
         xLIB_ModeOuverture(false);
     if (statut == 0)
         req.EnrLu = true;
-    if (essais > kEssaisJournalises)
-        xLIB_EcrireJournal(QStringLiteral("Statut = ") + QString::number(statut) + QStringLiteral(" : NbEssai = ")
-                           + QString::number(essais) + QStringLiteral("  : ") + req.TexteSQL);
+    xLIB_JournaliserEssais(statut, essais, QStringLiteral("  : ") + req.TexteSQL);
     return statut;
 }
 
@@ -166,24 +162,18 @@ int16_t LIB_ExecSQL(const QString& texteSQL, bool afficherErreur, bool fin, bool
                           QString());
         return statut;
     }
+    // Only updates and deletes are tried again, and only while the caller allows it.
     const bool modification = req.Commande == QStringLiteral("UPDATE") || req.Commande == QStringLiteral("DELETE");
-    bool reessaye = false;
-    int essais = 0;
-    for (;;) {
-        statut = moteur.executer(req.TexteMoteur, texteSQL);
-        ++essais;
-        if (statut == 0 || !modification)
-            break;
-        if (statut >= 78 && statut <= 89) {
-            LIB_Attendre(2);
-            reessaye = true;
-        }
-        if (!reessayer || essais >= kEssaisInstruction)
-            break;
+    const auto executer = [&] { return moteur.executer(req.TexteMoteur, texteSQL); };
+    if (!modification) {
+        statut = executer();
+    } else {
+        const EssaisEcriture essais =
+            xLIB_EssayerEcriture(reessayer ? kEssaisInstruction : 1, executer, [](int16_t) { return true; });
+        statut = essais.statut;
+        if (statut <= 0 && essais.attendu)
+            xLIB_JournaliserEssais(statut, essais.nombre, QStringLiteral("  ExecSQL : ") + texteSQL);
     }
-    if (statut <= 0 && essais > kEssaisJournalises && reessaye)
-        xLIB_EcrireJournal(QStringLiteral("Statut = ") + QString::number(statut) + QStringLiteral(" : NbEssai = ")
-                           + QString::number(essais) + QStringLiteral("  ExecSQL : ") + texteSQL);
     if (statut > 0 && afficherErreur)
         xLIB_ErreurBD(REQNULL, statut, QStringLiteral("Req = ") + texteSQL, QStringLiteral("LIB_ExecSQL"), fin,
                       QString());

@@ -38,11 +38,6 @@ QFont gras(const QFont& base)
 
 } // namespace
 
-frmLIBGestionBD& frmLIBGestionBD::instance()
-{
-    return InstanceGlobale<frmLIBGestionBD>::instance();
-}
-
 frmLIBGestionBD::frmLIBGestionBD() : rt::Form(QStringLiteral("frmLIBGestionBD"))
 {
     construire();

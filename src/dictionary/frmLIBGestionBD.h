@@ -19,6 +19,7 @@
 // transfer program of a rebuild; nothing else can be interrupted.
 #pragma once
 
+#include "core/instanceglobale.h"
 #include "dictionary/appelsgestionbd.h"
 #include "dictionary/journalresultat.h"
 #include "dictionary/modele.h"
@@ -43,17 +44,12 @@ class ProgressBar;
 
 namespace vora {
 
-template <class T>
-class InstanceGlobale;
-
-class frmLIBGestionBD : public rt::Form {
+class frmLIBGestionBD : public rt::Form, public InstanceGlobale<frmLIBGestionBD> {
     Q_OBJECT
 
 public:
     enum Mode : int16_t { Aucun = 0, Creer = 1, Reconstruire = 2, Supprimer = 3, Convertir = 4, UsagersActifs = 5, Valider = 6 };
 
-    // The one instance (created on first use, released by UnloadForm).
-    static frmLIBGestionBD& instance();
     ~frmLIBGestionBD() override;
 
     // False after "Base de données en utilisation" (another running program holds a row of

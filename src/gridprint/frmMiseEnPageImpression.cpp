@@ -7,22 +7,13 @@
 #include "core/catalogue.h"
 #include "core/controles.h"
 #include "core/conversions.h"
+#include "core/dialogue.h"
 #include "core/disposition.h"
 #include "core/initform.h"
 #include "core/masques.h"
 #include "runtime/controls.h"
 
 namespace vora {
-
-frmMiseEnPageImpression* frmMiseEnPageImpression::instanceExistante()
-{
-    return InstanceGlobale<frmMiseEnPageImpression>::existante();
-}
-
-frmMiseEnPageImpression& frmMiseEnPageImpression::instance()
-{
-    return InstanceGlobale<frmMiseEnPageImpression>::instance();
-}
 
 frmMiseEnPageImpression::frmMiseEnPageImpression() : rt::Form(QStringLiteral("frmMiseEnPageImpression"))
 {

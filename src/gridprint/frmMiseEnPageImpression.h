@@ -5,7 +5,7 @@
 // Calling order: LoadForm (always True), ShowForm, UnloadForm in every case.
 #pragma once
 
-#include "core/dialogue.h"
+#include "core/instanceglobale.h"
 #include "runtime/form.h"
 
 #include <QString>
@@ -19,13 +19,10 @@ class MaskEdBox;
 
 namespace vora {
 
-class frmMiseEnPageImpression : public rt::Form {
+class frmMiseEnPageImpression : public rt::Form, public InstanceGlobale<frmMiseEnPageImpression> {
     Q_OBJECT
 
 public:
-    static frmMiseEnPageImpression& instance();
-    static frmMiseEnPageImpression* instanceExistante();
-
     bool LoadForm();
     // True when the user confirmed with OK: the four values then hold the choices; False
     // (cancel, Escape, close box) leaves them untouched.

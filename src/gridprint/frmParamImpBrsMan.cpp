@@ -33,16 +33,6 @@ int32_t nombre(const rt::Control* c)
 
 } // namespace
 
-frmParamImpBrsMan* frmParamImpBrsMan::instanceExistante()
-{
-    return InstanceGlobale<frmParamImpBrsMan>::existante();
-}
-
-frmParamImpBrsMan& frmParamImpBrsMan::instance()
-{
-    return InstanceGlobale<frmParamImpBrsMan>::instance();
-}
-
 void frmParamImpBrsMan::Installer()
 {
     clsBrowserMan::DialogueImpression() = &frmParamImpBrsMan::ImprimerGrilleDe;

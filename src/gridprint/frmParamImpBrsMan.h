@@ -10,7 +10,7 @@
 
 #include "gridprint/frmParamImpBrs.h"
 
-#include "core/dialogue.h"
+#include "core/instanceglobale.h"
 
 #include <QString>
 #include <cstdint>
@@ -19,12 +19,10 @@ namespace vora {
 
 class clsBrowserMan;
 
-class frmParamImpBrsMan : public frmParamImpBrs {
+class frmParamImpBrsMan : public frmParamImpBrs, public InstanceGlobale<frmParamImpBrsMan> {
     Q_OBJECT
 
 public:
-    static frmParamImpBrsMan& instance();
-    static frmParamImpBrsMan* instanceExistante();
     // Installs the dialog on the hand-filled grid's ImprimerGrille.
     static void Installer();
     // What the grid's ImprimerGrille runs: LoadForm, ShowForm, UnloadForm.

@@ -31,16 +31,6 @@ const QString kRequeteAbreviation =
 
 } // namespace
 
-frmParamImpBrsSql* frmParamImpBrsSql::instanceExistante()
-{
-    return InstanceGlobale<frmParamImpBrsSql>::existante();
-}
-
-frmParamImpBrsSql& frmParamImpBrsSql::instance()
-{
-    return InstanceGlobale<frmParamImpBrsSql>::instance();
-}
-
 void frmParamImpBrsSql::Installer()
 {
     clsBrowser::DialogueImpression() = &frmParamImpBrsSql::ImprimerGrilleDe;

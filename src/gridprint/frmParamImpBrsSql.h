@@ -18,7 +18,7 @@
 #include "gridprint/requeteImpression.h"
 #include "gridprint/sourceLignesSql.h"
 
-#include "core/dialogue.h"
+#include "core/instanceglobale.h"
 
 #include <QList>
 #include <QString>
@@ -32,12 +32,10 @@ namespace vora {
 class clsBrowser;
 struct DescTri;
 
-class frmParamImpBrsSql : public frmParamImpBrs {
+class frmParamImpBrsSql : public frmParamImpBrs, public InstanceGlobale<frmParamImpBrsSql> {
     Q_OBJECT
 
 public:
-    static frmParamImpBrsSql& instance();
-    static frmParamImpBrsSql* instanceExistante();
     // Installs the dialog on the query grid's ImprimerGrille.
     static void Installer();
     // What the grid's ImprimerGrille runs: LoadForm, ShowForm with the grid's active sort,

@@ -35,16 +35,6 @@ QString xListe(const QStringList& items)
 
 } // namespace
 
-frmCaracteristiqueModifier* frmCaracteristiqueModifier::instanceExistante()
-{
-    return InstanceGlobale<frmCaracteristiqueModifier>::existante();
-}
-
-frmCaracteristiqueModifier& frmCaracteristiqueModifier::instance()
-{
-    return InstanceGlobale<frmCaracteristiqueModifier>::instance();
-}
-
 frmCaracteristiqueModifier::frmCaracteristiqueModifier()
     : FenetreEdition(QStringLiteral("frmCaracteristiqueModifier"), QStringLiteral("Modifier - Type équipement"), 3795,
                      1530)

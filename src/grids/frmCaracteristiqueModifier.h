@@ -9,6 +9,7 @@
 // only the record is shown and never written.
 #pragma once
 
+#include "core/instanceglobale.h"
 #include "grids/fenetreEdition.h"
 
 #include <QString>
@@ -22,16 +23,10 @@ class MaskEdBox;
 
 namespace vora {
 
-template <class T>
-class InstanceGlobale;
-
-class frmCaracteristiqueModifier : public FenetreEdition {
+class frmCaracteristiqueModifier : public FenetreEdition, public InstanceGlobale<frmCaracteristiqueModifier> {
     Q_OBJECT
 
 public:
-    static frmCaracteristiqueModifier& instance();
-    static frmCaracteristiqueModifier* instanceExistante();
-
     // True when the record's request could be opened. ModifierLocal: the room itself (its
     // SECTION is three blanks); else a section, which ShowForm's Section names.
     bool LoadForm(bool ModifierLocal, int16_t NoSecuriteForm = -1);

@@ -19,16 +19,6 @@ constexpr int32_t kLongueurAbreviation = 15;
 
 } // namespace
 
-frmDescriptionModifier2Champ* frmDescriptionModifier2Champ::instanceExistante()
-{
-    return InstanceGlobale<frmDescriptionModifier2Champ>::existante();
-}
-
-frmDescriptionModifier2Champ& frmDescriptionModifier2Champ::instance()
-{
-    return InstanceGlobale<frmDescriptionModifier2Champ>::instance();
-}
-
 frmDescriptionModifier2Champ::frmDescriptionModifier2Champ()
     : FenetreEdition(QStringLiteral("frmDescriptionModifier2Champ"), QStringLiteral("Modifier - ..."), 7380, 1740)
 {

@@ -13,6 +13,7 @@
 // access only the record is shown and never written.
 #pragma once
 
+#include "core/instanceglobale.h"
 #include "grids/fenetreEdition.h"
 
 #include <QString>
@@ -25,16 +26,10 @@ class TextBox;
 
 namespace vora {
 
-template <class T>
-class InstanceGlobale;
-
-class frmDescriptionModifier2Champ : public FenetreEdition {
+class frmDescriptionModifier2Champ : public FenetreEdition, public InstanceGlobale<frmDescriptionModifier2Champ> {
     Q_OBJECT
 
 public:
-    static frmDescriptionModifier2Champ& instance();
-    static frmDescriptionModifier2Champ* instanceExistante();
-
     void LoadForm(int16_t pNoSecurite = -1);
     // True when OK closed the form and the record was written.
     bool ShowForm(const QString& NomFichier, const QString& ClauseWhere, const QString& DescriptionChamp = QString());

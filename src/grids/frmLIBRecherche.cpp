@@ -16,7 +16,7 @@
 #include "grids/listes.h"
 #include "runtime/controls.h"
 
-#include <memory>
+#include <QScopeGuard>
 
 namespace vora {
 
@@ -31,12 +31,6 @@ constexpr int16_t kTypeHeure = 4;
 const QString kFichierUsager = QStringLiteral("VORAUSR.INI");
 const QString kCleIndex = QStringLiteral("ListIndex");
 
-frmLIBRecherche*& courante_()
-{
-    static frmLIBRecherche* f = nullptr;
-    return f;
-}
-
 // A value as the settings file and the condition keep it: dates and times in their SQL
 // form, apostrophes doubled.
 QString xFormeSQL(const QString& valeur, int16_t type)
@@ -50,11 +44,6 @@ QString xFormeSQL(const QString& valeur, int16_t type)
 }
 
 } // namespace
-
-frmLIBRecherche* frmLIBRecherche::courante()
-{
-    return courante_();
-}
 
 frmLIBRecherche::frmLIBRecherche(clsBrowser::ArgumentsRecherche& a)
     : FenetreRecherche({"frmLIBRecherche", "txtRecherche", 6885, 1500, 315, 2175, 3450}), a_(a)
@@ -89,9 +78,11 @@ bool frmLIBRecherche::ShowForm(clsBrowser::ArgumentsRecherche& a)
     const QStringList noms = xExtraireListe(liste, u',');
     if (!xNombreChampsRecherche(noms))
         return false;
-    std::unique_ptr<frmLIBRecherche> f(new frmLIBRecherche(a));
-    f->load();
-    f->largeurTexte_ = static_cast<float>(f->txtRecherche[0]->width());
+    frmLIBRecherche& f = nouvelleInstance(a);
+    // The form lives for this call only, however it ends.
+    const auto liberation = qScopeGuard([&f] { liberer(&f); });
+    f.load();
+    f.largeurTexte_ = static_cast<float>(f.txtRecherche[0]->width());
     const bool etoile = !a.ValeurChamp && a.KeyAscii == kToucheEtoile;
     bool resultat = false;
     if (!a.ValeurChamp) {
@@ -100,18 +91,16 @@ bool frmLIBRecherche::ShowForm(clsBrowser::ArgumentsRecherche& a)
         if (etoile) {
             resultat = xReouvrirRequete(a, a.RequeteInit) == 0;
         } else {
-            courante_() = f.get();
-            resultat = f->xDemandeChamps(a.KeyAscii, noms);
-            courante_() = nullptr;
+            resultat = f.xDemandeChamps(a.KeyAscii, noms);
         }
         LIB_Aide();
     } else {
         int16_t touche = kCtrlF;
-        resultat = f->xDemandeChamps(touche, noms);
+        resultat = f.xDemandeChamps(touche, noms);
     }
     if (resultat)
-        xSauverRecherche(a.NomForm, a.GridId, etoile ? QStringLiteral("*") : xTexteRecherche(liste, f->lignes_));
-    LIB_FrmTerminer(*f);
+        xSauverRecherche(a.NomForm, a.GridId, etoile ? QStringLiteral("*") : xTexteRecherche(liste, f.lignes_));
+    LIB_FrmTerminer(f);
     return resultat;
 }
 

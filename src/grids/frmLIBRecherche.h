@@ -16,6 +16,7 @@
 // Installer() puts ShowForm and DerniereREQ into the grid's hooks.
 #pragma once
 
+#include "core/instanceglobale.h"
 #include "grids/clsBrowser.h"
 #include "grids/fenetreRecherche.h"
 #include "grids/rechercheRequete.h"
@@ -26,7 +27,7 @@
 
 namespace vora {
 
-class frmLIBRecherche : public FenetreRecherche {
+class frmLIBRecherche : public FenetreRecherche, public InstanceGlobale<frmLIBRecherche> {
     Q_OBJECT
 
 public:
@@ -48,10 +49,10 @@ public:
     static int16_t xReouvrirRequete(clsBrowser::ArgumentsRecherche& a, const QString& texte,
                                     const ParametresSQL& parametres = {});
 
-    // The form while ShowForm shows it (for the owner's tests); nullptr otherwise.
-    static frmLIBRecherche* courante();
+    // instanceExistante(): the form while ShowForm runs (for the owner's tests), else nullptr.
 
 private:
+    friend class InstanceGlobale<frmLIBRecherche>;
     explicit frmLIBRecherche(clsBrowser::ArgumentsRecherche& a);
 
     bool xDemandeChamps(int16_t& keyAscii, const QStringList& noms);

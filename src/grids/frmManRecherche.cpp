@@ -13,7 +13,7 @@
 #include "grids/modeleBrowserMan.h"
 #include "runtime/controls.h"
 
-#include <memory>
+#include <QScopeGuard>
 
 namespace vora {
 
@@ -24,18 +24,7 @@ constexpr int16_t kCtrlR = 18;
 constexpr int16_t kCtrlF = 6;
 constexpr int16_t kLongueurMax = 60;
 
-frmManRecherche*& courante_()
-{
-    static frmManRecherche* f = nullptr;
-    return f;
-}
-
 } // namespace
-
-frmManRecherche* frmManRecherche::courante()
-{
-    return courante_();
-}
 
 frmManRecherche::frmManRecherche()
     : FenetreRecherche({"frmManRecherche", "txtRechercheMan", 6855, 1455, 300, 2182, 3457})
@@ -50,31 +39,32 @@ bool frmManRecherche::ShowForm(const ModeleBrowserMan& grille, int16_t noTri, in
     const QStringList champs = xExtraireListe(liste, u',');
     if (!xNombreChampsRecherche(champs))
         return false;
-    std::unique_ptr<frmManRecherche> f(new frmManRecherche());
-    courante_() = f.get();
-    f->load();
-    f->pret_ = false;
-    f->largeurTexte_ = static_cast<float>(f->txtRechercheMan[0]->width());
-    f->nbElement_ = static_cast<int16_t>(champs.size());
+    frmManRecherche& f = nouvelleInstance();
+    // The form lives for this call only, however it ends.
+    const auto liberation = qScopeGuard([&f] { liberer(&f); });
+    f.load();
+    f.pret_ = false;
+    f.largeurTexte_ = static_cast<float>(f.txtRechercheMan[0]->width());
+    f.nbElement_ = static_cast<int16_t>(champs.size());
     const int16_t toucheEntree = keyAscii;
     bool resultat = false;
     if (!automatique) {
         LIB_Aide(ctx().RepertoireInstallation + QStringLiteral("GLOBAL.HLP"));
-        resultat = keyAscii == kToucheEtoile || f->DemandeChamps(grille, champs, keyAscii, valeurChamp, restChamp, false);
+        resultat = keyAscii == kToucheEtoile || f.DemandeChamps(grille, champs, keyAscii, valeurChamp, restChamp, false);
         LIB_Aide();
     } else {
         int16_t touche = kCtrlF;
-        resultat = f->DemandeChamps(grille, champs, touche, valeurChamp, restChamp, true);
+        resultat = f.DemandeChamps(grille, champs, touche, valeurChamp, restChamp, true);
     }
     if (resultat) {
-        while (valeurChamp.size() < f->nbElement_)
+        while (valeurChamp.size() < f.nbElement_)
             valeurChamp.append(QString());
-        while (restChamp.size() < f->nbElement_)
+        while (restChamp.size() < f.nbElement_)
             restChamp.append(0);
         LignesRecherche lignes;
-        for (int16_t i = 0; i < f->nbElement_; ++i) {
-            valeurChamp[i] = f->valeur_[static_cast<size_t>(i)];
-            restChamp[i] = f->restriction_[static_cast<size_t>(i)];
+        for (int16_t i = 0; i < f.nbElement_; ++i) {
+            valeurChamp[i] = f.valeur_[static_cast<size_t>(i)];
+            restChamp[i] = f.restriction_[static_cast<size_t>(i)];
             lignes.valeurs << valeurChamp[i];
             lignes.restrictions << restChamp[i];
         }
@@ -83,8 +73,7 @@ bool frmManRecherche::ShowForm(const ModeleBrowserMan& grille, int16_t noTri, in
             restChamp[0] = 3;
         xSauverRecherche(nomForm, gridId, etoile ? QStringLiteral("*") : xTexteRecherche(liste, lignes));
     }
-    LIB_FrmTerminer(*f);
-    courante_() = nullptr;
+    LIB_FrmTerminer(f);
     return resultat;
 }
 

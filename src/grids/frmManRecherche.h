@@ -7,11 +7,13 @@
 //
 // A "~" typed or pasted into a value box is dropped (it separates the saved items).
 //
-// ShowForm loads the form, shows it modally (or, in automatic mode, takes the values given
-// without showing anything) and unloads it. The grid's columns and sort orders are read
+// ShowForm makes the form anew, loads it, shows it modally (or, in automatic mode, takes the
+// values given without showing anything) and unloads it; instanceExistante() reaches it while
+// ShowForm runs. The grid's columns and sort orders are read
 // from its model; SauveRecherche, which nothing consulted, is left out.
 #pragma once
 
+#include "core/instanceglobale.h"
 #include "grids/fenetreRecherche.h"
 
 #include <QList>
@@ -29,7 +31,7 @@ namespace vora {
 class ModeleBrowserMan;
 class clsColonneBrs;
 
-class frmManRecherche : public FenetreRecherche {
+class frmManRecherche : public FenetreRecherche, public InstanceGlobale<frmManRecherche> {
     Q_OBJECT
 
 public:
@@ -43,13 +45,11 @@ public:
                          rt::Form& nomForm, QStringList& valeurChamp, QList<int16_t>& restChamp,
                          bool automatique = false);
 
-    // The form while ShowForm runs (for the owner's tests); nullptr otherwise.
-    static frmManRecherche* courante();
-
     // The value boxes, named txtRechercheMan on this form.
     QList<rt::MaskEdBox*>& txtRechercheMan = txtRecherche;
 
 private:
+    friend class InstanceGlobale<frmManRecherche>;
     frmManRecherche();
 
     bool DemandeChamps(const ModeleBrowserMan& grille, const QStringList& champs, int16_t& keyAscii,

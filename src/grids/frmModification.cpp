@@ -12,16 +12,6 @@
 
 namespace vora {
 
-frmModification* frmModification::instanceExistante()
-{
-    return InstanceGlobale<frmModification>::existante();
-}
-
-frmModification& frmModification::instance()
-{
-    return InstanceGlobale<frmModification>::instance();
-}
-
 frmModification::frmModification()
     : FenetreEdition(QStringLiteral("frmModification"), QStringLiteral("Modifier - description"), 7380, 1440)
 {

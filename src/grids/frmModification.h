@@ -11,6 +11,7 @@
 // access only the record is shown and never written.
 #pragma once
 
+#include "core/instanceglobale.h"
 #include "grids/fenetreEdition.h"
 
 #include <QString>
@@ -23,16 +24,10 @@ class TextBox;
 
 namespace vora {
 
-template <class T>
-class InstanceGlobale;
-
-class frmModification : public FenetreEdition {
+class frmModification : public FenetreEdition, public InstanceGlobale<frmModification> {
     Q_OBJECT
 
 public:
-    static frmModification& instance();
-    static frmModification* instanceExistante();
-
     void LoadForm(int16_t NoSecurite = -1);
     // True when OK closed the form and the record was written. DescriptionCle is the caller's
     // name of the key; the form shows the request's own.

@@ -58,16 +58,6 @@ bool AppelsSelection::PG_frmSelectionnerOption(int16_t&)
     return false;
 }
 
-frmSelectionner* frmSelectionner::instanceExistante()
-{
-    return InstanceGlobale<frmSelectionner>::existante();
-}
-
-frmSelectionner& frmSelectionner::instance()
-{
-    return InstanceGlobale<frmSelectionner>::instance();
-}
-
 frmSelectionner::~frmSelectionner() = default;
 
 frmSelectionner::frmSelectionner() : rt::Form(QStringLiteral("frmSelectionner"))

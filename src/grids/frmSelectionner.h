@@ -24,6 +24,7 @@
 // - An option button whose form does not offer PG_frmSelectionnerOption does nothing.
 #pragma once
 
+#include "core/instanceglobale.h"
 #include "runtime/form.h"
 
 #include <QList>
@@ -46,9 +47,6 @@ class VScrollBar;
 namespace vora {
 
 class clsBrowser;
-template <class T>
-class InstanceGlobale;
-
 // The option call-back of the owner form, late-bound in the old system.
 class AppelsSelection {
 public:
@@ -57,7 +55,7 @@ public:
     virtual bool PG_frmSelectionnerOption(int16_t& index);
 };
 
-class frmSelectionner : public rt::Form {
+class frmSelectionner : public rt::Form, public InstanceGlobale<frmSelectionner> {
     Q_OBJECT
 
 public:
@@ -67,8 +65,6 @@ public:
     static constexpr int16_t kNbChampsRetourMax = 21;
 
     ~frmSelectionner() override;
-    static frmSelectionner& instance();
-    static frmSelectionner* instanceExistante();
 
     bool LoadForm();
     // txtChamp: a text box or masked edit box receiving the value; lblChamp a label receiving

@@ -4,6 +4,7 @@
 #include "core/afficher.h"
 #include "core/catalogue.h"
 #include "core/controles.h"
+#include "core/dialogue.h"
 #include "core/disposition.h"
 #include "core/initform.h"
 #include "core/souris.h"
@@ -46,16 +47,6 @@ QPixmap imageQuestion()
 }
 
 } // namespace
-
-frmInfoDialogWord* frmInfoDialogWord::instanceExistante()
-{
-    return InstanceGlobale<frmInfoDialogWord>::existante();
-}
-
-frmInfoDialogWord& frmInfoDialogWord::instance()
-{
-    return InstanceGlobale<frmInfoDialogWord>::instance();
-}
 
 frmInfoDialogWord::frmInfoDialogWord() : rt::Form(QStringLiteral("frmInfoDialogWord"))
 {

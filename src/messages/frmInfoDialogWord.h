@@ -7,7 +7,7 @@
 // 500 ms; a click on the picture beeps.
 #pragma once
 
-#include "core/dialogue.h"
+#include "core/instanceglobale.h"
 #include "runtime/form.h"
 
 namespace rt {
@@ -21,13 +21,10 @@ class Timer;
 
 namespace vora {
 
-class frmInfoDialogWord : public rt::Form {
+class frmInfoDialogWord : public rt::Form, public InstanceGlobale<frmInfoDialogWord> {
     Q_OBJECT
 
 public:
-    static frmInfoDialogWord& instance();
-    static frmInfoDialogWord* instanceExistante();
-
     void LoadForm();
     void ShowForm();
     // Unloads the dialog and releases the global instance: the object is gone after this call.

@@ -27,16 +27,6 @@ constexpr int32_t kBlanc = 0xFFFFFF;
 
 } // namespace
 
-frmMessages* frmMessages::instanceExistante()
-{
-    return InstanceGlobale<frmMessages>::existante();
-}
-
-frmMessages& frmMessages::instance()
-{
-    return InstanceGlobale<frmMessages>::instance();
-}
-
 frmMessages::frmMessages() : rt::Form(QStringLiteral("frmMessages"))
 {
     setMinButton(false);

@@ -14,7 +14,7 @@
 // are all empty gets a combo of one character (a combo of no length lists nothing).
 #pragma once
 
-#include "core/dialogue.h"
+#include "core/instanceglobale.h"
 #include "messages/modeleMessages.h"
 #include "runtime/form.h"
 
@@ -35,13 +35,10 @@ class Timer;
 
 namespace vora {
 
-class frmMessages : public rt::Form {
+class frmMessages : public rt::Form, public InstanceGlobale<frmMessages> {
     Q_OBJECT
 
 public:
-    static frmMessages& instance();
-    static frmMessages* instanceExistante();
-
     // --- building the lists (the current view) ----------------------------------------
     bool LoadForm(int16_t iLargeurChampMessage = 80, const QString& sTitresVues = QString(QChar(0)),
                   const std::optional<QString>& descOrganismeImpression = std::nullopt, int16_t pModeInstance = 0);

@@ -7,6 +7,7 @@
 #include "core/catalogue.h"
 #include "core/controles.h"
 #include "core/conversions.h"
+#include "core/dialogue.h"
 #include "core/disposition.h"
 #include "core/initform.h"
 #include "core/message.h"
@@ -57,14 +58,9 @@ QString xCheminCourt(const QString& repertoire)
     return repertoire;
 }
 
-frmCompression* frmCompression::instanceExistante()
-{
-    return InstanceGlobale<frmCompression>::existante();
-}
-
 frmCompression& frmCompression::charger()
 {
-    frmCompression& f = InstanceGlobale<frmCompression>::instance();
+    frmCompression& f = instance();
     f.load();
     return f;
 }

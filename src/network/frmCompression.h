@@ -20,7 +20,7 @@
 // - Typed parameters replace the run time's check of the optional parameters.
 #pragma once
 
-#include "core/dialogue.h"
+#include "core/instanceglobale.h"
 #include "runtime/form.h"
 #include "zipctl/unzip.h"
 #include "zipctl/zip.h"
@@ -54,7 +54,7 @@ public:
 using LigneElement = std::array<QString, 5>;
 using MatriceElements = QList<LigneElement>;
 
-class frmCompression : public rt::Form {
+class frmCompression : public rt::Form, public InstanceGlobale<frmCompression> {
     Q_OBJECT
 
 public:
@@ -89,8 +89,8 @@ public:
     static void UnZIPMessageCallBack(int32_t& MsgID, int32_t& mbType, int32_t& p1, int32_t& p2, QString& sz1,
                                      QString& sz2, int32_t& rc);
 
-    // The instance while a call runs (for the controls' events and tests), else nullptr.
-    static frmCompression* instanceExistante();
+    // instanceExistante(): the instance while a call runs (for the controls' events and
+    // tests), else nullptr.
 
     // Controls.
     rt::Frame* fraZIP = nullptr;
@@ -116,6 +116,8 @@ public:
 private:
     friend class InstanceGlobale<frmCompression>;
     frmCompression();
+    // The instance is always reached loaded, through charger().
+    using InstanceGlobale<frmCompression>::instance;
     static frmCompression& charger();
 
     void xInitialiserFeuille(bool afficherBoutonAnnuler);

@@ -21,12 +21,6 @@ constexpr int32_t kMessageInformation = 6;
 constexpr int32_t kMessageQuestion = 7;
 constexpr int32_t kCouleurChampDefaut = 0xFF0000;
 
-std::unique_ptr<frmConnexionFTP>& instanceGlobale()
-{
-    static std::unique_ptr<frmConnexionFTP> instance;
-    return instance;
-}
-
 // A mouse pointer for the length of a call.
 class Pointeur {
 public:
@@ -37,19 +31,6 @@ public:
 };
 
 } // namespace
-
-frmConnexionFTP& frmConnexionFTP::instance()
-{
-    std::unique_ptr<frmConnexionFTP>& i = instanceGlobale();
-    if (!i)
-        i.reset(new frmConnexionFTP());
-    return *i;
-}
-
-frmConnexionFTP* frmConnexionFTP::instanceExistante()
-{
-    return instanceGlobale().get();
-}
 
 frmConnexionFTP::frmConnexionFTP() : rt::Form(QStringLiteral("frmConnexionFTP"))
 {
@@ -172,7 +153,7 @@ void frmConnexionFTP::UnloadForm()
     transmission_.reset();
     unload();
     // Forgets the application-wide instance: this object ends here.
-    std::unique_ptr<frmConnexionFTP> fin = std::move(instanceGlobale());
+    InstanceGlobale<frmConnexionFTP>::liberer(this);
 }
 
 bool frmConnexionFTP::FTPInitialiserConnexion(const QString& pAdresseFTP, const QString& pNomUsager,

@@ -15,6 +15,7 @@
 // after the local receive folder; "", "." and ".." are refused (the file counts as failed).
 #pragma once
 
+#include "core/instanceglobale.h"
 #include "network/clsFTP.h"
 #include "runtime/form.h"
 
@@ -42,17 +43,12 @@ struct clsFTPInfoFichier {
     QString HeureCreation; // "hhmmss" followed by "00"
 };
 
-class frmConnexionFTP : public rt::Form, public FormeAppelanteFTP {
+class frmConnexionFTP : public rt::Form, public InstanceGlobale<frmConnexionFTP>, public FormeAppelanteFTP {
     Q_OBJECT
 
 public:
     // Kinds of request.
     enum Genre : int16_t { Envoi = 0, Reception = 1, Liste = 2, Suppression = 3 };
-
-    // The application-wide instance, created on first use; nullptr from instanceExistante()
-    // when none exists.
-    static frmConnexionFTP& instance();
-    static frmConnexionFTP* instanceExistante();
 
     ~frmConnexionFTP() override;
 
@@ -122,6 +118,7 @@ public:
     void cmdAnnuler_Click();
 
 private:
+    friend class InstanceGlobale<frmConnexionFTP>;
     frmConnexionFTP();
     void construire();
     const clsFTPInfoFichier& entree(int16_t no) const;

@@ -24,20 +24,7 @@ namespace {
 const QString crlf = QStringLiteral("\r\n");
 constexpr int16_t delaiSecondes = 25;
 
-std::unique_ptr<FrmEnvoirCourrielParWinSock>& instance()
-{
-    static std::unique_ptr<FrmEnvoirCourrielParWinSock> forme;
-    return forme;
-}
-
 } // namespace
-
-FrmEnvoirCourrielParWinSock& frmEnvoirCourrielParWinSock()
-{
-    if (!instance())
-        instance() = std::make_unique<FrmEnvoirCourrielParWinSock>();
-    return *instance();
-}
 
 FrmEnvoirCourrielParWinSock::FrmEnvoirCourrielParWinSock()
     : form_(std::make_unique<rt::Form>(QStringLiteral("frmEnvoirCourrielParWinSock")))
@@ -220,8 +207,7 @@ void FrmEnvoirCourrielParWinSock::UnloadForm()
     socket_.reset();
     form_->unload();
     // The last statement: the global instance goes with it.
-    if (instance().get() == this)
-        instance().reset();
+    liberer(this);
 }
 
 } // namespace vora

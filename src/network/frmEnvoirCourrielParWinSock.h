@@ -1,7 +1,8 @@
 // frmEnvoirCourrielParWinSock: the dialog that sends one plain-text mail over SMTP, showing the
 // subject, the recipient and a status line while it works. Callers use LoadForm, ShowForm with
-// the mail's eight texts, then UnloadForm. The whole exchange runs when the dialog activates;
-// the dialog closes by itself when it ends.
+// the mail's eight texts, then UnloadForm, on the one instance (made on first use, released
+// by UnloadForm). The whole exchange runs when the dialog activates; the dialog closes by
+// itself when it ends.
 //
 // ShowForm returns true only when the server accepted the mail and answered "221" to "quit".
 // Failures and what they show: no recipient address, "frmEnvoiCourriel : Courriel = Null"
@@ -11,6 +12,7 @@
 // "frmEnvoiCourriel : SMTP Service error" (kind -2).
 #pragma once
 
+#include "core/instanceglobale.h"
 #include "network/clsSocket.h"
 #include "winsock/winsock.h"
 
@@ -24,7 +26,7 @@ class Label;
 
 namespace vora {
 
-class FrmEnvoirCourrielParWinSock {
+class FrmEnvoirCourrielParWinSock : public InstanceGlobale<FrmEnvoirCourrielParWinSock> {
 public:
     FrmEnvoirCourrielParWinSock();
     ~FrmEnvoirCourrielParWinSock();
@@ -68,8 +70,5 @@ private:
     QString commandeExpediteur_, commandeDestinataire_, enteteDate_, enteteDe_, enteteA_, enteteSujet_, corps_,
         enteteMailer_;
 };
-
-// The global instance, created on first use; UnloadForm releases it.
-FrmEnvoirCourrielParWinSock& frmEnvoirCourrielParWinSock();
 
 } // namespace vora

@@ -12,30 +12,12 @@
 #include "runtime/msgbox.h"
 
 #include <QWidget>
-#include <memory>
 
 namespace vora {
-namespace {
-
-std::unique_ptr<frmtestFTP>& instanceGlobale()
-{
-    static std::unique_ptr<frmtestFTP> instance;
-    return instance;
-}
-
-} // namespace
-
-frmtestFTP& frmtestFTP::instance()
-{
-    std::unique_ptr<frmtestFTP>& i = instanceGlobale();
-    if (!i)
-        i.reset(new frmtestFTP());
-    return *i;
-}
 
 void frmtestFTP::liberer()
 {
-    instanceGlobale().reset();
+    InstanceGlobale<frmtestFTP>::liberer(instanceExistante());
 }
 
 frmtestFTP::frmtestFTP() : rt::Form(QStringLiteral("frmtestFTP"))

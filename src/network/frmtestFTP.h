@@ -10,6 +10,7 @@
 // The default site is the installation setting "SiteFTPDefaut".
 #pragma once
 
+#include "core/instanceglobale.h"
 #include "runtime/form.h"
 
 namespace rt {
@@ -21,12 +22,10 @@ class TextBox;
 
 namespace vora {
 
-class frmtestFTP : public rt::Form {
+class frmtestFTP : public rt::Form, public InstanceGlobale<frmtestFTP> {
     Q_OBJECT
 
 public:
-    // The one instance, created on first use.
-    static frmtestFTP& instance();
     // Forgets the instance (after it was unloaded).
     static void liberer();
 
@@ -40,6 +39,7 @@ public:
     void cmdFermer_Click();
 
 private:
+    friend class InstanceGlobale<frmtestFTP>;
     frmtestFTP();
 
     bool testEnCours_ = false;

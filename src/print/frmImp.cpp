@@ -42,16 +42,6 @@ constexpr float kZoomMin = 1.0f, kZoomMax = 2.0f, kZoomPas = 0.2f;
 
 } // namespace
 
-frmImp* frmImp::instanceExistante()
-{
-    return InstanceGlobale<frmImp>::existante();
-}
-
-frmImp& frmImp::instance()
-{
-    return InstanceGlobale<frmImp>::instance();
-}
-
 frmImp::frmImp() : rt::Form(QStringLiteral("frmImp"))
 {
     setCaption(QStringLiteral("Impression"));

@@ -19,7 +19,7 @@
 //   last page lacks its end-of-document record (the old preview left the document open).
 #pragma once
 
-#include "core/dialogue.h"
+#include "core/instanceglobale.h"
 #include "core/frmFlood.h"
 #include "runtime/form.h"
 
@@ -42,13 +42,10 @@ namespace vora {
 
 class clsVorSortieImp;
 
-class frmImp : public rt::Form, public TraitementMassif {
+class frmImp : public rt::Form, public TraitementMassif, public InstanceGlobale<frmImp> {
     Q_OBJECT
 
 public:
-    static frmImp& instance();
-    static frmImp* instanceExistante();
-
     // Prepares the form for the job's output (kept, not owned) and reads the save right.
     void LoadForm(clsVorSortieImp* SortieImpression);
     // Shows page 1 and waits until the form is hidden; closes the print file; True.

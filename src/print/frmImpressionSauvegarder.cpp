@@ -8,6 +8,7 @@
 #include "core/controles.h"
 #include "core/conversions.h"
 #include "core/dates.h"
+#include "core/dialogue.h"
 #include "core/disposition.h"
 #include "core/fichiers.h"
 #include "core/initform.h"
@@ -28,16 +29,6 @@
 #include <array>
 
 namespace vora {
-
-frmImpressionSauvegarder* frmImpressionSauvegarder::instanceExistante()
-{
-    return InstanceGlobale<frmImpressionSauvegarder>::existante();
-}
-
-frmImpressionSauvegarder& frmImpressionSauvegarder::instance()
-{
-    return InstanceGlobale<frmImpressionSauvegarder>::instance();
-}
 
 frmImpressionSauvegarder::frmImpressionSauvegarder() : rt::Form(QStringLiteral("frmImpressionSauvegarder"))
 {

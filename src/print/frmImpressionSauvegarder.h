@@ -13,7 +13,7 @@
 //   stays open, instead of closing as if the print had been saved.
 #pragma once
 
-#include "core/dialogue.h"
+#include "core/instanceglobale.h"
 #include "runtime/form.h"
 
 #include <QString>
@@ -31,13 +31,10 @@ namespace vora {
 // multiple of 15,000).
 constexpr qint64 kTaillePieceImpression = 15000;
 
-class frmImpressionSauvegarder : public rt::Form {
+class frmImpressionSauvegarder : public rt::Form, public InstanceGlobale<frmImpressionSauvegarder> {
     Q_OBJECT
 
 public:
-    static frmImpressionSauvegarder& instance();
-    static frmImpressionSauvegarder* instanceExistante();
-
     // Prepares the form; True.
     bool LoadForm();
     // Keeps the print file, puts the description in the description and abbreviation boxes

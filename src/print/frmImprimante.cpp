@@ -11,6 +11,7 @@
 #include "core/controles.h"
 #include "core/conversions.h"
 #include "core/dates.h"
+#include "core/dialogue.h"
 #include "core/disposition.h"
 #include "core/initform.h"
 #include "core/masques.h"
@@ -102,16 +103,6 @@ int16_t IMP_RetourneMatSourceDePapier(QStringList& MatSourceDepapier)
         ++compte;
     }
     return compte;
-}
-
-frmImprimante* frmImprimante::instanceExistante()
-{
-    return InstanceGlobale<frmImprimante>::existante();
-}
-
-frmImprimante& frmImprimante::instance()
-{
-    return InstanceGlobale<frmImprimante>::instance();
 }
 
 frmImprimante::frmImprimante() : rt::Form(QStringLiteral("frmImprimante"))

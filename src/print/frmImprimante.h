@@ -17,7 +17,7 @@
 //   area, as before, on a device whose margins are even).
 #pragma once
 
-#include "core/dialogue.h"
+#include "core/instanceglobale.h"
 #include "runtime/form.h"
 
 #include <QString>
@@ -37,13 +37,10 @@ class TabControl;
 
 namespace vora {
 
-class frmImprimante : public rt::Form {
+class frmImprimante : public rt::Form, public InstanceGlobale<frmImprimante> {
     Q_OBJECT
 
 public:
-    static frmImprimante& instance();
-    static frmImprimante* instanceExistante();
-
     // Prepares the dialog for the request (portrait sizes in inches); False only when the
     // offsets query failed for another reason than a missing table (after "Statut" and the
     // status, kind 13).

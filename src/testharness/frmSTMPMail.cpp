@@ -10,7 +10,6 @@
 
 #include <QApplication>
 #include <QStyle>
-#include <memory>
 
 namespace vora {
 namespace {
@@ -18,12 +17,6 @@ namespace {
 const QString crlf = QStringLiteral("\r\n");
 constexpr int64_t attenteMaxMs = 50 * 1000;
 constexpr int32_t portSmtp = 25;
-
-std::unique_ptr<frmSTMPMail>& instanceGlobale()
-{
-    static std::unique_ptr<frmSTMPMail> instance;
-    return instance;
-}
 
 int32_t portServeur()
 {
@@ -34,17 +27,9 @@ int32_t portServeur()
 
 } // namespace
 
-frmSTMPMail& frmSTMPMail::instance()
-{
-    std::unique_ptr<frmSTMPMail>& i = instanceGlobale();
-    if (!i)
-        i.reset(new frmSTMPMail());
-    return *i;
-}
-
 void frmSTMPMail::liberer()
 {
-    instanceGlobale().reset();
+    InstanceGlobale<frmSTMPMail>::liberer(instanceExistante());
 }
 
 frmSTMPMail::frmSTMPMail() : rt::Form(QStringLiteral("frmSTMPMail"))

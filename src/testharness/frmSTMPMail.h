@@ -18,6 +18,7 @@
 // The server's port is 25, or the installation setting "PortCourrielTest" when it holds one.
 #pragma once
 
+#include "core/instanceglobale.h"
 #include "runtime/form.h"
 #include "winsock/winsock.h"
 
@@ -32,12 +33,10 @@ class TextBox;
 
 namespace vora {
 
-class frmSTMPMail : public rt::Form {
+class frmSTMPMail : public rt::Form, public InstanceGlobale<frmSTMPMail> {
     Q_OBJECT
 
 public:
-    // The one instance, created on first use.
-    static frmSTMPMail& instance();
     // Forgets the instance (after it was unloaded).
     static void liberer();
 
@@ -73,6 +72,7 @@ public:
     void Winsock1_DataArrival(int32_t bytesTotal);
 
 private:
+    friend class InstanceGlobale<frmSTMPMail>;
     frmSTMPMail();
 
     // Sends one piece; false (error noted) when the control refuses it.

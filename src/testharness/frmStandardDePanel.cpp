@@ -7,30 +7,12 @@
 #include "runtime/tabcontrol.h"
 
 #include <QPixmap>
-#include <memory>
 
 namespace vora {
-namespace {
-
-std::unique_ptr<frmStandardDePanel>& instanceGlobale()
-{
-    static std::unique_ptr<frmStandardDePanel> instance;
-    return instance;
-}
-
-} // namespace
-
-frmStandardDePanel& frmStandardDePanel::instance()
-{
-    std::unique_ptr<frmStandardDePanel>& i = instanceGlobale();
-    if (!i)
-        i.reset(new frmStandardDePanel());
-    return *i;
-}
 
 void frmStandardDePanel::liberer()
 {
-    instanceGlobale().reset();
+    InstanceGlobale<frmStandardDePanel>::liberer(instanceExistante());
 }
 
 frmStandardDePanel::frmStandardDePanel() : rt::Form(QStringLiteral("frmStandardDePanel"))

@@ -5,6 +5,7 @@
 // it: a developer shows it with instance().show().
 #pragma once
 
+#include "core/instanceglobale.h"
 #include "runtime/form.h"
 
 namespace rt {
@@ -17,12 +18,10 @@ class TextBox;
 
 namespace vora {
 
-class frmStandardDePanel : public rt::Form {
+class frmStandardDePanel : public rt::Form, public InstanceGlobale<frmStandardDePanel> {
     Q_OBJECT
 
 public:
-    // The one instance, created on first use.
-    static frmStandardDePanel& instance();
     // Forgets the instance.
     static void liberer();
 
@@ -37,6 +36,7 @@ public:
     rt::CommandButton* Command[11] = {}; // Command[n] is the button Commandn; 0 is unused
 
 private:
+    friend class InstanceGlobale<frmStandardDePanel>;
     frmStandardDePanel();
     // Labels 1 to 4 bold or not.
     void captionsGras(bool gras);

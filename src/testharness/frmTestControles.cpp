@@ -23,12 +23,6 @@
 namespace vora {
 namespace {
 
-std::unique_ptr<frmTestControles>& instanceGlobale()
-{
-    static std::unique_ptr<frmTestControles> instance;
-    return instance;
-}
-
 const QChar nul(u'\0');
 
 // A masked box as the form designer left it: blank prompts, not part of the text.
@@ -43,14 +37,6 @@ rt::MaskEdBox* boiteMasquee(rt::MaskEdBox* boite)
 bool xValeurTestAcceptee(const QString& valeur)
 {
     return !QStringLiteral("000*002*010*").contains(valeur.trimmed());
-}
-
-frmTestControles& frmTestControles::instance()
-{
-    std::unique_ptr<frmTestControles>& i = instanceGlobale();
-    if (!i)
-        i.reset(new frmTestControles());
-    return *i;
 }
 
 frmTestControles::frmTestControles() : rt::Form(QStringLiteral("frmTestControles"))
@@ -329,7 +315,7 @@ void frmTestControles::UnloadForm()
     photo_.Terminer();
     LIB_FrmTerminer(*this);
     // The last statement: the instance goes with it.
-    instanceGlobale().reset();
+    InstanceGlobale<frmTestControles>::liberer(this);
 }
 
 void frmTestControles::afficherGrille(const rt::ComboBox* langue)

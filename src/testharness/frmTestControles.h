@@ -10,6 +10,7 @@
 #pragma once
 
 #include "core/clsPhoto.h"
+#include "core/instanceglobale.h"
 #include "grids/clsBrowser.h"
 #include "grids/frmSelectionner.h"
 #include "runtime/form.h"
@@ -41,13 +42,10 @@ namespace vora {
 // in "000*002*010*" (so also an empty value, "0", "10" ...), True otherwise.
 bool xValeurTestAcceptee(const QString& valeur);
 
-class frmTestControles : public rt::Form, public AppelsBrowser, public AppelsSelection {
+class frmTestControles : public rt::Form, public InstanceGlobale<frmTestControles>, public AppelsBrowser, public AppelsSelection {
     Q_OBJECT
 
 public:
-    // The one instance, created on first use.
-    static frmTestControles& instance();
-
     rt::TabControl* ongTest = nullptr;
     // Tab 0.
     rt::ComboBox *cboLangue = nullptr, *cboLangue2 = nullptr, *cboLangue3 = nullptr, *cboLangue4 = nullptr,
@@ -100,6 +98,7 @@ public:
     void cmdSelBatisse_Click();
 
 private:
+    friend class InstanceGlobale<frmTestControles>;
     frmTestControles();
     void construireOnglets();
     void construireGrille();

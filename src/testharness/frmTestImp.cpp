@@ -20,24 +20,10 @@
 namespace vora {
 namespace {
 
-std::unique_ptr<frmTestImp>& instanceGlobale()
-{
-    static std::unique_ptr<frmTestImp> instance;
-    return instance;
-}
-
 const QString texteDecoupe = QStringLiteral("Ceci est un test de découper texte sur une distance de 2 pouces");
 const QString ligneTest = QStringLiteral("Ligne de texte pour fin de test d'impression ");
 
 } // namespace
-
-frmTestImp& frmTestImp::instance()
-{
-    std::unique_ptr<frmTestImp>& i = instanceGlobale();
-    if (!i)
-        i.reset(new frmTestImp());
-    return *i;
-}
 
 frmTestImp::frmTestImp() : rt::Form(QStringLiteral("frmTestImp"))
 {
@@ -114,7 +100,7 @@ void frmTestImp::UnloadForm()
 {
     unload();
     // The last statement: the instance goes with it.
-    instanceGlobale().reset();
+    InstanceGlobale<frmTestImp>::liberer(this);
 }
 
 void frmTestImp::cmdImprimer_Click()

@@ -14,6 +14,7 @@
 #pragma once
 
 #include "core/clsGraph.h"
+#include "core/instanceglobale.h"
 #include "runtime/form.h"
 
 #include <QList>
@@ -32,13 +33,10 @@ class TextBox;
 
 namespace vora {
 
-class frmTestImp : public rt::Form {
+class frmTestImp : public rt::Form, public InstanceGlobale<frmTestImp> {
     Q_OBJECT
 
 public:
-    // The one instance, created on first use.
-    static frmTestImp& instance();
-
     rt::CheckBox* chkEcran = nullptr;
     rt::Label* Label2 = nullptr;
     rt::TextBox* txtNbPage = nullptr;
@@ -63,6 +61,7 @@ public:
     void cmdFermer_Click() { hide(); }
 
 private:
+    friend class InstanceGlobale<frmTestImp>;
     frmTestImp();
 
     // Composes the pages and ends the job.

@@ -32,11 +32,6 @@ frmTestLib& frmTestLib::instance()
     return f;
 }
 
-frmTestLib* frmTestLib::instanceExistante()
-{
-    return InstanceGlobale<frmTestLib>::existante();
-}
-
 void frmTestLib::liberer()
 {
     if (frmTestLib* f = instanceExistante()) {

@@ -24,6 +24,7 @@
 #pragma once
 
 #include "core/frmFlood.h"
+#include "core/instanceglobale.h"
 #include "dictionary/appelsgestionbd.h"
 #include "grids/frmSelectionner.h"
 #include "runtime/form.h"
@@ -48,17 +49,17 @@ class TextBox;
 namespace vora {
 
 class frmLIBGestionBD;
-template <class T>
-class InstanceGlobale;
 
-class frmTestLib : public rt::Form, public AppelsGestionBD, public TraitementMassif, public AppelsSelection {
+class frmTestLib : public rt::Form,
+                   public InstanceGlobale<frmTestLib>,
+                   public AppelsGestionBD,
+                   public TraitementMassif,
+                   public AppelsSelection {
     Q_OBJECT
 
 public:
-    // The one instance, created (and loaded) on first use.
+    // The one instance, loaded (made on first use).
     static frmTestLib& instance();
-    // The instance when one exists.
-    static frmTestLib* instanceExistante();
     // Unloads and forgets the instance.
     static void liberer();
     ~frmTestLib() override;

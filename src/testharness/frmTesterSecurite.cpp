@@ -7,18 +7,7 @@
 #include "runtime/controls.h"
 #include "runtime/menu.h"
 
-#include <memory>
-
 namespace vora {
-namespace {
-
-std::unique_ptr<frmTesterSecurite>& instanceGlobale()
-{
-    static std::unique_ptr<frmTesterSecurite> instance;
-    return instance;
-}
-
-} // namespace
 
 QString nomNiveauAcces(int16_t niveau)
 {
@@ -32,14 +21,6 @@ QString nomNiveauAcces(int16_t niveau)
     default:
         return QString();
     }
-}
-
-frmTesterSecurite& frmTesterSecurite::instance()
-{
-    std::unique_ptr<frmTesterSecurite>& i = instanceGlobale();
-    if (!i)
-        i.reset(new frmTesterSecurite());
-    return *i;
 }
 
 frmTesterSecurite::frmTesterSecurite() : rt::Form(QStringLiteral("frmTesterSecurite"))
@@ -133,7 +114,7 @@ void frmTesterSecurite::UnloadForm()
 {
     unload();
     // The last statement: the instance goes with it.
-    instanceGlobale().reset();
+    InstanceGlobale<frmTesterSecurite>::liberer(this);
 }
 
 void frmTesterSecurite::afficherTags()

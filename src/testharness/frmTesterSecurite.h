@@ -6,6 +6,7 @@
 // The main test form's "Tester Securité" opens it: LoadForm, ShowForm, UnloadForm.
 #pragma once
 
+#include "core/instanceglobale.h"
 #include "runtime/form.h"
 
 #include <cstdint>
@@ -21,13 +22,10 @@ namespace vora {
 // The name of a function access level: "Ecriture" (0), "Lecture" (1), "Aucun" (2), else empty.
 QString nomNiveauAcces(int16_t niveau);
 
-class frmTesterSecurite : public rt::Form {
+class frmTesterSecurite : public rt::Form, public InstanceGlobale<frmTesterSecurite> {
     Q_OBJECT
 
 public:
-    // The one instance, created on first use.
-    static frmTesterSecurite& instance();
-
     rt::CommandButton *cmdAjouter = nullptr, *cmdModifier = nullptr, *cmdSupprimer = nullptr;
     rt::CommandButton *cmdOK = nullptr, *cmdAnnuler = nullptr, *cmdFermer = nullptr;
     rt::Label *lblAjouter = nullptr, *lblModifier = nullptr, *lblSupprimer = nullptr;
@@ -49,6 +47,7 @@ public:
     void mnuLIBinitform_Click();
 
 private:
+    friend class InstanceGlobale<frmTesterSecurite>;
     frmTesterSecurite();
     // Each button label shows its button's Tag.
     void afficherTags();

@@ -1,14 +1,36 @@
 // Paths and files on a real temporary folder.
 #include "core/fichiers.h"
+#include "runtime/clock.h"
 #include "support/core/environnement.h"
 #include "winapi/vbfiles.h"
 
 #include <QDir>
+#include <QFile>
 
 using namespace vora;
 
 namespace {
 QString s(const char* t) { return QString::fromUtf8(t); }
+
+// A clock standing still that takes a file away at its n-th pause, as another program would.
+class HorlogeQuiLibere : public rt::FakeClock {
+public:
+    HorlogeQuiLibere(QString fichier, int pause)
+        : rt::FakeClock(QDateTime(QDate(2026, 12, 14), QTime(9, 0))), fichier_(std::move(fichier)), pause_(pause)
+    {
+    }
+    void sleep(int32_t milliseconds) override
+    {
+        rt::FakeClock::sleep(milliseconds);
+        if (++pauses_ == pause_)
+            QFile::remove(fichier_);
+    }
+
+private:
+    QString fichier_;
+    int pause_;
+    int pauses_ = 0;
+};
 } // namespace
 
 TEST(AjouterBarre, Cases)
@@ -67,7 +89,8 @@ TEST_F(Fichiers, CreateDeleteRenameWithMessagesOnRequest)
 
     const QString a = ecrire(s("a.dat"), "1");
     const QString b = ecrire(s("b.dat"), "2");
-    EXPECT_EQ(xLIB_RenommerFicDelai(a, b, true, std::chrono::milliseconds(0)), winapi::vbErrFileExists);
+    const rt::FakeClockScope horloge(QDateTime(QDate(2026, 12, 14), QTime(9, 0)));
+    EXPECT_EQ(LIB_RenommerFic(a, b, true), winapi::vbErrFileExists);
     ASSERT_EQ(boites.calls().size(), 1);
     EXPECT_TRUE(boites.calls()[0].prompt.startsWith(s("LIB_RenommerFic =") + a + s(" - ") + b + s("\r\n\r\n")));
     EXPECT_TRUE(boites.calls()[0].prompt.endsWith(s("(58)")));
@@ -78,4 +101,34 @@ TEST_F(Fichiers, CreateDeleteRenameWithMessagesOnRequest)
     EXPECT_EQ(LIB_DetruireFichier(a, 1), winapi::vbErrFileNotFound);
     ASSERT_EQ(boites.calls().size(), 1);
     EXPECT_TRUE(boites.calls()[0].prompt.startsWith(s("LIB_SupprimerFichier =") + a));
+}
+
+TEST_F(Fichiers, RenameOntoATakenNameTriesAgainForFiveSecondsOfTheClock)
+{
+    struct Cas {
+        const char* nom;
+        bool cibleExiste;
+        int libereeALaPause;   // 0: never
+        int32_t erreur;
+        int64_t attente;       // on the program's clock, in ms
+    };
+    const Cas cas[] = {
+        {"free name", false, 0, 0, 0},
+        {"taken, freed at the third pause", true, 3, 0, 30},
+        {"taken for good", true, 0, winapi::vbErrFileExists, 5000},
+    };
+    for (const Cas& c : cas) {
+        const QString a = ecrire(s("a.dat"), "1");
+        const QString b = windows.filePath(s("b.dat"));
+        QFile::remove(b);
+        if (c.cibleExiste)
+            ecrire(s("b.dat"), "2");
+        const rt::ClockScope<HorlogeQuiLibere> horloge(b, c.libereeALaPause);
+        EXPECT_EQ(LIB_RenommerFic(a, b, false), c.erreur) << c.nom;
+        EXPECT_EQ(horloge->elapsed(), c.attente) << c.nom;
+        EXPECT_EQ(lire(b), c.erreur == 0 ? QByteArray("1") : QByteArray("2")) << c.nom;
+        QFile::remove(a);
+        QFile::remove(b);
+    }
+    EXPECT_TRUE(boites.calls().isEmpty());
 }

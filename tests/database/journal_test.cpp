@@ -19,6 +19,25 @@ QByteArray lire(const QString& chemin)
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
+// The journal's clock: standing still, it removes the folder that stands in the file's place
+// while it waits (another program letting the file go).
+class HorlogeAttente : public rt::FakeClock {
+public:
+    explicit HorlogeAttente(QString dossier)
+        : rt::FakeClock(QDateTime(QDate(2026, 12, 14), QTime(9, 5, 30))), dossier_(std::move(dossier))
+    {
+    }
+    void wait(int32_t milliseconds) override
+    {
+        rt::FakeClock::wait(milliseconds);
+        if (!dossier_.isEmpty())
+            QDir().rmdir(dossier_);
+    }
+
+private:
+    QString dossier_;
+};
+
 } // namespace
 
 class Journal : public DonneesPropres {
@@ -96,18 +115,34 @@ TEST_F(Journal, OneFilePerDay)
     EXPECT_EQ(lire(application.filePath(QStringLiteral("JRN/20261215.JRN"))), QByteArray("00:01 VORBAT Traitements : mardi\r\n"));
 }
 
-TEST_F(Journal, AFileThatCannotBeOpenedIsTriedOnceMoreThenLost)
+TEST_F(Journal, AFileThatCannotBeOpenedIsTriedOnceMoreAfterASecondThenLost)
 {
-    ASSERT_TRUE(QDir(application.path()).mkpath(QStringLiteral("JRN/20261214.JRN")));
+    ASSERT_TRUE(QDir(application.path()).mkdir(QStringLiteral("JRN")));
     xLIB_FixerRepertoireJournal();
-    int attentes = 0;
-    xLIB_EcrireJournalAvecAttente(QStringLiteral("perdu"), [&] { ++attentes; });
-    EXPECT_EQ(attentes, 1);
+    struct Cas {
+        const char* nom;
+        bool bloque;            // a folder stands in the file's place
+        bool libereEnAttente;   // ... and goes during the wait
+        int64_t attente;        // on the program's clock, in ms
+        bool ecrit;
+    };
+    const Cas cas[] = {
+        {"opens", false, false, 0, true},
+        {"freed during the wait", true, true, 1000, true},
+        {"never opens", true, false, 1000, false},
+    };
+    for (const Cas& c : cas) {
+        QFile::remove(fichierDuJour());
+        if (c.bloque) {
+            ASSERT_TRUE(QDir().mkpath(fichierDuJour())) << c.nom;
+        }
+        // The second passes on the program's clock, at once.
+        const rt::ClockScope<HorlogeAttente> attente(c.libereEnAttente ? fichierDuJour() : QString());
+        xLIB_EcrireJournal(QStringLiteral("écrit"));
+        EXPECT_EQ(attente->elapsed(), c.attente) << c.nom;
+        EXPECT_EQ(lire(fichierDuJour()), c.ecrit ? QByteArray("09:05 VORBAT Traitements : \xe9" "crit\r\n") : QByteArray())
+            << c.nom;
+        QDir().rmdir(fichierDuJour());
+    }
     EXPECT_TRUE(boites.calls().isEmpty());
-
-    // A file that opens needs no second try.
-    ASSERT_TRUE(QDir(application.path()).rmdir(QStringLiteral("JRN/20261214.JRN")));
-    xLIB_EcrireJournalAvecAttente(QStringLiteral("écrit"), [&] { ++attentes; });
-    EXPECT_EQ(attentes, 1);
-    EXPECT_EQ(lire(fichierDuJour()), QByteArray("09:05 VORBAT Traitements : \xe9" "crit\r\n"));
 }

@@ -6,7 +6,6 @@
 #include "basegestionbd.h"
 #include "core/catalogue.h"
 #include "core/contexte.h"
-#include "core/dialogue.h"
 #include "core/fichiers.h"
 #include "database/structure.h"
 #include "database/versions.h"
@@ -80,7 +79,7 @@ protected:
 
     void TearDown() override
     {
-        if (frmLIBGestionBD* g = InstanceGlobale<frmLIBGestionBD>::existante())
+        if (frmLIBGestionBD* g = frmLIBGestionBD::instanceExistante())
             g->UnloadForm();
         DeuxMoteurs::TearDown();
     }

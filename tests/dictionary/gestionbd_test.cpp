@@ -7,7 +7,6 @@
 #include "database/structure.h"
 #include "database/valeurs.h"
 #include "database/versions.h"
-#include "core/dialogue.h"
 #include "dictionary/frmLIBGestionBD.h"
 #include "runtime/end.h"
 #include "runtime/controls.h"
@@ -67,7 +66,7 @@ protected:
 
     void TearDown() override
     {
-        if (frmLIBGestionBD* f = InstanceGlobale<frmLIBGestionBD>::existante())
+        if (frmLIBGestionBD* f = frmLIBGestionBD::instanceExistante())
             f->UnloadForm();
         DeuxMoteurs::TearDown();
     }

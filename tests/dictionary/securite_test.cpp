@@ -1,6 +1,5 @@
 // The engine's security through the upkeep form: switched on with the default user's password
 // and off again, and a read-only login of the group LECTURE that can read and cannot write.
-#include "core/dialogue.h"
 #include "database/bases.h"
 #include "database/lecture.h"
 #include "database/valeurs.h"
@@ -33,7 +32,7 @@ protected:
 
     void TearDown() override
     {
-        if (frmLIBGestionBD* f = InstanceGlobale<frmLIBGestionBD>::existante())
+        if (frmLIBGestionBD* f = frmLIBGestionBD::instanceExistante())
             f->UnloadForm();
         MoteurReel::TearDown();
     }
@@ -162,7 +161,7 @@ protected:
 
     void TearDown() override
     {
-        if (frmLIBGestionBD* f = InstanceGlobale<frmLIBGestionBD>::existante())
+        if (frmLIBGestionBD* f = frmLIBGestionBD::instanceExistante())
             f->UnloadForm();
         SurServeur::TearDown();
         const adotest::PgEnv& env = adotest::PgEnv::get();

@@ -1,7 +1,6 @@
 // The clean-up of ended programs against real programs: a second program that runs keeps its
 // task row (and its project is named), the rows of a killed one and of one that ended long ago
 // are removed; while a program runs, the exclusive load is refused.
-#include "core/dialogue.h"
 #include "dictionary/frmLIBGestionBD.h"
 #include "support/processes/deuxprocessus.h"
 
@@ -17,7 +16,7 @@ class UsagersActifs : public DeuxProcessusDeuxMoteurs {
 protected:
     void TearDown() override
     {
-        if (frmLIBGestionBD* f = InstanceGlobale<frmLIBGestionBD>::existante())
+        if (frmLIBGestionBD* f = frmLIBGestionBD::instanceExistante())
             f->UnloadForm();
         DeuxProcessusDeuxMoteurs::TearDown();
     }

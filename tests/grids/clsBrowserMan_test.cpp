@@ -405,7 +405,7 @@ TEST_F(Grille25, TheSearchDialogChainsItsLinesAndReturnsTheCodes)
     QList<int16_t> codesLigne0;
     bool ligne1Ouverte = false;
     const rt::FormShownHook avant = rt::setFormShownHook([&](rt::Form&) {
-        frmManRecherche* f = frmManRecherche::courante();
+        frmManRecherche* f = frmManRecherche::instanceExistante();
         if (f == nullptr)
             return;
         codesLigne0 << f->codeLigne(0);

@@ -127,7 +127,7 @@ protected:
         test::PendantAffichage pendant(
             [&](rt::Form&) {
                 montre = true;
-                frmLIBRecherche* f = frmLIBRecherche::courante();
+                frmLIBRecherche* f = frmLIBRecherche::instanceExistante();
                 ASSERT_NE(f, nullptr);
                 if (etapes)
                     etapes(*f);
@@ -366,7 +366,7 @@ TEST_P(QueryGridSearch, TheDialogStartedByATypedKeyFindsTheRowsOfTheLineTyped)
     bool vu = false;
     test::PendantAffichage pendant(
         [&](rt::Form&) {
-            frmLIBRecherche* f = frmLIBRecherche::courante();
+            frmLIBRecherche* f = frmLIBRecherche::instanceExistante();
             ASSERT_NE(f, nullptr);
             vu = true;
             ASSERT_EQ(f->txtRecherche.size(), 2);

@@ -60,7 +60,7 @@ protected:
     void pendant(std::function<void(frmManRecherche&)> action)
     {
         avant = rt::setFormShownHook([action](rt::Form&) {
-            if (frmManRecherche* f = frmManRecherche::courante())
+            if (frmManRecherche* f = frmManRecherche::instanceExistante())
                 action(*f);
         });
     }

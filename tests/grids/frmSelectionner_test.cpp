@@ -239,7 +239,7 @@ TEST_P(SelectionList, TheQueryGridsSearchDialogNarrowsTheList)
             // A key typed in the list opens the search dialog on its first field.
             test::PendantAffichage recherche(
                 [](rt::Form&) {
-                    frmLIBRecherche* r = frmLIBRecherche::courante();
+                    frmLIBRecherche* r = frmLIBRecherche::instanceExistante();
                     ASSERT_NE(r, nullptr);
                     EXPECT_EQ(r->txtRecherche[0]->text().trimmed(), s("C"));
                     r->cboRecherche[0]->setListIndex(0);   // equal

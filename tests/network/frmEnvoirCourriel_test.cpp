@@ -60,7 +60,7 @@ protected:
     Envoi envoyer(const Courriel& c)
     {
         Envoi e;
-        FrmEnvoirCourrielParWinSock& f = frmEnvoirCourrielParWinSock();
+        FrmEnvoirCourrielParWinSock& f = FrmEnvoirCourrielParWinSock::instance();
         EXPECT_TRUE(f.LoadForm());
         QObject::connect(&f.socCourriel(), &winsock::Winsock::connected, &f.form(), [&e, &f] {
             e.portClient = f.socCourriel().LocalPort();
@@ -331,7 +331,7 @@ TEST_F(DialogueCourriel, ConnectionFailuresShowTheSocketsMessagesAndSendNothing)
 
 TEST_F(DialogueCourriel, TheDialogIsAFixedBoxTheUserCannotClose)
 {
-    FrmEnvoirCourrielParWinSock& f = frmEnvoirCourrielParWinSock();
+    FrmEnvoirCourrielParWinSock& f = FrmEnvoirCourrielParWinSock::instance();
     ASSERT_TRUE(f.LoadForm());
     EXPECT_EQ(f.form().borderStyle(), rt::vbFixedDialog);
     EXPECT_FALSE(f.form().controlBox());
@@ -348,6 +348,6 @@ TEST_F(DialogueCourriel, TheDialogIsAFixedBoxTheUserCannotClose)
     EXPECT_THROW(f.form().unload(rt::vbAppWindows), rt::ProgramEnded);
     f.UnloadForm();
     // A new instance comes on next use.
-    EXPECT_TRUE(frmEnvoirCourrielParWinSock().LoadForm());
-    frmEnvoirCourrielParWinSock().UnloadForm();
+    EXPECT_TRUE(FrmEnvoirCourrielParWinSock::instance().LoadForm());
+    FrmEnvoirCourrielParWinSock::instance().UnloadForm();
 }

@@ -1,5 +1,6 @@
 // clsFTP against the fixture's FTP server: connection in both modes, listings, transfers,
 // remote files and folders, failures and their texts.
+#include "inet/errors.h"
 #include "network/clsFTP.h"
 #include "runtime/reset.h"
 #include "support/ftp/environnement.h"
@@ -281,9 +282,13 @@ TEST_F(SessionFTP, AProxyAddressWithoutPortOpensNothing)
 {
     ctx().AdresseProxyFTP = QStringLiteral("127.0.0.1");
     ctx().PortProxyFTP = 0;
+    // No open is tried: the message takes the thread's last error, which an earlier test may
+    // have left.
+    inet::SetLastError(0);
     clsFTP ftp;
     EXPECT_FALSE(ftp.OuvrirSession(true));
-    EXPECT_TRUE(ftp.MessagerErreur().startsWith(QStringLiteral("(InternetOpen) L3351: ")));
+    EXPECT_TRUE(ftp.MessagerErreur().startsWith(QStringLiteral("(InternetOpen) L3351: 0, ")))
+        << ftp.MessagerErreur().toStdString();
     ASSERT_EQ(boites.calls().size(), 2);
     EXPECT_EQ(boites.calls().at(1).prompt,
               QStringLiteral("L3590 : 127.0.0.1\r\nL3591 : 0\r\nL4635 : False"));

@@ -5,7 +5,6 @@
 
 #include "ado/recordset.h"
 #include "core/contexte.h"
-#include "core/dialogue.h"
 #include "database/bases.h"
 #include "database/lecture.h"
 #include "database/requetes.h"
@@ -69,7 +68,7 @@ protected:
     void TearDown() override
     {
         rt::setFormShownHook(avant);
-        if (vora::frmLIBGestionBD* f = vora::InstanceGlobale<vora::frmLIBGestionBD>::existante())
+        if (vora::frmLIBGestionBD* f = vora::frmLIBGestionBD::instanceExistante())
             f->UnloadForm();
         vora::frmTestLib::liberer();
         vora::finance::definirArretDeveloppeur({});

@@ -164,24 +164,30 @@ TEST_F(TesterSecurite, OkAnnulerFermerAndTheCloseBoxEndTheModalShow)
 
 class StandardDePanel : public EnvironnementLibrairie {
 protected:
+    // Taken once the environment is reset: the reset ends any instance left.
+    void SetUp() override
+    {
+        EnvironnementLibrairie::SetUp();
+        f = &frmStandardDePanel::instance();
+    }
     void TearDown() override
     {
         frmStandardDePanel::liberer();
         EnvironnementLibrairie::TearDown();
     }
-    frmStandardDePanel& f = frmStandardDePanel::instance();
+    frmStandardDePanel* f = nullptr;
 };
 
 TEST_F(StandardDePanel, FlatThen3DPutsTheStripBackAtTheCorner100TwipsNarrowerThanTheForm)
 {
-    f.Command[1]->raiseClick();
-    EXPECT_EQ(f.Picture1->left(), -50);
-    EXPECT_EQ(f.Picture1->top(), -50);
-    EXPECT_EQ(f.Picture1->width(), f.width() + 5);
-    f.Command[2]->raiseClick();
-    EXPECT_EQ(f.Picture1->left(), 0);
-    EXPECT_EQ(f.Picture1->top(), 0);
-    EXPECT_EQ(f.Picture1->width(), f.width() - 100);
+    f->Command[1]->raiseClick();
+    EXPECT_EQ(f->Picture1->left(), -50);
+    EXPECT_EQ(f->Picture1->top(), -50);
+    EXPECT_EQ(f->Picture1->width(), f->width() + 5);
+    f->Command[2]->raiseClick();
+    EXPECT_EQ(f->Picture1->left(), 0);
+    EXPECT_EQ(f->Picture1->top(), 0);
+    EXPECT_EQ(f->Picture1->width(), f->width() - 100);
 }
 
 TEST_F(StandardDePanel, LooksCombine)
@@ -189,53 +195,53 @@ TEST_F(StandardDePanel, LooksCombine)
     const std::pair<int, int32_t> couleurs[] = {{3, 0xFFFFFF}, {4, rt::vbButtonFace}, {7, rt::vbScrollBars},
                                                 {8, rt::vb3DHighlight}};
     for (const auto& [bouton, couleur] : couleurs) {
-        f.Command[bouton]->raiseClick();
-        EXPECT_EQ(f.Picture1->backColor(), couleur) << bouton;
+        f->Command[bouton]->raiseClick();
+        EXPECT_EQ(f->Picture1->backColor(), couleur) << bouton;
     }
-    f.Command[5]->raiseClick();
-    for (rt::Label* l : {f.Label1, f.Label2, f.Label3, f.Label4})
+    f->Command[5]->raiseClick();
+    for (rt::Label* l : {f->Label1, f->Label2, f->Label3, f->Label4})
         EXPECT_TRUE(l->font().bold()) << l->name().toStdString();
-    EXPECT_FALSE(f.Label5->font().bold()) << "the values keep their font";
-    f.Command[7]->raiseClick();
-    EXPECT_TRUE(f.Label1->font().bold()) << "a colour leaves the captions bold";
-    f.Command[6]->raiseClick();
-    EXPECT_FALSE(f.Label4->font().bold());
+    EXPECT_FALSE(f->Label5->font().bold()) << "the values keep their font";
+    f->Command[7]->raiseClick();
+    EXPECT_TRUE(f->Label1->font().bold()) << "a colour leaves the captions bold";
+    f->Command[6]->raiseClick();
+    EXPECT_FALSE(f->Label4->font().bold());
 
-    f.Command[9]->raiseClick();
-    EXPECT_EQ(f.Picture1->appearance(), 0);
-    EXPECT_EQ(f.Picture1->borderStyle(), 0);
-    EXPECT_EQ(f.Picture1->backColor(), rt::vb3DHighlight);
+    f->Command[9]->raiseClick();
+    EXPECT_EQ(f->Picture1->appearance(), 0);
+    EXPECT_EQ(f->Picture1->borderStyle(), 0);
+    EXPECT_EQ(f->Picture1->backColor(), rt::vb3DHighlight);
 }
 
 TEST_F(StandardDePanel, TextureComesFromTheProgramsFolderAndAMissingOneChangesNothing)
 {
     const QString cheminAvant = rt::App().path();
     rt::App().setPath(windows.path());
-    f.Command[7]->raiseClick();
-    f.Command[10]->raiseClick();
-    EXPECT_TRUE(f.Picture1->picture().isNull());
+    f->Command[7]->raiseClick();
+    f->Command[10]->raiseClick();
+    EXPECT_TRUE(f->Picture1->picture().isNull());
 
     QImage papier(8, 6, QImage::Format_RGB32);
     papier.fill(Qt::darkYellow);
     ASSERT_TRUE(papier.save(windows.filePath("papier.jpg"), "JPG"));
-    f.Command[10]->raiseClick();
-    EXPECT_EQ(f.Picture1->picture().size(), QSize(8, 6));
-    EXPECT_EQ(f.Picture1->backColor(), rt::vbScrollBars) << "the texture lies over the colour";
+    f->Command[10]->raiseClick();
+    EXPECT_EQ(f->Picture1->picture().size(), QSize(8, 6));
+    EXPECT_EQ(f->Picture1->backColor(), rt::vbScrollBars) << "the texture lies over the colour";
     rt::App().setPath(cheminAvant);
 }
 
 TEST_F(StandardDePanel, TheStripAndItsCaptions)
 {
-    EXPECT_EQ(f.caption(), "Form1");
-    EXPECT_FALSE(f.showInTaskbar());
-    const QStringList captions = {f.Label1->caption(), f.Label2->caption(), f.Label3->caption(), f.Label4->caption()};
+    EXPECT_EQ(f->caption(), "Form1");
+    EXPECT_FALSE(f->showInTaskbar());
+    const QStringList captions = {f->Label1->caption(), f->Label2->caption(), f->Label3->caption(), f->Label4->caption()};
     EXPECT_EQ(captions, (QStringList{"Numéro", "Code permanent", "Nom", "Prenom"}));
-    for (rt::Label* l : {f.Label1, f.Label5, f.Label6, f.Label7, f.Label8}) {
-        EXPECT_EQ(l->container(), f.Picture1) << l->name().toStdString();
+    for (rt::Label* l : {f->Label1, f->Label5, f->Label6, f->Label7, f->Label8}) {
+        EXPECT_EQ(l->container(), f->Picture1) << l->name().toStdString();
         EXPECT_EQ(l->backStyle(), 0) << l->name().toStdString();
     }
-    EXPECT_EQ(f.Label2->foreColor(), rt::vb3DDKShadow);
-    EXPECT_EQ(f.Command[1]->caption(), "Flat");
-    EXPECT_EQ(f.Command[9]->caption(), "Flat");
-    EXPECT_EQ(f.Command[10]->caption(), "Texture");
+    EXPECT_EQ(f->Label2->foreColor(), rt::vb3DDKShadow);
+    EXPECT_EQ(f->Command[1]->caption(), "Flat");
+    EXPECT_EQ(f->Command[9]->caption(), "Flat");
+    EXPECT_EQ(f->Command[10]->caption(), "Texture");
 }

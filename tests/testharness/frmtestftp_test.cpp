@@ -108,8 +108,12 @@ protected:
                                                       QStringLiteral("VORA.INI")));
     }
 
+    // Empties the site's folder. Without a site (the fixture not started) there is none: an
+    // empty path would name the current folder and empty it.
     void viderRacine() const
     {
+        if (site.root.isEmpty() || QDir::isRelativePath(site.root))
+            return;
         QDir racine(site.root);
         for (const QFileInfo& e : racine.entryInfoList(QDir::NoDotAndDotDot | QDir::AllEntries | QDir::Hidden)) {
             if (e.isDir())

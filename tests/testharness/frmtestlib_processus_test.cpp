@@ -136,7 +136,7 @@ TEST_P(DeuxProgrammesTestLib, TheUpkeepButtonsOnlyCloseTheDatabaseAnotherProgram
     f.txtNomTable->setText(s("DICNEW01"));
     f.cmdCreerTab_Click();
     EXPECT_EQ(textes(), QStringList{s("Base de données en utilisation")});
-    EXPECT_EQ(InstanceGlobale<frmLIBGestionBD>::existante(), nullptr);
+    EXPECT_EQ(frmLIBGestionBD::instanceExistante(), nullptr);
     EXPECT_EQ(LIB_InfoBD(s("NBBD")).toInt(), 0);
     EXPECT_EQ(autre->envoyer(s("fermer")), s("ok ferme"));
 }

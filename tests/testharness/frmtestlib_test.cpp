@@ -64,7 +64,7 @@ TEST_P(FormeTestLib, CreerTableCreatesTheTableThroughTheUpkeepForm)
     f.cmdCreerTab_Click();
     ASSERT_EQ(boites.calls().size(), 1) << textes().join(u'\n').toStdString();
     EXPECT_EQ(boites.calls().at(0).prompt, s("0 Succès"));
-    EXPECT_EQ(InstanceGlobale<frmLIBGestionBD>::existante(), nullptr) << "the upkeep form is unloaded";
+    EXPECT_EQ(frmLIBGestionBD::instanceExistante(), nullptr) << "the upkeep form is unloaded";
     EXPECT_EQ(LIB_InfoBD(s("NBBD")).toInt(), 0) << "the test database is closed";
     ASSERT_EQ(ouvrirBase(s("LIRE"), emplacement), 0);
     EXPECT_EQ(lignesDe(s("SELECT CODE, NOM FROM DICNEW01")), QStringList());
@@ -234,7 +234,7 @@ TEST_P(FormeTestLib, AllTablesValidatesEveryTableIntoTheJournalOfTheSettings)
     const QString texte = QString::fromLatin1(fichier.readAll());
     for (const char* table : {"VORBAT01", "VORSYS01", "VORLCK01"})
         EXPECT_TRUE(texte.contains(s(table), Qt::CaseInsensitive)) << table << "\n" << texte.toStdString();
-    EXPECT_EQ(InstanceGlobale<frmLIBGestionBD>::existante(), nullptr);
+    EXPECT_EQ(frmLIBGestionBD::instanceExistante(), nullptr);
     EXPECT_EQ(LIB_InfoBD(s("NBBD")).toInt(), 0);
 }
 
@@ -260,7 +260,7 @@ TEST_P(FormeTestLib, AllTablesRebuildsAndTheCallBackConversionApprovesItsTable)
     f.cboTypeTraitement->setText(s("Reconstruire"));
     f.cmdReconstruireUneBD_Click();
     EXPECT_EQ(ouvreur.ouverts.size(), 2);
-    EXPECT_EQ(InstanceGlobale<frmLIBGestionBD>::existante(), nullptr);
+    EXPECT_EQ(frmLIBGestionBD::instanceExistante(), nullptr);
     EXPECT_EQ(LIB_InfoBD(s("NBBD")).toInt(), 0);
     EXPECT_EQ(lireVORBAT01(), (QStringList{s("1|premier"), s("2|second"), s("3|troisieme")}));
 }

@@ -1,6 +1,7 @@
 // The registry of the modules' resets.
 #include "runtime/reset.h"
 
+#include <cstddef>
 #include <vector>
 
 namespace rt {
@@ -22,9 +23,12 @@ bool registerReset(Reset reset)
 
 void resetAll()
 {
-    const std::vector<Reset>& liste = resets();
-    for (auto it = liste.rbegin(); it != liste.rend(); ++it)
-        (*it)();
+    // By position and on a copy: a reset may register another (a form destroyed by its reset
+    // may touch a module first used there), which grows the list while it is walked.
+    for (std::size_t n = resets().size(); n-- > 0;) {
+        const Reset reset = resets()[n];
+        reset();
+    }
 }
 
 } // namespace rt

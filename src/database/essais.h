@@ -1,0 +1,33 @@
+// The tries of a write that another station keeps busy, and the journal line of a read or a
+// write that needed many tries. Only the embedded engine answers the busy statuses; the
+// server's writes are tried once.
+#pragma once
+
+#include <QString>
+#include <cstdint>
+#include <functional>
+
+namespace vora {
+
+// Statuses 78 to 89: a record, a page or a file busy with another station.
+bool xLIB_StatutOccupe(int16_t statut);
+
+// How the tries of a write ended.
+struct EssaisEcriture {
+    int16_t statut = 0;    // the last try's
+    int nombre = 0;        // tries made, or all of them when `reprendre` stopped them
+    bool attendu = false;  // a busy status was waited for
+};
+
+// Tries `ecrire` (which answers a status) at most `maximum` times; status 0 ends the tries.
+// A busy status waits 2 seconds, also after the last try (on the program's clock, letting
+// events run), then the write is tried again. After another status `reprendre` says whether
+// to try again; when it says no, the tries end as though all were spent.
+EssaisEcriture xLIB_EssayerEcriture(int maximum, const std::function<int16_t()>& ecrire,
+                                    const std::function<bool(int16_t)>& reprendre);
+
+// After more than five tries, the journal line "Statut = <status> : NbEssai = <tries>"
+// followed by `suite`; nothing otherwise.
+void xLIB_JournaliserEssais(int16_t statut, int nombre, const QString& suite);
+
+} // namespace vora

@@ -1,0 +1,98 @@
+// A delete of a row that another program keeps locked, on both engines: the embedded engine
+// tries it again 2 seconds apart (on the program's clock, so the test does not wait) until
+// the other program lets the row go or the tries run out, and journals a success that took
+// more than five tries; the server tries it once.
+#include "support/processes/deuxprocessus.h"
+
+#include <QFile>
+#include <functional>
+#include <utility>
+
+using namespace vora;
+
+namespace {
+
+// The test clock, counting the waits and acting at each one as the other program would.
+class HorlogeAttentes : public test::HorlogeTest {
+public:
+    explicit HorlogeAttentes(std::function<void(int)> aChaqueAttente) : aChaqueAttente_(std::move(aChaqueAttente)) {}
+    void wait(int32_t milliseconds) override
+    {
+        test::HorlogeTest::wait(milliseconds);
+        ++attentes_;
+        attendu_ += milliseconds;
+        aChaqueAttente_(attentes_);
+    }
+    int attentes() const { return attentes_; }
+    int64_t attendu() const { return attendu_; }
+
+private:
+    std::function<void(int)> aChaqueAttente_;
+    int attentes_ = 0;
+    int64_t attendu_ = 0;
+};
+
+} // namespace
+
+class EcrituresOccupees : public DeuxProcessusDeuxMoteurs {
+protected:
+    void SetUp() override
+    {
+        DeuxProcessusDeuxMoteurs::SetUp();
+        ouvrirBase();
+    }
+};
+
+INSTANTIATE_TEST_SUITE_P(Moteurs, EcrituresOccupees, ::testing::Values(Moteur::Pervasive, Moteur::Serveur), nomMoteur);
+
+TEST_P(EcrituresOccupees, ADeleteOfALockedRowWaitsForTheOtherProgramOnTheEmbeddedEngine)
+{
+    const QString suppression = QStringLiteral("DELETE FROM VORLCK01 WHERE NOSTATION = 2");
+    struct Cas {
+        const char* nom;
+        bool reessayer;
+        int liberation;        // the other program closes its database at this wait; 0: never
+        int16_t statut[2];     // embedded engine, server
+        int attentes[2];       // of 2 seconds each
+        bool journalise;       // on the embedded engine
+    };
+    const Cas cas[] = {
+        {"let go at the second wait", true, 2, {0, 84}, {2, 0}, false},
+        {"let go at the sixth wait", true, 6, {0, 84}, {6, 0}, true},
+        // Twenty tries, a wait after each one, the last included; a failure is not journaled.
+        {"kept", true, 0, {84, 84}, {20, 0}, false},
+        {"no retries asked", false, 0, {84, 84}, {1, 0}, false},
+    };
+    const int moteur = serveur ? 1 : 0;
+    for (const Cas& c : cas) {
+        SCOPED_TRACE(c.nom);
+        demarrerEnfant();
+        ASSERT_EQ(enfant->commande(QStringLiteral("entrer CALCUL Calcul")), QStringLiteral("1"));
+        ASSERT_EQ(file(), QStringList{"2|1|1"});
+        if (!journalDuJour().isEmpty())
+            QFile::remove(journalDuJour());
+        const rt::ClockScope<HorlogeAttentes> attentes([&](int n) {
+            if (n == c.liberation) {
+                EXPECT_EQ(enfant->commande(QStringLiteral("fermer")), QStringLiteral("ferme"));
+            }
+        });
+        EXPECT_EQ(LIB_ExecSQL(suppression, false, false, c.reessayer), c.statut[moteur]);
+        EXPECT_EQ(attentes->attentes(), c.attentes[moteur]);
+        EXPECT_EQ(attentes->attendu(), 2000 * c.attentes[moteur]);
+        EXPECT_EQ(file(), c.statut[moteur] == 0 ? QStringList() : QStringList{"2|1|1"});
+        const QString journal = journalDuJour();
+        if (c.journalise && !serveur) {
+            QFile f(journal);
+            ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+            EXPECT_TRUE(f.readAll().endsWith("Statut = 0 : NbEssai = 7  ExecSQL : " + suppression.toLatin1() + "\r\n"));
+        } else {
+            EXPECT_TRUE(journal.isEmpty()) << journal.toStdString();
+        }
+        if (c.statut[moteur] != 0) {
+            EXPECT_EQ(enfant->commande(QStringLiteral("sortir CALCUL")), QStringLiteral("1"));
+        }
+        enfant.reset();
+        EXPECT_TRUE(file().isEmpty());
+    }
+    EXPECT_TRUE(boites.calls().isEmpty()) << textes().join(u'\n').toStdString();
+}

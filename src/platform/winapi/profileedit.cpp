@@ -96,7 +96,9 @@ public:
         const char* p = std::find_if_not(line.begin(), line.end(), isAsciiSpace);
         if (p == line.end() || (*p != '[' && !mayStartBlank(*p)))
             return std::nullopt;
-        const auto name = sectionOf(decode(line));
+        // The name is a view into the decoded line, which must outlive it.
+        const QString decoded = decode(line);
+        const auto name = sectionOf(decoded);
         return name ? std::optional(name->toString()) : std::nullopt;
     }
 

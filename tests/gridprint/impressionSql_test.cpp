@@ -106,6 +106,31 @@ protected:
         return QString::fromUtf8(f.readAll()).split(QRegularExpression(s("\\s+")), Qt::SkipEmptyParts);
     }
 
+    // Prints the print request's rows to a PDF of the Windows folder through the query grid's
+    // composition, as the set-up dialog's print button does; returns the PDF's path.
+    QString imprimerPdf(const RequeteImpression& requete, const QString& colonnes, const QString& nom,
+                        EtatImpressionGrille& etat)
+    {
+        SourceLignesSql source;
+        source.NoReqImpression = requete.numero();
+        source.RequeteImpression = requete.texte();
+        OptionsImpression options;
+        options.Sortie = 1;
+        options.ListeColonnesImp = colonnes;
+        options.TitreImpression = s("Clients");
+        const QString pdf = QDir(windows()).filePath(nom);
+        EXPECT_TRUE(IMP_Initialise(false, false, 1, true, QVariant(), QVariant(), false, QString(), pdf, 0, false, 0,
+                                   false, 0, false, QString()));
+        CompositionGrilleSql composition(*brs, source, options, etat);
+        bool annuler = false;
+        EXPECT_TRUE(composition.ImprimerGrille(annuler));
+        if (etat.PageEntamee)
+            IMP_NouvellePage();
+        IMP_FinDocument();
+        IMP_fin();
+        return pdf;
+    }
+
     std::unique_ptr<rt::Form> form;
     rt::DataGrid* grid = nullptr;
     rt::VScrollBar* bar = nullptr;
@@ -121,24 +146,8 @@ TEST_P(QueryGridPrint, EveryRowBetweenTheBoundsReachesThePdfOnce)
     ASSERT_EQ(requete.ouvrir(brs->NoRequete(), brs->Tri(0).Requete, {{s("NOM"), kBorneCaractere, s("N0011"), s("N0250"), true}},
                              true, {}),
               0);
-    SourceLignesSql source;
-    source.NoReqImpression = requete.numero();
-    source.RequeteImpression = requete.texte();
-    OptionsImpression options;
-    options.Sortie = 1;
-    options.ListeColonnesImp = s("~1~");
-    options.TitreImpression = s("Clients");
     EtatImpressionGrille etat;
-    const QString pdf = QDir(windows()).filePath(s("clients.pdf"));
-    ASSERT_TRUE(IMP_Initialise(false, false, 1, true, QVariant(), QVariant(), false, QString(), pdf, 0, false, 0, false,
-                               0, false, QString()));
-    CompositionGrilleSql composition(*brs, source, options, etat);
-    bool annuler = false;
-    ASSERT_TRUE(composition.ImprimerGrille(annuler));
-    if (etat.PageEntamee)
-        IMP_NouvellePage();
-    IMP_FinDocument();
-    IMP_fin();
+    const QString pdf = imprimerPdf(requete, s("~1~"), s("clients.pdf"), etat);
     ASSERT_TRUE(QFile::exists(pdf));
 
     QStringList lus;
@@ -165,24 +174,8 @@ TEST_P(QueryGridPrint, CodeTableColumnTitledByItsDescriptionOnEveryPage)
     grid->columns().item(2)->caption = s("Code,Libelle");
     RequeteImpression requete;
     ASSERT_EQ(requete.ouvrir(brs->NoRequete(), brs->Tri(1).Requete, {}, true, {}), 0);
-    SourceLignesSql source;
-    source.NoReqImpression = requete.numero();
-    source.RequeteImpression = requete.texte();
-    OptionsImpression options;
-    options.Sortie = 1;
-    options.ListeColonnesImp = s("~1~~2~");
-    options.TitreImpression = s("Clients");
     EtatImpressionGrille etat;
-    const QString pdf = QDir(windows()).filePath(s("codes.pdf"));
-    ASSERT_TRUE(IMP_Initialise(false, false, 1, true, QVariant(), QVariant(), false, QString(), pdf, 0, false, 0, false,
-                               0, false, QString()));
-    CompositionGrilleSql composition(*brs, source, options, etat);
-    bool annuler = false;
-    ASSERT_TRUE(composition.ImprimerGrille(annuler));
-    if (etat.PageEntamee)
-        IMP_NouvellePage();
-    IMP_FinDocument();
-    IMP_fin();
+    const QString pdf = imprimerPdf(requete, s("~1~~2~"), s("codes.pdf"), etat);
 
     const QStringList mots = motsPdf(pdf);
     const qsizetype pages = mots.count(s("Page"));

@@ -85,6 +85,12 @@ protected:
     // `champs`, then a sort of the dated table searched on its date and key.
     void grille(bool croissant, bool sauve, const QString& champs = s("NOM"))
     {
+        // The grid's events still name the old grid object until they are bound again: unbound
+        // first, or showing the new one would call into the old one after its end.
+        grid->onUnboundReadData = nullptr;
+        grid->onRowLoaded = nullptr;
+        grid->onKeyDown = nullptr;
+        bar->onChange = nullptr;
         brs.reset();
         brs = std::make_unique<clsBrowser>();
         brs->Initialise(*form, *grid, *bar, s("CLE"), sauve);

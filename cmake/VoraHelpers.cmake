@@ -1,7 +1,9 @@
 # Small helpers shared by every folder's CMakeLists.txt.
 
-# Warnings and sanitizers for one target.
+# Warnings and sanitizers for one target, and its precompiled headers: PRECOMPILED names the
+# group whose header it takes (cmake/pch/<group>.h), library unless said; NONE for none.
 function(vora_target_options target)
+    cmake_parse_arguments(ARG "" "PRECOMPILED" "" ${ARGN})
     get_target_property(type ${target} TYPE)
     if(type STREQUAL "INTERFACE_LIBRARY")
         return()
@@ -17,6 +19,34 @@ function(vora_target_options target)
     if(VORA_FUZZ)
         target_compile_options(${target} PRIVATE -fsanitize=fuzzer-no-link,address)
     endif()
+    if(NOT ARG_PRECOMPILED)
+        set(ARG_PRECOMPILED library)
+    endif()
+    vora_precompile(${target} ${ARG_PRECOMPILED})
+endfunction()
+
+# vora_precompile(TARGET GROUP): TARGET includes the precompiled cmake/pch/<GROUP>.h. A group's
+# header is compiled once, by a small target of its own that no other waits on but for the
+# header, and reused by every target of the group: they must all be compiled with the same
+# options (a -O level apart and GCC refuses the header, which -Winvalid-pch makes an error
+# under VORA_WERROR). GROUP NONE, or VORA_PCH off, gives no precompiled header.
+function(vora_precompile target group)
+    if(NOT VORA_PCH OR group STREQUAL "NONE")
+        return()
+    endif()
+    set(owner vora_pch_${group})
+    if(NOT TARGET ${owner})
+        add_library(${owner} OBJECT ${PROJECT_SOURCE_DIR}/cmake/pch/vide.cpp)
+        target_link_libraries(${owner} PRIVATE Qt6::Core)
+        if(group STREQUAL "tests")
+            target_link_libraries(${owner} PRIVATE GTest::gtest GTest::gmock)
+            target_compile_options(${owner} PRIVATE -O0)
+        endif()
+        vora_target_options(${owner} PRECOMPILED NONE)
+        target_precompile_headers(${owner} PRIVATE ${PROJECT_SOURCE_DIR}/cmake/pch/${group}.h)
+    endif()
+    target_precompile_headers(${target} REUSE_FROM ${owner})
+    target_compile_options(${target} PRIVATE -Winvalid-pch)
 endfunction()
 
 # vora_platform(NAME LIBS lib...)
@@ -65,10 +95,10 @@ function(vora_test name)
     target_link_libraries(test_${name} PRIVATE ${ARG_LIBS} vora_testsupport ${qt} GTest::gtest GTest::gmock)
     target_compile_definitions(test_${name} PRIVATE
         VORA_SOURCE_DIR="${PROJECT_SOURCE_DIR}" VORA_TEST_DATA="${CMAKE_CURRENT_SOURCE_DIR}/data")
-    vora_target_options(test_${name})
     # The tests' own code is mostly expanded checks, whose optimised code generation took most
     # of a cold build; the library they test stays optimised.
     target_compile_options(test_${name} PRIVATE -O0)
+    vora_target_options(test_${name} PRECOMPILED tests)
 
     # CTest reads this file at each start and lists the program's cases then, as the program
     # is built by then; the listing is kept until the program changes.

@@ -38,6 +38,10 @@ vora_configure() {
         export CCACHE_DIR=${CCACHE_DIR:-${XDG_CACHE_HOME:-$HOME/.cache}/vora-ccache}
         export CCACHE_BASEDIR=$VORA_ROOT
         export CCACHE_NOHASHDIR=1
+        # Precompiled headers: ccache may reuse a unit compiled with one when the header's
+        # sources are unchanged (time_macros, pch_defines), and the header, rebuilt in the same
+        # build, is newer than the units that include it (include_file_*time).
+        export CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime
         args+=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache)
     fi
     if [ -f "$dir/build.ninja" ] && [ -f "$dir/CMakeCache.txt" ]; then

@@ -1,0 +1,1 @@
+// The precompiled headers' owners compile this one empty unit.

@@ -433,5 +433,4 @@ TEST_F(OngletIcones, TwentyTwoCodedButtonsWithoutHandlers)
     EXPECT_TRUE(boites.calls().isEmpty());
     EXPECT_EQ(f.Label2->caption(), s("avant"));
     EXPECT_EQ(LIB_InfoBD(s("NBBD")).toInt(), 0);
-    f.window()->grab().save(s("/tmp/finance_icones.png"));
 }

@@ -110,6 +110,7 @@ void frmTestLib::construire()
     lblLogiciel->setCaption(QStringLiteral("-"));
     lblLogiciel->move(1920, 420, 3300, 255);
 
+    construireFinance();
     construireGestionBD();
     SSTab1->setTab(0);
 
@@ -221,6 +222,7 @@ void frmTestLib::relier()
     Command18->onClick = [this] { Command18_Click(); };
     Command8->onClick = [this] { Command8_Click(); };
     relierGeneral();
+    relierFinance();
 }
 
 void frmTestLib::Form_Load()

@@ -5,10 +5,12 @@
 //
 // Built here: the frame (tabs, labels, menus, loading, showing, the tab's double click), the
 // upkeep buttons of "GestionBD" that drive frmLIBGestionBD, the load test of the data layer,
-// "Générer" (VORLOG09), the lock, transaction and waiting-queue tests, the SQL Server tests, and
-// the exercise buttons of "Général" and "Divers" with the frames "Type" (start-up screens) and
-// "frmFlood" (progress panel) and the menus mnuFlexible and mnuAide. The test installation's
-// values and paths come from the settings (testlib/reglagestestlib.h).
+// "Générer" (VORLOG09), the lock, transaction and waiting-queue tests, the SQL Server tests, the
+// exercise buttons of "Général" and "Divers" with the frames "Type" (start-up screens) and
+// "frmFlood" (progress panel) and the menus mnuFlexible and mnuAide, the in-house finance
+// scripts of "Finance VORA" (finance/scriptsfinance.h) and the caption-only buttons of "Icone
+// bouton". The test installation's values and paths come from the settings
+// (testlib/reglagestestlib.h).
 //
 // Where we differ from the old form:
 // - "Toute les tables" with no kind chosen says so and returns instead of ending the program;
@@ -78,6 +80,9 @@ public:
     // The selection dialog's option button: nothing to do.
     bool PG_frmSelectionnerOption(int16_t& Index) override;
     void TestCOlor() {}
+    // Lists the invoices settled in a month whose first item names the month before, into a
+    // report file that the message names.
+    void JuilletEnAout();
 
     // The time of showing, six digits: the title of the lock tests' pauses.
     const QString& horodatage() const { return horodatage_; }
@@ -130,6 +135,24 @@ public:
     rt::CommandButton* Command13 = nullptr; // "OLEDB API"
     rt::CommandButton* Command18 = nullptr; // "OLEDB CreerTable"
     rt::CommandButton* Command8 = nullptr;  // "OLEDB API 2"
+    // "Finance VORA": the reports
+    rt::CommandButton* Command10 = nullptr; // "Statistique Finance VORA"
+    rt::CommandButton* Command11 = nullptr; // "Facture/Mois VORA"
+    rt::CommandButton* Command24 = nullptr; // "Facture/Année VORA"
+    rt::CommandButton* Command23 = nullptr; // "StatFinVORA"
+    rt::CommandButton* Command30 = nullptr; // "StatFinVORACategClient"
+    rt::CommandButton* Command19 = nullptr; // "StatFinVORAclient"
+    // "Finance VORA": the fix-ups, the client lists and the folder script
+    rt::CommandButton* Command17 = nullptr; // "Générer le champ recursive"
+    rt::CommandButton* Command31 = nullptr; // "Générer - Contrat 3 ans Terminé"
+    rt::CommandButton* Command32 = nullptr; // "GenererReference1"
+    rt::CommandButton* Command9 = nullptr;  // "Modifier Desc Poste Budg"
+    rt::CommandButton* Command15 = nullptr; // "Export pour CAR"
+    rt::CommandButton* Command35 = nullptr; // "Vérifier CAR - REP GESTION"
+    rt::CommandButton* Command37 = nullptr; // "Vérifier CAR - DOSSIER INST."
+    rt::CommandButton* Command38 = nullptr; // "CreerRepertoire"
+    // "Icone bouton": a frame of 22 buttons cmdIcone(0 to 21), captions only
+    rt::Frame* fraIconeBouton = nullptr;
     // "Test de Lock"
     rt::CheckBox* chkSqlServer = nullptr;
     rt::CommandButton* Command12 = nullptr; // "VORBAT01 modif sans trans"
@@ -147,6 +170,7 @@ public:
     rt::Label* lblLogiciel = nullptr;
     rt::CommandButton* Command29 = nullptr; // "Task list windows"
     rt::CommandButton* Command33 = nullptr;
+    rt::CommandButton* Command36 = nullptr; // "Conv. Fichiers Ascii en ANSI"
     // "GestionBD"
     rt::Label* lblBaseDeDonnees = nullptr;
     rt::ComboBox* cboCheminBD = nullptr;
@@ -227,6 +251,9 @@ private:
     void construireLock();
     void construireGeneral();
     void relierGeneral();
+    void construireFinance();
+    void construireIconeBouton();
+    void relierFinance();
     // Gives every member of a menu array (mnuFlexible, mnuAide) its click, with its index.
     void relierMenu(rt::Menu& menu, void (frmTestLib::*clic)(int16_t));
     void relier();

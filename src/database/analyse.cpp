@@ -208,10 +208,10 @@ int16_t analyserSelect(Requete& req, const DialecteSQL& dialecte)
     const bool verifier = dev && d.VerifierRequetes;
 
     for (const char* agregat : {"COUNT(", "SUM(", "MIN(", "MAX(", "AVG("}) {
-        if (req.TexteMoteur.contains(QLatin1String(agregat)))
+        if (req.TexteMoteur.contains(QLatin1String(agregat), Qt::CaseInsensitive))
             req.IncluCount = true;
     }
-    if (dev && req.IncluCount && req.TexteMoteur.contains(QStringLiteral("ORDER BY"))) {
+    if (dev && req.IncluCount && xChercherMotCle(req.TexteMoteur, QStringLiteral("ORDER BY")).trouve()) {
         if (d.VerifierRequetes)
             montrer("xLIB_AnalyserRequete : 'Syntaxe invalide: Aggregate Function avec ORDER BY'", req.TexteSQL);
         req.TexteMoteur = rogner(LIB_TexteAvant(req.TexteMoteur, QStringLiteral(" ORDER BY ")));
@@ -227,7 +227,7 @@ int16_t analyserSelect(Requete& req, const DialecteSQL& dialecte)
     if (!dialecte.JointuresMarquees)
         req.TexteMoteur.remove(QStringLiteral("(+)"));
 
-    if (!req.TexteMoteur.contains(QStringLiteral(" FROM "))) {
+    if (!xChercherMotCle(req.TexteMoteur, QStringLiteral("FROM")).trouve()) {
         if (req.TexteMoteur.contains(QStringLiteral("@@version")))
             return 0;
         return refuser("xLIB_AnalyserRequete : 'Erreur : SELECT sans FROM", req.TexteSQL);
@@ -252,7 +252,7 @@ int16_t analyserSelect(Requete& req, const DialecteSQL& dialecte)
     req.AvecJoin = (req.NomTable + u' ').contains(QStringLiteral(" JOIN "));
     req.PlusieursTables = req.NomTable.contains(u',') || req.AvecJoin;
     req.ClauseOrderBy = rogner(LIB_TexteApres(req.TexteMoteur, orderBy, true));
-    if (req.ClauseOrderBy.endsWith(QStringLiteral(" DESC")))
+    if (req.ClauseOrderBy.endsWith(QStringLiteral(" DESC"), Qt::CaseInsensitive))
         return refuser("xLIB_AnalyserRequete : 'Order BY avec DESC non supporté'", req.TexteSQL);
     if (dialecte.JointuresMarquees && req.AvecJoin && xLIB_RequeteConvertirEnRequeteAvecJoin(req) != 0)
         return 1;
@@ -407,9 +407,11 @@ int16_t xLIB_AnalyserRequete(const QString& texteSQL, Requete& req)
     req.TexteSQL = rogner(texteSQL);
     req.TexteMoteur = req.TexteSQL;
     const qsizetype blanc = req.TexteSQL.indexOf(u' ');
-    req.Commande = blanc < 0 ? QString() : req.TexteSQL.left(blanc);
-    if (dev && req.Commande != req.Commande.toUpper())
+    const QString commande = blanc < 0 ? QString() : req.TexteSQL.left(blanc);
+    if (dev && commande != commande.toUpper())
         return refuser("xLIB_AnalyserRequete : Commande invalide ( Minuscule )", req.TexteSQL);
+    // The command is a keyword: "select" is a SELECT.
+    req.Commande = commande.toUpper();
 
     if (req.Commande == QStringLiteral("SELECT") && analyserSelect(req, moteur.dialecte()) != 0)
         return 1;

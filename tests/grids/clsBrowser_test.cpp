@@ -402,6 +402,21 @@ TEST_P(QueryGrid, ColumnsComeFromTheDescriptionsAndTheCodeTable)
     EXPECT_EQ(brs->xChamp(s("NOM")), s("autre"));
 }
 
+TEST_P(QueryGrid, AColumnsDisplayFormatIsHowItsCellsShow)
+{
+    ouvrir(12);
+    brs->EnteteCol(s("cle"), QString(), 0, -1, s("#,##0.00"));
+    brs->AjouterTri(s("CLE"), s("SELECT NOM, CLE FROM CLIENT01 ORDER BY CLE"));
+    brs->setNoTri(1);
+    ASSERT_EQ(grid->cols(), 3);
+    EXPECT_EQ(brs->InfoColonne(2, 4).toString(), s("#,##0.00"));
+    EXPECT_EQ(grid->lineText(0, 2), s("1.00"));
+    EXPECT_EQ(grid->lineText(11, 2), s("12.00"));
+    // The value stays the field's: the search, the print and Champ read it.
+    EXPECT_EQ(grid->lineValue(11, 2).toString(), s("12"));
+    EXPECT_EQ(grid->lineText(0, 1), grid->lineValue(0, 1).toString()) << "no format: the text as read";
+}
+
 TEST_P(QueryGrid, TheLayoutLineIsWrittenAndReadBack)
 {
     ouvrir(5, true);

@@ -7,6 +7,7 @@
 #include "core/fin.h"
 #include "core/message.h"
 #include "core/textes.h"
+#include "database/motsClesSql.h"
 #include "database/structure.h"
 #include "database/tablescodes.h"
 #include "runtime/listcontrols.h"
@@ -216,7 +217,7 @@ void LIB_ChargerComboTag(rt::ComboBox* combo)
         return;
     QString texte = sql;
     if (!where.isEmpty())
-        texte += (sql.contains(QStringLiteral(" WHERE ")) ? QStringLiteral(" AND ") : QStringLiteral(" WHERE ")) + where;
+        texte += (xChercherMotCle(sql, QStringLiteral("WHERE")).trouve() ? QStringLiteral(" AND ") : QStringLiteral(" WHERE ")) + where;
     else if (noRequete != REQNULL)
         texte = it[1];
     const int16_t l = static_cast<int16_t>(winapi::Val(it[nbItems - 1]));

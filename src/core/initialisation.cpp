@@ -18,6 +18,7 @@
 #include "core/reglages.h"
 #include "core/souris.h"
 #include "core/textes.h"
+#include "gridprint/dialoguesGrilles.h"
 #include "runtime/app.h"
 #include "runtime/clock.h"
 #include "winapi/machine.h"
@@ -158,6 +159,7 @@ void LIB_Initialise(const QString& cheminDev, const QString& baseLibrairie, cons
     c.NbExclusions = 0;
     c.PortSMTP = 25;
     c.ArretApresMessage = false;
+    InstallerDialoguesGrilles();
 
     if (!(c.ModeDeveloppement && rt::App().exeName() == u"TESTLIB"))
         c.CodeProjet = xLIB_CodeApplication().left(6);

@@ -2,7 +2,8 @@
 // executable's name, the regional settings and the clock. No database is opened.
 //
 // It opens the two catalogues (application, then library) and loads LIBSSQL.ERR from the
-// library catalogue's folder.
+// library catalogue's folder, and gives the grids their search and print dialogs (a program
+// that wants its own sets the grids' hooks after it).
 //
 // It ends the program (through LIB_Fin) when the optional eighth argument is not a Boolean,
 // when a catalogue file named by a base cannot be opened, and when the regional decimal

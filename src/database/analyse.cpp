@@ -8,6 +8,7 @@
 #include "core/message.h"
 #include "core/textes.h"
 #include "database/moteur.h"
+#include "database/motsClesSql.h"
 
 #include <QStringList>
 #include <utility>
@@ -207,10 +208,10 @@ int16_t analyserSelect(Requete& req, const DialecteSQL& dialecte)
     const bool verifier = dev && d.VerifierRequetes;
 
     for (const char* agregat : {"COUNT(", "SUM(", "MIN(", "MAX(", "AVG("}) {
-        if (req.TexteMoteur.contains(QLatin1String(agregat)))
+        if (req.TexteMoteur.contains(QLatin1String(agregat), Qt::CaseInsensitive))
             req.IncluCount = true;
     }
-    if (dev && req.IncluCount && req.TexteMoteur.contains(QStringLiteral("ORDER BY"))) {
+    if (dev && req.IncluCount && xChercherMotCle(req.TexteMoteur, QStringLiteral("ORDER BY")).trouve()) {
         if (d.VerifierRequetes)
             montrer("xLIB_AnalyserRequete : 'Syntaxe invalide: Aggregate Function avec ORDER BY'", req.TexteSQL);
         req.TexteMoteur = rogner(LIB_TexteAvant(req.TexteMoteur, QStringLiteral(" ORDER BY ")));
@@ -226,7 +227,7 @@ int16_t analyserSelect(Requete& req, const DialecteSQL& dialecte)
     if (!dialecte.JointuresMarquees)
         req.TexteMoteur.remove(QStringLiteral("(+)"));
 
-    if (!req.TexteMoteur.contains(QStringLiteral(" FROM "))) {
+    if (!xChercherMotCle(req.TexteMoteur, QStringLiteral("FROM")).trouve()) {
         if (req.TexteMoteur.contains(QStringLiteral("@@version")))
             return 0;
         return refuser("xLIB_AnalyserRequete : 'Erreur : SELECT sans FROM", req.TexteSQL);
@@ -251,7 +252,7 @@ int16_t analyserSelect(Requete& req, const DialecteSQL& dialecte)
     req.AvecJoin = (req.NomTable + u' ').contains(QStringLiteral(" JOIN "));
     req.PlusieursTables = req.NomTable.contains(u',') || req.AvecJoin;
     req.ClauseOrderBy = rogner(LIB_TexteApres(req.TexteMoteur, orderBy, true));
-    if (req.ClauseOrderBy.endsWith(QStringLiteral(" DESC")))
+    if (req.ClauseOrderBy.endsWith(QStringLiteral(" DESC"), Qt::CaseInsensitive))
         return refuser("xLIB_AnalyserRequete : 'Order BY avec DESC non supporté'", req.TexteSQL);
     if (dialecte.JointuresMarquees && req.AvecJoin && xLIB_RequeteConvertirEnRequeteAvecJoin(req) != 0)
         return 1;
@@ -406,9 +407,11 @@ int16_t xLIB_AnalyserRequete(const QString& texteSQL, Requete& req)
     req.TexteSQL = rogner(texteSQL);
     req.TexteMoteur = req.TexteSQL;
     const qsizetype blanc = req.TexteSQL.indexOf(u' ');
-    req.Commande = blanc < 0 ? QString() : req.TexteSQL.left(blanc);
-    if (dev && req.Commande != req.Commande.toUpper())
+    const QString commande = blanc < 0 ? QString() : req.TexteSQL.left(blanc);
+    if (dev && commande != commande.toUpper())
         return refuser("xLIB_AnalyserRequete : Commande invalide ( Minuscule )", req.TexteSQL);
+    // The command is a keyword: "select" is a SELECT.
+    req.Commande = commande.toUpper();
 
     if (req.Commande == QStringLiteral("SELECT") && analyserSelect(req, moteur.dialecte()) != 0)
         return 1;
@@ -518,36 +521,43 @@ QString xLIB_ConvertirNomDindexEnListeDeChamps(QString& texte, Requete& req)
 
 QString xLIB_InsererApresSelect(const QString& requete, const QString& insertion)
 {
-    const QString distinct = QStringLiteral("SELECT DISTINCT");
-    const qsizetype tete = requete.startsWith(distinct) ? 16 : 7;
-    QString r = requete.left(tete) + insertion + requete.mid(tete);
+    // Where the select list of the statement at or after `depuis` begins: after "SELECT " or
+    // "SELECT DISTINCT ", whatever their case; -1 when there is no SELECT.
+    const auto debutListe = [](const QString& r, qsizetype depuis) -> qsizetype {
+        const PositionMotCle select = xChercherMotCle(r, QStringLiteral("SELECT"), depuis);
+        if (!select.trouve())
+            return -1;
+        const PositionMotCle distinct = xChercherMotCle(r, QStringLiteral("SELECT DISTINCT"), select.debut);
+        const PositionMotCle mot = distinct.debut == select.debut ? distinct : select;
+        return std::min(mot.fin() + 1, r.size());
+    };
+    const qsizetype tete = debutListe(requete.left(requete.indexOf(kMarqueurAnsi)), 0);
+    QString r = requete;
+    r.insert(tete < 0 ? std::min<qsizetype>(7, r.size()) : tete, insertion);
     const qsizetype marqueur = r.indexOf(kMarqueurAnsi);
     if (marqueur < 0)
         return r;
-    qsizetype position = -1;
-    const qsizetype d = r.indexOf(distinct, marqueur);
-    if (d >= 0) {
-        position = d + distinct.size() + 1;
-    } else {
-        const qsizetype s7 = r.indexOf(QStringLiteral("SELECT "), marqueur);
-        if (s7 >= 0)
-            position = s7 + 7;
-    }
+    const qsizetype position = debutListe(r, marqueur);
     if (position >= 0)
-        r.insert(std::min(position, r.size()), insertion);
+        r.insert(position, insertion);
     return r;
 }
 
 QString xLIB_AjouterUneConditionDansLaClauseWhere(const QString& requete, const QString& condition)
 {
-    const QString orderBy = QStringLiteral(" ORDER BY ");
-    if (!requete.contains(orderBy)) {
+    if (!xChercherMotCle(requete, QStringLiteral("ORDER BY")).trouve()) {
         fatal("xLIB_AjouterUneConditionDansLaClauseWhere : Order by obligatoire", requete);
         return requete;
     }
     const auto ajouter = [&](const QString& partie) {
-        const QString lien = partie.contains(QStringLiteral(" WHERE ")) ? QStringLiteral(" AND ") : QStringLiteral(" WHERE ");
-        return LIB_RemplacerTexte(partie, orderBy, lien + condition + orderBy);
+        const PositionMotCle orderBy = xChercherMotCle(partie, QStringLiteral("ORDER BY"));
+        if (!orderBy.trouve())
+            return partie;
+        // The blank before ORDER BY comes back after the condition.
+        qsizetype fin = orderBy.debut;
+        if (fin > 0 && partie[fin - 1].isSpace())
+            --fin;
+        return xAjouterConditionsWhere(partie.left(fin), {condition}) + u' ' + partie.mid(orderBy.debut);
     };
     const qsizetype marqueur = requete.indexOf(kMarqueurAnsi);
     if (marqueur < 0)

@@ -1,5 +1,6 @@
 // The request table's life cycle.
 #include "database/requetes.h"
+#include "database/motsClesSql.h"
 
 #include "core/contexte.h"
 #include "core/conversions.h"
@@ -384,12 +385,13 @@ int16_t xLIB_NoCurseur(int16_t noRequete)
 int16_t xLIB_ListeSelect(QStringList& liste, const QString& texteSQL)
 {
     const QString texte = texteSQL.trimmed();
-    if (!texte.startsWith(QStringLiteral("SELECT ")))
+    const PositionMotCle motSelect = xChercherMotCle(texte, QStringLiteral("SELECT"));
+    if (motSelect.debut != 0)
         return 0;
-    const qsizetype from = texte.indexOf(QStringLiteral(" FROM "), 6);
-    if (from < 0)
+    const PositionMotCle from = xChercherMotCle(texte, QStringLiteral("FROM"), motSelect.fin());
+    if (!from.trouve())
         return 0;
-    QString select = texte.mid(7, from - 7).trimmed();
+    QString select = texte.mid(motSelect.fin(), from.debut - motSelect.fin()).trimmed();
     bool citation = false;
     bool parenthese = false;
     for (QChar& ch : select) {

@@ -4,7 +4,7 @@
 #include "database/lecture.h"
 #include "database/requetes.h"
 #include "database/substitution.h"
-#include "gridprint/motsClesSql.h"
+#include "database/motsClesSql.h"
 
 namespace vora {
 

@@ -7,10 +7,12 @@
 #include "core/textes.h"
 #include "database/analyse.h"
 #include "database/lecture.h"
+#include "database/motsClesSql.h"
 #include "database/requetes.h"
 #include "database/structure.h"
 #include "database/substitution.h"
 #include "database/suspension.h"
+#include "grids/rechercheRequete.h"
 #include "datagrid/datagrid.h"
 #include "runtime/colors.h"
 #include "runtime/form.h"
@@ -31,6 +33,25 @@ QStringList decouper(const QString& liste, int16_t& nb)
     nb = LIB_ExtraireValeur(liste, items, QStringLiteral(","), true, true);
     items.resize(nb);
     return items;
+}
+
+// A sort's query without ORDER BY is read in the order of the sort's own fields: the grid then
+// shows the sort it names, and the search has the ORDER BY it puts its condition before.
+// Each part of a text holding "//ANSI_SQL" gets its own.
+QString xOrdonnerParTri(const QString& requete, const QString& listeChamps)
+{
+    if (listeChamps.trimmed().isEmpty() || requete.trimmed().isEmpty())
+        return requete;
+    const QString marqueur = QStringLiteral("//ANSI_SQL");
+    const auto ordonner = [&](const QString& partie) {
+        if (xChercherMotCle(partie, QStringLiteral("ORDER BY")).trouve())
+            return partie;
+        return partie.trimmed() + QStringLiteral(" ORDER BY ") + listeChamps.trimmed();
+    };
+    const qsizetype m = requete.indexOf(marqueur);
+    if (m < 0)
+        return ordonner(requete);
+    return ordonner(requete.left(m)) + u' ' + marqueur + u' ' + ordonner(requete.mid(m + marqueur.size()));
 }
 
 } // namespace
@@ -172,7 +193,7 @@ void clsBrowser::AjouterTri(const QString& ListeChamps, const QString& Requete, 
     DescTri& tri = TabTri[size_t(NbTri_)];
     ++NbTri_;
     tri.ListeChamps = ListeChamps;
-    tri.Requete = xLIB_InsererApresSelect(Requete, prefixe);
+    tri.Requete = xLIB_InsererApresSelect(xOrdonnerParTri(Requete, ListeChamps), prefixe);
     tri.NbNiveau = 1;
     tri.TrierCroissant = TrierCroissant;
     if (!NomMenu_)
@@ -209,7 +230,8 @@ int16_t clsBrowser::SubstSQL(int16_t NbVar, const QString& VarListe, const QStri
     return 0;
 }
 
-int16_t clsBrowser::ReOuvrirSQL(const QString& Requete, bool& Reouvert, bool ForceOuverture)
+int16_t clsBrowser::ReOuvrirSQL(const QString& Requete, bool& Reouvert, bool ForceOuverture,
+                                const ParametresSQL& parametres)
 {
     Reouvert = true;
     if (NoRequete_ != REQNULL && !ForceOuverture && LIB_InfoReq(NoRequete_, QStringLiteral("REQUETEBASE")).toString() == Requete)
@@ -219,9 +241,7 @@ int16_t clsBrowser::ReOuvrirSQL(const QString& Requete, bool& Reouvert, bool For
         if (statut != 0)
             return statut;
     }
-    if (SubstNb > 0)
-        return LIB_SubstSQL(NoRequete_, SubstNb, SubstVarListe, SubstValeur);
-    return 0;
+    return xLierSubstitutionEtRecherche(NoRequete_, SubstNb, SubstVarListe, SubstValeur, parametres);
 }
 
 int16_t clsBrowser::Affiche(int16_t NbVar, const QString& VarListe, const QString& Valeur, bool ForceOuverture)
@@ -246,6 +266,7 @@ int16_t clsBrowser::Affiche(int16_t NbVar, const QString& VarListe, const QStrin
     if (statut == 0) {
         NomScroll_->setValue(500);
         LIB_InitBrowser(NoRequete_, !tri.TrierCroissant);
+        LectureDepuisFin = false;
         if (reouvert)
             InitColonne(int16_t(NbChampCle + NbChampNonVisible));
         RequeteAffichee = true;
@@ -264,7 +285,7 @@ int16_t clsBrowser::Affiche(int16_t NbVar, const QString& VarListe, const QStrin
                                     std::nullopt, false, true};
             const QString requete = DerniereRecherche()(args);
             if (!requete.isEmpty()) {
-                statut = ReOuvrirSQL(requete, reouvert);
+                statut = ReOuvrirSQL(requete, reouvert, false, args.ParametresRecherche);
                 if (LIB_LireSQL(NoRequete_, SQL_PREMIER) != 0) {
                     statut = ReOuvrirSQL(tri.Requete, reouvert);
                     TexteGrille.clear();
@@ -306,7 +327,10 @@ void clsBrowser::xRelire()
 {
     Redraw(false);
     RelectureDemandee = false;
-    NomGrid_->reBind();
+    if (LectureDepuisFin)
+        NomGrid_->moveLast();
+    else
+        NomGrid_->reBind();
     Redraw(true);
 }
 

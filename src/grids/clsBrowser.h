@@ -20,8 +20,13 @@
 // - The keys the scroll bar sends to the grid are direct calls of KeyDown (then the grid's
 //   own handling of the key when KeyDown leaves it).
 // - An owner form without PG_clsBrowserValiderEnr keeps every record.
+// - End shows the last screen in the sort's order, the last record at the bottom (the rows
+//   are read from the sort's end and the grid is filled bottom up); Home and End read from the
+//   start and from the end of the sort, whichever its direction. Reaching the first record
+//   from there goes back to reading from the start.
 #pragma once
 
+#include "database/parametres.h"
 #include "grids/affichage.h"
 
 #include <QList>
@@ -187,11 +192,15 @@ public:
         std::optional<QList<int16_t>> RestChamp;
         bool ForcerEgaleA;
         bool RechDateAnterieure;
+        // Out of DerniereRecherche: the saved search's values, bound beside the substitution
+        // values when the grid re-opens its request on the text returned.
+        ParametresSQL ParametresRecherche{};
     };
     // The search dialog of the query grid installs itself here; without it a search finds
     // nothing. True when the dialog re-opened the request with a search.
     static std::function<bool(ArgumentsRecherche&)>& DialogueRecherche();
-    // The last saved search of the grid (the dialog's DerniereREQ): its query text, "" for none.
+    // The last saved search of the grid (the dialog's DerniereREQ): its query text, "" for none,
+    // and its values in ParametresRecherche; the grid opens the text itself.
     static std::function<QString(ArgumentsRecherche&)>& DerniereRecherche();
     // The print set-up of the grids installs itself here.
     static std::function<void(clsBrowser&)>& DialogueImpression();
@@ -236,8 +245,15 @@ private:
         QString MasqueAff;
     };
 
-    int16_t ReOuvrirSQL(const QString& Requete, bool& Reouvert, bool ForceOuverture = false);
+    // Opens `Requete` unless it is the open one (or forced), then binds the substitution
+    // values and the search's `parametres`.
+    int16_t ReOuvrirSQL(const QString& Requete, bool& Reouvert, bool ForceOuverture = false,
+                        const ParametresSQL& parametres = {});
     void xRelire();
+    // Home (false) or End (true): reading from the sort's start, or from its end with the
+    // grid filled bottom up.
+    void xLireDepuis(bool fin);
+    bool xFinAlEcran(int32_t& ligne) const;
     void InitColonne(int16_t nbCache);
     void xAppliquerEnteteCol(const QString& nom, QString& entete, float& largeur, int16_t& alignement, QString& format) const;
     void xRemplirCellule(int16_t c, const QString& texte);
@@ -282,6 +298,9 @@ private:
     std::array<float, kNbColonnesMax> TabLargeur{};
     std::array<float, kNbColonnesMax> TabLargeurDefaut{};
     int16_t NiveauRedraw = 0;
+    // After End: row number n is bookmark kNoLigneMax - n, so that the grid, filled from the
+    // bottom, shows the last rows in the sort's order.
+    bool LectureDepuisFin = false;
 };
 
 // What the owner form's event procedures do: the grid's UnboundReadData, RowLoaded and

@@ -59,17 +59,10 @@ void frmLIBRecherche::Installer()
 int16_t frmLIBRecherche::xReouvrirRequete(clsBrowser::ArgumentsRecherche& a, const QString& texte,
                                           const ParametresSQL& parametres)
 {
-    int16_t statut = LIB_ReouvrirSQL(a.NoRequete, texte, true);
-    const auto nb = static_cast<int16_t>(std::max<int16_t>(a.SubstNb, 0) + parametres.size());
-    if (statut != 0 || nb == 0)
+    const int16_t statut = LIB_ReouvrirSQL(a.NoRequete, texte, true);
+    if (statut != 0)
         return statut;
-    QString noms = a.SubstNb > 0 ? a.SubstVarListe : QString();
-    QString valeurs = a.SubstNb > 0 ? a.SubstValeur : QString();
-    for (const auto& [nom, valeur] : parametres) {
-        noms += nom + QChar(u'\0');
-        valeurs += valeur + QChar(u'\0');
-    }
-    return LIB_SubstSQL(a.NoRequete, nb, noms, valeurs);
+    return xLierSubstitutionEtRecherche(a.NoRequete, a.SubstNb, a.SubstVarListe, a.SubstValeur, parametres);
 }
 
 bool frmLIBRecherche::ShowForm(clsBrowser::ArgumentsRecherche& a)
@@ -234,17 +227,19 @@ void frmLIBRecherche::cboClick(int16_t ligne)
 QString frmLIBRecherche::DerniereREQ(clsBrowser::ArgumentsRecherche& a)
 {
     a.MessageDansGrid.clear();
+    a.ParametresRecherche.clear();
     QString texte;
     LIB_LireProfile(ctx().CodeProjet, a.GridId, QString(), texte, kFichierUsager);
     const std::optional<LignesRecherche> lignes = xLireTexteRecherche(texte, a.TNomChamp.ListeChamps);
     if (!lignes)
         return QString();
-    ParametresSQL parametres;
     QString message;
+    ParametresSQL parametres;
     const QString requete = AnalyseRequete(a.NoRequete, a.RequeteInit, *lignes, message, parametres);
-    if (xReouvrirRequete(a, requete, parametres) != 0)
+    if (requete == a.RequeteInit)
         return QString();
     a.MessageDansGrid = message;
+    a.ParametresRecherche = parametres;
     return requete;
 }
 

@@ -40,8 +40,8 @@ public:
     // d'élément doit être entre 1 et 10 dans frmRecherche.ShowForm" and answers False.
     static bool ShowForm(clsBrowser::ArgumentsRecherche& a);
 
-    // Re-applies the grid's saved search on its request: the query text now open (with its
-    // values bound), or "" when none applies or it could not be re-opened.
+    // The grid's saved search: the query text with its condition and, in a.ParametresRecherche,
+    // the values to bind; "" when none applies. Nothing is opened: the grid opens the text.
     static QString DerniereREQ(clsBrowser::ArgumentsRecherche& a);
 
     // Closes the request and opens `texte` into it, then binds the grid's substitution values

@@ -106,7 +106,7 @@ bool clsBrowser::RowLoaded(const QVariant& TRowNum, bool ExclureEnr)
     if (ExclureEnr && !(code.startsWith(QStringLiteral("KTL")) || code == QStringLiteral("VORRAP")))
         ExclureEnr = false;
     EnrCharge = true;
-    const int32_t a = LIB_CLng(TRowNum);
+    const int32_t a = LectureDepuisFin ? kNoLigneMax - LIB_CLng(TRowNum) : LIB_CLng(TRowNum);
     int32_t pos = LIB_CLng(LIB_InfoReq(NoRequete_, kPosiEnr));
     int32_t nb = LIB_CLng(LIB_InfoReq(NoRequete_, kNbEnr));
     const bool decroissant = LIB_CBool(LIB_InfoReq(NoRequete_, kDecroissant));
@@ -177,11 +177,80 @@ bool clsBrowser::EnrValide() const
     return false;
 }
 
+bool clsBrowser::xFinAlEcran(int32_t& ligne) const
+{
+    for (ligne = 0; ligne < NomGrid_->loadedRows(); ++ligne) {
+        if (LIB_CLng(NomGrid_->rowBookmark(ligne)) == kNoLigneMax)
+            return true;
+    }
+    return false;
+}
+
+void clsBrowser::xLireDepuis(bool fin)
+{
+    DernierNoLu = -1;
+    NoFinAtteinte = -1;
+    LectureDepuisFin = fin;
+    const bool croissant = TabTri[size_t(noTri_)].TrierCroissant;
+    LIB_ModifierInfoReq(NoRequete_, kDecroissant, fin == croissant);
+    xRelire();
+    if (!fin || (NoFinAtteinte < 0 && !LIB_CBool(LIB_InfoReq(NoRequete_, kVide))))
+        return;
+    // Every record fits on one screen: shown from the top, the last one current.
+    const int32_t derniere = DernierNoLu;
+    xLireDepuis(false);
+    if (derniere > 0)
+        NomGrid_->setRow(derniere);
+}
+
 void clsBrowser::KeyDown(int16_t& KeyCode, int16_t Shift)
 {
     if (NoRequete_ == REQNULL)
         return;
     rt::DataGrid& grid = *NomGrid_;
+    const int32_t ligneCourante = LIB_CLng(grid.getBookmark(0));
+    int32_t ligneFin = -1;
+    // Read from the end, the grid's rows run toward the last record as in the sort; the first
+    // record passed going up means the start is reached: shown from the start.
+    if (LectureDepuisFin && (KeyCode == 33 || KeyCode == 34 || KeyCode == 38 || KeyCode == 40)) {
+        switch (KeyCode) {
+        case 34:
+            if (xFinAlEcran(ligneFin) && ligneFin < grid.visibleRows()) {
+                grid.setRow(ligneFin);
+            } else {
+                grid.actOnKey(34, Shift);
+                // The last record reached: at the foot of the screen, not under it.
+                if (xFinAlEcran(ligneFin) && ligneFin >= grid.visibleRows())
+                    xRelire();
+            }
+            KeyCode = 0;
+            break;
+        case 33:
+            grid.scroll(0, -grid.visibleRows());
+            if (NoFinAtteinte >= 0)
+                xLireDepuis(false);
+            KeyCode = 0;
+            break;
+        case 40:
+            if (!EnrValide() || ligneCourante >= kNoLigneMax)
+                KeyCode = 0;
+            break;
+        case 38:
+            RelectureDemandee = false;
+            if (grid.row() > 0) {
+                grid.setRow(grid.row() - 1);
+            } else {
+                grid.scroll(0, -1);
+                grid.setRow(0);
+                if (NoFinAtteinte >= 0)
+                    xLireDepuis(false);
+            }
+            KeyCode = 0;
+            break;
+        }
+        rt::Sleep(kPauseToucheMs);
+        return;
+    }
     switch (KeyCode) {
     case 34:
         if (NoFinAtteinte < 0) {
@@ -191,20 +260,20 @@ void clsBrowser::KeyDown(int16_t& KeyCode, int16_t Shift)
         KeyCode = 0;
         break;
     case 33:
-        if (LIB_CLng(grid.getBookmark(0)) == 0) {
+        if (ligneCourante == 0) {
             xRelire();
             KeyCode = 0;
         }
         break;
     case 40:
-        if (!EnrValide() || LIB_CLng(grid.getBookmark(0)) >= DernierNoLu)
+        if (!EnrValide() || ligneCourante >= DernierNoLu)
             KeyCode = 0;
         break;
     case 38:
         RelectureDemandee = false;
         if (grid.row() > 0)
             grid.setRow(grid.row() - 1);
-        else if (LIB_CLng(grid.getBookmark(0)) == 0)
+        else if (ligneCourante == 0)
             xRelire();
         else {
             grid.scroll(0, -1);
@@ -216,9 +285,7 @@ void clsBrowser::KeyDown(int16_t& KeyCode, int16_t Shift)
         break;
     case 35:
     case 36:
-        DernierNoLu = -1;
-        LIB_ModifierInfoReq(NoRequete_, kDecroissant, KeyCode == 35);
-        xRelire();
+        xLireDepuis(KeyCode == 35);
         KeyCode = 0;
         break;
     case 80:

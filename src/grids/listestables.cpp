@@ -6,6 +6,7 @@
 #include "core/fin.h"
 #include "database/donnees.h"
 #include "database/lecture.h"
+#include "database/motsClesSql.h"
 #include "database/parametres.h"
 #include "database/requetes.h"
 #include "database/valeurs.h"
@@ -93,10 +94,10 @@ void clsColonneBrs::xInitComboBoxTable()
     }
     const QString where = cboClauseWhere.trimmed();
     if (!where.isEmpty())
-        sql += (sql.contains(QStringLiteral(" WHERE ")) ? QStringLiteral(" AND ") : QStringLiteral(" WHERE ")) + where;
+        sql += (xChercherMotCle(sql, QStringLiteral("WHERE")).trouve() ? QStringLiteral(" AND ") : QStringLiteral(" WHERE ")) + where;
     if (!cboOrderBy.trimmed().isEmpty())
         ordre = cboOrderBy.trimmed();
-    if (!sql.contains(QStringLiteral("ORDER BY ")) && !ordre.isEmpty())
+    if (!xChercherMotCle(sql, QStringLiteral("ORDER BY")).trouve() && !ordre.isEmpty())
         sql += QStringLiteral(" ORDER BY ") + ordre;
     xRemplirListe(*this, sql, parametres, champs);
 }

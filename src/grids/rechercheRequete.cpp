@@ -6,6 +6,7 @@
 #include "database/donnees.h"
 #include "database/moteur.h"
 #include "database/requetes.h"
+#include "database/substitution.h"
 #include "grids/listes.h"
 
 namespace vora {
@@ -82,6 +83,21 @@ QString AnalyseRequete(int16_t noReq, const QString& requete, const LignesRecher
         return requete;
     msgGrid = description;
     return xLIB_AjouterUneConditionDansLaClauseWhere(requete, condition);
+}
+
+int16_t xLierSubstitutionEtRecherche(int16_t noReq, int16_t substNb, const QString& substVarListe,
+                                     const QString& substValeur, const ParametresSQL& parametres)
+{
+    const auto nb = static_cast<int16_t>(std::max<int16_t>(substNb, 0) + parametres.size());
+    if (nb == 0)
+        return 0;
+    QString noms = substNb > 0 ? substVarListe : QString();
+    QString valeurs = substNb > 0 ? substValeur : QString();
+    for (const auto& [nom, valeur] : parametres) {
+        noms += nom + QChar(u'\0');
+        valeurs += valeur + QChar(u'\0');
+    }
+    return LIB_SubstSQL(noReq, nb, noms, valeurs);
 }
 
 QString xTexteRecherche(const QString& listeChamps, const LignesRecherche& lignes)

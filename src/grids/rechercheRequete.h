@@ -52,6 +52,12 @@ QString xValeurLiee(const QString& valeurSQL);
 QString AnalyseRequete(int16_t noReq, const QString& requete, const LignesRecherche& lignes, QString& msgGrid,
                        ParametresSQL& parametres);
 
+// Binds to request `noReq` the grid's substitution lists (names and values each followed by
+// NUL, `substNb` of them; none when 0) followed by a search's `parametres`: one list, since a
+// binding replaces the whole list. 0 when there is nothing to bind, else LIB_SubstSQL's status.
+int16_t xLierSubstitutionEtRecherche(int16_t noReq, int16_t substNb, const QString& substVarListe,
+                                     const QString& substValeur, const ParametresSQL& parametres);
+
 // The saved-search text: the field list as given, then "~value~code" per line.
 QString xTexteRecherche(const QString& listeChamps, const LignesRecherche& lignes);
 

@@ -7,7 +7,6 @@
 #include "core/frmsplash.h"
 #include "core/initialisation.h"
 #include "core/masques.h"
-#include "testharness/dialoguesGrilles.h"
 #include "core/systeme.h"
 #include "network/frmtestFTP.h"
 #include "runtime/app.h"
@@ -17,7 +16,6 @@ namespace vora {
 
 void Main()
 {
-    InstallerDialoguesGrilles();
     ContexteLibrairie& c = ctx();
     c.PrefixeProduit = QStringLiteral("VOR");
     c.AideEnLigne = true;

@@ -6,6 +6,11 @@
 #include "core/erreurssql.h"
 #include "core/initialisation.h"
 #include "core/masques.h"
+#include "gridprint/frmParamImpBrsMan.h"
+#include "gridprint/frmParamImpBrsSql.h"
+#include "grids/clsBrowser.h"
+#include "grids/clsBrowserMan.h"
+#include "grids/frmLIBRecherche.h"
 #include "runtime/app.h"
 #include "support/core/environnement.h"
 #include "support/runtime/horloge.h"
@@ -381,4 +386,43 @@ TEST_F(Initialisation, EmptiesTheHelpFileStack)
     ASSERT_EQ(xLIB_NbFichiersAide(), 2);
     initialiser();
     EXPECT_EQ(xLIB_NbFichiersAide(), 0);
+}
+
+// Whether a hook holds that very function.
+template <class Signature, class Fonction>
+bool tient(const std::function<Signature>& crochet, Fonction fonction)
+{
+    const Fonction* cible = crochet.template target<Fonction>();
+    return cible != nullptr && *cible == fonction;
+}
+
+// Any program on the library, not only the test program, gets the grids' search and print
+// dialogs from the start-up; a program that wants its own sets them after it.
+TEST_F(Initialisation, TheStartUpGivesTheGridsTheirSearchAndPrintDialogs)
+{
+    const auto rechercheAvant = clsBrowser::DialogueRecherche();
+    const auto derniereAvant = clsBrowser::DerniereRecherche();
+    const auto impressionAvant = clsBrowser::DialogueImpression();
+    const auto impressionManAvant = clsBrowserMan::DialogueImpression();
+    clsBrowser::DialogueRecherche() = nullptr;
+    clsBrowser::DerniereRecherche() = nullptr;
+    clsBrowser::DialogueImpression() = nullptr;
+    clsBrowserMan::DialogueImpression() = nullptr;
+
+    initialiser();
+    EXPECT_TRUE(tient(clsBrowser::DialogueRecherche(), &frmLIBRecherche::ShowForm));
+    EXPECT_TRUE(tient(clsBrowser::DerniereRecherche(), &frmLIBRecherche::DerniereREQ));
+    EXPECT_TRUE(tient(clsBrowser::DialogueImpression(), &frmParamImpBrsSql::ImprimerGrilleDe));
+    EXPECT_TRUE(tient(clsBrowserMan::DialogueImpression(), &frmParamImpBrsMan::ImprimerGrilleDe));
+
+    int imprimees = 0;
+    clsBrowserMan::DialogueImpression() = [&](clsBrowserMan&) { ++imprimees; };
+    clsBrowserMan grille;
+    grille.ImprimerGrille();
+    EXPECT_EQ(imprimees, 1) << "the program's own dialog";
+
+    clsBrowser::DialogueRecherche() = rechercheAvant;
+    clsBrowser::DerniereRecherche() = derniereAvant;
+    clsBrowser::DialogueImpression() = impressionAvant;
+    clsBrowserMan::DialogueImpression() = impressionManAvant;
 }

@@ -409,6 +409,49 @@ TEST_F(Analyse, ConditionInTheWhereClause)
     EXPECT_TRUE(boites.calls().isEmpty());
 }
 
+TEST_F(Analyse, TheConditionFindsTheKeywordsWhateverTheirCaseAndOnlyTheStatementsOwn)
+{
+    struct Cas { const char* requete; const char* resultat; };
+    const Cas cas[] = {
+        {"select * from t where a = 1 order by k", "select * from t where a = 1 AND LANGUE = 'FRA' order by k"},
+        {"SELECT * FROM T Where A = 1 Order  By K", "SELECT * FROM T Where A = 1 AND LANGUE = 'FRA' Order  By K"},
+        {"SELECT * FROM T\nORDER BY K", "SELECT * FROM T WHERE LANGUE = 'FRA' ORDER BY K"},
+        // A column, a text or a name holding the words is not the clause.
+        {"SELECT whereabouts FROM T ORDER BY K", "SELECT whereabouts FROM T WHERE LANGUE = 'FRA' ORDER BY K"},
+        {"SELECT 'a where b', \"where\" FROM T ORDER BY K",
+         "SELECT 'a where b', \"where\" FROM T WHERE LANGUE = 'FRA' ORDER BY K"},
+        {"SELECT A, 'x order by y' FROM T ORDER BY A", "SELECT A, 'x order by y' FROM T WHERE LANGUE = 'FRA' ORDER BY A"},
+        // A sub-query's clauses are its own.
+        {"SELECT A FROM T WHERE B IN (SELECT C FROM U WHERE D = 1 ORDER BY C) ORDER BY A",
+         "SELECT A FROM T WHERE B IN (SELECT C FROM U WHERE D = 1 ORDER BY C) AND LANGUE = 'FRA' ORDER BY A"},
+        {"SELECT A FROM (SELECT A FROM U WHERE D = 1) ORDER BY A",
+         "SELECT A FROM (SELECT A FROM U WHERE D = 1) WHERE LANGUE = 'FRA' ORDER BY A"},
+        // The condition restricts every row of an OR.
+        {"SELECT A FROM T WHERE B = 1 OR B = 2 ORDER BY A",
+         "SELECT A FROM T WHERE (B = 1 OR B = 2)  AND LANGUE = 'FRA' ORDER BY A"},
+    };
+    for (const Cas& c : cas)
+        EXPECT_EQ(xLIB_AjouterUneConditionDansLaClauseWhere(QString::fromUtf8(c.requete), QStringLiteral("LANGUE = 'FRA'")),
+                  QString::fromUtf8(c.resultat)) << c.requete;
+    EXPECT_TRUE(boites.calls().isEmpty());
+    // Words of an ORDER BY inside a text are no ORDER BY.
+    EXPECT_THROW(xLIB_AjouterUneConditionDansLaClauseWhere(QStringLiteral("select a, 'order by' from t"), QStringLiteral("A = 1")),
+                 rt::ProgramEnded);
+}
+
+TEST_F(Analyse, InsertAfterASelectWrittenInAnyCase)
+{
+    struct Cas { const char* requete; const char* resultat; };
+    const Cas cas[] = {
+        {"select a from t", "select K, a from t"},
+        {"Select Distinct a from t", "Select Distinct K, a from t"},
+        {"SELECT distinctive FROM T", "SELECT K, distinctive FROM T"},
+        {"select a from t //ANSI_SQL select distinct a from t", "select K, a from t //ANSI_SQL select distinct K, a from t"},
+    };
+    for (const Cas& c : cas)
+        EXPECT_EQ(xLIB_InsererApresSelect(QString::fromUtf8(c.requete), QStringLiteral("K, ")), QString::fromUtf8(c.resultat)) << c.requete;
+}
+
 TEST_F(Analyse, ConditionWithoutOrderByEndsTheProgram)
 {
     const QString requete = QStringLiteral("SELECT * FROM VORTAB01");

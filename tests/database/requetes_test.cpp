@@ -355,7 +355,11 @@ TEST_F(RequetesTextes, SelectList)
         {"SELECT A, MAX(B), 'x,y' FROM T", {"A", "MAX(B)", "'x,y'"}},
         {"  SELECT * FROM T  ", {"*"}},
         {"SELECT SUBSTR(A, 1, 2) , B FROM T WHERE C = 1", {"SUBSTR(A, 1, 2)", "B"}},
-        {"select A FROM T", {}},
+        // The keywords whatever their case; a sub-query's FROM is not the statement's.
+        {"select A from T", {"A"}},
+        {"SELECT (SELECT MAX(A) FROM U) AS M, B FROM T", {"(SELECT MAX(A) FROM U) AS M", "B"}},
+        {"SELECT 'a from b', C FROM T", {"'a from b'", "C"}},
+        {"SELECTA FROM T", {}},
         {"SELECT A", {}},
     };
     for (const Cas& c : cas) {

@@ -3,7 +3,7 @@
 // check, the highest value of a mask, the default end of a number line, and the pieces each
 // line gives with its values bound.
 #include "gridprint/bornes.h"
-#include "gridprint/motsClesSql.h"
+#include "database/motsClesSql.h"
 #include "gridprint/requeteImpression.h"
 #include "support/database/environnement.h"
 

@@ -7,6 +7,7 @@
 #include "database/lecture.h"
 #include "database/requetes.h"
 #include "datagrid/datagrid.h"
+#include "gridprint/dialoguesGrilles.h"
 #include "gridprint/compositionSql.h"
 #include "gridprint/exportgrille.h"
 #include "gridprint/frmParamImpBrsSql.h"
@@ -138,6 +139,27 @@ protected:
 };
 
 INSTANTIATE_TEST_SUITE_P(Moteurs, QueryGridPrint, ::testing::Values(Moteur::Pervasive, Moteur::Serveur), nomMoteur);
+
+// What the library's start-up installs is enough: no test program's entry routine needed.
+TEST_P(QueryGridPrint, CtrlFAndCtrlPOpenTheLibrarysOwnDialogs)
+{
+    ouvrir(5);
+    const auto rechercheAvant = clsBrowser::DialogueRecherche();
+    const auto derniereAvant = clsBrowser::DerniereRecherche();
+    InstallerDialoguesGrilles();
+    brs->ActiverHotKey = true;
+    QStringList vues;
+    {
+        test::PendantAffichage pendant([&](rt::Form& f) { vues << f.name(); });
+        brs->Recherche();
+        int16_t p = 80;
+        brs->KeyDown(p, 2);
+    }
+    EXPECT_EQ(vues, (QStringList{s("frmLIBRecherche"), s("frmParamImpBrsSql")}));
+    EXPECT_TRUE(boites.calls().isEmpty()) << textes().join(u'\n').toStdString();
+    clsBrowser::DialogueRecherche() = rechercheAvant;
+    clsBrowser::DerniereRecherche() = derniereAvant;
+}
 
 TEST_P(QueryGridPrint, EveryRowBetweenTheBoundsReachesThePdfOnce)
 {

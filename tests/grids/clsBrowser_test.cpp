@@ -202,12 +202,90 @@ TEST_P(QueryGrid, EndReadsFromTheLastRecordAndHomeFromTheFirst)
     MoteurInjecte& moteur = MoteurInjecte::installer();
     touche(35);
     EXPECT_TRUE(LIB_InfoReq(brs->NoRequete(), s("BRSDECROISSANT")).toBool());
-    EXPECT_EQ(cles(), suite(50, n + 1, -1));
+    // The last screen in the sort's order, the last record at the foot and current.
+    EXPECT_EQ(cles(), suite(50 - n + 1, n));
+    EXPECT_EQ(brs->xChamp(s("CLE")).toInt(), 50);
     EXPECT_EQ(moteur.operationsDe(brs->NoRequete()).first(), SQL_DERNIER);
-    EXPECT_EQ(moteur.operationsDe(brs->NoRequete()).size(), n + 1);
+    EXPECT_EQ(moteur.operationsDe(brs->NoRequete()).size(), n);
     touche(36);
     EXPECT_FALSE(LIB_InfoReq(brs->NoRequete(), s("BRSDECROISSANT")).toBool());
     EXPECT_EQ(cles(), suite(1, n + 1));
+    EXPECT_TRUE(boites.calls().isEmpty()) << textes().join(u'\n').toStdString();
+}
+
+TEST_P(QueryGrid, AfterEndTheKeysMoveTheWayTheRowsRun)
+{
+    ouvrir(50);
+    const int n = grid->visibleRows();
+    ASSERT_GT(n, 3);
+    ASSERT_EQ(brs->Affiche(), 0);
+    touche(35);
+    // Down on the last record stays there; Up goes to the record before it.
+    touche(40);
+    EXPECT_EQ(brs->xChamp(s("CLE")).toInt(), 50);
+    touche(38);
+    EXPECT_EQ(brs->xChamp(s("CLE")).toInt(), 49);
+    touche(40);
+    EXPECT_EQ(brs->xChamp(s("CLE")).toInt(), 50);
+    // Up at the top of the screen brings the record before it in, above.
+    grid->setRow(0);
+    const int haut = 50 - n + 1;
+    touche(38);
+    EXPECT_EQ(brs->xChamp(s("CLE")).toInt(), haut - 1);
+    EXPECT_EQ(cles(), suite(haut - 1, n + 1));
+    // Page Up shows the screen before, still in the sort's order; Page Down comes back to the end.
+    touche(33);
+    EXPECT_EQ(cles(), suite(haut - 1 - n, n + 1));
+    touche(34);
+    touche(34);
+    EXPECT_EQ(cles().last(), 50);
+    EXPECT_EQ(cles(), suite(50 - n + 1, n));
+    touche(34);
+    EXPECT_EQ(brs->xChamp(s("CLE")).toInt(), 50);
+    // Paging up past the first record shows the list from its start.
+    for (int i = 0; i < 50 / n + 2; ++i)
+        touche(33);
+    EXPECT_EQ(cles(), suite(1, n + 1));
+    EXPECT_FALSE(LIB_InfoReq(brs->NoRequete(), s("BRSDECROISSANT")).toBool());
+    EXPECT_TRUE(boites.calls().isEmpty()) << textes().join(u'\n').toStdString();
+}
+
+TEST_P(QueryGrid, EndOnAListShorterThanTheScreenShowsItFromTheTopWithTheLastCurrent)
+{
+    ouvrir(3);
+    ASSERT_EQ(brs->Affiche(), 0);
+    touche(35);
+    EXPECT_EQ(cles().mid(0, 4), (QList<int>{1, 2, 3, 0}));
+    EXPECT_EQ(brs->xChamp(s("CLE")).toInt(), 3);
+    EXPECT_FALSE(LIB_InfoReq(brs->NoRequete(), s("BRSDECROISSANT")).toBool());
+    touche(40);
+    EXPECT_EQ(brs->xChamp(s("CLE")).toInt(), 3);
+    touche(38);
+    EXPECT_EQ(brs->xChamp(s("CLE")).toInt(), 2);
+    EXPECT_TRUE(boites.calls().isEmpty()) << textes().join(u'\n').toStdString();
+}
+
+TEST_P(QueryGrid, EndOnAnEmptyListShowsNothing)
+{
+    ouvrir(0);
+    ASSERT_EQ(brs->Affiche(), 0);
+    touche(35);
+    EXPECT_EQ(cles(), QList<int>(grid->loadedRows(), 0));
+    EXPECT_FALSE(brs->EnrValide());
+    EXPECT_TRUE(boites.calls().isEmpty()) << textes().join(u'\n').toStdString();
+}
+
+TEST_P(QueryGrid, EndAndHomeOfADescendingSortFollowTheSortsOrder)
+{
+    ouvrir(30);
+    const int n = grid->visibleRows();
+    brs->AjouterTri(s("CLE"), s("SELECT NOM FROM CLIENT01 ORDER BY CLE"), false);
+    brs->setNoTri(1);
+    touche(35);
+    EXPECT_EQ(cles(), suite(n, n, -1));
+    EXPECT_EQ(brs->xChamp(s("CLE")).toInt(), 1);
+    touche(36);
+    EXPECT_EQ(cles(), suite(30, n + 1, -1));
 }
 
 TEST_P(QueryGrid, ASortReadFromItsEndShowsTheLastRecordFirst)
@@ -233,7 +311,7 @@ TEST_P(QueryGrid, TheScrollBarStepsAndPagesAndJumpsThenRestsAt500)
     EXPECT_EQ(bar->value(), 500);
     EXPECT_TRUE(bar->enabled());
     bar->setValue(1000);
-    EXPECT_EQ(cles().first(), 100);
+    EXPECT_EQ(cles().last(), 100);
     bar->setValue(1);
     EXPECT_EQ(cles().first(), 1);
     bar->setValue(499);
@@ -322,6 +400,21 @@ TEST_P(QueryGrid, ColumnsComeFromTheDescriptionsAndTheCodeTable)
     EXPECT_EQ(brs->Champ(s("CLE")), s("1"));
     brs->InitChamp(s("NOM"), s("autre"));
     EXPECT_EQ(brs->xChamp(s("NOM")), s("autre"));
+}
+
+TEST_P(QueryGrid, AColumnsDisplayFormatIsHowItsCellsShow)
+{
+    ouvrir(12);
+    brs->EnteteCol(s("cle"), QString(), 0, -1, s("#,##0.00"));
+    brs->AjouterTri(s("CLE"), s("SELECT NOM, CLE FROM CLIENT01 ORDER BY CLE"));
+    brs->setNoTri(1);
+    ASSERT_EQ(grid->cols(), 3);
+    EXPECT_EQ(brs->InfoColonne(2, 4).toString(), s("#,##0.00"));
+    EXPECT_EQ(grid->lineText(0, 2), s("1.00"));
+    EXPECT_EQ(grid->lineText(11, 2), s("12.00"));
+    // The value stays the field's: the search, the print and Champ read it.
+    EXPECT_EQ(grid->lineValue(11, 2).toString(), s("12"));
+    EXPECT_EQ(grid->lineText(0, 1), grid->lineValue(0, 1).toString()) << "no format: the text as read";
 }
 
 TEST_P(QueryGrid, TheLayoutLineIsWrittenAndReadBack)

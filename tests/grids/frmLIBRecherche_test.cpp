@@ -83,7 +83,8 @@ protected:
 
     // A new grid on the same form (its request closed first): a sort by name searched on
     // `champs`, then a sort of the dated table searched on its date and key.
-    void grille(bool croissant, bool sauve, const QString& champs = s("NOM"))
+    void grille(bool croissant, bool sauve, const QString& champs = s("NOM"),
+                const QString& texte = s("SELECT NOM FROM CLIENT01 ORDER BY NOM"))
     {
         // The grid's events still name the old grid object until they are bound again: unbound
         // first, or showing the new one would call into the old one after its end.
@@ -96,7 +97,7 @@ protected:
         brs->Initialise(*form, *grid, *bar, s("CLE"), sauve);
         relierEvenements(*brs, *grid, *bar);
         brs->SauveRecherche = sauve;
-        brs->AjouterTri(champs, s("SELECT NOM FROM CLIENT01 ORDER BY NOM"), croissant);
+        brs->AjouterTri(champs, texte, croissant);
         brs->AjouterTri(s("LE,CLE"), s("SELECT LE FROM EVENT01 ORDER BY LE"));
     }
 
@@ -305,6 +306,33 @@ TEST_P(QueryGridSearch, ASavedSearchIsReadBackCheckedAndBound)
         EXPECT_EQ(noms(), attendus) << c.texte.toStdString();
         EXPECT_EQ(requete().contains(s("@RECH0")), !c.trouves.isEmpty()) << c.texte.toStdString();
     }
+}
+
+TEST_P(QueryGridSearch, ASavedSearchComesBackWithItsValuesOnAGridWithSubstitutionValues)
+{
+    ouvrir();
+    ASSERT_TRUE(LIB_EcrireProfile(s("VORTST"), kCle, s("NOM~D''ARC~2"), s("VORAUSR.INI")));
+    grille(true, true, s("NOM"), s("SELECT NOM FROM CLIENT01 WHERE NOM <> @EXCLU ORDER BY NOM"));
+    const QString nul(QChar(u'\0'));
+    ASSERT_EQ(brs->Affiche(1, s("EXCLU") + nul, s("D'ARC") + nul), 0);
+    EXPECT_EQ(noms(), (QStringList{s("D'ARC%~X"), s("D'ARCHE")}));
+    EXPECT_TRUE(requete().contains(s("@RECH0"))) << requete().toStdString();
+    EXPECT_FALSE(brs->EnteteGrid().isEmpty());
+    EXPECT_TRUE(boites.calls().isEmpty()) << textes().join(u'\n').toStdString();
+    // The next search keeps the grid's substitution values too.
+    chercher(s("DU"), kRestAPartirDe);
+    EXPECT_EQ(noms(), (QStringList{s("DUBOIS"), s("DUPONT"), s("DX"), s("MARTIN")}));
+}
+
+TEST_P(QueryGridSearch, AQueryWrittenInLowerCaseIsSearched)
+{
+    ouvrir();
+    grille(true, false, s("NOM"), s("select NOM from CLIENT01 where CLE > 1 order by NOM"));
+    ASSERT_EQ(brs->Affiche(), 0) << textes().join(u'\n').toStdString();
+    chercher(s("D'ARC"), kRestDebutePar);
+    EXPECT_EQ(noms(), (QStringList{s("D'ARC"), s("D'ARC%~X"), s("D'ARCHE")}));
+    EXPECT_TRUE(requete().contains(s("where CLE > 1 AND NOM "))) << requete().toStdString();
+    EXPECT_TRUE(boites.calls().isEmpty()) << textes().join(u'\n').toStdString();
 }
 
 TEST_P(QueryGridSearch, ASearchThatCannotBeReopenedAnswersFalseAndIsNotSaved)

@@ -30,8 +30,8 @@ public:
     QString caption;
     int16_t captionAlignment = ssCaptionAlignLeft;
     int16_t alignment = ssCaptionAlignLeft;
-    // The display format the owner gave; the grid draws values as the owner wrote them (both
-    // grids format their texts themselves) and keeps it for them to read back.
+    // The display format (the run time's Format patterns): the grid draws each value of the
+    // column through it; the values themselves stay as the owner wrote them.
     QString numberFormat;
     bool visible = true;
     // The level (line inside the row) and the group the column belongs to; -1: no group.

@@ -5,6 +5,7 @@
 #include "runtime/colors.h"
 #include "runtime/keys.h"
 #include "runtime/twips.h"
+#include "winapi/vbformat.h"
 
 #include <QKeyEvent>
 #include <QPointer>
@@ -519,6 +520,15 @@ QVariant DataGrid::cell(int32_t line, int16_t col) const
     if (line < 0 || line >= window_.size() || col < 0 || col >= window_[line].values.size())
         return {};
     return window_[line].values[col];
+}
+
+QString DataGrid::lineText(int32_t line, int16_t col) const
+{
+    const QVariant value = cell(line, col);
+    const Column* column = col >= 0 && col < cols() ? columns_.item(col) : nullptr;
+    if (column == nullptr || column->numberFormat.trimmed().isEmpty())
+        return value.toString();
+    return winapi::format(value, column->numberFormat);
 }
 
 void DataGrid::setCell(int32_t line, int16_t col, const QVariant& value)

@@ -185,6 +185,9 @@ public:
     QVariant rowBookmark(int32_t line) const;
     // The value a screen line holds in a column (Null outside), whatever the current row.
     QVariant lineValue(int32_t line, int16_t col) const { return cell(line, col); }
+    // The text a screen line shows in a column: its value through the column's NumberFormat
+    // (the run time's Format) when it has one, else the value as text. Values stay as given.
+    QString lineText(int32_t line, int16_t col) const;
     QVariant getBookmark(int32_t offset) const { return row_ < 0 ? QVariant() : rowBookmark(row_ + offset); }
     // The column shown at display position `position` (columns are never moved).
     int16_t colPosition(int16_t position) const { return position >= 0 && position < cols() ? position : -1; }

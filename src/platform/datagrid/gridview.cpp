@@ -503,7 +503,7 @@ void GridView::paintRow(QPainter& p, int line)
             if ((col->style == ssStyleEditButton && (currentCell || col->buttonsAlways)) || (col->style == ssStyleComboBox && currentCell))
                 textRect.setRight(buttonRect(r).left() - 2);
             p.drawText(textRect, alignmentOf(col->alignment) | (grid_.multiLine() ? Qt::TextWordWrap : Qt::TextSingleLine),
-                       value.toString());
+                       grid_.lineText(line, place.col));
         }
         if ((col->style == ssStyleEditButton && (currentCell || col->buttonsAlways)) || (col->style == ssStyleComboBox && currentCell)) {
             QStyleOptionButton button;

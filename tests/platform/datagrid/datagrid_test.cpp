@@ -418,3 +418,37 @@ TEST(RowBuffer, RowCountIsOnlyLoweredAndOutOfRangeIsIgnored)
 }
 
 } // namespace
+
+// A column's NumberFormat is how its cells are drawn; the values stay as the owner wrote them.
+TEST_F(DataGridTest, CellsAreShownThroughTheirColumnsNumberFormat)
+{
+    struct Cas {
+        const char* format;
+        const char* valeur;
+        const char* affiche;
+    };
+    const Cas cas[] = {
+        {"#,##0.00", "1234.5", "1,234.50"},
+        {"#,##0.00", "-1234.567", "-1,234.57"},
+        {"0.0", "-3", "-3.0"},
+        {"000", "7", "007"},
+        {"0%", "0.25", "25%"},
+        {"#,##0.00;(#,##0.00)", "-2", "(2.00)"},
+        {"(@@@/@@@/@@@)", "123456789", "(123/456/789)"},
+        {"#,##0.00", "", ""},
+        {"#,##0.00", "abc", "abc"},
+        {"", "1234.5", "1234.5"},
+        {"  ", "1234.5", "1234.5"},
+    };
+    for (const Cas& c : cas) {
+        grid->columns()[1]->numberFormat = QString::fromUtf8(c.format);
+        grid->onRowLoaded = [&](const QVariant&) { grid->columns()[1]->setValue(QString::fromUtf8(c.valeur)); };
+        grid->reBind();
+        EXPECT_EQ(grid->lineText(0, 1), QString::fromUtf8(c.affiche)) << c.format << " " << c.valeur;
+        EXPECT_EQ(grid->lineValue(0, 1).toString(), QString::fromUtf8(c.valeur)) << c.format;
+        grid->setRow(0);
+        EXPECT_EQ(grid->columns()[1]->value().toString(), QString::fromUtf8(c.valeur)) << c.format;
+    }
+    // A column without a format shows its value as text.
+    EXPECT_EQ(grid->lineText(0, 0), grid->lineValue(0, 0).toString());
+}

@@ -1,4 +1,4 @@
-#include "testharness/dialoguesGrilles.h"
+#include "gridprint/dialoguesGrilles.h"
 
 #include "gridprint/frmParamImpBrsMan.h"
 #include "gridprint/frmParamImpBrsSql.h"

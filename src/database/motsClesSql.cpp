@@ -1,5 +1,5 @@
 // Keywords of a statement outside its texts, names and sub-queries.
-#include "gridprint/motsClesSql.h"
+#include "database/motsClesSql.h"
 
 namespace vora {
 

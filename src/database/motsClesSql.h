@@ -1,7 +1,8 @@
-// Finding the clauses of a query grid's statement: WHERE, ORDER BY, FROM and OR are looked for
-// as keywords of the statement itself, never inside a text between apostrophes, a name between
-// double quotes or brackets, a sub-query or a longer word (NOWHERE, FROMAGE, ORDER_BY). Then the
-// print's bounds are put in the statement's WHERE clause, just before its ORDER BY.
+// Finding the clauses of a statement: SELECT, WHERE, ORDER BY, FROM, OR ... are looked for as
+// keywords of the statement itself, whatever their case, never inside a text between
+// apostrophes, a name between double quotes or brackets, a sub-query or a longer word (NOWHERE,
+// FROMAGE, ORDER_BY, whereabouts). Every part of the library that looks for a keyword in a
+// statement goes through xChercherMotCle.
 #pragma once
 
 #include <QString>

@@ -47,6 +47,22 @@ QString xRAP_NomPdfRapport(const DemandeRapport& demande)
     return QStringLiteral("RAP%1-%2-%3.PDF").arg(demande.Logiciel).arg(demande.TypeRapport).arg(demande.NoSeqRapp);
 }
 
+namespace {
+
+// The page's header: the organisation, then the title in bold, the page number at the right
+// (no catalogue text: the report program runs without the library's catalogue).
+void entete(const QString& titre, const QString& organisme, int32_t page, float marge)
+{
+    IMP_Police(12, QStringLiteral("GRAS"));
+    IMP_Texte(organisme, marge, marge);
+    IMP_Texte(QStringLiteral("Page ") + QString::number(page), IMP_LargeurPage() - marge, marge, 0,
+              QStringLiteral("DROITE"));
+    IMP_Texte(titre, marge, marge + 1.5f * IMP_TexteHeight(), 2);
+    IMP_Police(10, QStringLiteral("NORMAL"));
+}
+
+} // namespace
+
 bool xRAP_ImprimerTexte(const QString& texte, const QString& organisme, const QString& fichierPdf)
 {
     const bool pourEcran = fichierPdf.isEmpty();
@@ -59,11 +75,11 @@ bool xRAP_ImprimerTexte(const QString& texte, const QString& organisme, const QS
     const QString titre = lignes.isEmpty() ? QString() : lignes.takeFirst();
     const float marge = 0.5f;
     int32_t page = 1;
-    IMP_Entete(titre, organisme, page, 0.35f, nullptr, true, true);
+    entete(titre, organisme, page, marge);
     for (const QString& ligne : lignes) {
         if (IMP_YCourant() + 2 * IMP_TexteHeight() > IMP_HauteurPage() - marge) {
             IMP_NouvellePage();
-            IMP_Entete(titre, organisme, ++page, 0.35f, nullptr, true, true);
+            entete(titre, organisme, ++page, marge);
         }
         IMP_Texte(ligne, marge, {}, 1);
     }

@@ -312,6 +312,9 @@ def main():
                 repondre(True, getattr(writer, commande)(**demande))
             except Exception as e:
                 repondre(False, raison=raison(e))
+            # A Writer that the user quit ends the bridge: the next letter starts both again.
+            if writer.soffice.poll() is not None:
+                break
     finally:
         writer.terminer()
     return 0

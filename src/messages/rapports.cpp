@@ -135,6 +135,7 @@ void parBibliotheque(rt::Form* pFrm, int16_t type, int32_t numero, QString& para
     if (lectureSeule)
         xLIB_ModeOuverture(true, true);
     std::optional<int32_t> duree;
+    winapi::Err().clear(); // a failed report names its own reason
     if (gri.chargee() && fonction)
         duree = ext::imprimerRapport(fonction, enr, indicateur ? 0 : -1, parametres);
     else
@@ -174,14 +175,18 @@ int32_t faireRapport(const ext::EnrRapport& enr, int32_t indicateur, const QStri
     const DemandeRapport demande{enr.Logiciel.trimmed(), enr.TypeRapport, enr.NoSeqRapp, parametres};
     const QString texte = xRAP_TexteRapport(demande, c.NoTache);
     if (texte.isEmpty())
-        return echec(QStringLiteral("Rapport %1,%2 (%3) introuvable").arg(enr.TypeRapport).arg(enr.NoSeqRapp).arg(enr.Logiciel));
+        return echec(QStringLiteral("Rapport %1,%2 (%3) introuvable")
+                         .arg(enr.TypeRapport)
+                         .arg(enr.NoSeqRapp)
+                         .arg(demande.Logiciel));
     QString pdf;
     if (indicateur != 0) {
         const QString dossier = c.RepertoireImpression.isEmpty() ? c.RepertoireApplication : c.RepertoireImpression;
         pdf = LIB_AjouterBarre(dossier) + xRAP_NomPdfRapport(demande);
     }
     if (!xRAP_ImprimerTexte(texte, enr.Organisme.trimmed(), pdf))
-        return echec(QStringLiteral("Impression du rapport impossible") + (pdf.isEmpty() ? QString() : QStringLiteral(" : ") + pdf));
+        return echec(QStringLiteral("Impression du rapport impossible")
+                     + (pdf.isEmpty() ? QString() : QStringLiteral(" : ") + pdf));
     return static_cast<int32_t>(chrono.elapsed() / 1000);
 }
 

@@ -300,7 +300,9 @@ End Sub
         zip_source_t* source = zip_source_buffer(z, octets.constData(), static_cast<zip_uint64_t>(octets.size()), 0);
         const zip_int64_t i = source ? zip_file_add(z, nom, source, ZIP_FL_OVERWRITE) : -1;
         // OpenDocument wants the media type first and stored as it is.
-        if (i < 0 || (std::string_view(nom) == "mimetype" && zip_set_file_compression(z, static_cast<zip_uint64_t>(i), ZIP_CM_STORE, 0) != 0)) {
+        const bool ajoute = i >= 0 && (std::string_view(nom) != "mimetype"
+                                       || zip_set_file_compression(z, static_cast<zip_uint64_t>(i), ZIP_CM_STORE, 0) == 0);
+        if (!ajoute) {
             zip_source_free(source);
             zip_discard(z);
             return false;
@@ -374,7 +376,8 @@ TEST_P(LettresWriter, ATemplateLetterIsMergedAndSavedWithItsMacrosWork)
     EXPECT_EQ(e.value(s("champs")).toArray().toVariantList(),
               (QVariantList{s("Nom du client"), s("adresse"), s("Élève"), s("Ville")}))
         << "the fields of the key file";
-    EXPECT_EQ(e.value(s("texte")).toString().count(s(kMarque)), 2) << "the macro ran after the template and after the merge";
+    EXPECT_EQ(e.value(s("texte")).toString().count(s(kMarque)), 2)
+        << "the macro ran after the template and after the merge";
 
     LET_FermerDocumentWord();
     EXPECT_TRUE(boites.calls().isEmpty()) << textes().join(u'\n').toStdString();

@@ -177,8 +177,8 @@ TEST_P(Rapports, TheProgramWritesTheReportFromTheDatabaseInThePrintFolder)
         while (textePdf(impression + s("RAPVOR-4-12.PDF")).isEmpty() && t.elapsed() < 10000)
             QThread::msleep(50);
         const QString pdf = textePdf(impression + s("RAPVOR-4-12.PDF"));
-        for (const char* ligne : {"Rapport 4,12 (VOR) : Ventes du mois", "Rapport global", "Parametres : ,Région; $(x)",
-                                  "PROJ ANGLAIS", "PROJ RAPPORTS"})
+        for (const char* ligne : {"Rapport 4,12 (VOR) : Ventes du mois", "Rapport global",
+                                  "Parametres : ,Région; $(x)", "PROJ ANGLAIS", "PROJ RAPPORTS"})
             EXPECT_TRUE(pdf.contains(s(ligne))) << ligne << "\n" << pdf.toStdString();
         EXPECT_EQ(rapport, winapi::toWindows1252(s("Rapport 4,12 (VOR) : Ventes du mois\r\nRapport global\r\nTache : ")
                                                  + (developpement ? QString() : s("1")) + s("\r\nParametres : ,Région; $(x)\r\n")

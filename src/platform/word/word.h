@@ -66,7 +66,8 @@ public:
     bool FenAppRestauration() override;
     bool FichierOuvrir(const QString& fichier, int confirmer, int lectureSeule, int ajouterListe,
                        int lectureSeuleConseillee, const QString& motDePasseDocument, const QString& motDePasseModele,
-                       int retablir, const QString& motDePasseEcriture, const QString& motDePasseEcritureModele) override;
+                       int retablir, const QString& motDePasseEcriture,
+                       const QString& motDePasseEcritureModele) override;
     bool FichierModeles(int stocker, const QString& modele, int ajoutsAutomatiques) override;
     bool OutilsMacro(const QString& nom, int executer) override;
     bool FusionTypeDocPrincipal(int type) override;

@@ -122,7 +122,8 @@ TEST_F(Writer, RefusesWhatItCannotDoWithItsReason)
     const QString lettre = ecrire("A.DOC", "{\\rtf1\\ansi A\\par}");
     const QString sansSeparateurs = ecrire("B.FUS", "une ligne\r\n");
     const Cas cas[] = {
-        {"a missing letter", [&] { return w.FichierOuvrir(dossier.filePath(QStringLiteral("NON.DOC")), 0, 0, 1, 1, {}, {}, 0, {}, {}); },
+        {"a missing letter",
+         [&] { return w.FichierOuvrir(dossier.filePath(QStringLiteral("NON.DOC")), 0, 0, 1, 1, {}, {}, 0, {}, {}); },
          "introuvable"},
         {"no document for the macro", [&] { return w.OutilsMacro(QStringLiteral("OuvrirMenu"), 1); }, "aucun document"},
         {"open", [&] { return w.FichierOuvrir(lettre, 0, 0, 1, 1, {}, {}, 0, {}, {}); }, nullptr},
@@ -131,7 +132,8 @@ TEST_F(Writer, RefusesWhatItCannotDoWithItsReason)
         {"a macro the document lacks", [&] { return w.OutilsMacro(QStringLiteral("OuvrirMenu"), 1); }, "introuvable"},
         {"a missing template", [&] { return w.FichierModeles(0, dossier.filePath(QStringLiteral("LET101.DOT")), 0); },
          "introuvable"},
-        {"a merge file without separators", [&] { return w.FusionOuvrirSourceDonnees(sansSeparateurs, 0, 0, 0, 0, {}, {}, 0, QStringList(5)); },
+        {"a merge file without separators",
+         [&] { return w.FusionOuvrirSourceDonnees(sansSeparateurs, 0, 0, 0, 0, {}, {}, 0, QStringList(5)); },
          "séparateurs"},
         {"close", [&] { return w.FichierFermer(); }, nullptr},
     };

@@ -14,12 +14,15 @@
 #include "database/taches.h"
 #include "database/valeurs.h"
 #include "messages/canalRapports.h"
+#include "messages/rapportProduit.h"
 #include "runtime/form.h"
 #include "runtime/reset.h"
+#include "winapi/codepage.h"
 #include "winapi/paths.h"
 #include "winapi/vberror.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 
 #include <limits>
 #include <optional>
@@ -132,6 +135,7 @@ void parBibliotheque(rt::Form* pFrm, int16_t type, int32_t numero, QString& para
     if (lectureSeule)
         xLIB_ModeOuverture(true, true);
     std::optional<int32_t> duree;
+    winapi::Err().clear(); // a failed report names its own reason
     if (gri.chargee() && fonction)
         duree = ext::imprimerRapport(fonction, enr, indicateur ? 0 : -1, parametres);
     else
@@ -139,6 +143,12 @@ void parBibliotheque(rt::Form* pFrm, int16_t type, int32_t numero, QString& para
     if (lectureSeule)
         xLIB_ModeOuverture(false, true);
 
+    // A report the library could not make comes back below zero, its reason in Err.
+    if (duree && *duree < 0) {
+        if (winapi::Err().number == 0)
+            winapi::Err().raise(winapi::vbErrInvalidCall);
+        duree.reset();
+    }
     if (!duree)
         LIB_Message(kRoutine, 10);
     else if (*duree > 30)
@@ -146,7 +156,54 @@ void parBibliotheque(rt::Form* pFrm, int16_t type, int32_t numero, QString& para
                            + QString::number(*duree) + QStringLiteral(" secondes"));
 }
 
+// The report that the report library asks this program to make: the session it names must be
+// the current database's; the report goes to the preview when the switch is 0 (the caller's
+// True), else into its PDF file in the print folder. The duration in seconds, or -1 with the
+// reason in Err.
+int32_t faireRapport(const ext::EnrRapport& enr, int32_t indicateur, const QString& parametres)
+{
+    QElapsedTimer chrono;
+    chrono.start();
+    const auto echec = [](const QString& raison) {
+        winapi::Err().raise(winapi::vbErrInvalidCall);
+        winapi::Err().description = raison;
+        return -1;
+    };
+    if (donnees().NbBD == 0 || xLIB_BD().IdSession != enr.NoSession)
+        return echec(QStringLiteral("Session ") + QString::number(enr.NoSession) + QStringLiteral(" inconnue"));
+    const ContexteLibrairie& c = ctx();
+    const DemandeRapport demande{enr.Logiciel.trimmed(), enr.TypeRapport, enr.NoSeqRapp, parametres};
+    const QString texte = xRAP_TexteRapport(demande, c.NoTache);
+    if (texte.isEmpty())
+        return echec(QStringLiteral("Rapport %1,%2 (%3) introuvable")
+                         .arg(enr.TypeRapport)
+                         .arg(enr.NoSeqRapp)
+                         .arg(demande.Logiciel));
+    QString pdf;
+    if (indicateur != 0) {
+        const QString dossier = c.RepertoireImpression.isEmpty() ? c.RepertoireApplication : c.RepertoireImpression;
+        pdf = LIB_AjouterBarre(dossier) + xRAP_NomPdfRapport(demande);
+    }
+    if (!xRAP_ImprimerTexte(texte, enr.Organisme.trimmed(), pdf))
+        return echec(QStringLiteral("Impression du rapport impossible")
+                     + (pdf.isEmpty() ? QString() : QStringLiteral(" : ") + pdf));
+    return static_cast<int32_t>(chrono.elapsed() / 1000);
+}
+
 } // namespace
+
+} // namespace vora
+
+// What the report library calls back (found by name in the program, which exports it): the
+// record's image, the switch and the caller's text, as ImprimerRapport received them.
+extern "C" __attribute__((visibility("default"))) int32_t vora_rapport_imprimer(const char* enregistrement,
+                                                                                 int32_t indicateur, const char* texte)
+{
+    const ext::EnrRapport enr = ext::depuisImage(QByteArray(enregistrement, ext::image::kTaille));
+    return vora::faireRapport(enr, indicateur, winapi::fromWindows1252(texte, qstrlen(texte)));
+}
+
+namespace vora {
 
 ext::EnrRapport xRAP_EnrRapport(rt::Form* pFrm, int16_t typeRapport, int16_t noSeqRapp)
 {

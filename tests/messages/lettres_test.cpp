@@ -1,7 +1,7 @@
 // Letters: the merge files byte for byte (letter fields in the table's order, flexible
 // fields behind their prefix and everything sorted by character codes, the language of the
 // columns by software), the word processor's commands in order, every failure's text, and
-// the closing of the letter.
+// the closing of the letter; then the same routines against a real headless Writer.
 #include "core/controles.h"
 #include "messages/frmInfoDialogWord.h"
 #include "messages/lettres.h"
@@ -9,9 +9,14 @@
 #include "support/core/dialogues.h"
 #include "support/database/serveur.h"
 #include "word/enregistreur.h"
+#include "word/pontwriter.h"
 
 #include <QDir>
 #include <QFile>
+#include <QJsonArray>
+#include <QStandardPaths>
+#include <QUrl>
+#include <zip.h>
 
 using namespace vora;
 
@@ -247,4 +252,158 @@ TEST_P(Lettres, ClosingSavesOnlyTheLetterOpenedLast)
     word->echecs << s("FichierEnregistrer");
     LET_FermerDocumentWord();
     EXPECT_EQ(textes(), QStringList{s("L617")}) << "a letter that was not saved is reported";
+}
+
+// The letters in a real headless Writer, started once for the whole program (the back end
+// keeps it) and given the documents each test opens. The letter is RTF, which Writer opens
+// and saves whatever the file's extension; the template LET101.DOT is an OpenDocument
+// template whose Basic module "Menus" holds OuvrirMenu, which writes a mark at the end of
+// the document it runs on.
+namespace {
+
+const char kMarque[] = "MARQUE-OUVRIRMENU";
+
+bool ecrireModele(const QString& chemin)
+{
+    const QByteArray basic = QByteArray(R"(<?xml version="1.0" encoding="UTF-8"?>
+<script:module xmlns:script="http://openoffice.org/2000/script" script:name="Menus" script:language="StarBasic">Sub OuvrirMenu
+  ThisComponent.getText().getEnd().setString(&quot; )") + kMarque + R"(&quot;)
+End Sub
+</script:module>)";
+    const std::pair<const char*, QByteArray> entrees[] = {
+        {"mimetype", "application/vnd.oasis.opendocument.text-template"},
+        {"META-INF/manifest.xml", R"(<?xml version="1.0" encoding="UTF-8"?>
+<manifest:manifest xmlns:manifest="urn:oasis:names:tc:opendocument:xmlns:manifest:1.0" manifest:version="1.2">
+ <manifest:file-entry manifest:full-path="/" manifest:media-type="application/vnd.oasis.opendocument.text-template"/>
+ <manifest:file-entry manifest:full-path="content.xml" manifest:media-type="text/xml"/>
+ <manifest:file-entry manifest:full-path="Basic/script-lc.xml" manifest:media-type="text/xml"/>
+ <manifest:file-entry manifest:full-path="Basic/Standard/script-lb.xml" manifest:media-type="text/xml"/>
+ <manifest:file-entry manifest:full-path="Basic/Standard/Menus.xml" manifest:media-type="text/xml"/>
+</manifest:manifest>)"},
+        {"content.xml", R"(<?xml version="1.0" encoding="UTF-8"?>
+<office:document-content xmlns:office="urn:oasis:names:tc:opendocument:xmlns:office:1.0" xmlns:text="urn:oasis:names:tc:opendocument:xmlns:text:1.0" office:version="1.2"><office:body><office:text><text:p>Gabarit</text:p></office:text></office:body></office:document-content>)"},
+        {"Basic/script-lc.xml", R"(<?xml version="1.0" encoding="UTF-8"?>
+<library:libraries xmlns:library="http://openoffice.org/2000/library" xmlns:xlink="http://www.w3.org/1999/xlink">
+ <library:library library:name="Standard" library:link="false"/>
+</library:libraries>)"},
+        {"Basic/Standard/script-lb.xml", R"(<?xml version="1.0" encoding="UTF-8"?>
+<library:library xmlns:library="http://openoffice.org/2000/library" library:name="Standard" library:readonly="false" library:passwordprotected="false">
+ <library:element library:name="Menus"/>
+</library:library>)"},
+        {"Basic/Standard/Menus.xml", basic},
+    };
+    int erreur = 0;
+    zip_t* z = zip_open(QFile::encodeName(chemin).constData(), ZIP_CREATE | ZIP_TRUNCATE, &erreur);
+    if (!z)
+        return false;
+    for (const auto& [nom, octets] : entrees) {
+        zip_source_t* source = zip_source_buffer(z, octets.constData(), static_cast<zip_uint64_t>(octets.size()), 0);
+        const zip_int64_t i = source ? zip_file_add(z, nom, source, ZIP_FL_OVERWRITE) : -1;
+        // OpenDocument wants the media type first and stored as it is.
+        const bool ajoute = i >= 0 && (std::string_view(nom) != "mimetype"
+                                       || zip_set_file_compression(z, static_cast<zip_uint64_t>(i), ZIP_CM_STORE, 0) == 0);
+        if (!ajoute) {
+            zip_source_free(source);
+            zip_discard(z);
+            return false;
+        }
+    }
+    return zip_close(z) == 0;
+}
+
+} // namespace
+
+class LettresWriter : public Lettres {
+protected:
+    QString installation;
+
+    void SetUp() override
+    {
+        Lettres::SetUp();
+        if (QStandardPaths::findExecutable(s("soffice")).isEmpty())
+            GTEST_SKIP() << "LibreOffice is not installed (scripts/packages.txt lists it)";
+        installation = racine.filePath(s("inst")) + u'/';
+        ASSERT_TRUE(QDir().mkpath(installation));
+        ctx().RepertoireInstallation = installation;
+        ecrire(dossier + s("LETTRE.DOC"), "{\\rtf1\\ansi Cher client,\\par}");
+    }
+
+    // Writer keeps running for the next tests, without the documents of this one.
+    void TearDown() override
+    {
+        if (const std::shared_ptr<word::WordBasic> w = word::creer()) {
+            QString nom;
+            while (w->NomFichier(nom))
+                w->FichierFermer();
+        }
+        Lettres::TearDown();
+    }
+
+    static void ecrire(const QString& chemin, const QByteArray& octets)
+    {
+        QFile f(chemin);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly) && f.write(octets) == octets.size()) << chemin.toStdString();
+    }
+
+    // The letter as Writer holds it (empty when the back end is not Writer's).
+    static QJsonObject etat(const std::shared_ptr<word::WordBasic>& w)
+    {
+        auto* writer = dynamic_cast<word::WriterWord*>(w.get());
+        return writer ? writer->etatDocument() : QJsonObject();
+    }
+
+    bool ouvrirGabarit(std::shared_ptr<word::WordBasic>& w)
+    {
+        test::PendantAffichage ok([](rt::Form& f) { test::cliquer(static_cast<frmInfoDialogWord&>(f).cmdOk); },
+                                  s("frmInfoDialogWord"));
+        return WordOuvrirFichier(w, 0, s("LETTRE"), false, {}, s("CLI"), s("FRA"));
+    }
+};
+
+INSTANTIATE_TEST_SUITE_P(Moteurs, LettresWriter, ::testing::Values(Moteur::Pervasive, Moteur::Serveur), nomMoteur);
+
+TEST_P(LettresWriter, ATemplateLetterIsMergedAndSavedWithItsMacrosWork)
+{
+    ASSERT_TRUE(ecrireModele(installation + s("LET101.DOT")));
+    std::shared_ptr<word::WordBasic> w;
+    ASSERT_TRUE(ouvrirGabarit(w)) << textes().join(u'\n').toStdString();
+    EXPECT_TRUE(boites.calls().isEmpty()) << textes().join(u'\n').toStdString();
+    const QString lettre = dossier + s("LETTRE.DOC");
+    const QJsonObject e = etat(w);
+    EXPECT_EQ(e.value(s("fichier")).toString(), lettre);
+    EXPECT_EQ(e.value(s("modele")).toString(), QUrl::fromLocalFile(installation + s("LET101.DOT")).toString());
+    EXPECT_FALSE(e.value(s("source")).toString().isEmpty()) << "a merge source";
+    EXPECT_EQ(e.value(s("champs")).toArray().toVariantList(),
+              (QVariantList{s("Nom du client"), s("adresse"), s("Élève"), s("Ville")}))
+        << "the fields of the key file";
+    EXPECT_EQ(e.value(s("texte")).toString().count(s(kMarque)), 2)
+        << "the macro ran after the template and after the merge";
+
+    LET_FermerDocumentWord();
+    EXPECT_TRUE(boites.calls().isEmpty()) << textes().join(u'\n').toStdString();
+    QString nom;
+    EXPECT_FALSE(w->NomFichier(nom)) << "closed";
+    QFile f(lettre);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(f.readAll().contains(kMarque)) << "saved";
+
+    ASSERT_TRUE(WordOuvrirFichier(w, 2, lettre));
+    EXPECT_EQ(etat(w).value(s("texte")).toString().count(s(kMarque)), 2) << "the saved letter reopens with the mark";
+}
+
+TEST_P(LettresWriter, EachRefusalOfWriterShowsItsText)
+{
+    const QString autre = racine.filePath(s("Autre lettre.doc"));
+    ecrire(autre, "{\\rtf1\\ansi Autre\\par}");
+    std::shared_ptr<word::WordBasic> w;
+    ASSERT_TRUE(WordOuvrirFichier(w, 2, autre, false, s("mien")));
+    EXPECT_EQ(etat(w).value(s("fichier")).toString(), autre) << "mode 2 opens the file as named";
+    EXPECT_TRUE(boites.calls().isEmpty()) << textes().join(u'\n').toStdString();
+
+    EXPECT_FALSE(WordOuvrirFichier(w, 2, racine.filePath(s("absente.doc"))));
+    EXPECT_EQ(textes(), QStringList{s("L614")});
+
+    boites.clear();
+    EXPECT_FALSE(ouvrirGabarit(w)) << "no LET101.DOT in the installation folder";
+    EXPECT_EQ(textes(), QStringList{s("L615")});
 }

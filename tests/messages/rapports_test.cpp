@@ -1,7 +1,8 @@
 // The report runner on its two roads: the external program (its one argument, the task row
 // and the key Tache, nothing of them in development mode) and the report library (the
 // record's bytes as the library received them, the switch, the text coming back, the open
-// mode around the call, the journal line after 30 seconds, and each failure's message).
+// mode around the call, the journal line after 30 seconds, and each failure's message); on
+// both, the report a person reads (the PDF's text through pdftotext, or the preview).
 #include "basemenus.h"
 
 #include "core/conversions.h"
@@ -9,6 +10,10 @@
 #include "database/valeurs.h"
 #include "external/bibliotheque.h"
 #include "messages/rapports.h"
+#include "platform/printer/pdf.h"
+#include "print/libimpri.h"
+#include "support/catalogues.h"
+#include "support/core/dialogues.h"
 #include "runtime/form.h"
 #include "winapi/codepage.h"
 #include "winapi/profile.h"
@@ -18,6 +23,7 @@
 #include <QThread>
 #include <QtEndian>
 #include <functional>
+#include <optional>
 
 using namespace vora;
 
@@ -54,11 +60,40 @@ int32_t imprimerSimule(char*, int32_t, char*)
 
 class Rapports : public BaseMenus {
 protected:
+    // Every preview the library's report opens is counted and closed.
+    int apercus = 0;
+    std::optional<test::PendantAffichage> fermerApercus;
+
+    void SetUp() override
+    {
+        BaseMenus::SetUp();
+        xIMP_PauseEntrePages(0);
+        fermerApercus.emplace([this](rt::Form&) { ++apercus; }, s("frmImp"));
+    }
+
     void TearDown() override
     {
+        fermerApercus.reset();
         xRAP_InstallerImprimerRapport(nullptr);
         pendantAppel = nullptr;
         BaseMenus::TearDown();
+    }
+
+    // The text of a PDF the report wrote (empty when there is none).
+    static QString textePdf(const QString& chemin)
+    {
+        if (!QFile::exists(chemin))
+            return {};
+        return QString::fromUtf8(testpdf::poppler(s("pdftotext"), {s("-layout"), chemin, s("-")}).out);
+    }
+
+    // The print folder of the test's own.
+    QString dossierImpression()
+    {
+        const QString impression = racine.filePath(s("impression")) + u'/';
+        EXPECT_TRUE(QDir().mkpath(impression));
+        ctx().RepertoireImpression = impression;
+        return impression;
     }
 
     void executer(int16_t type, int32_t numero, QString& parametres, bool indicateur = true, rt::Form* form = nullptr)
@@ -134,7 +169,17 @@ TEST_P(Rapports, TheProgramWritesTheReportFromTheDatabaseInThePrintFolder)
         QFile::remove(impression + s("RAPVOR-4-12.TXT"));
         QString extra = s(",Région; $(x)");
         executer(4, 12, extra);
+        QFile::remove(impression + s("RAPVOR-4-12.PDF"));
         const QByteArray rapport = attendreFichier(impression + s("RAPVOR-4-12.TXT"));
+        // The PDF is printed after the text file: the program's end says it is complete.
+        QElapsedTimer t;
+        t.start();
+        while (textePdf(impression + s("RAPVOR-4-12.PDF")).isEmpty() && t.elapsed() < 10000)
+            QThread::msleep(50);
+        const QString pdf = textePdf(impression + s("RAPVOR-4-12.PDF"));
+        for (const char* ligne : {"Rapport 4,12 (VOR) : Ventes du mois", "Rapport global",
+                                  "Parametres : ,Région; $(x)", "PROJ ANGLAIS", "PROJ RAPPORTS"})
+            EXPECT_TRUE(pdf.contains(s(ligne))) << ligne << "\n" << pdf.toStdString();
         EXPECT_EQ(rapport, winapi::toWindows1252(s("Rapport 4,12 (VOR) : Ventes du mois\r\nRapport global\r\nTache : ")
                                                  + (developpement ? QString() : s("1")) + s("\r\nParametres : ,Région; $(x)\r\n")
                                                  + menus));
@@ -212,12 +257,51 @@ TEST_P(Rapports, TheLibraryReceivesTheRecordByteForByte)
     EXPECT_EQ(r.mid(208), QByteArray(",p\xE9riode"));
     EXPECT_FALSE(QFile::exists(c.RepertoireApplication + s("VORRAP32.ARG"))) << "not the program's road";
 
-    c.LangueUsager = s("ENG");
+    // An English user, with the English catalogue that the preview's captions come from.
+    const QString catalogues = racine.filePath(s("catalogues"));
+    ASSERT_TRUE(QDir().mkpath(catalogues));
+    test::chargerCatalogueLibrairieNumerote(catalogues, s("ENG"));
     QString rien;
     executer(5, 14, rien, true);
     EXPECT_EQ(recu().mid(200, 2), QByteArray("\x01\x00", 2));
     EXPECT_EQ(qFromLittleEndian<int32_t>(recu().constData() + 204), 0);
     EXPECT_TRUE(boites.calls().isEmpty()) << textes().join(u'\n').toStdString();
+}
+
+// The report library makes the report inside the program, through the session the record
+// names: into its PDF file in the print folder (switch False), or in the preview (True).
+TEST_P(Rapports, TheLibraryPrintsTheReportThroughTheSessionItIsGiven)
+{
+    ouvrirMenus();
+    installerBibliotheques();
+    const QString impression = dossierImpression();
+    QString extra = s(",Région");
+    executer(4, 12, extra, false);
+    EXPECT_TRUE(boites.calls().isEmpty()) << textes().join(u'\n').toStdString();
+    const QString pdf = textePdf(impression + s("RAPVOR-4-12.PDF"));
+    for (const char* ligne : {"Rapport 4,12 (VOR) : Ventes du mois", "Rapport global", "Parametres : ,Région",
+                              "PROJ ANGLAIS", "PROJ RAPPORTS"})
+        EXPECT_TRUE(pdf.contains(s(ligne))) << ligne << "\n" << pdf.toStdString();
+    EXPECT_EQ(apercus, 0);
+
+    QString rien;
+    executer(5, 14, rien, true);
+    EXPECT_EQ(apercus, 1) << "the preview";
+    EXPECT_FALSE(QFile::exists(impression + s("RAPVOR-5-14.PDF")));
+    EXPECT_TRUE(boites.calls().isEmpty()) << textes().join(u'\n').toStdString();
+}
+
+TEST_P(Rapports, AReportTheLibraryCannotMakeIsAFailureWithItsReason)
+{
+    ouvrirMenus();
+    installerBibliotheques();
+    const QString impression = dossierImpression();
+    QString rien;
+    executer(9, 99, rien, false);
+    ASSERT_EQ(boites.calls().size(), 1);
+    EXPECT_EQ(boites.calls()[0].prompt, s("RAP_ExecuterRapport : \r\n\r\nRapport 9,99 (VOR) introuvable (5)"));
+    EXPECT_TRUE(QDir(impression).isEmpty());
+    EXPECT_EQ(apercus, 0);
 }
 
 // The library's failures and the report program's own use of the library.

@@ -1,8 +1,5 @@
-// The word-processor factory and the desktop back end.
+// The word-processor factory.
 #include "word/word.h"
-
-#include <QFileInfo>
-#include <QProcess>
 
 namespace word {
 
@@ -10,7 +7,11 @@ namespace {
 
 Fabrique& fabrique()
 {
-    static Fabrique f = [] { return std::make_unique<BureauWord>(); };
+    static Fabrique f = []() -> std::unique_ptr<WordBasic> {
+        QString raison;
+        std::shared_ptr<PontWriter> pont = WriterWord::pontPartage(raison);
+        return pont ? std::make_unique<WriterWord>(std::move(pont)) : nullptr;
+    };
     return f;
 }
 
@@ -26,23 +27,6 @@ Fabrique installerFabrique(Fabrique nouvelle)
     Fabrique ancienne = std::move(fabrique());
     fabrique() = std::move(nouvelle);
     return ancienne;
-}
-
-bool BureauWord::FichierOuvrir(const QString& fichier, int, int, int, int, const QString&, const QString&, int,
-                               const QString&, const QString&)
-{
-    if (!QFileInfo(fichier).isFile())
-        return false;
-    if (!QProcess::startDetached(QStringLiteral("xdg-open"), {fichier}))
-        return false;
-    ouvert_ = fichier;
-    return true;
-}
-
-bool BureauWord::NomFichier(QString& nom)
-{
-    nom = ouvert_;
-    return !ouvert_.isEmpty();
 }
 
 } // namespace word

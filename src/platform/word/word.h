@@ -2,13 +2,13 @@
 // exactly the commands the letter routines send, under their French names, with their
 // arguments in order. Each answers false where Word would raise an error.
 //
-// Back ends: BureauWord opens the letter in the desktop's application (xdg-open) and
-// fails the commands it cannot perform (template, macro, mail merge, save, close), so that
-// the user is told; Enregistreur (word/enregistreur.h) records the commands for tests. The
-// factory gives the installed back end, nullptr when there is none (the creation of the
-// object fails).
+// Back ends: WriterWord drives LibreOffice Writer through our bridge process (one Writer,
+// started on the first letter, kept for the program's life); Enregistreur
+// (word/enregistreur.h) records the commands for tests. The factory gives the installed back
+// end, nullptr when there is none or Writer cannot start (the creation of the object fails).
 #pragma once
 
+#include <QJsonObject>
 #include <QString>
 #include <QStringList>
 #include <functional>
@@ -44,38 +44,58 @@ public:
     virtual bool FichierFermer() = 0;
 };
 
-// Creates the installed back end (BureauWord by default); nullptr when none is installed.
+// Creates the installed back end (WriterWord by default); nullptr when none is installed or
+// it cannot start.
 std::unique_ptr<WordBasic> creer();
 
 // Replaces the factory (an empty one: no word processor at all); returns the previous one.
 using Fabrique = std::function<std::unique_ptr<WordBasic>()>;
 Fabrique installerFabrique(Fabrique fabrique);
 
-// The default back end: the document goes to the desktop's application through xdg-open
-// (started with the path as its one argument, no shell); what the desktop's application
-// cannot be asked (templates, macros, mail merge, saving or closing from here) fails.
-class BureauWord : public WordBasic {
+class PontWriter;
+
+// The default back end: each command is one request to the Writer bridge. Window commands do
+// nothing where Writer runs headless. A command that Writer refuses answers false; its reason
+// goes to the trace and stays in raison().
+class WriterWord : public WordBasic {
 public:
-    bool FenAppReduction() override { return true; }
-    bool FenAppAgrandissement() override { return true; }
-    bool FenAppRestauration() override { return true; }
-    bool FichierOuvrir(const QString& fichier, int, int, int, int, const QString&, const QString&, int,
-                       const QString&, const QString&) override;
-    bool FichierModeles(int, const QString&, int) override { return false; }
-    bool OutilsMacro(const QString&, int) override { return false; }
-    bool FusionTypeDocPrincipal(int) override { return false; }
-    bool FusionOuvrirSourceDonnees(const QString&, int, int, int, int, const QString&, const QString&, int,
-                                   const QStringList&) override
-    {
-        return false;
-    }
-    bool FusionModifDocPrincipal() override { return false; }
+    explicit WriterWord(std::shared_ptr<PontWriter> pont);
+
+    bool FenAppReduction() override;
+    bool FenAppAgrandissement() override;
+    bool FenAppRestauration() override;
+    bool FichierOuvrir(const QString& fichier, int confirmer, int lectureSeule, int ajouterListe,
+                       int lectureSeuleConseillee, const QString& motDePasseDocument, const QString& motDePasseModele,
+                       int retablir, const QString& motDePasseEcriture,
+                       const QString& motDePasseEcritureModele) override;
+    bool FichierModeles(int stocker, const QString& modele, int ajoutsAutomatiques) override;
+    bool OutilsMacro(const QString& nom, int executer) override;
+    bool FusionTypeDocPrincipal(int type) override;
+    bool FusionOuvrirSourceDonnees(const QString& fichier, int confirmer, int lectureSeule, int lienSource,
+                                   int ajouterListe, const QString& motDePasseDocument,
+                                   const QString& motDePasseModele, int retablir,
+                                   const QStringList& cinqTextes) override;
+    bool FusionModifDocPrincipal() override;
     bool NomFichier(QString& nom) override;
-    bool FichierEnregistrer() override { return false; }
-    bool FichierFermer() override { return false; }
+    bool FichierEnregistrer() override;
+    bool FichierFermer() override;
+
+    // Writer's reason for the last refused command; empty after a success.
+    QString raison() const { return raison_; }
+    // The current document as Writer holds it: "fichier", "modele" (the template's URL),
+    // "source" and "table" (the merge source), "champs" (its field names) and "texte".
+    QJsonObject etatDocument();
+
+    // The bridge that the default factory shares between its objects, started now unless it
+    // runs; nullptr (with the reason in the trace and in `raison`) when Writer cannot start.
+    static std::shared_ptr<PontWriter> pontPartage(QString& raison);
 
 private:
-    QString ouvert_;
+    bool demander(const QString& commande, const QJsonObject& arguments = {});
+
+    std::shared_ptr<PontWriter> pont_;
+    QString raison_;
+    QJsonValue valeur_; // the last answer's value
 };
 
 } // namespace word

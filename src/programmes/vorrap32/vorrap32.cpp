@@ -2,8 +2,9 @@
 // argument "<software>,<type>,<number>" followed by the caller's extra text, it opens the
 // database that the runner named in VORAUSR.INI (canalRapports.h) with the installation's
 // default login, writes the report asked for into the print folder named there (its own
-// folder when none is), and records beside itself the arguments it received (VORRAP32.ARG,
-// one a line, UTF-8) and any message the library gave (VORRAP32.LOG): nobody answers a box.
+// folder when none is), as a text file and as a PDF printed through the print engine, and
+// records beside itself the arguments it received (VORRAP32.ARG, one a line, UTF-8) and any
+// message the library gave (VORRAP32.LOG): nobody answers a box.
 //
 // Exit codes: 0 written; 1 arguments not understood; 2 a file could not be written; 3 the
 // database did not open; 4 no such report. A fatal error of the
@@ -50,12 +51,14 @@ int executer(const QDir& ici, const QStringList& arguments)
     if (nom.isEmpty()
         || vora::LIB_OuvrirBD(nom, usager, motDePasse, emplacement, donnees, false, false, true, true, code, chemin) != 0)
         return 3;
-    const QString texte = vorrap::texteRapport(demande, tache.trimmed());
+    const QString texte = vora::xRAP_TexteRapport(demande, tache.trimmed());
     vora::LIB_FermerBD(nom);
     if (texte.isEmpty())
         return 4;
     const QString dossier = canal.RepertoireImpression.isEmpty() ? c.RepertoireApplication : canal.RepertoireImpression;
-    return ecrire(dossier + vorrap::nomRapport(demande), winapi::toWindows1252(texte)) ? 0 : 2;
+    if (!ecrire(dossier + vorrap::nomRapport(demande), winapi::toWindows1252(texte)))
+        return 2;
+    return vora::xRAP_ImprimerTexte(texte, c.NomOrganisme, dossier + vora::xRAP_NomPdfRapport(demande)) ? 0 : 2;
 }
 
 } // namespace

@@ -45,7 +45,8 @@ TEST_F(BibliothequeRapport, CallHandsTheImageAndGetsTheTextBack)
     enr.TypeRapport = 4;
     enr.NoSeqRapp = 12;
     QString texte = QStringLiteral(",période 1");
-    EXPECT_EQ(imprimerRapport(f, enr, -1, texte), 0);
+    // This program offers no report service (the library's programs export it): no report.
+    EXPECT_EQ(imprimerRapport(f, enr, -1, texte), -1) << "a report the library cannot make is a failure";
     EXPECT_EQ(texte, QStringLiteral(",PéRIODE 1")) << "the library wrote into the buffer in place";
     EXPECT_EQ(enr.NoSeqRapp, 12);
 

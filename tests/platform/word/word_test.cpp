@@ -1,9 +1,14 @@
 // The word processor's back ends: the recorder keeps the commands in order with their
-// arguments and fails the ones named; the desktop back end refuses what it cannot do.
+// arguments and fails the ones named; the Writer back end does the work in a real headless
+// Writer and refuses what Writer cannot do, with its reason.
 #include "word/enregistreur.h"
+#include "word/pontwriter.h"
 #include "word/word.h"
 
+#include <QFile>
+#include <QStandardPaths>
 #include <QTemporaryDir>
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace {
@@ -29,24 +34,115 @@ TEST(Enregistreur, RecordsCommandsInOrderAndFailsTheNamedOnes)
 
 TEST(Enregistreur, WithoutBackEndNothingIsCreatedAndTheFactoryComesBack)
 {
+    word::PorteeEnregistreur dehors;
     {
         word::PorteeEnregistreur aucun(true);
         EXPECT_FALSE(word::creer());
     }
-    EXPECT_TRUE(dynamic_cast<word::BureauWord*>(word::creer().get()));
+    EXPECT_TRUE(dynamic_cast<word::Enregistreur*>(word::creer().get())) << "the previous factory is back";
 }
 
-TEST(BureauWord, RefusesWhatTheDesktopCannotDo)
+// A bridge that cannot start answers at once with its reason: no LibreOffice never hangs.
+TEST(PontWriter, ABridgeThatCannotStartSaysWhyWithoutWaiting)
 {
-    word::BureauWord w;
-    EXPECT_FALSE(w.FichierOuvrir(QStringLiteral("/nulle/part/A.DOC"), 0, 0, 1, 1, {}, {}, 0, {}, {}));
-    EXPECT_FALSE(w.FichierModeles(0, QStringLiteral("/i/LET101.DOT"), 0));
-    EXPECT_FALSE(w.OutilsMacro(QStringLiteral("OuvrirMenu"), 1));
-    EXPECT_FALSE(w.FusionTypeDocPrincipal(0));
-    EXPECT_FALSE(w.FusionModifDocPrincipal());
-    EXPECT_FALSE(w.FichierEnregistrer());
+    for (const char* interpreteur : {"/nulle/part/python3", "/bin/true"}) {
+        word::PontWriter pont(false, QString::fromUtf8(interpreteur));
+        QString raison;
+        EXPECT_FALSE(pont.demarrer(raison)) << interpreteur;
+        EXPECT_FALSE(raison.isEmpty()) << interpreteur;
+        EXPECT_FALSE(pont.appeler(QStringLiteral("nom")).ok) << interpreteur;
+    }
+}
+
+// The commands against a real headless Writer, on a letter of the test's own (RTF, which
+// Writer opens and saves whatever the file's extension).
+class Writer : public ::testing::Test {
+protected:
+    static std::shared_ptr<word::PontWriter>& pont()
+    {
+        static std::shared_ptr<word::PontWriter> p;
+        return p;
+    }
+
+    static void SetUpTestSuite()
+    {
+        if (QStandardPaths::findExecutable(QStringLiteral("soffice")).isEmpty())
+            return;
+        pont() = std::make_shared<word::PontWriter>(false);
+        QString raison;
+        ASSERT_TRUE(pont()->demarrer(raison)) << raison.toStdString();
+    }
+
+    static void TearDownTestSuite() { pont().reset(); }
+
+    void SetUp() override
+    {
+        if (!pont())
+            GTEST_SKIP() << "LibreOffice is not installed (scripts/packages.txt lists it)";
+        ASSERT_TRUE(dossier.isValid());
+    }
+
+    QString ecrire(const char* nom, const QByteArray& octets) const
+    {
+        const QString chemin = dossier.filePath(QString::fromUtf8(nom));
+        QFile f(chemin);
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly) && f.write(octets) == octets.size());
+        return chemin;
+    }
+
+    QTemporaryDir dossier;
+};
+
+TEST_F(Writer, OpensSavesAndClosesTheCurrentDocument)
+{
+    word::WriterWord w(pont());
+    const QString lettre = ecrire("LETTRE.DOC", "{\\rtf1\\ansi Cher client,\\par}");
+    EXPECT_TRUE(w.FenAppReduction()) << "nothing to do headless";
+    ASSERT_TRUE(w.FichierOuvrir(lettre, 0, 0, 1, 1, QStringLiteral("secret"), QStringLiteral("secret"), 0, {}, {}))
+        << w.raison().toStdString();
     QString nom;
-    EXPECT_FALSE(w.NomFichier(nom)) << "no document opened";
+    ASSERT_TRUE(w.NomFichier(nom));
+    EXPECT_EQ(nom, lettre);
+    EXPECT_TRUE(w.etatDocument().value(QStringLiteral("texte")).toString().startsWith(QStringLiteral("Cher client")));
+    EXPECT_TRUE(w.FenAppAgrandissement());
+    EXPECT_TRUE(w.FichierEnregistrer()) << w.raison().toStdString();
+    EXPECT_TRUE(w.FichierFermer());
+    EXPECT_FALSE(w.NomFichier(nom)) << "no document left";
+    EXPECT_TRUE(nom.isEmpty());
+}
+
+TEST_F(Writer, RefusesWhatItCannotDoWithItsReason)
+{
+    word::WriterWord w(pont());
+    struct Cas {
+        const char* nom;
+        std::function<bool()> commande;
+        const char* raison;
+    };
+    const QString lettre = ecrire("A.DOC", "{\\rtf1\\ansi A\\par}");
+    const QString sansSeparateurs = ecrire("B.FUS", "une ligne\r\n");
+    const Cas cas[] = {
+        {"a missing letter",
+         [&] { return w.FichierOuvrir(dossier.filePath(QStringLiteral("NON.DOC")), 0, 0, 1, 1, {}, {}, 0, {}, {}); },
+         "introuvable"},
+        {"no document for the macro", [&] { return w.OutilsMacro(QStringLiteral("OuvrirMenu"), 1); }, "aucun document"},
+        {"open", [&] { return w.FichierOuvrir(lettre, 0, 0, 1, 1, {}, {}, 0, {}, {}); }, nullptr},
+        {"a macro name that is code", [&] { return w.OutilsMacro(QStringLiteral("M\nShell(\"x\")"), 1); },
+         "non valide"},
+        {"a macro the document lacks", [&] { return w.OutilsMacro(QStringLiteral("OuvrirMenu"), 1); }, "introuvable"},
+        {"a missing template", [&] { return w.FichierModeles(0, dossier.filePath(QStringLiteral("LET101.DOT")), 0); },
+         "introuvable"},
+        {"a merge file without separators",
+         [&] { return w.FusionOuvrirSourceDonnees(sansSeparateurs, 0, 0, 0, 0, {}, {}, 0, QStringList(5)); },
+         "séparateurs"},
+        {"close", [&] { return w.FichierFermer(); }, nullptr},
+    };
+    for (const Cas& c : cas) {
+        EXPECT_EQ(c.commande(), c.raison == nullptr) << c.nom;
+        if (c.raison) {
+            EXPECT_TRUE(w.raison().contains(QString::fromUtf8(c.raison))) << c.nom << ": " << w.raison().toStdString();
+        }
+    }
 }
 
 } // namespace

@@ -1,0 +1,324 @@
+# The bridge between the letters and LibreOffice Writer. The word back end starts it with
+# Debian's python3 (which holds python3-uno) and keeps it for the program's life. It starts its
+# own Writer, in a user profile of its own under a temporary folder, headless unless its first
+# argument is "visible", then reads one JSON request a line on stdin and answers one JSON line
+# on stdout: {"ok": true, "valeur": ...} or {"ok": false, "raison": "..."}. The first line it
+# writes says whether Writer is ready. It ends Writer and itself when stdin closes.
+#
+# Every argument is data: paths become file URLs, the macro's name must be a Basic name and is
+# looked up in the document's modules; nothing received is ever evaluated.
+import csv
+import json
+import os
+import re
+import shutil
+import subprocess
+import sys
+import tempfile
+import time
+
+
+def repondre(ok, valeur=None, raison=""):
+    sys.stdout.write(json.dumps({"ok": ok, "valeur": valeur, "raison": raison}) + "\n")
+    sys.stdout.flush()
+
+
+class Refus(Exception):
+    pass
+
+
+try:
+    import uno
+    from com.sun.star.beans import PropertyValue
+except Exception as e:  # no python3-uno, or no LibreOffice below it
+    repondre(False, raison="LibreOffice (python3-uno) absent : %s" % e)
+    sys.exit(1)
+
+NOM_BASIC = re.compile(r"[A-Za-z_][A-Za-z0-9_]{0,254}")
+
+
+def proprietes(**valeurs):
+    liste = []
+    for nom, valeur in valeurs.items():
+        p = PropertyValue()
+        p.Name = nom
+        p.Value = valeur
+        liste.append(p)
+    return tuple(liste)
+
+
+def raison(e):
+    if isinstance(e, Refus):
+        return str(e)
+    message = getattr(e, "Message", "") or str(e)
+    return "%s : %s" % (type(e).__name__, message.strip()) if message else type(e).__name__
+
+
+def programme_soffice():
+    for chemin in (shutil.which("soffice"), "/usr/lib/libreoffice/program/soffice"):
+        if chemin and os.access(chemin, os.X_OK):
+            return chemin
+    raise Refus("soffice introuvable")
+
+
+class Writer:
+    def __init__(self, visible):
+        self.visible = visible
+        self.dossier = tempfile.mkdtemp(prefix="vora-writer-")
+        self.documents = []
+        self.fusions = 0
+        tuyau = "vora-writer-%d" % os.getpid()
+        profil = uno.systemPathToFileUrl(os.path.join(self.dossier, "profil"))
+        commande = [programme_soffice(), "-env:UserInstallation=" + profil, "--norestore", "--nologo",
+                    "--nodefault", "--nolockcheck", "--accept=pipe,name=%s;urp;" % tuyau]
+        if not visible:
+            commande += ["--headless", "--invisible"]
+        self.soffice = subprocess.Popen(commande, stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
+                                        stderr=subprocess.DEVNULL)
+        local = uno.getComponentContext()
+        resolveur = local.ServiceManager.createInstanceWithContext("com.sun.star.bridge.UnoUrlResolver", local)
+        fin = time.monotonic() + 90
+        while True:
+            try:
+                self.ctx = resolveur.resolve("uno:pipe,name=%s;urp;StarOffice.ComponentContext" % tuyau)
+                break
+            except Exception as e:
+                if self.soffice.poll() is not None:
+                    raise Refus("Writer s'est arrêté au démarrage (%d)" % self.soffice.returncode)
+                if time.monotonic() > fin:
+                    raise Refus("Writer ne répond pas : " + raison(e))
+                time.sleep(0.2)
+        self.smgr = self.ctx.ServiceManager
+        self.bureau = self.smgr.createInstanceWithContext("com.sun.star.frame.Desktop", self.ctx)
+
+    def terminer(self):
+        for doc in self.documents:
+            try:
+                doc.close(True)
+            except Exception:
+                pass
+        try:
+            self.bureau.terminate()
+        except Exception:
+            pass
+        try:
+            self.soffice.wait(10)
+        except Exception:
+            self.soffice.kill()
+        shutil.rmtree(self.dossier, ignore_errors=True)
+
+    # The current document: the last one opened that is still open.
+    def courant(self):
+        while self.documents:
+            doc = self.documents[-1]
+            try:
+                doc.getURL()
+                return doc
+            except Exception:  # closed by the user
+                self.documents.pop()
+        raise Refus("aucun document ouvert")
+
+    def charger(self, chemin, **options):
+        if not os.path.isfile(chemin):
+            raise Refus("fichier introuvable : " + chemin)
+        url = uno.systemPathToFileUrl(os.path.abspath(chemin))
+        doc = self.bureau.loadComponentFromURL(url, "_blank", 0, proprietes(MacroExecutionMode=4, **options))
+        if doc is None:
+            raise Refus("Writer n'a pas pu ouvrir " + chemin)
+        return doc
+
+    def ouvrir(self, fichier, motDePasse="", lectureSeule=False):
+        url = uno.systemPathToFileUrl(os.path.abspath(fichier)) if os.path.isfile(fichier) else None
+        for doc in list(self.documents):
+            try:
+                if doc.getURL() == url:  # already open: it becomes the current one
+                    self.documents.remove(doc)
+                    self.documents.append(doc)
+                    return None
+            except Exception:
+                self.documents.remove(doc)
+        options = {"Hidden": not self.visible, "ReadOnly": bool(lectureSeule)}
+        if motDePasse:
+            options["Password"] = motDePasse
+        doc = self.charger(fichier, **options)
+        if not doc.supportsService("com.sun.star.text.TextDocument"):
+            doc.close(True)
+            raise Refus("pas un document texte : " + fichier)
+        self.documents.append(doc)
+        return None
+
+    def fenetre(self, etat):
+        if not self.visible or not self.documents:
+            return None
+        fenetre = self.courant().getCurrentController().getFrame().getContainerWindow()
+        if etat == "reduire":
+            fenetre.IsMinimized = True
+        elif etat == "agrandir":
+            fenetre.IsMinimized = False
+            fenetre.IsMaximized = True
+        else:
+            fenetre.IsMinimized = False
+            fenetre.IsMaximized = False
+        return None
+
+    # Attaching a template: the document names it, and its Basic modules come into the
+    # document, as the attached template's macros do in Word.
+    def modele(self, fichier):
+        doc = self.courant()
+        modele = self.charger(fichier, Hidden=True, ReadOnly=True, AsTemplate=False)
+        try:
+            source, cible = modele.BasicLibraries, doc.BasicLibraries
+            for nomBib in source.getElementNames():
+                source.loadLibrary(nomBib)
+                bib = source.getByName(nomBib)
+                if not cible.hasByName(nomBib):
+                    cible.createLibrary(nomBib)
+                cible.loadLibrary(nomBib)
+                dest = cible.getByName(nomBib)
+                for module in bib.getElementNames():
+                    code = bib.getByName(module)
+                    if dest.hasByName(module):
+                        dest.replaceByName(module, code)
+                    else:
+                        dest.insertByName(module, code)
+        finally:
+            modele.close(True)
+        proprietesDoc = doc.DocumentProperties
+        proprietesDoc.TemplateURL = uno.systemPathToFileUrl(os.path.abspath(fichier))
+        proprietesDoc.TemplateName = os.path.splitext(os.path.basename(fichier))[0]
+        return None
+
+    def macro(self, nom, executer=1):
+        if not NOM_BASIC.fullmatch(nom or ""):
+            raise Refus("nom de macro non valide : %r" % nom)
+        doc = self.courant()
+        entete = re.compile(r"^\s*(?:(?:public|private)\s+)?(?:sub|function)\s+%s\b" % re.escape(nom), re.I | re.M)
+        bibliotheques = doc.BasicLibraries
+        for nomBib in bibliotheques.getElementNames():
+            if not NOM_BASIC.fullmatch(nomBib):
+                continue
+            bibliotheques.loadLibrary(nomBib)
+            bib = bibliotheques.getByName(nomBib)
+            for module in bib.getElementNames():
+                if NOM_BASIC.fullmatch(module) and entete.search(bib.getByName(module)):
+                    if executer:
+                        url = "vnd.sun.star.script:%s.%s.%s?language=Basic&location=document" % (nomBib, module, nom)
+                        doc.getScriptProvider().getScript(url).invoke((), (), ())
+                    return None
+        raise Refus("macro introuvable : " + nom)
+
+    # The merge source: the data file's first line names its separators, the key file beside it
+    # lists the field names; both become a CSV table of a data source that the document uses.
+    def source(self, fichier):
+        doc = self.courant()
+        if not os.path.isfile(fichier):
+            raise Refus("fichier de fusion introuvable : " + fichier)
+        with open(fichier, "rb") as f:
+            texte = f.read().decode("cp1252")
+        premiere, _, donnees = texte.partition("\n")
+        champ = re.search(r"champ\s*=\s*(\S+)", premiere, re.I)
+        enreg = re.search(r"enr\w*\s*=\s*(\S+)", premiere, re.I)
+        if not champ or not enreg:
+            raise Refus("séparateurs non trouvés dans la première ligne de " + fichier)
+        base = os.path.splitext(fichier)[0]
+        cles = [base + ext for ext in (".CLE", ".cle") if os.path.isfile(base + ext)]
+        if not cles:
+            raise Refus("fichier des champs introuvable : " + base + ".CLE")
+        with open(cles[0], "rb") as f:
+            noms = [ligne.strip() for ligne in f.read().decode("cp1252").splitlines() if ligne.strip()]
+        if not noms:
+            raise Refus("aucun champ dans " + cles[0])
+        enregistrements = [e.strip("\r\n") for e in donnees.split(enreg.group(1)) if e.strip()]
+        self.fusions += 1
+        dossier = os.path.join(self.dossier, "fusion%d" % self.fusions)
+        os.makedirs(dossier)
+        with open(os.path.join(dossier, "donnees.csv"), "w", encoding="utf-8", newline="") as f:
+            ecrivain = csv.writer(f, quoting=csv.QUOTE_ALL)
+            ecrivain.writerow(noms)
+            for e in enregistrements:
+                ecrivain.writerow(e.split(champ.group(1))[:len(noms)])
+        contexte = self.smgr.createInstanceWithContext("com.sun.star.sdb.DatabaseContext", self.ctx)
+        ds = contexte.createInstance()
+        ds.URL = "sdbc:flat:" + uno.systemPathToFileUrl(dossier)
+        ds.Info = proprietes(Extension="csv", HeaderLine=True, FieldDelimiter=",", StringDelimiter='"',
+                             CharSet="UTF-8")
+        ds.DatabaseDocument.storeAsURL(uno.systemPathToFileUrl(dossier + ".odb"), ())
+        nom = "VORA fusion %d" % self.fusions
+        if contexte.hasByName(nom):
+            contexte.revokeObject(nom)
+        contexte.registerObject(nom, ds)
+        connexion = ds.getConnection("", "")
+        try:
+            if not connexion.getTables().hasByName("donnees"):
+                raise Refus("la source de fusion n'a pas de table")
+        finally:
+            connexion.close()
+        reglages = doc.createInstance("com.sun.star.document.Settings")
+        reglages.CurrentDatabaseDataSource = nom
+        reglages.CurrentDatabaseCommand = "donnees"
+        reglages.CurrentDatabaseCommandType = 0
+        return None
+
+    def nom(self):
+        url = self.courant().getURL()
+        return uno.fileUrlToSystemPath(url) if url else ""
+
+    def enregistrer(self):
+        self.courant().store()
+        return None
+
+    def fermer(self):
+        doc = self.courant()
+        self.documents.pop()
+        doc.close(True)
+        return None
+
+    # What a test looks at: the current document's file, template, merge source and text.
+    def etat(self):
+        doc = self.courant()
+        reglages = doc.createInstance("com.sun.star.document.Settings")
+        return {"fichier": self.nom(), "modele": doc.DocumentProperties.TemplateURL,
+                "source": reglages.CurrentDatabaseDataSource, "table": reglages.CurrentDatabaseCommand,
+                "champs": self.champs(reglages.CurrentDatabaseDataSource), "texte": doc.getText().getString()}
+
+    def champs(self, nomSource):
+        if not nomSource:
+            return []
+        contexte = self.smgr.createInstanceWithContext("com.sun.star.sdb.DatabaseContext", self.ctx)
+        connexion = contexte.getByName(nomSource).getConnection("", "")
+        try:
+            return list(connexion.getTables().getByName("donnees").getColumns().getElementNames())
+        finally:
+            connexion.close()
+
+
+COMMANDES = {"ouvrir", "fenetre", "modele", "macro", "source", "nom", "enregistrer", "fermer", "etat"}
+
+
+def main():
+    try:
+        writer = Writer(len(sys.argv) > 1 and sys.argv[1] == "visible")
+    except Exception as e:
+        repondre(False, raison=raison(e))
+        return 1
+    repondre(True, "pret")
+    try:
+        for ligne in sys.stdin:
+            try:
+                demande = json.loads(ligne)
+                commande = demande.pop("cmd", "")
+                if commande not in COMMANDES:
+                    raise Refus("commande inconnue : %r" % commande)
+                repondre(True, getattr(writer, commande)(**demande))
+            except Exception as e:
+                repondre(False, raison=raison(e))
+            # A Writer that the user quit ends the bridge: the next letter starts both again.
+            if writer.soffice.poll() is not None:
+                break
+    finally:
+        writer.terminer()
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

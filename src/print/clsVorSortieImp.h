@@ -26,7 +26,9 @@
 //   with other offsets lands where the original drew;
 // - a print file is checked against its size when opened for reading: a truncated or damaged
 //   one is refused with a message instead of read past its end;
-// - pictures Qt cannot read (metafiles) do not load.
+// - pictures Qt cannot read (metafiles) do not load;
+// - a screen replay notes where it drew the first text holding the search word, so that the
+//   preview can scroll it into view.
 // Left out: hDC.
 #pragma once
 

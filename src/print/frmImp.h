@@ -82,7 +82,8 @@ public:
     bool droitSauvegarde() const { return droitSauvegarde_; }
     float zoom() const { return zoom_; }
 
-    // The page's size on the screen is its size on paper divided by this factor.
+    // The page is shown at its natural size (an inch of paper to 96 pixels) divided by this
+    // factor, held to 1 to 2 in steps of 0.2; the page is drawn again and the bars follow.
     void setZoom(float facteur);
 
     // The toolbar's action for a button key (as a click on it).

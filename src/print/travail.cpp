@@ -107,6 +107,8 @@ bool IMP_Initialise(const QVariant& SortieEcran, const QVariant& Paysage, const 
     e.ImpressionInitialisee = false;
     e.BoutonImprimante = BoutonImprimante;
     e.BoutonExporter = BoutonExporter;
+    // What the job ends by telling is its own file, not one another print left behind.
+    prn::printer().takeWrittenFile();
 
     CleSauvegardeMarges = CleSauvegardeMarges.trimmed();
     if (ctx().ModeDeveloppement && CleSauvegardeMarges.size() > 25) {

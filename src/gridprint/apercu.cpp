@@ -20,6 +20,7 @@ constexpr double kHauteurCellule = 0.14;
 // The cells of a row lie this much below its line, as the thumbnail has always drawn them.
 constexpr double kDecalage = 0.001;
 constexpr int16_t kPouces = 5;
+constexpr double kBord = 0.1;
 
 // A line in black; the outline colour goes back to the white that the page left.
 void ligneNoire(clsAppercuImp& a, double x1, double y1, double x2, double y2)
@@ -61,6 +62,8 @@ void xDessinerApercu(clsAppercuImp& a, const OptionsImpression& o, bool Chargeme
     a.setHauteurRangee(float(kHauteurCellule));
 
     const FormatApercu f = FormatPageApercu(o.OrientationPapier, o.FormatPapier);
+    // The whole page shows, with a little of the background round it.
+    a.AjusterEchelle(f.largeur + 2 * kBord, f.hauteur + 2 * kBord);
     const double marges = double(o.MargeGauche) + double(o.MargeDroite);
     const int colonnes = std::max(0, int(std::floor((f.largeur - marges) / kLargeurCellule)));
     // Intervals below 1 are refused by the dialog; a hand-edited setting must not divide by 0.

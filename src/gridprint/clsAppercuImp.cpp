@@ -4,6 +4,8 @@
 #include "printer/picturecanvas.h"
 #include "runtime/pictures.h"
 
+#include <algorithm>
+
 namespace vora {
 
 namespace {
@@ -135,6 +137,22 @@ void clsAppercuImp::AjouterCellule(float pX1, float pY1, float pX2, float pY2, c
 void clsAppercuImp::Affiche()
 {
     dessin().Refresh();
+}
+
+void clsAppercuImp::AjusterEchelle(double largeurPouces, double hauteurPouces)
+{
+    prn::PictureCanvas& d = dessin();
+    const QSize pixels = d.image().size();
+    const double naturel = d.ScaleX(1, prn::vbInches, prn::vbPixels) / d.magnification();
+    const double facteur = std::min({1.0, pixels.width() / (naturel * largeurPouces),
+                                     pixels.height() / (naturel * hauteurPouces)});
+    const int16_t mode = d.ScaleMode();
+    d.setMagnification(facteur);
+    // The box keeps its size: the same pixels now hold more inches.
+    d.setWidth(d.ScaleX(pixels.width(), prn::vbPixels, prn::vbTwips));
+    d.setHeight(d.ScaleY(pixels.height(), prn::vbPixels, prn::vbTwips));
+    d.setScaleMode(mode);
+    d.Cls();
 }
 
 double clsAppercuImp::LargeurAppercu() const

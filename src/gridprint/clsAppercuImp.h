@@ -74,6 +74,11 @@ public:
     double LargeurAppercu() const;
     double HauteurAppercu() const;
 
+    // Draws smaller, lines' lengths and texts alike, when an area of that many inches would
+    // not fit the box at its natural size, so that the whole area shows; never larger. What
+    // was drawn is cleared. (The old thumbnail cut off the pages larger than its box.)
+    void AjusterEchelle(double largeurPouces, double hauteurPouces);
+
 private:
     prn::PictureCanvas& dessin() const;
 

@@ -26,13 +26,16 @@
 //   with other offsets lands where the original drew;
 // - a print file is checked against its size when opened for reading: a truncated or damaged
 //   one is refused with a message instead of read past its end;
-// - pictures Qt cannot read (metafiles) do not load.
+// - pictures Qt cannot read (metafiles) do not load;
+// - a screen replay notes where it drew the first text holding the search word, so that the
+//   preview can scroll it into view.
 // Left out: hDC.
 #pragma once
 
 #include "print/printfile.h"
 
 #include <QImage>
+#include <QRectF>
 #include <QString>
 #include <cstdint>
 #include <functional>
@@ -84,6 +87,9 @@ public:
     int32_t NbPage() const { return nbPage_; }
     int32_t PageCourante() const { return pageCourante_; }
     QString MotRechercher() const { return motRechercher_; }
+    // The first text drawn in blue (holding the search word) by the last page replayed on the
+    // screen, in the picture's pixels; empty when that page showed none.
+    QRectF OccurrenceAffichee() const { return occurrence_; }
 
     // --- Replay and search (replay.cpp) ---------------------------------------------------
     // Replays page NoPage (1 to NbPage; others are refused) on the current output.
@@ -250,6 +256,7 @@ private:
     bool sortieEcran_ = false;
     QString nomFichier_;
     QString motRechercher_;
+    QRectF occurrence_;
     FichierImpression fichier_;
     int32_t nbPage_ = 0;
     int32_t pageCourante_ = 0;

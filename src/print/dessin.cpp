@@ -74,11 +74,16 @@ void clsVorSortieImp::ImprimeTexte(const QString& Texte, bool AlignerDroite)
     prn::Canvas& s = sortie();
     const bool recherche = sortieEcran_ && !motRechercher_.isEmpty();
     const int32_t couleur = s.ForeColor();
-    if (recherche && LIB_MajSansAccent(Texte).contains(motRechercher_))
+    const bool trouve = recherche && LIB_MajSansAccent(Texte).contains(motRechercher_);
+    if (trouve)
         s.setForeColor(kBleu);
     if (!Texte.isEmpty()) {
         if (AlignerDroite)
             s.setCurrentX(s.CurrentX() - s.TextWidth(Texte));
+        if (trouve && occurrence_.isEmpty())
+            occurrence_ = QRectF(s.toPixels(s.CurrentX(), s.CurrentY()),
+                                 QSizeF(s.TextWidth(Texte) * s.pixelsPerUnitX(),
+                                        s.TextHeight(Texte) * s.pixelsPerUnitY()));
         s.Print(Texte, false);
     } else {
         s.Print(QString(), true);

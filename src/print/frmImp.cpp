@@ -26,9 +26,15 @@
 #include "printer/printer.h"
 #include "runtime/controls.h"
 #include "runtime/keys.h"
+#include "runtime/twips.h"
 #include "winapi/codepage.h"
 
+#include <QApplication>
 #include <QFile>
+#include <QIcon>
+#include <QPainter>
+#include <QStyle>
+#include <QWheelEvent>
 #include <algorithm>
 #include <cmath>
 
@@ -39,6 +45,41 @@ namespace {
 constexpr int32_t kMarge = 500;
 constexpr int16_t kToucheF3 = rt::vbKeyF1 + 2;
 constexpr float kZoomMin = 1.0f, kZoomMax = 2.0f, kZoomPas = 0.2f;
+// A notch of the wheel moves the page by the desktop's number of lines of this height.
+constexpr double kTwipsParLigne = 300;
+constexpr int kTailleIcone = 16;
+
+// Each button's picture: the desktop theme's icon of that name, else Qt's own.
+struct IconeBouton {
+    const char* cle;
+    const char* theme;
+    QStyle::StandardPixmap standard;
+};
+constexpr IconeBouton kIcones[] = {
+    {"PP", "go-first", QStyle::SP_MediaSkipBackward},
+    {"PR", "go-previous", QStyle::SP_ArrowLeft},
+    {"PS", "go-next", QStyle::SP_ArrowRight},
+    {"DP", "go-last", QStyle::SP_MediaSkipForward},
+    {"IM", "document-print", QStyle::SP_ComputerIcon},
+    {"SA", "document-save", QStyle::SP_DialogSaveButton},
+    {"EX", "document-save-as", QStyle::SP_FileIcon},
+    {"RE", "edit-find", QStyle::SP_FileDialogContentsView},
+    {"RP", "go-up", QStyle::SP_ArrowUp},
+    {"RS", "go-down", QStyle::SP_ArrowDown},
+};
+
+// Drawn into a picture of one size, as the image list takes no other.
+QPixmap pictureIcone(const IconeBouton& i)
+{
+    QIcon icone = QIcon::fromTheme(QLatin1String(i.theme));
+    if (icone.isNull())
+        icone = QApplication::style()->standardIcon(i.standard);
+    QPixmap image(kTailleIcone, kTailleIcone);
+    image.fill(Qt::transparent);
+    QPainter peintre(&image);
+    icone.paint(&peintre, image.rect());
+    return image;
+}
 
 } // namespace
 
@@ -81,6 +122,8 @@ frmImp::frmImp() : rt::Form(QStringLiteral("frmImp"))
 
     cmdFermer->onClick = [this] { hide(); };
     tmrAffichePage->onTimer = [this] { tmrAffichePage_Timer(); };
+    picArriere->widget()->installEventFilter(this);
+    picImpression->widget()->installEventFilter(this);
     for (rt::ScrollBar* barre : {static_cast<rt::ScrollBar*>(vsbImpression), static_cast<rt::ScrollBar*>(hsbImpression)}) {
         const bool vertical = barre == vsbImpression;
         barre->onChange = [this, vertical] { defiler(vertical); };
@@ -99,11 +142,16 @@ frmImp::frmImp() : rt::Form(QStringLiteral("frmImp"))
 
 void frmImp::construireBarre()
 {
+    imgImp = add<rt::ImageList>(QStringLiteral("imgImp"));
+    for (const IconeBouton& icone : kIcones)
+        imgImp->listImages().add(pictureIcone(icone), QLatin1String(icone.cle));
     tlbImp = add<rt::Toolbar>(QStringLiteral("tlbImp"));
     tlbImp->move(0, 0, 11955, 450);
+    tlbImp->setImageList(imgImp);
     rt::ToolbarButtons& b = tlbImp->buttons();
     const auto bouton = [&b](const QString& cle, const QString& bulle, int16_t style = rt::tbrDefault) {
-        rt::ToolbarButton* bt = b.add(0, cle, QString(), style);
+        const QVariant image = style == rt::tbrPlaceholder ? QVariant() : QVariant(cle);
+        rt::ToolbarButton* bt = b.add(0, cle, QString(), style, image);
         bt->setToolTipText(bulle);
         return bt;
     };
@@ -195,6 +243,7 @@ void frmImp::LoadForm(clsVorSortieImp* SortieImpression)
     hsbImpression->setMax(100);
 
     zoom_ = kZoomMin;
+    page.setMagnification(1.0);
     droitSauvegarde_ = false;
     if (LIB_CLng(LIB_InfoBD(QStringLiteral("NBBD"))) > 0) {
         QStringList groupe(1);
@@ -313,6 +362,75 @@ void frmImp::defiler(bool vertical)
     picImpression->refresh();
 }
 
+void frmImp::defilerDe(rt::ScrollBar* barre, double twips)
+{
+    if (!barre->enabled() || barre->max() <= barre->min())
+        return;
+    const int32_t d = barre == vsbImpression ? picImpression->height() - picArriere->height()
+                                             : picImpression->width() - picArriere->width();
+    const double parUnite = double(d + kMarge) / barre->max();
+    if (!(parUnite > 0))
+        return;
+    // Every notch moves the bar, however long the page.
+    const long unites = std::lround(twips / parUnite);
+    const long pas = twips > 0 ? std::max(1L, unites) : std::min(-1L, unites);
+    barre->setValue(int16_t(std::clamp<long>(barre->value() + pas, barre->min(), barre->max())));
+}
+
+bool frmImp::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::Wheel && sortie_ != nullptr) {
+        const auto* roue = static_cast<QWheelEvent*>(event);
+        QPoint crans = roue->angleDelta();
+        if ((roue->modifiers() & Qt::ShiftModifier) && crans.x() == 0)
+            crans = QPoint(crans.y(), 0);
+        const double ligne = QApplication::wheelScrollLines() * kTwipsParLigne / 120.0;
+        if (crans.y() != 0)
+            defilerDe(vsbImpression, -crans.y() * ligne);
+        if (crans.x() != 0)
+            defilerDe(hsbImpression, -crans.x() * ligne);
+        return true;
+    }
+    return rt::Form::eventFilter(watched, event);
+}
+
+void frmImp::setZoom(float facteur)
+{
+    // Whole steps, so that five steps reach the bound exactly.
+    zoom_ = std::clamp(std::round(facteur / kZoomPas) * kZoomPas, kZoomMin, kZoomMax);
+    if (sortie_ == nullptr)
+        return;
+    picImpression->drawing().setMagnification(1.0 / zoom_);
+    if (sortie_->PageCourante() > 0)
+        sortie_->ImprimerPage(sortie_->PageCourante());
+    xAjusterDefilement();
+    defiler(true);
+    defiler(false);
+}
+
+void frmImp::xMontrerOccurrence()
+{
+    const QRectF boite = sortie_->OccurrenceAffichee();
+    if (boite.isEmpty())
+        return;
+    const auto montrer = [this](rt::ScrollBar* barre, bool vertical, double debut, double taille) {
+        const int32_t cadre = vertical ? picArriere->height() : picArriere->width();
+        const int32_t page = vertical ? picImpression->height() : picImpression->width();
+        const int32_t position = vertical ? picImpression->top() : picImpression->left();
+        if (position + debut >= 0 && position + debut + taille <= cadre)
+            return;
+        if (!barre->enabled() || barre->max() <= 0)
+            return;
+        // The text a third of the way down (or across) the frame.
+        const double voulue = cadre / 3.0 - debut;
+        const double valeur = (250 - voulue) * barre->max() / double(page - cadre + kMarge);
+        barre->setValue(int16_t(std::clamp<long>(std::lround(valeur), barre->min(), barre->max())));
+    };
+    const auto twips = [](double pixels) { return pixels * rt::TwipsPerPixel; };
+    montrer(vsbImpression, true, twips(boite.top()), twips(boite.height()));
+    montrer(hsbImpression, false, twips(boite.left()), twips(boite.width()));
+}
+
 void frmImp::tlbImp_ButtonClick(const QString& cle)
 {
     if (!LIB_FrmDisponible(*this))
@@ -391,11 +509,11 @@ void frmImp::Form_KeyDown(int16_t& KeyCode, int16_t Shift)
     case rt::vbKeyUp: avancer(vsbImpression, -1); break;
     case rt::vbKeySubtract:
         if (zoom_ < kZoomMax)
-            zoom_ += kZoomPas;
+            setZoom(zoom_ + kZoomPas);
         break;
     case rt::vbKeyAdd:
         if (zoom_ > kZoomMin)
-            zoom_ -= kZoomPas;
+            setZoom(zoom_ - kZoomPas);
         break;
     default: KeyCode = 0; break;
     }
@@ -432,6 +550,7 @@ void frmImp::xRechercher(QString cle)
     if (sortie_->RechercherUnMot(mot, direction, trouvee) && trouvee > 0) {
         pageDemandee_ = trouvee;
         xAfficherPage();
+        xMontrerOccurrence();
         return;
     }
     LIB_Message(valeur + QStringLiteral(" : ") + EntLib(503), 6, EntLib(21));
@@ -458,6 +577,7 @@ void frmImp::xImprimer()
     }
     sortie_->setSortieEcran(true);
     sortie_->ImprimerPage(page);
+    xIMP_AnnoncerFichierPdf();
 }
 
 void frmImp::PG_TraitementMassif(bool& FinTraitement)

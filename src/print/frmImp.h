@@ -13,7 +13,12 @@
 // - an export file that cannot be written shows the message and goes back to the preview
 //   instead of ending the program;
 // - the user and group of the rights query reach the database as bound values;
-// - the zoom keys change the factor only, as they always did: nothing scales the page;
+// - the zoom factor divides the page's size on the screen (numeric-pad minus shows the page
+//   smaller, down to half its size, plus back up to its full size) and the scroll bars follow;
+//   the old keys changed the factor and nothing else;
+// - the toolbar's pictures are the desktop theme's icons (Qt's own where the theme has none);
+// - the mouse wheel scrolls the page (with Shift, or sideways, across);
+// - a page shown for a search is scrolled to its first text holding the word;
 // - there is no hidden rich text box: the output reads rich text itself (rtf.h).
 // - printing ends the printer's document after the range's last page even when the file's
 //   last page lacks its end-of-document record (the old preview left the document open).
@@ -29,9 +34,11 @@
 namespace rt {
 class CommandButton;
 class HScrollBar;
+class ImageList;
 class MaskEdBox;
 class Panel3D;
 class PictureBox;
+class ScrollBar;
 class TextBox;
 class Timer;
 class Toolbar;
@@ -56,6 +63,7 @@ public:
     // Prints the range of the last printer choice (held to the document's pages).
     void PG_TraitementMassif(bool& FinTraitement) override;
 
+    rt::ImageList* imgImp = nullptr;
     rt::Toolbar* tlbImp = nullptr;
     rt::Panel3D* pnlPage = nullptr;
     rt::MaskEdBox* txtNoPage = nullptr;
@@ -74,10 +82,18 @@ public:
     bool droitSauvegarde() const { return droitSauvegarde_; }
     float zoom() const { return zoom_; }
 
+    // The page is shown at its natural size (an inch of paper to 96 pixels) divided by this
+    // factor, held to 1 to 2 in steps of 0.2; the page is drawn again and the bars follow.
+    void setZoom(float facteur);
+
     // The toolbar's action for a button key (as a click on it).
     void tlbImp_ButtonClick(const QString& cle);
     // The export into that file; False when it could not be written.
     bool xExporterVers(const QString& chemin);
+
+protected:
+    // The wheel over the page scrolls it.
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     friend class InstanceGlobale<frmImp>;
@@ -91,6 +107,10 @@ private:
     void xSauvegarder();
     void xExporter();
     void defiler(bool vertical);
+    // Moves a bar by that many twips of the screen (positive: further into the page).
+    void defilerDe(rt::ScrollBar* barre, double twips);
+    // Scrolls so that the page's first text holding the search word is in the frame.
+    void xMontrerOccurrence();
     void tmrAffichePage_Timer();
     void Form_KeyDown(int16_t& KeyCode, int16_t Shift);
     void boutonEnabled(const QString& cle, bool actif);

@@ -6,6 +6,7 @@
 #include "core/fichiers.h"
 #include "core/machine.h"
 
+#include "printer/printers.h"
 #include "winapi/codepage.h"
 #include "winapi/vbvalues.h"
 
@@ -113,11 +114,21 @@ QString xNomFichierImpression(QString& dossier, QString& nom)
         dossier = LIB_AjouterBarre(QDir::tempPath());
         nom = QStringLiteral("VoraP") + QTime::currentTime().toString(QStringLiteral("hhmmss"));
     } else {
-        dossier = c.RepertoireImpression;
+        dossier = xRepertoireImpression();
         nom = QStringLiteral("VoraP") + caracteresSurs(c.CodeUsager)
               + caracteresSurs(LIB_CStr(c.NoTache));
     }
     return dossier + nom;
+}
+
+QString xRepertoireImpression()
+{
+    const QString choisi = ctx().RepertoireImpression;
+    if (!choisi.trimmed().isEmpty())
+        return LIB_AjouterBarre(choisi);
+    const QString dossier = prn::defaultPdfFolder();
+    QDir().mkpath(dossier);
+    return LIB_AjouterBarre(dossier);
 }
 
 // --- Writing -----------------------------------------------------------------------------

@@ -45,10 +45,16 @@ QString texteDePage(const QByteArray& octets);
 QStringList decouperEnregistrement(const QString& enregistrement);
 
 // The print file's path without ".IMP": in development mode the temporary folder and
-// "VoraP" with the time of day (hhmmss); otherwise RepertoireImpression and "VoraP" with the
-// user code and the task number, of which only letters, digits, "-" and "_" are kept so that
-// the name never leaves the folder. An empty RepertoireIni becomes the Windows folder first.
+// "VoraP" with the time of day (hhmmss); otherwise the print folder (xRepertoireImpression)
+// and "VoraP" with the user code and the task number, of which only letters, digits, "-" and
+// "_" are kept so that the name never leaves the folder. An empty RepertoireIni becomes the
+// Windows folder first.
 QString xNomFichierImpression(QString& dossier, QString& nom);
+
+// The print folder, ending with "/": RepertoireImpression, or, when the program set none (it
+// was the current folder), "VORA/Impressions/" of the user's documents folder, made when
+// missing.
+QString xRepertoireImpression();
 
 class FichierImpression {
 public:

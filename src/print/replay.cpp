@@ -36,6 +36,7 @@ void clsVorSortieImp::xRejouerPage(int32_t page, bool entete)
         return;
     const bool ecran = sortieEcran_ && picSortie_ != nullptr;
     if (ecran) {
+        occurrence_ = QRectF();
         picSortie_->Cls();
         picSortie_->Refresh();
         rt::DoEvents();

@@ -4,6 +4,7 @@
 
 #include "print/frmImp.h"
 #include "print/frmImprimante.h"
+#include "print/printfile.h"
 
 #include "core/catalogue.h"
 #include "core/contexte.h"
@@ -19,6 +20,8 @@
 #include "winapi/vberror.h"
 #include "winapi/vbvalues.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <algorithm>
 
 namespace vora {
@@ -81,6 +84,14 @@ bool choisirPdf(const QString& fichier)
     return true;
 }
 
+// A PDF printer given no file writes each document as a new file of the print folder.
+void dossierPdf()
+{
+    prn::Printer& p = prn::printer();
+    if (p.device().pdf && p.outputFileName().isEmpty())
+        p.setOutputFolder(xRepertoireImpression());
+}
+
 } // namespace
 
 bool IMP_Initialise(const QVariant& SortieEcran, const QVariant& Paysage, const QVariant& Papier,
@@ -96,6 +107,8 @@ bool IMP_Initialise(const QVariant& SortieEcran, const QVariant& Paysage, const 
     e.ImpressionInitialisee = false;
     e.BoutonImprimante = BoutonImprimante;
     e.BoutonExporter = BoutonExporter;
+    // What the job ends by telling is its own file, not one another print left behind.
+    prn::printer().takeWrittenFile();
 
     CleSauvegardeMarges = CleSauvegardeMarges.trimmed();
     if (ctx().ModeDeveloppement && CleSauvegardeMarges.size() > 25) {
@@ -188,6 +201,7 @@ bool IMP_ChoisirImprimante(bool SansDialogue, bool PermettreIntervalleDebut, int
                 p.setPaperSize(static_cast<int16_t>(e.SortieImpression->Papier()));
             intervalleDemande() = Intervalle{choix.PageDebut, choix.PageFin};
         }
+        dossierPdf();
         return true;
     }
     clsVorSortieImp* s = e.SortieImpression.get();
@@ -208,7 +222,21 @@ bool IMP_ChoisirImprimante(bool SansDialogue, bool PermettreIntervalleDebut, int
     s->setDecalageHaut(haut);
     s->setScaleMode(1);
     intervalleDemande() = Intervalle{choix.PageDebut, choix.PageFin};
+    dossierPdf();
     return true;
+}
+
+void xIMP_AnnoncerFichierPdf()
+{
+    const QString fichier = prn::printer().takeWrittenFile();
+    if (fichier.isEmpty())
+        return;
+    if (QFileInfo(fichier).isFile())
+        LIB_Message(QStringLiteral("Fichier PDF / PDF file : ") + QDir::toNativeSeparators(fichier), 6);
+    else
+        LIB_Message(QStringLiteral("Fichier PDF non écrit / PDF file not written : ")
+                        + QDir::toNativeSeparators(fichier),
+                    -2);
 }
 
 void IMP_fin()
@@ -229,6 +257,8 @@ void IMP_fin()
         s->FermerFicImpression();
         s->SupprimerFicImpression();
         LIB_Souris();
+    } else if (s != nullptr && !s->SortieEcran()) {
+        xIMP_AnnoncerFichierPdf();
     }
     e.SortieImpression.reset();
     if (frmImp* apercu = frmImp::instanceExistante())

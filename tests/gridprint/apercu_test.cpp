@@ -333,3 +333,68 @@ TEST_F(Apercu, DrawingClassDefaultsCellsAndTexts)
 }
 
 } // namespace
+
+namespace {
+
+QRect boiteDes(const QImage& image, bool (*test)(QRgb))
+{
+    QRect boite;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (test(image.pixel(x, y)))
+                boite |= QRect(x, y, 1, 1);
+    return boite;
+}
+
+// The box of the set-up dialogs (2280 twips, about an inch and a half) is smaller than every
+// page: the page shows whole, drawn smaller, its shape kept, with the box's background round it.
+TEST_F(Apercu, APageLargerThanTheBoxShowsWholeAtAReducedScale)
+{
+    rt::PictureBox* boite = form.add<rt::PictureBox>(QStringLiteral("picDialogue"));
+    boite->move(0, 0, 2280, 2280);
+    boite->setBackColor(kFond);
+    clsAppercuImp petit;
+    ASSERT_EQ(petit.Initialise(form, *boite), 0);
+    const QSize taille = boite->drawing().image().size();
+    struct Cas {
+        const char* orientation;
+        const char* papier;
+        double largeur, hauteur;
+    };
+    const Cas cas[] = {{"1", "1", 2.2, 2.7}, {"1", "5", 2.2, 3.2}, {"2", "1", 2.7, 2.2}, {"2", "5", 3.2, 2.2}};
+    for (const Cas& c : cas) {
+        OptionsImpression o = options(c.orientation, c.papier);
+        o.OmbragerEntete = true;
+        xDessinerApercu(petit, o, false);
+        petit.Affiche();
+        const QImage& im = boite->drawing().image();
+        ASSERT_EQ(im.size(), taille) << "the box keeps its size";
+        // The page's white: its bounding box lies inside the picture, the background all round.
+        const QRect page = boiteDes(im, blanc);
+        ASSERT_FALSE(page.isEmpty()) << c.orientation << c.papier;
+        EXPECT_GT(page.left(), 0) << c.orientation << c.papier;
+        EXPECT_GT(page.top(), 0) << c.orientation << c.papier;
+        EXPECT_LT(page.right(), im.width() - 1) << c.orientation << c.papier;
+        EXPECT_LT(page.bottom(), im.height() - 1) << c.orientation << c.papier;
+        EXPECT_NEAR(double(page.width()) / page.height(), c.largeur / c.hauteur, 0.04) << c.orientation << c.papier;
+        // Its longer side fills most of the box.
+        EXPECT_GT(std::max(page.width(), page.height()), im.width() * 8 / 10) << c.orientation << c.papier;
+        // The shaded title row is drawn near the page's top, scaled with it: the row of the
+        // picture with the most grey lies there.
+        int rangeeGrise = -1, plusDeGris = 0;
+        for (int y = 0; y < im.height(); ++y) {
+            int nombre = 0;
+            for (int x = 0; x < im.width(); ++x)
+                nombre += gris(im.pixel(x, y)) ? 1 : 0;
+            if (nombre > plusDeGris) {
+                plusDeGris = nombre;
+                rangeeGrise = y;
+            }
+        }
+        EXPECT_GT(plusDeGris, page.width() / 2) << c.orientation << c.papier;
+        EXPECT_GT(rangeeGrise, page.top()) << c.orientation << c.papier;
+        EXPECT_LT(rangeeGrise, page.top() + page.height() * 0.15) << c.orientation << c.papier;
+    }
+}
+
+} // namespace

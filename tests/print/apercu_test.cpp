@@ -12,12 +12,21 @@
 #include "printer/printers.h"
 #include "runtime/controls.h"
 #include "runtime/keys.h"
+#include "printer/picturecanvas.h"
+#include "runtime/toolbar.h"
+#include "runtime/twips.h"
 #include "support/core/dialogues.h"
 #include "support/core/environnement.h"
+#include "support/print/motspdf.h"
 
+#include <QApplication>
+#include <QToolButton>
 #include <QDir>
-#include <cmath>
 #include <QFile>
+#include <QFileInfo>
+#include <QWheelEvent>
+#include <cmath>
+#include <optional>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -196,7 +205,7 @@ TEST_F(Apercu, EveryKeyOfTheTableAndEveryPagingButtonMoveThroughThePages)
         f.tlbImp_ButtonClick(QStringLiteral("PS"));
         EXPECT_EQ(page(f), 2);
         EXPECT_EQ(nombre(f.txtNoPage), QStringLiteral("2"));
-        // The zoom keys only change the factor.
+        // The zoom keys change the factor (what it does to the page is tested below).
         touche(f, rt::vbKeySubtract);
         EXPECT_FLOAT_EQ(f.zoom(), 1.2f);
         touche(f, rt::vbKeyAdd);
@@ -567,6 +576,320 @@ TEST_F(DialogueImprimante, PaperBinsListedWithTheirSixDigitNumber)
     QStringList bacs;
     EXPECT_EQ(IMP_RetourneMatSourceDePapier(bacs), 2);
     EXPECT_EQ(bacs, (QStringList{QStringLiteral("000007Automatique"), QStringLiteral("000004Manuel")}));
+}
+
+} // namespace
+
+namespace {
+
+// What the picture shows: the box round the pixels that pass the test.
+template <typename Test>
+QRect boiteDes(const QImage& image, Test test)
+{
+    QRect boite;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (test(image.pixel(x, y)))
+                boite |= QRect(x, y, 1, 1);
+    return boite;
+}
+
+bool encre(QRgb c) { return qGray(c) < 128; }
+bool bleu(QRgb c) { return qBlue(c) > 150 && qRed(c) < 110 && qGreen(c) < 110; }
+
+TEST_F(Apercu, EveryToolbarButtonShowsAnIcon)
+{
+    ASSERT_TRUE(commencer(true));
+    composer(1);
+    apercu([&](frmImp& f) {
+        for (const char* cle : {"PP", "PR", "PS", "DP", "IM", "EX", "RE", "RP", "RS"}) {
+            const rt::ToolbarButton* b = f.tlbImp->buttons().item(QString::fromLatin1(cle));
+            ASSERT_NE(b, nullptr) << cle;
+            const QIcon icone = b->widget()->icon();
+            ASSERT_FALSE(icone.isNull()) << cle;
+            const QImage image = icone.pixmap(16, 16).toImage();
+            EXPECT_FALSE(boiteDes(image, [](QRgb c) { return qAlpha(c) > 0; }).isEmpty()) << cle << " is blank";
+        }
+        // The pictures differ: each button says what it does.
+        const auto image = [&](const char* cle) {
+            return f.tlbImp->buttons().item(QString::fromLatin1(cle))->widget()->icon().pixmap(16, 16).toImage();
+        };
+        EXPECT_NE(image("PP"), image("PS"));
+        EXPECT_NE(image("PR"), image("PS"));
+        EXPECT_NE(image("IM"), image("RE"));
+    });
+}
+
+TEST_F(Apercu, WheelOverThePageScrollsItAndShiftWheelScrollsAcross)
+{
+    ASSERT_TRUE(commencer(true));
+    composer(2);
+    apercu([&](frmImp& f) {
+        f.move(0, 0, 6000, 5000); // a frame smaller than the page both ways
+        rt::DoEvents();
+        ASSERT_TRUE(f.vsbImpression->enabled());
+        ASSERT_TRUE(f.hsbImpression->enabled());
+        const auto roue = [&](QWidget* cible, int crans, Qt::KeyboardModifiers touches) {
+            QWheelEvent e(QPointF(20, 20), cible->mapToGlobal(QPointF(20, 20)), QPoint(), QPoint(0, 120 * crans),
+                          Qt::NoButton, touches, Qt::NoScrollPhase, false);
+            QApplication::sendEvent(cible, &e);
+        };
+        const int32_t haut = f.picImpression->top();
+        roue(f.picImpression->widget(), -1, Qt::NoModifier); // one notch towards the user
+        EXPECT_GT(f.vsbImpression->value(), 0);
+        EXPECT_LT(f.picImpression->top(), haut);
+        roue(f.picArriere->widget(), -50, Qt::NoModifier); // the grey frame round the page too
+        EXPECT_EQ(f.vsbImpression->value(), f.vsbImpression->max());
+        roue(f.picImpression->widget(), 50, Qt::NoModifier);
+        EXPECT_EQ(f.vsbImpression->value(), 0);
+        EXPECT_EQ(f.picImpression->top(), haut);
+        const int32_t gauche = f.picImpression->left();
+        roue(f.picImpression->widget(), -2, Qt::ShiftModifier);
+        EXPECT_GT(f.hsbImpression->value(), 0);
+        EXPECT_LT(f.picImpression->left(), gauche);
+        EXPECT_EQ(f.vsbImpression->value(), 0);
+        EXPECT_EQ(page(f), 1) << "the wheel scrolls, it does not turn pages";
+    });
+}
+
+TEST_F(Apercu, ZoomKeysScaleThePageShownAndTheScrollBarsFollow)
+{
+    ASSERT_TRUE(commencer(true));
+    composer(2);
+    apercu([&](frmImp& f) {
+        f.move(0, 0, 9000, 7000);
+        rt::DoEvents();
+        const QSize entiere = f.picImpression->drawing().image().size();
+        const int32_t hauteur = f.picImpression->height();
+        const QRect texte = boiteDes(f.picImpression->drawing().image(), encre);
+        ASSERT_FALSE(texte.isEmpty());
+        ASSERT_TRUE(f.vsbImpression->enabled());
+        ASSERT_TRUE(f.hsbImpression->enabled());
+        const int16_t max = f.vsbImpression->max();
+
+        for (int i = 0; i < 6; ++i) // the sixth press finds the factor at its bound
+            touche(f, rt::vbKeySubtract);
+        EXPECT_FLOAT_EQ(f.zoom(), 2.0f);
+        const QSize moitie = f.picImpression->drawing().image().size();
+        EXPECT_NEAR(moitie.width(), entiere.width() / 2.0, 1.5);
+        EXPECT_NEAR(moitie.height(), entiere.height() / 2.0, 1.5);
+        EXPECT_NEAR(f.picImpression->height(), hauteur / 2.0, 2 * 15);
+        // The page is drawn again at its new size, not cut.
+        const QRect petit = boiteDes(f.picImpression->drawing().image(), encre);
+        EXPECT_NEAR(petit.left(), texte.left() / 2.0, 2);
+        EXPECT_NEAR(petit.top(), texte.top() / 2.0, 2);
+        EXPECT_NEAR(petit.right(), texte.right() / 2.0, 4);
+        EXPECT_NEAR(petit.bottom(), texte.bottom() / 2.0, 3);
+        // The page now fits across the frame, not down it: the bars follow.
+        EXPECT_FALSE(f.hsbImpression->enabled());
+        ASSERT_TRUE(f.vsbImpression->enabled());
+        EXPECT_LT(f.vsbImpression->max(), max);
+        touche(f, rt::vbKeyDown);
+        EXPECT_LT(f.picImpression->top(), 250);
+        EXPECT_EQ(page(f), 1);
+
+        for (int i = 0; i < 6; ++i)
+            touche(f, rt::vbKeyAdd);
+        EXPECT_FLOAT_EQ(f.zoom(), 1.0f);
+        EXPECT_EQ(f.picImpression->drawing().image().size(), entiere);
+        EXPECT_EQ(boiteDes(f.picImpression->drawing().image(), encre), texte);
+        EXPECT_TRUE(f.hsbImpression->enabled());
+        EXPECT_EQ(f.vsbImpression->max(), max);
+    });
+}
+
+TEST_F(Apercu, ASearchHitFarDownAnotherPageIsScrolledIntoTheFrame)
+{
+    ASSERT_TRUE(commencer(true));
+    for (int32_t p = 1; p <= 3; ++p) {
+        IMP_Texte(QStringLiteral("Page ") + QString::number(p), 1.0f, 1.0f);
+        if (p == 3)
+            IMP_Texte(QStringLiteral("Trésor"), 6.5f, 9.5f);
+        if (p < 3)
+            IMP_NouvellePage();
+    }
+    IMP_FinDocument();
+    apercu([&](frmImp& f) {
+        f.move(0, 0, 6000, 5000);
+        rt::DoEvents();
+        for (const double zoom : {1.0f, 1.6f}) {
+            f.tlbImp_ButtonClick(QStringLiteral("PP"));
+            f.setZoom(float(zoom));
+            f.vsbImpression->setValue(0);
+            f.hsbImpression->setValue(0);
+            f.txtRechercher->setText(zoom == 1.0 ? QStringLiteral("tresor") : QStringLiteral("TRÉSOR"));
+            f.tlbImp_ButtonClick(QStringLiteral("RE"));
+            ASSERT_EQ(page(f), 3);
+            // The word, drawn in blue, lies inside the grey frame.
+            const QRect mot = boiteDes(f.picImpression->drawing().image(), bleu);
+            ASSERT_FALSE(mot.isEmpty()) << zoom;
+            const int32_t haut = f.picImpression->top() + mot.top() * rt::TwipsPerPixel;
+            const int32_t gauche = f.picImpression->left() + mot.left() * rt::TwipsPerPixel;
+            EXPECT_GE(haut, 0) << zoom;
+            EXPECT_LE(haut + mot.height() * rt::TwipsPerPixel, f.picArriere->height()) << zoom;
+            EXPECT_GE(gauche, 0) << zoom;
+            EXPECT_LE(gauche + mot.width() * rt::TwipsPerPixel, f.picArriere->width()) << zoom;
+        }
+        // A hit already in the frame moves nothing.
+        f.tlbImp_ButtonClick(QStringLiteral("PP"));
+        f.setZoom(1.0f);
+        f.vsbImpression->setValue(0);
+        f.hsbImpression->setValue(0);
+        f.txtRechercher->setText(QStringLiteral("Page 2"));
+        f.tlbImp_ButtonClick(QStringLiteral("RE"));
+        ASSERT_EQ(page(f), 2);
+        EXPECT_EQ(f.vsbImpression->value(), 0);
+        EXPECT_EQ(f.hsbImpression->value(), 0);
+    });
+}
+
+// With no file named, the PDF printer writes each job as a new file of the print folder and
+// says where; an earlier file is never replaced.
+TEST_F(Apercu, PdfPrinterWritesEachJobAsANewFileOfThePrintFolderAndSaysWhere)
+{
+    const QString impressions = dossier.filePath(QStringLiteral("impressions")); // made when needed
+    ctx().RepertoireImpression = impressions; // without its final "/"
+    prn::setPrinters({prn::pdfPrinter()});
+    prn::setPrinter(0);
+    const QString annonce = QStringLiteral("Fichier PDF / PDF file : ");
+    QStringList fichiers;
+    for (const QString& mot : {QStringLiteral("Premier"), QStringLiteral("Second")}) {
+        const qsizetype avant = boites.calls().size();
+        ASSERT_TRUE(commencer(false, QString(), true));
+        IMP_Texte(mot, 1.0f, 1.0f);
+        IMP_FinDocument();
+        IMP_fin();
+        ASSERT_EQ(boites.calls().size(), avant + 1) << mot.toStdString();
+        const QString message = boites.calls().back().prompt;
+        ASSERT_TRUE(message.startsWith(annonce)) << message.toStdString();
+        fichiers << message.mid(annonce.size());
+    }
+    EXPECT_NE(fichiers[0], fichiers[1]);
+    static const QRegularExpression nom(QStringLiteral("^VORA-\\d{8}-\\d{6}(-\\d+)?\\.pdf$"));
+    const QStringList mots{QStringLiteral("Premier"), QStringLiteral("Second")};
+    for (int i = 0; i < 2; ++i) {
+        const QFileInfo info(fichiers[i]);
+        EXPECT_EQ(info.absolutePath(), QDir(impressions).absolutePath());
+        EXPECT_TRUE(nom.match(info.fileName()).hasMatch()) << info.fileName().toStdString();
+        QProcess p;
+        p.start(QStringLiteral("pdftotext"), {fichiers[i], QStringLiteral("-")});
+        ASSERT_TRUE(p.waitForFinished(30000));
+        EXPECT_EQ(QString::fromUtf8(p.readAllStandardOutput()).trimmed(), mots[i]);
+    }
+    EXPECT_EQ(QDir(impressions).entryList({QStringLiteral("*.pdf")}).size(), 2);
+
+    // Printed from the preview through the printer dialog: a third file, announced the same way.
+    ASSERT_TRUE(commencer(true));
+    composer(2);
+    apercu([&](frmImp& f) { imprimerEnPdf(f, 1, 2); });
+    ASSERT_TRUE(boites.calls().back().prompt.startsWith(annonce));
+    EXPECT_EQ(QDir(impressions).entryList({QStringLiteral("*.pdf")}).size(), 3);
+    EXPECT_FALSE(fichiers.contains(boites.calls().back().prompt.mid(annonce.size())));
+}
+
+// The print file of a screen job lies in the print folder: the one the program set (with or
+// without its final "/"), else "VORA/Impressions" of the user's documents; never the current
+// folder.
+TEST_F(Apercu, PrintFileLiesInThePrintFolderAndNeverInTheCurrentOne)
+{
+    const QTemporaryDir maison;
+    fixer("HOME", maison.path().toUtf8());
+    fixer("XDG_CONFIG_HOME", (maison.path() + QStringLiteral("/config")).toUtf8());
+    struct Cas {
+        QString repertoire;
+        QString attendu;
+    };
+    const Cas cas[] = {
+        {QString(), maison.path() + QStringLiteral("/Documents/VORA/Impressions")},
+        {dossier.path(), dossier.path()},
+        {dossier.path() + u'/', dossier.path()},
+    };
+    for (const Cas& c : cas) {
+        ctx().RepertoireImpression = c.repertoire;
+        ASSERT_TRUE(commencer(true));
+        composer(1);
+        const QString fichier = impression().SortieImpression->NomFichierImpression();
+        EXPECT_EQ(QFileInfo(fichier).absolutePath(), QDir(c.attendu).absolutePath()) << c.repertoire.toStdString();
+        EXPECT_TRUE(QFile::exists(fichier));
+        EXPECT_FALSE(QFile::exists(QDir::current().filePath(QFileInfo(fichier).fileName())));
+        apercu([](frmImp&) {});
+        EXPECT_FALSE(QFile::exists(fichier)) << "deleted when the preview closes";
+    }
+}
+
+} // namespace
+
+namespace {
+
+// Where "Texte", printed at one inch by one inch, lands on the PDF's page, in points.
+QPointF placeDuTexte(const QString& pdf, const QString& html)
+{
+    for (const test::Mot& m : test::motsDuPdf(pdf, html))
+        if (m.texte == QStringLiteral("Texte"))
+            return m.boite.topLeft();
+    ADD_FAILURE() << "no text in " << pdf.toStdString();
+    return {};
+}
+
+// The same job placed the same with or without the printer dialog: page coordinates from the
+// printable area's corner when the job leaves the margins alone, from the paper's edge when it
+// asks for them (a quarter of an inch apart on the PDF printer), moved by the offsets chosen
+// in the dialog's margin tab.
+TEST_F(Apercu, PlacementIsTheSameWithOrWithoutThePrinterDialogAndFollowsItsOffsets)
+{
+    enum Chemin { Dialogue, SansDialogue, FichierPdf, DepuisApercu, DialogueDecale };
+    struct Cas {
+        Chemin chemin;
+        int32_t marges; // GestionDesMarges
+        QPointF attendu;
+    };
+    const Cas cas[] = {
+        {Dialogue, 0, {90, 90}},      {SansDialogue, 0, {90, 90}},      {FichierPdf, 0, {90, 90}},
+        {DepuisApercu, 0, {90, 90}},  {Dialogue, 1, {72, 72}},          {SansDialogue, 1, {72, 72}},
+        {FichierPdf, 1, {72, 72}},    {DepuisApercu, 1, {72, 72}},
+        // Three steps right and two down: 135 and 90 twips.
+        {DialogueDecale, 0, {96.75, 94.5}}, {DialogueDecale, 1, {78.75, 76.5}},
+    };
+    int n = 0;
+    for (const Cas& c : cas) {
+        const QString fichier = dossier.filePath(QStringLiteral("place%1.pdf").arg(++n));
+        const auto choisirPdf = [&](rt::Form& form) {
+            auto& d = static_cast<frmImprimante&>(form);
+            d.cboImprimante->setListIndex(int16_t(d.cboImprimante->listCount() - 1));
+            rt::DoEvents();
+            prn::printer().setOutputFileName(fichier);
+            if (c.chemin == DialogueDecale) {
+                for (int i = 0; i < 3; ++i)
+                    test::cliquer(d.cmdDroite);
+                for (int i = 0; i < 2; ++i)
+                    test::cliquer(d.cmdBas);
+            }
+            test::cliquer(d.cmdOk);
+        };
+        const bool ecran = c.chemin == DepuisApercu;
+        std::optional<test::PendantAffichage> dialogue;
+        if (c.chemin == Dialogue || c.chemin == DialogueDecale)
+            dialogue.emplace(choisirPdf, QStringLiteral("frmImprimante"));
+        impression().ChoixImprimante = EnrChoixImprimante{prn::kPdfPrinterName, 7, 1, 1, 1, 99999};
+        prn::setPrinter(0); // "Bureau": the job's own choice must bring the PDF printer
+        ASSERT_TRUE(IMP_Initialise(ecran, false, 1, c.chemin == SansDialogue, {}, {}, {}, QString(),
+                                   c.chemin == FichierPdf ? fichier : QString(), 0, true, c.marges, true, 0,
+                                   true, QString()));
+        if (c.chemin == SansDialogue)
+            prn::printer().setOutputFileName(fichier);
+        IMP_Texte(QStringLiteral("Texte"), 1.0f, 1.0f);
+        IMP_FinDocument();
+        if (ecran)
+            apercu([&](frmImp& f) {
+                const test::PendantAffichage imprimer(choisirPdf, QStringLiteral("frmImprimante"));
+                f.tlbImp_ButtonClick(QStringLiteral("IM"));
+            });
+        else
+            IMP_fin();
+        const QPointF place = placeDuTexte(fichier, dossier.filePath(QStringLiteral("mots.html")));
+        EXPECT_NEAR(place.x(), c.attendu.x(), 0.3) << n;
+        EXPECT_NEAR(place.y(), c.attendu.y(), 0.3) << n;
+    }
 }
 
 } // namespace

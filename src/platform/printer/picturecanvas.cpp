@@ -7,6 +7,10 @@
 
 namespace prn {
 
+namespace {
+constexpr double kScreenDpi = 96.0;
+}
+
 PictureCanvas::PictureCanvas(QSize pixels) : Canvas(nullptr), surface_(pixels)
 {
     setSurface(&surface_);
@@ -37,6 +41,20 @@ bool PictureCanvas::setHeight(double twips)
 {
     const int pixels = static_cast<int>(std::lround(twips * surface_.dpiY() / kTwipsPerInch));
     return resize(QSize(surface_.image().width(), pixels));
+}
+
+bool PictureCanvas::setMagnification(double factor)
+{
+    if (!(factor > 0) || factor == magnification_)
+        return factor > 0;
+    const double largeur = Width();
+    const double hauteur = Height();
+    magnification_ = factor;
+    surface_.setDotsPerInch(kScreenDpi * factor);
+    const QSize pixels(static_cast<int>(std::lround(largeur * surface_.dpiX() / kTwipsPerInch)),
+                       static_cast<int>(std::lround(hauteur * surface_.dpiY() / kTwipsPerInch)));
+    surface_.resize(QSize(1, 1), toQColor(BackColor()));
+    return resize(pixels.expandedTo(QSize(1, 1)));
 }
 
 void PictureCanvas::Refresh()

@@ -23,6 +23,12 @@ public:
     bool setWidth(double twips);
     bool setHeight(double twips);
 
+    // Shows the picture at that many times its natural size (the screen's 96 dots an inch
+    // times the factor, above 0): its size in twips stays and its pixels follow; what was
+    // drawn is dropped, for the owner to draw again at the new scale. False when refused.
+    bool setMagnification(double factor);
+    double magnification() const { return magnification_; }
+
     // Tells the owner (a picture box) that the drawing changed: size or strokes.
     void Refresh();
     void setRefreshHandler(std::function<void()> handler) { onRefresh_ = std::move(handler); }
@@ -33,6 +39,7 @@ private:
     bool resize(QSize pixels);
 
     PictureSurface surface_;
+    double magnification_ = 1.0;
     std::function<void()> onRefresh_;
 };
 

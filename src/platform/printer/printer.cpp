@@ -1,11 +1,14 @@
 // The Printer object over QPrinter: a sheet surface whose document opens at the first stroke.
 #include "printer/printer.h"
 
+#include <QDateTime>
+#include <QDir>
 #include <QFile>
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPrinter>
 #include <algorithm>
+#include <utility>
 
 namespace prn {
 
@@ -254,6 +257,7 @@ void Printer::aboutToDraw()
 {
     if (!sheet_->active()) {
         applyJobSettings();
+        nameDocumentFile();
         sheet_->beginPaint();
     }
     for (; pendingPages_ > 0; --pendingPages_)
@@ -273,9 +277,13 @@ void Printer::NewPage()
 
 void Printer::EndDoc()
 {
+    const bool wasPrinting = sheet_->active();
     pendingPages_ = 0;
     sheet_->end();
     page_ = 1;
+    if (wasPrinting && !documentFile_.isEmpty())
+        writtenFile_ = documentFile_;
+    documentFile_.clear();
 }
 
 void Printer::KillDoc()
@@ -284,7 +292,8 @@ void Printer::KillDoc()
     pendingPages_ = 0;
     sheet_->abort();
     if (wasPrinting && device_.pdf)
-        QFile::remove(device_.pdfFile);
+        QFile::remove(documentFile_.isEmpty() ? device_.pdfFile : documentFile_);
+    documentFile_.clear();
     page_ = 1;
 }
 
@@ -293,6 +302,32 @@ void Printer::setOutputFileName(const QString& path)
     device_.pdfFile = path;
     if (device_.pdf && !sheet_->active())
         sheet_->qprinter().setOutputFileName(path);
+}
+
+void Printer::setOutputFolder(const QString& folder)
+{
+    device_.pdfFolder = folder;
+}
+
+QString Printer::takeWrittenFile()
+{
+    return std::exchange(writtenFile_, QString());
+}
+
+void Printer::nameDocumentFile()
+{
+    documentFile_.clear();
+    if (!device_.pdf || !device_.pdfFile.isEmpty())
+        return;
+    const QDir folder(device_.pdfFolder.isEmpty() ? defaultPdfFolder() : device_.pdfFolder);
+    folder.mkpath(QStringLiteral("."));
+    const QString stem = QStringLiteral("VORA-")
+                         + QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
+    QString path = folder.filePath(stem + QStringLiteral(".pdf"));
+    for (int n = 2; QFile::exists(path); ++n)
+        path = folder.filePath(stem + u'-' + QString::number(n) + QStringLiteral(".pdf"));
+    documentFile_ = path;
+    sheet_->qprinter().setOutputFileName(path);
 }
 
 // --- The current printer -------------------------------------------------------------------

@@ -59,9 +59,15 @@ public:
     // A document has been started and not yet ended.
     bool printing() const;
 
-    // The PDF file of a PDF printer (the setting of the PDF printer driver).
+    // The PDF file of a PDF printer (the setting of the PDF printer driver); empty: a new file
+    // of the output folder for each document (printers.h).
     QString outputFileName() const { return device_.pdfFile; }
     void setOutputFileName(const QString& path);
+    QString outputFolder() const { return device_.pdfFolder; }
+    void setOutputFolder(const QString& folder);
+    // The new file of the last document a PDF printer ended, given once (then empty): where
+    // a document went when no file was named for it.
+    QString takeWrittenFile();
 
 protected:
     void aboutToDraw() override;
@@ -69,6 +75,8 @@ protected:
 private:
     class Sheet;
     void applyLayout();
+    // Names the file of a document about to start when the printer names none.
+    void nameDocumentFile();
     void applyJobSettings();
 
     PrinterDevice device_;
@@ -82,6 +90,8 @@ private:
     bool trackDefault_ = true;
     int32_t page_ = 1;
     int32_t pendingPages_ = 0; // NewPage calls whose sheet is not turned yet
+    QString documentFile_;     // the file of the document being written, when named here
+    QString writtenFile_;
 };
 
 namespace detail {

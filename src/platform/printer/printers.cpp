@@ -4,6 +4,7 @@
 #include "printer/cupsslots.h"
 
 #include <QDir>
+#include <QStandardPaths>
 #include <QPageSize>
 #include <QPrinterInfo>
 #include <cmath>
@@ -64,8 +65,14 @@ PrinterDevice pdfPrinter()
     device.unprintableTwips = QMarginsF(kQuarterInchTwips, kQuarterInchTwips,
                                         kQuarterInchTwips, kQuarterInchTwips);
     device.pdf = true;
-    device.pdfFile = QDir::tempPath() + QStringLiteral("/vora-print.pdf");
+    device.pdfFolder = defaultPdfFolder();
     return device;
+}
+
+QString defaultPdfFolder()
+{
+    return QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation)
+           + QStringLiteral("/VORA/Impressions");
 }
 
 QList<PrinterDevice> systemPrinters()

@@ -51,8 +51,12 @@ struct PrinterDevice {
     int16_t defaultPaper = 1;
     int16_t defaultBin = 7;
     // True: documents go to the PDF file pdfFile; false: to the print queue deviceName.
+    // With no pdfFile, each document goes to a new file of pdfFolder, named for the time it
+    // starts ("VORA-yyyyMMdd-hhmmss.pdf", "-2", "-3" ... added when that name is taken), so
+    // that no document replaces another.
     bool pdf = true;
     QString pdfFile;
+    QString pdfFolder;
 };
 
 // The collection, in order; Count is its size.
@@ -62,8 +66,11 @@ const QList<PrinterDevice>& Printers();
 void setPrinters(const QList<PrinterDevice>& devices);
 // The collection of this machine: its print queues, then the PDF printer.
 QList<PrinterDevice> systemPrinters();
-// The PDF printer as the collection holds it by default.
+// The PDF printer as the collection holds it by default: a new file for each document, in
+// defaultPdfFolder().
 PrinterDevice pdfPrinter();
+// "VORA/Impressions" of the user's documents folder.
+QString defaultPdfFolder();
 // Index of the device of that name in the collection, or -1.
 int findPrinter(const QString& deviceName);
 // Index of the system's default printer in the collection (the PDF printer when none).

@@ -1,6 +1,8 @@
 // Picture surfaces: a painter opened for each drawing operation on an image or a pixmap.
 #include "printer/surface.h"
 
+#include <cmath>
+
 namespace prn {
 
 namespace {
@@ -54,6 +56,15 @@ double PictureSurface::dpiX() const { return device()->logicalDpiX(); }
 double PictureSurface::dpiY() const { return device()->logicalDpiY(); }
 
 QPaintDevice* PictureSurface::measuringDevice() { return device(); }
+
+void PictureSurface::setDotsPerInch(double dpi)
+{
+    if (pixmap_ != nullptr || !(dpi > 0))
+        return;
+    const int dotsPerMeter = static_cast<int>(std::lround(dpi / 0.0254));
+    image_.setDotsPerMeterX(dotsPerMeter);
+    image_.setDotsPerMeterY(dotsPerMeter);
+}
 
 void PictureSurface::resize(QSize pixels, const QColor& fill)
 {

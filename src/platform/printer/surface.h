@@ -61,6 +61,9 @@ public:
 
     // Resizes the picture, keeping what fits and filling the rest with the colour.
     void resize(QSize pixels, const QColor& fill);
+    // The owned image's resolution (a borrowed pixmap keeps the screen's): at another
+    // resolution the same twips cover more or fewer pixels.
+    void setDotsPerInch(double dpi);
 
     // The owned image (null for a borrowed pixmap).
     const QImage& image() const { return image_; }

@@ -1,5 +1,6 @@
 // Scale modes of a drawing object: unit conversions, the fixed modes' sizes, the user scale.
 #include "printer/canvas.h"
+#include "printer/picturecanvas.h"
 
 #include <QImage>
 #include <gtest/gtest.h>
@@ -94,3 +95,36 @@ TEST(PictureSize, HimetricFollowsThePicturesOwnResolution)
     Canvas canvas(&surface);
     EXPECT_NEAR(canvas.ScaleX(himetricSize(at300).width(), vbHimetric, vbInches), 1.0, 1e-3);
 }
+
+namespace {
+
+// A picture shown at half, or twice, its size keeps its size in twips and its scale: a
+// rectangle drawn at the same twips covers the pixels of the new scale, texts shrink with it.
+TEST(PictureMagnification, PixelsFollowTheFactorTwipsStay)
+{
+    PictureCanvas picture(QSize(192, 96)); // 2 by 1 inches
+    picture.setFontName(QStringLiteral("DejaVu Sans"));
+    picture.setFontSize(12);
+    const double texte = picture.TextWidth(QStringLiteral("Largeur"));
+    int refreshes = 0;
+    picture.setRefreshHandler([&] { ++refreshes; });
+    for (const double factor : {0.5, 2.0, 1.0}) {
+        ASSERT_TRUE(picture.setMagnification(factor));
+        EXPECT_EQ(picture.magnification(), factor);
+        EXPECT_EQ(picture.image().size(), QSize(int(192 * factor), int(96 * factor))) << factor;
+        EXPECT_NEAR(picture.Width(), 2880, 1) << factor;
+        EXPECT_NEAR(picture.Height(), 1440, 1) << factor;
+        EXPECT_NEAR(picture.TextWidth(QStringLiteral("Largeur")), texte, texte * 0.1) << "in twips";
+        picture.setFillStyle(vbFSSolid);
+        picture.Line(720, 360, 1440, 720, 0, LineKind::FilledBox);
+        const QImage& im = picture.image();
+        EXPECT_EQ(qGray(im.pixel(int(72 * factor), int(36 * factor))), 0) << factor;
+        EXPECT_EQ(qGray(im.pixel(int(48 * factor) - 2, int(24 * factor) - 2)), 255) << factor;
+        picture.Cls();
+    }
+    EXPECT_GE(refreshes, 3) << "the owner is told its picture changed size";
+    EXPECT_FALSE(picture.setMagnification(0));
+    EXPECT_EQ(picture.image().size(), QSize(192, 96));
+}
+
+} // namespace

@@ -2,6 +2,7 @@
 #include "printer/printer.h"
 #include "pdf.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QImage>
 #include <QRegularExpression>
@@ -297,11 +298,46 @@ TEST_F(PrinterObject, FarCoordinatesStillMakeAFileThatPopplerReads)
     EXPECT_EQ(image.errors, QByteArray());
 }
 
+// A PDF printer given no file names one for each document in its folder, never an existing
+// one, and gives the name once the document has ended; an abandoned document leaves no file.
+TEST_F(PrinterObject, WithoutAFileEachDocumentGoesToANewFileOfTheFolder)
+{
+    printer().setOutputFileName(QString());
+    printer().setOutputFolder(path("sortie/pdf")); // made when the first document starts
+    EXPECT_EQ(printer().takeWrittenFile(), QString());
+    QStringList files;
+    for (int i = 0; i < 3; ++i) {
+        printer().Print(QStringLiteral("document %1").arg(i));
+        EXPECT_EQ(printer().takeWrittenFile(), QString()) << "not before the document ends";
+        printer().EndDoc();
+        files << printer().takeWrittenFile();
+        EXPECT_EQ(printer().takeWrittenFile(), QString()) << "given once";
+    }
+    static const QRegularExpression name(QStringLiteral("^VORA-\\d{8}-\\d{6}(-\\d+)?\\.pdf$"));
+    for (const QString& file : files) {
+        EXPECT_EQ(QFileInfo(file).absolutePath(), QFileInfo(path("sortie/pdf")).absoluteFilePath());
+        EXPECT_TRUE(name.match(QFileInfo(file).fileName()).hasMatch()) << file.toStdString();
+        EXPECT_TRUE(testpdf::isPdf(file)) << file.toStdString();
+    }
+    EXPECT_EQ(QStringList(files).removeDuplicates(), 0);
+    EXPECT_EQ(QDir(path("sortie/pdf")).entryList(QDir::Files).size(), 3);
+
+    printer().Print(QStringLiteral("abandoned"));
+    printer().KillDoc();
+    EXPECT_EQ(printer().takeWrittenFile(), QString());
+    EXPECT_EQ(QDir(path("sortie/pdf")).entryList(QDir::Files).size(), 3);
+    EXPECT_FALSE(QFileInfo::exists(path("office.pdf")));
+}
+
 TEST(PrinterCollection, AlwaysHoldsThePdfPrinter)
 {
     const QList<PrinterDevice> devices = systemPrinters();
     ASSERT_FALSE(devices.isEmpty());
     EXPECT_EQ(devices.last().deviceName, kPdfPrinterName);
     EXPECT_TRUE(devices.last().pdf);
+    // Each document a new file of the documents folder's "VORA/Impressions", none named.
+    EXPECT_EQ(devices.last().pdfFile, QString());
+    EXPECT_EQ(devices.last().pdfFolder, defaultPdfFolder());
+    EXPECT_TRUE(defaultPdfFolder().endsWith(QStringLiteral("/VORA/Impressions")));
     EXPECT_GE(defaultPrinterIndex(), 0);
 }

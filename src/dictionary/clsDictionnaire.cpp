@@ -1,6 +1,7 @@
 // The data dictionary: the catalogue's tables, fields and index keys, and the labels of the
 // fields, over the current database's driver.
 #include "dictionary/clsDictionnaire.h"
+#include "dictionary/nomscatalogue.h"
 
 #include "core/catalogue.h"
 #include "core/conversions.h"
@@ -135,7 +136,7 @@ bool clsDictionnaire::Initialise(int16_t& DDF, const QString& RestrLogiciel, con
             if (cat.ListeMoteur && !(nom < QStringLiteral("X$")))
                 continue;
             if (!prefixes.isEmpty()
-                && std::none_of(prefixes.cbegin(), prefixes.cend(), [&](const QString& p) { return nom.startsWith(p); }))
+                && std::none_of(prefixes.cbegin(), prefixes.cend(), [&](const QString& p) { return nomCommencePar(nom, p); }))
                 continue;
             // Two tables whose first eight characters agree share their key: the second is left out.
             const QString cle = (nom + QStringLiteral("        ")).left(8);
@@ -147,7 +148,7 @@ bool clsDictionnaire::Initialise(int16_t& DDF, const QString& RestrLogiciel, con
             t.Id = LIB_CLng(LIB_Champ(req, cat.Prefixe + cat.TableId));
             if (!cat.TableChemin.isEmpty())
                 t.Chemin = LIB_Champ(req, cat.Prefixe + cat.TableChemin).trimmed();
-            t.ChampFlexible = listeFlexibles.contains(t.Nom + u'*');
+            t.ChampFlexible = listeNommeTable(listeFlexibles, t.Nom);
             tables_.append(t);
         }
         LIB_FermerSQL(req);
@@ -347,7 +348,7 @@ void clsDictionnaire::xChargerLibelles()
         return;
     const Table& t = table();
     if (t.Nom != kTableNotice || c.Nom == QStringLiteral("NONOTICE")) {
-        const QString flexible = !t.Nom.isEmpty() && xLIB_Reglage(QStringLiteral("ListeTablesFlexibles")).contains(t.Nom + u'*')
+        const QString flexible = !t.Nom.isEmpty() && listeNommeTable(xLIB_Reglage(QStringLiteral("ListeTablesFlexibles")), t.Nom)
                                      ? t.Nom
                                      : QString();
         InfoChampDesc info;
@@ -432,7 +433,7 @@ int16_t clsDictionnaire::PosiIndex(const QString& NomIndex) const
 {
     const QString nom = nomCatalogue(NomIndex);
     for (qsizetype i = 0; i < index_.size(); ++i) {
-        if (index_[i].Nom == nom)
+        if (memeNomCatalogue(index_[i].Nom, nom))
             return static_cast<int16_t>(i);
     }
     return -1;
@@ -442,7 +443,7 @@ int16_t clsDictionnaire::PosiTable(const QString& NomTable) const
 {
     const QString nom = nomCatalogue(NomTable);
     for (qsizetype i = 0; i < tables_.size(); ++i) {
-        if (tables_[i].Nom == nom)
+        if (memeNomCatalogue(tables_[i].Nom, nom))
             return static_cast<int16_t>(i);
     }
     return -1;
@@ -452,7 +453,7 @@ int16_t clsDictionnaire::PosiChamp(const QString& NomChamp, int16_t FieldId) con
 {
     const QString nom = nomCatalogue(NomChamp);
     for (qsizetype i = 0; i < champs_.size(); ++i) {
-        if (FieldId != -1 ? champs_[i].Id == FieldId : champs_[i].Nom == nom)
+        if (FieldId != -1 ? champs_[i].Id == FieldId : memeNomCatalogue(champs_[i].Nom, nom))
             return static_cast<int16_t>(i);
     }
     return -1;

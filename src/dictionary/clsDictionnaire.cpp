@@ -118,9 +118,10 @@ bool clsDictionnaire::Initialise(int16_t& DDF, const QString& RestrLogiciel, con
     if (!RestrChamp.isEmpty()) {
         champs = QStringList(RestrChamp.count(u',') + 1);
         champs.resize(LIB_ExtraireValeur(RestrChamp, champs));
-        for (const QString& c : std::as_const(champs)) {
+        for (QString& c : champs) {
             if (!nomSimple(c))
                 return false;
+            c = nomCatalogue(c);   // the server's catalogue, like the engine's, in capitals
         }
     }
     const Sablier sablier;
@@ -132,14 +133,15 @@ bool clsDictionnaire::Initialise(int16_t& DDF, const QString& RestrLogiciel, con
         const QString listeFlexibles = xLIB_Reglage(QStringLiteral("ListeTablesFlexibles"));
         for (int16_t st = LIB_LireSQL(req, SQL_PREMIER); st == 0; st = LIB_LireSQL(req, SQL_SUIVANT)) {
             const QString nom = LIB_Champ(req, cat.Prefixe + cat.TableNom);
-            // The engine's own tables begin with "X$"; names after them are left out too.
-            if (cat.ListeMoteur && !(nom < QStringLiteral("X$")))
+            // The engine's own tables begin with "X$"; names after them are left out too (a
+            // name in small letters counts in capitals, as the engine reads it).
+            if (cat.ListeMoteur && !(nomCatalogue(nom) < QStringLiteral("X$")))
                 continue;
             if (!prefixes.isEmpty()
                 && std::none_of(prefixes.cbegin(), prefixes.cend(), [&](const QString& p) { return nomCommencePar(nom, p); }))
                 continue;
             // Two tables whose first eight characters agree share their key: the second is left out.
-            const QString cle = (nom + QStringLiteral("        ")).left(8);
+            const QString cle = (nomCatalogue(nom) + QStringLiteral("        ")).left(8);
             if (cles.contains(cle))
                 continue;
             cles.insert(cle);
@@ -213,7 +215,7 @@ QVariant clsDictionnaire::InitUnChamp(const QString& NomTable, const QString& No
         return QVariant::fromValue<int16_t>(-1);
     NoTable(pos);
     int16_t st = substituer(ReqUnChamp, {QStringLiteral("NOFICHIER"), QStringLiteral("NOMCHAMP")},
-                            {QString::number(table().Id), NomChamp});
+                            {QString::number(table().Id), nomCatalogue(NomChamp)});
     if (st == 0)
         st = LIB_LireSQL(ReqUnChamp, SQL_PREMIER);
     if (st == 0) {
@@ -466,7 +468,9 @@ bool clsDictionnaire::ChampExiste(const QString& NomTable, const QString& NomCha
         LIB_Message(QStringLiteral("clsDictionnaire.ChampExiste: ") + EntLib(3117), -2);
         return false;
     }
-    return substituer(ReqExiste, {QStringLiteral("NOMTABLE"), QStringLiteral("NOMCHAMP")}, {NomTable, NomChamp}) == 0
+    return substituer(ReqExiste, {QStringLiteral("NOMTABLE"), QStringLiteral("NOMCHAMP")},
+                      {nomCatalogue(NomTable), nomCatalogue(NomChamp)})
+               == 0
            && LIB_LireSQL(ReqExiste, SQL_PREMIER) == 0;
 }
 

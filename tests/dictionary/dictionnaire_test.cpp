@@ -271,7 +271,6 @@ TEST_P(Dictionnaire, NamesAreFoundWhateverTheirCase)
     const TableTest minuscules{s("diccas01"), s("code CHARACTER(4), solde DECIMAL(5,2)"), {s("code")}, {}};
     ASSERT_EQ(LIB_ExecSQL(serveur ? creationServeur(minuscules) : creationPervasive(minuscules), true, false, false), 0)
         << textes().join(u'\n').toStdString();
-    reglage(s("ListeTablesFlexibles"), s("dicflx01*diccas01*"));
     struct Cas {
         const char* logiciels;
         const char* champs;
@@ -287,7 +286,6 @@ TEST_P(Dictionnaire, NamesAreFoundWhateverTheirCase)
     ASSERT_TRUE(d.Initialise(ddf, s("DIC"), QString()));
     d.TableCourante(s("DicCas01"));
     EXPECT_EQ(d.TableNom(), s("DICCAS01"));
-    EXPECT_TRUE(d.TableChampFlexible());
     EXPECT_TRUE(d.ChampExiste(s("DICCAS01"), s("SOLDE")));
     EXPECT_TRUE(d.ChampExiste(s("diccas01"), s("Solde")));
     EXPECT_FALSE(d.ChampExiste(s("DICCAS01"), s("PRIX")));

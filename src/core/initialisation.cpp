@@ -1,6 +1,8 @@
 // The library start-up, step by step.
 #include "core/initialisation.h"
 
+#include "core/langueqt.h"
+
 #include "core/acces.h"
 #include "core/aide.h"
 #include "core/aideenligne.h"
@@ -130,6 +132,7 @@ void xLIB_LireLangue()
 {
     const QString langue = lireMenu(QStringLiteral("Langue"), QStringLiteral("FRA"));
     ctx().LangueUsager = QStringLiteral("FRA*ENG*").contains(langue + QLatin1Char('*')) ? langue : QStringLiteral("FRA");
+    xLIB_AppliquerLangueQt(ctx().LangueUsager);
 }
 
 QString xLIB_CodeApplication()

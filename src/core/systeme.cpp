@@ -11,7 +11,6 @@
 #include "winapi/vberror.h"
 
 #include <QCoreApplication>
-#include <QDesktopServices>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -33,10 +32,40 @@ bool estAdresse(const QString& fichier)
     return url.isValid() && url.scheme().size() > 1;
 }
 
+// The desktop's opener (xdg-open), its chatter kept off the console. Its answer comes at
+// once when the desktop hands the document on; with no desktop it may run the program
+// itself and stay until that program ends: then, after a short wait, it counts as opened
+// and is left to run.
+int32_t ouvrirParLeBureau(const QString& cible)
+{
+    constexpr int kAttenteMs = 1500;
+    constexpr int kIntrouvable = 2;   // xdg-open's "file does not exist"
+    auto* ouvreur = new QProcess(QCoreApplication::instance());
+    ouvreur->setStandardOutputFile(QProcess::nullDevice());
+    ouvreur->setStandardErrorFile(QProcess::nullDevice());
+    QObject::connect(ouvreur, &QProcess::finished, ouvreur, &QObject::deleteLater);
+    QObject::connect(ouvreur, &QProcess::errorOccurred, ouvreur, [ouvreur](QProcess::ProcessError e) {
+        if (e == QProcess::FailedToStart)
+            ouvreur->deleteLater();
+    });
+    ouvreur->start(QStringLiteral("xdg-open"), {cible});
+    if (!ouvreur->waitForStarted())
+        return kAucuneAssociation;
+    if (!ouvreur->waitForFinished(kAttenteMs))
+        return kOuvert;
+    if (ouvreur->exitStatus() != QProcess::NormalExit)
+        return kAucuneAssociation;
+    switch (ouvreur->exitCode()) {
+    case 0: return kOuvert;
+    case kIntrouvable: return kFichierIntrouvable;
+    default: return kAucuneAssociation;
+    }
+}
+
 int32_t ouvreurSysteme(const QString& fichier, const QString& repertoire)
 {
     if (estAdresse(fichier))
-        return QDesktopServices::openUrl(QUrl(fichier)) ? kOuvert : kAucuneAssociation;
+        return ouvrirParLeBureau(fichier);
     QString chemin = winapi::toUnixSeparators(fichier);
     if (QFileInfo(chemin).isRelative() && !repertoire.isEmpty())
         chemin = QDir(winapi::toUnixSeparators(repertoire)).filePath(chemin);
@@ -49,7 +78,7 @@ int32_t ouvreurSysteme(const QString& fichier, const QString& repertoire)
         const QString dossier = repertoire.isEmpty() ? info.absolutePath() : winapi::toUnixSeparators(repertoire);
         return QProcess::startDetached(info.absoluteFilePath(), {}, dossier) ? kOuvert : kAucuneAssociation;
     }
-    return QDesktopServices::openUrl(QUrl::fromLocalFile(info.absoluteFilePath())) ? kOuvert : kAucuneAssociation;
+    return ouvrirParLeBureau(info.absoluteFilePath());
 }
 
 OuvreurBureau& ouvreur()

@@ -421,6 +421,14 @@ int16_t xLIB_AnalyserRequete(const QString& texteSQL, Requete& req)
     return dernieresVerifications(req);
 }
 
+int16_t xLIB_MarquerParametres(Requete& req)
+{
+    if (!xLIB_Moteur().dialecte().ParametresMarques || req.NbParametres > 0)
+        return 0;
+    req.ClauseWhere = LIB_TexteApres(req.TexteMoteur, QStringLiteral(" WHERE "), true);
+    return req.ClauseWhere.contains(u'@') && !extraireParametres(req) ? 1 : 0;
+}
+
 int16_t xLIB_ConvertirRequeteSqlServer(Requete& req)
 {
     QString t = rogner(req.TexteMoteur);

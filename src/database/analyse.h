@@ -30,6 +30,11 @@ namespace vora {
 // ORDER BY (see xLIB_ConvertirNomDindexEnListeDeChamps).
 int16_t xLIB_AnalyserRequete(const QString& texteSQL, Requete& req);
 
+// For a statement other than a SELECT whose WHERE clause names "@" values: on an engine that
+// marks its parameters, the names become its markers, in order (as a SELECT's do). 0, or 1
+// after a refusal (shown as the analysis shows it).
+int16_t xLIB_MarquerParametres(Requete& req);
+
 // Converts TexteMoteur from the Pervasive dialect to SQL Server's (types of CREATE/ALTER
 // TABLE, index options, BEGINS WITH, SELECT 0, transactions, Booleans, SUBSTR, empty dates).
 // Returns 0.

@@ -197,4 +197,14 @@ int16_t LIB_SupprimerENR(const QString& table, const QString& condition, bool af
     return statut;
 }
 
+int16_t xLIB_SupprimerEnrParametres(const QString& table, const QString& condition, const ParametresSQL& parametres,
+                                    bool afficherErreur)
+{
+    const QString sql = QStringLiteral("DELETE FROM ") + table + QStringLiteral(" WHERE ") + condition;
+    const int16_t statut = xLIB_ExecSQLParametres(sql, parametres, afficherErreur, true, true);
+    if (donnees().TraceActive)
+        xLIB_Trace(QStringLiteral("xLIB_SupprimerEnrParametres"), REQNULL, statut, sql);
+    return statut;
+}
+
 } // namespace vora

@@ -18,6 +18,7 @@
 
 #include <QString>
 #include "database/moteur.h"
+#include "database/parametres.h"
 
 #include <cstdint>
 
@@ -61,6 +62,12 @@ void LIB_InitEnr(int16_t noRequete);
 // Runs "DELETE FROM <table>[ WHERE <condition>]" with the statement routine's retries; an
 // empty condition deletes every row. A reported failure ends the program.
 int16_t LIB_SupprimerENR(const QString& table, const QString& condition, bool afficherErreur);
+
+// The same delete with outside values bound: the condition names them with "@" ("CODE =
+// @CODE"), `parametres` gives each name (without "@") its value, and no value becomes part of
+// the statement. Tried again as LIB_SupprimerENR is; a reported failure ends the program.
+int16_t xLIB_SupprimerEnrParametres(const QString& table, const QString& condition, const ParametresSQL& parametres,
+                                    bool afficherErreur);
 
 // Gives every field of the current record its empty value (a request that cannot be compiled
 // is left alone).

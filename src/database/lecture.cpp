@@ -150,13 +150,30 @@ int16_t LIB_LireSQL(int16_t noRequete, int16_t operation, int16_t typeLock, bool
 
 int16_t LIB_ExecSQL(const QString& texteSQL, bool afficherErreur, bool fin, bool reessayer)
 {
+    return xLIB_ExecSQLParametres(texteSQL, {}, afficherErreur, fin, reessayer);
+}
+
+int16_t xLIB_ExecSQLParametres(const QString& texteSQL, const ParametresSQL& parametres, bool afficherErreur, bool fin,
+                               bool reessayer)
+{
     Requete req;
     int16_t statut = xLIB_AnalyserRequete(texteSQL, req);
     if (statut != 0)
         return statut;
+    if (!parametres.empty() && (statut = xLIB_MarquerParametres(req)) != 0)
+        return statut;
     MoteurBD& moteur = xLIB_Moteur();
+    QStringList noms;
+    QStringList valeurs;
+    for (const auto& [nom, valeur] : parametres) {
+        noms << nom;
+        valeurs << valeur;
+    }
+    const auto executer = [&] {
+        return parametres.empty() ? moteur.executer(req.TexteMoteur, texteSQL) : moteur.executerLie(req, noms, valeurs);
+    };
     if (!moteur.reessaieEcritures()) {
-        statut = moteur.executer(req.TexteMoteur, texteSQL);
+        statut = executer();
         if (statut > 0 && afficherErreur)
             xLIB_ErreurBD(REQNULL, statut, QStringLiteral("Requête = ") + texteSQL, QStringLiteral("LIB_ExecSQL"), fin,
                           QString());
@@ -164,7 +181,6 @@ int16_t LIB_ExecSQL(const QString& texteSQL, bool afficherErreur, bool fin, bool
     }
     // Only updates and deletes are tried again, and only while the caller allows it.
     const bool modification = req.Commande == QStringLiteral("UPDATE") || req.Commande == QStringLiteral("DELETE");
-    const auto executer = [&] { return moteur.executer(req.TexteMoteur, texteSQL); };
     if (!modification) {
         statut = executer();
     } else {

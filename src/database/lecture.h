@@ -19,6 +19,7 @@
 // request is a snapshot; other stations' changes show there once the request is reopened.
 #pragma once
 
+#include "database/parametres.h"
 #include <QString>
 #include <cstdint>
 #include <functional>
@@ -49,5 +50,9 @@ int16_t LIB_LireSQL(int16_t noRequete, int16_t operation, int16_t typeLock = SQL
 // its status (1) comes back. `fin`: a reported failure ends the program. `reessayer`: retry
 // a refused UPDATE or DELETE, 20 tries in all.
 int16_t LIB_ExecSQL(const QString& texteSQL, bool afficherErreur, bool fin, bool reessayer);
+
+// LIB_ExecSQL with the statement's "@" names bound to the values given (never written into it).
+int16_t xLIB_ExecSQLParametres(const QString& texteSQL, const ParametresSQL& parametres, bool afficherErreur, bool fin,
+                               bool reessayer);
 
 } // namespace vora

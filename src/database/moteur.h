@@ -148,6 +148,10 @@ public:
     // text as the caller wrote it. On SQL Server a statement that changes rows or a table
     // outside a transaction of the library runs in a transaction of its own.
     virtual int16_t executer(const QString& texteMoteur, const QString& texteSQL) = 0;
+    // The same for an analysed statement whose "@" names take the values given (`noms` without
+    // "@", in the order of `valeurs`) as bound parameters: the values never become part of the
+    // text the engine compiles.
+    virtual int16_t executerLie(const Requete& req, const QStringList& noms, const QStringList& valeurs) = 0;
     // The layer tries a refused write again (an UPDATE or DELETE, an insert) rather than once.
     virtual bool reessaieEcritures() const = 0;
 

@@ -327,6 +327,43 @@ int16_t MoteurADO::executer(const QString& texteMoteur, const QString& texteSQL)
     return executerSurConnexion(texteMoteur, seul);
 }
 
+int16_t MoteurADO::executerLie(const Requete& req, const QStringList& noms, const QStringList& valeurs)
+{
+    if (!connexion_.isOpen())
+        return xLIB_StatutNormalise(ado::err::ConnectionUnusable);
+    ado::Command commande;
+    commande.setActiveConnection(&connexion_);
+    commande.setCommandText(req.TexteMoteur);
+    int32_t erreur = commande.parameters().Refresh();
+    // The markers follow the "@" names of the statement, in order; each takes its name's value.
+    const size_t nbParametres =
+        req.NbParametres > 0 ? std::min(static_cast<size_t>(req.NbParametres), req.Parametres.size()) : 0;
+    for (size_t j = 0; j < nbParametres && erreur == 0; ++j) {
+        ado::Parameter* p = commande.parameters().Item(static_cast<int>(j));
+        qsizetype k = 0;
+        while (k < noms.size() && (u'@' + noms[k]).compare(req.Parametres[j], Qt::CaseInsensitive) != 0)
+            ++k;
+        if (!p || k == noms.size())
+            erreur = ado::err::ItemNotFound;
+        else
+            erreur = donnerValeur(*p, valeurs.value(k));
+    }
+    if (erreur != 0)
+        return xLIB_StatutNormalise(erreur);
+    return executerCommande(commande, !xLIB_TransactionEnCours());
+}
+
+int16_t MoteurADO::executerCommande(ado::Command& commande, bool seul)
+{
+    if (!seul)
+        return xLIB_StatutNormalise(commande.Execute());
+    if (const int32_t erreur = connexion_.BeginTrans(); erreur != 0)
+        return xLIB_StatutNormalise(erreur);
+    const int16_t statut = xLIB_StatutNormalise(commande.Execute());
+    const int32_t fin = statut == 0 ? connexion_.CommitTrans() : connexion_.RollbackTrans();
+    return statut != 0 ? statut : xLIB_StatutNormalise(fin);
+}
+
 int16_t MoteurADO::executerSurConnexion(const QString& texte, bool seul)
 {
     if (!connexion_.isOpen())

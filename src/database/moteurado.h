@@ -64,6 +64,7 @@ public:
     int16_t deverrouiller(int16_t noRequete) override;
     int32_t rejets(int16_t) override { return 0; }
     int16_t executer(const QString& texteMoteur, const QString& texteSQL) override;
+    int16_t executerLie(const Requete& req, const QStringList& noms, const QStringList& valeurs) override;
     bool reessaieEcritures() const override { return false; }
     int16_t nouvelleLigne(int16_t noRequete) override;
     // The connection's BeginTrans, CommitTrans and RollbackTrans.
@@ -112,6 +113,8 @@ public:
     // Runs a statement on the connection; in a transaction of its own with `seul`: committed
     // when it succeeds, rolled back when it fails.
     int16_t executerSurConnexion(const QString& texte, bool seul);
+    // One run of a prepared command; in a transaction of its own when `seul`.
+    int16_t executerCommande(ado::Command& commande, bool seul);
 
     std::optional<int32_t> erreurNative(int index) const override;
     QString descriptionErreur(int32_t numero) const override;

@@ -238,11 +238,24 @@ int32_t MoteurXQL::rejets(int16_t noRequete)
 
 int16_t MoteurXQL::executer(const QString& texteMoteur, const QString& texteSQL)
 {
+    return executerSurCurseur(texteMoteur, !texteSQL.startsWith(QStringLiteral("SET ")), {}, {});
+}
+
+int16_t MoteurXQL::executerLie(const Requete& req, const QStringList& noms, const QStringList& valeurs)
+{
+    return executerSurCurseur(req.TexteMoteur, true, noms, valeurs);
+}
+
+// A statement on a cursor of its own, writable for the time it runs. With values, the
+// compile leaves it waiting for them: they are given, then it runs.
+int16_t MoteurXQL::executerSurCurseur(const QString& texteMoteur, bool ecriture, const QStringList& noms,
+                                      const QStringList& valeurs)
+{
     int16_t curseur = -1;
     int16_t statut = allouerCurseur(curseur);
     if (statut != 0)
         return statut;
-    const bool basculer = !texteSQL.startsWith(QStringLiteral("SET ")) && xLIB_BD().LectureSeulParDefaut;
+    const bool basculer = ecriture && xLIB_BD().LectureSeulParDefaut;
     const auto compiler = [curseur](const QString& sql) {
         int32_t longueur = static_cast<int32_t>(sql.size()) + 1;
         return xLIB_StatutNormalise(xql::XQLCompile(curseur, longueur, sql));
@@ -251,6 +264,15 @@ int16_t MoteurXQL::executer(const QString& texteMoteur, const QString& texteSQL)
         statut = compiler(QStringLiteral("SET OPENMODE = NORMAL"));
     if (statut == 0) {
         statut = compiler(texteMoteur);
+        if (statut == 0 && !noms.isEmpty()) {
+            const QString n = noms.join(QChar(0)) + QChar(0);
+            const QString v = valeurs.join(QChar(0)) + QChar(0);
+            statut = xLIB_StatutNormalise(xql::XQLSubst(curseur, static_cast<int16_t>(noms.size()),
+                                                         static_cast<int16_t>(n.size()), n,
+                                                         static_cast<int16_t>(v.size()), v));
+            if (statut == 0)
+                statut = xLIB_StatutNormalise(xql::XQLExec(curseur));
+        }
         if (basculer)
             compiler(QStringLiteral("SET OPENMODE = READONLY"));
     }
@@ -529,21 +551,23 @@ QString MoteurXQL::heureSQL(const QString& heure) const
 
 RequeteCatalogue MoteurXQL::catalogueTable() const
 {
-    return {QStringLiteral("SELECT * FROM X$File WHERE Xf$Name = @Nom"), {QStringLiteral("Xf$Id"), QStringLiteral("Xf$Loc")}};
+    // Names in the catalogue are compared regardless of case, as the engine itself finds its tables.
+    return {QStringLiteral("SELECT * FROM X$File WHERE UPPER(Xf$Name) = UPPER(@Nom)"),
+            {QStringLiteral("Xf$Id"), QStringLiteral("Xf$Loc")}};
 }
 
 QString MoteurXQL::requeteNomsTables(const QString& prefixe) const
 {
     QString sql = QStringLiteral("SELECT Xf$Name FROM X$File WHERE Xf$Flags = 0 ");
     if (!prefixe.isEmpty())
-        sql += QStringLiteral("AND Xf$Name BEGINS WITH '") + LIB_DoublerApostrophe(prefixe) + QStringLiteral("' ");
+        sql += QStringLiteral("AND UPPER(Xf$Name) BEGINS WITH '") + LIB_DoublerApostrophe(prefixe.toUpper()) + QStringLiteral("' ");
     return sql + QStringLiteral("ORDER BY Xf$Name");
 }
 
 RequeteCatalogue MoteurXQL::catalogueChamp(int32_t idTable) const
 {
     return {QStringLiteral("SELECT * FROM X$Field WHERE Xe$File = ") + QString::number(idTable)
-                + QStringLiteral(" AND Xe$Name = @Nom"),
+                + QStringLiteral(" AND UPPER(Xe$Name) = UPPER(@Nom)"),
             {QStringLiteral("Xe$Id"), QStringLiteral("Xe$DataType"), QStringLiteral("Xe$Size"), QStringLiteral("Xe$Dec")}};
 }
 
@@ -555,7 +579,8 @@ CatalogueDictionnaire MoteurXQL::catalogueDictionnaire() const
     c.TableId = QStringLiteral("Xf$ID");
     c.TableChemin = QStringLiteral("Xf$Loc");
     c.ListeMoteur = true;
-    c.UnChamp = QStringLiteral("SELECT * FROM X$FIELD WHERE XE$FILE = @NOFICHIER AND XE$NAME = @NOMCHAMP ORDER BY XE$FILE,XE$ID");
+    c.UnChamp = QStringLiteral(
+        "SELECT * FROM X$FIELD WHERE XE$FILE = @NOFICHIER AND UPPER(XE$NAME) = UPPER(@NOMCHAMP) ORDER BY XE$FILE,XE$ID");
     c.Champs = QStringLiteral("SELECT * FROM X$FIELD WHERE XE$FILE = @NOFICHIER ORDER BY XE$FILE,XE$ID");
     c.ChampNom = QStringLiteral("Xe$Name");
     c.ChampId = QStringLiteral("Xe$Id");
@@ -565,8 +590,8 @@ CatalogueDictionnaire MoteurXQL::catalogueDictionnaire() const
     c.Index = QStringLiteral("SELECT * FROM X$INDEX WHERE XI$FILE = @NOFICHIER ORDER BY XI$FILE, XI$NUMBER");
     c.IndexNumero = QStringLiteral("XI$NUMBER");
     c.IndexChamp = QStringLiteral("XI$FIELD");
-    c.ChampExiste = QStringLiteral("SELECT * FROM X$FILE, X$FIELD WHERE X$FILE.XF$NAME = @NomTable AND X$FIELD.XE$FILE = "
-                                   "X$FILE.XF$ID AND X$FIELD.XE$NAME = @NomChamp");
+    c.ChampExiste = QStringLiteral("SELECT * FROM X$FILE, X$FIELD WHERE UPPER(X$FILE.XF$NAME) = UPPER(@NomTable) AND "
+                                   "X$FIELD.XE$FILE = X$FILE.XF$ID AND UPPER(X$FIELD.XE$NAME) = UPPER(@NomChamp)");
     return c;
 }
 
@@ -575,9 +600,9 @@ QString MoteurXQL::requeteTablesDictionnaire(const QStringList& champs, bool) co
     const QString colonnes = QStringLiteral("SELECT X$File.Xf$Name, X$File.Xf$ID, X$File.Xf$Loc FROM x$File");
     if (champs.isEmpty())
         return colonnes + u' ';
-    QString sql = colonnes + QStringLiteral(", X$Field WHERE X$Field.Xe$Name IN (");
+    QString sql = colonnes + QStringLiteral(", X$Field WHERE UPPER(X$Field.Xe$Name) IN (");
     for (qsizetype i = 0; i < champs.size(); ++i)
-        sql += u'\'' + champs[i] + (i + 1 < champs.size() ? QStringLiteral("', ") : QStringLiteral("') "));
+        sql += u'\'' + champs[i].toUpper() + (i + 1 < champs.size() ? QStringLiteral("', ") : QStringLiteral("') "));
     return sql + QStringLiteral("AND X$Field.Xe$File = X$File.Xf$Id ");
 }
 

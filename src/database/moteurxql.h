@@ -38,6 +38,7 @@ public:
     int32_t rejets(int16_t noRequete) override;
     // Switches a database read-only by default to normal mode around the statement.
     int16_t executer(const QString& texteMoteur, const QString& texteSQL) override;
+    int16_t executerLie(const Requete& req, const QStringList& noms, const QStringList& valeurs) override;
     bool reessaieEcritures() const override { return true; }
     int16_t nouvelleLigne(int16_t) override { return 0; }
     // START TRANSACTION (after SET ISOLATION = EX when exclusive); COMMIT WORK or ROLLBACK
@@ -80,6 +81,8 @@ public:
     QString requeteTablesDictionnaire(const QStringList& champs, bool ddf) const override;
 
 private:
+    int16_t executerSurCurseur(const QString& texteMoteur, bool ecriture, const QStringList& noms,
+                               const QStringList& valeurs);
     int16_t session_;
     std::array<QString, kDernierChamp + 1> textesLus_;   // the last text read of each field number
 };

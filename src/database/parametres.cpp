@@ -15,7 +15,7 @@ int16_t xLIB_OuvrirSQLParametres(int16_t& noRequete, const QString& texteSQL, co
                                  bool afficherErreur, int16_t mode)
 {
     const int16_t statut = LIB_OuvrirSQL(noRequete, texteSQL, afficherErreur, mode);
-    if (statut != 0 || parametres.isEmpty())
+    if (statut != 0 || parametres.empty())
         return statut;
     QString noms;
     QString valeurs;

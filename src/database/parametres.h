@@ -5,15 +5,15 @@
 #pragma once
 
 #include <QList>
-#include <QPair>
 #include <QString>
 #include <QStringList>
 #include <cstdint>
+#include <utility>
 
 namespace vora {
 
-// A parameter name (without "@") and its value.
-using ParametresSQL = QList<QPair<QString, QString>>;
+// "@" parameters: names (without "@") and their values, in order.
+using ParametresSQL = QList<std::pair<QString, QString>>;
 
 // Opens `texteSQL` into `noRequete` (errors shown as asked, in `mode`) and stores the values
 // for its next read; the status of the open (noRequete -1 on failure).

@@ -6,6 +6,7 @@
 
 #include "database/donnees.h"
 #include "database/lecture.h"
+#include "database/parametres.h"
 
 #include <QString>
 #include <QVariant>
@@ -15,9 +16,6 @@
 #include <vector>
 
 namespace vora {
-
-// "@" parameters: names (without "@") and their values, in order.
-using ParametresSQL = std::vector<std::pair<QString, QString>>;
 
 // Gives the parameters to an open request (LIB_SubstSQL); its status.
 int16_t xLIB_SubstParametres(int16_t noRequete, const ParametresSQL& parametres);

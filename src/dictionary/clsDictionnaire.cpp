@@ -1,6 +1,7 @@
 // The data dictionary: the catalogue's tables, fields and index keys, and the labels of the
 // fields, over the current database's driver.
 #include "dictionary/clsDictionnaire.h"
+#include "dictionary/nomscatalogue.h"
 
 #include "core/catalogue.h"
 #include "core/conversions.h"
@@ -117,9 +118,10 @@ bool clsDictionnaire::Initialise(int16_t& DDF, const QString& RestrLogiciel, con
     if (!RestrChamp.isEmpty()) {
         champs = QStringList(RestrChamp.count(u',') + 1);
         champs.resize(LIB_ExtraireValeur(RestrChamp, champs));
-        for (const QString& c : std::as_const(champs)) {
+        for (QString& c : champs) {
             if (!nomSimple(c))
                 return false;
+            c = nomCatalogue(c);   // the server's catalogue, like the engine's, in capitals
         }
     }
     const Sablier sablier;
@@ -131,14 +133,15 @@ bool clsDictionnaire::Initialise(int16_t& DDF, const QString& RestrLogiciel, con
         const QString listeFlexibles = xLIB_Reglage(QStringLiteral("ListeTablesFlexibles"));
         for (int16_t st = LIB_LireSQL(req, SQL_PREMIER); st == 0; st = LIB_LireSQL(req, SQL_SUIVANT)) {
             const QString nom = LIB_Champ(req, cat.Prefixe + cat.TableNom);
-            // The engine's own tables begin with "X$"; names after them are left out too.
-            if (cat.ListeMoteur && !(nom < QStringLiteral("X$")))
+            // The engine's own tables begin with "X$"; names after them are left out too (a
+            // name in small letters counts in capitals, as the engine reads it).
+            if (cat.ListeMoteur && !(nomCatalogue(nom) < QStringLiteral("X$")))
                 continue;
             if (!prefixes.isEmpty()
-                && std::none_of(prefixes.cbegin(), prefixes.cend(), [&](const QString& p) { return nom.startsWith(p); }))
+                && std::none_of(prefixes.cbegin(), prefixes.cend(), [&](const QString& p) { return nomCommencePar(nom, p); }))
                 continue;
             // Two tables whose first eight characters agree share their key: the second is left out.
-            const QString cle = (nom + QStringLiteral("        ")).left(8);
+            const QString cle = (nomCatalogue(nom) + QStringLiteral("        ")).left(8);
             if (cles.contains(cle))
                 continue;
             cles.insert(cle);
@@ -147,7 +150,7 @@ bool clsDictionnaire::Initialise(int16_t& DDF, const QString& RestrLogiciel, con
             t.Id = LIB_CLng(LIB_Champ(req, cat.Prefixe + cat.TableId));
             if (!cat.TableChemin.isEmpty())
                 t.Chemin = LIB_Champ(req, cat.Prefixe + cat.TableChemin).trimmed();
-            t.ChampFlexible = listeFlexibles.contains(t.Nom + u'*');
+            t.ChampFlexible = listeNommeTable(listeFlexibles, t.Nom);
             tables_.append(t);
         }
         LIB_FermerSQL(req);
@@ -212,7 +215,7 @@ QVariant clsDictionnaire::InitUnChamp(const QString& NomTable, const QString& No
         return QVariant::fromValue<int16_t>(-1);
     NoTable(pos);
     int16_t st = substituer(ReqUnChamp, {QStringLiteral("NOFICHIER"), QStringLiteral("NOMCHAMP")},
-                            {QString::number(table().Id), NomChamp});
+                            {QString::number(table().Id), nomCatalogue(NomChamp)});
     if (st == 0)
         st = LIB_LireSQL(ReqUnChamp, SQL_PREMIER);
     if (st == 0) {
@@ -347,7 +350,7 @@ void clsDictionnaire::xChargerLibelles()
         return;
     const Table& t = table();
     if (t.Nom != kTableNotice || c.Nom == QStringLiteral("NONOTICE")) {
-        const QString flexible = !t.Nom.isEmpty() && xLIB_Reglage(QStringLiteral("ListeTablesFlexibles")).contains(t.Nom + u'*')
+        const QString flexible = !t.Nom.isEmpty() && listeNommeTable(xLIB_Reglage(QStringLiteral("ListeTablesFlexibles")), t.Nom)
                                      ? t.Nom
                                      : QString();
         InfoChampDesc info;
@@ -432,7 +435,7 @@ int16_t clsDictionnaire::PosiIndex(const QString& NomIndex) const
 {
     const QString nom = nomCatalogue(NomIndex);
     for (qsizetype i = 0; i < index_.size(); ++i) {
-        if (index_[i].Nom == nom)
+        if (memeNomCatalogue(index_[i].Nom, nom))
             return static_cast<int16_t>(i);
     }
     return -1;
@@ -442,7 +445,7 @@ int16_t clsDictionnaire::PosiTable(const QString& NomTable) const
 {
     const QString nom = nomCatalogue(NomTable);
     for (qsizetype i = 0; i < tables_.size(); ++i) {
-        if (tables_[i].Nom == nom)
+        if (memeNomCatalogue(tables_[i].Nom, nom))
             return static_cast<int16_t>(i);
     }
     return -1;
@@ -452,7 +455,7 @@ int16_t clsDictionnaire::PosiChamp(const QString& NomChamp, int16_t FieldId) con
 {
     const QString nom = nomCatalogue(NomChamp);
     for (qsizetype i = 0; i < champs_.size(); ++i) {
-        if (FieldId != -1 ? champs_[i].Id == FieldId : champs_[i].Nom == nom)
+        if (FieldId != -1 ? champs_[i].Id == FieldId : memeNomCatalogue(champs_[i].Nom, nom))
             return static_cast<int16_t>(i);
     }
     return -1;
@@ -465,7 +468,9 @@ bool clsDictionnaire::ChampExiste(const QString& NomTable, const QString& NomCha
         LIB_Message(QStringLiteral("clsDictionnaire.ChampExiste: ") + EntLib(3117), -2);
         return false;
     }
-    return substituer(ReqExiste, {QStringLiteral("NOMTABLE"), QStringLiteral("NOMCHAMP")}, {NomTable, NomChamp}) == 0
+    return substituer(ReqExiste, {QStringLiteral("NOMTABLE"), QStringLiteral("NOMCHAMP")},
+                      {nomCatalogue(NomTable), nomCatalogue(NomChamp)})
+               == 0
            && LIB_LireSQL(ReqExiste, SQL_PREMIER) == 0;
 }
 

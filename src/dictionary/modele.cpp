@@ -1,5 +1,6 @@
 // Reading a table's definition from the stored data model, and the create and drop built on it.
 #include "dictionary/modele.h"
+#include "dictionary/nomscatalogue.h"
 
 #include "core/aide.h"
 #include "core/catalogue.h"
@@ -26,7 +27,7 @@ constexpr int16_t kNbIndexMax = 101;
 
 bool tableFlexible(const QString& table)
 {
-    return xLIB_Reglage(QStringLiteral("ListeTablesFlexibles")).contains(table + u'*');
+    return listeNommeTable(xLIB_Reglage(QStringLiteral("ListeTablesFlexibles")), table);
 }
 
 // The stored statements on one line: CRs gone, LFs and runs of blanks as one blank.
@@ -93,7 +94,7 @@ int16_t colonnesFlexibles(const QString& table, const QString& requete, Definiti
         if (!o.Validation) {
             bool present = false;
             for (int16_t i = 0; i < nbChamps && !present; ++i) {
-                present = LIB_InfoReq(reqTable, QStringLiteral("NOM"), i).toString().trimmed().compare(nom, Qt::CaseInsensitive) == 0
+                present = memeNomCatalogue(LIB_InfoReq(reqTable, QStringLiteral("NOM"), i).toString(), nom)
                           && LIB_CInt(LIB_InfoReq(reqTable, QStringLiteral("TYPE"), i)) == type
                           && LIB_CInt(LIB_InfoReq(reqTable, QStringLiteral("LONGUEUR"), i)) <= longueur
                           && LIB_CInt(LIB_InfoReq(reqTable, QStringLiteral("DECPOS"), i)) <= decimales;
@@ -107,7 +108,7 @@ int16_t colonnesFlexibles(const QString& table, const QString& requete, Definiti
         statut = lu;
     if (statut == 0) {
         for (int16_t i = 0; i < nbChamps; ++i) {
-            if (requete.contains(u' ' + LIB_InfoReq(reqTable, QStringLiteral("NOM"), i).toString().trimmed() + u' '))
+            if (requeteNommeChamp(requete, LIB_InfoReq(reqTable, QStringLiteral("NOM"), i).toString()))
                 --extra;
         }
     }

@@ -1,5 +1,6 @@
 // Status, elapsed-time and journal texts of the upkeep form.
 #include "dictionary/textesgestionbd.h"
+#include "dictionary/nomscatalogue.h"
 
 #include "core/masques.h"
 #include "core/reglages.h"
@@ -80,7 +81,7 @@ QString xLigneJournal(const QString& texte, const QString& table, const QString&
     const QString definition = definitionTable + u' ';
     if (definition.contains(table + u'.') && definition.contains(QStringLiteral(".TAB")))
         nom += QStringLiteral(" TAB");
-    if (xLIB_Reglage(QStringLiteral("ListeTablesFlexibles")).contains(nom + u'*'))
+    if (listeNommeTable(xLIB_Reglage(QStringLiteral("ListeTablesFlexibles")), nom))
         nom += QStringLiteral(" FLX");
     if (validation)
         return colonne(nom, 15) + u' ' + resultat;

@@ -2,6 +2,7 @@
 // fields, as a request on it describes them, against the columns of its model definition; the
 // first difference goes to the journal.
 #include "dictionary/validation.h"
+#include "dictionary/nomscatalogue.h"
 
 #include "core/catalogue.h"
 #include "core/contexte.h"
@@ -46,7 +47,7 @@ QString difference(int16_t req, const QList<ColonneModele>& colonnes)
     for (int16_t i = 0; i < n; ++i) {
         const ColonneModele& m = colonnes[i];
         const QString nom = LIB_InfoReq(req, QStringLiteral("NOM"), i).toString().trimmed();
-        if (nom.compare(m.Nom, Qt::CaseInsensitive) != 0)
+        if (!memeNomCatalogue(nom, m.Nom))
             return QStringLiteral("Premier champ dictionnaire : ") + nom + QStringLiteral(", premier champ MRD : ") + m.Nom;
         const int16_t type = LIB_CInt(LIB_InfoReq(req, QStringLiteral("TYPE"), i));
         if (type != m.Type)

@@ -12,6 +12,9 @@ namespace vora {
 
 class JournalMessages {
 public:
+    // The header line names at most this many columns; the lines keep all their values.
+    static constexpr qsizetype kEntetesMax = 31;
+
     JournalMessages() = default;
     ~JournalMessages() { Fermer(); }
     JournalMessages(const JournalMessages&) = delete;

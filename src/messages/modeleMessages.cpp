@@ -75,7 +75,7 @@ void ModeleMessages::setVueCourante(int16_t iNoVue)
     if (iNoVue < 0 || iNoVue >= NbVues()) {
         LIB_Message(QStringLiteral("La vue doit être entre 0 et ") + QString::number(NbVues() - 1) +
                         QStringLiteral(" -> LIB_Fin"),
-                    14, QStringLiteral("frmMessages.VueCourante"));
+                    14, QStringLiteral("frmMessages.VueCourante"), rt::vbCritical);
         LIB_Fin();
         return;
     }
@@ -300,7 +300,7 @@ void ModeleMessages::xEcrireLog(const QString& valeurs)
         QStringList entetes;
         for (const Colonne& c : vue().Colonnes)
             entetes.append(c.NomEntete);
-        journal_.Ecrire(entetes);
+        journal_.Ecrire(entetes.mid(0, JournalMessages::kEntetesMax));
         enteteLogEcrite_ = true;
     }
     QStringList items = valeurs.split(kNul);

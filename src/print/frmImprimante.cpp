@@ -641,12 +641,12 @@ void frmImprimante::enregistrerDecalages()
         return;
     const QString nom = prn::printer().DeviceName();
     if (decalageGauche_ == 0 && decalageHaut_ == 0) {
-        // The data layer has no delete with bound values: the literals are quoted.
-        LIB_SupprimerENR(QStringLiteral("VORMRG01"),
-                         QStringLiteral("LOGICIEL = '") + LIB_DoublerApostrophe(ctx().PrefixeProduit)
-                             + QStringLiteral("' AND CODEIMPRESSION = '") + LIB_DoublerApostrophe(cle_)
-                             + QStringLiteral("' AND NOMIMPRIMANTE = '") + LIB_DoublerApostrophe(nom) + u'\'',
-                         true);
+        xLIB_SupprimerEnrParametres(
+            QStringLiteral("VORMRG01"),
+            QStringLiteral("LOGICIEL = @LOGICIEL AND CODEIMPRESSION = @CODEIMPRESSION AND NOMIMPRIMANTE = @NOMIMPRIMANTE"),
+            {{QStringLiteral("LOGICIEL"), ctx().PrefixeProduit}, {QStringLiteral("CODEIMPRESSION"), cle_},
+             {QStringLiteral("NOMIMPRIMANTE"), nom}},
+            true);
         return;
     }
     xSubstituerImprimante(nom);

@@ -117,10 +117,10 @@ bool frmSTMPMail::SendEmail(const QString& MailServerName, const QString& FromNa
     const QString mailerHeader = QStringLiteral("X-Mailer: STMP Sender") + crlf;
     const QString body = corpsSmtp(EmailBodyOfMessage) + crlf;
 
-    if (Winsock1.State() != winsock::sckClosed) {
-        rt::MsgBox(u' ' + QString::number(Winsock1.State()));
-        return false;
-    }
+    // Each send starts afresh: whatever an earlier dialogue left (a socket not closed, a reply
+    // not awaited, an error already shown) is dropped.
+    Winsock1.Close();
+    Response.clear();
     erreurSocket_ = 0;
     erreurMontree_ = false;
     Winsock1.setLocalPort(0);
@@ -165,10 +165,9 @@ bool frmSTMPMail::SendEmail(const QString& MailServerName, const QString& FromNa
         if (!e.statutApres.isEmpty())
             StatusTxt->setCaption(e.statutApres);
     }
-    if (erreurSignalee())
-        return false; // the control stays in its error state
+    const bool erreur = erreurSignalee();
     Winsock1.Close();
-    return toutBon;
+    return toutBon && !erreur;
 }
 
 bool frmSTMPMail::envoyer(const QString& texte)

@@ -11,7 +11,7 @@
 // - the Date header carries the moment's real offset from UTC and English names, as mail wants;
 // - the status reads "Mail Not Sent" when a reply was missing or wrong or the socket failed;
 // - a socket error (unknown host, refused connection, lost connection) stops the dialogue with
-//   a message; the control then stays in its error state, so a new "Send" shows the state;
+//   a message and closes the socket: the next "Send" starts a new dialogue;
 // - the waits count on the monotonic clock, so a wait across midnight still ends;
 // - after a send, the program's other open files are left alone.
 //
@@ -56,8 +56,8 @@ public:
 
     // Runs the whole dialogue on RemotePort of MailServerName. ToName is not used: the "To:"
     // header carries ToEmailAddress. A missing or wrong reply is shown by WaitFor and the
-    // dialogue goes on; a socket error, a socket not closed at the start or a line break in a
-    // header field is shown and ends it. True when every reply had its expected code.
+    // dialogue goes on; a socket error or a line break in a header field is shown and ends it.
+    // The socket is closed at the start and at the end, whatever happened. True when every reply had its expected code.
     bool SendEmail(const QString& MailServerName, const QString& FromName, const QString& FromEmailAddress,
                    const QString& ToName, const QString& ToEmailAddress, const QString& EmailSubject,
                    const QString& EmailBodyOfMessage);

@@ -11,7 +11,11 @@
 #include <QDir>
 #include <QFile>
 #include <QThread>
+#include <QTemporaryFile>
 #include <QTimer>
+
+#include <cstdio>
+#include <unistd.h>
 
 using namespace vora;
 
@@ -165,6 +169,55 @@ TEST_F(Systeme, AppelerObjetWithTheSystemOpener)
     const QString prog = script(s("ouvre.sh"), "pwd > ouvert.txt\necho FIN >> ouvert.txt\n");
     EXPECT_TRUE(LIB_AppelerObjet(nullptr, prog, true, travail.path()));
     EXPECT_EQ(attendreFichier(travail.filePath(s("ouvert.txt"))), QDir(travail.path()).canonicalPath().toUtf8() + "\nFIN\n");
+}
+
+// The desktop's opener (a stand-in xdg-open first in PATH): its answer becomes the reason
+// shown, and what it prints never reaches the program's console.
+TEST_F(Systeme, AppelerObjetThroughTheDesktopOpener)
+{
+    ecrire(s("lettre.zzq"), "texte");
+    fixer("PATH", windows.path().toUtf8() + ':' + qgetenv("PATH"));
+    struct Cas {
+        int code;
+        bool ouvert;
+        const char* raison;
+    };
+    const Cas cas[] = {{0, true, ""}, {3, false, "L4853"}, {4, false, "L4853"}, {2, false, "L4854"}};
+    for (const Cas& c : cas) {
+        SCOPED_TRACE(c.code);
+        script(s("xdg-open"), "for i in 1 2 3 4 5 6 7 8; do echo \"bavard $i\"; echo \"erreur $i\" >&2; done\nexit " +
+                                  QByteArray::number(c.code) + "\n");
+        boites.clear();
+        QTemporaryFile console;
+        ASSERT_TRUE(console.open());
+        fflush(stdout);
+        fflush(stderr);
+        const int sortie = dup(1), erreurs = dup(2);
+        dup2(console.handle(), 1);
+        dup2(console.handle(), 2);
+        const bool ouvert = LIB_AppelerObjet(nullptr, s("lettre.zzq"), true, windows.path());
+        fflush(stdout);
+        fflush(stderr);
+        dup2(sortie, 1);
+        dup2(erreurs, 2);
+        close(sortie);
+        close(erreurs);
+        EXPECT_EQ(ouvert, c.ouvert);
+        EXPECT_EQ(console.readAll(), QByteArray());
+        if (c.ouvert) {
+            EXPECT_TRUE(boites.calls().isEmpty());
+        } else {
+            ASSERT_EQ(boites.calls().size(), 1);
+            EXPECT_EQ(boites.calls()[0].prompt, s("LIB_AppelerObjet (lettre.zzq)\r\n\r\n") + s(c.raison));
+        }
+    }
+    // No opener at all: no program associated.
+    QFile::remove(windows.filePath(s("xdg-open")));
+    fixer("PATH", windows.path().toUtf8());
+    boites.clear();
+    EXPECT_FALSE(LIB_AppelerObjet(nullptr, s("https://vora.example/aide"), true, QString()));
+    ASSERT_EQ(boites.calls().size(), 1);
+    EXPECT_TRUE(boites.calls()[0].prompt.endsWith(s("L4853")));
 }
 
 TEST_F(Systeme, ExecuterPassesArgumentsWithoutAShell)

@@ -226,3 +226,45 @@ TEST_P(MemesComportements, TextsReadStayAsReadWhenTheNextRowsAreRead)
         lus.append(g[0] + u' ' + g[1].trimmed() + u' ' + QString::number(g[2].toDouble()));
     EXPECT_EQ(lus, (QStringList{s("1 un 1.5"), s("2 deux 2.5"), s("3 trois 3.5")}));
 }
+
+// A table dropped and made again inside one transaction: the new one once committed; the old
+// one, rows and all, after a rollback.
+TEST_P(MemesComportements, ATableDroppedAndMadeAgainInOneTransaction)
+{
+    const TableTest nouvelle{s("CLIENT01"), s("CLE INTEGER(2), VILLE CHARACTER(10)"), {s("CLE")}, {}};
+    const QString creation = serveur ? creationServeur(nouvelle) : creationPervasive(nouvelle);
+    for (const char* fin : {TRS_ANNULER, TRS_ECRIRE}) {
+        SCOPED_TRACE(fin);
+        QString debut = s(TRS_DEBUT), finir = s(fin);
+        ASSERT_EQ(LIB_TransactionBD(debut), 0);
+        ASSERT_EQ(LIB_ExecSQL(s("DROP TABLE CLIENT01"), true, false, false), 0) << textes().join(u'\n').toStdString();
+        ASSERT_EQ(LIB_ExecSQL(creation, true, false, false), 0) << textes().join(u'\n').toStdString();
+        ASSERT_EQ(LIB_ExecSQL(s("INSERT INTO CLIENT01 (CLE, VILLE) VALUES (7, 'Laval')"), true, false, false), 0)
+            << textes().join(u'\n').toStdString();
+        ASSERT_EQ(LIB_TransactionBD(finir), 0);
+        if (QLatin1String(fin) == QLatin1String(TRS_ANNULER)) {
+            EXPECT_EQ(lu(2, "NOM"), s("deux"));
+        } else {
+            QStringList t(1);
+            EXPECT_EQ(LIB_LireEnrSQL(s("SELECT VILLE FROM CLIENT01 WHERE CLE = 7 ORDER BY CLE"), t, SQL_PREMIER), 0);
+            EXPECT_EQ(t[0].trimmed(), s("Laval"));
+        }
+    }
+}
+
+// A delete whose values are bound: a value holding quotes, "@" or SQL deletes only its own
+// row, and nothing of it is read as part of the statement.
+TEST_P(MemesComportements, ADeleteWithBoundValuesTakesThemAsValues)
+{
+    ASSERT_EQ(LIB_ExecSQL(s("INSERT INTO CLIENT01 (CLE, NOM, SOLDE) VALUES (4, 'l''@un', 0)"), true, false, false), 0);
+    const ParametresSQL injection{{s("NOM"), s("x' OR '1' = '1")}, {s("CLE"), s("1")}};
+    EXPECT_EQ(xLIB_SupprimerEnrParametres(s("CLIENT01"), s("NOM = @NOM AND CLE = @CLE"), injection, true), 0);
+    EXPECT_EQ(lu(1, "NOM"), s("un"));
+    EXPECT_EQ(xLIB_SupprimerEnrParametres(s("CLIENT01"), s("NOM = @NOM AND CLE = @CLE"),
+                                          {{s("NOM"), s("l'@un")}, {s("CLE"), s("4")}}, true),
+              0);
+    QStringList t(1);
+    EXPECT_EQ(LIB_LireEnrSQL(s("SELECT COUNT(*) FROM CLIENT01"), t, SQL_PREMIER), 0);
+    EXPECT_EQ(t[0].trimmed(), s("3"));
+    EXPECT_EQ(lu(4, "NOM"), QString());
+}

@@ -263,3 +263,33 @@ TEST(DictionnaireLongueurs, DisplayLengthByTypeAndSize)
     for (const Cas& c : cas)
         EXPECT_EQ(clsDictionnaire::LongueurAffichage(c.type, c.longueur), c.affichage) << c.type << "/" << c.longueur;
 }
+
+// A table and its fields named in small letters: the catalogue's names are found whatever
+// their case, by every way the dictionary looks for them.
+TEST_P(Dictionnaire, NamesAreFoundWhateverTheirCase)
+{
+    const TableTest minuscules{s("diccas01"), s("code CHARACTER(4), solde DECIMAL(5,2)"), {s("code")}, {}};
+    ASSERT_EQ(LIB_ExecSQL(serveur ? creationServeur(minuscules) : creationPervasive(minuscules), true, false, false), 0)
+        << textes().join(u'\n').toStdString();
+    struct Cas {
+        const char* logiciels;
+        const char* champs;
+    };
+    for (const Cas& c : {Cas{"DIC", ""}, Cas{"dic", ""}, Cas{"", "SOLDE"}, Cas{"", "solde"}}) {
+        clsDictionnaire d;
+        int16_t ddf = 0;
+        ASSERT_TRUE(d.Initialise(ddf, s(c.logiciels), s(c.champs))) << c.logiciels << c.champs;
+        EXPECT_TRUE(noms(d).contains(s("DICCAS01"))) << c.logiciels << c.champs << " " << noms(d).join(u',').toStdString();
+    }
+    clsDictionnaire d;
+    int16_t ddf = 0;
+    ASSERT_TRUE(d.Initialise(ddf, s("DIC"), QString()));
+    d.TableCourante(s("DicCas01"));
+    EXPECT_EQ(d.TableNom(), s("DICCAS01"));
+    EXPECT_TRUE(d.ChampExiste(s("DICCAS01"), s("SOLDE")));
+    EXPECT_TRUE(d.ChampExiste(s("diccas01"), s("Solde")));
+    EXPECT_FALSE(d.ChampExiste(s("DICCAS01"), s("PRIX")));
+    EXPECT_EQ(d.InitUnChamp(s("DICCAS01"), s("SOLDE")).value<int16_t>(), 0);
+    ASSERT_EQ(d.NbChamp(), 1);
+    EXPECT_EQ(d.ChampNom(), s("SOLDE"));
+}

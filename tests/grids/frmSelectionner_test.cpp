@@ -12,6 +12,7 @@
 #include "grids/frmSelectionner.h"
 #include "runtime/controls.h"
 #include "runtime/menu.h"
+#include "runtime/twips.h"
 #include "support/core/dialogues.h"
 #include "support/core/environnement.h"
 #include "support/database/serveur.h"
@@ -113,6 +114,27 @@ protected:
 };
 
 INSTANTIATE_TEST_SUITE_P(Moteurs, SelectionList, ::testing::Values(Moteur::Pervasive, Moteur::Serveur), nomMoteur);
+
+// The menu bar takes its own height: the bottom buttons show whole, normal and maximised.
+TEST_P(SelectionList, TheMenuBarLeavesTheBottomButtonsWhole)
+{
+    codes();
+    test::PendantAffichage pendant(
+        [&](rt::Form&) {
+            for (const int16_t etat : {rt::vbNormal, rt::vbMaximized}) {
+                f->setWindowState(etat);
+                rt::DoEvents();
+                for (const rt::Control* b : {static_cast<rt::Control*>(f->cmdSelectionner),
+                                             static_cast<rt::Control*>(f->cmdFermer)})
+                    EXPECT_TRUE(test::entierementVisible(b, rt::pixelsFromTwips(330)))
+                        << b->name().toStdString() << " " << etat;
+            }
+            test::cliquer(f->cmdFermer);
+        },
+        s("frmSelectionner"));
+    QString valeur;
+    EXPECT_FALSE(f->ShowForm(&valeur));
+}
 
 TEST_P(SelectionList, ACodeIsChosenByEnterAndByDoubleClick)
 {

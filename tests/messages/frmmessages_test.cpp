@@ -15,6 +15,7 @@
 #include "runtime/controls.h"
 #include "runtime/shapes.h"
 #include "runtime/system.h"
+#include "runtime/twips.h"
 #include "support/core/dialogues.h"
 #include "support/core/environnement.h"
 
@@ -245,6 +246,23 @@ TEST_F(ListeMessages, ButtonsFromTheRightEdgeAndEscapeOrCloseBoxAnswerTheLast)
         EXPECT_GE(f().LargeurMinimale(), 4 * 1290);
         f().UnloadForm();
     }
+}
+
+// The menu bar takes its own height: the bottom buttons show whole, normal and maximised.
+TEST_F(ListeMessages, TheMenuBarLeavesTheBottomButtonsWhole)
+{
+    listeCascade();
+    test::PendantAffichage pendant([&](rt::Form&) {
+        for (const int16_t etat : {rt::vbNormal, rt::vbMaximized}) {
+            f().setWindowState(etat);
+            rt::DoEvents();
+            for (const rt::Control* b : {static_cast<rt::Control*>(f().cmdFermer[0]), static_cast<rt::Control*>(f().cmdFermer[1]),
+                                         static_cast<rt::Control*>(f().cmdRecherche)})
+                EXPECT_TRUE(test::entierementVisible(b, rt::pixelsFromTwips(330))) << b->name().toStdString() << " " << etat;
+        }
+        test::cliquer(f().cmdFermer[1]);
+    });
+    EXPECT_EQ(f().ShowForm(s("Titre"), true, false, s("Oui") + kNul + s("Non") + kNul), 2);
 }
 
 TEST_F(ListeMessages, LeavingIsRefusedUntilEveryViewWithLinesWasSeen)

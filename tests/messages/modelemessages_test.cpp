@@ -5,11 +5,13 @@
 #include "datagrid/datagrid.h"
 #include "runtime/clock.h"
 #include "runtime/form.h"
+#include "runtime/msgbox.h"
 #include "support/core/environnement.h"
 
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <functional>
 
 using namespace vora;
 
@@ -330,13 +332,75 @@ TEST_F(ListesMessages, EachViewDrivesItsMemberOfTheGridArray)
     }
 }
 
-TEST_F(ListesMessages, ViewOutOfRangeEndsTheProgram)
+// Each message of the lists shows its kind's box: the fatal one with the error icon, the
+// notices with the information icon and the notice title.
+TEST_F(ListesMessages, EachMessageShowsTheBoxOfItsKind)
 {
-    ASSERT_TRUE(m.LoadForm());
-    EXPECT_THROW(m.setVueCourante(1), rt::ProgramEnded);
-    ASSERT_FALSE(boites.calls().isEmpty());
-    EXPECT_EQ(boites.calls()[0].prompt, "La vue doit être entre 0 et 0 -> LIB_Fin");
-    EXPECT_EQ(boites.calls()[0].title, "frmMessages.VueCourante");
+    struct Cas {
+        const char* nom;
+        std::function<void(ModeleMessages&)> provoquer;
+        QString texte;
+        QString titre;
+        int32_t boutons;
+        bool fin;
+    };
+    const Cas cas[] = {
+        {"view out of range", [](ModeleMessages& mm) { mm.setVueCourante(1); },
+         QStringLiteral("La vue doit être entre 0 et 0 -> LIB_Fin"), QStringLiteral("frmMessages.VueCourante"),
+         rt::vbCritical, true},
+        {"mask and description",
+         [](ModeleMessages& mm) {
+             mm.AjouterCol(QStringLiteral("CODE"), 5, std::nullopt, 1, QStringLiteral("999"));
+             mm.setDescriptionChamp(QStringLiteral("CODE"), QStringLiteral("1"), QStringLiteral("Un"));
+         },
+         QStringLiteral("masque VS description"), QStringLiteral("L58"), rt::vbInformation, false},
+        {"second sort after an untitled one",
+         [](ModeleMessages& mm) {
+             mm.AjouterCol(QStringLiteral("CIE"), 3, QString(), 1, QString(), true);
+             mm.AjouterTri(QStringLiteral("CIE"));
+             mm.AjouterTri(QStringLiteral("NO_SUBST"));
+         },
+         QStringLiteral("Puisqu'il n'y a pas de champs dans le premier tri, il ne peut y avoir d'autres tris"),
+         QStringLiteral("L58"), rt::vbInformation, false},
+    };
+    for (const Cas& c : cas) {
+        SCOPED_TRACE(c.nom);
+        ModeleMessages mm;
+        ASSERT_TRUE(mm.LoadForm(0));
+        boites.clear();
+        if (c.fin)
+            EXPECT_THROW(c.provoquer(mm), rt::ProgramEnded);
+        else
+            c.provoquer(mm);
+        ASSERT_EQ(boites.calls().size(), 1);
+        EXPECT_EQ(boites.calls()[0].prompt, c.texte);
+        EXPECT_EQ(boites.calls()[0].title, c.titre);
+        EXPECT_EQ(boites.calls()[0].buttons, c.boutons);
+        mm.UnloadForm();
+    }
+}
+
+// The header names the first 31 columns; every line keeps all its values.
+TEST_F(ListesMessages, TheLogHeaderNamesAtMost31Columns)
+{
+    ASSERT_TRUE(m.LoadForm(0));
+    for (int k = 1; k <= 40; ++k)
+        m.AjouterCol(QStringLiteral("C%1").arg(k), 3, QStringLiteral("E%1").arg(k));
+    m.AjouterTri();
+    for (int k = 1; k <= 40; ++k)
+        m.InitChamp(QStringLiteral("C%1").arg(k), QStringLiteral("v%1").arg(k));
+    m.AjouterLigne();
+    QFile f(m.Journal().Chemin());
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QList<QByteArray> lignes = f.readAll().split('\n');
+    ASSERT_GE(lignes.size(), 2);
+    const QList<QByteArray> entete = lignes[0].trimmed().split('~');
+    const QList<QByteArray> valeurs = lignes[1].trimmed().split('~');
+    ASSERT_EQ(entete.size(), 32) << "31 names, each followed by ~";
+    EXPECT_EQ(entete[0], "no.subst");
+    EXPECT_EQ(entete[30], "E30");
+    EXPECT_EQ(valeurs.size(), 42) << "NO_SUBST and the 40 values, each followed by ~";
+    EXPECT_EQ(valeurs[40], "v40");
 }
 
 } // namespace

@@ -195,19 +195,24 @@ TEST_F(Postman, ALineBreakInAHeaderFieldIsRefusedBeforeAnythingIsSent)
     EXPECT_EQ(serveur.donnees.right(11), "a\r\nb\r\nc\r\n\r\n");
 }
 
-TEST_F(Postman, ARefusedConnectionStopsTheDialogueAndTheNextSendShowsTheSocketState)
+TEST_F(Postman, ARefusedConnectionStopsTheDialogueAndTheNextSendStartsAfresh)
 {
     portServeur(wstest::closedPort());
     EXPECT_EQ(envoyer(), "Mail Not Sent");
     ASSERT_EQ(boites.calls().size(), 1);
     EXPECT_TRUE(boites.calls()[0].prompt.startsWith("SMTP service error, ")) << boites.calls()[0].prompt.toStdString();
     EXPECT_TRUE(boites.calls()[0].prompt.endsWith("(10061)")) << boites.calls()[0].prompt.toStdString();
-    EXPECT_EQ(form().Winsock1.State(), winsock::sckError);
+    EXPECT_EQ(form().Winsock1.State(), winsock::sckClosed);
 
+    // The same window, the fixture's server now: the mail goes.
+    const wstest::SmtpFacts faits = wstest::SmtpFacts::read(QStringLiteral(VORA_SMTP_ENV));
+    ASSERT_NE(faits.port, 0) << "run through ctest (fixture smtp)";
+    portServeur(faits.port);
     boites.clear();
-    EXPECT_EQ(envoyer(), "Mail Not Sent");
-    EXPECT_EQ(textes(), QStringList{" 9"});
+    EXPECT_EQ(envoyer(), "Mail Sent");
+    EXPECT_TRUE(boites.calls().isEmpty()) << textes().join(" | ").toStdString();
     EXPECT_EQ(bips, 2);
+    EXPECT_FALSE(faits.sessionFolder(portClient).isEmpty());
 }
 
 TEST_F(Postman, ASendOnASocketNoLongerConnectedStopsTheDialogue)

@@ -5,15 +5,19 @@
 #include "runtime/colors.h"
 #include "runtime/formwindow.h"
 #include "runtime/sysmenu.h"
+#include "runtime/screen.h"
 #include "runtime/twips.h"
 #include "runtime/windowproc.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QEventLoop>
 #include <QKeyEvent>
 #include <QLayout>
 #include <QMenuBar>
 #include <QTimer>
+
+#include <algorithm>
 
 namespace rt {
 namespace {
@@ -272,6 +276,8 @@ void Form::show(int16_t modal)
         window_->setWindowModality(Qt::ApplicationModal);
     }
     const bool first = !shownOnce_;
+    if (first)
+        centreUnplaced();
     if (!window_->isVisible()) {
         window_->show();
         if (first) {
@@ -307,6 +313,17 @@ void Form::show(int16_t modal)
     modalLoop_ = nullptr;
     if (!window_->isVisible())
         window_->setWindowModality(Qt::NonModal);
+}
+
+// VB lets the system place a form whose design gives no position; here such a form, still at
+// 0,0 when it first shows, opens in the middle of the screen.
+void Form::centreUnplaced()
+{
+    if (left_ != 0 || top_ != 0)
+        return;
+    const ScreenObject& screen = Screen();
+    const int32_t outerHeight = height_ + twipsFromPixels(menuBarPixels());
+    move(std::max(0, (screen.width() - width_) / 2), std::max(0, (screen.height() - outerHeight) / 2), width_, height_);
 }
 
 void Form::bringToFront()
@@ -568,7 +585,8 @@ bool Form::move(int32_t left, int32_t top, int32_t width, int32_t height)
 
 void Form::applySize()
 {
-    appliedSize_ = QSize(pixelsFromTwips(width_), pixelsFromTwips(height_));
+    appliedMenuPixels_ = menuBarPixels();
+    appliedSize_ = QSize(pixelsFromTwips(width_), pixelsFromTwips(height_) + appliedMenuPixels_);
     appliedPos_ = QPoint(pixelsFromTwips(left_), pixelsFromTwips(top_));
     if (sizable(borderStyle_)) {
         window_->setMinimumSize(0, 0);
@@ -586,7 +604,7 @@ void Form::windowResized(const QSize& pixels)
         return;
     appliedSize_ = pixels;
     width_ = twipsFromPixels(pixels.width());
-    height_ = twipsFromPixels(pixels.height());
+    height_ = twipsFromPixels(std::max(0, pixels.height() - appliedMenuPixels_));
     if (loaded_ && shownOnce_)
         raiseResize();
 }
@@ -612,10 +630,25 @@ int32_t Form::scaleWidth() const
 
 int32_t Form::scaleHeight() const
 {
-    int32_t menu = 0;
-    if (menuBar_ && !menuBar_->actions().isEmpty())
-        menu = twipsFromPixels(menuBar_->sizeHint().height());
-    return std::max(0, height_ - menu);
+    return height_;
+}
+
+// The bar's height at the window's width; 0 while no top-level item shows.
+int Form::menuBarPixels() const
+{
+    if (!menuBar_)
+        return 0;
+    const QList<QAction*> items = menuBar_->actions();
+    if (std::none_of(items.begin(), items.end(), [](const QAction* a) { return a->isVisible(); }))
+        return 0;
+    const int h = menuBar_->heightForWidth(pixelsFromTwips(width_));
+    return h > 0 ? h : menuBar_->sizeHint().height();
+}
+
+void Form::menuBarChanged()
+{
+    if (menuBarPixels() != appliedMenuPixels_)
+        applySize();
 }
 
 Control* Form::activeControl() const

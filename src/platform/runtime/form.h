@@ -7,10 +7,14 @@
 // Show(vbModal) runs its own event loop and returns when the form is hidden or unloaded.
 // The Controls collection keeps creation order; controls of an array share a Name and
 // differ by Index; members loaded at run time go to the end and leave with the form's Unload.
-// Width and Height are the window's client size with its menu bar; the window manager's
-// frame is not counted (Linux gives no reliable frame size before the window is shown).
+// Width and Height are the window's client size below its menu bar (the designer's client
+// size): the window grows by the menu bar's height, so a layout made for the client area
+// keeps its bottom controls. The window manager's frame is not counted (Linux gives no
+// reliable frame size before the window is shown).
 // Each form has a window handle (hWnd), a window procedure that the program may replace
 // (windowproc.h) and a system menu of its own (sysmenu.h).
+// A form that nothing placed (still at 0,0 when it first shows) opens centred on the screen,
+// where Windows would have chosen its place.
 // Left out: MDI, Paint and AutoRedraw drawing on the form, StartUpPosition, Initialize and
 // Terminate (the C++ constructor and destructor play their part).
 #pragma once
@@ -155,7 +159,7 @@ public:
     void setWidth(int32_t twips) { move(left_, top_, twips, height_); }
     void setHeight(int32_t twips) { move(left_, top_, width_, twips); }
     bool move(int32_t left, int32_t top, int32_t width, int32_t height);
-    // The inner drawing area, below the menu bar.
+    // The inner drawing area, below the menu bar: Width and Height.
     int32_t scaleWidth() const;
     int32_t scaleHeight() const;
 
@@ -190,6 +194,8 @@ public:
     // Used by controls -----------------------------------------------------------------------
     void placeInTabOrder(Control* control, int position);
     void applyTabOrder();
+    // A top-level menu item came or was shown or hidden: the window follows the bar's height.
+    void menuBarChanged();
 
 private:
     friend class FormWindow;
@@ -212,9 +218,11 @@ private:
     void detach(Control* control);
     void applyWindowFlags();
     void applySize();
+    int menuBarPixels() const;
     void raiseResize();
     void focusFirstControl();
     void bringToFront();
+    void centreUnplaced();
     void windowResized(const QSize& pixels);
     void windowMoved(const QPoint& pixels);
     void windowHidden();
@@ -247,6 +255,7 @@ private:
     int32_t left_ = 0, top_ = 0, width_ = 4800, height_ = 3600;
     QSize appliedSize_;
     QPoint appliedPos_;
+    int appliedMenuPixels_ = 0;
 };
 
 // VB's Forms collection: the loaded forms, in load order.

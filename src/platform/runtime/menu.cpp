@@ -14,6 +14,8 @@ Menu::Menu(Form& form, Control* container) : Control(form, container)
     action_ = new QAction(form.window());
     connect(action_, &QAction::triggered, this, [this] { raiseClick(); });
     holder()->addAction(action_);
+    if (!container)
+        form.menuBarChanged();
 }
 
 Menu::~Menu()
@@ -58,6 +60,8 @@ void Menu::setCaption(const QString& caption)
     action_->setText(caption);
     if (subMenu_)
         subMenu_->setTitle(caption);
+    if (!parentMenu())
+        form().menuBarChanged();
 }
 
 bool Menu::checked() const
@@ -79,8 +83,11 @@ void Menu::applyEnabled()
 
 void Menu::applyVisible()
 {
-    if (action_)
-        action_->setVisible(visible());
+    if (!action_)
+        return;
+    action_->setVisible(visible());
+    if (!parentMenu())
+        form().menuBarChanged();
 }
 
 void Menu::copyFrom(const Control& other)

@@ -89,7 +89,7 @@ QString localeInfo(LocaleType type)
     const QByteArray var = "VORA_LOCALE_" + name.toLatin1();
     if (qEnvironmentVariableIsSet(var.constData()))
         return qEnvironmentVariable(var.constData());
-    const QLocale l = QLocale::system();
+    const QLocale l;   // the program's locale: the system's unless the program chose one
     switch (type) {
     case LOCALE_SDECIMAL: return l.decimalPoint();
     case LOCALE_SMONTHOUSANDSEP: return l.groupSeparator();
@@ -107,7 +107,7 @@ int32_t userDefaultLcid()
     const int32_t own = qEnvironmentVariable("VORA_LCID").toInt(&ok);
     if (ok)
         return own;
-    const QString name = QLocale::system().name();
+    const QString name = QLocale().name();
     if (name == u"fr_CA") return 3084;
     if (name == u"en_CA") return 4105;
     if (name == u"en_US") return 1033;

@@ -30,13 +30,14 @@ enum LocaleType : int32_t {
 };
 
 // A regional value as Windows words it: separators as texts, ICURRENCY "0" to "3",
-// IDATE "0" (m-d-y), "1" (d-m-y) or "2" (y-m-d). Taken from the system QLocale unless the
+// IDATE "0" (m-d-y), "1" (d-m-y) or "2" (y-m-d). Taken from the program's QLocale (the
+// system's unless the program set another as Qt's default) unless the
 // setting VORA_LOCALE_<name> (VORA_LOCALE_SDECIMAL, VORA_LOCALE_SMONTHOUSANDSEP,
 // VORA_LOCALE_ICURRENCY, VORA_LOCALE_SDATE, VORA_LOCALE_STIME, VORA_LOCALE_IDATE) is
 // present, which then gives the value as is (it may be empty). Unknown types give "".
 QString localeInfo(LocaleType type);
 
-// The user's locale identifier: setting VORA_LCID, else from the system QLocale
+// The user's locale identifier: setting VORA_LCID, else from the program's QLocale
 // (fr-CA 3084, en-CA 4105, en-US 1033, fr-FR 1036, en-GB 2057, else 1024).
 int32_t userDefaultLcid();
 

@@ -347,17 +347,27 @@ int16_t createTable(Session& session, const CreateTable& c)
     }
     if (length > kMaxRecord)
         return kBadSyntax;
-    const auto id = static_cast<int16_t>(std::max<qint64>(scalar(db, "SELECT MAX(\"Xf$Id\") FROM \"X$File\""), 99) + 1);
+    // A table dropped earlier in the open transaction keeps its data file until the transaction
+    // ends. A new table of that location takes the file over, under the number the file is
+    // attached with: its old data goes inside the transaction, so a rollback brings it back.
+    const bool reprise = !c.inDictionary && session.inTransaction() && session.changedFiles().contains(loc)
+                         && !locationInUse(db, loc) && QFileInfo::exists(QDir(session.folder()).filePath(loc));
+    auto id = static_cast<int16_t>(std::max<qint64>(scalar(db, "SELECT MAX(\"Xf$Id\") FROM \"X$File\""), 99) + 1);
+    const int16_t attache = reprise ? session.attachedIdOf(loc) : -1;
+    if (attache > 0 && scalar(db, "SELECT COUNT(*) FROM \"X$File\" WHERE \"Xf$Id\" = ?", {Value::ofInt(attache)}) == 0)
+        id = attache;
     if ((st = registerTable(db, id, c.name, loc, 0, c.columns)) != kOk)
         return st;
     if (c.inDictionary)
         return change.commit();
-    if ((st = change.createFile(loc)) != kOk)
+    if (!reprise && (st = change.createFile(loc)) != kOk)
         return st;
     const auto t = lookupTable(db, c.name, st);
     if (!t)
         return st;
     if ((st = session.attach({*t})) != kOk)
+        return st;
+    if (reprise && (st = statusOf(execSql(db, "DROP TABLE IF EXISTS " + t->sqlName()))) != kOk)
         return st;
     std::vector<std::pair<QString, int>> cols;
     for (const ColumnDef& col : c.columns)

@@ -222,6 +222,15 @@ void Session::detachLocation(const QString& location)
         detach(id);
 }
 
+int16_t Session::attachedIdOf(const QString& location) const
+{
+    const QString path = QDir(folder_).filePath(location);
+    for (const auto& [id, a] : attached_)
+        if (a.path == path)
+            return id;
+    return -1;
+}
+
 int16_t Session::attachOne(const TableInfo& t, const std::vector<TableInfo>& pinned)
 {
     if (t.dictionary)

@@ -63,6 +63,8 @@ public:
     bool detach(int16_t tableId);
     // Detaches whatever data file is attached from that location (before it is removed).
     void detachLocation(const QString& location);
+    // The table number a data file from that location is attached under; -1 when none.
+    int16_t attachedIdOf(const QString& location) const;
 
     // The data file locations that the session's open change of the dictionary creates or
     // removes (change.h).

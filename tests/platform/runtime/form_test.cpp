@@ -4,6 +4,7 @@
 
 #include "runtime/buttons.h"
 #include "runtime/colors.h"
+#include "runtime/menu.h"
 #include "runtime/screen.h"
 #include "runtime/textbox.h"
 
@@ -90,6 +91,52 @@ TEST_F(FormEvents, SizeSetByCodeRaisesResizeAndIsKeptExactly)
     main.form.setWidth(6001);                 // no change, no event
     EXPECT_FALSE(main.form.move(0, 0, -1, 100));
     EXPECT_TRUE(log.events.isEmpty());
+}
+
+// Height is the client area's: a menu bar adds its own height to the window, so a control
+// at the bottom of the design shows whole, and the window keeps it so when maximised.
+TEST_F(FormEvents, TheMenuBarAddsItsHeightToTheWindow)
+{
+    Form form("frmMenu");
+    form.move(0, 0, 3000, 1500);
+    auto* bouton = form.add<CommandButton>("cmdBas");
+    bouton->move(0, 1500 - 330, 1200, 330);
+    auto* menu = form.add<Menu>("mnuAffichage");
+    menu->setCaption("Affichage");
+    form.show();
+    for (const int16_t etat : {vbNormal, vbMaximized}) {
+        form.setWindowState(etat);
+        DoEvents();
+        QWidget* w = bouton->widget();
+        const int bas = w->mapTo(form.window(), QPoint(0, w->height())).y();
+        EXPECT_LE(bas, form.window()->height()) << etat;
+        EXPECT_EQ(form.scaleHeight(), form.height()) << etat;
+    }
+    form.setWindowState(vbNormal);
+    DoEvents();
+    EXPECT_EQ(form.height(), 1500);
+    EXPECT_GT(form.window()->height(), 100);
+    // A menu bar whose items all hide takes no room.
+    menu->setVisible(false);
+    EXPECT_EQ(form.window()->height(), 100);
+    form.unload();
+}
+
+// A form that nothing placed opens centred on the screen; a placed one keeps its place.
+TEST_F(FormEvents, AFormNothingPlacedOpensCentred)
+{
+    Form libre("frmLibre");
+    libre.move(0, 0, 3000, 1500);
+    libre.show();
+    EXPECT_EQ(libre.left(), (Screen().width() - 3000) / 2);
+    EXPECT_EQ(libre.top(), (Screen().height() - 1500) / 2);
+    Form place("frmPlace");
+    place.move(1500, 1200, 3000, 1500);
+    place.show();
+    EXPECT_EQ(place.left(), 1500);
+    EXPECT_EQ(place.top(), 1200);
+    place.unload();
+    libre.unload();
 }
 
 TEST_F(FormEvents, WindowResizedByTheUserRaisesResizeInTwips)

@@ -47,6 +47,16 @@ private:
     rt::FormShownHook avant_;
 };
 
+// True when the control shows whole inside its form's window, at its own height: the
+// window's menu bar and edges hide none of it.
+inline bool entierementVisible(const rt::Control* controle, int hauteurAttendue)
+{
+    const QWidget* w = controle->widget();
+    const QWidget* fenetre = w->window();
+    const QRect place(w->mapTo(fenetre, QPoint(0, 0)), w->size());
+    return w->height() == hauteurAttendue && fenetre->rect().contains(place) && w->visibleRegion().boundingRect() == w->rect();
+}
+
 inline void cliquer(const rt::Control* controle)
 {
     QWidget* w = controle->widget();

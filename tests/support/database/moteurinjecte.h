@@ -71,6 +71,10 @@ public:
     {
         return reel_->executer(texteMoteur, texteSQL);
     }
+    int16_t executerLie(const vora::Requete& req, const QStringList& noms, const QStringList& valeurs) override
+    {
+        return reel_->executerLie(req, noms, valeurs);
+    }
     bool reessaieEcritures() const override { return reel_->reessaieEcritures(); }
     int16_t nouvelleLigne(int16_t noRequete) override { return reel_->nouvelleLigne(noRequete); }
     int16_t inserer(int16_t noRequete, const QString& table) override { return reel_->inserer(noRequete, table); }

@@ -26,6 +26,8 @@
 #include <QStringList>
 #include <optional>
 
+struct stat;
+
 namespace winapi {
 
 // The text of one settings file, as lines without their line ends, with the bytes each
@@ -99,7 +101,8 @@ bool writePrivateProfileString(const QString& section, const std::optional<QStri
 bool readFileBytes(const QString& path, QByteArray& bytes);
 
 // Replaces a file's content through a temporary file of the same folder and a rename.
-// False when any step fails; the original is then untouched.
-bool replaceFileAtomically(const QString& path, const QByteArray& bytes);
+// False when any step fails; the original is then untouched. `written`, when given, gets the
+// new file's status.
+bool replaceFileAtomically(const QString& path, const QByteArray& bytes, struct stat* written = nullptr);
 
 } // namespace winapi

@@ -825,7 +825,15 @@ int32_t Recordset::Update()
             continue;
         if (columns_[i].baseName.isEmpty())
             return failNumber(err::MultipleStep, fields_.items_[i].Name());
-        values.push_back(pending_[i]->text);
+        Pending& p = *pending_[i];
+        if (!p.encoded) {
+            bool ok = true;
+            p.text = encodeValue(columns_[i].typeOid, p.value, ok);
+            if (!ok)
+                return failNumber(err::MultipleStep, fields_.items_[i].Name());
+            p.encoded = true;
+        }
+        values.push_back(p.text);
     }
     if (edit_ != EditMode::Add) {
         if (!isRow(pos_) || pos_ == AddedRow)
@@ -972,14 +980,19 @@ int32_t Recordset::setFieldValue(int column, const QVariant& value)
         return failNumber(err::NotSupported);
     if (edit_ == EditMode::None && !isRow(pos_))
         return failNumber(err::NoCurrentRecord);
-    bool ok = true;
-    // Encoded now, which tells whether the value fits, and kept for Update.
-    std::optional<QByteArray> text = encodeValue(columns_[size_t(column)].typeOid, value, ok);
-    if (!ok)
-        return failNumber(err::MultipleStep, fields_.items_[size_t(column)].Name());
+    // Only a boolean can be refused: it is encoded now, which tells; any other value when the
+    // edit is written (the data layer gives most fields twice for each row it adds).
+    Pending pending{value, false, {}};
+    if (columns_[size_t(column)].typeOid == oid::Bool) {
+        bool ok = true;
+        pending.text = encodeValue(oid::Bool, value, ok);
+        if (!ok)
+            return failNumber(err::MultipleStep, fields_.items_[size_t(column)].Name());
+        pending.encoded = true;
+    }
     if (edit_ == EditMode::None)
         edit_ = EditMode::InProgress;
-    pending_[size_t(column)] = Pending{value, std::move(text)};
+    pending_[size_t(column)] = std::move(pending);
     return 0;
 }
 

@@ -231,9 +231,10 @@ private:
     QByteArray writeText(const std::vector<bool>& shape) const;
 
     EditMode edit_ = EditMode::None;
-    // A value given to a field, with its text for the server.
+    // A value given to a field, with its text for the server once encoded.
     struct Pending {
         QVariant value;
+        bool encoded = false;
         std::optional<QByteArray> text;
     };
     std::vector<std::optional<Pending>> pending_;

@@ -1,6 +1,7 @@
 // Reading one setting from a large settings file: the first read of a version of the file
-// (read and parsed once), later reads (from the parse), and as baseline Qt alone reading the
-// whole file and finding the key's bytes, at two sizes so that growth shows.
+// (read and parsed once), later reads (from the parse), a read after a write of this program,
+// and as baseline Qt alone reading the whole file and finding the key's bytes, at two sizes so
+// that growth shows.
 //   bench_settings_read [--benchmark_filter=Cached]
 #include "winapi/profile.h"
 
@@ -66,6 +67,24 @@ void CachedRead(benchmark::State& state)
                                                                  QString(), path));
 }
 
+// A read right after a write of this program: the write keeps the file's index, which the
+// read uses as it is (against the baseline below, which reads the file again each time).
+void ReadAfterWrite(benchmark::State& state)
+{
+    QTemporaryDir dir;
+    const QString path = makeFile(dir, int(state.range(0)));
+    winapi::writePrivateProfileString(QStringLiteral("Derniere"), QStringLiteral("Ecrite"), QStringLiteral("0"), path);
+    int64_t n = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        winapi::writePrivateProfileString(QStringLiteral("Derniere"), QStringLiteral("Ecrite"),
+                                          QString::number(++n & 1), path);
+        state.ResumeTiming();
+        benchmark::DoNotOptimize(winapi::getPrivateProfileString(QStringLiteral("Derniere"), QStringLiteral("Cherchee"),
+                                                                 QString(), path));
+    }
+}
+
 // Baseline: Qt reads the whole file and finds the entry's bytes, without any parsing.
 void QtReadAndFind(benchmark::State& state)
 {
@@ -84,4 +103,5 @@ void QtReadAndFind(benchmark::State& state)
 
 BENCHMARK(FirstRead)->Arg(2)->Arg(16)->Unit(benchmark::kMillisecond);
 BENCHMARK(CachedRead)->Arg(2)->Arg(16)->Unit(benchmark::kMicrosecond);
+BENCHMARK(ReadAfterWrite)->Arg(2)->Arg(16)->Unit(benchmark::kMicrosecond)->Iterations(200);
 BENCHMARK(QtReadAndFind)->Arg(2)->Arg(16)->Unit(benchmark::kMillisecond);

@@ -85,13 +85,16 @@ void EcrireIniPropre(benchmark::State& state)
     state.SetItemsProcessed(state.iterations());
 }
 
-// The system's writer: the section's last entry changed, the file being the one it wrote.
+// The system's writer: the section's last entry changed, the file being the one it wrote (once
+// before the timed writes, so that they all find the file as it left it).
 void EcrirePrivateProfile(benchmark::State& state)
 {
     const int n = int(state.range(0));
     QTemporaryDir dir;
     const QString fichier = fichierSection(dir, n);
     const QString cle = QStringLiteral("TEST") + QString::number(n);
+    winapi::writePrivateProfileString(QStringLiteral("Test"), cle, QStringLiteral("0"), fichier);
+    winapi::writePrivateProfileString(QStringLiteral("Test"), cle, QStringLiteral("0"), fichier);
     int64_t k = 0;
     for (auto _ : state)
         winapi::writePrivateProfileString(QStringLiteral("Test"), cle, (k++ & 1) ? QStringLiteral("0") : QStringLiteral("1"),

@@ -6,6 +6,7 @@
 #include <QDate>
 #include <QDateTime>
 #include <QTime>
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -62,6 +63,16 @@ Ymd ymdOf(qint64 julianDay)
     return r;
 }
 
+// Days of the years 1 to 9999, which need no calendar work: the others read as a year before 1
+// ("n BC") or as no date at all.
+const qint64 kFirstDay = QDate(1, 1, 1).toJulianDay();
+const qint64 kLastDay = QDate(9999, 12, 31).toJulianDay();
+
+bool inCommonEra(qint64 julianDay)
+{
+    return julianDay >= kFirstDay && julianDay <= kLastDay;
+}
+
 // numeric_out's text: the integer digits, then as many decimals as the value's scale.
 int numericText(const char* p, int length, char* out, int room)
 {
@@ -80,6 +91,14 @@ int numericText(const char* p, int length, char* out, int room)
     if (length < 8 + 2 * ndigits || (std::max(weight, 0) + 2) * 4 + dscale + 4 > room)
         return 0;
     const auto digit = [&](int i) { return i >= 0 && i < ndigits ? int(u16(p + 8 + 2 * i)) : 0; };
+    // A group's four digits by pairs: this runs for every decimal of every row read.
+    static constexpr char kPairs[] = "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+                                     "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+                                     "8081828384858687888990919293949596979899";
+    const auto group = [](int g, char* to) {
+        std::memcpy(to, kPairs + 2 * (g / 100 % 100), 2);
+        std::memcpy(to + 2, kPairs + 2 * (g % 100), 2);
+    };
     int n = 0;
     if (sign == kNegative)
         out[n++] = '-';
@@ -87,20 +106,21 @@ int numericText(const char* p, int length, char* out, int room)
         out[n++] = '0';
     } else {
         for (int i = 0; i <= weight; ++i) {
-            const int g = digit(i);
+            char four[4];
+            group(digit(i), four);
             // The first group without its leading zeros.
-            for (int div = 1000; div > 0; div /= 10)
-                if (i > 0 || g >= div || div == 1)
-                    out[n++] = char('0' + (g / div) % 10);
+            const int skip = i > 0 ? 0 : four[0] != '0' ? 0 : four[1] != '0' ? 1 : four[2] != '0' ? 2 : 3;
+            std::memcpy(out + n, four + skip, size_t(4 - skip));
+            n += 4 - skip;
         }
     }
     if (dscale > 0) {
         out[n++] = '.';
-        int written = 0;
-        for (int i = weight + 1; written < dscale; ++i) {
-            const int g = digit(i);
-            for (int div = 1000; div > 0 && written < dscale; div /= 10, ++written)
-                out[n++] = char('0' + (g / div) % 10);
+        for (int i = weight + 1, left = dscale; left > 0; ++i, left -= 4) {
+            char four[4];
+            group(digit(i), four);
+            std::memcpy(out + n, four, size_t(std::min(left, 4)));
+            n += std::min(left, 4);
         }
     }
     return n;
@@ -168,6 +188,8 @@ QVariant decode(uint32_t typeOid, const char* data, int length)
         const int32_t days = int32_t(u32(data));
         if (days == std::numeric_limits<int32_t>::max() || days == std::numeric_limits<int32_t>::min())
             return QVariant(QDate()); // infinity
+        if (inCommonEra(kJulianDay2000 + days))
+            return QVariant(QDate::fromJulianDay(kJulianDay2000 + days));
         const Ymd d = ymdOf(kJulianDay2000 + days);
         return QVariant(d.y > 9999 ? QDate() : QDate(d.y, d.m, d.d));
     }
@@ -178,6 +200,8 @@ QVariant decode(uint32_t typeOid, const char* data, int length)
         const qint64 day = floorDiv(us, kUsecsPerDay);
         const qint64 ms = (us - day * kUsecsPerDay) / 1000; // the text's fraction cut to milliseconds
         const qint64 julianDay = kJulianDay2000 + day;
+        if (inCommonEra(julianDay))
+            return QVariant(QDateTime::fromMSecsSinceEpoch((julianDay - kJulianDay1970) * kMsecsPerDay + ms, Qt::UTC));
         const Ymd d = ymdOf(julianDay);
         if (d.y > 9999)
             return QVariant(QDateTime());

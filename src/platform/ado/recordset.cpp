@@ -816,36 +816,26 @@ int32_t Recordset::Update()
     if (int32_t rc = ensureTableInfo(); rc != 0)
         return rc;
 
-    QByteArray columns;
-    QByteArray sets;
     ParamValues values;
+    std::vector<bool> shape{edit_ == EditMode::Add};   // the mode, then the columns given
+    shape.reserve(pending_.size() + 1);
     for (size_t i = 0; i < pending_.size(); ++i) {
+        shape.push_back(pending_[i].has_value());
         if (!pending_[i])
             continue;
-        const Column& col = columns_[i];
-        if (col.baseName.isEmpty())
+        if (columns_[i].baseName.isEmpty())
             return failNumber(err::MultipleStep, fields_.items_[i].Name());
-        bool ok = true;
-        values.push_back(encodeValue(col.typeOid, *pending_[i], ok));
-        if (!ok)
-            return failNumber(err::MultipleStep, fields_.items_[i].Name());
-        QByteArray quoted = col.baseName;
-        quoted.replace('"', "\"\"");
-        quoted = '"' + quoted + '"';
-        const QByteArray marker = '$' + QByteArray::number(qsizetype(values.size()));
-        columns += (columns.isEmpty() ? "" : ", ") + quoted;
-        sets += (sets.isEmpty() ? "" : ", ") + quoted + " = " + marker;
+        Pending& p = *pending_[i];
+        if (!p.encoded) {
+            bool ok = true;
+            p.text = encodeValue(columns_[i].typeOid, p.value, ok);
+            if (!ok)
+                return failNumber(err::MultipleStep, fields_.items_[i].Name());
+            p.encoded = true;
+        }
+        values.push_back(p.text);
     }
-    const QByteArray table = dialect::tableReference(query_).toUtf8();
-    const QByteArray returning = " RETURNING " + selectListText() + ", ctid";
-    QByteArray sql;
-    if (edit_ == EditMode::Add) {
-        QByteArray markers;
-        for (size_t i = 1; i <= values.size(); ++i)
-            markers += (i > 1 ? ", $" : "$") + QByteArray::number(qulonglong(i));
-        sql = values.empty() ? "INSERT INTO " + table + " DEFAULT VALUES" + returning
-                             : "INSERT INTO " + table + " (" + columns + ") VALUES (" + markers + ")" + returning;
-    } else {
+    if (edit_ != EditMode::Add) {
         if (!isRow(pos_) || pos_ == AddedRow)
             return failNumber(err::NoCurrentRecord);
         if (lockType_ == LockType::Pessimistic) {
@@ -859,9 +849,11 @@ int32_t Recordset::Update()
             return 0;
         }
         values.push_back(address);
-        sql = "UPDATE " + table + " SET " + sets + " WHERE ctid = $" + QByteArray::number(qsizetype(values.size()))
-            + "::tid AND vora_row_free(tableoid, ctid)" + returning;
     }
+    // The text depends only on the mode and the columns given: made once for each.
+    QByteArray& sql = writeTexts_[shape];
+    if (sql.isEmpty())
+        sql = writeText(shape);
     // The same statement comes back row after row (each AddNew): prepared once.
     Connection::Prepared& prepared = statements_[sql];
     if (prepared.name.isEmpty())
@@ -928,7 +920,7 @@ QVariant Recordset::fieldValue(int column, int32_t& rc) const
         return PQfformat(r, column) == 1 ? binary::decode(type, text, length) : decodeValue(type, text, length);
     }
     if (edit_ != EditMode::None && pending_[size_t(column)])
-        return *pending_[size_t(column)];
+        return pending_[size_t(column)]->value;
     if (edit_ == EditMode::Add)
         return {};
     if (!isRow(pos_)) {
@@ -947,6 +939,35 @@ QVariant Recordset::fieldValue(int column, int32_t& rc) const
     return decodeValue(columns_[size_t(column)].typeOid, text.constData(), int(text.size()));
 }
 
+QByteArray Recordset::writeText(const std::vector<bool>& shape) const
+{
+    QByteArray columns;
+    QByteArray sets;
+    int markers = 0;
+    for (size_t i = 0; i + 1 < shape.size(); ++i) {
+        if (!shape[i + 1])
+            continue;
+        QByteArray quoted = columns_[i].baseName;
+        quoted.replace('"', "\"\"");
+        quoted = '"' + quoted + '"';
+        const QByteArray marker = '$' + QByteArray::number(++markers);
+        columns += (columns.isEmpty() ? "" : ", ") + quoted;
+        sets += (sets.isEmpty() ? "" : ", ") + quoted + " = " + marker;
+    }
+    const QByteArray table = dialect::tableReference(query_).toUtf8();
+    const QByteArray returning = " RETURNING " + selectListText() + ", ctid";
+    if (!shape.front()) {
+        return "UPDATE " + table + " SET " + sets + " WHERE ctid = $" + QByteArray::number(markers + 1)
+            + "::tid AND vora_row_free(tableoid, ctid)" + returning;
+    }
+    if (markers == 0)
+        return "INSERT INTO " + table + " DEFAULT VALUES" + returning;
+    QByteArray list;
+    for (int i = 1; i <= markers; ++i)
+        list += (i > 1 ? ", $" : "$") + QByteArray::number(i);
+    return "INSERT INTO " + table + " (" + columns + ") VALUES (" + list + ")" + returning;
+}
+
 int32_t Recordset::setFieldValue(int column, const QVariant& value)
 {
     if (int32_t rc = precheck(); rc != 0)
@@ -959,13 +980,19 @@ int32_t Recordset::setFieldValue(int column, const QVariant& value)
         return failNumber(err::NotSupported);
     if (edit_ == EditMode::None && !isRow(pos_))
         return failNumber(err::NoCurrentRecord);
-    bool ok = true;
-    encodeValue(columns_[size_t(column)].typeOid, value, ok);
-    if (!ok)
-        return failNumber(err::MultipleStep, fields_.items_[size_t(column)].Name());
+    // Only a boolean can be refused: it is encoded now, which tells; any other value when the
+    // edit is written (the data layer gives most fields twice for each row it adds).
+    Pending pending{value, false, {}};
+    if (columns_[size_t(column)].typeOid == oid::Bool) {
+        bool ok = true;
+        pending.text = encodeValue(oid::Bool, value, ok);
+        if (!ok)
+            return failNumber(err::MultipleStep, fields_.items_[size_t(column)].Name());
+        pending.encoded = true;
+    }
     if (edit_ == EditMode::None)
         edit_ = EditMode::InProgress;
-    pending_[size_t(column)] = value;
+    pending_[size_t(column)] = std::move(pending);
     return 0;
 }
 
@@ -992,6 +1019,7 @@ int32_t Recordset::Close()
                 conn_->run("DEALLOCATE " + prepared.name, {}, &ignored);
     }
     statements_.clear();
+    writeTexts_.clear();
     if (conn_)
         conn_->detach(this);
     open_ = false;

@@ -224,11 +224,20 @@ private:
     void remember(qint64 position, Row row);
     Row added_;
 
-    // The writes of Update by their text, prepared on the server.
+    // The writes of Update by their text, prepared on the server, and their texts by the mode
+    // (true: an insert) followed by which columns are given.
     std::map<QByteArray, Connection::Prepared> statements_;
+    std::map<std::vector<bool>, QByteArray> writeTexts_;
+    QByteArray writeText(const std::vector<bool>& shape) const;
 
     EditMode edit_ = EditMode::None;
-    std::vector<std::optional<QVariant>> pending_;
+    // A value given to a field, with its text for the server once encoded.
+    struct Pending {
+        QVariant value;
+        bool encoded = false;
+        std::optional<QByteArray> text;
+    };
+    std::vector<std::optional<Pending>> pending_;
     qint64 posBeforeAdd_ = 0;
 
     std::optional<catalogue::LockKey> lock_;

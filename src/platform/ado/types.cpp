@@ -63,11 +63,13 @@ namespace {
 constexpr QChar kNulStored(u'\uE000');
 
 // A text as a QVariant, moved in rather than shared (QVariant has no constructor taking a
-// QString by move): no reference count is touched for a text of every row read.
+// QString by move): no reference count is touched for a text of every row read. A variant
+// made from a null text holds it in its own space, unshared, where the text is swapped in
+// (as QVariant::setValue does), without the metatype's generic construction and detach.
 QVariant textVariant(QString&& text)
 {
-    QVariant v(QMetaType::fromType<QString>());
-    *static_cast<QString*>(v.data()) = std::move(text);
+    QVariant v{QString()};
+    static_cast<QString*>(const_cast<void*>(v.constData()))->swap(text);
     return v;
 }
 
@@ -140,6 +142,41 @@ QDateTime parseTimestamp(const char* t, int length)
     if (!d.isValid() || ms >= kMsecsPerDay)
         return QDateTime(d, QTime::fromMSecsSinceStartOfDay(ms), Qt::UTC);
     return QDateTime::fromMSecsSinceEpoch((d.toJulianDay() - kEpochJulianDay) * kMsecsPerDay + ms, Qt::UTC);
+}
+
+// Digits of `value` into `to`, `n` of them with leading zeros.
+char* putDigits(char* to, int value, int n)
+{
+    for (int i = n - 1; i >= 0; --i, value /= 10)
+        to[i] = char('0' + value % 10);
+    return to + n;
+}
+
+// "yyyy-MM-dd" and, with a time, " HH:mm:ss.zzz", as Qt writes them for the years 1 to 9999
+// (any other year is left to Qt): this runs for every date written.
+std::optional<QByteArray> dateText(QDate d, std::optional<QTime> t)
+{
+    int y = 0, m = 0, day = 0;
+    d.getDate(&y, &m, &day);
+    if (y < 1 || y > 9999)
+        return std::nullopt;
+    char buf[24];
+    char* at = putDigits(buf, y, 4);
+    *at++ = '-';
+    at = putDigits(at, m, 2);
+    *at++ = '-';
+    at = putDigits(at, day, 2);
+    if (t) {
+        *at++ = ' ';
+        at = putDigits(at, t->hour(), 2);
+        *at++ = ':';
+        at = putDigits(at, t->minute(), 2);
+        *at++ = ':';
+        at = putDigits(at, t->second(), 2);
+        *at++ = '.';
+        at = putDigits(at, t->msec(), 3);
+    }
+    return QByteArray(buf, at - buf);
 }
 
 std::optional<bool> toBool(const QVariant& v)
@@ -227,9 +264,22 @@ std::optional<QByteArray> encodeValue(uint32_t typeOid, const QVariant& v, bool&
     case oid::TimestampTz:
     case oid::Date:
         switch (v.typeId()) {
-        case QMetaType::QDateTime:
-            return v.toDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz")).toLatin1();
-        case QMetaType::QDate: return v.toDate().toString(Qt::ISODate).toLatin1();
+        case QMetaType::QDateTime: {
+            const QDateTime& dt = *static_cast<const QDateTime*>(v.constData());
+            if (dt.isValid()) {
+                if (auto text = dateText(dt.date(), dt.time()))
+                    return text;
+            }
+            return dt.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz")).toLatin1();
+        }
+        case QMetaType::QDate: {
+            const QDate& d = *static_cast<const QDate*>(v.constData());
+            if (d.isValid()) {
+                if (auto text = dateText(d, std::nullopt))
+                    return text;
+            }
+            return d.toString(Qt::ISODate).toLatin1();
+        }
         default: return v.toString().trimmed().toUtf8(); // mm/dd/yyyy read with DateStyle MDY
         }
     case oid::Bytea:

@@ -5,11 +5,11 @@
 #include "winapi/inilines.h"
 #include "winapi/paths.h"
 #include "winapi/profileedit.h"
+#include "winapi/profilemodel.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QHash>
 #include <QMutex>
 #include <QRandomGenerator>
 #include <QStringDecoder>
@@ -17,57 +17,13 @@
 #include <cerrno>
 #include <fcntl.h>
 #include <memory>
+#include <unordered_map>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <utility>
 
 namespace winapi {
 namespace {
-
-// True for a line that can hold an entry (not a comment, holds "=").
-bool isEntry(QStringView line)
-{
-    return !line.trimmed().startsWith(u';') && line.contains(u'=');
-}
-
-QStringView keyOf(QStringView line)
-{
-    const qsizetype eq = line.indexOf(u'=');
-    return (eq < 0 ? line : line.first(eq)).trimmed();
-}
-
-// An entry's value: trimmed, one pair of enclosing quotes dropped.
-QString valueOf(QStringView line)
-{
-    QStringView v = line.sliced(line.indexOf(u'=') + 1).trimmed();
-    if (v.size() >= 2 && (v.front() == u'"' || v.front() == u'\'') && v.back() == v.front())
-        v = v.sliced(1, v.size() - 2);
-    return v.toString();
-}
-
-// The key under which a name is looked up without regard to case.
-QString foldedName(const QString& name)
-{
-    return name.trimmed().toCaseFolded();
-}
-
-// Calls `line(bytes)` for each line of `bytes`, without its CR LF, CR or LF; a last empty
-// line (the end of the final line end) is not a line.
-template <typename F>
-void forEachLine(QByteArrayView bytes, F&& line)
-{
-    qsizetype from = 0;
-    const qsizetype n = bytes.size();
-    while (from < n) {
-        qsizetype at = from;
-        while (at < n && bytes[at] != '\r' && bytes[at] != '\n')
-            ++at;
-        line(bytes.sliced(from, at - from));
-        if (at < n && bytes[at] == '\r' && at + 1 < n && bytes[at + 1] == '\n')
-            ++at;
-        from = at + 1;
-    }
-}
 
 // The bytes of a file without its BOM, and how its lines decode (as decodeText does).
 struct Body {
@@ -87,42 +43,6 @@ Body bodyOf(const QByteArray& bytes)
     return b;
 }
 
-// What a read needs of a settings file: the value of each key of each section, first
-// section and first key winning. Built once per version of the file.
-class IniIndex {
-public:
-    explicit IniIndex(const QByteArray& bytes)
-    {
-        const Body body = bodyOf(bytes);
-        QHash<QString, QString>* section = nullptr;
-        forEachLine(body.bytes, [&](QByteArrayView raw) {
-            const QString line = decodeLine(raw, body.utf8);
-            if (const auto name = sectionOf(line)) {
-                const QString folded = name->toString().toCaseFolded();
-                section = sections_.contains(folded) ? nullptr : &sections_[folded];
-            } else if (section && isEntry(line)) {
-                const QString key = keyOf(line).toString().toCaseFolded();
-                if (!section->contains(key))
-                    section->insert(key, valueOf(line));
-            }
-        });
-    }
-
-    std::optional<QString> value(const QString& section, const QString& key) const
-    {
-        const auto s = sections_.constFind(foldedName(section));
-        if (s == sections_.cend())
-            return std::nullopt;
-        const auto v = s->constFind(foldedName(key));
-        if (v == s->cend())
-            return std::nullopt;
-        return *v;
-    }
-
-private:
-    QHash<QString, QHash<QString, QString>> sections_;
-};
-
 // Identity of one version of a file: a rename over it changes the inode, a write in place
 // its size or time.
 struct Stamp {
@@ -139,51 +59,76 @@ Stamp stampOf(const struct stat& st)
     return {st.st_dev, st.st_ino, st.st_size, st.st_mtim.tv_sec, st.st_mtim.tv_nsec};
 }
 
-// The settings files read so far, each parsed once per version. A few files are all a
-// program reads; past that the cache starts again rather than grow.
+// The settings files read or written so far, each held as a model (profilemodel.h) of the
+// version last seen. A few files are all a program uses; past that the cache starts again
+// rather than grow. One lock covers a whole write, so writes of this program come in turn.
 class ProfileCache {
 public:
-    // The index of the file at `path`, or null when it cannot be read.
-    std::shared_ptr<const IniIndex> index(const QString& path)
+    // The value of the entry, nullopt when it or the file is missing.
+    std::optional<QString> value(const QString& path, const QString& section, const QString& key)
     {
         QFile f(path);
         if (!f.open(QIODevice::ReadOnly))
-            return nullptr;
+            return std::nullopt;
         struct stat st {};
         if (::fstat(f.handle(), &st) != 0 || !S_ISREG(st.st_mode))
-            return nullptr;
+            return std::nullopt;
         const Stamp stamp = stampOf(st);
-        {
-            const QMutexLocker lock(&mutex_);
-            const auto it = files_.constFind(path);
-            if (it != files_.cend() && it->stamp == stamp)
-                return it->index;
-        }
-        const QByteArray bytes = f.readAll();
-        if (f.error() != QFileDevice::NoError)
-            return nullptr;
-        auto index = std::make_shared<const IniIndex>(bytes);
         const QMutexLocker lock(&mutex_);
-        if (files_.size() >= kMaxFiles)
-            files_.clear();
-        files_.insert(path, {stamp, index});
-        return index;
+        auto it = files_.find(path);
+        if (it == files_.end() || it->second.stamp != stamp) {
+            const QByteArray bytes = f.readAll();
+            if (f.error() != QFileDevice::NoError)
+                return std::nullopt;
+            it = keep(path, stamp, std::make_unique<ProfileModel>(bytes));
+        }
+        return it->second.model->value(section, key);
     }
 
-    void forget(const QString& path)
+    // WritePrivateProfileStringA on the file at `path`.
+    bool write(const QString& path, const QString& section, const std::optional<QString>& key,
+               const std::optional<QString>& value)
     {
         const QMutexLocker lock(&mutex_);
-        files_.remove(path);
+        QByteArray bytes;
+        if (QFileInfo::exists(path) && !readFileBytes(path, bytes))
+            return false;
+        // The model is used only while the file holds the very bytes it was made from: a time
+        // stamp alone may miss another program's change made within its resolution.
+        std::unique_ptr<ProfileModel> model;
+        if (const auto it = files_.find(path); it != files_.end() && it->second.model->bytes() == bytes)
+            model = std::move(it->second.model);
+        files_.erase(path);
+        if (model)
+            model->write(section, key, value);
+        else
+            model = std::make_unique<ProfileModel>(editProfileBytes(bytes, section, key, value));
+        struct stat written {};
+        if (!replaceFileAtomically(path, model->bytes(), &written))
+            return false;
+        keep(path, stampOf(written), std::move(model));
+        return true;
     }
 
 private:
-    static constexpr qsizetype kMaxFiles = 32;
+    static constexpr size_t kMaxFiles = 32;
     struct Entry {
         Stamp stamp;
-        std::shared_ptr<const IniIndex> index;
+        std::unique_ptr<ProfileModel> model;
     };
+    using Files = std::unordered_map<QString, Entry>;
+
+    Files::iterator keep(const QString& path, const Stamp& stamp, std::unique_ptr<ProfileModel> model)
+    {
+        if (files_.size() >= kMaxFiles)
+            files_.clear();
+        Entry& e = files_[path];
+        e = Entry{stamp, std::move(model)};
+        return files_.find(path);
+    }
+
     QMutex mutex_;
-    QHash<QString, Entry> files_;
+    Files files_;
 };
 
 ProfileCache& profileCache()
@@ -414,7 +359,7 @@ bool readFileBytes(const QString& path, QByteArray& bytes)
     return f.error() == QFileDevice::NoError;
 }
 
-bool replaceFileAtomically(const QString& path, const QByteArray& bytes)
+bool replaceFileAtomically(const QString& path, const QByteArray& bytes, struct stat* written)
 {
     QFileInfo existing(path);
     if (existing.isDir() || (existing.exists() && !existing.isWritable()))
@@ -440,7 +385,9 @@ bool replaceFileAtomically(const QString& path, const QByteArray& bytes)
         ::fchmod(out.get(), st.st_mode & 07777);
     // No sync to disk: like the Windows call, a write is not made durable, only whole (the
     // rename), which readers and a crash of the program both see.
-    const bool done = writeAll(out.get(), bytes) && out.close() && ::rename(temp.constData(), final.constData()) == 0;
+    // The file's identity taken from the descriptor: nobody else has written it yet.
+    const bool done = writeAll(out.get(), bytes) && (!written || ::fstat(out.get(), written) == 0) && out.close()
+        && ::rename(temp.constData(), final.constData()) == 0;
     if (!done)
         ::unlink(temp.constData());
     return done;
@@ -450,21 +397,13 @@ QString getPrivateProfileString(const QString& section, const QString& key,
                                 const QString& defaultValue, const QString& file, int bufferSize)
 {
     const int room = std::max(0, bufferSize - 1);
-    QString result = defaultValue;
-    if (const auto index = profileCache().index(profilePath(file)))
-        result = index->value(section, key).value_or(defaultValue);
-    return result.left(room);
+    return profileCache().value(profilePath(file), section, key).value_or(defaultValue).left(room);
 }
 
 bool writePrivateProfileString(const QString& section, const std::optional<QString>& key,
                                const std::optional<QString>& value, const QString& file)
 {
-    const QString path = profilePath(file);
-    QByteArray bytes;
-    if (QFileInfo::exists(path) && !readFileBytes(path, bytes))
-        return false;
-    profileCache().forget(path);
-    return replaceFileAtomically(path, editProfileBytes(bytes, section, key, value));
+    return profileCache().write(profilePath(file), section, key, value);
 }
 
 } // namespace winapi

@@ -14,7 +14,8 @@
 // to a temporary file in the same folder that is renamed over the original, so a crash
 // never leaves half a file; lines starting with ";" are comments; the cache knows a file by
 // its path, inode, size and modification time (to the nanosecond), so a change by another
-// program is seen at the next call. Left out: the registry mapping of the Windows calls,
+// program is seen at the next call, and a write uses what it kept of the file (its index of
+// sections and keys, profilemodel.h) only while the file holds the very bytes kept. Left out: the registry mapping of the Windows calls,
 // and the whole-section and section-list forms.
 #pragma once
 
@@ -25,6 +26,8 @@
 #include <QString>
 #include <QStringList>
 #include <optional>
+
+struct stat;
 
 namespace winapi {
 
@@ -99,7 +102,8 @@ bool writePrivateProfileString(const QString& section, const std::optional<QStri
 bool readFileBytes(const QString& path, QByteArray& bytes);
 
 // Replaces a file's content through a temporary file of the same folder and a rename.
-// False when any step fails; the original is then untouched.
-bool replaceFileAtomically(const QString& path, const QByteArray& bytes);
+// False when any step fails; the original is then untouched. `written`, when given, gets the
+// new file's status.
+bool replaceFileAtomically(const QString& path, const QByteArray& bytes, struct stat* written = nullptr);
 
 } // namespace winapi

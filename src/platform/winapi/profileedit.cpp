@@ -12,25 +12,6 @@
 namespace winapi {
 namespace {
 
-bool isAsciiSpace(char c)
-{
-    return c == ' ' || (c >= '\t' && c <= '\r');
-}
-
-bool isAscii(QByteArrayView b)
-{
-    return std::all_of(b.begin(), b.end(), [](char c) { return (c & 0x80) == 0; });
-}
-
-// Lead bytes of the characters above ASCII that Qt counts as blanks: the no-break space of
-// Windows-1252 (A0), and in UTF-8 U+0085, U+00A0 (C2), U+1680 (E1), U+2000 to U+205F (E2)
-// and U+3000 (E3). Any other byte starts no blank in either code page.
-bool mayStartBlank(char c)
-{
-    const auto u = static_cast<unsigned char>(c);
-    return u == 0xA0 || u == 0xC2 || u == 0xE1 || u == 0xE2 || u == 0xE3;
-}
-
 // True when every line is ended by CR LF, the last one too: the bytes are then those that a
 // rewrite of every line gives.
 bool linesEndWithCrLf(QByteArrayView b)

@@ -290,6 +290,47 @@ TEST_F(RecordsetTest, AddNewUpdateKeepsTheRowWritten)
     EXPECT_EQ(conn.Execute(QStringLiteral("DELETE FROM T WHERE K >= 50 AND N = 'fifty'")), 0);
 }
 
+// Inserts and edits one after the other on one recordset, each giving other columns (or
+// none): each writes exactly the columns it was given.
+TEST_F(RecordsetTest, WritesGivingOtherColumnsInTurn)
+{
+    Recordset rs;
+    open(rs, QStringLiteral("SELECT K, N FROM T WHERE K > 100"));
+    const auto add = [&](std::optional<int> k, std::optional<QString> n) {
+        ASSERT_EQ(rs.AddNew(), 0);
+        if (k) {
+            ASSERT_EQ(rs.fields().Item(0)->setValue(*k), 0);
+        }
+        if (n) {
+            ASSERT_EQ(rs.fields().Item(1)->setValue(*n), 0);
+        }
+        ASSERT_EQ(rs.Update(), 0) << rs.lastError().Description.toStdString();
+    };
+    add(101, QStringLiteral("both"));
+    add(102, std::nullopt);
+    add(std::nullopt, QStringLiteral("name only"));
+    add(std::nullopt, std::nullopt);
+    add(103, QStringLiteral("both again"));
+    ASSERT_EQ(rs.Close(), 0);
+    // A row edited twice, one column each time.
+    Recordset edit;
+    open(edit, QStringLiteral("SELECT K, N FROM T WHERE K = 103"));
+    ASSERT_EQ(edit.fields().Item(1)->setValue(QStringLiteral("edited")), 0);
+    ASSERT_EQ(edit.Update(), 0) << edit.lastError().Description.toStdString();
+    ASSERT_EQ(edit.fields().Item(0)->setValue(104), 0);
+    ASSERT_EQ(edit.Update(), 0) << edit.lastError().Description.toStdString();
+    ASSERT_EQ(edit.Close(), 0);
+    Recordset check;
+    open(check, QStringLiteral("SELECT COALESCE(K, 0), COALESCE(N, '-') FROM T WHERE K > 100 OR K IS NULL ORDER BY 1, 2"));
+    QStringList rows;
+    while (!check.Eof()) {
+        rows << check.fields().Item(0)->Value().toString() + u'/' + check.fields().Item(1)->Value().toString().trimmed();
+        ASSERT_EQ(check.MoveNext(), 0);
+    }
+    EXPECT_EQ(rows, (QStringList{QStringLiteral("0/-"), QStringLiteral("0/name only"), QStringLiteral("101/both"),
+                                 QStringLiteral("102/-"), QStringLiteral("104/edited")}));
+}
+
 TEST_F(RecordsetTest, EditOfTheCurrentRowIsWrittenBack)
 {
     Recordset rs;

@@ -52,6 +52,38 @@ TEST(EncodeValue, TextsKeepTheirCharacterZero)
     EXPECT_EQ(ado::decodeValue(VarChar, sent->constData(), int(sent->size())).toString(), text);
 }
 
+// Dates and date-times go to the server as "yyyy-MM-dd" and "yyyy-MM-dd HH:mm:ss.zzz" of their
+// own clock, the year on four digits; dates Qt cannot write that way go as Qt writes them.
+TEST(EncodeValue, DatesAsTheServerReadsThem)
+{
+    constexpr uint32_t Timestamp = 1114, Date = 1082;
+    const struct {
+        QVariant value;
+        QByteArray expected;
+    } cases[] = {
+        {QDateTime(QDate(2026, 12, 14), QTime(9, 5, 7, 45)), "2026-12-14 09:05:07.045"},
+        {QDateTime(QDate(2026, 12, 14), QTime(23, 59, 59, 999), Qt::UTC), "2026-12-14 23:59:59.999"},
+        {QDateTime(QDate(44, 3, 15), QTime(0, 0)), "0044-03-15 00:00:00.000"},
+        {QDateTime(QDate(1, 1, 1), QTime(12, 0)), "0001-01-01 12:00:00.000"},
+        {QDate(9999, 12, 31), "9999-12-31"},
+        {QDate(987, 6, 5), "0987-06-05"},
+        {QDate(10000, 1, 1), QDate(10000, 1, 1).toString(Qt::ISODate).toLatin1()},
+        {QDate(-44, 3, 15), QDate(-44, 3, 15).toString(Qt::ISODate).toLatin1()},
+        {QDateTime(QDate(-1, 1, 1), QTime(0, 0)),
+         QDateTime(QDate(-1, 1, 1), QTime(0, 0)).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz")).toLatin1()},
+        {QDateTime(), QByteArray("")},
+    };
+    for (const auto& c : cases) {
+        for (const uint32_t type : {Timestamp, Date}) {
+            bool ok = false;
+            const auto sent = ado::encodeValue(type, c.value, ok);
+            ASSERT_TRUE(ok);
+            ASSERT_TRUE(sent.has_value()) << c.expected.toStdString();
+            EXPECT_EQ(*sent, c.expected);
+        }
+    }
+}
+
 namespace {
 
 // Date-times as DateStyle ISO writes them, before and after 1970, with and without fractions;

@@ -390,6 +390,53 @@ TEST_F(ProfileFile, EveryWriteGivesTheBytesOfTheLineModel)
     }
 }
 
+TEST_F(ProfileFile, LongRunsOfWritesAndReadsFollowTheLineModel)
+{
+    // Writes in turn on one file, which the writer keeps in memory between calls, mixed with
+    // reads: after each, the file and the values read are those of the line model.
+    const QList<QByteArray> starts = {
+        "",
+        "; head\r\n[S]\r\na=1\r\nA=2\r\n\r\n  \r\n[T]\r\nb=2\r\n[s]\r\nk=3\r\n",
+        "[S]\na=1\n[T]\nb=2",
+        "\xEF\xBB\xBF[S\xC3\xA9]\r\ncl\xC3\xA9=1\r\n[S]\r\n\xE2\x84\xAA=kelvin\r\n",
+        "[S\xE9]\r\ncl\xE9=1\r\n[S]\r\n;a=0\r\n a = 2 \r\n\xA0\r\n",
+    };
+    const QStringList sections = {QStringLiteral("S"), QStringLiteral(" s "), QStringLiteral("T"),
+                                  QStringLiteral("S\u00E9"), QStringLiteral("New")};
+    const QStringList keys = {QStringLiteral("a"), QStringLiteral("A "), QStringLiteral("b"), QStringLiteral("k"),
+                              QStringLiteral("cl\u00E9"), QStringLiteral("n1"), QStringLiteral("n2")};
+    const QList<std::optional<QString>> values = {std::nullopt, QStringLiteral("1"), QStringLiteral(" x y "),
+                                                  QStringLiteral("\u00E9"), QStringLiteral("\"q\""),
+                                                  QStringLiteral("22")};
+    quint32 seed = 54;
+    const auto next = [&seed](int n) {
+        seed = seed * 1664525u + 1013904223u;
+        return int((seed >> 8) % quint32(n));
+    };
+    for (const QByteArray& start : starts) {
+        SCOPED_TRACE(start.toHex(' ').toStdString());
+        put(start);
+        for (int step = 0; step < 200; ++step) {
+            const QString section = sections[next(int(sections.size()))];
+            IniText expected = IniText::fromBytes(bytes());
+            if (next(40) == 0) {
+                expected.removeSection(section);
+                ASSERT_TRUE(writePrivateProfileString(section, std::nullopt, std::nullopt, path()));
+            } else {
+                const QString key = keys[next(int(keys.size()))];
+                // Mostly plain values, as programs write them.
+                const std::optional<QString> value = next(4) ? values[1 + next(2) * 4] : values[next(int(values.size()))];
+                expected.setValue(section, key, value);
+                ASSERT_TRUE(writePrivateProfileString(section, key, value, path()));
+            }
+            ASSERT_EQ(bytes(), expected.toBytes()) << "step " << step;
+            const QString s = sections[next(int(sections.size()))];
+            const QString k = keys[next(int(keys.size()))];
+            ASSERT_EQ(get(s, k), expected.value(s, k).value_or(QStringLiteral("DEF"))) << "step " << step;
+        }
+    }
+}
+
 TEST(ProfilePath, BareNameLiesInWindowsFolderAndCaseIsIgnored)
 {
     QTemporaryDir win;

@@ -27,9 +27,41 @@ int xComparerEntree(const EntreeTri& entree, uint64_t tete, const QByteArray& cl
 
 std::pair<size_t, int32_t> EntreesTri::situer(int32_t position) const
 {
+    if (blocLu_ < blocs_.size() && position >= debuts_[blocLu_]
+        && position - debuts_[blocLu_] < static_cast<int32_t>(blocs_[blocLu_].size()))
+        return {blocLu_, position - debuts_[blocLu_]};
     const auto it = std::upper_bound(debuts_.begin(), debuts_.end(), position);
     const auto bloc = static_cast<size_t>(std::distance(debuts_.begin(), it)) - 1;
+    blocLu_ = bloc;
     return {bloc, position - debuts_[bloc]};
+}
+
+template <typename Avant>
+int32_t EntreesTri::premiere(const Avant& avant) const
+{
+    // The first chunk whose last entry is not before the key holds the position.
+    size_t lo = 0;
+    size_t hi = blocs_.size();
+    while (lo < hi) {
+        const size_t mid = lo + (hi - lo) / 2;
+        if (!blocs_[mid].empty() && avant(blocs_[mid].back()))
+            lo = mid + 1;
+        else
+            hi = mid;
+    }
+    if (lo == blocs_.size())
+        return taille_;
+    const std::vector<EntreeTri>& bloc = blocs_[lo];
+    const auto it = std::partition_point(bloc.begin(), bloc.end(), avant);
+    return debuts_[lo] + static_cast<int32_t>(std::distance(bloc.begin(), it));
+}
+
+std::pair<int32_t, int32_t> EntreesTri::bornes(uint64_t tete, const QByteArray& cle) const
+{
+    const int32_t debut = premiere([&](const EntreeTri& e) { return xComparerEntree(e, tete, cle) < 0; });
+    if (debut == taille_ || xComparerEntree(at(debut), tete, cle) != 0)
+        return {debut, debut};
+    return {debut, premiere([&](const EntreeTri& e) { return xComparerEntree(e, tete, cle) <= 0; })};
 }
 
 const EntreeTri& EntreesTri::at(int32_t position) const
@@ -98,6 +130,7 @@ void EntreesTri::vider()
     blocs_.clear();
     debuts_.clear();
     taille_ = 0;
+    blocLu_ = 0;
 }
 
 } // namespace vora

@@ -36,15 +36,19 @@ std::pair<size_t, int32_t> EntreesTri::situer(int32_t position) const
     return {bloc, position - debuts_[bloc]};
 }
 
-template <typename Avant>
-int32_t EntreesTri::premiere(const Avant& avant) const
+int32_t EntreesTri::premiere(uint64_t tete, const QByteArray& cle, bool egauxAvant) const
 {
-    // The first chunk whose last entry is not before the key holds the position.
+    const auto avant = [&](int c) { return c < 0 || (egauxAvant && c == 0); };
+    // The first chunk whose last entry is not before the key holds the position; the last
+    // entries' heads are read from one small array, a whole key only when a head is equal.
     size_t lo = 0;
     size_t hi = blocs_.size();
     while (lo < hi) {
         const size_t mid = lo + (hi - lo) / 2;
-        if (!blocs_[mid].empty() && avant(blocs_[mid].back()))
+        const int c = blocs_[mid].empty() ? 1
+                      : fins_[mid] != tete ? (fins_[mid] < tete ? -1 : 1)
+                                           : xComparerEntree(blocs_[mid].back(), tete, cle);
+        if (avant(c))
             lo = mid + 1;
         else
             hi = mid;
@@ -52,16 +56,28 @@ int32_t EntreesTri::premiere(const Avant& avant) const
     if (lo == blocs_.size())
         return taille_;
     const std::vector<EntreeTri>& bloc = blocs_[lo];
-    const auto it = std::partition_point(bloc.begin(), bloc.end(), avant);
+    const auto it = std::partition_point(bloc.begin(), bloc.end(),
+                                         [&](const EntreeTri& e) { return avant(xComparerEntree(e, tete, cle)); });
     return debuts_[lo] + static_cast<int32_t>(std::distance(bloc.begin(), it));
 }
 
 std::pair<int32_t, int32_t> EntreesTri::bornes(uint64_t tete, const QByteArray& cle) const
 {
-    const int32_t debut = premiere([&](const EntreeTri& e) { return xComparerEntree(e, tete, cle) < 0; });
+    const int32_t debut = premiere(tete, cle, false);
     if (debut == taille_ || xComparerEntree(at(debut), tete, cle) != 0)
         return {debut, debut};
-    return {debut, premiere([&](const EntreeTri& e) { return xComparerEntree(e, tete, cle) <= 0; })};
+    // Equal keys are mostly few: the next entries are read before a second search.
+    int32_t fin = debut + 1;
+    for (int n = 0; n < 8 && fin < taille_; ++n, ++fin) {
+        if (xComparerEntree(at(fin), tete, cle) != 0)
+            return {debut, fin};
+    }
+    return {debut, fin == taille_ ? fin : premiere(tete, cle, true)};
+}
+
+void EntreesTri::noterFin(size_t bloc)
+{
+    fins_[bloc] = blocs_[bloc].empty() ? 0 : blocs_[bloc].back().tete;
 }
 
 const EntreeTri& EntreesTri::at(int32_t position) const
@@ -78,9 +94,11 @@ EntreeTri& EntreesTri::at(int32_t position)
 
 void EntreesTri::changerCle(int32_t position, const QByteArray& cle)
 {
-    EntreeTri& e = at(position);
+    const auto [bloc, place] = situer(position);
+    EntreeTri& e = blocs_[bloc][static_cast<size_t>(place)];
     e.cle = cle;
     e.tete = xTeteCle(cle);
+    noterFin(bloc);
 }
 
 void EntreesTri::recalculerDebuts(size_t depuis)
@@ -96,6 +114,7 @@ void EntreesTri::inserer(int32_t position, EntreeTri entree)
     if (blocs_.empty()) {
         blocs_.emplace_back();
         debuts_.push_back(0);
+        fins_.push_back(0);
     }
     // The end goes into the last chunk.
     auto [bloc, place] = position == taille_ ? std::pair<size_t, int32_t>{blocs_.size() - 1, position - debuts_.back()}
@@ -108,8 +127,16 @@ void EntreesTri::inserer(int32_t position, EntreeTri entree)
                                       std::make_move_iterator(cible.end()));
         cible.resize(kTailleMax / 2);
         blocs_.insert(blocs_.begin() + static_cast<std::ptrdiff_t>(bloc) + 1, std::move(moitie));
+        fins_.insert(fins_.begin() + static_cast<std::ptrdiff_t>(bloc) + 1, 0);
+        noterFin(bloc);
+        noterFin(bloc + 1);
+        recalculerDebuts(bloc + 1);
+        return;
     }
-    recalculerDebuts(bloc + 1);
+    noterFin(bloc);
+    // The later chunks start one further (a loop the compiler runs several at a time).
+    for (size_t b = bloc + 1; b < debuts_.size(); ++b)
+        ++debuts_[b];
 }
 
 EntreeTri EntreesTri::retirer(int32_t position)
@@ -119,8 +146,12 @@ EntreeTri EntreesTri::retirer(int32_t position)
     EntreeTri entree = std::move(cible[static_cast<size_t>(place)]);
     cible.erase(cible.begin() + place);
     --taille_;
-    if (cible.empty() && blocs_.size() > 1)
+    if (cible.empty() && blocs_.size() > 1) {
         blocs_.erase(blocs_.begin() + static_cast<std::ptrdiff_t>(bloc));
+        fins_.erase(fins_.begin() + static_cast<std::ptrdiff_t>(bloc));
+    } else {
+        noterFin(bloc);
+    }
     recalculerDebuts(bloc == 0 ? 0 : bloc);
     return entree;
 }
@@ -129,6 +160,7 @@ void EntreesTri::vider()
 {
     blocs_.clear();
     debuts_.clear();
+    fins_.clear();
     taille_ = 0;
     blocLu_ = 0;
 }

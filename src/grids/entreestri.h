@@ -44,14 +44,15 @@ public:
 private:
     // The chunk holding `position` and the position's place in it.
     std::pair<size_t, int32_t> situer(int32_t position) const;
-    // The first position whose entry is not `avant` the key (entries that are come first).
-    template <typename Avant>
-    int32_t premiere(const Avant& avant) const;
+    // The first position whose entry is above the key, or from it on with `egauxAvant` false.
+    int32_t premiere(uint64_t tete, const QByteArray& cle, bool egauxAvant) const;
+    void noterFin(size_t bloc);
     void recalculerDebuts(size_t depuis);
 
-    static constexpr size_t kTailleMax = 1024;
+    static constexpr size_t kTailleMax = 256;
     std::vector<std::vector<EntreeTri>> blocs_;
     std::vector<int32_t> debuts_;   // position of each chunk's first entry
+    std::vector<uint64_t> fins_;    // head of each chunk's last entry (0 for an empty chunk)
     int32_t taille_ = 0;
     mutable size_t blocLu_ = 0;     // the chunk read last
 };

@@ -55,8 +55,13 @@ int32_t EntreesTri::premiere(uint64_t tete, const QByteArray& cle, bool egauxAva
     }
     if (lo == blocs_.size())
         return taille_;
+    // In the chunk, its heads decide but among entries of the key's own head.
+    const std::vector<uint64_t>& tetes = tetes_[lo];
+    const auto debut = std::lower_bound(tetes.begin(), tetes.end(), tete);
+    const auto fin = std::upper_bound(debut, tetes.end(), tete);
     const std::vector<EntreeTri>& bloc = blocs_[lo];
-    const auto it = std::partition_point(bloc.begin(), bloc.end(),
+    const auto it = std::partition_point(bloc.begin() + std::distance(tetes.begin(), debut),
+                                         bloc.begin() + std::distance(tetes.begin(), fin),
                                          [&](const EntreeTri& e) { return avant(xComparerEntree(e, tete, cle)); });
     return debuts_[lo] + static_cast<int32_t>(std::distance(bloc.begin(), it));
 }
@@ -98,6 +103,7 @@ void EntreesTri::changerCle(int32_t position, const QByteArray& cle)
     EntreeTri& e = blocs_[bloc][static_cast<size_t>(place)];
     e.cle = cle;
     e.tete = xTeteCle(cle);
+    tetes_[bloc][static_cast<size_t>(place)] = e.tete;
     noterFin(bloc);
 }
 
@@ -113,6 +119,7 @@ void EntreesTri::inserer(int32_t position, EntreeTri entree)
     entree.tete = xTeteCle(entree.cle);
     if (blocs_.empty()) {
         blocs_.emplace_back();
+        tetes_.emplace_back();
         debuts_.push_back(0);
         fins_.push_back(0);
     }
@@ -120,6 +127,8 @@ void EntreesTri::inserer(int32_t position, EntreeTri entree)
     auto [bloc, place] = position == taille_ ? std::pair<size_t, int32_t>{blocs_.size() - 1, position - debuts_.back()}
                                              : situer(position);
     auto& cible = blocs_[bloc];
+    auto& tetes = tetes_[bloc];
+    tetes.insert(tetes.begin() + place, entree.tete);
     cible.insert(cible.begin() + place, std::move(entree));
     ++taille_;
     if (cible.size() > kTailleMax) {
@@ -127,6 +136,9 @@ void EntreesTri::inserer(int32_t position, EntreeTri entree)
                                       std::make_move_iterator(cible.end()));
         cible.resize(kTailleMax / 2);
         blocs_.insert(blocs_.begin() + static_cast<std::ptrdiff_t>(bloc) + 1, std::move(moitie));
+        std::vector<uint64_t> tetesMoitie(tetes.begin() + kTailleMax / 2, tetes.end());
+        tetes.resize(kTailleMax / 2);
+        tetes_.insert(tetes_.begin() + static_cast<std::ptrdiff_t>(bloc) + 1, std::move(tetesMoitie));
         fins_.insert(fins_.begin() + static_cast<std::ptrdiff_t>(bloc) + 1, 0);
         noterFin(bloc);
         noterFin(bloc + 1);
@@ -145,9 +157,11 @@ EntreeTri EntreesTri::retirer(int32_t position)
     auto& cible = blocs_[bloc];
     EntreeTri entree = std::move(cible[static_cast<size_t>(place)]);
     cible.erase(cible.begin() + place);
+    tetes_[bloc].erase(tetes_[bloc].begin() + place);
     --taille_;
     if (cible.empty() && blocs_.size() > 1) {
         blocs_.erase(blocs_.begin() + static_cast<std::ptrdiff_t>(bloc));
+        tetes_.erase(tetes_.begin() + static_cast<std::ptrdiff_t>(bloc));
         fins_.erase(fins_.begin() + static_cast<std::ptrdiff_t>(bloc));
     } else {
         noterFin(bloc);
@@ -159,6 +173,7 @@ EntreeTri EntreesTri::retirer(int32_t position)
 void EntreesTri::vider()
 {
     blocs_.clear();
+    tetes_.clear();
     debuts_.clear();
     fins_.clear();
     taille_ = 0;

@@ -2,8 +2,9 @@
 // search over the chunks (none when it lies in the chunk read last, as in a pass over the
 // rows), inserting or removing one shifts at most one chunk and the chunk offsets, never the
 // whole store, so filling a grid of n rows stays near O(n log n). A key is placed by a search
-// over the chunks' last entries, then inside one chunk, so that a search reads a few chunks
-// rather than one entry in a different chunk at each step.
+// over the heads of the chunks' last entries, then over the heads of one chunk (whole keys
+// only among equal heads): a search reads two small arrays rather than one entry in a
+// different chunk at each step, so its cost stays near that of a small grid.
 #pragma once
 
 #include <QByteArray>
@@ -52,6 +53,7 @@ private:
     static constexpr size_t kTailleMax = 256;
     std::vector<std::vector<EntreeTri>> blocs_;
     std::vector<int32_t> debuts_;   // position of each chunk's first entry
+    std::vector<std::vector<uint64_t>> tetes_;   // each chunk's heads, searched before its entries
     std::vector<uint64_t> fins_;    // head of each chunk's last entry (0 for an empty chunk)
     int32_t taille_ = 0;
     mutable size_t blocLu_ = 0;     // the chunk read last

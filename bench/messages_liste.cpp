@@ -17,14 +17,20 @@
 #include <QSortFilterProxyModel>
 #include <QStandardItemModel>
 #include <QTableView>
+#include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
 namespace {
 
 const QChar kNul(0);
 
+// The log file goes to a temporary folder of the bench's own: its removal lists the folder,
+// which would make the cost depend on how full the machine's temporary folder is.
 QApplication& appli()
 {
+    static QTemporaryDir temp;
+    static const bool fixe = qputenv("TMPDIR", temp.path().toUtf8());
+    (void)fixe;
     return bench::appliHorsEcran("bench_messages_liste");
 }
 

@@ -1,7 +1,13 @@
 // The print file: a document of text, lines, boxes and a picture per page recorded by a screen
-// job and replayed page by page on a 300-dpi PDF printer, against the same drawing made
-// straight with QPainter on a QPrinter; the recorder's cost beside the screen drawing it
-// comes with; the word search over every page. At 100 and 1,000 pages so growth shows.
+// job and replayed page by page on a 300-dpi PDF printer; the word search over every page.
+// At 100 and 1,000 pages so growth shows. Like is compared with like:
+// - the replay (Rejouer) against the same strokes made straight with QPainter on a 300-dpi
+//   QPrinter (DessinDirect);
+// - the screen job without its print file (EcranSansFichier) against the same strokes made
+//   straight with QPainter on the screen's 96-dpi picture (EcranDirect);
+// - the recorder itself is what Enregistrer costs above EcranSansFichier, so record + replay
+//   over the direct print is (Enregistrer - EcranSansFichier + Rejouer) / DessinDirect.
+// Each benchmark sets up what it needs, so any of them runs alone or in any order.
 #include "print/clsVorSortieImp.h"
 
 #include "core/contexte.h"
@@ -99,12 +105,40 @@ void enregistrer(int pages, bool avecFichier, prn::PictureCanvas& ecran, vora::c
     s.FermerFicImpression();
 }
 
-// The baseline: the same strokes with QPainter on a 300-dpi QPrinter writing a PDF file.
+// One page's strokes straight with QPainter on a device of `dpi` dots an inch whose drawable
+// corner lies `marge` twips from the sheet's.
+void dessinerPage(QPainter& painter, const QFontMetricsF& metrics, const QImage& logo, int page, double dpi,
+                  double marge)
+{
+    const auto px = [dpi](double twips) { return twips * dpi / 1440.0; };
+    const QPointF origine(px(marge), px(marge));
+    painter.setPen(Qt::black);
+    for (int l = 0; l < kLignes; ++l)
+        painter.drawText(QPointF(px(1440), px(1440 + l * 300)) - origine + QPointF(0, metrics.ascent()),
+                         texteLigne(page, l));
+    for (int l = 0; l < 10; ++l)
+        painter.drawLine(QPointF(px(1440), px(1700 + l * 1200)) - origine,
+                         QPointF(px(10800), px(1700 + l * 1200)) - origine);
+    painter.setBrush(Qt::NoBrush);
+    for (int b = 0; b < 5; ++b)
+        painter.drawRect(QRectF(QPointF(px(1440 + b * 1800), px(14000)) - origine,
+                                QPointF(px(2880 + b * 1800), px(15000)) - origine));
+    painter.drawImage(QRectF(QPointF(px(6 * 1440), px(1440)) - origine, QSizeF(px(1.5 * 1440), px(1440))), logo);
+}
+
+QFont policeDirecte()
+{
+    QFont font(prn::resolveFontFamily(QStringLiteral("Arial")).value_or(QStringLiteral("Arial")));
+    font.setPointSizeF(10);
+    return font;
+}
+
+// The baseline of the replay: the same strokes with QPainter on a 300-dpi QPrinter writing a
+// PDF file.
 void BM_DessinDirect(benchmark::State& state)
 {
     const int pages = static_cast<int>(state.range(0));
     const QImage logo(env().image);
-    const auto px = [](double twips) { return twips * kDpi / 1440.0; };
     for (auto _ : state) {
         QPrinter printer(QPrinter::HighResolution);
         printer.setResolution(static_cast<int>(kDpi));
@@ -113,29 +147,39 @@ void BM_DessinDirect(benchmark::State& state)
         printer.setOutputFileName(env().pdf("direct.pdf"));
         printer.setPageSize(QPageSize(QPageSize::Letter));
         QPainter painter(&printer);
-        QFont font(prn::resolveFontFamily(QStringLiteral("Arial")).value_or(QStringLiteral("Arial")));
-        font.setPointSizeF(10);
+        const QFont font = policeDirecte();
         painter.setFont(font);
         const QFontMetricsF metrics(font, &printer);
-        const QPointF origine(px(360), px(360)); // the printable area's corner
         for (int p = 1; p <= pages; ++p) {
             if (p > 1)
                 printer.newPage();
-            painter.setPen(Qt::black);
-            for (int l = 0; l < kLignes; ++l)
-                painter.drawText(QPointF(px(1440 - 360), px(1440 - 360 + l * 300) + metrics.ascent()),
-                                 texteLigne(p, l));
-            for (int l = 0; l < 10; ++l)
-                painter.drawLine(QPointF(px(1440), px(1700 + l * 1200)) - origine,
-                                 QPointF(px(10800), px(1700 + l * 1200)) - origine);
-            painter.setBrush(Qt::NoBrush);
-            for (int b = 0; b < 5; ++b)
-                painter.drawRect(QRectF(QPointF(px(1440 + b * 1800), px(14000)) - origine,
-                                        QPointF(px(2880 + b * 1800), px(15000)) - origine));
-            painter.drawImage(QRectF(QPointF(px(6 * 1440), px(1440)) - origine,
-                                     QSizeF(px(1.5 * 1440), px(1440))), logo);
+            dessinerPage(painter, metrics, logo, p, kDpi, 360); // the printable area's corner
         }
         painter.end();
+    }
+    state.SetItemsProcessed(state.iterations() * pages);
+}
+
+// The baseline of the screen job: the same strokes with QPainter on the screen's picture, a
+// 96-dpi image of the sheet that every page draws over, as the screen job's picture is.
+void BM_EcranDirect(benchmark::State& state)
+{
+    const int pages = static_cast<int>(state.range(0));
+    const QImage logo(env().image);
+    constexpr double kDpiEcran = 96.0;
+    for (auto _ : state) {
+        QImage ecran(816, 1056, QImage::Format_ARGB32_Premultiplied); // 8.5 by 11 inches
+        ecran.setDotsPerMeterX(3780);
+        ecran.setDotsPerMeterY(3780);
+        ecran.fill(Qt::white);
+        const QFont font = policeDirecte();
+        const QFontMetricsF metrics(font, &ecran);
+        for (int p = 1; p <= pages; ++p) {
+            QPainter painter(&ecran);
+            painter.setFont(font);
+            dessinerPage(painter, metrics, logo, p, kDpiEcran, 0);
+        }
+        benchmark::DoNotOptimize(ecran.constBits());
     }
     state.SetItemsProcessed(state.iterations() * pages);
 }
@@ -143,6 +187,7 @@ void BM_DessinDirect(benchmark::State& state)
 // The screen job as composed, without its print file (what the recorder comes on top of).
 void BM_EcranSansFichier(benchmark::State& state)
 {
+    env(); // before the first drawing object: it reads the font database
     const int pages = static_cast<int>(state.range(0));
     for (auto _ : state) {
         prn::PictureCanvas ecran;
@@ -155,6 +200,7 @@ void BM_EcranSansFichier(benchmark::State& state)
 // The screen job with its print file: the difference with the previous one is the recorder.
 void BM_Enregistrer(benchmark::State& state)
 {
+    env(); // before the first drawing object: it reads the font database
     const int pages = static_cast<int>(state.range(0));
     for (auto _ : state) {
         prn::PictureCanvas ecran;
@@ -167,6 +213,7 @@ void BM_Enregistrer(benchmark::State& state)
 // Every page of the recorded file replayed on the 300-dpi PDF printer, as the preview prints.
 void BM_Rejouer(benchmark::State& state)
 {
+    env(); // before the first drawing object: it reads the font database
     const int pages = static_cast<int>(state.range(0));
     prn::PictureCanvas ecran;
     vora::clsVorSortieImp s;
@@ -197,6 +244,7 @@ void BM_Rejouer(benchmark::State& state)
 // A word that only the last page prints: every page is read and checked.
 void BM_Rechercher(benchmark::State& state)
 {
+    env(); // before the first drawing object: it reads the font database
     const int pages = static_cast<int>(state.range(0));
     prn::PictureCanvas ecran;
     vora::clsVorSortieImp s;
@@ -216,6 +264,7 @@ void BM_Rechercher(benchmark::State& state)
 } // namespace
 
 BENCHMARK(BM_DessinDirect)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_EcranDirect)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_EcranSansFichier)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_Enregistrer)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_Rejouer)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond)->Iterations(3);

@@ -3,6 +3,8 @@
 #include "grids/cles.h"
 #include "grids/listes.h"
 
+#include <algorithm>
+
 namespace vora {
 
 namespace {
@@ -111,27 +113,26 @@ int32_t clsTri::inserer(EntreeTri entree, bool ajout)
         entrees_.inserer(nbEnr, std::move(entree));
         return nbEnr;
     }
-    // The search's exact steps: rows of equal keys must land where they always did.
-    const QByteArray& k = entree.cle;
-    const uint64_t tete = xTeteCle(k);
+    // The search's exact steps: rows of equal keys must land where they always did. Each
+    // step's comparison follows from where the equal keys lie, so the steps are replayed on
+    // positions alone: an entry before `premier` is smaller, one from `apres` on larger.
+    const auto [premier, apres] = entrees_.bornes(xTeteCle(entree.cle), entree.cle);
     int32_t lo = 0;
     int32_t hi = nbEnr - 1;
     bool trouve = false;
     while (!trouve && lo < hi) {
         const int32_t mid = lo + (hi - lo + 1) / 2;
-        const int c = xComparerEntree(entrees_.at(mid), tete, k);
-        if (c > 0)
+        if (mid >= apres)
             hi = mid - 1;
-        else if (c < 0)
+        else if (mid < premier)
             lo = mid + 1;
         else {
             hi = mid;
             trouve = true;
         }
     }
-    int32_t p = hi;
-    while (p < nbEnr && xComparerEntree(entrees_.at(p), tete, k) < 0)
-        ++p;
+    // Then on past the smaller keys.
+    const int32_t p = std::max(hi, premier);
     entrees_.inserer(p, std::move(entree));
     return p;
 }
@@ -143,15 +144,18 @@ int32_t clsTri::AddRow(const QByteArray& cle, int32_t ligne, bool affiche)
 
 int32_t clsTri::FindRecord(const QByteArray& cle) const
 {
-    const uint64_t tete = xTeteCle(cle);
+    // The binary search's steps replayed on the positions of the equal keys (see inserer):
+    // the first equal entry it meets.
+    const auto [premier, apres] = entrees_.bornes(xTeteCle(cle), cle);
+    if (premier == apres)
+        return -1;
     int32_t lo = 0;
     int32_t hi = NbEnr() - 1;
     while (lo <= hi) {
         const int32_t mid = lo + (hi - lo + 1) / 2;
-        const int c = xComparerEntree(entrees_.at(mid), tete, cle);
-        if (c > 0)
+        if (mid >= apres)
             hi = mid - 1;
-        else if (c < 0)
+        else if (mid < premier)
             lo = mid + 1;
         else
             return mid;

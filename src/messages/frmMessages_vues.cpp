@@ -16,8 +16,10 @@
 #include "runtime/twips.h"
 
 #include <QFontMetricsF>
+#include <QHash>
 #include <QSet>
 #include <cmath>
+#include <vector>
 
 namespace vora {
 
@@ -56,11 +58,29 @@ void frmMessages::xAjusterLargeurs()
         return brs.Modele().Colonne(c.NomChamp);
     };
     const QFontMetricsF mesure(font());
+    // Codes and groups repeat from line to line: each text is measured once (up to a bound,
+    // past which new texts are measured without being kept).
+    constexpr qsizetype kTextesRetenus = 4096;
+    QHash<QString, float> largeurs;
+    std::vector<const clsColonneBrs*> colonnes;
+    for (const ModeleMessages::Colonne& c : v.Colonnes)
+        colonnes.push_back(colonneGrille(c));
     for (int32_t r = 0; r < brs.NbRow(); ++r) {
-        for (ModeleMessages::Colonne& c : v.Colonnes) {
-            const auto w = static_cast<float>(
-                arrondi(static_cast<float>(mesure.horizontalAdvance(brs.GetChampAff(r, c.NomChamp)) * rt::TwipsPerPixel)));
-            c.LargeurCol = std::max(c.LargeurCol, w);
+        for (size_t k = 0; k < v.Colonnes.size(); ++k) {
+            ModeleMessages::Colonne& c = v.Colonnes[k];
+            const QString texte = colonnes[k] != nullptr ? brs.Modele().GetChampAff(r, *colonnes[k])
+                                                         : brs.GetChampAff(r, c.NomChamp);
+            auto it = largeurs.constFind(texte);
+            if (it == largeurs.cend()) {
+                const auto w = static_cast<float>(
+                    arrondi(static_cast<float>(mesure.horizontalAdvance(texte) * rt::TwipsPerPixel)));
+                if (largeurs.size() >= kTextesRetenus) {
+                    c.LargeurCol = std::max(c.LargeurCol, w);
+                    continue;
+                }
+                it = largeurs.insert(texte, w);
+            }
+            c.LargeurCol = std::max(c.LargeurCol, *it);
         }
     }
     int32_t combo = 0;

@@ -7,6 +7,9 @@
 #include "printer/picturecanvas.h"
 #include "printer/printer.h"
 
+#include <algorithm>
+#include <cmath>
+
 namespace vora {
 
 clsVorSortieImp::clsVorSortieImp() : images_(1) {}
@@ -234,8 +237,22 @@ float clsVorSortieImp::CurrentY() const
 
 void clsVorSortieImp::setCurrentX(float value)
 {
-    if (enregistrerCache(fCurrentX, value == CurrentX(), Commande::CurrentX, [&] { return valeurSingle(value); }))
-        sortie().setCurrentX(value - scaleLeft_);
+    prn::Canvas& s = sortie();
+    const float cible = value - scaleLeft_;
+    // Back to where the text printed last began, outside a recording: the position ends
+    // there whether that text moved it (then the values differ and it is set) or not (then
+    // it stays), so the text need not be measured. Only where any advance shows in a single.
+    if (drapeaux_[fCurrentX] && !fichier_.enEcriture()) {
+        const auto texte = s.unmeasuredText();
+        if (texte && texte->start == double(cible) && value == static_cast<float>(texte->start + scaleLeft_)
+            && texte->leastMove > std::max(std::abs(double(value)) * 0x1p-21, 1e-30)) {
+            s.setCurrentX(cible);
+            return;
+        }
+    }
+    if (enregistrerCache(fCurrentX, drapeaux_[fCurrentX] && value == CurrentX(), Commande::CurrentX,
+                         [&] { return valeurSingle(value); }))
+        s.setCurrentX(cible);
 }
 
 void clsVorSortieImp::setCurrentY(float value)

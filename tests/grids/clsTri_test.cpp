@@ -56,6 +56,22 @@ struct Reference {
         e.insert(e.begin() + p, {k, ligne});
         return p;
     }
+
+    int32_t trouver(const QByteArray& k) const
+    {
+        int32_t lo = 0;
+        int32_t hi = static_cast<int32_t>(e.size()) - 1;
+        while (lo <= hi) {
+            const int32_t mid = lo + (hi - lo + 1) / 2;
+            if (e[mid].first > k)
+                hi = mid - 1;
+            else if (e[mid].first < k)
+                lo = mid + 1;
+            else
+                return mid;
+        }
+        return -1;
+    }
 };
 
 } // namespace
@@ -159,13 +175,24 @@ TEST(Tri, PropertyMatchesThePlainArrayAlgorithm)
 {
     std::mt19937 gen(12345);
     std::uniform_int_distribution<int> lettre(0, 25);
-    for (const int n : {5, 300, 5000}) {
+    // Keys from few to many, so that runs of equal keys span several chunks of the store.
+    for (const auto& [n, lettres] : {std::pair{5, 3}, {300, 26}, {5000, 26}, {6000, 2}}) {
         clsTri tri = triSur(QStringLiteral("NOM"));
         Reference ref;
         for (int32_t i = 0; i < n; ++i) {
-            const QByteArray k = QByteArray(1, static_cast<char>('A' + lettre(gen) % (n > 100 ? 26 : 3)))
+            const QByteArray k = QByteArray(1, static_cast<char>('A' + lettre(gen) % lettres))
                                  + QByteArray(1, static_cast<char>('A' + lettre(gen) % 2));
             ASSERT_EQ(tri.AddRow(k, i, true), ref.inserer(k, i));
+            const int32_t q = tri.NbEnr() > 1 ? static_cast<int32_t>(gen() % static_cast<unsigned>(tri.NbEnr())) : 0;
+            if (i % 11 == 5 && tri.NbEnr() > 1 && ref.e[q].first != k + 'Z') {
+                // A changed key moves by the same search.
+                const int32_t p = q;
+                const QByteArray autre = k + 'Z';
+                const int32_t ligne = ref.e[p].second;
+                tri.ModifierIndex(p, autre);
+                ref.e.erase(ref.e.begin() + p);
+                ref.inserer(autre, ligne);
+            }
             if (i % 7 == 3) {
                 const int32_t p = static_cast<int32_t>(gen() % static_cast<unsigned>(tri.NbEnr()));
                 tri.DeleteRow(p);
@@ -176,7 +203,7 @@ TEST(Tri, PropertyMatchesThePlainArrayAlgorithm)
         for (int32_t p = 0; p < tri.NbEnr(); ++p) {
             ASSERT_EQ(tri.Cle(p), ref.e[p].first) << p;
             ASSERT_EQ(tri.LigneRef(p), ref.e[p].second) << p;
-            ASSERT_GE(tri.FindRecord(tri.Cle(p)), 0);
+            ASSERT_EQ(tri.FindRecord(tri.Cle(p)), ref.trouver(ref.e[p].first)) << p;
             if (p > 0) {
                 ASSERT_LE(xComparerCles(tri.Cle(p - 1), tri.Cle(p)), 0);
             }

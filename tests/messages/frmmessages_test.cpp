@@ -20,6 +20,7 @@
 #include "support/core/environnement.h"
 
 #include <QElapsedTimer>
+#include <QFontMetricsF>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -212,6 +213,31 @@ TEST_F(ListeMessages, OneUntitledViewHasNoViewCombo)
     });
     EXPECT_EQ(f().ShowForm(s("Titre")), 1);
     EXPECT_EQ(f().HauteurMinimale(), 2925 + 2 * 390);
+}
+
+TEST_F(ListeMessages, AColumnIsAsWideAsItsWidestTextAmongManyLines)
+{
+    // Texts repeat and far more differ than are kept measured; the widest comes last.
+    ASSERT_TRUE(f().LoadForm(0, QString(kNul)));
+    f().setVueCourante(0);
+    f().AjouterCol(s("TEXTE"), 60, s("T"));
+    f().AjouterTri(s("TEXTE"));
+    QStringList textes;
+    for (int i = 0; i < 10000; ++i)
+        textes.append(i % 2 == 0 ? s("court") : QString::number(i * 37));
+    textes.append(s("le plus large de tous les textes"));
+    for (const QString& t : textes)
+        ligne({s("TEXTE")}, {t});
+    test::PendantAffichage pendant([&](rt::Form&) { test::touche(f().cmdFermer[0], Qt::Key_Escape); });
+    f().ShowForm(s("Titre"));
+    const QFontMetricsF mesure(f().font());
+    float attendue = std::lround(mesure.horizontalAdvance(s("T")) * rt::TwipsPerPixel + 30);
+    for (const QString& t : textes)
+        attendue = std::max(attendue, float(std::lround(float(mesure.horizontalAdvance(t) * rt::TwipsPerPixel))));
+    const auto& colonnes = f().Modele().vue(0).Colonnes;
+    const auto texte = std::find_if(colonnes.begin(), colonnes.end(), [](const auto& c) { return c.NomChamp == s("TEXTE"); });
+    ASSERT_NE(texte, colonnes.end());
+    EXPECT_FLOAT_EQ(texte->LargeurCol, attendue + 105);
 }
 
 TEST_F(ListeMessages, ButtonsFromTheRightEdgeAndEscapeOrCloseBoxAnswerTheLast)

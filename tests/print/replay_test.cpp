@@ -141,6 +141,40 @@ TEST_F(ReplayTest, TheDrawingRecords_LeaveInkOnThePreview)
     EXPECT_FALSE(ecran.image() == blanche);
 }
 
+TEST_F(ReplayTest, TextsReplay_WhereTheCompositionPutThem)
+{
+    // Back to where the last text began, texts one after the other, a text aligned on the
+    // right after another, and a text of no advance followed by a move to where it began.
+    prn::PictureCanvas ecran;
+    clsVorSortieImp sortie;
+    commencerEcran(sortie, ecran);
+    for (int ligne = 0; ligne < 4; ++ligne) {
+        sortie.setCurrentX(1440);
+        sortie.setCurrentY(static_cast<float>(1440 + ligne * 300));
+        sortie.ImprimeTexte(QStringLiteral("Ligne %1").arg(ligne), false);
+    }
+    sortie.setCurrentX(1440);
+    sortie.setCurrentY(3000);
+    sortie.ImprimeTexte(QStringLiteral("Un "), false);
+    sortie.ImprimeTexte(QStringLiteral("deux "), false);
+    sortie.ImprimeTexte(QStringLiteral("trois"), true);
+    sortie.setCurrentX(1440);
+    sortie.setCurrentY(3400);
+    sortie.ImprimeTexte(QStringLiteral("\u200B"), false);
+    sortie.setCurrentX(1440);
+    sortie.ImprimeTexte(QStringLiteral("apres"), false);
+    const float fin = sortie.CurrentX();
+    sortie.NewPage();
+    const QImage composee = ecran.image();
+    sortie.EndDoc();
+    sortie.FermerFicImpression();
+
+    ASSERT_TRUE(rouvrir(sortie, ecran));
+    sortie.ImprimerPage(1);
+    EXPECT_TRUE(ecran.image() == composee);
+    EXPECT_EQ(sortie.CurrentX(), fin);
+}
+
 TEST_F(ReplayTest, AnUnknownOrDamagedRecord_DoesNothing)
 {
     prn::PictureCanvas ecran;

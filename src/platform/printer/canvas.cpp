@@ -361,6 +361,25 @@ double Canvas::advance(const QString& line) const
     return measures_.advance;
 }
 
+void Canvas::settleX() const
+{
+    if (!unmeasured_)
+        return;
+    const Unmeasured& u = *unmeasured_;
+    currentX_ += u.metrics.horizontalAdvance(u.text) / u.pixelsPerUnit;
+    unmeasured_.reset();
+}
+
+std::optional<Canvas::UnmeasuredText> Canvas::unmeasuredText() const
+{
+    if (!unmeasured_)
+        return std::nullopt;
+    const double step = 1.0 / 64.0 / std::abs(unmeasured_->pixelsPerUnit);
+    if (!std::isfinite(step) || step == 0.0)
+        return std::nullopt;
+    return UnmeasuredText{currentX_, step};
+}
+
 double Canvas::TextWidth(const QString& text) const
 {
     if (oneLine(text))
@@ -381,8 +400,9 @@ void Canvas::printLine(Scope* scope, const QString& line)
 {
     if (line.isEmpty())
         return;
-    // One measure of the line serves its background and the move past it.
-    const double width = advance(line);
+    settleX();
+    // A background needs the line's measure now; else the move past it waits for a reader.
+    const double width = fontTransparent_ ? 0.0 : advance(line);
     if (scope != nullptr) {
         QPainter* painter = &scope->painter();
         metrics();
@@ -399,7 +419,13 @@ void Canvas::printLine(Scope* scope, const QString& line)
             painter->setPen(ink);
         painter->drawText(QPointF(at.x(), at.y() + m.ascent), line);
     }
-    currentX_ += width / pixelsPerUnitX();
+    const QFontMetricsF& m = metrics();
+    if (!fontTransparent_)
+        currentX_ += width / pixelsPerUnitX();
+    else if (line == measures_.text)
+        currentX_ += measures_.advance / pixelsPerUnitX(); // measured just before, to cut or align it
+    else
+        unmeasured_ = Unmeasured{line, m, pixelsPerUnitX()};
 }
 
 void Canvas::printLines(const QString* lines, qsizetype count, double lineHeight)
@@ -410,7 +436,7 @@ void Canvas::printLines(const QString* lines, qsizetype count, double lineHeight
         scope.emplace(*this, Scope::Plain);
     for (qsizetype i = 0; i < count; ++i) {
         if (i > 0) {
-            currentX_ = ScaleLeft();
+            setCurrentX(ScaleLeft());
             currentY_ += lineHeight;
         }
         printLine(scope ? &*scope : nullptr, lines[i]);
@@ -427,7 +453,7 @@ void Canvas::Print(const QString& text, bool endLine)
         printLines(lines.constData(), lines.size(), lineHeight);
     }
     if (endLine) {
-        currentX_ = ScaleLeft();
+        setCurrentX(ScaleLeft());
         currentY_ += lineHeight;
     }
 }
@@ -473,7 +499,7 @@ void Canvas::Line(double x1, double y1, double x2, double y2, int32_t colour, Li
         }
         }
     }
-    currentX_ = x2;
+    setCurrentX(x2);
     currentY_ = y2;
 }
 
@@ -501,7 +527,7 @@ void Canvas::Circle(double x, double y, double radius, int32_t colour, double as
         painter.setBrush(fillBrush());
         painter.drawEllipse(centre, rx, ry);
     }
-    currentX_ = x;
+    setCurrentX(x);
     currentY_ = y;
 }
 
@@ -544,7 +570,7 @@ void Canvas::Cls()
         painter.fillRect(QRectF(QPointF(0, 0), surface_->drawablePixels().size()),
                          toQColor(backColor_));
     }
-    currentX_ = ScaleLeft();
+    setCurrentX(ScaleLeft());
     currentY_ = ScaleTop();
 }
 

@@ -78,9 +78,27 @@ public:
     double Height() const;
 
     // --- Position and pens ---------------------------------------------------------------
-    double CurrentX() const { return currentX_; }
+    double CurrentX() const
+    {
+        settleX();
+        return currentX_;
+    }
     double CurrentY() const { return currentY_; }
-    void setCurrentX(double x) { currentX_ = x; }
+    void setCurrentX(double x)
+    {
+        unmeasured_.reset();
+        currentX_ = x;
+    }
+    // A printed text moves the position past itself, but is measured only when the position
+    // is read: a caller that moves it anyway (the next line, a column's start) spares the
+    // measure. While the text printed last is unmeasured: where it began, and the least
+    // distance that a text of any advance but zero moves the position (advances are
+    // 1/64 pixel steps).
+    struct UnmeasuredText {
+        double start = 0;
+        double leastMove = 0;
+    };
+    std::optional<UnmeasuredText> unmeasuredText() const;
     void setCurrentY(double y) { currentY_ = y; }
 
     int32_t ForeColor() const { return foreColor_; }
@@ -190,12 +208,15 @@ private:
     // The advance of one line of text; the last one measured is kept, since a text is
     // usually measured (to cut or align it) just before it is printed.
     double advance(const QString& line) const;
+    // Adds the advance of the text printed last, when it is not measured yet.
+    void settleX() const;
     void drawBox(QPainter& painter, QRectF box, const QPen& pen, const QBrush& brush) const;
 
     Surface* surface_;
     int16_t scaleMode_ = vbTwips;
     double userLeft_ = 0, userTop_ = 0, userWidth_ = 1, userHeight_ = 1;
-    double currentX_ = 0, currentY_ = 0;
+    mutable double currentX_ = 0; // settled by readers (settleX)
+    double currentY_ = 0;
     int32_t foreColor_ = 0;
     int32_t backColor_ = 0xFFFFFF;
     int32_t fillColor_ = 0;
@@ -224,6 +245,14 @@ private:
         QPen pen;
     };
     mutable Plume plume_;
+    // The text printed last while its advance is not added to currentX_: the measures and
+    // scale it was printed with.
+    struct Unmeasured {
+        QString text;
+        QFontMetricsF metrics;
+        double pixelsPerUnit;
+    };
+    mutable std::optional<Unmeasured> unmeasured_;
 };
 
 } // namespace prn

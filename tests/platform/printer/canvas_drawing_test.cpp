@@ -149,6 +149,47 @@ TEST_F(CanvasDrawing, PrintPlacesTextAndMovesThePosition)
     EXPECT_DOUBLE_EQ(canvas.CurrentY(), 10 + height);
 }
 
+TEST_F(CanvasDrawing, ThePositionPastATextTakesTheFontAndScaleItWasPrintedIn)
+{
+    // The move past a text is measured when the position is read, with what printed it.
+    canvas.setCurrentX(10);
+    ASSERT_TRUE(canvas.setFontSize(20));
+    const double large = canvas.TextWidth("Wide");
+    canvas.Print("Wide", false);
+    ASSERT_TRUE(canvas.setFontSize(8));
+    ASSERT_TRUE(canvas.setScaleMode(vbTwips));
+    EXPECT_DOUBLE_EQ(canvas.CurrentX(), 10 + large); // a change of scale converts no position
+    // A text printed after another starts where the first ended.
+    ASSERT_TRUE(canvas.setScaleMode(vbPixels));
+    canvas.setCurrentX(10);
+    canvas.Print("ab", false);
+    canvas.Print("cd", false);
+    EXPECT_DOUBLE_EQ(canvas.CurrentX(), 10 + canvas.TextWidth("ab") + canvas.TextWidth("cd"));
+}
+
+TEST_F(CanvasDrawing, AnUnmeasuredTextTellsWhereItBeganUntilThePositionIsReadOrSet)
+{
+    EXPECT_FALSE(canvas.unmeasuredText());
+    canvas.setCurrentX(10);
+    canvas.Print("Hello", false);
+    ASSERT_TRUE(canvas.unmeasuredText());
+    EXPECT_DOUBLE_EQ(canvas.unmeasuredText()->start, 10);
+    EXPECT_DOUBLE_EQ(canvas.unmeasuredText()->leastMove, 1.0 / 64); // one pixel a unit
+    canvas.CurrentX();
+    EXPECT_FALSE(canvas.unmeasuredText());
+    canvas.Print("Hello", false);
+    canvas.setCurrentX(10);
+    EXPECT_FALSE(canvas.unmeasuredText());
+    // A text measured just before it is printed (to align it) moves the position at once;
+    // so does an opaque one, whose cell needs its width.
+    canvas.TextWidth("Right");
+    canvas.Print("Right", false);
+    EXPECT_FALSE(canvas.unmeasuredText());
+    canvas.setFontTransparent(false);
+    canvas.Print("Opaque", false);
+    EXPECT_FALSE(canvas.unmeasuredText());
+}
+
 TEST_F(CanvasDrawing, LineBreaksInsideTextStartNewLines)
 {
     EXPECT_DOUBLE_EQ(canvas.TextWidth("ab\r\nabcdef"), canvas.TextWidth("abcdef"));

@@ -6,9 +6,14 @@
 #include "database/lecture.h"
 #include "database/requetes.h"
 #include "database/versions.h"
+#include "runtime/end.h"
+#include "runtime/form.h"
+#include "runtime/system.h"
 #include "testharness/demo/basedemo.h"
+#include "testharness/frmTestLib.h"
 
 #include <QDir>
+#include <QProcess>
 
 using namespace vora;
 
@@ -54,6 +59,9 @@ TEST_F(BaseDemo, EveryTableOpensThroughTheLibrary)
     QString majeure, mineure, revision;
     xLIB_LireVersionBD(QStringLiteral("DIC"), majeure, mineure, revision);
     EXPECT_EQ(QStringList({majeure, mineure, revision}).join(u'.'), QStringLiteral("1.2.3"));
+    // The product line's, that the buttons checking the version expect.
+    xLIB_LireVersionBD(QStringLiteral("VOR"), majeure, mineure, revision);
+    EXPECT_EQ(QStringList({majeure, mineure, revision}).join(u'.'), QStringLiteral("5.0.7"));
     EXPECT_TRUE(boites.calls().isEmpty()) << textes().join(u'\n').toStdString();
     QString nom = QStringLiteral("DEMO");
     LIB_FermerBD(nom);
@@ -71,3 +79,64 @@ TEST_F(BaseDemo, AFolderThatExistsIsLeftAlone)
     ASSERT_EQ(demo::CreerBaseDemo(racine.filePath(QStringLiteral("faite")), erreur), 0);
     EXPECT_EQ(demo::ModeBaseDemo(racine.filePath(QStringLiteral("faite"))), 0);
 }
+
+// The main test form's buttons over the demo database, with the settings that scripts/run
+// writes: none finds its database missing, none ends the program. Each window a button shows
+// is closed at once.
+namespace {
+
+class BoutonsSurBaseDemo : public BaseDemo, public ::testing::WithParamInterface<const char*> {
+protected:
+    rt::FormShownHook avant;
+
+    void SetUp() override
+    {
+        BaseDemo::SetUp();
+        const QString dossier = racine.filePath(QStringLiteral("demo-db"));
+        QString erreur;
+        ASSERT_EQ(demo::CreerBaseDemo(dossier, erreur), 0) << erreur.toStdString();
+        QProcess p;
+        p.start(QStringLiteral("/usr/bin/python3"),
+                {QStringLiteral(VORA_SOURCE_DIR "/scripts/fixtures/demo_settings.py"), QStringLiteral("database"),
+                 QStringLiteral("--settings"), windows() + QStringLiteral("/VORA.INI"), QStringLiteral("--folder"), dossier});
+        ASSERT_TRUE(p.waitForFinished(60000));
+        ASSERT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
+        avant = rt::setFormShownHook([](rt::Form& f) {
+            if (f.name() == QStringLiteral("frmTestLib"))
+                return;
+            rt::DoEvents();
+            if (f.visible())
+                f.window()->close();
+        });
+        boites.clear();
+    }
+
+    void TearDown() override
+    {
+        rt::setFormShownHook(avant);
+        frmTestLib::liberer();
+        BaseDemo::TearDown();
+    }
+};
+
+} // namespace
+
+TEST_P(BoutonsSurBaseDemo, FindsItsDatabase)
+{
+    frmTestLib& f = frmTestLib::instance();
+    rt::Control* bouton = f.control(QString::fromLatin1(GetParam()));
+    ASSERT_NE(bouton, nullptr);
+    try {
+        bouton->raiseClick();
+    } catch (const rt::ProgramEnded&) {
+        ADD_FAILURE() << "the button ended the program: " << textes().join(u'\n').toStdString();
+    }
+    for (const QString& t : textes())
+        EXPECT_FALSE(t.contains(QStringLiteral("inexistante"))) << t.toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Boutons, BoutonsSurBaseDemo,
+                         ::testing::Values("cmdChargerMenu", "cmdDictionnaire", "cmdLIBLire", "cmdMultiBD", "cmdSelection",
+                                           "cmdTestControles", "cmdTrans", "Command1", "Command12", "Command25",
+                                           "Command26", "Command39", "Command40", "Command16", "cmdGenererVORLOG09"),
+                         [](const ::testing::TestParamInfo<const char*>& i) { return std::string(i.param); });

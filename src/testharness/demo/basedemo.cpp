@@ -216,8 +216,14 @@ int16_t remplir(const QString& dossier, QString& erreur)
                 }
             }
         }
-        // The version of DIC that the upkeep's model describes.
-        return LIB_EcrireVersionBD(s("DIC"), 1, 2, 3);
+        // The version of DIC that the upkeep's model describes; the product line's and the
+        // dictionary button's software's, that the buttons checking the version expect.
+        int16_t st = LIB_EcrireVersionBD(s("DIC"), 1, 2, 3);
+        for (const char* code : {"VOR", "KZD"}) {
+            if (st == 0)
+                st = LIB_EcrireVersionBD(s(code), 5, 0, 7);
+        }
+        return st;
     });
     // Opened as the program opens it: the library's requests find their tables.
     if (statut == 0)

@@ -3,6 +3,7 @@
 // holds its rows; a folder that exists is left alone.
 #include "support/database/moteur.h"
 
+#include "core/contexte.h"
 #include "database/lecture.h"
 #include "database/requetes.h"
 #include "database/versions.h"
@@ -41,8 +42,11 @@ TEST_F(BaseDemo, EveryTableOpensThroughTheLibrary)
 {
     const QString dossier = racine.filePath(QStringLiteral("donnees/demo"));
     QString erreur;
+    // The program's mode starts with no product in the context.
+    ctx().PrefixeProduit.clear();
     ASSERT_EQ(demo::CreerBaseDemo(dossier, erreur), 0) << erreur.toStdString();
     EXPECT_TRUE(erreur.isEmpty()) << erreur.toStdString();
+    ctx().PrefixeProduit = QStringLiteral("VOR");
     // Renamed once whole: nothing is left beside it.
     EXPECT_EQ(QDir(racine.filePath(QStringLiteral("donnees"))).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
               QStringList{QStringLiteral("demo")});

@@ -5,6 +5,7 @@
 #include "database/bases.h"
 #include "database/lecture.h"
 #include "database/versions.h"
+#include "runtime/end.h"
 #include "runtime/msgbox.h"
 #include "xql/xql.h"
 
@@ -191,7 +192,8 @@ private:
 // yet), runs `travail`, closes it.
 int16_t dansLaBase(const QString& dossier, bool requetesLib, const std::function<int16_t()>& travail)
 {
-    QString nom = s("DEMO"), usager, motDePasse, emplacement = dossier, donnees = dossier, code, chemin;
+    // The product line's code tables, whatever product the context names.
+    QString nom = s("DEMO"), usager, motDePasse, emplacement = dossier, donnees = dossier, code = s("VOR"), chemin;
     int16_t statut = LIB_OuvrirBD(nom, usager, motDePasse, emplacement, donnees, !requetesLib, false, requetesLib,
                                   false, code, chemin);
     if (statut != 0)
@@ -257,7 +259,13 @@ int16_t CreerBaseDemo(const QString& dossier, QString& erreur)
     int16_t statut = 0;
     {
         const BoitesEnTexte boites(erreur);
-        statut = remplir(enCours + u'/', erreur);
+        // A fatal error of the data layer ends this work, not the program.
+        const rt::EndTrap fin;
+        try {
+            statut = remplir(enCours + u'/', erreur);
+        } catch (const rt::ProgramEnded&) {
+            statut = -1;
+        }
         xql::XQLStop();
     }
     if (statut == 0 && !QDir().rename(enCours, cible)) {

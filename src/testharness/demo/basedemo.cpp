@@ -143,7 +143,8 @@ QList<Table> tablesTest()
     };
 }
 
-// The finance tab's tables (its own scripts' tables, in the same database).
+// The tables of the "Finance VORA" tab's scripts (src/testharness/finance), in the same
+// database: the one place where they join the demo.
 QList<Table> tablesFinance()
 {
     return {};

@@ -28,6 +28,8 @@ void LIB_Fin()
     if (finEnCours())
         return;
     finEnCours() = true;
+    // On the real end the windows go first, while the databases their code uses are open.
+    rt::prepareEnd();
     // A copy: a hook may register another (its layer starting late) without upsetting the walk.
     const std::vector<CrochetFin> liste = crochets();
     for (auto it = liste.rbegin(); it != liste.rend(); ++it)

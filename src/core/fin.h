@@ -1,5 +1,6 @@
 // LIB_Fin: the program's one way out. Runs once (a second call, also one made while it runs,
-// returns at once). It runs the closing hooks that the layers above core registered, the last
+// returns at once). When the program really ends (no end hook), it first destroys the forms
+// held in statics (rt::prepareEnd), while Qt runs and their databases are open. It runs the closing hooks that the layers above core registered, the last
 // registered first (the data layer's closes every open database, last opened first, each with
 // its requests and its session, stops the engine and switches the call trace off, which closes
 // the trace file and shows it in the viewer); then it ends the program through rt::End.

@@ -1,6 +1,7 @@
 // The one global instance of a form (the run time's default form instance): made on first
 // use, destroyed by the form's own Unload, made anew on the next use. The one reset
-// (rt::resetAll) destroys whatever instance is left, so that none outlives a test.
+// (rt::resetAll) destroys whatever instance is left, so that none outlives a test, and so
+// does the program's end (rt::End), while Qt still runs.
 //
 //   class frmExemple : public rt::Form, public InstanceGlobale<frmExemple> {
 //       friend class InstanceGlobale<frmExemple>;   // when the constructor is private
@@ -8,6 +9,7 @@
 //   void frmExemple::UnloadForm() { unload(); liberer(this); }   // `this` is gone after
 #pragma once
 
+#include "runtime/end.h"
 #include "runtime/reset.h"
 
 #include <memory>
@@ -59,6 +61,7 @@ private:
     {
         static std::unique_ptr<T> i;
         [[maybe_unused]] static const bool remis = rt::registerReset([] { liberer(place().get()); });
+        [[maybe_unused]] static const bool finie = rt::atEnd([] { liberer(place().get()); });
         return i;
     }
 };

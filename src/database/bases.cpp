@@ -32,6 +32,7 @@
 #include "winapi/vberror.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QStringList>
 #include <utility>
 
@@ -273,9 +274,15 @@ int16_t LIB_OuvrirBD(QString& nomBD, QString& usager, QString& motDePasse, QStri
 
     QFile fichierIndex;
     if (o.pervasive) {
-        if (!LIB_FichierExiste(dossier + QStringLiteral("FILE.DDF"))) {
+        const QString dictionnaire = dossier + QStringLiteral("FILE.DDF");
+        if (!LIB_FichierExiste(dictionnaire)) {
+            // An empty or relative location names no folder the user can find: the file looked
+            // for follows, in full.
+            const QString detail = QFileInfo(emplacement.trimmed()).isAbsolute()
+                                       ? QString()
+                                       : LIB_SautLigne(1) + QFileInfo(dictionnaire).absoluteFilePath();
             LIB_Message(entete(nomBD) + QStringLiteral("Base de données inexistante / Database not found")
-                            + LIB_SautLigne(2) + emplacement,
+                            + LIB_SautLigne(2) + emplacement + detail,
                         -1);
             return kStatutFichierAbsent;
         }

@@ -7,6 +7,7 @@
 #include "winapi/codepage.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <algorithm>
 #include <array>
 
@@ -54,6 +55,19 @@ TEST_F(Bases, MissingDictionaryOrIndexFileOpensNothing)
                                           "\r\n\r\n")
                                + vide);
     EXPECT_EQ(boites.calls()[0].title, QStringLiteral("Erreur / Error ( LIBBD110 )"));
+
+    // A location that names no folder the user can find (an empty setting, a relative path):
+    // the file looked for follows in full.
+    for (const QString& emplacement : {QString(), QStringLiteral("relatif")}) {
+        boites.clear();
+        EXPECT_EQ(ouvrir(QStringLiteral("Vide"), emplacement), 11);
+        ASSERT_EQ(textes().size(), 1);
+        const QStringList lignes = textes()[0].split(QStringLiteral("\r\n"));
+        EXPECT_EQ(lignes.value(lignes.size() - 2), emplacement);
+        const QString fichier = lignes.last();
+        EXPECT_TRUE(QFileInfo(fichier).isAbsolute()) << fichier.toStdString();
+        EXPECT_TRUE(fichier.endsWith(QStringLiteral("FILE.DDF"))) << fichier.toStdString();
+    }
 
     const QString sansIndex = creerBase(QStringLiteral("sansindex"));
     ASSERT_TRUE(QFile::remove(sansIndex + QStringLiteral("NOMINDEX.DDF")));

@@ -30,6 +30,8 @@ protected:
                          settings(), "--state", dir_.filePath("state")};
         if (action == "write")
             args << "--env" << dir_.filePath("ftp.env");
+        if (action == "database")
+            args = QStringList{args[0], action, "--settings", settings(), "--folder", dir_.filePath("demo-db")};
         p.start("/usr/bin/python3", args);
         if (!p.waitForFinished(60000))
             return -1;
@@ -71,6 +73,14 @@ TEST_F(DemoSettings, RunsOnlyWhileTheKeysAreEmptyOrTheDemos)
         {"[REGLAGES]\nSiteFTPDefaut=127.0.0.1\nPortServeurFTP=39999\nIdentifiantsUsage.MAJLOG.Usager=vora\n"
          "IdentifiantsUsage.MAJLOG.MotDePasse=demo-secret\n",
          nullptr, 0, "39999"},
+        // Once the demo remembers its port, another one beside its login is the user's.
+        {"[REGLAGES]\nSiteFTPDefaut=127.0.0.1\nPortServeurFTP=2121\nIdentifiantsUsage.MAJLOG.Usager=vora\n"
+         "IdentifiantsUsage.MAJLOG.MotDePasse=demo-secret\n",
+         "40001", 1, "PortServeurFTP"},
+        // The user's own local server on port 21: no trace of the demo beside the site.
+        {"[REGLAGES]\nSiteFTPDefaut=127.0.0.1\n", nullptr, 1, "SiteFTPDefaut"},
+        {"[REGLAGES]\nSiteFTPDefaut=127.0.0.1\nPortServeurFTP=\n", "40001", 1, "SiteFTPDefaut"},
+        {"[REGLAGES]\nPortServeurFTP=40001\n", nullptr, 1, "PortServeurFTP"},
     };
     for (const Case& c : cases) {
         QFile::remove(settings());
@@ -115,4 +125,37 @@ TEST_F(DemoSettings, MakesTheFileOnTheFirstStart)
               "[REGLAGES]\nSiteFTPDefaut=127.0.0.1\nPortServeurFTP=40002\nIdentifiantsUsage.MAJLOG.Usager=vora\n"
               "IdentifiantsUsage.MAJLOG.MotDePasse=demo-secret\n");
     EXPECT_EQ(read("state/port").trimmed(), "40002");
+}
+
+TEST_F(DemoSettings, PointsTheEmptyDatabaseKeysAtTheDemoDatabase)
+{
+    const QByteArray folder = dir_.filePath("demo-db/").toUtf8();
+    put("VORA.INI", "; mine\n[REGLAGES]\nTestLib.BD.Intro=/mes/donnees/\ntestlib.listebd=\nCheminTrace=/tmp/t\n\n[AUTRE]\n"
+                    "TestImp.RepertoireDonnees=ailleurs\n");
+    ASSERT_EQ(run("database"), 0);
+    EXPECT_EQ(output_.toStdString(), "Demo database in " + folder.toStdString()
+                                         + ": 14 of the test program's 15 database settings of VORA.INI point at it; "
+                                           "yours kept (TestLib.BD.Intro).");
+    const QByteArray after = read("VORA.INI");
+    const QList<QByteArray> lines = after.split('\n');
+    // The user's value and the other keys and sections stay; the empty key is filled in its line.
+    EXPECT_TRUE(lines.contains("TestLib.BD.Intro=/mes/donnees/"));
+    EXPECT_TRUE(lines.contains("testlib.listebd=" + folder));
+    EXPECT_TRUE(lines.contains("CheminTrace=/tmp/t"));
+    EXPECT_TRUE(after.startsWith("; mine\n[REGLAGES]\n"));
+    EXPECT_TRUE(after.endsWith("[AUTRE]\nTestImp.RepertoireDonnees=ailleurs\n")) << after.toStdString();
+    for (const char* key : {"TestLib.BD.TestControles", "TestLib.Lock.Pervasive", "TestLib.FileAttente.Repertoire",
+                            "TestImp.RepertoireDonnees", "RepertoireDonneesFinance"})
+        EXPECT_EQ(after.count(QByteArray(key) + "=" + folder + "\n"), 1) << key;
+
+    // The second start has nothing to write.
+    ASSERT_EQ(run("database"), 0);
+    EXPECT_EQ(read("VORA.INI"), after);
+
+    // No file yet: made with every key.
+    QFile::remove(settings());
+    ASSERT_EQ(run("database"), 0);
+    EXPECT_TRUE(output_.startsWith("Demo database in " + folder + ": 15 of")) << output_.toStdString();
+    EXPECT_TRUE(output_.endsWith("point at it."));
+    EXPECT_TRUE(read("VORA.INI").startsWith("[REGLAGES]\nTestLib.ListeBD=" + folder + "\n"));
 }

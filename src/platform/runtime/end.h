@@ -6,8 +6,19 @@
 
 namespace rt {
 
-// Ends the program: runs the hook (which may throw), else leaves the process.
+// Ends the program: runs the hook (which may throw), else runs the work registered with
+// atEnd and leaves the process.
 [[noreturn]] void End(int exitCode = 0);
+
+// Work of the program's real end, done while Qt still runs, before the process leaves (the
+// windows held in statics are destroyed there rather than among the C library's exit
+// handlers, after Qt is gone); the last registered first. Not done when the hook ends the
+// program instead. Returns true, to register once as a file's statics are made.
+bool atEnd(std::function<void()> work);
+
+// Does that work now, once, when End is going to leave the process (no hook set): a caller
+// about to end the program does it before closing what the windows still use.
+void prepareEnd();
 
 using EndHook = std::function<void(int exitCode)>;
 EndHook setEndHook(EndHook hook);

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 using namespace rt;
 
 namespace {
@@ -48,6 +50,40 @@ TEST(EndHookTest, WithoutHookTheProcessEndsWithTheCode)
 #endif
     ::testing::FLAGS_gtest_death_test_style = "threadsafe";
     EXPECT_EXIT(End(7), ::testing::ExitedWithCode(7), "");
+}
+
+TEST(EndHookTest, TheEndsWorkRunsOnTheRealEndOnlyAndOnce)
+{
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "not under the address sanitizer";
+#endif
+    static int fois = 0;
+    static const bool inscrit = atEnd([] { ++fois; });
+    ASSERT_TRUE(inscrit);
+    {
+        // Under a hook the program goes on: nothing is done.
+        EndTrap trap;
+        prepareEnd();
+        EXPECT_THROW(End(1), ProgramEnded);
+        EXPECT_EQ(fois, 0);
+    }
+    ::testing::FLAGS_gtest_death_test_style = "threadsafe";
+    // Done by prepareEnd, not again by End: the child leaves with the count as its code.
+    EXPECT_EXIT(
+        {
+            prepareEnd();
+            prepareEnd();
+            atEnd([] { std::_Exit(9); }); // registered after the work was done: never runs
+            End(fois);
+        },
+        ::testing::ExitedWithCode(1), "");
+    // End does it when nothing did before, the last registered first.
+    EXPECT_EXIT(
+        {
+            atEnd([] { std::_Exit(20 + fois); });
+            End(0);
+        },
+        ::testing::ExitedWithCode(20), "");
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 // The test program's demo database.
 #include "testharness/demo/basedemo.h"
+#include "testharness/finance/basefinance.h"
 
 #include "core/fichiers.h"
 #include "database/bases.h"
@@ -123,8 +124,9 @@ QList<Table> tablesLibrairie()
     };
 }
 
-// The tables the test forms read: the lock tests' VORBAT01, the control test form's paths and
-// budget items, the addresses the start-up screen's test reads.
+// The tables the test forms read: the lock tests' VORBAT01, the control test form's paths. The
+// control test form's budget items (QWCPOS01) and the start-up screen's addresses (VORADR01)
+// are the finance scripts' own tables (creerBaseFinance).
 QList<Table> tablesTest()
 {
     return {
@@ -132,27 +134,12 @@ QList<Table> tablesTest()
          {s("(1, 'premier')"), s("(2, 'second')"), s("(3, 'troisieme')")}},
         {"VORCHE01", "CHEMIN CHARACTER(30)", {s("CHEMIN")},
          {s("('')"), s("('/donnees/a')"), s("('/donnees/b')")}},
-        {"QWCPOS01",
-         "ANNEEFIN INTEGER(2), POSTEBUD CHARACTER(6), ACTIF LOGICAL(1), DESCRIPTION CHARACTER(20), "
-         "CATEGPOSTEBUD CHARACTER(3)",
-         {s("ANNEEFIN"), s("POSTEBUD")},
-         {s("(2004, 'P1', 1, 'Loyer', 'B')"), s("(2004, 'P2', 1, 'Chauffage', 'A')"),
-          s("(2003, 'P9', 1, 'Loyer', 'A')")}},
-        {"VORADR01", "NOADR CHARACTER(5), NOM CHARACTER(20)", {s("NOADR")},
-         {s("('00001', 'Adresse un')"), s("('00002', 'Adresse deux')")}},
     };
-}
-
-// The tables of the "Finance VORA" tab's scripts (src/testharness/finance), in the same
-// database: the one place where they join the demo.
-QList<Table> tablesFinance()
-{
-    return {};
 }
 
 QList<Table> toutesLesTables()
 {
-    return tablesLibrairie() + tablesTest() + tablesFinance();
+    return tablesLibrairie() + tablesTest();
 }
 
 // The statements that make a table, its indexes and its rows, as the embedded engine takes them.
@@ -228,7 +215,10 @@ int16_t remplir(const QString& dossier, QString& erreur)
         }
         return st;
     });
-    // Opened as the program opens it: the library's requests find their tables.
+    // The "Finance VORA" tab's tables, made through the library's requests once their own tables
+    // exist; then opened as the program opens it: the library's requests find their tables.
+    if (statut == 0)
+        statut = dansLaBase(dossier, true, [] { return finance::creerBaseFinance(); });
     if (statut == 0)
         statut = dansLaBase(dossier, true, [] { return int16_t{0}; });
     return statut;
@@ -241,7 +231,7 @@ QStringList TablesBaseDemo()
     QStringList noms;
     for (const Table& t : toutesLesTables())
         noms << s(t.nom);
-    return noms;
+    return noms + finance::tablesBaseFinance();
 }
 
 int16_t CreerBaseDemo(const QString& dossier, QString& erreur)

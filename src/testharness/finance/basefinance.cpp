@@ -157,4 +157,12 @@ int16_t creerBaseFinance(const QString& tableClientsAutreProduit)
     return 0;
 }
 
+QStringList tablesBaseFinance(const QString& tableClientsAutreProduit)
+{
+    QStringList noms;
+    for (const Table& t : tables(tableClientsAutreProduit.toUpper()))
+        noms << t.nom;
+    return noms;
+}
+
 } // namespace vora::finance

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 #include <cstdint>
 
 namespace vora::finance {
@@ -16,5 +17,8 @@ namespace vora::finance {
 // empty for none. 0, or the status of the first statement or row that failed (shown); -1,
 // nothing made, for a table name that is not a plain name.
 int16_t creerBaseFinance(const QString& tableClientsAutreProduit = QString());
+
+// The names of the tables creerBaseFinance makes.
+QStringList tablesBaseFinance(const QString& tableClientsAutreProduit = QString());
 
 } // namespace vora::finance

@@ -1,7 +1,7 @@
 # Small helpers shared by every folder's CMakeLists.txt.
 
 # Warnings and sanitizers for one target, and its precompiled headers: PRECOMPILED names the
-# group whose header it takes (cmake/pch/<group>.h), library unless said; NONE for none.
+# group whose header it takes (cmake/pch/vora_pch_<group>.h), library unless said; NONE for none.
 function(vora_target_options target)
     cmake_parse_arguments(ARG "" "PRECOMPILED" "" ${ARGN})
     get_target_property(type ${target} TYPE)
@@ -25,8 +25,8 @@ function(vora_target_options target)
     vora_precompile(${target} ${ARG_PRECOMPILED})
 endfunction()
 
-# vora_precompile(TARGET GROUP): TARGET includes the precompiled cmake/pch/<GROUP>.h. A group's
-# header is compiled once, by a small target of its own that no other waits on but for the
+# vora_precompile(TARGET GROUP): TARGET includes the precompiled cmake/pch/vora_pch_<GROUP>.h. A
+# group's header is compiled once, by a small target of its own that no other waits on but for the
 # header, and reused by every target of the group: they must all be compiled with the same
 # options (a -O level apart and GCC refuses the header, which -Winvalid-pch makes an error
 # under VORA_WERROR). GROUP NONE, or VORA_PCH off, gives no precompiled header.
@@ -38,13 +38,17 @@ function(vora_precompile target group)
     if(NOT TARGET ${owner})
         add_library(${owner} OBJECT ${PROJECT_SOURCE_DIR}/cmake/pch/vide.cpp)
         target_link_libraries(${owner} PRIVATE Qt6::Core)
+        target_include_directories(${owner} PRIVATE ${PROJECT_SOURCE_DIR}/cmake/pch)
         if(group STREQUAL "tests")
             target_link_libraries(${owner} PRIVATE GTest::gtest GTest::gmock)
             target_compile_options(${owner} PRIVATE -O0)
         endif()
         vora_target_options(${owner} PRECOMPILED NONE)
-        target_precompile_headers(${owner} PRIVATE ${PROJECT_SOURCE_DIR}/cmake/pch/${group}.h)
+        # Named, not given by path: the generated header then reads the same in every clone,
+        # and ccache serves one clone's compiled header and units to another.
+        target_precompile_headers(${owner} PRIVATE "\"vora_pch_${group}.h\"")
     endif()
+    target_include_directories(${target} PRIVATE ${PROJECT_SOURCE_DIR}/cmake/pch)
     target_precompile_headers(${target} REUSE_FROM ${owner})
     target_compile_options(${target} PRIVATE -Winvalid-pch)
 endfunction()

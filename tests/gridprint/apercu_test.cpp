@@ -5,6 +5,7 @@
 #include "gridprint/clsAppercuImp.h"
 
 #include "support/core/environnement.h"
+#include "support/print/boiteimage.h"
 
 #include "core/controles.h"
 #include "printer/picturecanvas.h"
@@ -336,15 +337,7 @@ TEST_F(Apercu, DrawingClassDefaultsCellsAndTexts)
 
 namespace {
 
-QRect boiteDes(const QImage& image, bool (*test)(QRgb))
-{
-    QRect boite;
-    for (int y = 0; y < image.height(); ++y)
-        for (int x = 0; x < image.width(); ++x)
-            if (test(image.pixel(x, y)))
-                boite |= QRect(x, y, 1, 1);
-    return boite;
-}
+using test::boiteDes;
 
 // The box of the set-up dialogs (2280 twips, about an inch and a half) is smaller than every
 // page: the page shows whole, drawn smaller, its shape kept, with the box's background round it.

@@ -17,6 +17,7 @@
 #include "runtime/twips.h"
 #include "support/core/dialogues.h"
 #include "support/core/environnement.h"
+#include "support/print/boiteimage.h"
 #include "support/print/motspdf.h"
 
 #include <QApplication>
@@ -582,17 +583,7 @@ TEST_F(DialogueImprimante, PaperBinsListedWithTheirSixDigitNumber)
 
 namespace {
 
-// What the picture shows: the box round the pixels that pass the test.
-template <typename Test>
-QRect boiteDes(const QImage& image, Test test)
-{
-    QRect boite;
-    for (int y = 0; y < image.height(); ++y)
-        for (int x = 0; x < image.width(); ++x)
-            if (test(image.pixel(x, y)))
-                boite |= QRect(x, y, 1, 1);
-    return boite;
-}
+using test::boiteDes;
 
 bool encre(QRgb c) { return qGray(c) < 128; }
 bool bleu(QRgb c) { return qBlue(c) > 150 && qRed(c) < 110 && qGreen(c) < 110; }

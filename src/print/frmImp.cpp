@@ -12,6 +12,7 @@
 #include "core/controles.h"
 #include "core/conversions.h"
 #include "core/disposition.h"
+#include "core/fichierpdf.h"
 #include "core/frmCheminFichier.h"
 #include "core/initform.h"
 #include "core/masques.h"
@@ -577,7 +578,7 @@ void frmImp::xImprimer()
     }
     sortie_->setSortieEcran(true);
     sortie_->ImprimerPage(page);
-    xIMP_AnnoncerFichierPdf();
+    xLIB_AnnoncerFichierPdf();
 }
 
 void frmImp::PG_TraitementMassif(bool& FinTraitement)

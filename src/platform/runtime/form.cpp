@@ -22,17 +22,20 @@
 namespace rt {
 namespace {
 
+// The loaded forms, and every form alive, loaded or not, for the window handles. A form kept
+// in another static object may be destroyed after them at the program's exit: it then has
+// no list left to leave.
+Q_GLOBAL_STATIC(QList<Form*>, loadedForms)
+Q_GLOBAL_STATIC(QList<Form*>, liveForms)
+
 QList<Form*>& formList()
 {
-    static QList<Form*> forms;
-    return forms;
+    return *loadedForms;
 }
 
-// Every form alive, loaded or not, for the window handles.
 QList<Form*>& allForms()
 {
-    static QList<Form*> forms;
-    return forms;
+    return *liveForms;
 }
 
 int32_t nextWindowHandle()
@@ -107,9 +110,12 @@ Form::~Form()
     unloading_ = true;
     if (modalLoop_)
         modalLoop_->exit();
-    formList().removeAll(this);
-    allForms().removeAll(this);
-    Activation::instance().forget(this);
+    if (!loadedForms.isDestroyed())
+        loadedForms->removeAll(this);
+    if (!liveForms.isDestroyed())
+        liveForms->removeAll(this);
+    if (Activation* activation = Activation::ifAlive())
+        activation->forget(this);
     const QList<Control*> all = controls_;
     for (Control* control : all)
         delete control;

@@ -147,7 +147,7 @@ TEST_F(Bases, ADamagedDataFileIsNamedUnderTheStatement)
         const char* nom;
         qint64 debut, taille;   // bytes overwritten; -1: the file cut at `debut`
     };
-    for (const Degat d : {Degat{"header garbled", 0, 512}, Degat{"cut short", 2048, -1}}) {
+    for (const Degat d : {Degat{"header garbled", 0, 512}, Degat{"cut after its first pages", 8192, -1}}) {
         SCOPED_TRACE(d.nom);
         QStringList lignes;
         for (int i = 0; i < 60; ++i)

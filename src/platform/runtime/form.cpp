@@ -23,8 +23,7 @@ namespace rt {
 namespace {
 
 // The loaded forms, and every form alive, loaded or not, for the window handles. A form kept
-// in another static object may be destroyed after them at the program's exit: it then has
-// no list left to leave.
+// in another static object may be destroyed after them at the program's exit (~Form).
 Q_GLOBAL_STATIC(QList<Form*>, loadedForms)
 Q_GLOBAL_STATIC(QList<Form*>, liveForms)
 
@@ -110,10 +109,15 @@ Form::~Form()
     unloading_ = true;
     if (modalLoop_)
         modalLoop_->exit();
-    if (!loadedForms.isDestroyed())
-        loadedForms->removeAll(this);
-    if (!liveForms.isDestroyed())
-        liveForms->removeAll(this);
+    if (loadedForms.isDestroyed() || liveForms.isDestroyed()) {
+        // The program's exit has destroyed the run time's tables, and perhaps Qt's that closing
+        // a window goes through: the window and the controls are left to the end of the process.
+        static_cast<void>(systemMenu_.release());
+        static_cast<void>(window_.release());
+        return;
+    }
+    loadedForms->removeAll(this);
+    liveForms->removeAll(this);
     if (Activation* activation = Activation::ifAlive())
         activation->forget(this);
     const QList<Control*> all = controls_;

@@ -111,9 +111,13 @@ Form::~Form()
         modalLoop_->exit();
     if (loadedForms.isDestroyed() || liveForms.isDestroyed()) {
         // The program's exit has destroyed the run time's tables, and perhaps Qt's that closing
-        // a window goes through: the window and the controls are left to the end of the process.
+        // a window goes through: the window and the controls (the form's children, which would
+        // otherwise be deleted after the form's own members) are left to the end of the process.
         static_cast<void>(systemMenu_.release());
         static_cast<void>(window_.release());
+        const QObjectList children = this->children();
+        for (QObject* child : children)
+            child->setParent(nullptr);
         return;
     }
     loadedForms->removeAll(this);

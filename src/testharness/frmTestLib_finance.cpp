@@ -5,6 +5,8 @@
 #include "runtime/controls.h"
 #include "testharness/finance/scriptsfinance.h"
 
+#include <QPalette>
+#include <QWidget>
 #include <functional>
 
 namespace vora {
@@ -94,6 +96,14 @@ void frmTestLib::construireIconeBouton()
     SSTab1->setTab(kOngletIcones);
     fraIconeBouton = add<rt::Frame>(QStringLiteral("fraIconeBouton"), -1, SSTab1);
     fraIconeBouton->move(360, 600, kIconesParRangee * kLargeurIcone + 240, 2 * kPas + 420);
+    // Until the tab's double click enables it, the frame blocks its buttons; like the
+    // original's, it does not grey them: its disabled state keeps the enabled colours.
+    QPalette palette = fraIconeBouton->widget()->palette();
+    for (int role = 0; role < QPalette::NColorRoles; ++role) {
+        const auto r = static_cast<QPalette::ColorRole>(role);
+        palette.setColor(QPalette::Disabled, r, palette.color(QPalette::Active, r));
+    }
+    fraIconeBouton->widget()->setPalette(palette);
     int16_t index = 0;
     for (const char* code : kCodesIcones) {
         rt::CommandButton* b = add<rt::CommandButton>(QStringLiteral("cmdIcone"), index, fraIconeBouton);

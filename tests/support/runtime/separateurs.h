@@ -5,6 +5,7 @@
 #include <QAction>
 #include <QImage>
 #include <QMenu>
+#include <QStyle>
 #include <QString>
 #include <QStringList>
 
@@ -20,14 +21,16 @@ inline BilanSeparateurs separateursDessines(QMenu& menu)
 {
     menu.popup(QPoint(0, 0));
     const QImage image = menu.grab().toImage().convertToFormat(QImage::Format_RGB32);
-    const QRgb fond = image.pixel(menu.rect().center().x(), image.height() - 2);
+    // The menu's frame is no part of a row.
+    const int cadre = menu.style()->pixelMetric(QStyle::PM_MenuPanelWidth, nullptr, &menu) + 1;
     BilanSeparateurs bilan;
     int rang = 0;
     for (QAction* a : menu.actions()) {
         ++rang;
         if (!a->isSeparator() || !a->isVisible())
             continue;
-        const QRect r = menu.actionGeometry(a).intersected(image.rect());
+        const QRect r = menu.actionGeometry(a).intersected(image.rect().adjusted(cadre, 0, -cadre, 0));
+        const QRgb fond = image.pixel(r.center().x(), r.top());
         // The columns that hold ink: one run from the left margin to the right one.
         int premiere = -1;
         int derniere = -1;

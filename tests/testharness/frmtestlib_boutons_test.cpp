@@ -138,7 +138,7 @@ TEST_F(BoutonsTestLib, EcrireProfileLeavesTenThousandKeysAtZero)
 {
     reglage(s("TestLib.FichierProfil"), s("EssaiProfil.ini"));
     // The window lives through the writes: its timers fire.
-    QTimer minuterie(forme().window());
+    QTimer minuterie;
     int tics = 0;
     QObject::connect(&minuterie, &QTimer::timeout, [&] { ++tics; });
     minuterie.start(0);

@@ -128,6 +128,12 @@ bool interrupteur(const QString& texte, bool defaut)
 
 } // namespace
 
+void xLIB_LireRegionaux()
+{
+    lireRegionaux();
+    deduireMasques();
+}
+
 void xLIB_LireLangue()
 {
     const QString langue = lireMenu(QStringLiteral("Langue"), QStringLiteral("FRA"));
@@ -231,8 +237,7 @@ void LIB_Initialise(const QString& cheminDev, const QString& baseLibrairie, cons
         c.TitreLong = c.TitreApplication;
     rt::App().setTitle(QStringLiteral("VORA - ") + c.TitreLong);
 
-    lireRegionaux();
-    deduireMasques();
+    xLIB_LireRegionaux();
 
     const QDate aujourdhui = rt::Now().date();
     c.AnneeJour = QString::number(aujourdhui.year()).rightJustified(4, u'0');

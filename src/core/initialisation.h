@@ -27,6 +27,11 @@ void LIB_Initialise(const QString& cheminDev, const QString& baseLibrairie, cons
                     const QString& nonLu, int32_t noTitre, int32_t noTitreLong,
                     const QString& texteComplementaire, const QVariant& optionnel = winapi::vbMissing());
 
+// Reads the regional values into the context (separators, date order, currency position) and
+// derives the date and time masks from them, as the start-up does; ends the program when the
+// decimal separator equals the thousands separator.
+void xLIB_LireRegionaux();
+
 // Reads the user's language (VORAUSR.INI, VORAMENU, Langue): "FRA" or "ENG", else "FRA".
 void xLIB_LireLangue();
 

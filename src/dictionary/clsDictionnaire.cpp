@@ -7,7 +7,7 @@
 #include "core/conversions.h"
 #include "core/message.h"
 #include "core/reglages.h"
-#include "core/souris.h"
+#include "core/sablier.h"
 #include "core/textes.h"
 #include "database/donnees.h"
 #include "database/lecture.h"
@@ -25,15 +25,6 @@ namespace vora {
 namespace {
 
 const QString kTableNotice = QStringLiteral("KZDNOT02");
-
-// The hourglass for the length of a load.
-class Sablier {
-public:
-    Sablier() { LIB_Souris(11); }
-    ~Sablier() { LIB_Souris(0); }
-    Sablier(const Sablier&) = delete;
-    Sablier& operator=(const Sablier&) = delete;
-};
 
 QString nomCatalogue(const QString& nom)
 {

@@ -5,6 +5,7 @@
 #include "core/contexte.h"
 #include "core/message.h"
 #include "core/reglages.h"
+#include "core/sablier.h"
 #include "database/donnees.h"
 #include "database/lecture.h"
 #include "database/parametres.h"
@@ -84,6 +85,8 @@ bool signaler(int32_t texte)
 
 bool xLET_DemarrerWord()
 {
+    // Writer's first start takes seconds: the program waits for it with its windows alive.
+    const Sablier sablier;
     etat().ObjetWord = word::creer();
     return etat().ObjetWord ? true : signaler(613);
 }
@@ -91,12 +94,17 @@ bool xLET_DemarrerWord()
 bool xLET_Fusionner()
 {
     word::WordBasic& w = *etat().ObjetWord;
-    if (!w.FenAppReduction())
+    const auto reduire = [&w] {
+        const Sablier sablier;
+        return w.FenAppReduction();
+    };
+    if (!reduire())
         return signaler(616);
     frmInfoDialogWord& indice = frmInfoDialogWord::instance();
     indice.LoadForm();
     indice.ShowForm();
     indice.UnloadForm();
+    const Sablier sablier;
     const bool ok = w.FenAppRestauration() && w.FusionTypeDocPrincipal(0)
                     && w.FusionOuvrirSourceDonnees(etat().FichierFusion, 0, 0, 0, 0, motDePasseLettre(), QString(), 0,
                                                    QStringList(5))
@@ -107,8 +115,12 @@ bool xLET_Fusionner()
 bool xLET_AttacherModele()
 {
     word::WordBasic& w = *etat().ObjetWord;
-    if (!w.FichierModeles(0, ctx().RepertoireInstallation + QStringLiteral("LET101.DOT"), 0)
-        || !w.OutilsMacro(QStringLiteral("OuvrirMenu"), 1))
+    const auto attacher = [&w] {
+        const Sablier sablier;
+        return w.FichierModeles(0, ctx().RepertoireInstallation + QStringLiteral("LET101.DOT"), 0)
+               && w.OutilsMacro(QStringLiteral("OuvrirMenu"), 1);
+    };
+    if (!attacher())
         return signaler(615);
     xLET_Fusionner();
     return true;
@@ -198,12 +210,19 @@ bool WordOuvrirFichier(std::shared_ptr<word::WordBasic>& pWord, int16_t pMode, c
     pWord = e.ObjetWord;
     word::WordBasic& w = *e.ObjetWord;
 
-    w.FenAppReduction();
-    rt::DoEvents();
-    if (!w.FichierOuvrir(e.FichierLettre, 0, 0, 1, 1, motDePasse, motDePasse, 0, QString(), QString()))
-        return signaler(614);
+    {
+        const Sablier sablier;
+        w.FenAppReduction();
+        rt::DoEvents();
+        if (!w.FichierOuvrir(e.FichierLettre, 0, 0, 1, 1, motDePasse, motDePasse, 0, QString(), QString())) {
+            // The letter that could not be opened is named: the user can look for it.
+            LIB_Message(EntLib(614) + QStringLiteral("\r\n") + e.FichierLettre, 8);
+            return false;
+        }
+    }
     const bool resultat = pMode == 0 ? xLET_AttacherModele() : true;
     if (!pResterReduit) {
+        const Sablier sablier;
         w.FenAppAgrandissement();
         rt::DoEvents();
     }
@@ -215,6 +234,7 @@ void LET_FermerDocumentWord()
     const std::shared_ptr<word::WordBasic> w = etat().ObjetWord;
     if (!w)
         return;
+    const Sablier sablier;
     QString nom;
     if (!w->NomFichier(nom) || nom.toUpper() != etat().FichierLettre.toUpper())
         return;

@@ -6,7 +6,7 @@
 #include "core/message.h"
 #include "core/profils.h"
 #include "core/reglages.h"
-#include "core/souris.h"
+#include "core/sablier.h"
 #include "network/frmConnexionFTP.h"
 #include "runtime/reset.h"
 #include "runtime/system.h"
@@ -16,18 +16,8 @@
 namespace vora {
 namespace {
 
-constexpr int16_t kSablier = 11;
 constexpr int32_t kBloc = 255;
 constexpr int32_t kMessageInformation = 6;
-
-// The hourglass for the length of a call.
-class Sablier {
-public:
-    Sablier() { LIB_Souris(kSablier); }
-    ~Sablier() { LIB_Souris(); }
-    Sablier(const Sablier&) = delete;
-    Sablier& operator=(const Sablier&) = delete;
-};
 
 QString vraiFaux(bool b)
 {

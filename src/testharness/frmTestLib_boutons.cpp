@@ -38,6 +38,7 @@
 #include "testharness/testlib/reglagestestlib.h"
 #include "winapi/codepage.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QTextStream>
 
@@ -101,9 +102,14 @@ void frmTestLib::cmdDemandeFichier_Click()
 void frmTestLib::cmdEcrireProfile_Click()
 {
     const QString fichier = testlib::fichierProfil();
-    for (int32_t i = 1; i <= 10000; ++i)
+    // The window keeps painting through the 10,000 writes; clicks wait for the end, so the
+    // loop never runs inside itself nor outlives its form.
+    for (int32_t i = 1; i <= 10000; ++i) {
         LIB_EcrireProfile(QStringLiteral("test"), QStringLiteral("test") + QString::number(i), QStringLiteral("0"), fichier,
                           false);
+        if (i % 250 == 0)
+            QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    }
 }
 
 void frmTestLib::cmdFrmLibAcces_Click()

@@ -9,6 +9,7 @@
 #include "runtime/menu.h"
 #include "support/core/dialogues.h"
 #include "support/core/environnement.h"
+#include "support/runtime/separateurs.h"
 
 using namespace vora;
 
@@ -178,6 +179,18 @@ TEST_F(MenuAide, WithoutAnOpenDatabaseTheSuggestionItemsStayHidden)
     ctx().CibleAide = s("http://aide.example/");
     xLIB_ConstruireMenuAide(*aide);
     EXPECT_EQ(visibles(), (QStringList{s("0:L3552"), s("1:-"), s("4:L3569"), s("5:-"), s("6:L285 VORA ")}));
+}
+
+// Each of the three separators shows as a line alone, with no "-" left of it.
+TEST_F(MenuAide, SeparatorsShowAsALineAlone)
+{
+    installerLecteurDroitSuggestions([](const QString&) { return s("0"); });
+    ctx().CodeUsager = s("JOREL");
+    ctx().CibleAide = s("http://aide.example/");
+    xLIB_ConstruireMenuAide(*aide);
+    const test::BilanSeparateurs bilan = test::separateursDessines(*aide->parentMenu()->subMenu());
+    EXPECT_EQ(bilan.nets, 3);
+    EXPECT_TRUE(bilan.fautes.isEmpty()) << bilan.fautes.join(u'\n').toStdString();
 }
 
 TEST_F(MenuAide, ClicksOpenTheHelpAndTheWebSiteAndSeparatorsDoNothing)

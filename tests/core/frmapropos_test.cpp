@@ -1,6 +1,7 @@
 // The about box: its rows with and without a database (a real engine folder), the user read
 // from ZUREDE01, the executable's entry, and the read-only text box.
 #include "core/frmApropos.h"
+#include "core/initialisation.h"
 #include "core/intro.h"
 #include "runtime/app.h"
 #include "runtime/controls.h"
@@ -9,7 +10,10 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QLocale>
 #include <functional>
+#include <optional>
+#include <vector>
 
 using namespace vora;
 
@@ -152,6 +156,44 @@ TEST_F(Apropos, TheModuleRowGivesTheProgramsDateTimeAndSize)
     LIB_AfficheIntro(true);
     // (Development mode reads the catalogue's development records, which this one lacks.)
     EXPECT_TRUE(vue.infos[2].startsWith(s("VORTEST32.EXE, 02-03-2026 - 14:05, 1 234 "))) << vue.infos[2].toStdString();
+}
+
+// The module row as a person of each language reads it, the regional values taken from the
+// workstation's locale as the start-up takes them: "14 05" for a French-Canadian time was not.
+TEST_F(Apropos, TheModuleRowReadsInTheWorkstationsLanguage)
+{
+    QFile f(QDir(programme.path()).filePath(s("vortest.exe")));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(QByteArray(1234, 'x'));
+    f.flush();
+    ASSERT_TRUE(f.setFileTime(QDateTime(QDate(2026, 12, 15), QTime(11, 27, 9)), QFileDevice::FileModificationTime));
+    // The regional values as the program finds them: no setting of the tests' own.
+    std::vector<std::pair<const char*, std::optional<QByteArray>>> reglages;
+    for (const char* nom : {"VORA_LOCALE_SDECIMAL", "VORA_LOCALE_SMONTHOUSANDSEP", "VORA_LOCALE_ICURRENCY",
+                            "VORA_LOCALE_SDATE", "VORA_LOCALE_STIME", "VORA_LOCALE_IDATE"}) {
+        reglages.emplace_back(nom, qEnvironmentVariableIsSet(nom) ? std::optional(qgetenv(nom)) : std::nullopt);
+        qunsetenv(nom);
+    }
+    struct Cas { const char* locale; const char* rangee; };
+    const QLocale avant;
+    const Cas cas[] = {
+        {"fr_CA", "VORTEST.EXE, 2026-12-15 - 11h27, 1\u00A0234 L2863"},
+        {"fr_FR", "VORTEST.EXE, 15/12/2026 - 11:27, 1\u00A0234 L2863"},
+        {"en_US", "VORTEST.EXE, 12/15/2026 - 11:27, 1,234 L2863"},
+        {"de_DE", "VORTEST.EXE, 15-12-2026 - 11:27, 1.234 L2863"},   // only "-" and "/" separate dates
+    };
+    for (const Cas& c : cas) {
+        SCOPED_TRACE(c.locale);
+        QLocale::setDefault(QLocale(s(c.locale)));
+        xLIB_LireRegionaux();
+        vue = {};
+        LIB_AfficheIntro(true);
+        EXPECT_EQ(vue.infos.value(2), s(c.rangee));
+    }
+    QLocale::setDefault(avant);
+    for (const auto& [nom, valeur] : reglages)
+        if (valeur)
+            qputenv(nom, *valeur);
 }
 
 TEST_F(Apropos, WithADatabaseTheUserAndTheDatabaseFolderShow)

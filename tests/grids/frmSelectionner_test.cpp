@@ -17,6 +17,7 @@
 #include "support/core/environnement.h"
 #include "support/database/serveur.h"
 #include "support/grids/crochetsgrilles.h"
+#include "support/runtime/separateurs.h"
 
 #include <QCoreApplication>
 #include <functional>
@@ -477,4 +478,14 @@ TEST_F(SelectionListWithoutGrid, SortsAndShowingBeforeInitialiseDoNothing)
         EXPECT_EQ(f.BrwSelection()->NbTri(), 1);
         f.UnloadForm();
     }
+}
+
+// The "Affichage" menu's separator shows as a line alone, with no "-" left of it.
+TEST_F(SelectionListWithoutGrid, TheViewMenuSeparatorShowsAsALineAlone)
+{
+    frmSelectionner& f = frmSelectionner::instance();
+    ASSERT_TRUE(f.LoadForm());
+    const test::BilanSeparateurs bilan = test::separateursDessines(*f.MnuAff->subMenu());
+    EXPECT_GE(bilan.nets, 1);
+    EXPECT_TRUE(bilan.fautes.isEmpty()) << bilan.fautes.join(u'\n').toStdString();
 }

@@ -19,6 +19,7 @@
 #include "support/core/dialogues.h"
 #include "support/core/environnement.h"
 #include "support/grids/crochetsgrilles.h"
+#include "support/runtime/separateurs.h"
 
 #include <QElapsedTimer>
 #include <QFontMetricsF>
@@ -290,6 +291,15 @@ TEST_F(ListeMessages, TheMenuBarLeavesTheBottomButtonsWhole)
         test::cliquer(f().cmdFermer[1]);
     });
     EXPECT_EQ(f().ShowForm(s("Titre"), true, false, s("Oui") + kNul + s("Non") + kNul), 2);
+}
+
+// The "Affichage" menu's separator shows as a line alone, with no "-" left of it.
+TEST_F(ListeMessages, TheViewMenuSeparatorShowsAsALineAlone)
+{
+    listeCascade();
+    const test::BilanSeparateurs bilan = test::separateursDessines(*f().MnuAff->subMenu());
+    EXPECT_GE(bilan.nets, 1);
+    EXPECT_TRUE(bilan.fautes.isEmpty()) << bilan.fautes.join(u'\n').toStdString();
 }
 
 TEST_F(ListeMessages, LeavingIsRefusedUntilEveryViewWithLinesWasSeen)

@@ -6,7 +6,10 @@
 #include "messages/frmInfoDialogWord.h"
 #include "messages/lettres.h"
 #include "runtime/controls.h"
+#include "core/souris.h"
+#include "runtime/timer.h"
 #include "support/core/dialogues.h"
+#include "support/core/environnement.h"
 #include "support/database/serveur.h"
 #include "word/enregistreur.h"
 #include "word/pontwriter.h"
@@ -15,6 +18,7 @@
 #include <QFile>
 #include <QJsonArray>
 #include <QStandardPaths>
+#include <QTemporaryDir>
 #include <QUrl>
 #include <zip.h>
 
@@ -209,7 +213,9 @@ TEST_P(Lettres, EachFailureShowsItsText)
         word->echecs << s(c.echec);
         boites.clear();
         EXPECT_EQ(fusionner(), c.resultat) << c.echec;
-        EXPECT_EQ(textes(), QStringList{s(c.texte)}) << c.echec;
+        // The letter that cannot be opened is named.
+        const QString texte = s(c.texte) == u"L614" ? s("L614\r\n") + dossier + s("LETTRE.DOC") : s(c.texte);
+        EXPECT_EQ(textes(), QStringList{texte}) << c.echec;
         EXPECT_EQ(word->commandes.last() == s("FenAppAgrandissement()"), c.agrandi) << c.echec;
     }
 }
@@ -401,9 +407,108 @@ TEST_P(LettresWriter, EachRefusalOfWriterShowsItsText)
     EXPECT_TRUE(boites.calls().isEmpty()) << textes().join(u'\n').toStdString();
 
     EXPECT_FALSE(WordOuvrirFichier(w, 2, racine.filePath(s("absente.doc"))));
-    EXPECT_EQ(textes(), QStringList{s("L614")});
+    EXPECT_EQ(textes(), QStringList{s("L614\r\n") + racine.filePath(s("absente.doc"))});
 
     boites.clear();
     EXPECT_FALSE(ouvrirGabarit(w)) << "no LET101.DOT in the installation folder";
     EXPECT_EQ(textes(), QStringList{s("L615")});
+}
+
+// Waiting for Writer with the window alive: a stand-in bridge (a shell speaking its protocol)
+// sleeps before each answer and notes each of its starts in the file given to it.
+namespace {
+
+const char kPontLent[] = R"(echo depart >> "$1"; sleep 1
+echo '{"ok": true, "valeur": "pret"}'
+while read -r demande; do sleep 0.3; echo '{"ok": true, "valeur": null}'; done)";
+
+const char kPontEnPanne[] = R"(echo depart >> "$1"; sleep 1
+echo '{"ok": false, "raison": "Writer absent"}')";
+
+class LettresAttente : public EnvironnementLibrairie {
+protected:
+    QTemporaryDir dossier;
+    std::optional<word::CommandePont> precedente;
+
+    void SetUp() override
+    {
+        EnvironnementLibrairie::SetUp();
+        chargerCatalogueLibrairie();
+    }
+
+    void TearDown() override
+    {
+        word::WriterWord::installerCommandePont(precedente);
+        EnvironnementLibrairie::TearDown();
+    }
+
+    void pont(const char* script)
+    {
+        precedente = word::WriterWord::installerCommandePont(
+            word::CommandePont{s("/bin/sh"), {s("-c"), s(script), s("pont"), dossier.filePath(s("departs"))}});
+    }
+
+    int departs() const { return int(lire(dossier.filePath(s("departs"))).count('\n')); }
+
+    QStringList textes() const
+    {
+        QStringList t;
+        for (const auto& appel : boites.calls())
+            t << appel.prompt;
+        return t;
+    }
+};
+
+} // namespace
+
+TEST_F(LettresAttente, TheWindowLivesAndNothingElseReachesWriterWhileItAnswers)
+{
+    pont(kPontLent);
+    const QString lettre = dossier.filePath(s("LETTRE.DOC"));
+    ecrire(lettre, "lettre");
+    rt::Form fenetre{s("frmFenetre")};
+    auto* minuterie = fenetre.add<rt::Timer>(s("tmrVie"));
+    fenetre.load();
+    fenetre.show();
+    int tics = 0;
+    int16_t pointeur = 0;
+    bool autreRefusee = false;
+    minuterie->onTimer = [&] {
+        if (++tics != 3)
+            return;
+        pointeur = xLIB_PointeurEcran();
+        // A request made from an event while one waits is refused at once, not nested.
+        const std::unique_ptr<word::WordBasic> autre = word::creer();
+        autreRefusee = autre && !autre->FenAppRestauration();
+    };
+    minuterie->setInterval(20);
+    minuterie->setEnabled(true);
+
+    std::shared_ptr<word::WordBasic> w;
+    EXPECT_TRUE(WordOuvrirFichier(w, 2, lettre, true));
+    EXPECT_TRUE(textes().isEmpty()) << textes().join(u'\n').toStdString();
+    EXPECT_GE(tics, 3) << "the window's timer fired while the letter waited for Writer";
+    EXPECT_EQ(pointeur, 11) << "the hourglass showed";
+    EXPECT_TRUE(autreRefusee);
+    EXPECT_EQ(xLIB_PointeurEcran(), 0);
+    EXPECT_EQ(departs(), 1);
+}
+
+TEST_F(LettresAttente, AWriterThatCouldNotStartIsNotWaitedForAgain)
+{
+    pont(kPontEnPanne);
+    const QString lettre = dossier.filePath(s("LETTRE.DOC"));
+    for (int essai = 1; essai <= 2; ++essai) {
+        boites.clear();
+        std::shared_ptr<word::WordBasic> w;
+        EXPECT_FALSE(WordOuvrirFichier(w, 2, lettre, true)) << essai;
+        EXPECT_EQ(textes(), QStringList{s("L613")}) << essai;
+        EXPECT_EQ(departs(), 1) << "the second attempt answers without starting Writer again";
+    }
+    // A new run of the program tries again.
+    rt::resetAll();
+    chargerCatalogueLibrairie();
+    std::shared_ptr<word::WordBasic> w;
+    EXPECT_FALSE(WordOuvrirFichier(w, 2, lettre, true));
+    EXPECT_EQ(departs(), 2);
 }

@@ -137,7 +137,14 @@ TEST_F(BoutonsTestLib, TheProgressPanelCancelledDuringClientFourStopsAfterTheCur
 TEST_F(BoutonsTestLib, EcrireProfileLeavesTenThousandKeysAtZero)
 {
     reglage(s("TestLib.FichierProfil"), s("EssaiProfil.ini"));
+    // The window lives through the writes: its timers fire.
+    QTimer minuterie;
+    int tics = 0;
+    QObject::connect(&minuterie, &QTimer::timeout, [&] { ++tics; });
+    minuterie.start(0);
     forme().cmdEcrireProfile->raiseClick();
+    minuterie.stop();
+    EXPECT_GE(tics, 1);
     QFile fichier(windows() + s("/EssaiProfil.ini"));
     ASSERT_TRUE(fichier.open(QIODevice::ReadOnly));
     const QStringList lignes = QString::fromUtf8(fichier.readAll()).split(QRegularExpression(s("\r?\n")), Qt::SkipEmptyParts);

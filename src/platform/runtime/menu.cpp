@@ -56,8 +56,10 @@ QString Menu::caption() const
 void Menu::setCaption(const QString& caption)
 {
     caption_ = caption;
-    action_->setSeparator(caption == QLatin1String("-"));
-    action_->setText(caption);
+    const bool separator = caption == QLatin1String("-");
+    action_->setSeparator(separator);
+    // A separator with a text is a section heading to Qt's styles, which draw the "-".
+    action_->setText(separator ? QString() : caption);
     if (subMenu_)
         subMenu_->setTitle(caption);
     if (!parentMenu())

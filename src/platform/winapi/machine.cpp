@@ -2,6 +2,7 @@
 #include "winapi/machine.h"
 
 #include <QGuiApplication>
+#include <QList>
 #include <QLocale>
 #include <QPalette>
 #include <QProcessEnvironment>
@@ -13,13 +14,91 @@
 namespace winapi {
 namespace {
 
-// First character of a format that is neither a letter nor a blank: the separator.
-QString separatorIn(const QString& format)
+// A format's pieces: fields (a run of one pattern letter) and the literal text between them,
+// quotes taken off ("''" is a quote).
+struct FormatPiece {
+    QChar field;    // the field's letter; null for literal text
+    QString text;
+};
+
+QList<FormatPiece> piecesOf(const QString& format)
 {
-    for (const QChar c : format)
-        if (!c.isLetter() && !c.isSpace() && c != u'\'')
-            return QString(c);
-    return {};
+    QList<FormatPiece> pieces;
+    const auto literal = [&](QChar c) {
+        if (pieces.isEmpty() || !pieces.back().field.isNull())
+            pieces.append(FormatPiece{});
+        pieces.back().text += c;
+    };
+    for (qsizetype i = 0; i < format.size(); ++i) {
+        const QChar c = format[i];
+        if (c == u'\'') {
+            if (i + 1 < format.size() && format[i + 1] == u'\'') {
+                literal(c);
+                ++i;
+                continue;
+            }
+            for (++i; i < format.size(); ++i) {
+                if (format[i] == u'\'' && i + 1 < format.size() && format[i + 1] == u'\'')
+                    literal(format[++i]);
+                else if (format[i] == u'\'')
+                    break;
+                else
+                    literal(format[i]);
+            }
+        } else if (c.isLetter()) {
+            if (pieces.isEmpty() || pieces.back().field != c)
+                pieces.append(FormatPiece{c, {}});
+            pieces.back().text += c;
+        } else {
+            literal(c);
+        }
+    }
+    return pieces;
+}
+
+// The separator as Windows words it: the literal text between the first field of `first` and
+// the next field of `second`, blanks around it dropped ("HH 'h' mm" gives "h", "d. M. y"
+// gives "."); a separator of blanks alone is one blank.
+QString separatorIn(const QString& format, QStringView first, QStringView second)
+{
+    const QList<FormatPiece> pieces = piecesOf(format);
+    qsizetype i = 0;
+    while (i < pieces.size() && !(pieces[i].field.isLetter() && first.contains(pieces[i].field)))
+        ++i;
+    QString between;
+    for (++i; i < pieces.size(); ++i) {
+        if (pieces[i].field.isNull())
+            between += pieces[i].text;
+        else if (second.contains(pieces[i].field))
+            break;
+        else
+            return {};   // another field first: no separator between these two
+    }
+    if (i >= pieces.size())
+        return {};
+    const QString trimmed = between.trimmed();
+    return trimmed.isEmpty() && !between.isEmpty() ? QStringLiteral(" ") : trimmed;
+}
+
+QString dateSeparator(const QLocale& l)
+{
+    return separatorIn(l.dateFormat(QLocale::ShortFormat), u"dMy", u"dMy");
+}
+
+QString timeSeparator(const QLocale& l)
+{
+    return separatorIn(l.timeFormat(QLocale::ShortFormat), u"hH", u"m");
+}
+
+// A separator the way the ANSI call gives it: the blanks that the Windows code page lacks
+// (the narrow no-break space of French, for one) become its no-break space.
+QString ansiSeparator(const QString& separator)
+{
+    QString out = separator;
+    for (QChar& c : out)
+        if (c.isSpace() && c.unicode() > 0xFF)
+            c = QChar(0xA0);
+    return out;
 }
 
 QString settingName(LocaleType type)
@@ -49,12 +128,14 @@ QString currencyPosition(const QLocale& l)
 
 QString dateOrder(const QString& format)
 {
-    const qsizetype d = format.indexOf(u'd');
-    const qsizetype m = format.indexOf(u'M');
-    const qsizetype y = format.indexOf(u'y');
-    if (y >= 0 && y < m && y < d)
+    // The order of the first day, month and year fields; quoted letters are no fields.
+    QString order;
+    for (const FormatPiece& p : piecesOf(format))
+        if (!p.field.isNull() && QStringView(u"dMy").contains(p.field) && !order.contains(p.field))
+            order += p.field;
+    if (order.startsWith(u'y'))
         return QStringLiteral("2");
-    if (m >= 0 && m < d)
+    if (order.startsWith(u'M'))
         return QStringLiteral("0");
     return QStringLiteral("1");
 }
@@ -91,11 +172,11 @@ QString localeInfo(LocaleType type)
         return qEnvironmentVariable(var.constData());
     const QLocale l;   // the program's locale: the system's unless the program chose one
     switch (type) {
-    case LOCALE_SDECIMAL: return l.decimalPoint();
-    case LOCALE_SMONTHOUSANDSEP: return l.groupSeparator();
+    case LOCALE_SDECIMAL: return ansiSeparator(l.decimalPoint());
+    case LOCALE_SMONTHOUSANDSEP: return ansiSeparator(l.groupSeparator());
     case LOCALE_ICURRENCY: return currencyPosition(l);
-    case LOCALE_SDATE: return separatorIn(l.dateFormat(QLocale::ShortFormat));
-    case LOCALE_STIME: return separatorIn(l.timeFormat(QLocale::ShortFormat));
+    case LOCALE_SDATE: return dateSeparator(l);
+    case LOCALE_STIME: return timeSeparator(l);
     case LOCALE_IDATE: return dateOrder(l.dateFormat(QLocale::ShortFormat));
     }
     return {};

@@ -30,7 +30,10 @@ enum LocaleType : int32_t {
 };
 
 // A regional value as Windows words it: separators as texts, ICURRENCY "0" to "3",
-// IDATE "0" (m-d-y), "1" (d-m-y) or "2" (y-m-d). Taken from the program's QLocale (the
+// IDATE "0" (m-d-y), "1" (d-m-y) or "2" (y-m-d). STIME is the text between the hours and the
+// minutes of the short time format and SDATE that between its first two date fields, blanks
+// around them dropped (a French-Canadian "HH 'h' mm" gives "h"); a blank the ANSI code page
+// lacks comes as its no-break space. Taken from the program's QLocale (the
 // system's unless the program set another as Qt's default) unless the
 // setting VORA_LOCALE_<name> (VORA_LOCALE_SDECIMAL, VORA_LOCALE_SMONTHOUSANDSEP,
 // VORA_LOCALE_ICURRENCY, VORA_LOCALE_SDATE, VORA_LOCALE_STIME, VORA_LOCALE_IDATE) is

@@ -18,6 +18,7 @@
 #include <fcntl.h>
 #include <memory>
 #include <unordered_map>
+#include <sys/inotify.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <utility>
@@ -59,6 +60,70 @@ Stamp stampOf(const struct stat& st)
     return {st.st_dev, st.st_ino, st.st_size, st.st_mtim.tv_sec, st.st_mtim.tv_nsec};
 }
 
+// A file descriptor, closed when it goes out of scope.
+class Descriptor {
+public:
+    explicit Descriptor(int fd) : fd_(fd) {}
+    ~Descriptor()
+    {
+        if (fd_ >= 0)
+            ::close(fd_);
+    }
+    Descriptor(const Descriptor&) = delete;
+    Descriptor& operator=(const Descriptor&) = delete;
+
+    int get() const { return fd_; }
+    // Closes now; false when the close reports an error.
+    bool close() { return ::close(std::exchange(fd_, -1)) == 0; }
+
+private:
+    int fd_;
+};
+
+bool writeAll(int fd, QByteArrayView bytes, off_t at)
+{
+    while (!bytes.isEmpty()) {
+        const ssize_t n = ::pwrite(fd, bytes.data(), size_t(bytes.size()), at);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
+        bytes = bytes.sliced(n);
+        at += n;
+    }
+    return true;
+}
+
+// Whether anybody changed a file since we last wrote it, without reading it: the kernel's
+// notes (inotify) of every change to the file's inode. A time stamp alone misses a change of
+// the same size made within its resolution; this misses none made after it was armed.
+class Watch {
+public:
+    explicit Watch(const QString& path) : fd_(::inotify_init1(IN_NONBLOCK | IN_CLOEXEC))
+    {
+        if (fd_.get() >= 0
+            && ::inotify_add_watch(fd_.get(), QFile::encodeName(path).constData(),
+                                   IN_MODIFY | IN_ATTRIB | IN_MOVE_SELF | IN_DELETE_SELF)
+                   < 0)
+            fd_.close();
+    }
+
+    // True when no change came since the last call (or since the watch began); reads the notes.
+    bool quiet()
+    {
+        if (fd_.get() < 0)
+            return false;
+        bool quiet = true;
+        alignas(inotify_event) char notes[4096];
+        while (::read(fd_.get(), notes, sizeof notes) > 0)
+            quiet = false;
+        return quiet;
+    }
+
+private:
+    Descriptor fd_;
+};
+
 // The settings files read or written so far, each held as a model (profilemodel.h) of the
 // version last seen. A few files are all a program uses; past that the cache starts again
 // rather than grow. One lock covers a whole write, so writes of this program come in turn.
@@ -80,7 +145,7 @@ public:
             const QByteArray bytes = f.readAll();
             if (f.error() != QFileDevice::NoError)
                 return std::nullopt;
-            it = keep(path, stamp, std::make_unique<ProfileModel>(bytes));
+            it = keep(path, {stamp, std::make_unique<ProfileModel>(bytes), {}});
         }
         return it->second.model->value(section, key);
     }
@@ -90,23 +155,50 @@ public:
                const std::optional<QString>& value)
     {
         const QMutexLocker lock(&mutex_);
-        QByteArray bytes;
-        if (QFileInfo::exists(path) && !readFileBytes(path, bytes))
-            return false;
-        // The model is used only while the file holds the very bytes it was made from: a time
-        // stamp alone may miss another program's change made within its resolution.
+        Entry kept;
+        if (const auto it = files_.find(path); it != files_.end()) {
+            kept = std::move(it->second);
+            files_.erase(it);
+        }
+        // The file as it is now; a write in place goes through this very descriptor.
+        Descriptor file(::open(QFile::encodeName(path).constData(), O_RDWR | O_CLOEXEC));
+        struct stat now {};
+        const bool found = file.get() >= 0 && ::fstat(file.get(), &now) == 0 && S_ISREG(now.st_mode);
+        // The model is used while the file holds the very bytes it was made from: unchanged
+        // since our last write by the kernel's notes, else compared byte for byte.
         std::unique_ptr<ProfileModel> model;
-        if (const auto it = files_.find(path); it != files_.end() && it->second.model->bytes() == bytes)
-            model = std::move(it->second.model);
-        files_.erase(path);
+        QByteArray bytes;
+        const bool untouched = kept.model && found && kept.stamp == stampOf(now) && kept.watch && kept.watch->quiet();
+        if (untouched) {
+            model = std::move(kept.model);
+        } else {
+            if (QFileInfo::exists(path) && !readFileBytes(path, bytes))
+                return false;
+            if (kept.model && kept.model->bytes() == bytes)
+                model = std::move(kept.model);
+        }
+        // The end of the file where the model's bytes end.
+        const bool endKnown = untouched || (found && off_t(bytes.size()) == now.st_size);
+        std::optional<QByteArray> tail;
         if (model)
-            model->write(section, key, value);
+            tail = model->write(section, key, value);
         else
             model = std::make_unique<ProfileModel>(editProfileBytes(bytes, section, key, value));
+        // Lines added at the end are added to the file as it is: the cost of a write does not
+        // grow with the file. Anything else makes a new file renamed over the old one.
         struct stat written {};
-        if (!replaceFileAtomically(path, model->bytes(), &written))
-            return false;
-        keep(path, stampOf(written), std::move(model));
+        Entry entry{{}, std::move(model), {}};
+        if (tail && endKnown && appendInPlace(file.get(), now.st_size, *tail, &written)) {
+            // The watch goes on over our own write's notes; a file known by its bytes gets one now.
+            entry.watch = untouched ? std::move(kept.watch) : std::make_unique<Watch>(path);
+            entry.watch->quiet();
+        } else {
+            if (!replaceFileAtomically(path, entry.model->bytes(), &written))
+                return false;
+            entry.watch = std::make_unique<Watch>(path);
+        }
+        entry.stamp = stampOf(written);
+        keep(path, std::move(entry));
         return true;
     }
 
@@ -115,15 +207,24 @@ private:
     struct Entry {
         Stamp stamp;
         std::unique_ptr<ProfileModel> model;
+        std::unique_ptr<Watch> watch;   // from our last write on; none after a read
     };
     using Files = std::unordered_map<QString, Entry>;
 
-    Files::iterator keep(const QString& path, const Stamp& stamp, std::unique_ptr<ProfileModel> model)
+    // The lines at the end of the file of `size` bytes; on failure the file is cut back to it.
+    static bool appendInPlace(int fd, off_t size, QByteArrayView lines, struct stat* written)
+    {
+        if (writeAll(fd, lines, size) && ::fstat(fd, written) == 0)
+            return true;
+        (void)!::ftruncate(fd, size);
+        return false;
+    }
+
+    Files::iterator keep(const QString& path, Entry entry)
     {
         if (files_.size() >= kMaxFiles)
             files_.clear();
-        Entry& e = files_[path];
-        e = Entry{stamp, std::move(model)};
+        files_[path] = std::move(entry);
         return files_.find(path);
     }
 
@@ -135,39 +236,6 @@ ProfileCache& profileCache()
 {
     static ProfileCache cache;
     return cache;
-}
-
-// A file descriptor, closed when it goes out of scope.
-class Descriptor {
-public:
-    explicit Descriptor(int fd) : fd_(fd) {}
-    ~Descriptor()
-    {
-        if (fd_ >= 0)
-            ::close(fd_);
-    }
-    Descriptor(const Descriptor&) = delete;
-    Descriptor& operator=(const Descriptor&) = delete;
-
-    int get() const { return fd_; }
-    // Closes now; false when the close reports an error.
-    bool close() { return ::close(std::exchange(fd_, -1)) == 0; }
-
-private:
-    int fd_;
-};
-
-bool writeAll(int fd, QByteArrayView bytes)
-{
-    while (!bytes.isEmpty()) {
-        const ssize_t n = ::write(fd, bytes.data(), size_t(bytes.size()));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return false;
-        bytes = bytes.sliced(n);
-    }
-    return true;
 }
 
 // A new file of a unique name beside `final`, made with mode 0666 less the umask.
@@ -386,7 +454,7 @@ bool replaceFileAtomically(const QString& path, const QByteArray& bytes, struct 
     // No sync to disk: like the Windows call, a write is not made durable, only whole (the
     // rename), which readers and a crash of the program both see.
     // The file's identity taken from the descriptor: nobody else has written it yet.
-    const bool done = writeAll(out.get(), bytes) && (!written || ::fstat(out.get(), written) == 0) && out.close()
+    const bool done = writeAll(out.get(), bytes, 0) && (!written || ::fstat(out.get(), written) == 0) && out.close()
         && ::rename(temp.constData(), final.constData()) == 0;
     if (!done)
         ::unlink(temp.constData());

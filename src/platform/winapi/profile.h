@@ -12,10 +12,14 @@
 // change and writes its own in the file's code page (UTF-8 when the file is UTF-8,
 // Windows-1252 otherwise), so entries nobody wrote survive whatever they hold; a write goes
 // to a temporary file in the same folder that is renamed over the original, so a crash
-// never leaves half a file; lines starting with ";" are comments; the cache knows a file by
+// never leaves half a file, except a write that only adds lines at the end of the file,
+// which appends them in one write (cut back when it fails) so that its cost does not grow
+// with the file; lines starting with ";" are comments; the cache knows a file by
 // its path, inode, size and modification time (to the nanosecond), so a change by another
 // program is seen at the next call, and a write uses what it kept of the file (its index of
-// sections and keys, profilemodel.h) only while the file holds the very bytes kept. Left out: the registry mapping of the Windows calls,
+// sections and keys, profilemodel.h) only while the file holds the very bytes kept: compared
+// byte for byte, or known untouched since our last write by the kernel's notes of changes
+// (inotify). Left out: the registry mapping of the Windows calls,
 // and the whole-section and section-list forms.
 #pragma once
 

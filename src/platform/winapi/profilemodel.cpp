@@ -7,6 +7,7 @@
 #include <QStringDecoder>
 #include <algorithm>
 #include <cstring>
+#include <utility>
 
 namespace winapi {
 namespace {
@@ -33,9 +34,35 @@ QString foldedAscii(QByteArrayView name)
     return out;
 }
 
+// Bytes that rebuildBytes would give again: every line ended by CR LF, no lone CR or LF.
+bool ownRemake(QByteArrayView body)
+{
+    if (body.isEmpty())
+        return true;
+    if (!body.endsWith("\r\n"))
+        return false;
+    for (qsizetype i = 0; i < body.size(); ++i) {
+        if (body[i] == '\r' && (i + 1 >= body.size() || body[i + 1] != '\n'))
+            return false;
+        if (body[i] == '\n' && (i == 0 || body[i - 1] != '\r'))
+            return false;
+    }
+    return true;
+}
+
 } // namespace
 
-ProfileModel::ProfileModel(QByteArray bytes) : bytes_(std::move(bytes)), bom_(bytes_.startsWith(kUtf8Bom)) {}
+ProfileModel::ProfileModel(QByteArray bytes)
+    : bytes_(std::move(bytes)), bom_(bytes_.startsWith(kUtf8Bom)), canonical_(ownRemake(body(bytes_, bom_)))
+{
+}
+
+const QByteArray& ProfileModel::bytes()
+{
+    if (stale_)
+        rebuildBytes();
+    return bytes_;
+}
 
 bool ProfileModel::utf8() const
 {
@@ -144,6 +171,8 @@ void ProfileModel::dropIndex()
     fresh_.clear();
     utf8_.reset();
     bom_ = bytes_.startsWith(kUtf8Bom);
+    canonical_ = ownRemake(body(bytes_, bom_));
+    stale_ = false;
 }
 
 std::optional<QString> ProfileModel::value(const QString& section, const QString& key)
@@ -189,6 +218,8 @@ bool ProfileModel::editIndex(const QString& sectionName, const QString& keyName,
         Section added;
         added.lines.push_back({own('[' + section.toLatin1() + ']')});
         added.lines.push_back({own(key.toLatin1() + '=' + value->toLatin1())});
+        if (canonical_)
+            tail_ = added.lines[0].raw.toByteArray() + "\r\n" + added.lines[1].raw.toByteArray() + "\r\n";
         added.keys.insert(foldedKey, 1);
         sectionByName_.insert(foldedName(section), int(sections_.size()));
         sections_.push_back(std::move(added));
@@ -223,9 +254,19 @@ bool ProfileModel::editIndex(const QString& sectionName, const QString& keyName,
     size_t insertAt = s.lines.size();
     while (insertAt > 1 && (s.lines[insertAt - 1].removed || s.lines[insertAt - 1].blank))
         --insertAt;
+    if (appendsAtEnd(s, insertAt))
+        tail_ = entry + "\r\n";
     s.lines.insert(s.lines.begin() + qsizetype(insertAt), Line{own(entry)});
     s.keys.insert(foldedKey, int(insertAt));
     return true;
+}
+
+bool ProfileModel::appendsAtEnd(const Section& section, size_t insertAt) const
+{
+    if (!canonical_ || &section != &sections_.back())
+        return false;
+    return std::all_of(section.lines.begin() + qsizetype(insertAt), section.lines.end(),
+                       [](const Line& line) { return line.removed; });
 }
 
 void ProfileModel::rebuildBytes()
@@ -264,17 +305,25 @@ void ProfileModel::rebuildBytes()
     flush();
     bytes_ = std::move(out);
     fresh_.clear();
+    canonical_ = true;
+    stale_ = false;
 }
 
-void ProfileModel::write(const QString& section, const std::optional<QString>& key,
-                         const std::optional<QString>& value)
+std::optional<QByteArray> ProfileModel::write(const QString& section, const std::optional<QString>& key,
+                                              const std::optional<QString>& value)
 {
+    tail_.reset();
     if (key && editIndex(section, *key, value)) {
+        if (tail_) {
+            stale_ = true;
+            return std::exchange(tail_, std::nullopt);
+        }
         rebuildBytes();
-        return;
+        return std::nullopt;
     }
-    bytes_ = editProfileBytes(bytes_, section, key, value);
+    bytes_ = editProfileBytes(bytes(), section, key, value);
     dropIndex();
+    return std::nullopt;
 }
 
 } // namespace winapi

@@ -6,6 +6,9 @@
 // writes the index does not follow (a line above ASCII written or dropped, a whole section
 // removed, names that would read back otherwise) are done by editProfileBytes, and the index
 // is made again when next needed.
+// A write that only adds lines at the end of the file says so and gives those lines, so that
+// the file can take them as they are; the model's bytes are then made again only when asked,
+// and a long run of such writes costs the same for each, whatever the size of the file.
 #pragma once
 
 #include <QByteArray>
@@ -24,14 +27,16 @@ public:
     ProfileModel(const ProfileModel&) = delete;
     ProfileModel& operator=(const ProfileModel&) = delete;
 
-    // The file's bytes as the model holds them.
-    const QByteArray& bytes() const { return bytes_; }
+    // The file's bytes as the model holds them (made again here after appended lines).
+    const QByteArray& bytes();
 
     // The value of the first entry `key` in the first section `section`, if any.
     std::optional<QString> value(const QString& section, const QString& key);
 
     // WritePrivateProfileStringA's edit: `key` absent removes the section, `value` absent the key.
-    void write(const QString& section, const std::optional<QString>& key, const std::optional<QString>& value);
+    // When the edit only adds lines at the end of the bytes, the bytes it adds; else nullopt.
+    std::optional<QByteArray> write(const QString& section, const std::optional<QString>& key,
+                                    const std::optional<QString>& value);
 
 private:
     struct Line {
@@ -61,9 +66,15 @@ private:
     void drop(Line& line);
     // The bytes made again from the lines, which then point into them.
     void rebuildBytes();
+    // Whether lines added after the last one (or the section that holds it) end the file as
+    // they are: the bytes are their own remake.
+    bool appendsAtEnd(const Section& section, size_t insertAt) const;
 
     QByteArray bytes_;
     bool bom_ = false;
+    bool canonical_ = false;          // bytes_ is what rebuildBytes makes of its lines
+    bool stale_ = false;              // lines were appended since bytes_ was made
+    std::optional<QByteArray> tail_;  // what the edit under way appended
     mutable std::optional<bool> utf8_;
     bool indexed_ = false;
     std::vector<Section> sections_;   // [0]: the lines before the first header

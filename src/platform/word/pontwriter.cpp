@@ -3,14 +3,36 @@
 
 #include "scriptpont.h"
 
+#include <QCoreApplication>
 #include <QDeadlineTimer>
+#include <QEventLoop>
 #include <QFileInfo>
 #include <QJsonDocument>
+#include <QThread>
+#include <QTimer>
 
 #include <csignal>
 #include <unistd.h>
 
 namespace word {
+
+namespace {
+
+// Sets a flag for the length of a scope.
+class Drapeau {
+public:
+    explicit Drapeau(bool& drapeau) : drapeau_(drapeau) { drapeau_ = true; }
+    ~Drapeau() { drapeau_ = false; }
+    Drapeau(const Drapeau&) = delete;
+    Drapeau& operator=(const Drapeau&) = delete;
+
+private:
+    bool& drapeau_;
+};
+
+const QString kOccupe = QStringLiteral("Writer est occupé par une autre demande");
+
+} // namespace
 
 // Debian's own interpreter, whatever PATH puts first.
 QString PontWriter::interpreteurSysteme()
@@ -19,7 +41,16 @@ QString PontWriter::interpreteurSysteme()
     return QFileInfo(systeme).isExecutable() ? systeme : QStringLiteral("python3");
 }
 
-PontWriter::PontWriter(bool visible, QString interpreteur) : visible_(visible), interpreteur_(std::move(interpreteur))
+PontWriter::Commande PontWriter::commandeScript(bool visible, const QString& interpreteur)
+{
+    // -I: no user site nor PYTHON* variables between us and the system's modules.
+    return {interpreteur, {QStringLiteral("-I"), QStringLiteral("-c"), QString::fromUtf8(kScriptPont),
+                           visible ? QStringLiteral("visible") : QStringLiteral("cache")}};
+}
+
+PontWriter::PontWriter(bool visible, QString interpreteur) : PontWriter(commandeScript(visible, interpreteur)) {}
+
+PontWriter::PontWriter(Commande commande) : commande_(std::move(commande))
 {
     process_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     // The bridge leads a process group that its Writer joins: ending the group ends them all,
@@ -36,11 +67,9 @@ bool PontWriter::demarrer(QString& raison)
 {
     if (actif())
         return true;
-    // -I: no user site nor PYTHON* variables between us and the system's modules.
-    process_.start(interpreteur_, {QStringLiteral("-I"), QStringLiteral("-c"), QString::fromUtf8(kScriptPont),
-                                    visible_ ? QStringLiteral("visible") : QStringLiteral("cache")});
+    process_.start(commande_.programme, commande_.arguments);
     if (!process_.waitForStarted(kDelaiCommande)) {
-        raison = QStringLiteral("python3 : ") + process_.errorString();
+        raison = QFileInfo(commande_.programme).fileName() + QStringLiteral(" : ") + process_.errorString();
         return false;
     }
     const Reponse pret = lireReponse(kDelaiDemarrage);
@@ -54,6 +83,8 @@ bool PontWriter::demarrer(QString& raison)
 
 PontWriter::Reponse PontWriter::appeler(const QString& commande, QJsonObject arguments)
 {
+    if (occupe_)
+        return {false, {}, kOccupe};
     if (!actif())
         return {false, {}, QStringLiteral("Writer n'est pas démarré")};
     arguments.insert(QStringLiteral("cmd"), commande);
@@ -63,14 +94,17 @@ PontWriter::Reponse PontWriter::appeler(const QString& commande, QJsonObject arg
 
 PontWriter::Reponse PontWriter::lireReponse(int delaiMs)
 {
+    const Drapeau occupe(occupe_);
     const QDeadlineTimer fin(delaiMs);
     while (!process_.canReadLine()) {
-        if (!process_.waitForReadyRead(static_cast<int>(std::max<qint64>(fin.remainingTime(), 0)))) {
-            const bool expire = fin.hasExpired();
-            arreter();
+        if (fin.hasExpired() || process_.state() != QProcess::Running) {
+            const bool expire = process_.state() == QProcess::Running;
+            // A bridge that does not answer reads no more either: it is ended at once.
+            arreter(!expire);
             return {false, {}, expire ? QStringLiteral("Writer ne répond pas (délai dépassé)")
                                       : QStringLiteral("le pont Writer s'est arrêté")};
         }
+        attendre(static_cast<int>(std::max<qint64>(fin.remainingTime(), 0)));
     }
     const QJsonObject reponse = QJsonDocument::fromJson(process_.readLine()).object();
     if (reponse.isEmpty())
@@ -79,18 +113,42 @@ PontWriter::Reponse PontWriter::lireReponse(int delaiMs)
             reponse.value(QStringLiteral("raison")).toString()};
 }
 
-void PontWriter::arreter()
+void PontWriter::attendre(int delaiMs)
+{
+    const QCoreApplication* app = QCoreApplication::instance();
+    if (!app || app->thread() != QThread::currentThread()) {
+        process_.waitForReadyRead(delaiMs);
+        return;
+    }
+    // The user's clicks and keys are kept for after the answer: nothing the user does can
+    // start another request in the middle of this one.
+    QEventLoop boucle;
+    QTimer delai;
+    delai.setSingleShot(true);
+    QObject::connect(&delai, &QTimer::timeout, &boucle, &QEventLoop::quit);
+    QObject::connect(&process_, &QProcess::readyReadStandardOutput, &boucle, &QEventLoop::quit);
+    QObject::connect(&process_, &QProcess::finished, &boucle, &QEventLoop::quit);
+    delai.start(delaiMs);
+    // Data may have come between the caller's look and the connections.
+    if (process_.canReadLine() || process_.state() != QProcess::Running)
+        return;
+    boucle.exec(QEventLoop::ExcludeUserInputEvents);
+}
+
+void PontWriter::arreter(bool poliment)
 {
     if (process_.state() == QProcess::NotRunning)
         return;
     const qint64 groupe = process_.processId();
-    // The bridge ends Writer when its input closes; what is left of the group goes after it.
-    process_.closeWriteChannel();
-    if (!process_.waitForFinished(15000))
-        process_.kill();
-    process_.waitForFinished(5000);
+    // An idle bridge ends Writer when its input closes; what is left of the group goes after it.
+    if (poliment) {
+        process_.closeWriteChannel();
+        if (!process_.waitForFinished(15000))
+            process_.kill();
+    }
     if (groupe > 0)
         ::kill(static_cast<pid_t>(-groupe), SIGKILL);
+    process_.waitForFinished(5000);
 }
 
 } // namespace word

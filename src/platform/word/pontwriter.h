@@ -1,13 +1,19 @@
 // The Writer bridge: our Python process (pontwriter.py, run by the system's python3, which
 // holds LibreOffice's UNO module) that starts its own Writer and answers one JSON line per
 // request. Every exchange has a time limit; a bridge that does not answer in time is ended,
-// so that no call can hang the program.
+// so that no call can hang the program. While it waits for an answer the program's events
+// run (timers, painting; the user's input waits its turn), so the windows stay alive through
+// a Writer start of several seconds or a macro that never returns; a request made from such
+// an event while another one waits is refused at once.
 #pragma once
 
 #include <QJsonObject>
 #include <QJsonValue>
 #include <QProcess>
 #include <QString>
+#include <QStringList>
+
+#include "word/word.h"
 
 namespace word {
 
@@ -19,9 +25,13 @@ public:
         QString raison; // Writer's or the bridge's reason when not ok
     };
 
+    using Commande = CommandePont;
+
     // `visible`: Writer shows its windows; else it runs headless. `interpreteur`: the Python
     // that runs the bridge (Debian's own by default, the one python3-uno installs into).
     explicit PontWriter(bool visible, QString interpreteur = interpreteurSysteme());
+    // Another program speaking the bridge's protocol (tests stand one in for Writer).
+    explicit PontWriter(Commande commande);
     ~PontWriter();
     PontWriter(const PontWriter&) = delete;
     PontWriter& operator=(const PontWriter&) = delete;
@@ -30,7 +40,8 @@ public:
     bool demarrer(QString& raison);
     bool actif() const { return process_.state() == QProcess::Running; }
 
-    // One request {"cmd": commande, arguments...}; a bridge that is not running answers not ok.
+    // One request {"cmd": commande, arguments...}; a bridge that is not running, or that
+    // waits for another request's answer, answers not ok.
     Reponse appeler(const QString& commande, QJsonObject arguments = {});
 
     // Time limits of the start (a first Writer start builds its profile) and of one command.
@@ -38,14 +49,19 @@ public:
     static constexpr int kDelaiCommande = 30000;
 
     static QString interpreteurSysteme();
+    // The bridge of pontwriter.py under `interpreteur`.
+    static Commande commandeScript(bool visible, const QString& interpreteur = interpreteurSysteme());
 
 private:
     Reponse lireReponse(int delaiMs);
-    void arreter();
+    // Until a line comes, the bridge ends or `delaiMs` passes, with the program's events running.
+    void attendre(int delaiMs);
+    // Ends the bridge and its Writer: `poliment` lets an idle bridge close Writer first.
+    void arreter(bool poliment = true);
 
     QProcess process_;
-    bool visible_;
-    QString interpreteur_;
+    Commande commande_;
+    bool occupe_ = false;
 };
 
 } // namespace word

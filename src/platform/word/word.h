@@ -13,6 +13,7 @@
 #include <QStringList>
 #include <functional>
 #include <memory>
+#include <optional>
 
 namespace word {
 
@@ -54,6 +55,12 @@ Fabrique installerFabrique(Fabrique fabrique);
 
 class PontWriter;
 
+// A program that speaks the Writer bridge's protocol (PontWriter), with its arguments.
+struct CommandePont {
+    QString programme;
+    QStringList arguments;
+};
+
 // The default back end: each command is one request to the Writer bridge. Window commands do
 // nothing where Writer runs headless. A command that Writer refuses answers false; its reason
 // goes to the trace and stays in raison().
@@ -88,7 +95,13 @@ public:
 
     // The bridge that the default factory shares between its objects, started now unless it
     // runs; nullptr (with the reason in the trace and in `raison`) when Writer cannot start.
+    // A start that failed is remembered for the program's run: later calls answer at once
+    // with the same reason rather than wait for Writer again.
     static std::shared_ptr<PontWriter> pontPartage(QString& raison);
+
+    // Stands another program in for the shared bridge (nullopt: the Writer bridge again) and
+    // returns the previous one; the bridge that ran is ended and a failed start forgotten.
+    static std::optional<CommandePont> installerCommandePont(std::optional<CommandePont> commande);
 
 private:
     bool demander(const QString& commande, const QJsonObject& arguments = {});

@@ -2,8 +2,11 @@
 #include "word/pontwriter.h"
 #include "word/word.h"
 
+#include "runtime/reset.h"
+
 #include <QCoreApplication>
 #include <QLoggingCategory>
+#include <utility>
 
 namespace word {
 
@@ -20,27 +23,56 @@ bool affichage()
     return qEnvironmentVariableIsSet("DISPLAY") || qEnvironmentVariableIsSet("WAYLAND_DISPLAY");
 }
 
-std::shared_ptr<PontWriter>& pontProgramme()
+// The program's one bridge, the program standing in for it, and the reason its start failed.
+struct EtatPont {
+    std::shared_ptr<PontWriter> pont;
+    std::optional<CommandePont> commande;
+    std::optional<QString> echec;
+};
+
+EtatPont& etatPont()
 {
-    static std::shared_ptr<PontWriter> pont;
-    return pont;
+    static EtatPont etat;
+    return etat;
 }
+
+// A new run of the program has not yet tried to start Writer.
+[[maybe_unused]] const bool remis = rt::registerReset([] { etatPont().echec.reset(); });
 
 } // namespace
 
 std::shared_ptr<PontWriter> WriterWord::pontPartage(QString& raison)
 {
-    std::shared_ptr<PontWriter>& pont = pontProgramme();
-    if (!pont) {
-        pont = std::make_shared<PontWriter>(affichage());
-        // Writer ends with the program, while Qt is still there to end the bridge.
-        if (QCoreApplication::instance())
-            qAddPostRoutine([] { pontProgramme().reset(); });
+    EtatPont& etat = etatPont();
+    // Writer that could not start will not start now either: no second wait of a minute and more.
+    if (etat.echec) {
+        raison = *etat.echec;
+        return nullptr;
     }
-    if (pont->demarrer(raison))
-        return pont;
+    if (!etat.pont) {
+        etat.pont = etat.commande ? std::make_shared<PontWriter>(*etat.commande)
+                                  : std::make_shared<PontWriter>(affichage());
+        // Writer ends with the program, while Qt is still there to end the bridge.
+        static bool routine = false;
+        if (!routine && QCoreApplication::instance()) {
+            qAddPostRoutine([] { etatPont().pont.reset(); });
+            routine = true;
+        }
+    }
+    if (etat.pont->demarrer(raison))
+        return etat.pont;
+    etat.echec = raison;
     qCWarning(lcWriter).noquote() << "Writer ne démarre pas :" << raison;
     return nullptr;
+}
+
+std::optional<CommandePont> WriterWord::installerCommandePont(std::optional<CommandePont> commande)
+{
+    EtatPont& etat = etatPont();
+    std::optional<CommandePont> ancienne = std::exchange(etat.commande, std::move(commande));
+    etat.pont.reset();
+    etat.echec.reset();
+    return ancienne;
 }
 
 WriterWord::WriterWord(std::shared_ptr<PontWriter> pont) : pont_(std::move(pont)) {}

@@ -12,6 +12,7 @@
 #include "runtime/timer.h"
 #include "runtime/twips.h"
 #include "printer/picturecanvas.h"
+#include "support/runtime/separateurs.h"
 
 #include <QLabel>
 #include <QMenu>
@@ -309,6 +310,29 @@ TEST_F(Widgets, MenusBuildTheBarAndRaiseClick)
     file->subMenu()->popup(QPoint(0, 0));
     EXPECT_EQ(log.joined(), "Fichier.Click") << "opening the list clicks its item";
     file->subMenu()->hide();
+}
+
+// A separator's row shows its line alone: the "-" that makes it is no text of the item.
+TEST_F(Widgets, MenuSeparatorShowsItsLineAlone)
+{
+    auto* vue = form.add<Menu>("mnuAffichage");
+    vue->setCaption("Affichage");
+    auto* tri = form.add<Menu>("mnuTri", -1, vue);
+    tri->setCaption("Par nom");
+    auto* sep = form.add<Menu>("mnuSep", -1, vue);
+    sep->setCaption("-");
+    auto* colonnes = form.add<Menu>("mnuColonnes", -1, vue);
+    colonnes->setCaption("Colonnes");
+    form.show();
+    const test::BilanSeparateurs bilan = test::separateursDessines(*vue->subMenu());
+    EXPECT_EQ(bilan.nets, 1);
+    EXPECT_TRUE(bilan.fautes.isEmpty()) << bilan.fautes.join(u'\n').toStdString();
+    EXPECT_EQ(sep->caption(), "-") << "the caption stays as written";
+
+    // An item that stops being a separator shows its text again.
+    sep->setCaption("Largeurs");
+    EXPECT_EQ(sep->action()->text(), "Largeurs");
+    EXPECT_FALSE(sep->action()->isSeparator());
 }
 
 TEST_F(Widgets, MenuArrayMembersLoadAfterTheLastMember)

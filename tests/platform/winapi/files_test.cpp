@@ -6,6 +6,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QLocale>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -127,6 +128,38 @@ TEST(Machine, SettingsOverrideRegionalValuesAndVersion)
     const QString order = localeInfo(LOCALE_IDATE);
     EXPECT_TRUE(order == u"0" || order == u"1" || order == u"2") << order.toStdString();
     EXPECT_EQ(getVersion(), 0x23F00206u);
+}
+
+// The regional values of a workstation of each language, as the ANSI call words them: the
+// time separator is what stands between the hours and the minutes, even where it is a letter.
+TEST(Machine, RegionalValuesOfEachLocale)
+{
+    for (const char* nom : {"VORA_LOCALE_SDECIMAL", "VORA_LOCALE_SMONTHOUSANDSEP", "VORA_LOCALE_ICURRENCY",
+                            "VORA_LOCALE_SDATE", "VORA_LOCALE_STIME", "VORA_LOCALE_IDATE"})
+        qunsetenv(nom);
+    struct Cas { const char* locale; const char* heure; const char* date; const char* ordre; const char* decimal;
+                 const char16_t* mille; const char* monnaie; };
+    const Cas cas[] = {
+        {"fr_CA", "h", "-", "2", ",", u"\u00A0", "3"},
+        {"fr_FR", ":", "/", "1", ",", u"\u00A0", "3"},   // Qt's narrow no-break space is not in the code page
+        {"en_US", ":", "/", "0", ".", u",", "0"},
+        {"de_DE", ":", ".", "1", ",", u".", "3"},
+        {"fi_FI", ".", ".", "1", ",", u"\u00A0", "3"},
+        {"ko_KR", ":", ".", "2", ".", u",", "0"},           // "yy. M. d." and "AP h:mm"
+        {"C", ":", " ", "1", ".", u",", "0"},               // "d MMM yyyy"
+    };
+    const QLocale avant;
+    for (const Cas& c : cas) {
+        QLocale::setDefault(QLocale(QString::fromLatin1(c.locale)));
+        SCOPED_TRACE(c.locale);
+        EXPECT_EQ(localeInfo(LOCALE_STIME), QString::fromLatin1(c.heure));
+        EXPECT_EQ(localeInfo(LOCALE_SDATE), QString::fromLatin1(c.date));
+        EXPECT_EQ(localeInfo(LOCALE_IDATE), QString::fromLatin1(c.ordre));
+        EXPECT_EQ(localeInfo(LOCALE_SDECIMAL), QString::fromLatin1(c.decimal));
+        EXPECT_EQ(localeInfo(LOCALE_SMONTHOUSANDSEP), QString::fromUtf16(c.mille));
+        EXPECT_EQ(localeInfo(LOCALE_ICURRENCY), QString::fromLatin1(c.monnaie));
+    }
+    QLocale::setDefault(avant);
 }
 
 TEST(Machine, EnvironmentAndNames)

@@ -86,6 +86,67 @@ TEST_F(ProfileFile, WriteReplacesInPlaceOrAppends)
     EXPECT_EQ(bytes(), QByteArray("[A]\r\nX=one\r\ny=2\r\nw=new\r\n\r\n[B]\r\nz=3\r\n[C]\r\nk=v\r\n"));
 }
 
+// An entry that goes at the very end of the file is written there, in the file itself (it keeps
+// its inode, no temporary file is made): a long run of such writes costs the same for each.
+// Any other edit, or a file whose bytes a write would change elsewhere, is written whole.
+TEST_F(ProfileFile, EntriesAddedAtTheEndAreAppendedInPlace)
+{
+    struct Case {
+        const char* name;
+        QByteArray before;
+        const char* section;
+        const char* value;
+        QByteArray after;
+        bool inPlace;
+    };
+    const QList<Case> cases = {
+        {"key after the last one", "[test]\r\ntest1=0\r\n", "test", "0", "[test]\r\ntest1=0\r\nk=0\r\n", true},
+        {"new section", "[A]\r\nx=1\r\n", "C", "v", "[A]\r\nx=1\r\n[C]\r\nk=v\r\n", true},
+        {"empty file", "", "C", "v", "[C]\r\nk=v\r\n", true},
+        {"before a blank line", "[A]\r\nx=1\r\n\r\n", "A", "v", "[A]\r\nx=1\r\nk=v\r\n\r\n", false},
+        {"not the last section", "[A]\r\nx=1\r\n[B]\r\n", "A", "v", "[A]\r\nx=1\r\nk=v\r\n[B]\r\n", false},
+        {"no line end at the end", "[A]\r\nx=1", "A", "v", "[A]\r\nx=1\r\nk=v\r\n", false},
+        {"line feeds alone", "[A]\nx=1\n", "A", "v", "[A]\r\nx=1\r\nk=v\r\n", false},
+        {"a value above ASCII", "[A]\r\nx=1\r\n", "A", "\xC3\xA9t\xC3\xA9", "[A]\r\nx=1\r\nk=\xE9t\xE9\r\n", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        // The file known to this program (a write that changes nothing), then as the case has it.
+        put(c.before);
+        ASSERT_TRUE(writePrivateProfileString(QStringLiteral("zz"), QStringLiteral("absent"), std::nullopt, path()));
+        put(c.before);
+        struct stat before {};
+        ASSERT_EQ(::stat(QFile::encodeName(path()).constData(), &before), 0);
+        ASSERT_TRUE(writePrivateProfileString(QString::fromUtf8(c.section), QStringLiteral("k"), QString::fromUtf8(c.value),
+                                              path()));
+        EXPECT_EQ(bytes(), c.after);
+        struct stat after {};
+        ASSERT_EQ(::stat(QFile::encodeName(path()).constData(), &after), 0);
+        EXPECT_EQ(after.st_ino == before.st_ino, c.inPlace);
+        QFile::remove(path());
+    }
+}
+
+// Between two appends, another program changes the file in place, same size, its time put
+// back: the writes that follow keep its change, the one that writes the file whole included.
+TEST_F(ProfileFile, AChangeMadeBetweenTwoAppendsIsKept)
+{
+    ASSERT_TRUE(writePrivateProfileString(QStringLiteral("S"), QStringLiteral("k1"), QStringLiteral("1"), path()));
+    ASSERT_TRUE(writePrivateProfileString(QStringLiteral("S"), QStringLiteral("k2"), QStringLiteral("2"), path()));
+    struct stat before {};
+    ASSERT_EQ(::stat(QFile::encodeName(path()).constData(), &before), 0);
+    const QByteArray theirs = "[S]\r\nk1=7\r\nk2=2\r\n";
+    const int fd = ::open(QFile::encodeName(path()).constData(), O_WRONLY);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(::pwrite(fd, theirs.constData(), size_t(theirs.size()), 0), theirs.size());
+    const struct timespec times[2] = {before.st_atim, before.st_mtim};
+    ASSERT_EQ(::futimens(fd, times), 0);
+    ::close(fd);
+    ASSERT_TRUE(writePrivateProfileString(QStringLiteral("S"), QStringLiteral("k3"), QStringLiteral("3"), path()));
+    ASSERT_TRUE(writePrivateProfileString(QStringLiteral("S"), QStringLiteral("k2"), QStringLiteral("5"), path()));
+    EXPECT_EQ(bytes(), QByteArray("[S]\r\nk1=7\r\nk2=5\r\nk3=3\r\n"));
+}
+
 TEST_F(ProfileFile, DeletesKeyAndSection)
 {
     put("[A]\r\nx=1\r\ny=2\r\n[B]\r\nz=3\r\n[C]\r\nq=4\r\n");

@@ -8,7 +8,9 @@
 #include <QFile>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <functional>
+#include <optional>
 #include <gtest/gtest.h>
 
 namespace {
@@ -52,6 +54,38 @@ TEST(PontWriter, ABridgeThatCannotStartSaysWhyWithoutWaiting)
         EXPECT_FALSE(raison.isEmpty()) << interpreteur;
         EXPECT_FALSE(pont.appeler(QStringLiteral("nom")).ok) << interpreteur;
     }
+}
+
+// The program's events run while the bridge takes its time (here a shell speaking its protocol
+// that sleeps before each answer), and a request made from one of them is refused at once
+// rather than nested in the one that waits.
+TEST(PontWriter, EventsRunWhileItWaitsAndARequestFromThemIsRefused)
+{
+    word::PontWriter pont(word::CommandePont{
+        QStringLiteral("/bin/sh"),
+        {QStringLiteral("-c"), QStringLiteral(R"(sleep 1; echo '{"ok": true, "valeur": "pret"}'
+while read -r demande; do sleep 0.3; echo '{"ok": true, "valeur": "vu"}'; done)")}});
+    QTimer minuterie;
+    int tics = 0;
+    std::optional<word::PontWriter::Reponse> imbriquee;
+    QObject::connect(&minuterie, &QTimer::timeout, [&] {
+        ++tics;
+        if (!imbriquee)
+            imbriquee = pont.appeler(QStringLiteral("nom"));
+    });
+    minuterie.start(20);
+    QString raison;
+    ASSERT_TRUE(pont.demarrer(raison)) << raison.toStdString();
+    EXPECT_GE(tics, 1) << "the timer fired during the start";
+    ASSERT_TRUE(imbriquee);
+    EXPECT_FALSE(imbriquee->ok);
+    EXPECT_EQ(imbriquee->raison, QStringLiteral("Writer est occupé par une autre demande"));
+
+    tics = 0;
+    const word::PontWriter::Reponse r = pont.appeler(QStringLiteral("nom"));
+    EXPECT_TRUE(r.ok) << r.raison.toStdString();
+    EXPECT_EQ(r.valeur.toString(), QStringLiteral("vu"));
+    EXPECT_GE(tics, 1) << "the timer fired during the request";
 }
 
 // The commands against a real headless Writer, on a letter of the test's own (RTF, which

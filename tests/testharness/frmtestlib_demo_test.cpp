@@ -118,11 +118,13 @@ protected:
         // The program's first start: its mode, then the script that points the settings at it.
         ctx().PrefixeProduit.clear();
         ASSERT_EQ(demo::ModeBaseDemo(demo), 0);
-        QProcess script;
-        script.start(s("/usr/bin/python3"), {s(VORA_SOURCE_DIR "/scripts/fixtures/demo_settings.py"), s("database"),
-                                             s("--settings"), windows() + s("/VORA.INI"), s("--folder"), demo});
-        ASSERT_TRUE(script.waitForFinished(60000));
-        ASSERT_EQ(script.exitCode(), 0) << script.readAllStandardError().toStdString();
+        for (const char* partie : {"database", "files"}) {
+            QProcess script;
+            script.start(s("/usr/bin/python3"), {s(VORA_SOURCE_DIR "/scripts/fixtures/demo_settings.py"), s(partie),
+                                                 s("--settings"), windows() + s("/VORA.INI"), s("--folder"), demo});
+            ASSERT_TRUE(script.waitForFinished(60000));
+            ASSERT_EQ(script.exitCode(), 0) << script.readAllStandardError().toStdString();
+        }
         ctx().PrefixeProduit = s("VOR");
         ctx().CodeUsager = s("0001");
         boites.clear();

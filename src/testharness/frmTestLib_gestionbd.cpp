@@ -228,7 +228,8 @@ void frmTestLib::cmdGenererVORLOG09_Click()
 {
     LIB_Souris(11);
     {
-        testlib::BaseTest base(QStringLiteral("VOR"), testlib::repertoireVersions(), {.lectureSeuleParDefaut = true});
+        testlib::BaseTest base(QStringLiteral("VOR"), testlib::repertoireVersions(), {.lectureSeuleParDefaut = true},
+                               QStringLiteral("TestLib.RepertoireVersions"));
         if (base.ouverte())
             testlib::GenererVORLOG09([this](const QString& texte) { lblLogiciel->setCaption(texte); });
     }

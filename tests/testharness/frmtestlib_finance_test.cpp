@@ -316,13 +316,13 @@ TEST_P(OngletsFinance, FixUpButtonsRewriteTheirRows)
     EXPECT_EQ(arrets, 0);
 }
 
-// The client lists: the export for the other product and the two checks, without a message;
+// The client lists: the export for the other product and the two checks, each naming its file;
 // "CreerRepertoire" is the developer's stop and nothing else.
 TEST_P(OngletsFinance, ClientListButtonsWriteTheirFiles)
 {
     frmTestLib& f = forme(2);
     Appui a = appuyer(f, "Command15", "Export pour CAR");
-    EXPECT_TRUE(textes().isEmpty()) << textes().join(u'\n').toStdString();
+    EXPECT_EQ(textes(), QStringList{s("Fichier généré : ") + QDir(autreProduit).filePath(s("Client.txt"))});
     EXPECT_EQ(a.etats, (QStringList{s("10000101"), s("10000102")}));
     QFile exportation(QDir(autreProduit).filePath(s("Client.txt")));
     ASSERT_TRUE(exportation.open(QIODevice::ReadOnly));
@@ -332,29 +332,32 @@ TEST_P(OngletsFinance, ClientListButtonsWriteTheirFiles)
                   + QByteArray("4185550101") + QByteArray(10, ' ') + "\r\n" + "10000102   Commission scolaire des Rives "
                   + QByteArray(40, ' ') + "\r\n");
 
+    boites.clear();
     a = appuyer(f, "Command35", "Vérifier CAR - REP GESTION");
-    EXPECT_TRUE(textes().isEmpty());
+    EXPECT_EQ(textes(), QStringList{s("Fichier généré : ") + rapport("ClientVORA.txt")});
     EXPECT_EQ(lignes(rapport("ClientVORA.txt")),
               (QStringList{s("INSTALCLICAR 10000101 Ville de Lévis (101)"), s("INSTAL       10000204 Nouveau client (204)"),
                            s("INSTAL        Divers"),
                            s("      CLICAR ") + s("Commission scolaire des Rives").leftJustified(30) + s(" 10000102")}));
     EXPECT_EQ(a.etats, (QStringList{s("10000101"), s("10000102")}));
 
+    boites.clear();
     a = appuyer(f, "Command37", "Vérifier CAR - DOSSIER INST.");
-    EXPECT_TRUE(textes().isEmpty());
+    EXPECT_EQ(textes(), QStringList{s("Fichier généré : ") + rapport("ClientVORA.txt")});
     EXPECT_EQ(lignes(rapport("ClientVORA.txt")),
               (QStringList{s("INSTALCLICAR 10000101 1 VILLE DE LEVIS"), s("INSTAL       10000104 2 MUNICIPALITE DE SAINT-HENRI"),
                            s("      CLICAR ") + s("Commission scolaire des Rives").leftJustified(30) + s(" 10000102")}));
     EXPECT_EQ(a.etats.first(), s("10000101 1"));
 
     EXPECT_EQ(arrets, 0);
+    boites.clear();
     a = appuyer(f, "Command38", "CreerRepertoire");
     EXPECT_EQ(arrets, 1);
     EXPECT_TRUE(a.etats.isEmpty());
     EXPECT_TRUE(textes().isEmpty());
 }
 
-// "Divers": the conversion of a DOS text file into the Windows code page, no message.
+// "Divers": the conversion of a DOS text file into the Windows code page, named once written.
 TEST_P(OngletsFinance, DiversConvertsADosTextFile)
 {
     {
@@ -364,7 +367,7 @@ TEST_P(OngletsFinance, DiversConvertsADosTextFile)
     }
     frmTestLib& f = forme(6);
     const Appui a = appuyer(f, "Command36", "Conv. Fichiers Ascii en ANSI");
-    EXPECT_TRUE(textes().isEmpty());
+    EXPECT_EQ(textes(), QStringList{s("Fichier généré : ") + rapport("ansi.txt")});
     EXPECT_TRUE(a.etats.isEmpty());
     QFile ansi(rapport("ansi.txt"));
     ASSERT_TRUE(ansi.open(QIODevice::ReadOnly));

@@ -157,8 +157,9 @@ TEST_F(RechercheMan, TheFirstKeyTypedStaysInTheFirstBox)
         EXPECT_EQ(vu.trimmed(), attendu);
         EXPECT_FALSE(ligne1);
         EXPECT_EQ(touche, 0);
-        if (c.confirmer)
+        if (c.confirmer) {
             EXPECT_EQ(valeurs.value(0), attendu);
+        }
     }
 }
 

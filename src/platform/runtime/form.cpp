@@ -3,6 +3,7 @@
 
 #include "runtime/activation.h"
 #include "runtime/colors.h"
+#include "runtime/formfont.h"
 #include "runtime/formwindow.h"
 #include "runtime/sysmenu.h"
 #include "runtime/screen.h"
@@ -577,7 +578,7 @@ QFont Form::font() const
 
 void Form::setFont(const QFont& font)
 {
-    window_->setFont(font);
+    window_->setFont(formFont(font));
 }
 
 // --- geometry --------------------------------------------------------------------------------

@@ -47,6 +47,17 @@ protected:
         ASSERT_EQ(XQLLogout(), 0);
     }
     QString file(const char* name) const { return QDir(folder).filePath(name); }
+    // T.MKD made whole again from its copy, then damaged so, and a login.
+    void damageT(const Degat& d)
+    {
+        if (!QFile::exists(file("T.sain"))) {
+            ASSERT_TRUE(QFile::copy(file("T.MKD"), file("T.sain")));
+        }
+        QFile::remove(file("T.MKD"));
+        ASSERT_TRUE(QFile::copy(file("T.sain"), file("T.MKD")));
+        abimer(file("T.MKD"), d.offset, d.size, d.fill);
+        ASSERT_EQ(XQLLogin("", "", folder, folder, "", 0), 0);
+    }
 };
 
 TEST_F(Damage, ADamagedDictionaryRefusesTheLogin)
@@ -83,14 +94,9 @@ TEST_F(Damage, ADamagedDataFileSaysSo)
         {"garbled", 0, 512, 'x'},
         {"cut short", 1024, -1, 0},
     };
-    const QString copie = file("T.sain");
-    ASSERT_TRUE(QFile::copy(file("T.MKD"), copie));
     for (const Degat& d : degats) {
         SCOPED_TRACE(d.nom);
-        QFile::remove(file("T.MKD"));
-        ASSERT_TRUE(QFile::copy(copie, file("T.MKD")));
-        abimer(file("T.MKD"), d.offset, d.size, d.fill);
-        ASSERT_EQ(XQLLogin("", "", folder, folder, "", 0), 0);
+        ASSERT_NO_FATAL_FAILURE(damageT(d));
         QByteArray r;
         Query q("SELECT A FROM T");
         EXPECT_EQ(q.status == 0 ? q.fetch(1, r) : q.status, kNotEngineFile);
@@ -107,14 +113,9 @@ TEST_F(Damage, TheDamagedFileIsNamed)
         {"header garbled", 0, 512, 'x'},
         {"cut after its first pages", 8192, -1, 0},
     };
-    const QString copie = file("T.sain");
-    ASSERT_TRUE(QFile::copy(file("T.MKD"), copie));
     for (const Degat& d : degats) {
         SCOPED_TRACE(d.nom);
-        QFile::remove(file("T.MKD"));
-        ASSERT_TRUE(QFile::copy(copie, file("T.MKD")));
-        abimer(file("T.MKD"), d.offset, d.size, d.fill);
-        ASSERT_EQ(XQLLogin("", "", folder, folder, "", 0), 0);
+        ASSERT_NO_FATAL_FAILURE(damageT(d));
         Query q("SELECT A, B FROM T ORDER BY A");
         int16_t st = q.status;
         QByteArray r;

@@ -1,7 +1,8 @@
-// FTP transfers of a 200 MB file on 127.0.0.1: the internet layer against libcurl alone,
-// in the same run and against the same local server (started here, stopped at the end).
+// FTP transfers of a 20 MB and a 200 MB file on 127.0.0.1: the internet layer against libcurl
+// alone, in the same run and against the same local server (started here, stopped at the end).
 //   bench_inet_transfer [--benchmark_filter=Download]
-// Each pair (Inet… / Curl…) moves the same bytes; compare their bytes_per_second.
+// Each pair (Inet… / Curl…) moves the same bytes; compare their bytes_per_second. The download
+// with progress reports each block to a status call-back, as the FTP dialog does.
 #include "inet/ftp.h"
 
 #include <benchmark/benchmark.h>
@@ -19,9 +20,21 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr int64_t fileSize = 200LL * 1024 * 1024;
+// The sizes, in megabytes (the benchmarks' argument).
+constexpr int64_t sizes[] = {20, 200};
 
-// The local server and the two 200 MB files, made once for the whole run.
+int64_t bytesOf(const benchmark::State& state)
+{
+    return state.range(0) * 1024 * 1024;
+}
+
+// A file of each size, on the server and on this side.
+std::string fileName(const benchmark::State& state)
+{
+    return "big-" + std::to_string(state.range(0)) + ".bin";
+}
+
+// The local server and the files of each size, made once for the whole run.
 class Bench {
 public:
     static Bench& get()
@@ -53,8 +66,11 @@ private:
         state_ = pattern;
         fs::create_directories(root());
         fs::create_directories(local(""));
-        fill(root() / "big.bin");
-        fill(local("big.bin"));
+        for (const int64_t mb : sizes) {
+            const std::string name = "big-" + std::to_string(mb) + ".bin";
+            fill(root() / name, mb * 1024 * 1024);
+            fill(local(name), mb * 1024 * 1024);
+        }
         const std::string command = "/usr/bin/python3 '" + script().string() + "' start --state '"
             + state_.string() + "' --root '" + root().string() + "' > /dev/null";
         if (std::system(command.c_str()) != 0) {
@@ -87,7 +103,7 @@ private:
     // Given by the build: __FILE__ may be relative under the shared compiler cache.
     static fs::path script() { return VORA_FTP_SERVER_SCRIPT; }
 
-    static void fill(const fs::path& path)
+    static void fill(const fs::path& path, int64_t fileSize)
     {
         std::ofstream out(path, std::ios::binary);
         std::string block(1 << 20, '\0');
@@ -122,6 +138,7 @@ public:
     }
     ~InetConnection() { inet::InternetCloseHandle(session_); }
     inet::Handle handle() const { return connection_; }
+    inet::Handle session() const { return session_; }
 
 private:
     inet::Handle session_ = inet::Handle::None;
@@ -137,17 +154,36 @@ bool ready(benchmark::State& state)
     return true;
 }
 
-void InetDownload(benchmark::State& state)
+// With a context, every block is reported to the session's status call-back.
+void inetDownload(benchmark::State& state, quintptr context)
 {
     if (!ready(state))
         return;
     InetConnection c;
+    uint64_t reported = 0;
+    if (context)
+        inet::InternetSetStatusCallback(c.session(), [&](inet::Handle, quintptr, uint32_t, uint32_t bytes) {
+            reported += bytes;
+        });
     const QString target = QString::fromStdString(Bench::get().local("got-inet.bin").string());
+    const QString source = QStringLiteral("/") + QString::fromStdString(fileName(state));
     for (auto _ : state) {
-        if (!inet::FtpGetFile(c.handle(), QStringLiteral("/big.bin"), target, false, 0x80, 0, 0))
+        if (!inet::FtpGetFile(c.handle(), source, target, false, 0x80, 0, context))
             state.SkipWithError("FtpGetFile failed");
     }
-    state.SetBytesProcessed(state.iterations() * fileSize);
+    if (context && reported != uint64_t(state.iterations() * bytesOf(state)))
+        state.SkipWithError("the call-back missed bytes");
+    state.SetBytesProcessed(state.iterations() * bytesOf(state));
+}
+
+void InetDownload(benchmark::State& state)
+{
+    inetDownload(state, 0);
+}
+
+void InetDownloadWithProgress(benchmark::State& state)
+{
+    inetDownload(state, 1);
 }
 
 size_t writeToFile(char* data, size_t size, size_t count, void* file)
@@ -164,7 +200,7 @@ void CurlDownload(benchmark::State& state)
     const std::string target = b.local("got-curl.bin").string();
     for (auto _ : state) {
         std::unique_ptr<FILE, FileCloser> out(std::fopen(target.c_str(), "wb"));
-        curl_easy_setopt(easy.get(), CURLOPT_URL, b.url("big.bin").c_str());
+        curl_easy_setopt(easy.get(), CURLOPT_URL, b.url(fileName(state)).c_str());
         curl_easy_setopt(easy.get(), CURLOPT_USERNAME, b.user().c_str());
         curl_easy_setopt(easy.get(), CURLOPT_PASSWORD, b.password().c_str());
         curl_easy_setopt(easy.get(), CURLOPT_WRITEFUNCTION, &writeToFile);
@@ -172,7 +208,7 @@ void CurlDownload(benchmark::State& state)
         if (curl_easy_perform(easy.get()) != CURLE_OK)
             state.SkipWithError("curl download failed");
     }
-    state.SetBytesProcessed(state.iterations() * fileSize);
+    state.SetBytesProcessed(state.iterations() * bytesOf(state));
 }
 
 void InetUpload(benchmark::State& state)
@@ -180,12 +216,12 @@ void InetUpload(benchmark::State& state)
     if (!ready(state))
         return;
     InetConnection c;
-    const QString source = QString::fromStdString(Bench::get().local("big.bin").string());
+    const QString source = QString::fromStdString(Bench::get().local(fileName(state)).string());
     for (auto _ : state) {
         if (!inet::FtpPutFile(c.handle(), source, QStringLiteral("/put-inet.bin"), inet::TransferTypeBinary, 0))
             state.SkipWithError("FtpPutFile failed");
     }
-    state.SetBytesProcessed(state.iterations() * fileSize);
+    state.SetBytesProcessed(state.iterations() * bytesOf(state));
 }
 
 // Block writes as an upload loop does them (block size from the argument).
@@ -194,8 +230,8 @@ void InetBlockUpload(benchmark::State& state)
     if (!ready(state))
         return;
     InetConnection c;
-    const size_t block = size_t(state.range(0));
-    std::ifstream in(Bench::get().local("big.bin"), std::ios::binary);
+    const size_t block = size_t(state.range(1));
+    std::ifstream in(Bench::get().local(fileName(state)), std::ios::binary);
     std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     for (auto _ : state) {
         const inet::Handle file = inet::FtpOpenFile(c.handle(), QStringLiteral("/blocks.bin"), inet::GenericWrite,
@@ -210,7 +246,7 @@ void InetBlockUpload(benchmark::State& state)
         if (!inet::InternetCloseHandle(file))
             state.SkipWithError("closing the upload failed");
     }
-    state.SetBytesProcessed(state.iterations() * fileSize);
+    state.SetBytesProcessed(state.iterations() * bytesOf(state));
 }
 
 size_t readFromFile(char* data, size_t size, size_t count, void* file)
@@ -224,7 +260,7 @@ void CurlUpload(benchmark::State& state)
         return;
     const Bench& b = Bench::get();
     std::unique_ptr<CURL, CurlDeleter> easy(curl_easy_init());
-    const std::string source = b.local("big.bin").string();
+    const std::string source = b.local(fileName(state)).string();
     for (auto _ : state) {
         std::unique_ptr<FILE, FileCloser> in(std::fopen(source.c_str(), "rb"));
         curl_easy_setopt(easy.get(), CURLOPT_URL, b.url("put-curl.bin").c_str());
@@ -233,17 +269,20 @@ void CurlUpload(benchmark::State& state)
         curl_easy_setopt(easy.get(), CURLOPT_UPLOAD, 1L);
         curl_easy_setopt(easy.get(), CURLOPT_READFUNCTION, &readFromFile);
         curl_easy_setopt(easy.get(), CURLOPT_READDATA, in.get());
-        curl_easy_setopt(easy.get(), CURLOPT_INFILESIZE_LARGE, curl_off_t(fileSize));
+        curl_easy_setopt(easy.get(), CURLOPT_INFILESIZE_LARGE, curl_off_t(bytesOf(state)));
         if (curl_easy_perform(easy.get()) != CURLE_OK)
             state.SkipWithError("curl upload failed");
     }
-    state.SetBytesProcessed(state.iterations() * fileSize);
+    state.SetBytesProcessed(state.iterations() * bytesOf(state));
 }
 
-BENCHMARK(CurlDownload)->Unit(benchmark::kMillisecond)->MinTime(2.0)->UseRealTime();
-BENCHMARK(InetDownload)->Unit(benchmark::kMillisecond)->MinTime(2.0)->UseRealTime();
-BENCHMARK(CurlUpload)->Unit(benchmark::kMillisecond)->MinTime(2.0)->UseRealTime();
-BENCHMARK(InetUpload)->Unit(benchmark::kMillisecond)->MinTime(2.0)->UseRealTime();
-BENCHMARK(InetBlockUpload)->Arg(65536)->Arg(255)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
+// The argument is the file's size in megabytes.
+BENCHMARK(CurlDownload)->Arg(20)->Arg(200)->Unit(benchmark::kMillisecond)->MinTime(2.0)->UseRealTime();
+BENCHMARK(InetDownload)->Arg(20)->Arg(200)->Unit(benchmark::kMillisecond)->MinTime(2.0)->UseRealTime();
+BENCHMARK(InetDownloadWithProgress)->Arg(20)->Arg(200)->Unit(benchmark::kMillisecond)->MinTime(2.0)->UseRealTime();
+BENCHMARK(CurlUpload)->Arg(20)->Arg(200)->Unit(benchmark::kMillisecond)->MinTime(2.0)->UseRealTime();
+BENCHMARK(InetUpload)->Arg(20)->Arg(200)->Unit(benchmark::kMillisecond)->MinTime(2.0)->UseRealTime();
+// The arguments are the file's size in megabytes and the block size.
+BENCHMARK(InetBlockUpload)->Args({200, 65536})->Args({200, 255})->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 
 } // namespace

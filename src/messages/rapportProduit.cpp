@@ -8,6 +8,7 @@
 #include "database/requetes.h"
 #include "database/valeurs.h"
 #include "print/libimpri.h"
+#include "print/printfile.h"
 
 #include <QFileInfo>
 #include <QStringList>
@@ -45,6 +46,21 @@ QString xRAP_TexteRapport(const DemandeRapport& demande, const QString& tache)
 QString xRAP_NomPdfRapport(const DemandeRapport& demande)
 {
     return QStringLiteral("RAP%1-%2-%3.PDF").arg(demande.Logiciel).arg(demande.TypeRapport).arg(demande.NoSeqRapp);
+}
+
+QString xRAP_DossierRapport()
+{
+    return xRepertoireImpression();
+}
+
+QString xRAP_RaisonIntrouvable(const DemandeRapport& demande)
+{
+    return QStringLiteral("Rapport %1,%2 (%3) introuvable").arg(demande.TypeRapport).arg(demande.NoSeqRapp).arg(demande.Logiciel);
+}
+
+QString xRAP_RaisonImpression(const QString& fichier)
+{
+    return QStringLiteral("Impression du rapport impossible") + (fichier.isEmpty() ? QString() : QStringLiteral(" : ") + fichier);
 }
 
 namespace {

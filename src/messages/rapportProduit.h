@@ -23,6 +23,15 @@ QString xRAP_TexteRapport(const DemandeRapport& demande, const QString& tache);
 // The report's PDF file name: "RAP<software>-<type>-<number>.PDF".
 QString xRAP_NomPdfRapport(const DemandeRapport& demande);
 
+// The folder the report's files go into, with its trailing "/": the context's print folder,
+// else the print engine's own; never the program's folder, which is seldom writable.
+QString xRAP_DossierRapport();
+
+// Why a report could not be made, as the runner's failure message names it: VORRAP01 has no
+// such report; its file could not be written.
+QString xRAP_RaisonIntrouvable(const DemandeRapport& demande);
+QString xRAP_RaisonImpression(const QString& fichier);
+
 // Prints the text under a page header (the first line as the title, `organisme` beside it),
 // one line after another, on as many pages as it takes: in the preview when `fichierPdf` is
 // empty (the call returns when the preview closes), else into that PDF file. False when the

@@ -43,6 +43,13 @@ ext::ImprimerRapportFn& imprimerInstalle()
 
 [[maybe_unused]] const bool remis = rt::registerReset([] { imprimerInstalle() = nullptr; });
 
+// A report that could not be made, its reason in Err.
+void leverEchec(const QString& raison)
+{
+    winapi::Err().raise(winapi::vbErrInvalidCall);
+    winapi::Err().description = raison;
+}
+
 // True when VORRAP20 lists the report: the external program runs it.
 bool parProgramme(int16_t type, int32_t numero)
 {
@@ -165,8 +172,7 @@ int32_t faireRapport(const ext::EnrRapport& enr, int32_t indicateur, const QStri
     QElapsedTimer chrono;
     chrono.start();
     const auto echec = [](const QString& raison) {
-        winapi::Err().raise(winapi::vbErrInvalidCall);
-        winapi::Err().description = raison;
+        leverEchec(raison);
         return -1;
     };
     if (donnees().NbBD == 0 || xLIB_BD().IdSession != enr.NoSession)
@@ -175,18 +181,10 @@ int32_t faireRapport(const ext::EnrRapport& enr, int32_t indicateur, const QStri
     const DemandeRapport demande{enr.Logiciel.trimmed(), enr.TypeRapport, enr.NoSeqRapp, parametres};
     const QString texte = xRAP_TexteRapport(demande, c.NoTache);
     if (texte.isEmpty())
-        return echec(QStringLiteral("Rapport %1,%2 (%3) introuvable")
-                         .arg(enr.TypeRapport)
-                         .arg(enr.NoSeqRapp)
-                         .arg(demande.Logiciel));
-    QString pdf;
-    if (indicateur != 0) {
-        const QString dossier = c.RepertoireImpression.isEmpty() ? c.RepertoireApplication : c.RepertoireImpression;
-        pdf = LIB_AjouterBarre(dossier) + xRAP_NomPdfRapport(demande);
-    }
+        return echec(xRAP_RaisonIntrouvable(demande));
+    const QString pdf = indicateur != 0 ? xRAP_DossierRapport() + xRAP_NomPdfRapport(demande) : QString();
     if (!xRAP_ImprimerTexte(texte, enr.Organisme.trimmed(), pdf))
-        return echec(QStringLiteral("Impression du rapport impossible")
-                     + (pdf.isEmpty() ? QString() : QStringLiteral(" : ") + pdf));
+        return echec(xRAP_RaisonImpression(pdf));
     return static_cast<int32_t>(chrono.elapsed() / 1000);
 }
 
@@ -219,6 +217,12 @@ ext::EnrRapport xRAP_EnrRapport(rt::Form* pFrm, int16_t typeRapport, int16_t noS
     enr.Organisme = c.NomOrganisme.left(50);
     enr.CodeLangue = c.LangueUsager == u"ENG" ? 1 : 0;
     return enr;
+}
+
+void xRAP_MessageEchec(const QString& raison)
+{
+    leverEchec(raison);
+    LIB_Message(kRoutine, 10);
 }
 
 ext::ImprimerRapportFn xRAP_InstallerImprimerRapport(ext::ImprimerRapportFn fonction)

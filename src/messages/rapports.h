@@ -9,7 +9,9 @@
 // - the program gets its argument as one argument, with no shell between;
 // - a sequence number that does not fit the record's 16 bits stops before the call with
 //   "RAP_ExecuterRapport : " (kind 10, overflow) instead of running another report;
-// - RepImages ends with "/" as every folder of this port does.
+// - RepImages ends with "/" as every folder of this port does;
+// - a report's files go into the print folder, or the print engine's own, never into the
+//   program's folder.
 #pragma once
 
 #include "external/bibliotheque.h"
@@ -33,6 +35,11 @@ void RAP_ExecuterRapport(rt::Form* pFrm, int16_t& pTypeRapport, int32_t pNoSeqRa
 
 // The record as the runner fills it for the report library.
 ext::EnrRapport xRAP_EnrRapport(rt::Form* pFrm, int16_t typeRapport, int16_t noSeqRapp);
+
+// Shows the runner's failure message for a report that could not be made:
+// "RAP_ExecuterRapport : " (kind 10, invalid call) with the reason as the error's text. The
+// report program gives it too, so that its user hears of a report it could not make.
+void xRAP_MessageEchec(const QString& raison);
 
 // Replaces the entry point the runner calls once the libraries are loaded (tests measure
 // the call this way); nullptr restores the report library's own. Returns the previous one.

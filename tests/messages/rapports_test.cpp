@@ -7,6 +7,7 @@
 
 #include "core/conversions.h"
 #include "database/bases.h"
+#include "database/lecture.h"
 #include "database/valeurs.h"
 #include "external/bibliotheque.h"
 #include "messages/rapports.h"
@@ -20,6 +21,7 @@
 
 #include <QElapsedTimer>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QThread>
 #include <QtEndian>
 #include <functional>
@@ -63,16 +65,23 @@ protected:
     // Every preview the library's report opens is counted and closed.
     int apercus = 0;
     std::optional<test::PendantAffichage> fermerApercus;
+    // Where the report program and library record what they received, as the tests ask them.
+    QString trace;
 
     void SetUp() override
     {
         BaseMenus::SetUp();
         xIMP_PauseEntrePages(0);
         fermerApercus.emplace([this](rt::Form&) { ++apercus; }, s("frmImp"));
+        trace = racine.filePath(s("trace")) + u'/';
+        ASSERT_TRUE(QDir().mkpath(trace));
+        qputenv("VORA_TRACE_RAPPORTS", trace.toUtf8());
+        dossierImpression(); // never the print engine's own folder, in the user's documents
     }
 
     void TearDown() override
     {
+        qunsetenv("VORA_TRACE_RAPPORTS");
         fermerApercus.reset();
         xRAP_InstallerImprimerRapport(nullptr);
         pendantAppel = nullptr;
@@ -103,7 +112,7 @@ protected:
 
     QString arguments() const
     {
-        return QString::fromUtf8(attendreFichier(ctx().RepertoireApplication + s("VORRAP32.ARG")));
+        return QString::fromUtf8(attendreFichier(trace + s("VORRAP32.ARG")));
     }
 
     static QString tache()
@@ -124,7 +133,7 @@ protected:
 
     QByteArray recu() const
     {
-        QFile f(ctx().RepertoireInstallation + s("VORGRI32.REC"));
+        QFile f(trace + s("VORGRI32.REC"));
         return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
     }
 };
@@ -142,9 +151,9 @@ TEST_P(Rapports, TheProgramGetsOneArgumentAndANewTask)
     EXPECT_EQ(arguments(), s("VOR,4,12\n")) << "nothing after the number";
     EXPECT_EQ(tache(), s("1"));
     EXPECT_EQ(derniereTache(), (QStringList{s("1"), s("VOR"), s("VORRAP")}));
-    EXPECT_TRUE(attendreFichier(ctx().RepertoireApplication + s("RAPVOR-4-12.TXT")).contains("Tache : 1\r\n"));
+    EXPECT_TRUE(attendreFichier(ctx().RepertoireImpression + s("RAPVOR-4-12.TXT")).contains("Tache : 1\r\n"));
 
-    QFile::remove(ctx().RepertoireApplication + s("VORRAP32.ARG"));
+    QFile::remove(trace + s("VORRAP32.ARG"));
     QString extra = s(",du 1er au 31; rm -rf \"x\"");
     executer(4, 12, extra);
     EXPECT_EQ(arguments(), s("VOR,4,12,du 1er au 31; rm -rf \"x\"\n")) << "one argument, no shell";
@@ -189,8 +198,7 @@ TEST_P(Rapports, TheProgramWritesTheReportFromTheDatabaseInThePrintFolder)
         EXPECT_EQ(cle("BD"), s("BASE"));
         EXPECT_EQ(cle("RepertoireImpression"), impression);
         EXPECT_EQ(cle("EmplacementBD").contains(u';'), serveur);
-        EXPECT_FALSE(QFile::exists(ctx().RepertoireApplication + s("VORRAP32.LOG")))
-            << attendreFichier(ctx().RepertoireApplication + s("VORRAP32.LOG")).toStdString();
+        EXPECT_FALSE(QFile::exists(trace + s("VORRAP32.LOG"))) << attendreFichier(trace + s("VORRAP32.LOG")).toStdString();
     }
     EXPECT_FALSE(QFile::exists(ctx().RepertoireApplication + s("RAPVOR-4-12.TXT"))) << "only in the print folder";
 }
@@ -203,7 +211,7 @@ TEST_P(Rapports, TheProgramRefusesAnArgumentItCannotTake)
     installerProgramme();
     QString rien;
     executer(4, 12, rien);   // leaves the database and the print folder in VORAUSR.INI
-    ASSERT_FALSE(attendreFichier(ctx().RepertoireApplication + s("RAPVOR-4-12.TXT")).isEmpty());
+    ASSERT_FALSE(attendreFichier(ctx().RepertoireImpression + s("RAPVOR-4-12.TXT")).isEmpty());
     for (const char* argument : {"../VOR,4,12", "VOR,4", "VOR,x,12", "VOR,4,"}) {
         SCOPED_TRACE(argument);
         QProcess p;
@@ -211,8 +219,91 @@ TEST_P(Rapports, TheProgramRefusesAnArgumentItCannotTake)
         ASSERT_TRUE(p.waitForFinished(30000));
         EXPECT_EQ(p.exitCode(), 1);
     }
-    EXPECT_EQ(QDir(ctx().RepertoireApplication).entryList({s("RAP*.TXT")}), QStringList{s("RAPVOR-4-12.TXT")});
+    EXPECT_EQ(QDir(ctx().RepertoireImpression).entryList({s("RAP*.TXT")}), QStringList{s("RAPVOR-4-12.TXT")});
     EXPECT_FALSE(QFile::exists(racine.filePath(s("RAPVOR-4-12.TXT"))));
+}
+
+// Installed where its user may not write, the report program makes its report all the same,
+// and neither it nor the report library writes anything beside itself or changes the caller's
+// text: with the print folder named, and without (the print engine's own, in the documents
+// folder). Root writes in a read-only folder too: what shows is that nothing appears there.
+TEST_P(Rapports, NothingIsWrittenBesideTheProgramOrTheLibrary)
+{
+    qunsetenv("VORA_TRACE_RAPPORTS");
+    ouvrirMenus(true);
+    const QString programmes = racine.filePath(s("programmes")) + u'/';
+    ASSERT_TRUE(QDir().mkpath(programmes));
+    ctx().RepertoireApplication = programmes;
+    installerProgramme();
+    installerBibliotheques();
+    const QString installation = ctx().RepertoireInstallation;
+    const QFileDevice::Permissions lecture = QFileDevice::ReadOwner | QFileDevice::ExeOwner | QFileDevice::ReadGroup
+                                             | QFileDevice::ExeGroup | QFileDevice::ReadOther | QFileDevice::ExeOther;
+    const auto contenu = [](const QString& dossier) {
+        return QDir(dossier).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+    };
+    const QStringList programmesAvant = contenu(programmes), installationAvant = contenu(installation);
+    for (const QString& dossier : {programmes, installation})
+        ASSERT_TRUE(QFile::setPermissions(dossier, lecture));
+    const auto rendre = qScopeGuard([&] {
+        for (const QString& dossier : {programmes, installation})
+            QFile::setPermissions(dossier, lecture | QFileDevice::WriteOwner);
+    });
+
+    // The documents folder of a home of the test's own, for the print engine's folder.
+    const QByteArray home = qgetenv("HOME"), config = qgetenv("XDG_CONFIG_HOME");
+    const QString maison = racine.filePath(s("maison"));
+    qputenv("HOME", maison.toUtf8());
+    qputenv("XDG_CONFIG_HOME", (maison + s("/.config")).toUtf8());
+    const auto remettre = qScopeGuard([&] {
+        qputenv("HOME", home);
+        if (config.isEmpty())
+            qunsetenv("XDG_CONFIG_HOME");
+        else
+            qputenv("XDG_CONFIG_HOME", config);
+    });
+    const QString nomme = ctx().RepertoireImpression;
+    for (const QString& impression : {nomme, maison + s("/Documents/VORA/Impressions/")}) {
+        SCOPED_TRACE(impression.toStdString());
+        ctx().RepertoireImpression = impression == nomme ? nomme : QString();
+        QString extra = s(",période");
+        executer(4, 12, extra); // the program's road
+        QElapsedTimer t;
+        t.start();
+        while (textePdf(impression + s("RAPVOR-4-12.PDF")).isEmpty() && t.elapsed() < 10000)
+            QThread::msleep(50);
+        EXPECT_TRUE(textePdf(impression + s("RAPVOR-4-12.PDF")).contains(s("Parametres : ,période")));
+        EXPECT_TRUE(attendreFichier(impression + s("RAPVOR-4-12.TXT")).startsWith("Rapport 4,12 (VOR)"));
+        executer(5, 14, extra, false); // the library's road, into its PDF file
+        EXPECT_EQ(extra, s(",période")) << "the caller's text comes back as it went";
+        EXPECT_TRUE(textePdf(impression + s("RAPVOR-5-14.PDF")).contains(s("Rapport 5,14 (VOR) : Budget")));
+    }
+    EXPECT_EQ(contenu(programmes), programmesAvant);
+    EXPECT_EQ(contenu(installation), installationAvant);
+    EXPECT_TRUE(boites.calls().isEmpty()) << textes().join(u'\n').toStdString();
+}
+
+// A report that VORRAP20 gives to the program but VORRAP01 does not hold: the program's user
+// gets the runner's failure message, the one the library's road gives, and no file is made.
+TEST_P(Rapports, AReportTheProgramCannotMakeIsTheRunnersMessage)
+{
+    ouvrirMenus(true);
+    installerProgramme();
+    ASSERT_EQ(LIB_ExecSQL(s("INSERT INTO VORRAP20 (LOGICIEL, TYPERAPPORT, NOSEQRAPP) VALUES ('VOR', 9, 99)"), false,
+                          false, false),
+              0);
+    QString rien;
+    executer(9, 99, rien);
+    const QString journal = QString::fromUtf8(attendreFichier(trace + s("VORRAP32.LOG")));
+    EXPECT_TRUE(journal.contains(s(" : RAP_ExecuterRapport : \r\n\r\nRapport 9,99 (VOR) introuvable (5)\n")))
+        << journal.toStdString();
+
+    QProcess p;
+    p.start(ctx().RepertoireApplication + s("VORRAP32.EXE"), {s("VOR,9,99")});
+    ASSERT_TRUE(p.waitForFinished(30000));
+    EXPECT_EQ(p.exitCode(), 4);
+    EXPECT_TRUE(QDir(ctx().RepertoireImpression).isEmpty());
+    EXPECT_TRUE(boites.calls().isEmpty()) << textes().join(u'\n').toStdString();
 }
 
 TEST_P(Rapports, InDevelopmentModeTheProgramStartsWithoutATask)
@@ -255,7 +346,7 @@ TEST_P(Rapports, TheLibraryReceivesTheRecordByteForByte)
     EXPECT_EQ(r.mid(199, 5), QByteArray(5, '\0')) << "padding, and language 0 for FRA";
     EXPECT_EQ(qFromLittleEndian<int32_t>(r.constData() + 204), -1) << "the switch's complement";
     EXPECT_EQ(r.mid(208), QByteArray(",p\xE9riode"));
-    EXPECT_FALSE(QFile::exists(c.RepertoireApplication + s("VORRAP32.ARG"))) << "not the program's road";
+    EXPECT_FALSE(QFile::exists(trace + s("VORRAP32.ARG"))) << "not the program's road";
 
     // An English user, with the English catalogue that the preview's captions come from.
     const QString catalogues = racine.filePath(s("catalogues"));

@@ -1,11 +1,11 @@
 // The FTP calls that move file contents: whole files, and open files read or written by blocks.
 #include "inet/ftp.h"
 
+#include "inet/localfile.h"
 #include "inet/objects.h"
 
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <algorithm>
 #include <cstring>
 
@@ -49,8 +49,8 @@ bool FtpGetFile(Handle handle, const QString& remoteFile, const QString& localFi
         return fail(err::FtpTransferInProgress);
 
     // The local name is only taken by a complete file (the temporary one is beside it).
-    QSaveFile local(localFile);
-    if (!local.open(QIODevice::WriteOnly))
+    DownloadFile local(localFile);
+    if (!local.ok())
         return fail(localError(localFile, true));
     uint64_t unreported = 0;
     bool writeFailed = false;
@@ -58,7 +58,7 @@ bool FtpGetFile(Handle handle, const QString& remoteFile, const QString& localFi
     request.path = path;
     request.ascii = isAscii(flags);
     request.sink = [&](const char* bytes, size_t size) {
-        if (local.write(bytes, qint64(size)) != qint64(size)) {
+        if (!local.write(bytes, size)) {
             writeFailed = true;
             return false;
         }
@@ -73,10 +73,8 @@ bool FtpGetFile(Handle handle, const QString& remoteFile, const QString& localFi
     remember(*connection);
     if (writeFailed)
         error = err::WriteFault;
-    if (error) {
-        local.cancelWriting();
+    if (error)
         return fail(error);
-    }
     if (!local.commit())
         return fail(err::WriteFault);
     return true;

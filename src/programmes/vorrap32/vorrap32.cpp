@@ -1,10 +1,14 @@
 // VORRAP32.EXE, the report program of the product line: started beside the program with one
 // argument "<software>,<type>,<number>" followed by the caller's extra text, it opens the
 // database that the runner named in VORAUSR.INI (canalRapports.h) with the installation's
-// default login, writes the report asked for into the print folder named there (its own
-// folder when none is), as a text file and as a PDF printed through the print engine, and
-// records beside itself the arguments it received (VORRAP32.ARG, one a line, UTF-8) and any
-// message the library gave (VORRAP32.LOG): nobody answers a box.
+// default login and writes the report asked for into the print folder named there (the print
+// engine's own when none is), as a text file and as a PDF printed through the print engine.
+// It writes nothing beside itself: it is installed where its user seldom may write. A report
+// it cannot make is the runner's failure message, shown to its user.
+//
+// For the tests only, VORA_TRACE_RAPPORTS names a folder where it records the arguments it
+// received (VORRAP32.ARG, one a line, UTF-8) and each message instead of showing it
+// (VORRAP32.LOG), since nobody answers a box there.
 //
 // Exit codes: 0 written; 1 arguments not understood; 2 a file could not be written; 3 the
 // database did not open; 4 no such report. A fatal error of the
@@ -15,6 +19,7 @@
 #include "core/profils.h"
 #include "database/bases.h"
 #include "messages/canalRapports.h"
+#include "messages/rapports.h"
 #include "runtime/msgbox.h"
 #include "winapi/codepage.h"
 
@@ -31,20 +36,21 @@ bool ecrire(const QString& chemin, const QByteArray& octets, QIODevice::OpenMode
     return f.open(QIODevice::WriteOnly | mode) && f.write(octets) == octets.size();
 }
 
-int executer(const QDir& ici, const QStringList& arguments)
+int executer(const QStringList& arguments)
 {
     vorrap::Demande demande;
     if (arguments.size() != 1 || !vorrap::lireDemande(arguments.first(), demande))
         return 1;
 
     vora::ContexteLibrairie& c = vora::ctx();
-    c.RepertoireApplication = ici.path() + u'/';
+    c.RepertoireApplication = QDir(QCoreApplication::applicationDirPath()).path() + u'/';
     c.PrefixeProduit = demande.Logiciel;
     c.CodeProjet = QStringLiteral("VORRAP");
     QString tache;
     vora::LIB_LireProfile(QStringLiteral("VORAMENU"), QStringLiteral("Tache"), QString(), tache,
                           QStringLiteral("VORAUSR.INI"));
     const vora::CanalRapport canal = vora::xRAP_LireCanal();
+    c.RepertoireImpression = canal.RepertoireImpression;
 
     QString nom = canal.NomBD, usager, motDePasse, emplacement = canal.Emplacement, donnees = canal.CheminDonnees;
     QString code, chemin;
@@ -53,12 +59,31 @@ int executer(const QDir& ici, const QStringList& arguments)
         return 3;
     const QString texte = vora::xRAP_TexteRapport(demande, tache.trimmed());
     vora::LIB_FermerBD(nom);
-    if (texte.isEmpty())
+    if (texte.isEmpty()) {
+        vora::xRAP_MessageEchec(vora::xRAP_RaisonIntrouvable(demande));
         return 4;
-    const QString dossier = canal.RepertoireImpression.isEmpty() ? c.RepertoireApplication : canal.RepertoireImpression;
-    if (!ecrire(dossier + vorrap::nomRapport(demande), winapi::toWindows1252(texte)))
-        return 2;
-    return vora::xRAP_ImprimerTexte(texte, c.NomOrganisme, dossier + vora::xRAP_NomPdfRapport(demande)) ? 0 : 2;
+    }
+    const QString dossier = vora::xRAP_DossierRapport();
+    const QString fichierTexte = dossier + vorrap::nomRapport(demande);
+    const QString pdf = dossier + vora::xRAP_NomPdfRapport(demande);
+    const QString manque = !ecrire(fichierTexte, winapi::toWindows1252(texte))          ? fichierTexte
+                           : !vora::xRAP_ImprimerTexte(texte, c.NomOrganisme, pdf) ? pdf
+                                                                                    : QString();
+    if (manque.isEmpty())
+        return 0;
+    vora::xRAP_MessageEchec(vora::xRAP_RaisonImpression(manque));
+    return 2;
+}
+
+// The tests' record of what the program received and said (see the top).
+void tracer(const QString& dossier, const QStringList& arguments)
+{
+    const QDir trace(dossier);
+    ecrire(trace.filePath(QStringLiteral("VORRAP32.ARG")), arguments.join(u'\n').toUtf8() + '\n');
+    rt::setMsgBoxHandler([journal = trace.filePath(QStringLiteral("VORRAP32.LOG"))](const rt::MsgBoxCall& m) {
+        ecrire(journal, (m.title + QStringLiteral(" : ") + m.prompt + u'\n').toUtf8(), QIODevice::Append);
+        return rt::defaultAnswer(m.buttons);
+    });
 }
 
 } // namespace
@@ -66,14 +91,8 @@ int executer(const QDir& ici, const QStringList& arguments)
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
-    const QDir ici(QCoreApplication::applicationDirPath());
     const QStringList arguments = QCoreApplication::arguments().mid(1);
-    if (!ecrire(ici.filePath(QStringLiteral("VORRAP32.ARG")), arguments.join(u'\n').toUtf8() + '\n'))
-        return 2;
-    const QString journal = ici.filePath(QStringLiteral("VORRAP32.LOG"));
-    rt::setMsgBoxHandler([&journal](const rt::MsgBoxCall& m) {
-        ecrire(journal, (m.title + QStringLiteral(" : ") + m.prompt + u'\n').toUtf8(), QIODevice::Append);
-        return rt::defaultAnswer(m.buttons);
-    });
-    return executer(ici, arguments);
+    if (const QString trace = qEnvironmentVariable("VORA_TRACE_RAPPORTS"); !trace.isEmpty())
+        tracer(trace, arguments);
+    return executer(arguments);
 }

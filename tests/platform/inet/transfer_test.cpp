@@ -3,6 +3,7 @@
 #include "support/ftp/ftp_site.h"
 
 #include <QDir>
+#include <QFileInfo>
 
 namespace {
 
@@ -184,6 +185,29 @@ TEST_F(Transfer, FailedDownloadLeavesTheLocalFileAsItWas)
     EXPECT_EQ(GetLastError(), err::PathNotFound);
     EXPECT_FALSE(FtpGetFile(connection_, QStringLiteral("new.txt"), QString(), false, 0, 0, 0));
     EXPECT_EQ(GetLastError(), err::InvalidParameter);
+}
+
+// The file a download replaces keeps its permissions, and a link keeps pointing at it; a new
+// one gets those of any new file.
+TEST_F(Transfer, ADownloadReplacesTheFileButNotItsPermissionsOrLinks)
+{
+    ASSERT_NE(connection_, Handle::None);
+    writeFile(local("new.txt"), "nouveau");
+    const QFileDevice::Permissions privees = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup;
+    writeFile(download("kept.txt"), "ancien");
+    ASSERT_TRUE(QFile::setPermissions(download("kept.txt"), privees));
+    ASSERT_TRUE(QFile::link(download("kept.txt"), download("link.txt")));
+    ASSERT_TRUE(FtpGetFile(connection_, QStringLiteral("new.txt"), download("kept.txt"), false, 0, 0, 0));
+    EXPECT_EQ(QFile::permissions(download("kept.txt")), privees | QFileDevice::ReadUser | QFileDevice::WriteUser);
+    ASSERT_TRUE(FtpGetFile(connection_, QStringLiteral("new.txt"), download("link.txt"), false, 0, 0, 0));
+    EXPECT_TRUE(QFileInfo(download("link.txt")).isSymLink());
+    EXPECT_EQ(readFile(download("kept.txt")), "nouveau");
+
+    ASSERT_TRUE(FtpGetFile(connection_, QStringLiteral("new.txt"), download("fresh.txt"), false, 0, 0, 0));
+    writeFile(download("plain.txt"), "x");
+    EXPECT_EQ(QFile::permissions(download("fresh.txt")), QFile::permissions(download("plain.txt")));
+    EXPECT_EQ(downloadsFolder(), (QStringList{QStringLiteral("fresh.txt"), QStringLiteral("kept.txt"),
+                                              QStringLiteral("link.txt"), QStringLiteral("plain.txt")}));
 }
 
 TEST_F(Transfer, PutOfAMissingLocalFileSendsNothing)

@@ -4,14 +4,17 @@
 // it calls the program's vora_rapport_imprimer (found by name among the program's exported
 // symbols), which reads the report through the session the record names and prints it in the
 // preview or into a PDF file. It returns the duration in seconds, or -1 when the report could
-// not be made (or no program offers to make it).
+// not be made (or no program offers to make it). It writes nothing beside itself and leaves
+// the caller's text as it is.
 //
-// For the tests of the record's image it also keeps what it received in VORGRI32.REC beside
-// itself (the record's 204-byte image, the switch as 4 little-endian bytes, then the text up
-// to its NUL), and answers the text in capitals in the caller's buffer.
+// For the tests only, VORA_TRACE_RAPPORTS names a folder where it keeps what it received
+// (VORGRI32.REC: the record's 204-byte image, the switch as 4 little-endian bytes, then the
+// text up to its NUL); it then answers the text in capitals, so that the text's way back to
+// the caller shows.
 #include <QtEndian>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <dlfcn.h>
 #include <string>
@@ -20,20 +23,17 @@ namespace {
 
 using ServiceRapport = int32_t (*)(const char* enregistrement, int32_t indicateur, const char* texte);
 
-std::string cheminRecord()
+// The tests' folder, or nullptr.
+const char* dossierTrace()
 {
-    Dl_info info{};
-    if (dladdr(reinterpret_cast<void*>(&cheminRecord), &info) == 0 || !info.dli_fname)
-        return {};
-    std::string chemin = info.dli_fname;
-    const auto barre = chemin.rfind('/');
-    return (barre == std::string::npos ? std::string() : chemin.substr(0, barre + 1)) + "VORGRI32.REC";
+    const char* dossier = std::getenv("VORA_TRACE_RAPPORTS");
+    return dossier && *dossier ? dossier : nullptr;
 }
 
-void noterAppel(const char* enregistrement, int32_t indicateur, const char* texte)
+void noterAppel(const char* dossier, const char* enregistrement, int32_t indicateur, const char* texte)
 {
-    const std::string chemin = cheminRecord();
-    std::FILE* f = chemin.empty() ? nullptr : std::fopen(chemin.c_str(), "wb");
+    const std::string chemin = std::string(dossier) + "/VORGRI32.REC";
+    std::FILE* f = std::fopen(chemin.c_str(), "wb");
     if (!f)
         return;
     unsigned char indic[4];
@@ -49,11 +49,14 @@ void noterAppel(const char* enregistrement, int32_t indicateur, const char* text
 extern "C" __attribute__((visibility("default"))) int32_t ImprimerRapport(char* enregistrement, int32_t indicateur,
                                                                           char* texte)
 {
-    noterAppel(enregistrement, indicateur, texte);
+    const char* trace = dossierTrace();
+    if (trace)
+        noterAppel(trace, enregistrement, indicateur, texte);
     const auto service = reinterpret_cast<ServiceRapport>(dlsym(RTLD_DEFAULT, "vora_rapport_imprimer"));
     const int32_t duree = service ? service(enregistrement, indicateur, texte) : -1;
-    for (char* c = texte; *c; ++c)
-        if (*c >= 'a' && *c <= 'z')
-            *c = static_cast<char>(*c - 'a' + 'A');
+    if (trace)
+        for (char* c = texte; *c; ++c)
+            if (*c >= 'a' && *c <= 'z')
+                *c = static_cast<char>(*c - 'a' + 'A');
     return duree;
 }

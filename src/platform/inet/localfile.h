@@ -1,0 +1,42 @@
+// The local file a download writes (FtpGetFile): a temporary file beside the target, renamed
+// over it once the transfer is complete, so that a failed or cancelled download leaves the
+// user's file as it was and no one ever reads half a file under its name. The target keeps its
+// permissions (a new one gets those of a new file); a symbolic link is followed, the file it
+// names is replaced; a folder or a file its user may not write is left alone.
+//
+// Unlike QSaveFile it does not sync the file to the disk before the rename: that wait grew with
+// the file (a quarter of a second for 200 MB) and bought only survival of a power cut, which
+// the platform's own download does not promise either.
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <cstddef>
+
+namespace inet::detail {
+
+class DownloadFile {
+public:
+    // Creates the temporary file; ok() is false when the folder cannot take it.
+    explicit DownloadFile(const QString& target);
+    // Removes the temporary file unless commit() took it.
+    ~DownloadFile();
+    DownloadFile(const DownloadFile&) = delete;
+    DownloadFile& operator=(const DownloadFile&) = delete;
+
+    bool ok() const { return fd_ >= 0; }
+    // Appends the bytes; false when they could not all be written.
+    bool write(const char* bytes, size_t size);
+    // Closes and renames over the target; false (the temporary file removed, the target as it
+    // was) when either fails.
+    bool commit();
+
+private:
+    void discard();
+
+    QByteArray target_;
+    QByteArray temporary_;
+    int fd_ = -1;
+};
+
+} // namespace inet::detail

@@ -47,6 +47,13 @@ function(vora_precompile target group)
         # Named, not given by path: the generated header then reads the same in every clone,
         # and ccache serves one clone's compiled header and units to another.
         target_precompile_headers(${owner} PRIVATE "\"vora_pch_${group}.h\"")
+        # A checksum beside the compiled header, which ccache hashes in its place
+        # (pch_external_checksum): hashing the header itself cost a second or more a hit.
+        set(launcher ${PROJECT_SOURCE_DIR}/cmake/pch/pch-launcher)
+        if(CMAKE_CXX_COMPILER_LAUNCHER)
+            list(APPEND launcher ${CMAKE_CXX_COMPILER_LAUNCHER})
+        endif()
+        set_target_properties(${owner} PROPERTIES CXX_COMPILER_LAUNCHER "${launcher}")
     endif()
     target_include_directories(${target} PRIVATE ${PROJECT_SOURCE_DIR}/cmake/pch)
     target_precompile_headers(${target} REUSE_FROM ${owner})

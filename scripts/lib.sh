@@ -42,6 +42,9 @@ vora_configure() {
         # sources are unchanged (time_macros, pch_defines), and the header, rebuilt in the same
         # build, is newer than the units that include it (include_file_*time).
         export CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime
+        # Hash the checksum written beside a compiled header (cmake/pch/pch-launcher), not the
+        # header itself: a hit then costs milliseconds instead of reading 160 MB.
+        export CCACHE_PCH_EXTSUM=1
         args+=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache)
     fi
     if [ -f "$dir/build.ninja" ] && [ -f "$dir/CMakeCache.txt" ]; then

@@ -1,8 +1,10 @@
 // clsGraph: loading, formats, pages, the fixed scale and the pie of the graph wrapper.
 #include "core/clsGraph.h"
 
+#include "core/fichierpdf.h"
 #include "core/message.h"
 #include "graph/graph.h"
+#include "printer/printer.h"
 #include "runtime/form.h"
 #include "runtime/listcontrols.h"
 
@@ -416,8 +418,12 @@ void clsGraph::Imprimer()
 {
     if (!graphe_)
         return;
+    // What is told at the end is the chart's own file, not one an earlier print left behind.
+    prn::printer().takeWrittenFile();
+    xLIB_DossierPdfImpression();
     graphe_->setDrawMode(graph::gphPrint);
     graphe_->setDrawMode(graph::gphDraw);
+    xLIB_AnnoncerFichierPdf();
 }
 
 void clsGraph::Resize()

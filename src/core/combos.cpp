@@ -154,7 +154,10 @@ QString xLIB_AjouterPremiereEntree(rt::ComboBox* combo, const QString& option, i
 
 void LIB_ChargerComboTag(rt::ComboBox* combo)
 {
-    const QString table = LIB_LireTag(combo->tag(), QStringLiteral("TABLE"));
+    // Some forms number the key ("TABLE1"): it describes the list the same way.
+    QString table = LIB_LireTag(combo->tag(), QStringLiteral("TABLE"));
+    if (table.isEmpty())
+        table = LIB_LireTag(combo->tag(), QStringLiteral("TABLE1"));
     if (table.isEmpty())
         return;
     const QStringList it = xLIB_ListeValeurs(table);

@@ -31,7 +31,7 @@ QString xLIB_LireCombo(const rt::ComboBox* combo);
 // is valid when there is one.
 bool xLIB_ValiderCombo(rt::ComboBox* combo);
 
-// A combo box loaded from its Tag (key TABLE) when its form is prepared:
+// A combo box loaded from its Tag (key TABLE, else TABLE1) when its form is prepared:
 //   "MANUEL", L[, option]: the program fills it; VALEUR emptied, LONGUEUR = L, and BLANC =
 //     the option when it is "B" or "T";
 //   <code table>, list, display, L[, option]: the codes of one list of a code table (a name

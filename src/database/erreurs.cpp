@@ -18,6 +18,9 @@
 namespace vora {
 namespace {
 
+// "Not a MicroKernel file": a data file damaged or not the engine's.
+constexpr int16_t kStatutFichierAbime = 30;
+
 // The journal's words for a request: its SQL text, or the caller's text without one.
 QString ligneJournal(int16_t noRequete, int16_t statut, const QString& texte, const QString& nomRoutine)
 {
@@ -54,12 +57,19 @@ void erreurPervasive(int16_t noRequete, int16_t statut, const QString& texte, co
         if (!info.isEmpty())
             message += LIB_SautLigne(2) + QStringLiteral("Info = [ ") + info + QStringLiteral(" ]");
     }
+    // A damaged file, or the file the engine could not use and why, on a line of its own
+    // under the statement: the status alone does not say which file to restore.
+    const QString detail = statut == kStatutFichierAbime || statut == 2103 ? xLIB_Moteur().detailEchec() : QString();
     QString journal = nomRoutine + QStringLiteral(" / ") + message + u' ' + texte;
     if (noRequete != REQNULL)
         journal += QStringLiteral(" : ") + xLIB_Req(noRequete).TexteSQL;
+    if (!detail.isEmpty())
+        journal += QStringLiteral(" / ") + detail;
     xLIB_EcrireJournal(journal);
     if (!texte.isEmpty())
         message += (message.isEmpty() ? QString() : LIB_SautLigne(2)) + texte;
+    if (!detail.isEmpty())
+        message += LIB_SautLigne(texte.isEmpty() ? 2 : 1) + detail;
     LIB_Souris();
     QApplication::beep();
     LIB_Message(message, 14, QStringLiteral("Erreur / ") + nomRoutine, rt::vbCritical);

@@ -205,6 +205,9 @@ public:
     // A failure is reported by its status (its description; 84 and 85, a record or file in
     // use, as a notice); else by the provider's last error (DerniereErreurADO).
     virtual bool rapportParStatut() const = 0;
+    // What the engine knew of its last failure of status 30 or 2103 beyond the status: the
+    // damaged file, or the file it could not use and why; empty where it named none.
+    virtual QString detailEchec() const = 0;
     // The engine's SQL takes a TIME column type.
     virtual bool typeHeure() const = 0;
     // A time "hhmm[ss]" as the engine's SQL writes it.

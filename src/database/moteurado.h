@@ -85,6 +85,7 @@ public:
     // With its catalog and server: "emplacement;catalog;server".
     QString emplacementOuverture(const BaseDonnees& bd) const override;
     bool rapportParStatut() const override { return false; }
+    QString detailEchec() const override { return {}; }
     bool typeHeure() const override { return false; }
     // Eight digits, completed with zeros: a time is a number there.
     QString heureSQL(const QString& heure) const override;

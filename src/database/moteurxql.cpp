@@ -40,6 +40,11 @@ int16_t MoteurXQL::connecter(const QString& usager, const QString& motDePasse, c
     return lu;
 }
 
+QString MoteurXQL::detailEchec() const
+{
+    return xql::XQLFailureDetail();
+}
+
 int16_t MoteurXQL::deconnecter()
 {
     return xql::XQLLogout();

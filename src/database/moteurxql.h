@@ -61,6 +61,7 @@ public:
     bool moteurLocal() const override;
     QString emplacementOuverture(const BaseDonnees& bd) const override { return bd.Emplacement; }
     bool rapportParStatut() const override { return true; }
+    QString detailEchec() const override;
     bool typeHeure() const override { return true; }
     // "hh:mm:ss" (seconds "00" when the time has none).
     QString heureSQL(const QString& heure) const override;

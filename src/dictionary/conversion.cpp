@@ -132,7 +132,7 @@ void frmLIBGestionBD::xConversion()
 {
     const auto nbTables = static_cast<double>(listeTables_.size());
     LIB_PanFlood(prgConversion, 0, nbTables, lblPourcent);
-    LIB_DoEvents();
+    repeindre();
     for (qsizetype i = 0; i < listeTables_.size(); ++i) {
         const QString table = listeTables_[i].first;
         xInitialiserTable(table);
@@ -161,7 +161,7 @@ void frmLIBGestionBD::xConversion()
         if (premierEchec_ == 0)
             premierEchec_ = statut_;
         LIB_PanFlood(prgConversion, static_cast<double>(i + 1), nbTables, lblPourcent);
-        LIB_DoEvents();
+        repeindre();
         if (statut_ != 0 && arreterSurErreur_)
             break;
     }

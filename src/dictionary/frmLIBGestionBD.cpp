@@ -18,9 +18,12 @@
 #include "dictionary/textesgestionbd.h"
 #include "runtime/app.h"
 #include "runtime/colors.h"
+#include "runtime/clock.h"
 #include "runtime/controls.h"
+#include "runtime/system.h"
 
 #include <QFont>
+#include <QWindow>
 
 namespace vora {
 
@@ -92,12 +95,17 @@ void frmLIBGestionBD::construire()
     cmdAnnuler->setCancel(true);
     cmdAnnuler->onClick = [this] { annulation_ = true; };
     onActivate = [this] { Form_Activate(); };
+    // The window stays until its work is done: the work hides it.
+    onQueryUnload = [this](int16_t& cancel, int16_t) {
+        if (travailEnCours_)
+            cancel = 1;
+    };
 
     contexte_.operation = [this](const QString& t) { operation(t); };
     contexte_.info = [this](const QString& t) { info(t); };
     contexte_.rotation = [this](const QString& t) {
         LIB_AffecterCtrl(lblRotation, t);
-        LIB_DoEvents();
+        repeindre();
     };
     contexte_.annule = [this] { return annulation_; };
 }
@@ -180,13 +188,28 @@ void frmLIBGestionBD::xPreparerAffichage(bool afficher, const QString& caption)
 void frmLIBGestionBD::info(const QString& texte)
 {
     LIB_AffecterCtrl(lblInfo, texte);
-    LIB_DoEvents();
+    repeindre();
 }
 
 void frmLIBGestionBD::operation(const QString& texte)
 {
     LIB_AffecterCtrl(lblOperation, texte);
-    LIB_DoEvents();
+    repeindre();
+}
+
+void frmLIBGestionBD::repeindre()
+{
+    rt::DoEvents();
+}
+
+void frmLIBGestionBD::attendreAffichage()
+{
+    // A pass waits 10 ms at most for an event: a second in all for a window never shown.
+    constexpr int kPasses = 100;
+    const QWindow* fenetre = window()->windowHandle();
+    for (int i = 0; i < kPasses && fenetre != nullptr && !fenetre->isExposed(); ++i)
+        rt::PassEvents();
+    repeindre();
 }
 
 void frmLIBGestionBD::executer(Mode mode, bool callBack)
@@ -229,6 +252,13 @@ int16_t frmLIBGestionBD::SupprimerTable(const QString& NomTable)
 
 void frmLIBGestionBD::Form_Activate()
 {
+    // The work lets events run: the window activated again meanwhile (the user back from
+    // another window) must not start it a second time inside the first.
+    if (travailEnCours_)
+        return;
+    travailEnCours_ = true;
+    if (mode_ != Aucun)
+        attendreAffichage();
     switch (mode_) {
     case Creer:
         xCreer();
@@ -256,6 +286,7 @@ void frmLIBGestionBD::Form_Activate()
         break;
     }
     mode_ = Aucun;
+    travailEnCours_ = false;
     hide();
 }
 

@@ -16,7 +16,9 @@
 // define the table (-4), never after another failed reading. A conversion returns the first
 // failure of its run (0 when every operation succeeded), and a validation counts a table whose
 // field count differs from the model's as a failure (-1). The cancel button stops the external
-// transfer program of a rebuild; nothing else can be interrupted.
+// transfer program of a rebuild; nothing else can be interrupted, and the window cannot be
+// closed while it works. The window paints its progress at every step of the work (the old
+// form let events run once a second at most, so that a window over others stayed unpainted).
 #pragma once
 
 #include "core/instanceglobale.h"
@@ -140,6 +142,11 @@ private:
     void xEcrireVersions();
     void info(const QString& texte);
     void operation(const QString& texte);
+    // The work runs inside the activation, where no event loop turns: the window paints its
+    // progress because the work lets the events run at each step (not once a second as
+    // LIB_DoEvents), and waits before its first step until the window is on the screen.
+    void repeindre();
+    void attendreAffichage();
 
     bool formChargee_ = false;
     bool exclusif_ = false;
@@ -156,6 +163,7 @@ private:
     ContexteReconstruction contexte_;
     EtatReconstruction etatReconstruction_;
     bool annulation_ = false;
+    bool travailEnCours_ = false; // the activation runs the work of the mode
     AppelsGestionBD* objetPourCallBack_ = nullptr;
     QList<QPair<QString, QChar>> listeTables_;
     QStringList listeValidation_;

@@ -188,7 +188,7 @@ void frmLIBGestionBD::xValiderTables()
             resultat = QStringLiteral("Ok");
         xEcrireJournalResultat(QString(), table, QString(), resultat);
         LIB_PanFlood(prgConversion, static_cast<double>(k + 1), n, lblPourcent);
-        LIB_DoEvents();
+        repeindre();
     }
     options_.Validation = false;
 }

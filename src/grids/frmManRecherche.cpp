@@ -99,10 +99,12 @@ bool frmManRecherche::DemandeChamps(const ModeleBrowserMan& grille, const QStrin
                 xAjouterChamp(*c, i);
         }
         xPlacerBoutons(500);
+        // The values go in once the form's preparation has given the boxes their masks: that
+        // preparation empties a number box, which would lose the key the user typed.
+        LIB_InitForm(*this, QVariant(true), {}, 0);
         LIB_AffecterCtrl(txtRechercheMan[0], valeur_[0]);
         for (qsizetype i = 1; i < txtRechercheMan.size(); ++i)
             LIB_AffecterCtrl(txtRechercheMan[i], QString());
-        LIB_InitForm(*this, QVariant(true), {}, 0);
         // No handler acts until the form is shown: line 1 opens at the first change of line 0.
         pret_ = true;
         show(rt::vbModal);

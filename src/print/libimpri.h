@@ -86,14 +86,10 @@ bool IMP_Initialise(const QVariant& SortieEcran, const QVariant& Paysage, const 
 // False only when the user cancelled the dialog.
 bool IMP_ChoisirImprimante(bool SansDialogue, bool PermettreIntervalleDebut, int32_t PageMax);
 // Ends the job: a screen job with pages is shown in the preview, then its print file is
-// deleted; a printer job's new PDF file is announced (xIMP_AnnoncerFichierPdf); the output is
+// deleted; a printer job's new PDF file is announced (xLIB_AnnoncerFichierPdf); the output is
 // released for every kind of job. In development mode a job that never started shows
 // "IMP_fin sans IMP_Initialise".
 void IMP_fin();
-// When the PDF printer ended a document in a file it named itself, tells the user where:
-// "Fichier PDF / PDF file : " and the path (message kind 6), or, when the file could not be
-// written, "Fichier PDF non écrit / PDF file not written : " and the path (kind -2).
-void xIMP_AnnoncerFichierPdf();
 
 // True when the page (by default the one being composed) lies in the job's range.
 bool PageActive(std::optional<int32_t> NoPage = {});

@@ -121,16 +121,6 @@ QString xNomFichierImpression(QString& dossier, QString& nom)
     return dossier + nom;
 }
 
-QString xRepertoireImpression()
-{
-    const QString choisi = ctx().RepertoireImpression;
-    if (!choisi.trimmed().isEmpty())
-        return LIB_AjouterBarre(choisi);
-    const QString dossier = prn::defaultPdfFolder();
-    QDir().mkpath(dossier);
-    return LIB_AjouterBarre(dossier);
-}
-
 // --- Writing -----------------------------------------------------------------------------
 
 void FichierImpression::reinitialiserEcriture()

@@ -15,6 +15,8 @@
 
 #include "print/commandes.h"
 
+#include "core/fichierpdf.h"
+
 #include <QByteArray>
 #include <QFile>
 #include <QString>
@@ -51,10 +53,6 @@ QStringList decouperEnregistrement(const QString& enregistrement);
 // Windows folder first.
 QString xNomFichierImpression(QString& dossier, QString& nom);
 
-// The print folder, ending with "/": RepertoireImpression, or, when the program set none (it
-// was the current folder), "VORA/Impressions/" of the user's documents folder, made when
-// missing.
-QString xRepertoireImpression();
 
 class FichierImpression {
 public:

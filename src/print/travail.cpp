@@ -9,6 +9,7 @@
 #include "core/catalogue.h"
 #include "core/contexte.h"
 #include "core/conversions.h"
+#include "core/fichierpdf.h"
 #include "core/message.h"
 #include "core/souris.h"
 #include "core/systeme.h"
@@ -82,14 +83,6 @@ bool choisirPdf(const QString& fichier)
     }
     prn::printer().setOutputFileName(fichier);
     return true;
-}
-
-// A PDF printer given no file writes each document as a new file of the print folder.
-void dossierPdf()
-{
-    prn::Printer& p = prn::printer();
-    if (p.device().pdf && p.outputFileName().isEmpty())
-        p.setOutputFolder(xRepertoireImpression());
 }
 
 } // namespace
@@ -201,7 +194,7 @@ bool IMP_ChoisirImprimante(bool SansDialogue, bool PermettreIntervalleDebut, int
                 p.setPaperSize(static_cast<int16_t>(e.SortieImpression->Papier()));
             intervalleDemande() = Intervalle{choix.PageDebut, choix.PageFin};
         }
-        dossierPdf();
+        xLIB_DossierPdfImpression();
         return true;
     }
     clsVorSortieImp* s = e.SortieImpression.get();
@@ -222,21 +215,8 @@ bool IMP_ChoisirImprimante(bool SansDialogue, bool PermettreIntervalleDebut, int
     s->setDecalageHaut(haut);
     s->setScaleMode(1);
     intervalleDemande() = Intervalle{choix.PageDebut, choix.PageFin};
-    dossierPdf();
+    xLIB_DossierPdfImpression();
     return true;
-}
-
-void xIMP_AnnoncerFichierPdf()
-{
-    const QString fichier = prn::printer().takeWrittenFile();
-    if (fichier.isEmpty())
-        return;
-    if (QFileInfo(fichier).isFile())
-        LIB_Message(QStringLiteral("Fichier PDF / PDF file : ") + QDir::toNativeSeparators(fichier), 6);
-    else
-        LIB_Message(QStringLiteral("Fichier PDF non écrit / PDF file not written : ")
-                        + QDir::toNativeSeparators(fichier),
-                    -2);
 }
 
 void IMP_fin()
@@ -258,7 +238,7 @@ void IMP_fin()
         s->SupprimerFicImpression();
         LIB_Souris();
     } else if (s != nullptr && !s->SortieEcran()) {
-        xIMP_AnnoncerFichierPdf();
+        xLIB_AnnoncerFichierPdf();
     }
     e.SortieImpression.reset();
     if (frmImp* apercu = frmImp::instanceExistante())

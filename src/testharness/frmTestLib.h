@@ -214,6 +214,10 @@ public:
     void cmdChargerMenu_Click();
     void mnuFlexible_Click(int16_t index);
     void cmdCompression_Click();
+    // "UnZip", "InfoSys" and "LireFichiertexte" drive nothing: the status line says so.
+    void cmdDeCompression_Click();
+    void cmdInfoSys_Click();
+    void Command34_Click();
     void cmdDemandeFichier_Click();
     void cmdDictionnaire_Click();
     void cmdEcrireProfile_Click();

@@ -22,6 +22,7 @@
 #include "testharness/testlib/reglagestestlib.h"
 
 #include <memory>
+#include <utility>
 
 namespace vora {
 
@@ -38,10 +39,26 @@ ErreurADO erreurDe(int32_t numero, const ado::Error& e)
     return {numero, e.Description.isEmpty() ? QStringLiteral("Erreur ") + QString::number(numero) : e.Description};
 }
 
+// The server and catalog of the ADO tests are set; otherwise the empty one is named (an empty
+// server would reach whatever the client library takes by default).
+bool serveurADORegle()
+{
+    for (const auto& [cle, valeur] : {std::pair{QStringLiteral("TestLib.ADO.Serveur"), testlib::serveurADO()},
+                                      std::pair{QStringLiteral("TestLib.ADO.Catalogue"), testlib::catalogueADO()}}) {
+        if (valeur.isEmpty()) {
+            testlib::signalerReglageVide(cle);
+            return false;
+        }
+    }
+    return true;
+}
+
 } // namespace
 
 void frmTestLib::cmdMaxConnect_Click()
 {
+    if (!serveurADORegle())
+        return;
     const float debut = rt::TimerSeconds();
     // Connection and recordset number 1 (number 0 is never opened).
     constexpr int kNbConnexions = 1;
@@ -92,7 +109,7 @@ void frmTestLib::cmdMaxConnect_Click()
 void frmTestLib::Command13_Click()
 {
     testlib::BaseTest base(QStringLiteral("QWA"), testlib::repertoireFinance(),
-                           {.requetesLib = true, .lectureSeuleParDefaut = true});
+                           {.requetesLib = true, .lectureSeuleParDefaut = true}, QStringLiteral("RepertoireDonneesFinance"));
     if (!base.ouverte())
         return;
     int16_t req = REQNULL;
@@ -105,7 +122,8 @@ void frmTestLib::Command13_Click()
 void frmTestLib::Command18_Click()
 {
     {
-        testlib::BaseTest base(QStringLiteral("SQLSERVER"), testlib::emplacementADO());
+        testlib::BaseTest base(QStringLiteral("SQLSERVER"), testlib::emplacementADO(), {},
+                               QStringLiteral("TestLib.ADO.Emplacement"));
         if (base.statut() > 0)
             LIB_Fin();
         if (base.ouverte()) {
@@ -124,6 +142,8 @@ void frmTestLib::Command18_Click()
 
 void frmTestLib::Command8_Click()
 {
+    if (!serveurADORegle())
+        return;
     // The form never closes these: the developer's stop ends the program.
     ado::Connection connexion;
     ado::Recordset jeu;

@@ -1,6 +1,7 @@
 // The main test form's exercise buttons of "Général" that drive one library routine or open
-// one of the other test forms, the two menus, and the utilities of "Divers". Each shows
-// nothing of its own: the library's windows and messages are the result.
+// one of the other test forms, the two menus, and the utilities of "Divers". The library's
+// windows and messages are the result; a button that would show nothing at all puts what it
+// did on the status line.
 //
 // Where we differ from the old form:
 // - every path it used on a developer drive is a setting (testlib/reglagestestlib.h);
@@ -10,6 +11,7 @@
 #include "testharness/frmTestLib.h"
 
 #include "core/aide.h"
+#include "core/catalogue.h"
 #include "core/contexte.h"
 #include "core/conversions.h"
 #include "core/frmAutoriserAcces.h"
@@ -26,6 +28,7 @@
 #include "messages/lettres.h"
 #include "messages/menuflexible.h"
 #include "network/frmCompression.h"
+#include "runtime/controls.h"
 #include "runtime/end.h"
 #include "runtime/menu.h"
 #include "runtime/msgbox.h"
@@ -91,6 +94,21 @@ void frmTestLib::cmdCompression_Click()
     (void)frmCompression::ZIPFichiers(testlib::archiveZip(), testlib::dossierZip() + QStringLiteral("*.*"), true);
 }
 
+void frmTestLib::cmdDeCompression_Click()
+{
+    etat(EntLib(2133));
+}
+
+void frmTestLib::cmdInfoSys_Click()
+{
+    etat(cmdInfoSys->caption() + QStringLiteral(" : aucune action"));
+}
+
+void frmTestLib::Command34_Click()
+{
+    etat(Command34->caption() + QStringLiteral(" : aucune action"));
+}
+
 void frmTestLib::cmdDemandeFichier_Click()
 {
     frmCheminFichier& f = frmCheminFichier::instance();
@@ -129,10 +147,13 @@ void frmTestLib::CmdLibAppelerObjet_Click()
 
 void frmTestLib::cmdLIBDir_Click()
 {
-    QString motif = testlib::dossierDir() + QStringLiteral("*.*");
+    const QString dossier = testlib::dossierDir();
+    QString motif = dossier + QStringLiteral("*.*");
     EntreeRepertoire entree;
-    while (LIB_Dir(motif, entree, true, 1)) {
-    }
+    int32_t nombre = 0;
+    while (LIB_Dir(motif, entree, true, 1))
+        ++nombre;
+    etat(QStringLiteral("LIB_Dir : %1 fichier(s) dans %2").arg(nombre).arg(dossier));
 }
 
 void frmTestLib::cmdLIBLire_Click()
@@ -141,10 +162,14 @@ void frmTestLib::cmdLIBLire_Click()
     if (!base.ouverte())
         return;
     int16_t req = REQNULL;
-    if (LIB_OuvrirSQL(req, QStringLiteral("select * from voradr01 where noadr = @noadr"), true, SQL_LECTURE) == 0) {
-        LIB_SubstSQL(req, 1, QStringLiteral("noadr") + QChar(0), QStringLiteral("aaaaa") + QChar(0));
-        LIB_LireSQL(req, SQL_PREMIER);
+    const int16_t ouverture =
+        LIB_OuvrirSQL(req, QStringLiteral("select * from voradr01 where noadr = @noadr"), true, SQL_LECTURE);
+    if (ouverture != 0) {
+        etat(QStringLiteral("LIB_OuvrirSQL = ") + QString::number(ouverture));
+        return;
     }
+    LIB_SubstSQL(req, 1, QStringLiteral("noadr") + QChar(0), QStringLiteral("aaaaa") + QChar(0));
+    etat(QStringLiteral("LIB_LireSQL = ") + QString::number(LIB_LireSQL(req, SQL_PREMIER)));
     // The request closes with the database.
 }
 

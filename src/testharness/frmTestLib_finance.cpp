@@ -5,6 +5,8 @@
 #include "runtime/controls.h"
 #include "testharness/finance/scriptsfinance.h"
 
+#include <QPalette>
+#include <QWidget>
 #include <functional>
 
 namespace vora {
@@ -17,8 +19,10 @@ constexpr int16_t kOngletDivers = 6;
 constexpr int32_t kLargeurBouton = 3300;
 constexpr int32_t kHautBouton = 375;
 constexpr int32_t kPas = 480;
-// The icon buttons: eleven a row, wide enough for their two letters.
-constexpr int32_t kLargeurIcone = 660;
+// The icon buttons: eleven a row, each large enough to show its 32-pixel picture whole.
+constexpr int32_t kLargeurIcone = 720;
+constexpr int32_t kHautIcone = 600;
+constexpr int32_t kPasIcone = 660;
 constexpr int16_t kIconesParRangee = 11;
 
 struct BoutonScript {
@@ -93,7 +97,15 @@ void frmTestLib::construireIconeBouton()
 {
     SSTab1->setTab(kOngletIcones);
     fraIconeBouton = add<rt::Frame>(QStringLiteral("fraIconeBouton"), -1, SSTab1);
-    fraIconeBouton->move(360, 600, kIconesParRangee * kLargeurIcone + 240, 2 * kPas + 420);
+    fraIconeBouton->move(360, 600, kIconesParRangee * kLargeurIcone + 240, 300 + kPasIcone + kHautIcone + 180);
+    // Until the tab's double click enables it, the frame blocks its buttons; like the
+    // original's, it does not grey them: its disabled state keeps the enabled colours.
+    QPalette palette = fraIconeBouton->widget()->palette();
+    for (int role = 0; role < QPalette::NColorRoles; ++role) {
+        const auto r = static_cast<QPalette::ColorRole>(role);
+        palette.setColor(QPalette::Disabled, r, palette.color(QPalette::Active, r));
+    }
+    fraIconeBouton->widget()->setPalette(palette);
     int16_t index = 0;
     for (const char* code : kCodesIcones) {
         rt::CommandButton* b = add<rt::CommandButton>(QStringLiteral("cmdIcone"), index, fraIconeBouton);
@@ -102,8 +114,8 @@ void frmTestLib::construireIconeBouton()
         // which get a text.
         if (qstrcmp(code, "PI") != 0 && qstrcmp(code, "VP") != 0)
             b->setStyle(rt::vbButtonGraphical);
-        b->move(120 + (index % kIconesParRangee) * kLargeurIcone, 300 + (index / kIconesParRangee) * kPas,
-                kLargeurIcone, kHautBouton);
+        b->move(120 + (index % kIconesParRangee) * kLargeurIcone, 300 + (index / kIconesParRangee) * kPasIcone,
+                kLargeurIcone, kHautIcone);
         ++index;
     }
 }

@@ -111,6 +111,9 @@ void frmTestLib::relierGeneral()
     cmdAsciiToAnsi->onClick = [this] { cmdAsciiToAnsi_Click(); };
     cmdChargerMenu->onClick = [this] { cmdChargerMenu_Click(); };
     cmdCompression->onClick = [this] { cmdCompression_Click(); };
+    cmdDeCompression->onClick = [this] { cmdDeCompression_Click(); };
+    cmdInfoSys->onClick = [this] { cmdInfoSys_Click(); };
+    Command34->onClick = [this] { Command34_Click(); };
     cmdDemandeFichier->onClick = [this] { cmdDemandeFichier_Click(); };
     cmdDictionnaire->onClick = [this] { cmdDictionnaire_Click(); };
     cmdEcrireProfile->onClick = [this] { cmdEcrireProfile_Click(); };

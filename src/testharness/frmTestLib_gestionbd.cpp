@@ -68,14 +68,20 @@ QString frmTestLib::listeTables()
 
 void frmTestLib::avecGestionBD(bool exclusif, const std::function<void(frmLIBGestionBD&)>& travail)
 {
-    if (ouvrirBaseTest() != 0)
-        return;
-    frmLIBGestionBD& f = frmLIBGestionBD::instance();
-    if (f.LoadForm(exclusif))
-        travail(f);
-    f.UnloadForm();
-    QString nom = kBaseTest;
-    LIB_FermerBD(nom);
+    // The upkeep lets events run while it works: its buttons stay off until it is done.
+    const QList<rt::CommandButton*> boutons{cmdCreerTab, cmdReconstruireUneBD, cmdConversion, cmdCallBack};
+    for (rt::CommandButton* b : boutons)
+        b->setEnabled(false);
+    if (ouvrirBaseTest() == 0) {
+        frmLIBGestionBD& f = frmLIBGestionBD::instance();
+        if (f.LoadForm(exclusif))
+            travail(f);
+        f.UnloadForm();
+        QString nom = kBaseTest;
+        LIB_FermerBD(nom);
+    }
+    for (rt::CommandButton* b : boutons)
+        b->setEnabled(true);
 }
 
 QString frmTestLib::tableChoisie()
@@ -222,7 +228,8 @@ void frmTestLib::cmdGenererVORLOG09_Click()
 {
     LIB_Souris(11);
     {
-        testlib::BaseTest base(QStringLiteral("VOR"), testlib::repertoireVersions(), {.lectureSeuleParDefaut = true});
+        testlib::BaseTest base(QStringLiteral("VOR"), testlib::repertoireVersions(), {.lectureSeuleParDefaut = true},
+                               QStringLiteral("TestLib.RepertoireVersions"));
         if (base.ouverte())
             testlib::GenererVORLOG09([this](const QString& texte) { lblLogiciel->setCaption(texte); });
     }

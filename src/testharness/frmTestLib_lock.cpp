@@ -41,13 +41,14 @@ QString description(int16_t req)
 void frmTestLib::TesterLock(const QString& action)
 {
     ctx().PrefixeProduit = QStringLiteral("JRV");
-    const QString emplacement = testlib::emplacementLock(chkSqlServer->value() == rt::vbChecked);
+    const bool serveur = chkSqlServer->value() == rt::vbChecked;
+    const QString emplacement = testlib::emplacementLock(serveur);
     int16_t trace = 1;
     LIB_InfoDebug(true, trace);
     lblInfoLock->setCaption(QString());
     etat(emplacement);
     {
-        testlib::BaseTest base(kBaseTest, emplacement, kLectureSeule);
+        testlib::BaseTest base(kBaseTest, emplacement, kLectureSeule, testlib::cleLock(serveur));
         if (base.ouverte()) {
             ligneLock(emplacement + QStringLiteral(" BD OUVERTE"));
             const bool trans = action == u"TRANS";
@@ -101,9 +102,10 @@ void frmTestLib::TesterLock(const QString& action)
 void frmTestLib::lectureAvecLock(bool deverrouiller)
 {
     ctx().PrefixeProduit = QStringLiteral("JRV");
-    const QString emplacement = testlib::emplacementLockAvec(chkSqlServer->value() == rt::vbChecked);
+    const bool serveur = chkSqlServer->value() == rt::vbChecked;
+    const QString emplacement = testlib::emplacementLockAvec(serveur);
     etat(emplacement);
-    testlib::BaseTest base(kBaseTest, emplacement, kLectureSeule);
+    testlib::BaseTest base(kBaseTest, emplacement, kLectureSeule, testlib::cleLockAvec(serveur));
     if (!base.ouverte())
         return;
     ligneLock(emplacement + QStringLiteral(" BD OUVERTE"));
@@ -131,7 +133,7 @@ void frmTestLib::Command40_Click()
 
 void frmTestLib::Command16_Click()
 {
-    testlib::BaseTest base(QStringLiteral("QWA"), testlib::repertoireFinance());
+    testlib::BaseTest base(QStringLiteral("QWA"), testlib::repertoireFinance(), {}, QStringLiteral("RepertoireDonneesFinance"));
     if (!base.ouverte())
         return;
     int16_t req = REQNULL;
@@ -152,7 +154,8 @@ void frmTestLib::Command16_Click()
 
 void frmTestLib::station(bool deuxieme)
 {
-    testlib::BaseTest base(kBaseTest, testlib::repertoireFileAttente(), {.requetesLib = true});
+    testlib::BaseTest base(kBaseTest, testlib::repertoireFileAttente(), {.requetesLib = true},
+                           QStringLiteral("TestLib.FileAttente.Repertoire"));
     if (!base.ouverte())
         return;
     ContexteLibrairie& c = ctx();

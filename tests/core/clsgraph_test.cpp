@@ -1,6 +1,7 @@
 // The graph wrapper: its scale and pie arithmetic, pages, formats, the combo box, and the
 // chart drawn to a picture and printed.
 #include "core/clsGraph.h"
+#include "core/contexte.h"
 #include "graph/graph.h"
 #include "printer/printer.h"
 #include "runtime/form.h"
@@ -8,7 +9,10 @@
 #include "support/core/environnement.h"
 
 #include <QChart>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
 #include <QScrollBar>
 
 using namespace vora;
@@ -381,5 +385,35 @@ TEST_F(Graphique, TitlesDrawnToAPictureAndPrinted)
     const QByteArray octets = fichier.readAll();
     EXPECT_TRUE(octets.startsWith("%PDF-"));
     EXPECT_EQ(octets.count("/MediaBox"), 1);
+    prn::setPrinters(prn::systemPrinters());
+}
+
+// A chart printed on the PDF printer with no file named goes to the print folder as a new
+// file, and the user is told where, as after any print job.
+TEST_F(Graphique, OnThePdfPrinterTheChartSaysWhereItsFileWent)
+{
+    QTemporaryDir dossier;
+    ctx().RepertoireImpression = dossier.filePath(QStringLiteral("impressions"));
+    prn::setPrinters({prn::pdfPrinter()});
+    ASSERT_TRUE(prn::setPrinter(0));
+    g.Initialise(*form, *graphe, combo, barre);
+    g.ChargeDonnees(3, 1, {{3}, {1}, {2}}, {"a", "b", "c"});
+
+    const QString annonce = QStringLiteral("Fichier PDF / PDF file : ");
+    QStringList fichiers;
+    for (int fois = 0; fois < 2; ++fois) {
+        const qsizetype avant = boites.calls().size();
+        g.Imprimer();
+        ASSERT_EQ(boites.calls().size(), avant + 1);
+        const QString message = boites.calls().back().prompt;
+        ASSERT_TRUE(message.startsWith(annonce)) << message.toStdString();
+        fichiers << message.mid(annonce.size());
+        const QFileInfo info(fichiers.back());
+        EXPECT_EQ(info.absolutePath(), QDir(ctx().RepertoireImpression).absolutePath());
+        QFile f(info.filePath());
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        EXPECT_TRUE(f.readAll().startsWith("%PDF-"));
+    }
+    EXPECT_NE(fichiers[0], fichiers[1]);
     prn::setPrinters(prn::systemPrinters());
 }

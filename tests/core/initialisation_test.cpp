@@ -14,6 +14,7 @@
 #include "runtime/app.h"
 #include "support/core/environnement.h"
 #include "support/runtime/horloge.h"
+#include "support/grids/crochetsgrilles.h"
 
 #include <QDir>
 
@@ -388,41 +389,25 @@ TEST_F(Initialisation, EmptiesTheHelpFileStack)
     EXPECT_EQ(xLIB_NbFichiersAide(), 0);
 }
 
-// Whether a hook holds that very function.
-template <class Signature, class Fonction>
-bool tient(const std::function<Signature>& crochet, Fonction fonction)
-{
-    const Fonction* cible = crochet.template target<Fonction>();
-    return cible != nullptr && *cible == fonction;
-}
-
 // Any program on the library, not only the test program, gets the grids' search and print
 // dialogs from the start-up; a program that wants its own sets them after it.
 TEST_F(Initialisation, TheStartUpGivesTheGridsTheirSearchAndPrintDialogs)
 {
-    const auto rechercheAvant = clsBrowser::DialogueRecherche();
-    const auto derniereAvant = clsBrowser::DerniereRecherche();
-    const auto impressionAvant = clsBrowser::DialogueImpression();
-    const auto impressionManAvant = clsBrowserMan::DialogueImpression();
+    const test::CrochetsGrilles crochets;
     clsBrowser::DialogueRecherche() = nullptr;
     clsBrowser::DerniereRecherche() = nullptr;
     clsBrowser::DialogueImpression() = nullptr;
     clsBrowserMan::DialogueImpression() = nullptr;
 
     initialiser();
-    EXPECT_TRUE(tient(clsBrowser::DialogueRecherche(), &frmLIBRecherche::ShowForm));
-    EXPECT_TRUE(tient(clsBrowser::DerniereRecherche(), &frmLIBRecherche::DerniereREQ));
-    EXPECT_TRUE(tient(clsBrowser::DialogueImpression(), &frmParamImpBrsSql::ImprimerGrilleDe));
-    EXPECT_TRUE(tient(clsBrowserMan::DialogueImpression(), &frmParamImpBrsMan::ImprimerGrilleDe));
+    EXPECT_TRUE(test::tient(clsBrowser::DialogueRecherche(), &frmLIBRecherche::ShowForm));
+    EXPECT_TRUE(test::tient(clsBrowser::DerniereRecherche(), &frmLIBRecherche::DerniereREQ));
+    EXPECT_TRUE(test::tient(clsBrowser::DialogueImpression(), &frmParamImpBrsSql::ImprimerGrilleDe));
+    EXPECT_TRUE(test::tient(clsBrowserMan::DialogueImpression(), &frmParamImpBrsMan::ImprimerGrilleDe));
 
     int imprimees = 0;
     clsBrowserMan::DialogueImpression() = [&](clsBrowserMan&) { ++imprimees; };
     clsBrowserMan grille;
     grille.ImprimerGrille();
     EXPECT_EQ(imprimees, 1) << "the program's own dialog";
-
-    clsBrowser::DialogueRecherche() = rechercheAvant;
-    clsBrowser::DerniereRecherche() = derniereAvant;
-    clsBrowser::DialogueImpression() = impressionAvant;
-    clsBrowserMan::DialogueImpression() = impressionManAvant;
 }

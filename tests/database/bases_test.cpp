@@ -3,6 +3,8 @@
 #include "core/contexte.h"
 #include "database/bases.h"
 #include "database/apimoteur.h"
+#include "database/lecture.h"
+#include "database/requetes.h"
 #include "support/database/moteur.h"
 #include "winapi/codepage.h"
 
@@ -135,6 +137,66 @@ TEST_F(Bases, MoreThanTheIndexLimitEndsTheProgram)
     ASSERT_FALSE(textes().isEmpty());
     EXPECT_EQ(textes()[0], QStringLiteral("LIB_OuvrirBD(Trop) NbCle >= MAX_IND_NBINDEX"));
     EXPECT_EQ(donnees().NbBD, 0);   // closed by the end
+}
+
+// A data file the engine finds damaged is named on the line under the statement, in full,
+// whether the damage shows when the request opens (the file's header) or when it reads on.
+TEST_F(Bases, ADamagedDataFileIsNamedUnderTheStatement)
+{
+    struct Degat {
+        const char* nom;
+        qint64 debut, taille;   // bytes overwritten; -1: the file cut at `debut`
+    };
+    for (const Degat d : {Degat{"header garbled", 0, 512}, Degat{"cut after its first pages", 8192, -1}}) {
+        SCOPED_TRACE(d.nom);
+        QStringList lignes;
+        for (int i = 0; i < 60; ++i)
+            lignes << QStringLiteral("(%1, '%2')").arg(i).arg(QString(180, QChar(u'a' + i % 26)));
+        const QString dossier = creerBase(QString::fromLatin1(d.nom).replace(u' ', u'_'),
+                                          {QStringLiteral("CREATE TABLE ABIME USING 'ABIME.MKD' (CLE INTEGER(2), "
+                                                          "NOM CHARACTER(200)) WITH INDEX (CLE UNIQUE)"),
+                                           QStringLiteral("INSERT INTO ABIME VALUES ") + lignes.join(u',')});
+        {
+            QFile f(dossier + QStringLiteral("ABIME.MKD"));
+            ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+            if (d.taille < 0)
+                ASSERT_TRUE(f.resize(d.debut));
+            else
+                ASSERT_TRUE(f.seek(d.debut) && f.write(QByteArray(d.taille, 'x')) == d.taille);
+        }
+        ASSERT_EQ(ouvrir(QStringLiteral("Abime"), dossier), 0);
+        boites.clear();
+        int16_t req = REQNULL;
+        int16_t statut = LIB_OuvrirSQL(req, QStringLiteral("SELECT * FROM ABIME ORDER BY CLE"));
+        for (int n = 0; statut == 0 && n < 60; ++n)
+            statut = LIB_LireSQL(req, n == 0 ? SQL_PREMIER : SQL_SUIVANT);
+        EXPECT_EQ(statut, 30);
+        ASSERT_EQ(textes().size(), 1);
+        const QStringList message = textes()[0].split(QStringLiteral("\r\n"));
+        EXPECT_TRUE(message.first().startsWith(QStringLiteral("Statut = 30"))) << textes()[0].toStdString();
+        EXPECT_TRUE(message.value(message.size() - 2).contains(QStringLiteral("SELECT * FROM ABIME"))) << textes()[0].toStdString();
+        EXPECT_EQ(message.last(), QFileInfo(dossier + QStringLiteral("ABIME.MKD")).absoluteFilePath());
+        EXPECT_TRUE(lire(journalDuJour()).contains(QFileInfo(dossier + QStringLiteral("ABIME.MKD")).absoluteFilePath().toUtf8()));
+        LIB_FermerSQL(req);
+        QString nom = QStringLiteral("Abime");
+        LIB_FermerBD(nom);
+    }
+}
+
+// A lock file the engine cannot open ends the program at once; the report names the file
+// and the system's reason under the folder.
+TEST_F(Bases, AnUnusableLockFileIsNamedWithItsReason)
+{
+    const QString dossier = creerBase(QStringLiteral("verrou"));
+    QFile::remove(dossier + QStringLiteral("XQL.LCK"));
+    ASSERT_TRUE(QDir().mkpath(dossier + QStringLiteral("XQL.LCK")));
+    EXPECT_THROW(ouvrir(QStringLiteral("Verrou"), dossier), rt::ProgramEnded);
+    ASSERT_EQ(textes().size(), 1);
+    const QStringList message = textes()[0].split(QStringLiteral("\r\n"));
+    EXPECT_TRUE(message.first().startsWith(QStringLiteral("Statut = 2103"))) << textes()[0].toStdString();
+    EXPECT_EQ(message.value(message.size() - 2), dossier);
+    EXPECT_EQ(message.last(), QDir(dossier).filePath(QStringLiteral("XQL.LCK")) + QStringLiteral(" : Is a directory"));
+    EXPECT_TRUE(lire(journalDuJour()).contains("XQL.LCK : Is a directory"));
 }
 
 TEST_F(Bases, ExactlyTheIndexLimitOpens)

@@ -82,6 +82,7 @@ class FileAttente : public AvecFileAttente<DeuxProcessus> {};
 // What the server engine shows alone.
 class FileAttenteServeur : public AvecFileAttente<DeuxProcessus> {
 protected:
+    FileAttenteServeur() { adotest::sauterSansPostgres(); }
     bool surServeur() const override { return true; }
 };
 

@@ -1,6 +1,7 @@
 // A rebuild cut short by the death of its program (embedded engine): whatever file call it died
 // at, the next login finds the table whole with all its rows, in its old or its new structure,
-// with no RECTABLE, no .SAV copy and no journal left, and the next rebuild goes through.
+// with no RECTABLE, no .SAV copy, no journal and no work file of the engine left, and the next
+// rebuild goes through.
 //
 // The program is killed by strace's fault injection at each write, rename, unlink, truncation and
 // sync it makes in the database's folder: a first run lists those calls (the Nth call of each

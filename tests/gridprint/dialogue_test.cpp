@@ -13,6 +13,7 @@
 #include "runtime/system.h"
 #include "support/core/dialogues.h"
 #include "support/print/motspdf.h"
+#include "support/grids/crochetsgrilles.h"
 
 using namespace vora;
 
@@ -20,6 +21,8 @@ namespace {
 
 class Dialogue : public testgp::GrilleImpression {
 protected:
+    const test::CrochetsGrilles crochets;
+
     void SetUp() override
     {
         GrilleImpression::SetUp();
@@ -28,7 +31,6 @@ protected:
     void TearDown() override
     {
         rt::setFormShownHook(nullptr);
-        clsBrowserMan::DialogueImpression() = nullptr;
         GrilleImpression::TearDown();
     }
 

@@ -14,6 +14,7 @@
 #include "runtime/pictures.h"
 #include "runtime/system.h"
 #include "support/core/dialogues.h"
+#include "support/grids/crochetsgrilles.h"
 
 using namespace vora;
 
@@ -21,6 +22,7 @@ namespace {
 
 class DialogueExport : public testgp::GrilleImpression {
 protected:
+    const test::CrochetsGrilles crochets;
     QString chemin;
 
     void SetUp() override
@@ -32,7 +34,6 @@ protected:
     void TearDown() override
     {
         rt::setFormShownHook(nullptr);
-        clsBrowserMan::DialogueImpression() = nullptr;
         GrilleImpression::TearDown();
     }
 

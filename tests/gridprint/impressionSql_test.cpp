@@ -20,6 +20,7 @@
 #include "runtime/scrollbar.h"
 #include "support/core/dialogues.h"
 #include "support/database/serveur.h"
+#include "support/grids/crochetsgrilles.h"
 
 #include "contexteimpression.h"
 #include "lecturecsv.h"
@@ -54,6 +55,8 @@ QStringList noms(int de, int a)
 
 class QueryGridPrint : public DeuxMoteurs {
 protected:
+    const test::CrochetsGrilles crochets;
+
     void SetUp() override
     {
         DeuxMoteurs::SetUp();
@@ -62,7 +65,6 @@ protected:
     void TearDown() override
     {
         rt::setFormShownHook(nullptr);
-        clsBrowser::DialogueImpression() = nullptr;
         reinitialiserImpression();
         brs.reset();
         form.reset();
@@ -144,8 +146,6 @@ INSTANTIATE_TEST_SUITE_P(Moteurs, QueryGridPrint, ::testing::Values(Moteur::Perv
 TEST_P(QueryGridPrint, CtrlFAndCtrlPOpenTheLibrarysOwnDialogs)
 {
     ouvrir(5);
-    const auto rechercheAvant = clsBrowser::DialogueRecherche();
-    const auto derniereAvant = clsBrowser::DerniereRecherche();
     InstallerDialoguesGrilles();
     brs->ActiverHotKey = true;
     QStringList vues;
@@ -157,8 +157,6 @@ TEST_P(QueryGridPrint, CtrlFAndCtrlPOpenTheLibrarysOwnDialogs)
     }
     EXPECT_EQ(vues, (QStringList{s("frmLIBRecherche"), s("frmParamImpBrsSql")}));
     EXPECT_TRUE(boites.calls().isEmpty()) << textes().join(u'\n').toStdString();
-    clsBrowser::DialogueRecherche() = rechercheAvant;
-    clsBrowser::DerniereRecherche() = derniereAvant;
 }
 
 TEST_P(QueryGridPrint, EveryRowBetweenTheBoundsReachesThePdfOnce)

@@ -20,6 +20,7 @@
 #include "support/core/dialogues.h"
 #include "support/database/serveur.h"
 #include "support/print/motspdf.h"
+#include "support/grids/crochetsgrilles.h"
 
 #include "contexteimpression.h"
 
@@ -41,6 +42,8 @@ TableTest clients()
 
 class SelectionListPrint : public DeuxMoteurs {
 protected:
+    const test::CrochetsGrilles crochets;
+
     void SetUp() override
     {
         DeuxMoteurs::SetUp();
@@ -72,7 +75,6 @@ protected:
         rt::setFormShownHook(nullptr);
         if (frmSelectionner* g = frmSelectionner::instanceExistante())
             g->UnloadForm();
-        clsBrowser::DialogueImpression() = nullptr;
         prn::setPrinters(prn::systemPrinters());
         reinitialiserImpression();
         DeuxMoteurs::TearDown();

@@ -16,6 +16,7 @@
 #include "runtime/system.h"
 #include "support/database/moteurinjecte.h"
 #include "support/database/serveur.h"
+#include "support/grids/crochetsgrilles.h"
 
 #include <QTest>
 
@@ -536,6 +537,7 @@ TEST_F(QueryGridSetUp, ASearchGoesToTheDialogWithItsKey)
     b.Initialise(form, *g, *bar, QString());
     b.AjouterTri(s("NOM"), s("SELECT NOM FROM CLIENT ORDER BY NOM"));
     QList<int> touches;
+    const test::CrochetsGrilles crochets;
     clsBrowser::DialogueRecherche() = [&](clsBrowser::ArgumentsRecherche& a) {
         touches << a.KeyAscii;
         a.MessageDansGrid = s("Nom >= X");
@@ -547,7 +549,6 @@ TEST_F(QueryGridSetUp, ASearchGoesToTheDialogWithItsKey)
     b.Recherche();
     EXPECT_EQ(b.EnteteGrid(), s("Nom >= X"));
     b.Recherche(std::nullopt, QStringList{s("X")}, QList<int16_t>{1});
-    clsBrowser::DialogueRecherche() = nullptr;
     EXPECT_EQ(touches, (QList<int>{65, 6, 0}));
 }
 

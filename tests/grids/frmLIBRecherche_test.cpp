@@ -15,6 +15,7 @@
 #include "runtime/controls.h"
 #include "support/core/dialogues.h"
 #include "support/database/serveur.h"
+#include "support/grids/crochetsgrilles.h"
 
 #include <QTest>
 #include <functional>
@@ -49,6 +50,8 @@ const QStringList kNoms{s("DUBOIS"), s("DUPONT"), s("D'ARC"), s("D'ARC%~X"), s("
 
 class QueryGridSearch : public DeuxMoteurs {
 protected:
+    const test::CrochetsGrilles crochets;
+
     void SetUp() override
     {
         DeuxMoteurs::SetUp();
@@ -61,8 +64,6 @@ protected:
 
     void TearDown() override
     {
-        clsBrowser::DialogueRecherche() = nullptr;
-        clsBrowser::DerniereRecherche() = nullptr;
         brs.reset();
         form.reset();
         DeuxMoteurs::TearDown();

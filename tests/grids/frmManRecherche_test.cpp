@@ -129,6 +129,39 @@ TEST_F(RechercheMan, ADateFirstLineDefaultsToUpToAndNumbersTakeTheDecimalSeparat
     EXPECT_TRUE(vu);
 }
 
+// The key typed on the grid is the first character of the search, whatever the column's
+// preparation of its box; line 1 opens only once box 0 changes again.
+TEST_F(RechercheMan, TheFirstKeyTypedStaysInTheFirstBox)
+{
+    colonne("NO", kColNombre, 6);
+    struct Cas {
+        const char* champs;
+        char16_t touche;
+        bool confirmer;   // OK, else Annuler
+    };
+    const Cas cas[] = {
+        {"NOM,LE", u'5', true}, {"NO,LE", u'5', true}, {"NO,LE", u'-', false}, {"MONTANT,LE", u'7', false}, {"MONTANT,LE", u',', false},
+    };
+    for (const Cas& c : cas) {
+        const QString attendu(QChar(c.touche));
+        SCOPED_TRACE(std::string(c.champs) + " " + attendu.toStdString());
+        QString vu;
+        bool ligne1 = true;
+        pendant([&](frmManRecherche& f) {
+            vu = f.txtRechercheMan[0]->text();
+            ligne1 = f.txtRechercheMan[1]->enabled();
+            test::cliquer(c.confirmer ? f.CmdOk : f.CmdAnnuler);
+        });
+        int16_t touche = static_cast<int16_t>(c.touche);
+        EXPECT_EQ(montrer(c.champs, touche), c.confirmer);
+        EXPECT_EQ(vu.trimmed(), attendu);
+        EXPECT_FALSE(ligne1);
+        EXPECT_EQ(touche, 0);
+        if (c.confirmer)
+            EXPECT_EQ(valeurs.value(0), attendu);
+    }
+}
+
 TEST_F(RechercheMan, ATildeTypedOrPastedIsDropped)
 {
     pendant([](frmManRecherche& f) {

@@ -16,6 +16,7 @@
 #include "support/core/dialogues.h"
 #include "support/core/environnement.h"
 #include "support/database/serveur.h"
+#include "support/grids/crochetsgrilles.h"
 #include "support/runtime/separateurs.h"
 
 #include <QCoreApplication>
@@ -50,6 +51,8 @@ public:
 
 class SelectionList : public DeuxMoteurs {
 protected:
+    const test::CrochetsGrilles crochets;
+
     void SetUp() override
     {
         DeuxMoteurs::SetUp();
@@ -72,8 +75,6 @@ protected:
     {
         if (frmSelectionner* g = frmSelectionner::instanceExistante())
             g->UnloadForm();
-        clsBrowser::DialogueRecherche() = nullptr;
-        clsBrowser::DerniereRecherche() = nullptr;
         DeuxMoteurs::TearDown();
     }
 
@@ -324,6 +325,7 @@ TEST_P(SelectionList, MoreThanTheFormHoldsIsRefused)
 TEST_P(SelectionList, ThePrintButtonHandsTheListToTheGridsPrintSetUp)
 {
     QList<const clsBrowser*> imprimees;
+    const test::CrochetsGrilles crochetsDuCas;   // the dialog below holds this case's locals
     clsBrowser::DialogueImpression() = [&](clsBrowser& brs) { imprimees << &brs; };
     for (const bool permis : {false, true}) {
         ctx().ImprimerListeSelection = permis;
@@ -339,7 +341,6 @@ TEST_P(SelectionList, ThePrintButtonHandsTheListToTheGridsPrintSetUp)
             s("frmSelectionner"));
         EXPECT_FALSE(f->ShowForm());
     }
-    clsBrowser::DialogueImpression() = nullptr;
     EXPECT_EQ(imprimees.size(), 1);
 }
 

@@ -18,6 +18,7 @@
 #include "runtime/twips.h"
 #include "support/core/dialogues.h"
 #include "support/core/environnement.h"
+#include "support/grids/crochetsgrilles.h"
 #include "support/runtime/separateurs.h"
 
 #include <QElapsedTimer>
@@ -427,6 +428,7 @@ TEST_F(ListeMessages, PrintingAViewToPdf)
     ctx().CodeUsager = s("TEST");
     ctx().NoTache = s("1");
     xIMP_PauseEntrePages(0);
+    const test::CrochetsGrilles crochets;
     frmParamImpBrsMan::Installer();
     prn::setPrinters({prn::pdfPrinter()});
     ASSERT_TRUE(prn::setPrinter(0));
@@ -467,7 +469,6 @@ TEST_F(ListeMessages, PrintingAViewToPdf)
     });
     EXPECT_EQ(f().ShowForm(s("Messages du calcul")), 1);
     rt::setFormShownHook(nullptr);
-    clsBrowserMan::DialogueImpression() = nullptr;
     prn::setPrinters(prn::systemPrinters());
     EXPECT_TRUE(dialogue);
 

@@ -11,6 +11,7 @@
 #include "support/core/dialogues.h"
 #include "support/core/environnement.h"
 #include "support/database/serveur.h"
+#include "testharness/demo/modelelettre.h"
 #include "word/enregistreur.h"
 #include "word/pontwriter.h"
 
@@ -20,7 +21,6 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QUrl>
-#include <zip.h>
 
 using namespace vora;
 
@@ -271,50 +271,7 @@ const char kMarque[] = "MARQUE-OUVRIRMENU";
 
 bool ecrireModele(const QString& chemin)
 {
-    const QByteArray basic = QByteArray(R"(<?xml version="1.0" encoding="UTF-8"?>
-<script:module xmlns:script="http://openoffice.org/2000/script" script:name="Menus" script:language="StarBasic">Sub OuvrirMenu
-  ThisComponent.getText().getEnd().setString(&quot; )") + kMarque + R"(&quot;)
-End Sub
-</script:module>)";
-    const std::pair<const char*, QByteArray> entrees[] = {
-        {"mimetype", "application/vnd.oasis.opendocument.text-template"},
-        {"META-INF/manifest.xml", R"(<?xml version="1.0" encoding="UTF-8"?>
-<manifest:manifest xmlns:manifest="urn:oasis:names:tc:opendocument:xmlns:manifest:1.0" manifest:version="1.2">
- <manifest:file-entry manifest:full-path="/" manifest:media-type="application/vnd.oasis.opendocument.text-template"/>
- <manifest:file-entry manifest:full-path="content.xml" manifest:media-type="text/xml"/>
- <manifest:file-entry manifest:full-path="Basic/script-lc.xml" manifest:media-type="text/xml"/>
- <manifest:file-entry manifest:full-path="Basic/Standard/script-lb.xml" manifest:media-type="text/xml"/>
- <manifest:file-entry manifest:full-path="Basic/Standard/Menus.xml" manifest:media-type="text/xml"/>
-</manifest:manifest>)"},
-        {"content.xml", R"(<?xml version="1.0" encoding="UTF-8"?>
-<office:document-content xmlns:office="urn:oasis:names:tc:opendocument:xmlns:office:1.0" xmlns:text="urn:oasis:names:tc:opendocument:xmlns:text:1.0" office:version="1.2"><office:body><office:text><text:p>Gabarit</text:p></office:text></office:body></office:document-content>)"},
-        {"Basic/script-lc.xml", R"(<?xml version="1.0" encoding="UTF-8"?>
-<library:libraries xmlns:library="http://openoffice.org/2000/library" xmlns:xlink="http://www.w3.org/1999/xlink">
- <library:library library:name="Standard" library:link="false"/>
-</library:libraries>)"},
-        {"Basic/Standard/script-lb.xml", R"(<?xml version="1.0" encoding="UTF-8"?>
-<library:library xmlns:library="http://openoffice.org/2000/library" library:name="Standard" library:readonly="false" library:passwordprotected="false">
- <library:element library:name="Menus"/>
-</library:library>)"},
-        {"Basic/Standard/Menus.xml", basic},
-    };
-    int erreur = 0;
-    zip_t* z = zip_open(QFile::encodeName(chemin).constData(), ZIP_CREATE | ZIP_TRUNCATE, &erreur);
-    if (!z)
-        return false;
-    for (const auto& [nom, octets] : entrees) {
-        zip_source_t* source = zip_source_buffer(z, octets.constData(), static_cast<zip_uint64_t>(octets.size()), 0);
-        const zip_int64_t i = source ? zip_file_add(z, nom, source, ZIP_FL_OVERWRITE) : -1;
-        // OpenDocument wants the media type first and stored as it is.
-        const bool ajoute = i >= 0 && (std::string_view(nom) != "mimetype"
-                                       || zip_set_file_compression(z, static_cast<zip_uint64_t>(i), ZIP_CM_STORE, 0) == 0);
-        if (!ajoute) {
-            zip_source_free(source);
-            zip_discard(z);
-            return false;
-        }
-    }
-    return zip_close(z) == 0;
+    return vora::demo::EcrireModeleLettre(chemin, QString::fromLatin1(kMarque));
 }
 
 } // namespace

@@ -12,6 +12,8 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <functional>
+#include <sys/inotify.h>
+#include <unistd.h>
 
 using namespace vora;
 
@@ -222,6 +224,31 @@ TEST_F(ListesMessages, TheLogByteForByte)
                                       "Autre vue~0~\r\n"));
     f.close();
     m.UnloadForm();
+    EXPECT_FALSE(QFile::exists(chemin));
+}
+
+TEST_F(ListesMessages, TheLogIsDeletedWithoutListingItsFolder)
+{
+    // The temporary folder may hold thousands of files: closing the log must not read it.
+    ASSERT_TRUE(m.LoadForm());
+    const QString chemin = m.Journal().Chemin();
+    const int veille = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    ASSERT_GE(veille, 0);
+    ASSERT_GE(inotify_add_watch(veille, QFile::encodeName(temp.path()).constData(), IN_OPEN | IN_DELETE), 0);
+    m.UnloadForm();
+    bool dossierLu = false, supprime = false;
+    alignas(inotify_event) char tampon[4096];
+    for (ssize_t n; (n = read(veille, tampon, sizeof tampon)) > 0;) {
+        for (char* p = tampon; p < tampon + n;) {
+            const auto* e = reinterpret_cast<const inotify_event*>(p);
+            dossierLu |= (e->mask & IN_OPEN) && (e->mask & IN_ISDIR);
+            supprime |= (e->mask & IN_DELETE) != 0;
+            p += sizeof(inotify_event) + e->len;
+        }
+    }
+    close(veille);
+    EXPECT_TRUE(supprime);
+    EXPECT_FALSE(dossierLu);
     EXPECT_FALSE(QFile::exists(chemin));
 }
 

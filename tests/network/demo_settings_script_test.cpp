@@ -30,7 +30,7 @@ protected:
                          settings(), "--state", dir_.filePath("state")};
         if (action == "write")
             args << "--env" << dir_.filePath("ftp.env");
-        if (action == "database")
+        if (action == "database" || action == "files")
             args = QStringList{args[0], action, "--settings", settings(), "--folder", dir_.filePath("demo-db")};
         p.start("/usr/bin/python3", args);
         if (!p.waitForFinished(60000))
@@ -158,4 +158,27 @@ TEST_F(DemoSettings, PointsTheEmptyDatabaseKeysAtTheDemoDatabase)
     EXPECT_TRUE(output_.startsWith("Demo database in " + folder + ": 15 of")) << output_.toStdString();
     EXPECT_TRUE(output_.endsWith("point at it."));
     EXPECT_TRUE(read("VORA.INI").startsWith("[REGLAGES]\nTestLib.ListeBD=" + folder + "\n"));
+}
+
+TEST_F(DemoSettings, PointsTheEmptyFileKeysAtTheDemosFiles)
+{
+    const QByteArray folder = dir_.filePath("demo-db/").toUtf8();
+    put("VORA.INI", "[REGLAGES]\nTestLib.Document=/mes/lettres/a.doc\nTableModules=\nTestLib.PageWeb=\n");
+    ASSERT_EQ(run("files"), 0);
+    EXPECT_EQ(output_.toStdString(), "Demo files in " + folder.toStdString()
+                                         + "Fichiers/: 12 of the test program's 13 settings of its files and demo values "
+                                           "are the demo's; yours kept (TestLib.Document).");
+    const QList<QByteArray> lines = read("VORA.INI").split('\n');
+    for (const QByteArray& line : {QByteArray("TestLib.Document=/mes/lettres/a.doc"), QByteArray("TableModules=ZUR=VOR"),
+                                   "TestLib.PageWeb=" + folder + "Fichiers/Test.html",
+                                   "RepertoireFichiersAutreProduit=" + folder + "AutreProduit/",
+                                   QByteArray("TableClientsAutreProduit=CARCLI01"),
+                                   "FichierConversionSource=" + folder + "Fichiers/Conversion/Source.txt",
+                                   "TestLib.Zip.Dossier=" + folder + "Fichiers/Zip/"})
+        EXPECT_TRUE(lines.contains(line)) << line.toStdString();
+
+    // The second start has nothing to write.
+    const QByteArray after = read("VORA.INI");
+    ASSERT_EQ(run("files"), 0);
+    EXPECT_EQ(read("VORA.INI"), after);
 }

@@ -99,12 +99,15 @@ protected:
         const QString dossier = racine.filePath(QStringLiteral("demo-db"));
         QString erreur;
         ASSERT_EQ(demo::CreerBaseDemo(dossier, erreur), 0) << erreur.toStdString();
-        QProcess p;
-        p.start(QStringLiteral("/usr/bin/python3"),
-                {QStringLiteral(VORA_SOURCE_DIR "/scripts/fixtures/demo_settings.py"), QStringLiteral("database"),
-                 QStringLiteral("--settings"), windows() + QStringLiteral("/VORA.INI"), QStringLiteral("--folder"), dossier});
-        ASSERT_TRUE(p.waitForFinished(60000));
-        ASSERT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
+        for (const char* commande : {"database", "files"}) {
+            QProcess p;
+            p.start(QStringLiteral("/usr/bin/python3"),
+                    {QStringLiteral(VORA_SOURCE_DIR "/scripts/fixtures/demo_settings.py"), QString::fromLatin1(commande),
+                     QStringLiteral("--settings"), windows() + QStringLiteral("/VORA.INI"), QStringLiteral("--folder"),
+                     dossier});
+            ASSERT_TRUE(p.waitForFinished(60000));
+            ASSERT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
+        }
         avant = rt::setFormShownHook([](rt::Form& f) {
             if (f.name() == QStringLiteral("frmTestLib"))
                 return;

@@ -337,6 +337,75 @@ TEST_F(Correctifs, Reglages_ValeursParDefautEtSurcharge)
     EXPECT_EQ(parametresStatFinCategClient().libelle0, QStringLiteral("Villes"));
 }
 
+// A button whose setting is empty names the setting rather than a path the user never gave;
+// the reports and lists without their own folder go to the print folder and say so.
+TEST_F(Correctifs, EmptySettingsAreNamedAndFilesGoToThePrintFolder)
+{
+    ouvrirFinance({client(10000123, QStringLiteral("Alpha"), true)});
+    base.reset();
+    vora::ctx().RepertoireImpression = rapports.path();
+    const QString impression = rapports.path() + u'/';
+    const auto manque = [](const char* cle) { return QStringLiteral("L4910\r\n\r\n") + QString::fromLatin1(cle); };
+    const auto genere = [&](const char* nom) { return QStringLiteral("Fichier généré : ") + impression + QString::fromUtf8(nom); };
+    struct Cas {
+        const char* bouton;
+        void (*lancer)();
+        bool avecFinance;   // RepertoireDonneesFinance set
+        QStringList boites;
+        const char* fichier; // written in the print folder, or nothing
+    };
+    const Cas cas[] = {
+        {"Statistique Finance VORA", lancerStatistiqueFinance, true, {genere("VORA_StatClient2005.txt")},
+         "VORA_StatClient2005.txt"},
+        // Without its database the report is written all the same (zeros), after the warning.
+        {"Statistique Finance VORA", lancerStatistiqueFinance, false, {manque("RepertoireDonneesFinance")},
+         "VORA_StatClient2005.txt"},
+        {"Export pour CAR", lancerExportClients, true, {manque("RepertoireFichiersAutreProduit")}, nullptr},
+        {"Vérifier CAR - DOSSIER INST.", lancerVerifierDossierInstallation, true,
+         {manque("RepertoireFichiersAutreProduit"), genere("ClientVORA.txt")}, "ClientVORA.txt"},
+        {"Vérifier CAR - REP GESTION", lancerVerifierRepGestion, true,
+         {manque("RepertoireClientsGestion"), genere("ClientVORA.txt")}, "ClientVORA.txt"},
+        {"Conv. Fichiers Ascii en ANSI", lancerConversionAscii, true, {manque("FichierConversionSource")}, nullptr},
+    };
+    for (const Cas& c : cas) {
+        SCOPED_TRACE(c.bouton);
+        QFile(windows() + QStringLiteral("/VORA.INI")).remove();
+        for (const QString& f : QDir(rapports.path()).entryList(QDir::Files))
+            QFile::remove(QDir(rapports.path()).filePath(f));
+        if (c.avecFinance)
+            reglage(QStringLiteral("RepertoireDonneesFinance"), dossierFinance);
+        boites.clear();
+        c.lancer();
+        EXPECT_EQ(textes(), c.boites);
+        EXPECT_EQ(QDir(rapports.path()).entryList(QDir::Files),
+                  c.fichier ? QStringList{QString::fromUtf8(c.fichier)} : QStringList());
+        EXPECT_EQ(vora::LIB_InfoBD(QStringLiteral("NBBD")).toInt(), 0);
+    }
+}
+
+// The conversion names the file it wrote, or the source it could not read.
+TEST_F(Correctifs, ConversionAsciiNamesItsFile)
+{
+    const QString source = QDir(rapports.path()).filePath(QStringLiteral("dos.txt"));
+    const QString destination = QDir(rapports.path()).filePath(QStringLiteral("ansi.txt"));
+    reglage(QStringLiteral("FichierConversionSource"), source);
+    reglage(QStringLiteral("FichierConversionDestination"), destination);
+    lancerConversionAscii();
+    ASSERT_EQ(textes().size(), 1);
+    EXPECT_TRUE(textes()[0].startsWith(QStringLiteral("L724"))) << textes()[0].toStdString();
+    EXPECT_TRUE(textes()[0].contains(source));
+    EXPECT_FALSE(QFile::exists(destination));
+    {
+        QFile f(source);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("Caf\x82\r\n");
+    }
+    boites.clear();
+    lancerConversionAscii();
+    EXPECT_EQ(textes(), QStringList{QStringLiteral("Fichier généré : ") + destination});
+    EXPECT_EQ(contenu(destination), QByteArray("Caf\xe9\r\n"));
+}
+
 // "CreerRepertoire" ends the program at once unless the test form put its own stop.
 TEST_F(BaseFinanceTest, CreerRepertoire_ArretDuDeveloppeur)
 {

@@ -179,6 +179,10 @@ TEST(ClassementItems, ReglesDansLOrdre)
         {"DEF        FOR", 2, 2, "DEF"}, {"DEF     JQZFOR", 2, 2, "JQZ"}, {"GHI        DEV", 3, 3, "GHI"},
         {"PSQL       DEV", 4, 3, "PSQ"}, {"PSQL       TRS", 4, 1, "PSQ"}, {"PSQL       XXX", 4, 0, ""},
         {"XYZ        ABC", 0, 0, ""},    {"", 0, 0, ""},
+        // The "JQZ" rewrite comes first, so the "PSQL" test no longer sees "PSQL" at 1 to 4;
+        // without a kind there is no rewrite.
+        {"PSQL    JQZTRS", 1, 1, "JQZ"}, {"PSQL    JQZDA0", 5, 0, ""},    {"PSQL    JQZFOR", 2, 2, "JQZ"},
+        {"PSQL    JQZDEV", 3, 3, "JQZ"}, {"PSQL    JQZXXX", 4, 0, ""},
     };
     for (const CasClassement& c : cas) {
         const Classement r = classerItem(QString::fromLatin1(c.code));

@@ -11,6 +11,7 @@
 #include "grids/frmLIBRecherche.h"
 #include "runtime/controls.h"
 #include "support/core/dialogues.h"
+#include "support/grids/crochetsgrilles.h"
 
 using namespace vora;
 
@@ -24,13 +25,6 @@ protected:
     {
         BaseControles::SetUp();
         InstallerDialoguesGrilles();
-    }
-
-    void TearDown() override
-    {
-        clsBrowser::DialogueRecherche() = recherche_;
-        clsBrowser::DerniereRecherche() = derniere_;
-        BaseControles::TearDown();
     }
 
     // The VALEUR of the rows on screen, sorted.
@@ -68,8 +62,7 @@ protected:
     }
 
 private:
-    std::function<bool(clsBrowser::ArgumentsRecherche&)> recherche_ = clsBrowser::DialogueRecherche();
-    std::function<QString(clsBrowser::ArgumentsRecherche&)> derniere_ = clsBrowser::DerniereRecherche();
+    const test::CrochetsGrilles crochets_;
 };
 
 INSTANTIATE_TEST_SUITE_P(Moteurs, TestControlesRecherche, ::testing::Values(Moteur::Pervasive, Moteur::Serveur),

@@ -90,6 +90,15 @@ TEST_P(TestControles, AfterLoadingTheGridShowsTheFrenchRowsOfTheLanguageTable)
     EXPECT_EQ(f.lblTstMasque->caption(), "(123/456/789)");
 }
 
+TEST_P(TestControles, ThePathsComboListsTheNonEmptyPathsOfVORCHE01ByItsNumberedTableKey)
+{
+    frmTestControles& f = charger();
+    EXPECT_EQ(entrees(f.cboChe01), (QStringList{s("/donnees/a"), s("/donnees/b")}));
+    f.cboChe01->setListIndex(1);
+    EXPECT_EQ(LIB_LireCtrl(f.cboChe01).trimmed(), "/donnees/b");
+    EXPECT_TRUE(boites.calls().isEmpty()) << textes().join(u'|').toStdString();
+}
+
 TEST_P(TestControles, TheTableNameTakesTheLanguageOfTheFirstTabAndTheLanguageComboItsOwn)
 {
     frmTestControles& f = charger();

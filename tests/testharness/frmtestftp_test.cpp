@@ -21,6 +21,7 @@
 #include "runtime/msgbox.h"
 #include "support/catalogues.h"
 #include "support/ftp/ftp_site.h"
+#include "support/grids/crochetsgrilles.h"
 #include "testharness/entree.h"
 #include "winapi/profile.h"
 
@@ -402,28 +403,21 @@ TEST_F(TestFTP, TheSplashAdvancesByStepsAndRemembersTheirNumber)
     LIB_EffaceIntro();
 }
 
-// Whether a hook holds that very function.
-template <class Signature, class Fonction>
-bool tient(const std::function<Signature>& crochet, Fonction fonction)
-{
-    const Fonction* cible = crochet.template target<Fonction>();
-    return cible != nullptr && *cible == fonction;
-}
-
 // The started program has installed the dialogs its grids open.
 TEST_F(EntreeProgramme, TheStartedProgramsGridsHaveTheirDialogs)
 {
     catalogues();
+    const test::CrochetsGrilles crochets;
     clsBrowserMan::DialogueImpression() = nullptr;
     clsBrowser::DialogueRecherche() = nullptr;
     clsBrowser::DerniereRecherche() = nullptr;
     clsBrowser::DialogueImpression() = nullptr;
     bool impression = false, impressionSql = false, recherche = false, derniere = false;
     const rt::FormShownHook avant = rt::setFormShownHook([&](rt::Form& f) {
-        impression = tient(clsBrowserMan::DialogueImpression(), &frmParamImpBrsMan::ImprimerGrilleDe);
-        impressionSql = tient(clsBrowser::DialogueImpression(), &frmParamImpBrsSql::ImprimerGrilleDe);
-        recherche = tient(clsBrowser::DialogueRecherche(), &frmLIBRecherche::ShowForm);
-        derniere = tient(clsBrowser::DerniereRecherche(), &frmLIBRecherche::DerniereREQ);
+        impression = test::tient(clsBrowserMan::DialogueImpression(), &frmParamImpBrsMan::ImprimerGrilleDe);
+        impressionSql = test::tient(clsBrowser::DialogueImpression(), &frmParamImpBrsSql::ImprimerGrilleDe);
+        recherche = test::tient(clsBrowser::DialogueRecherche(), &frmLIBRecherche::ShowForm);
+        derniere = test::tient(clsBrowser::DerniereRecherche(), &frmLIBRecherche::DerniereREQ);
         if (f.name() != u"frmSplash")
             f.window()->close();
     });

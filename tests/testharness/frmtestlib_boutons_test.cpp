@@ -201,8 +201,49 @@ TEST_F(BoutonsTestLib, LibDirWalksAFolderToItsEndAndAMissingOneAtOnce)
     reglage(s("TestLib.DossierDir"), dossier.path() + u'/');
     frmTestLib& f = forme();
     f.cmdLIBDir->raiseClick();
+    // What it found shows on the status line.
+    EXPECT_EQ(f.Label2->caption(), s("LIB_Dir : 3 fichier(s) dans ") + dossier.path() + u'/');
     reglage(s("TestLib.DossierDir"), racine.filePath(s("absent/")));
     f.cmdLIBDir->raiseClick();
+    EXPECT_EQ(f.Label2->caption(), s("LIB_Dir : 0 fichier(s) dans ") + racine.filePath(s("absent/")));
+    EXPECT_TRUE(boites.calls().isEmpty());
+}
+
+// A button whose database or server comes from an empty setting names that setting instead of
+// a folder the user never gave, and opens nothing.
+TEST_F(BoutonsTestLib, AnEmptySettingIsNamedByTheButtonThatNeedsIt)
+{
+    frmTestLib& f = forme();
+    const std::pair<rt::CommandButton*, const char*> cas[] = {
+        {f.Command39, "TestLib.LockAvec.Pervasive"}, {f.Command16, "RepertoireDonneesFinance"},
+        {f.Command27, "TestLib.FileAttente.Repertoire"}, {f.cmdGenererVORLOG09, "TestLib.RepertoireVersions"},
+        {f.Command13, "RepertoireDonneesFinance"}, {f.cmdMaxConnect, "TestLib.ADO.Serveur"},
+        {f.Command8, "TestLib.ADO.Serveur"},
+    };
+    for (const auto& [bouton, cle] : cas) {
+        boites.clear();
+        bouton->raiseClick();
+        EXPECT_EQ(textes(), QStringList{s("L4910\r\n\r\n") + s(cle)}) << bouton->name().toStdString();
+        EXPECT_EQ(LIB_InfoBD(s("NBBD")).toInt(), 0);
+    }
+}
+
+// The buttons that drive nothing say so on the status line rather than answer nothing; the
+// one without a handler stays without.
+TEST_F(BoutonsTestLib, ButtonsWithoutWorkSaySoOnTheStatusLine)
+{
+    frmTestLib& f = forme();
+    const std::pair<rt::CommandButton*, QString> cas[] = {
+        {f.cmdDeCompression, s("L2133")},
+        {f.cmdInfoSys, s("InfoSys : aucune action")},
+        {f.Command34, s("LireFichiertexte : aucune action")},
+        {f.cmdInitInstallation, s("avant")},
+    };
+    for (const auto& [bouton, etat] : cas) {
+        f.Label2->setCaption(s("avant"));
+        bouton->raiseClick();
+        EXPECT_EQ(f.Label2->caption(), etat) << bouton->name().toStdString();
+    }
     EXPECT_TRUE(boites.calls().isEmpty());
 }
 

@@ -1,6 +1,7 @@
 // The main test form's "Finance VORA" tab, the conversion button of "Divers", its JuilletEnAout
 // and the "Icone bouton" tab, pressed by name on the shown form over a small finance database
 // made by creerBaseFinance on either engine.
+#include "support/core/clics.h"
 #include "support/core/dialogues.h"
 #include "support/database/serveur.h"
 
@@ -15,9 +16,11 @@
 #include "testharness/finance/cadre.h"
 #include "testharness/frmTestLib.h"
 
+#include <QAbstractButton>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QTabBar>
 
 using namespace vora;
 
@@ -313,13 +316,13 @@ TEST_P(OngletsFinance, FixUpButtonsRewriteTheirRows)
     EXPECT_EQ(arrets, 0);
 }
 
-// The client lists: the export for the other product and the two checks, without a message;
+// The client lists: the export for the other product and the two checks, each naming its file;
 // "CreerRepertoire" is the developer's stop and nothing else.
 TEST_P(OngletsFinance, ClientListButtonsWriteTheirFiles)
 {
     frmTestLib& f = forme(2);
     Appui a = appuyer(f, "Command15", "Export pour CAR");
-    EXPECT_TRUE(textes().isEmpty()) << textes().join(u'\n').toStdString();
+    EXPECT_EQ(textes(), QStringList{s("Fichier généré : ") + QDir(autreProduit).filePath(s("Client.txt"))});
     EXPECT_EQ(a.etats, (QStringList{s("10000101"), s("10000102")}));
     QFile exportation(QDir(autreProduit).filePath(s("Client.txt")));
     ASSERT_TRUE(exportation.open(QIODevice::ReadOnly));
@@ -329,29 +332,32 @@ TEST_P(OngletsFinance, ClientListButtonsWriteTheirFiles)
                   + QByteArray("4185550101") + QByteArray(10, ' ') + "\r\n" + "10000102   Commission scolaire des Rives "
                   + QByteArray(40, ' ') + "\r\n");
 
+    boites.clear();
     a = appuyer(f, "Command35", "Vérifier CAR - REP GESTION");
-    EXPECT_TRUE(textes().isEmpty());
+    EXPECT_EQ(textes(), QStringList{s("Fichier généré : ") + rapport("ClientVORA.txt")});
     EXPECT_EQ(lignes(rapport("ClientVORA.txt")),
               (QStringList{s("INSTALCLICAR 10000101 Ville de Lévis (101)"), s("INSTAL       10000204 Nouveau client (204)"),
                            s("INSTAL        Divers"),
                            s("      CLICAR ") + s("Commission scolaire des Rives").leftJustified(30) + s(" 10000102")}));
     EXPECT_EQ(a.etats, (QStringList{s("10000101"), s("10000102")}));
 
+    boites.clear();
     a = appuyer(f, "Command37", "Vérifier CAR - DOSSIER INST.");
-    EXPECT_TRUE(textes().isEmpty());
+    EXPECT_EQ(textes(), QStringList{s("Fichier généré : ") + rapport("ClientVORA.txt")});
     EXPECT_EQ(lignes(rapport("ClientVORA.txt")),
               (QStringList{s("INSTALCLICAR 10000101 1 VILLE DE LEVIS"), s("INSTAL       10000104 2 MUNICIPALITE DE SAINT-HENRI"),
                            s("      CLICAR ") + s("Commission scolaire des Rives").leftJustified(30) + s(" 10000102")}));
     EXPECT_EQ(a.etats.first(), s("10000101 1"));
 
     EXPECT_EQ(arrets, 0);
+    boites.clear();
     a = appuyer(f, "Command38", "CreerRepertoire");
     EXPECT_EQ(arrets, 1);
     EXPECT_TRUE(a.etats.isEmpty());
     EXPECT_TRUE(textes().isEmpty());
 }
 
-// "Divers": the conversion of a DOS text file into the Windows code page, no message.
+// "Divers": the conversion of a DOS text file into the Windows code page, named once written.
 TEST_P(OngletsFinance, DiversConvertsADosTextFile)
 {
     {
@@ -361,7 +367,7 @@ TEST_P(OngletsFinance, DiversConvertsADosTextFile)
     }
     frmTestLib& f = forme(6);
     const Appui a = appuyer(f, "Command36", "Conv. Fichiers Ascii en ANSI");
-    EXPECT_TRUE(textes().isEmpty());
+    EXPECT_EQ(textes(), QStringList{s("Fichier généré : ") + rapport("ansi.txt")});
     EXPECT_TRUE(a.etats.isEmpty());
     QFile ansi(rapport("ansi.txt"));
     ASSERT_TRUE(ansi.open(QIODevice::ReadOnly));
@@ -398,38 +404,66 @@ protected:
 } // namespace
 
 // "Icone bouton": a frame of 22 buttons captioned with the library's two-letter codes, which
-// its preparation of the form turns into pictures (texts for PI and VP); none does anything.
+// its preparation of the form turns into pictures (texts for PI and VP). The frame stays
+// disabled until the user double-clicks the tab, yet its buttons look the same either way;
+// once it is enabled every button takes the click, and none does anything with it.
 TEST_F(OngletIcones, TwentyTwoCodedButtonsWithoutHandlers)
 {
     frmTestLib& f = frmTestLib::instance();
     f.show();
-    f.SSTab1->setTab(3);
-    rt::DoEvents();
+    QTabBar* onglets = f.SSTab1->tabBar();
+    const QPointF onglet = QRectF(onglets->tabRect(3)).center();
+    test::cliquerA(onglets, onglet);
+    ASSERT_EQ(f.SSTab1->tab(), 3);
     ASSERT_NE(f.fraIconeBouton, nullptr);
     EXPECT_TRUE(f.fraIconeBouton->widget()->isVisible());
     const QList<rt::Control*> boutons = f.controlArray(s("cmdIcone"));
     ASSERT_EQ(boutons.size(), 22);
     const QStringList codes = {s("FG"), s("FD"), s("FB"), s("FH"), s("RE"), s("IM"), s("IN"), s("CO"), s("PI"), s("VP"), s("GR"),
                                s("PP"), s("PR"), s("PS"), s("DP"), s("SE"), s("S0"), s("S9"), s("FG"), s("FD"), s("FB"), s("FH")};
+    int cliques = 0;
+    QList<QImage> aspects;
+    for (rt::Control* b : boutons) {
+        QObject::connect(static_cast<QAbstractButton*>(b->widget()), &QAbstractButton::clicked, [&cliques] { ++cliques; });
+        aspects << b->widget()->grab().toImage();
+    }
+
+    // Disabled: the clicks go nowhere.
+    EXPECT_FALSE(f.fraIconeBouton->enabled());
+    for (rt::Control* b : boutons)
+        test::cliquer(b);
+    EXPECT_EQ(cliques, 0);
+
+    test::doubleCliquerA(onglets, onglet);
+    ASSERT_TRUE(f.fraIconeBouton->enabled());
     f.Label2->setCaption(s("avant"));
+    const QList<rt::Form*> fenetres = rt::Forms();
     for (qsizetype i = 0; i < boutons.size(); ++i) {
         auto* b = dynamic_cast<rt::CommandButton*>(boutons[i]);
         ASSERT_NE(b, nullptr);
         SCOPED_TRACE(codes[i].toStdString());
         EXPECT_EQ(b->index(), i);
         EXPECT_TRUE(f.fraIconeBouton->widget()->isAncestorOf(b->widget()));
-        EXPECT_TRUE(b->widget()->isVisible());
+        EXPECT_TRUE(test::entierementVisible(b, b->widget()->height()));
         if (codes[i] == u"PI" || codes[i] == u"VP") {
             EXPECT_EQ(b->caption(), codes[i] == u"PI" ? s("(+)") : s("..."));
             EXPECT_EQ(b->style(), rt::vbButtonStandard);
         } else {
             EXPECT_EQ(b->caption(), QString());
             EXPECT_EQ(b->style(), rt::vbButtonGraphical);
-            EXPECT_FALSE(b->picture().isNull());
+            ASSERT_FALSE(b->picture().isNull());
+            // The whole picture inside the button's face.
+            const QSize image = b->picture().deviceIndependentSize().toSize();
+            EXPECT_LE(image.width(), b->widget()->width() - 4);
+            EXPECT_LE(image.height(), b->widget()->height() - 4);
         }
+        // The same look as while the frame was disabled.
+        EXPECT_EQ(b->widget()->grab().toImage(), aspects[i]);
         test::cliquer(b);
+        EXPECT_EQ(cliques, i + 1) << "the click reached the button";
     }
     EXPECT_TRUE(boites.calls().isEmpty());
     EXPECT_EQ(f.Label2->caption(), s("avant"));
+    EXPECT_EQ(rt::Forms(), fenetres);
     EXPECT_EQ(LIB_InfoBD(s("NBBD")).toInt(), 0);
 }

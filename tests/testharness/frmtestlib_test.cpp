@@ -238,6 +238,38 @@ TEST_P(FormeTestLib, AllTablesValidatesEveryTableIntoTheJournalOfTheSettings)
     EXPECT_EQ(LIB_InfoBD(s("NBBD")).toInt(), 0);
 }
 
+// The upkeep window paints as it works, so events run meanwhile: none of the upkeep buttons
+// may start a second run under the first.
+TEST_P(FormeTestLib, TheUpkeepButtonsAreOffWhileTheUpkeepWorks)
+{
+    OuvreurTest ouvreur;
+    frmTestLib& f = forme();
+    const QList<rt::CommandButton*> boutons{f.cmdCreerTab, f.cmdReconstruireUneBD, f.cmdConversion, f.cmdCallBack};
+    int vus = 0;
+    QStringList actifs;
+    QTimer sonde;
+    QObject::connect(&sonde, &QTimer::timeout, [&] {
+        const frmLIBGestionBD* g = frmLIBGestionBD::instanceExistante();
+        if (g == nullptr || !g->visible())
+            return;
+        ++vus;
+        for (const rt::CommandButton* b : boutons)
+            if (b->enabled())
+                actifs << b->name();
+    });
+    sonde.start(0);
+    for (const char* genre : {"Validation", "Reconstruire"}) {
+        f.cboTypeTraitement->setText(s(genre));
+        f.cmdReconstruireUneBD_Click();
+    }
+    sonde.stop();
+    EXPECT_EQ(ouvreur.ouverts.size(), 2);
+    EXPECT_GT(vus, 0) << "events ran while the upkeep window worked";
+    EXPECT_TRUE(actifs.isEmpty()) << actifs.join(u',').toStdString();
+    for (const rt::CommandButton* b : boutons)
+        EXPECT_TRUE(b->enabled()) << b->name().toStdString();
+}
+
 TEST_P(FormeTestLib, AllTablesRebuildsAndTheCallBackConversionApprovesItsTable)
 {
     OuvreurTest ouvreur;

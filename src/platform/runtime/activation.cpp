@@ -15,12 +15,18 @@ void raise(const Handler& handler)
         handler();
 }
 
+Q_GLOBAL_STATIC(Activation, theActivation)
+
 } // namespace
 
 Activation& Activation::instance()
 {
-    static Activation activation;
-    return activation;
+    return *theActivation;
+}
+
+Activation* Activation::ifAlive()
+{
+    return theActivation.isDestroyed() ? nullptr : theActivation();
 }
 
 void Activation::requestWindow(Form* form)

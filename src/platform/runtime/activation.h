@@ -16,6 +16,9 @@ class Form;
 class Activation {
 public:
     static Activation& instance();
+    // The same, or null once the program's exit destroyed it (a form destroyed later has
+    // nothing to tell it).
+    static Activation* ifAlive();
 
     Form* active() const { return active_; }
     // Makes the form active: Deactivate on the previous one, then Activate.

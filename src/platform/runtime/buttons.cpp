@@ -3,9 +3,41 @@
 
 #include "runtime/form.h"
 
+#include <QEvent>
 #include <QPushButton>
 
 namespace rt {
+
+namespace {
+
+// Only the button's own Enabled greys its picture: a disabled container (a frame) blocks the
+// button without changing how it looks.
+QIcon iconeDe(const CommandButton& bouton)
+{
+    QIcon icone(bouton.picture());
+    if (bouton.enabled())
+        icone.addPixmap(bouton.picture(), QIcon::Disabled);
+    return icone;
+}
+
+// Sets the picture again when the button's state changes, its own or its container's.
+class SuiviEtat : public QObject {
+public:
+    explicit SuiviEtat(CommandButton& bouton) : QObject(&bouton), bouton_(bouton) {}
+
+protected:
+    bool eventFilter(QObject* objet, QEvent* e) override
+    {
+        if (e->type() == QEvent::EnabledChange && bouton_.style() == vbButtonGraphical && !bouton_.picture().isNull())
+            static_cast<QPushButton*>(objet)->setIcon(iconeDe(bouton_));
+        return false;
+    }
+
+private:
+    CommandButton& bouton_;
+};
+
+} // namespace
 
 QAbstractButton* ButtonControl::button() const
 {
@@ -44,6 +76,7 @@ CommandButton::CommandButton(Form& form, Control* container) : ButtonControl(for
     auto* push = new QPushButton(parentWidget());
     push->setAutoDefault(false);
     connect(push, &QPushButton::clicked, this, [this] { raiseClick(); });
+    push->installEventFilter(new SuiviEtat(*this));
     setWidget(push);
 }
 
@@ -95,7 +128,7 @@ void CommandButton::applyPicture()
 {
     auto* push = static_cast<QPushButton*>(widget());
     if (style_ == vbButtonGraphical && !picture_.isNull()) {
-        push->setIcon(QIcon(picture_));
+        push->setIcon(iconeDe(*this));
         push->setIconSize(picture_.size());
     } else {
         push->setIcon(QIcon());

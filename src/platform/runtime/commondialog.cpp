@@ -1,10 +1,12 @@
 // The common dialog's file boxes over QFileDialog, behind a replaceable handler.
 #include "runtime/commondialog.h"
 
+#include "runtime/filelisting.h"
 #include "runtime/form.h"
 #include "winapi/vberror.h"
 
 #include <QApplication>
+#include <QCoreApplication>
 #include <QFileDialog>
 #include <QFileInfo>
 
@@ -89,7 +91,9 @@ QStringList nameFiltersFromVb(const QString& filter)
 void setUpFileDialog(QFileDialog& dialog, const CommonDialogCall& call)
 {
     dialog.setOption(QFileDialog::DontUseNativeDialog, true);
-    dialog.setWindowTitle(call.title.isEmpty() ? (call.save ? QStringLiteral("Save As") : QStringLiteral("Open"))
+    // Qt's own dialog texts are translated; its file model's types, sizes and dates are not.
+    dialog.setProxyModel(new FileListingModel(&dialog));
+    dialog.setWindowTitle(call.title.isEmpty() ? QCoreApplication::translate("QFileDialog", call.save ? "Save As" : "Open")
                                                : call.title);
     dialog.setAcceptMode(call.save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
     dialog.setFileMode(!call.save && (call.flags & cdlOFNFileMustExist) ? QFileDialog::ExistingFile

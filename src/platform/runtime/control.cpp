@@ -3,6 +3,7 @@
 
 #include "runtime/colors.h"
 #include "runtime/form.h"
+#include "runtime/formfont.h"
 #include "runtime/twips.h"
 
 #include <QApplication>
@@ -106,7 +107,7 @@ void Control::setWidget(QWidget* widget)
     applyFocusPolicy();
     widget->setToolTip(toolTip_);
     if (fontSet_)
-        widget->setFont(font_);
+        widget->setFont(formFont(font_));
     if (colorsSet_)
         applyColors();
     if (old)
@@ -246,7 +247,7 @@ void Control::setFont(const QFont& font)
     font_ = font;
     fontSet_ = true;
     if (widget_)
-        widget_->setFont(font);
+        widget_->setFont(formFont(font));
 }
 
 bool Control::setContainer(Control* container)
@@ -333,7 +334,7 @@ void Control::copyFrom(const Control& other)
     if (widget_) {
         widget_->setToolTip(toolTip_);
         if (fontSet_)
-            widget_->setFont(font_);
+            widget_->setFont(formFont(font_));
     }
     applyEnabled();
     applyVisible();

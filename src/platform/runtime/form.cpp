@@ -3,6 +3,7 @@
 
 #include "runtime/activation.h"
 #include "runtime/colors.h"
+#include "runtime/formfont.h"
 #include "runtime/formwindow.h"
 #include "runtime/sysmenu.h"
 #include "runtime/screen.h"
@@ -22,17 +23,19 @@
 namespace rt {
 namespace {
 
+// The loaded forms, and every form alive, loaded or not, for the window handles. A form kept
+// in another static object may be destroyed after them at the program's exit (~Form).
+Q_GLOBAL_STATIC(QList<Form*>, loadedForms)
+Q_GLOBAL_STATIC(QList<Form*>, liveForms)
+
 QList<Form*>& formList()
 {
-    static QList<Form*> forms;
-    return forms;
+    return *loadedForms;
 }
 
-// Every form alive, loaded or not, for the window handles.
 QList<Form*>& allForms()
 {
-    static QList<Form*> forms;
-    return forms;
+    return *liveForms;
 }
 
 int32_t nextWindowHandle()
@@ -107,9 +110,21 @@ Form::~Form()
     unloading_ = true;
     if (modalLoop_)
         modalLoop_->exit();
-    formList().removeAll(this);
-    allForms().removeAll(this);
-    Activation::instance().forget(this);
+    if (loadedForms.isDestroyed() || liveForms.isDestroyed()) {
+        // The program's exit has destroyed the run time's tables, and perhaps Qt's that closing
+        // a window goes through: the window and the controls (the form's children, which would
+        // otherwise be deleted after the form's own members) are left to the end of the process.
+        static_cast<void>(systemMenu_.release());
+        static_cast<void>(window_.release());
+        const QObjectList children = this->children();
+        for (QObject* child : children)
+            child->setParent(nullptr);
+        return;
+    }
+    loadedForms->removeAll(this);
+    liveForms->removeAll(this);
+    if (Activation* activation = Activation::ifAlive())
+        activation->forget(this);
     const QList<Control*> all = controls_;
     for (Control* control : all)
         delete control;
@@ -563,7 +578,7 @@ QFont Form::font() const
 
 void Form::setFont(const QFont& font)
 {
-    window_->setFont(font);
+    window_->setFont(formFont(font));
 }
 
 // --- geometry --------------------------------------------------------------------------------

@@ -3,6 +3,7 @@
 
 #include "runtime/activation.h"
 #include "runtime/form.h"
+#include "runtime/formfont.h"
 #include "runtime/twips.h"
 
 #include <QApplication>
@@ -42,6 +43,7 @@ FormWindow::FormWindow(Form& form)
     layout->setSizeConstraint(QLayout::SetNoConstraint);
     layout->addWidget(client_, 1);
     setFocusPolicy(Qt::NoFocus);
+    setFont(defaultFormFont());
 }
 
 void FormWindow::setClientPicture(const QPixmap& picture)

@@ -2,13 +2,12 @@
 #include "runtime/msgbox.h"
 
 #include "runtime/app.h"
+#include "runtime/textroom.h"
 
 #include <QApplication>
-#include <QFontMetrics>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QScreen>
-#include <QStyle>
 #include <algorithm>
 
 namespace rt {
@@ -61,10 +60,7 @@ protected:
     void showEvent(QShowEvent* event) override
     {
         QMessageBox::showEvent(event); // sizes the box by its text
-        QFont font = QApplication::font("QMdiSubWindowTitleBar");
-        font.setBold(true);
-        const int frameButtons = 4 * style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, this);
-        int needed = QFontMetrics(font).horizontalAdvance(windowTitle()) + frameButtons;
+        int needed = titleBarWidth(*this, windowTitle());
         if (const QScreen* s = screen())
             needed = std::min(needed, s->availableGeometry().width());
         if (width() < needed)

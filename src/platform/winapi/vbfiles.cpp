@@ -62,10 +62,26 @@ bool isHiddenName(const QString& name)
     return name.startsWith(u'.') && name != QLatin1String(".") && name != QLatin1String("..");
 }
 
+// True when the entry is one that a search with these attributes lists.
+bool listedWith(const QFileInfo& fi, int32_t attributes)
+{
+    if (isHiddenName(fi.fileName()) && !(attributes & vbHidden))
+        return false;
+    return !fi.isDir() || (attributes & vbDirectory);
+}
+
 QStringList matching(const QString& pattern, int32_t attributes)
 {
     QString folder, namePattern;
     splitPattern(pattern, folder, namePattern);
+    // A plain name whose case is exact is looked up alone: deleting or finding one file must
+    // not list a folder that may hold thousands (the temporary folder).
+    if (!namePattern.contains(u'*') && !namePattern.contains(u'?') &&
+        namePattern != QLatin1String(".") && namePattern != QLatin1String("..")) {
+        const QFileInfo fi(folder + QLatin1Char('/') + namePattern);
+        if (fi.exists() && listedWith(fi, attributes))
+            return {namePattern};
+    }
     const QDir dir(folder);
     QDir::Filters filters = QDir::Files | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System;
     if (attributes & vbDirectory)

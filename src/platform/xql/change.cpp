@@ -8,8 +8,10 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QSaveFile>
 #include <cstdlib>
+#include <algorithm>
 #include <cstring>
 #include <vector>
 #include <unistd.h>
@@ -24,37 +26,80 @@ QString changeFilePath(const Session& s)
     return QDir(s.folder()).filePath(kChangeFile);
 }
 
-QStringList listedLocations(const QString& path)
+// XQL.CHG holds a line per file: "made" or "dropped", the file's identity as device:inode
+// ("-" while not known), the location. Any other line is no change's own and names nothing
+// to remove.
+QByteArray entryLine(const ChangedFile& f)
+{
+    const QByteArray id = f.identified() ? QByteArray::number(f.device) + ':' + QByteArray::number(f.inode) : "-";
+    return (f.made ? "made " : "dropped ") + id + ' ' + f.location.toUtf8();
+}
+
+std::optional<ChangedFile> parseEntry(const QByteArray& line)
+{
+    const QList<QByteArray> parts = line.trimmed().split(' ');
+    if (parts.size() < 3 || (parts[0] != "made" && parts[0] != "dropped"))
+        return std::nullopt;
+    ChangedFile f;
+    f.made = parts[0] == "made";
+    if (parts[1] != "-") {
+        const QList<QByteArray> id = parts[1].split(':');
+        bool deviceOk = false, inodeOk = false;
+        if (id.size() != 2)
+            return std::nullopt;
+        f.device = id[0].toULongLong(&deviceOk);
+        f.inode = id[1].toULongLong(&inodeOk);
+        if (!deviceOk || !inodeOk || !f.identified())
+            return std::nullopt;
+    }
+    f.location = QString::fromUtf8(parts.mid(2).join(' '));
+    return f;
+}
+
+std::vector<ChangedFile> listedFiles(const QString& path)
 {
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly))
         return {};
-    QStringList out;
-    for (const QByteArray& line : f.readAll().split('\n')) {
-        const QString location = QString::fromUtf8(line).trimmed();
-        if (!location.isEmpty())
-            out << location;
-    }
+    std::vector<ChangedFile> out;
+    for (const QByteArray& line : f.readAll().split('\n'))
+        if (const std::optional<ChangedFile> entry = parseEntry(line))
+            out.push_back(*entry);
     return out;
 }
 
 // Written whole or not at all (a new file renamed over the old), so that a kill never leaves
 // half a location, which could name some other file.
-bool writeList(const QString& path, const QStringList& locations)
+bool writeList(const QString& path, const std::vector<ChangedFile>& files)
 {
+    QByteArray text;
+    for (const ChangedFile& f : files)
+        text += entryLine(f) + '\n';
     QSaveFile out(path);
-    const QByteArray text = (locations.join('\n') + '\n').toUtf8();
     return out.open(QIODevice::WriteOnly) && out.write(text) == text.size() && out.commit();
 }
 
-// Each location's file, and its journal, goes unless a table of the dictionary uses it.
-void settleFiles(Session& s, const QStringList& locations)
+// A listed file is the change's own when it is the very file listed: a file put under the
+// name since (a copy, a file of the user's) stays. A made file whose identity was not written
+// yet was cut short between its making and that write, so it is still empty.
+bool ownFile(const Session& s, const ChangedFile& f)
 {
-    for (const QString& location : locations) {
-        if (!validLocation(location) || locationInUse(s.db(), location))
+    quint64 device = 0, inode = 0;
+    if (!s.fileId(f.location, device, inode))
+        return false;
+    if (f.identified())
+        return device == f.device && inode == f.inode;
+    return f.made && QFileInfo(QDir(s.folder()).filePath(f.location)).size() == 0;
+}
+
+// Each listed file, and its journal, goes unless a table of the dictionary uses it.
+void settleFiles(Session& s, const std::vector<ChangedFile>& files)
+{
+    for (const ChangedFile& f : files) {
+        if (!validLocation(f.location) || locationInUse(s.db(), f.location) || !ownFile(s, f))
             continue;
-        s.detachLocation(location);
-        const QString path = QDir(s.folder()).filePath(location);
+        s.detachLocation(f.location);
+        const QString path = QDir(s.folder()).filePath(f.location);
         QFile::remove(path);
         QFile::remove(path + kJournalSuffix);
     }
@@ -67,7 +112,7 @@ void settleLeftovers(Session& s)
     const QString path = changeFilePath(s);
     if (!QFileInfo::exists(path))
         return;
-    settleFiles(s, listedLocations(path));
+    settleFiles(s, listedFiles(path));
     writeIndexNames(s.db(), s.folder());
     QFile::remove(path);
 }
@@ -146,6 +191,20 @@ void removeSuperJournals(const QString& folder)
     }
 }
 
+// The files that the engine writes whole through a new file renamed over the old
+// ("<name>.XXXXXX") are written only under the change lock: with it held here, a new file
+// left is a dead writer's.
+void removeWorkFiles(const QString& folder)
+{
+    const QDir dir(folder);
+    static const QRegularExpression workFile(QStringLiteral("^(%1|%2)\\.[A-Za-z0-9]{6}$")
+                                                 .arg(QRegularExpression::escape(QString::fromLatin1(kIndexNamesFile)),
+                                                      QRegularExpression::escape(QString::fromLatin1(kChangeFile))));
+    for (const QString& name : dir.entryList(QDir::Files | QDir::Hidden | QDir::System))
+        if (workFile.match(name).hasMatch())
+            QFile::remove(dir.filePath(name));
+}
+
 } // namespace
 
 Change::Change(Session& session) : session_(session)
@@ -169,11 +228,15 @@ Change::~Change()
         finishChange(session_);
 }
 
-int16_t Change::record(const QString& location)
+int16_t Change::record(const QString& location, bool made)
 {
-    QStringList& listed = session_.changedFiles();
-    if (!listed.contains(location))
-        listed << location;
+    std::vector<ChangedFile>& listed = session_.changedFiles();
+    if (session_.changes(location))
+        return kOk;
+    ChangedFile f{location, made};
+    if (!made)
+        session_.fileId(location, f.device, f.inode);
+    listed.push_back(f);
     if (!writeList(changeFilePath(session_), listed))
         return kEngineFailure;
     crashPoint("intent");
@@ -185,24 +248,33 @@ int16_t Change::createFile(const QString& location)
     const QString path = QDir(session_.folder()).filePath(location);
     if (QFileInfo::exists(path))
         return kFileExists;
-    const int16_t st = record(location);
+    const int16_t st = record(location, true);
     if (st != kOk)
         return st;
+    std::vector<ChangedFile>& listed = session_.changedFiles();
+    const auto entry = [&] {
+        return std::find_if(listed.begin(), listed.end(), [&](const ChangedFile& f) { return f.location == location; });
+    };
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
         // Made meanwhile by someone else: not the change's to remove.
-        session_.changedFiles().removeOne(location);
-        writeList(changeFilePath(session_), session_.changedFiles());
+        listed.erase(entry());
+        writeList(changeFilePath(session_), listed);
         return QFileInfo::exists(path) ? kFileExists : kEngineFailure;
     }
     file.close();
+    // The file is the change's own from now on: its identity tells it from any file put under
+    // its name later.
+    const auto made = entry();
+    if (!session_.fileId(location, made->device, made->inode) || !writeList(changeFilePath(session_), listed))
+        return kEngineFailure;
     crashPoint("file");
     return kOk;
 }
 
 int16_t Change::removeFile(const QString& location)
 {
-    return record(location);
+    return record(location, false);
 }
 
 int16_t Change::commit()
@@ -241,6 +313,7 @@ void repairFolder(Session& session)
     for (const QString& journal : dir.entryList({QStringLiteral("*") + kJournalSuffix}, QDir::Files | QDir::CaseSensitive))
         resolveJournal(dir.filePath(journal.chopped(kJournalSuffix.size())));
     removeSuperJournals(session.folder());
+    removeWorkFiles(session.folder());
     settleLeftovers(session);
     writeIndexNames(session.db(), session.folder());
     session.locks().unlockChanges();

@@ -6,12 +6,15 @@
 // A change holds the folder's change lock and runs in one SQLite transaction over FILE.DDF and
 // the data files attached to the session: rollback journals tied by a super-journal make their
 // commit atomic. A data file cannot be created or removed inside that transaction, so before
-// either the change lists the file's location in XQL.CHG. Once the transaction ends (at once, or
-// at the end of the open transaction the change joined), each listed location is settled: its
-// file stays when X$File names it and goes when no table does; then NOMINDEX.DDF is written
-// from X$Index, XQL.CHG is removed and the lock let go. A program killed anywhere in between
-// leaves XQL.CHG and no lock: whoever takes the lock next settles what it lists, so the change
-// is wholly there or wholly absent.
+// either the change lists the file in XQL.CHG: its location, whether the change makes it or
+// drops its table, and the file's identity (device and inode; a made file's once it is made).
+// Once the transaction ends (at once, or at the end of the open transaction the change
+// joined), each listed file is settled: it stays when X$File names its location and goes when
+// no table does, provided it is still the very file listed; then NOMINDEX.DDF is written from
+// X$Index, XQL.CHG is removed and the lock let go. A program killed anywhere in between leaves
+// XQL.CHG and no lock: whoever takes the lock next settles what it lists, so the change is
+// wholly there or wholly absent. A file that XQL.CHG does not list as its own (another file
+// under the name, a line of some other writer) is never removed.
 #include "xql/session.h"
 
 #include <QString>
@@ -45,7 +48,7 @@ public:
     int16_t commit();
 
 private:
-    int16_t record(const QString& location);
+    int16_t record(const QString& location, bool made);
 
     Session& session_;
     std::optional<Savepoint> savepoint_;   // opened once the lock is held
@@ -58,8 +61,10 @@ private:
 int16_t finishChange(Session& session);
 
 // The repair made at each login: unless another session is making a change, rolls back the
-// journals that dead programs left (and removes those of vanished files), settles the locations
-// a cut-short change listed and writes NOMINDEX.DDF again when it is out of step with X$Index.
+// journals that dead programs left (and removes those of vanished files), removes the new
+// files of NOMINDEX.DDF and XQL.CHG that a writer killed before its rename left, settles the
+// files a cut-short change listed and writes NOMINDEX.DDF again when it is out of step with
+// X$Index.
 void repairFolder(Session& session);
 
 // Test hook: a program run with VORA_XQL_CRASH_AT set to a step's name ends at once there, as

@@ -350,7 +350,7 @@ int16_t createTable(Session& session, const CreateTable& c)
     // A table dropped earlier in the open transaction keeps its data file until the transaction
     // ends. A new table of that location takes the file over, under the number the file is
     // attached with: its old data goes inside the transaction, so a rollback brings it back.
-    const bool reprise = !c.inDictionary && session.inTransaction() && session.changedFiles().contains(loc)
+    const bool reprise = !c.inDictionary && session.inTransaction() && session.changes(loc)
                          && !locationInUse(db, loc) && QFileInfo::exists(QDir(session.folder()).filePath(loc));
     auto id = static_cast<int16_t>(std::max<qint64>(scalar(db, "SELECT MAX(\"Xf$Id\") FROM \"X$File\""), 99) + 1);
     const int16_t attache = reprise ? session.attachedIdOf(loc) : -1;

@@ -5,6 +5,7 @@
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QThread>
+#include <cerrno>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -36,6 +37,8 @@ RecordLocks::RecordLocks(const QString& folder)
 {
     const QByteArray path = QDir(folder).filePath(kLockFile).toLocal8Bit();
     fd_ = ::open(path.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+    if (fd_ < 0)
+        openError_ = errno;
 }
 
 RecordLocks::~RecordLocks()

@@ -20,6 +20,8 @@ public:
     RecordLocks& operator=(const RecordLocks&) = delete;
 
     bool valid() const { return fd_ >= 0; }
+    // Why the lock file could not be opened (the system's error number); 0 when it was.
+    int openError() const { return openError_; }
     // Takes the record's lock (counted: a record locked twice needs two releases).
     // Answers 0, or 84 when another session holds it.
     int16_t lock(int16_t file, qint64 rowid);
@@ -37,6 +39,7 @@ public:
 
 private:
     int fd_ = -1;
+    int openError_ = 0;
     std::map<qint64, int> held_;
     bool changes_ = false;
 };

@@ -1,11 +1,13 @@
 #include "xql/session.h"
 
 #include "xql/change.h"
+#include "xql/failure.h"
 #include "xql/status.h"
 #include "xql/translate.h"
 
 #include <QDir>
 #include <QFileInfo>
+#include <algorithm>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -14,6 +16,14 @@ namespace xql {
 namespace {
 
 constexpr size_t kMaxAttached = 9;   // SQLite attaches ten databases, FILE.DDF is one
+
+// A data file that is not one of the engine's is named with the status.
+int16_t noteDamage(int16_t status, const QString& path)
+{
+    if (status == kNotEngineFile)
+        noteFailure(path);
+    return status;
+}
 
 } // namespace
 
@@ -39,6 +49,26 @@ bool Session::fileId(const QString& location, quint64& device, quint64& inode) c
     device = st.st_dev;
     inode = st.st_ino;
     return true;
+}
+
+QString Session::damagedFile() const
+{
+    std::vector<std::pair<QByteArray, QString>> files{{"main", QDir(folder_).filePath(kDictionaryFile)}};
+    for (const auto& [id, a] : attached_)
+        files.emplace_back(a.schema, a.path);
+    for (const auto& [schema, path] : files) {
+        int rc = 0;
+        StmtHandle s = prepare(db_.get(), "PRAGMA " + quoteId(QString::fromLatin1(schema)) + ".quick_check(1)", rc);
+        if (!s || sqlite3_step(s.get()) != SQLITE_ROW || columnValue(s.get(), 0).s != QStringLiteral("ok"))
+            return path;
+    }
+    return {};
+}
+
+bool Session::changes(const QString& location) const
+{
+    return std::any_of(changedFiles_.begin(), changedFiles_.end(),
+                       [&](const ChangedFile& f) { return f.location == location; });
 }
 
 Session::Session(DbHandle db, const QString& folder, const QString& user)
@@ -78,6 +108,7 @@ std::unique_ptr<Session> Session::open(const QString& folder, const QString& use
     std::unique_ptr<Session> s(new Session(std::move(db), QDir(folder).absolutePath(), user.trimmed()));
     s->readOnlyLogin_ = readOnlyLogin;
     if (!s->locks_.valid()) {
+        noteFailure(QDir(s->folder_).filePath(kLockFile), qt_error_string(s->locks_.openError()));
         status = kEngineFailure;
         return nullptr;
     }
@@ -286,15 +317,15 @@ int16_t Session::attachOne(const TableInfo& t, const std::vector<TableInfo>& pin
     bindValue(s.get(), 1, Value::ofText(path));
     rc = sqlite3_step(s.get());
     if (rc != SQLITE_DONE)
-        return statusOf(rc);
+        return noteDamage(statusOf(rc), path);
     attached_[t.id] = Attached{t.location, path, t.schema().toLatin1(), device, inode, ++tick_};
     // A file without its table is damaged (emptied or cut short outside a change); only the
     // change of this session that makes the file may find it empty.
-    if (!changedFiles_.contains(t.location)) {
+    if (!changes(t.location)) {
         const int16_t st = holdsDataTable(t);
         if (st != kOk) {
             detach(t.id);
-            return st;
+            return noteDamage(st, path);
         }
     }
     return kOk;

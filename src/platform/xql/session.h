@@ -14,8 +14,19 @@
 #include <QStringList>
 #include <map>
 #include <memory>
+#include <vector>
 
 namespace xql {
+
+// A data file that the session's open change of the dictionary made, or whose table it
+// dropped (change.h), with the file's identity once known: only that very file may go when
+// the change is settled.
+struct ChangedFile {
+    QString location;
+    bool made = false;
+    quint64 device = 0, inode = 0;   // both 0 while not known
+    bool identified() const { return device != 0 || inode != 0; }
+};
 
 class Session {
 public:
@@ -66,9 +77,17 @@ public:
     // The table number a data file from that location is attached under; -1 when none.
     int16_t attachedIdOf(const QString& location) const;
 
-    // The data file locations that the session's open change of the dictionary creates or
-    // removes (change.h).
-    QStringList& changedFiles() { return changedFiles_; }
+    // The data files that the session's open change of the dictionary creates or removes
+    // (change.h), and whether it lists that location.
+    std::vector<ChangedFile>& changedFiles() { return changedFiles_; }
+    bool changes(const QString& location) const;
+
+    // The first file of the session (FILE.DDF, then the attached data files) that the engine
+    // finds damaged; empty when none is.
+    QString damagedFile() const;
+
+    // The identity of the folder's file at that location; false when there is none.
+    bool fileId(const QString& location, quint64& device, quint64& inode) const;
 
 private:
     Session(DbHandle db, const QString& folder, const QString& user);
@@ -96,7 +115,6 @@ private:
         FolderFd(const FolderFd&) = delete;
         FolderFd& operator=(const FolderFd&) = delete;
     };
-    bool fileId(const QString& location, quint64& device, quint64& inode) const;
 
     DbHandle db_;
     QString folder_, user_;
@@ -104,7 +122,7 @@ private:
     bool readOnlyLogin_ = false;
     RecordLocks locks_;
     std::map<int16_t, Attached> attached_;
-    QStringList changedFiles_;
+    std::vector<ChangedFile> changedFiles_;
     quint64 tick_ = 0;
     static inline quint64 writes_ = 0;
     static inline quint64 dictionaryChanges_ = 0;

@@ -3,6 +3,7 @@
 #include "xql/convert.h"
 #include "xql/cursor.h"
 #include "xql/dictionary.h"
+#include "xql/failure.h"
 #include "xql/fieldtypes.h"
 #include "xql/session.h"
 #include "xql/status.h"
@@ -105,10 +106,27 @@ QByteArrayView recordOf(const QByteArray& buffer)
     return QByteArrayView(buffer).sliced(2, std::min<qsizetype>(len, buffer.size() - 2));
 }
 
+// One call of the interface on a cursor: the failure detail is the call's own, and a damaged
+// file that the call met without naming it is looked for among the session's files.
+template <class Call>
+int16_t onCursor(int16_t id, Call&& call)
+{
+    clearFailure();
+    Cursor* c = engine().cursor(id);
+    if (!c)
+        return kBadCursor;
+    const int16_t st = call(*c);
+    if (st == kNotEngineFile && failureDetail().isEmpty())
+        if (const QString damaged = c->session().damagedFile(); !damaged.isEmpty())
+            noteFailure(damaged);
+    return st;
+}
+
 } // namespace
 
 int16_t XQLLogin(const QString& user, const QString& password, const QString& folder, const QString&, const QString&, int32_t)
 {
+    clearFailure();
     Engine& e = engine();
     int16_t st = kOk;
     auto s = Session::open(folder, user, password, st);
@@ -181,15 +199,12 @@ int16_t XQLCursor(int16_t& cursor)
 
 int16_t XQLCompile(int16_t cursor, int32_t& length, const QString& statement)
 {
-    Cursor* c = engine().cursor(cursor);
-    if (!c)
-        return kBadCursor;
     const int n = length > 0 ? std::min<int>(length, static_cast<int>(statement.size())) : static_cast<int>(statement.size());
     QString text = statement.left(n);
     const int nul = static_cast<int>(text.indexOf(QChar(0)));
     if (nul >= 0)
         text.truncate(nul);
-    return c->compile(text);
+    return onCursor(cursor, [&](Cursor& c) { return c.compile(text); });
 }
 
 int16_t XQLDescribe(int16_t cursor, int16_t position, int16_t& type, int32_t& size, int32_t& decimals,
@@ -213,10 +228,7 @@ int16_t XQLDescribe(int16_t cursor, int16_t position, int16_t& type, int32_t& si
 
 int16_t XQLFetch(int16_t cursor, int16_t option, int32_t& bufferLength, QByteArray& buffer, int32_t& count, int32_t, int32_t)
 {
-    Cursor* c = engine().cursor(cursor);
-    if (!c)
-        return kBadCursor;
-    return fetchInto(*c, option, bufferLength, buffer, count);
+    return onCursor(cursor, [&](Cursor& c) { return fetchInto(c, option, bufferLength, buffer, count); });
 }
 
 int16_t XQLStatus(int16_t cursor, int16_t option, QByteArray& buffer)
@@ -236,22 +248,20 @@ int16_t XQLStatus(int16_t cursor, int16_t option, QByteArray& buffer)
 int16_t XQLSubst(int16_t cursor, int16_t count, int16_t namesLength, const QString& names, int16_t valuesLength,
                  const QString& values)
 {
-    Cursor* c = engine().cursor(cursor);
-    if (!c)
-        return kBadCursor;
-    if (count < 0)
-        return kBadExpression;
-    const QStringList n = nulList(names, namesLength, count);
-    const QStringList v = nulList(values, valuesLength, count);
-    if (n.size() != count || v.size() != count)
-        return kBadExpression;
-    return c->substitute(n, v);
+    return onCursor(cursor, [&](Cursor& c) {
+        if (count < 0)
+            return kBadExpression;
+        const QStringList n = nulList(names, namesLength, count);
+        const QStringList v = nulList(values, valuesLength, count);
+        if (n.size() != count || v.size() != count)
+            return kBadExpression;
+        return c.substitute(n, v);
+    });
 }
 
 int16_t XQLExec(int16_t cursor)
 {
-    Cursor* c = engine().cursor(cursor);
-    return c ? c->execute() : kBadCursor;
+    return onCursor(cursor, [](Cursor& c) { return c.execute(); });
 }
 
 int16_t XQLFree(int16_t cursor)
@@ -283,22 +293,22 @@ int16_t XQLVersion(QByteArray& record)
 
 int16_t xFetch(int16_t cursor, int32_t& bufferLength, int16_t option, int32_t& count, int32_t&, QByteArray& buffer)
 {
-    Cursor* c = engine().cursor(cursor);
-    if (!c)
-        return kBadCursor;
-    return fetchInto(*c, option, bufferLength, buffer, count);
+    return onCursor(cursor, [&](Cursor& c) { return fetchInto(c, option, bufferLength, buffer, count); });
 }
 
 int16_t xInsert(int16_t cursor, int32_t&, const QString& table, int32_t&, const QByteArray& buffer)
 {
-    Cursor* c = engine().cursor(cursor);
-    return c ? c->insertRecord(table, recordOf(buffer)) : kBadCursor;
+    return onCursor(cursor, [&](Cursor& c) { return c.insertRecord(table, recordOf(buffer)); });
 }
 
 int16_t xUpdate(int16_t cursor, int32_t&, const QString&, int32_t&, const QByteArray& buffer)
 {
-    Cursor* c = engine().cursor(cursor);
-    return c ? c->updateRecord(recordOf(buffer)) : kBadCursor;
+    return onCursor(cursor, [&](Cursor& c) { return c.updateRecord(recordOf(buffer)); });
+}
+
+QString XQLFailureDetail()
+{
+    return failureDetail();
 }
 
 int16_t CreateDatabase(const QString& folder)

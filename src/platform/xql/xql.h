@@ -50,6 +50,11 @@ int16_t xFetch(int16_t cursor, int32_t& bufferLength, int16_t option, int32_t& c
 int16_t xInsert(int16_t cursor, int32_t& count, const QString& table, int32_t& count2, const QByteArray& buffer);
 int16_t xUpdate(int16_t cursor, int32_t& count, const QString& table, int32_t& count2, const QByteArray& buffer);
 
+// Not part of the original interface: what the last call that failed with 30 or 2103 knew
+// beyond its status: the path of the file found damaged, or of the file it could not use
+// followed by " : " and the system's reason; empty when it named none.
+QString XQLFailureDetail();
+
 // Not part of the original interface: creates an empty database (FILE.DDF, NOMINDEX.DDF)
 // in a folder, and sets what XQLVersion answers (default 7.0.0, a server engine "NTSV").
 int16_t CreateDatabase(const QString& folder);

@@ -281,6 +281,17 @@ bool UnzipControl::extractEntry(Run& run, zip_uint64_t index)
         }
     }
 
+    // An encrypted entry that does not read back whole was read with a wrong password: the
+    // traditional method's one-byte check lets one wrong password in 256 through, and its data
+    // then fails to inflate or to match its checksum. Extraction goes on after damage only.
+    const bool encrypted = (st.valid & ZIP_STAT_ENCRYPTION_METHOD) && st.encryption_method != ZIP_EM_NONE;
+    const auto unreadable = [&](const QString& detail) {
+        const int16_t code = encrypted ? UE_BADPWD : UE_ERR;
+        fail(code, detail);
+        const bool cancel = minor(item, 1, 1);
+        return code == UE_ERR && !cancel;
+    };
+
     EntryFile in(za, index);
     if (!in.get()) {
         const int16_t code = unzipErrorOf(zip_error_code_zip(zip_get_error(za)));
@@ -306,17 +317,13 @@ bool UnzipControl::extractEntry(Run& run, zip_uint64_t index)
         // One byte past the declared size is enough to tell an entry that inflates beyond it.
         const zip_uint64_t want = std::min<zip_uint64_t>(run.buffer.size(), zip_uint64_t(size - done) + 1);
         const zip_int64_t got = zip_fread(in.get(), run.buffer.data(), want);
-        if (got < 0) {
-            fail(UE_ERR, entry);
-            return !minor(item, 1, 1);
-        }
+        if (got < 0)
+            return unreadable(entry);
         if (got == 0)
             break;
-        if (got > size - done) {
-            fail(UE_ERR, entry + QStringLiteral(" (more data than its declared ") + QString::number(size) +
-                             QStringLiteral(" bytes)"));
-            return !minor(item, 1, 1);
-        }
+        if (got > size - done)
+            return unreadable(entry + QStringLiteral(" (more data than its declared ") + QString::number(size) +
+                              QStringLiteral(" bytes)"));
         if (!writeAll(out.fd(), run.buffer.data(), size_t(got))) {
             fail(UE_DISK, entry);
             return false;
@@ -334,10 +341,8 @@ bool UnzipControl::extractEntry(Run& run, zip_uint64_t index)
         if (cancel)
             return fail(UE_CANCEL, QString()), false;
     }
-    if (in.close() != 0) {
-        fail(UE_ERR, entry);
-        return !minor(item, 1, 1);
-    }
+    if (in.close() != 0)
+        return unreadable(entry);
     const mode_t mode = opsys == ZIP_OPSYS_UNIX && ((attributes >> 16) & S_IFMT) == S_IFREG
                             ? mode_t((attributes >> 16) & 0777)
                             : mode_t(0666 & ~run.umask);

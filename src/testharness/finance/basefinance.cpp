@@ -1,9 +1,7 @@
 // The finance tables of the scripts, made through the data layer on either engine.
 #include "testharness/finance/basefinance.h"
 
-#include "database/lecture.h"
-#include "database/lignes.h"
-#include "database/structure.h"
+#include "testharness/finance/constructeur.h"
 
 #include <QList>
 #include <QRegularExpression>
@@ -12,22 +10,6 @@
 namespace vora::finance {
 
 namespace {
-
-struct Colonne {
-    const char* nom;
-    const char* type;
-};
-
-// A table: its columns, the columns of its key index <name>_P, its other indexes ("<index>
-// (<columns>)") and its rows, one value a column in the columns' order (dates "yyyymmdd",
-// "00000000" for none; logicals "TRUE" or "FALSE").
-struct Table {
-    QString nom;
-    QList<Colonne> colonnes;
-    QString cle;
-    QStringList index;
-    QList<QStringList> lignes;
-};
 
 const QList<Colonne> kFactures = {
     {"NOFACTCR", "INTEGER(4)"},  {"NOCLIENT", "INTEGER(4)"},      {"DATEFACT", "DATE(4)"},
@@ -64,7 +46,9 @@ const QList<Colonne> kClientsAutreProduit = {
 // Three clients (the last one inactive) and invoices from 2001 to 2005: each report of the
 // scripts' own periods finds some of them. No invoice of an active client dated from January
 // to November 2005 is settled and not cancelled, which would stop "Contrat 3 ans".
-QList<Table> tables(const QString& tableClientsAutreProduit)
+} // namespace
+
+QList<Table> tablesFinance(const QString& tableClientsAutreProduit)
 {
     const QString aucune = QStringLiteral("00000000");
     QList<Table> t = {
@@ -113,54 +97,19 @@ QList<Table> tables(const QString& tableClientsAutreProduit)
     return t;
 }
 
-int16_t creer(const Table& t)
-{
-    QStringList colonnes;
-    for (const Colonne& c : t.colonnes)
-        colonnes << QString::fromLatin1(c.nom) + u' ' + QString::fromLatin1(c.type);
-    QStringList instructions = {
-        QStringLiteral("CREATE TABLE %1 USING '%1.MKD' (%2)").arg(t.nom, colonnes.join(QStringLiteral(", "))),
-        QStringLiteral("CREATE UNIQUE INDEX %1_P ON %1 (%2)").arg(t.nom, t.cle),
-    };
-    for (const QString& index : t.index) {
-        const qsizetype parenthese = index.indexOf(u'(');
-        instructions << QStringLiteral("CREATE INDEX %1 ON %2 %3").arg(index.left(parenthese).trimmed(), t.nom,
-                                                                       index.mid(parenthese));
-    }
-    for (const QString& sql : instructions)
-        if (const int16_t statut = LIB_ExecSQL(sql, true, false, false); statut != 0)
-            return statut;
-    for (const QStringList& valeurs : t.lignes) {
-        LigneSQL ligne;
-        for (qsizetype i = 0; i < t.colonnes.size(); ++i)
-            ligne.append({QString::fromLatin1(t.colonnes[i].nom), valeurs.value(i)});
-        if (const int16_t statut = xLIB_AjouterLigne(t.nom, ligne, QString(), true).statut(); statut != 0)
-            return statut;
-    }
-    return 0;
-}
-
-} // namespace
-
 int16_t creerBaseFinance(const QString& tableClientsAutreProduit)
 {
     // The name goes into the statements: a plain name only.
     static const QRegularExpression nomSimple(QStringLiteral("^[A-Za-z0-9_]*$"));
     if (!nomSimple.match(tableClientsAutreProduit).hasMatch())
         return -1;
-    for (const Table& t : tables(tableClientsAutreProduit.toUpper())) {
-        if (LIB_ExisteDansDDF(t.nom))
-            continue;
-        if (const int16_t statut = creer(t); statut != 0)
-            return statut;
-    }
-    return 0;
+    return creerTables(tablesFinance(tableClientsAutreProduit.toUpper()));
 }
 
 QStringList tablesBaseFinance(const QString& tableClientsAutreProduit)
 {
     QStringList noms;
-    for (const Table& t : tables(tableClientsAutreProduit.toUpper()))
+    for (const Table& t : tablesFinance(tableClientsAutreProduit.toUpper()))
         noms << t.nom;
     return noms;
 }

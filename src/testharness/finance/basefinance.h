@@ -4,17 +4,20 @@
 // few rows that the scripts' own values (years, periods, texts sought) pick up.
 #pragma once
 
+#include "testharness/finance/constructeur.h"
+
 #include <QString>
 #include <QStringList>
 #include <cstdint>
 
 namespace vora::finance {
 
-// Makes on the current database, through the data layer, each of these tables that does not
-// exist yet, with its indexes and its rows; a table that exists is left as it is, rows and all,
-// so a second call changes nothing. `tableClientsAutreProduit`: the other product's client
-// table (a plain name, as the setting TableClientsAutreProduit gives it) made beside them;
-// empty for none. 0, or the status of the first statement or row that failed (shown); -1,
+// The tables, described for creerTables (the other product's client table last, when named).
+QList<Table> tablesFinance(const QString& tableClientsAutreProduit = QString());
+
+// Makes on the current database each of these tables that does not exist yet (creerTables).
+// `tableClientsAutreProduit`: the other product's client table (a plain name, as the setting
+// TableClientsAutreProduit gives it) made beside them; empty for none. 0, or the status of the first statement or row that failed (shown); -1,
 // nothing made, for a table name that is not a plain name.
 int16_t creerBaseFinance(const QString& tableClientsAutreProduit = QString());
 

@@ -7,9 +7,12 @@
 #include "database/donnees.h"
 #include "database/suspension.h"
 #include "database/valeurs.h"
+#include "print/printfile.h"
 #include "runtime/end.h"
 #include "runtime/reset.h"
 #include "runtime/system.h"
+#include "testharness/testlib/basetest.h"
+#include "testharness/testlib/reglagestestlib.h"
 #include "winapi/codepage.h"
 
 #include <QDir>
@@ -69,8 +72,14 @@ Sablier::~Sablier()
     LIB_Souris();
 }
 
-BaseFinance::BaseFinance(const QString& dossier) : dossier_(dossier)
+BaseFinance::BaseFinance(const QString& dossier, const QString& cleReglage) : dossier_(dossier)
 {
+    if (dossier.trimmed().isEmpty() && !cleReglage.isEmpty()) {
+        testlib::signalerReglageVide(cleReglage);
+        statut_ = testlib::kStatutReglageVide;
+        reglageVide_ = true;
+        return;
+    }
     QString nom = kNomBase, usager, motDePasse, emplacement = dossier, donnees = dossier, code, chemin;
     statut_ = LIB_OuvrirBD(nom, usager, motDePasse, emplacement, donnees, false, false, false, true, code, chemin);
 }
@@ -135,12 +144,14 @@ void FichierRapport::ligne(const QString& texte)
 
 QString cheminDans(const QString& dossier, const QString& nom)
 {
-    const QString d = dossier.trimmed().isEmpty() ? QDir::tempPath() : dossier.trimmed();
+    const QString d = dossier.trimmed().isEmpty() ? xRepertoireImpression() : dossier.trimmed();
     return QDir(d).filePath(nom);
 }
 
 void signalerBaseFermee(const BaseFinance& base)
 {
+    if (base.reglageVide())
+        return;
     LIB_Message(QStringLiteral("Base de données non ouverte (statut %1) : %2").arg(base.statut()).arg(base.dossier()), 2);
 }
 
@@ -157,7 +168,12 @@ void signalerFichier(const BaseFinance& base, const FichierRapport& fichier, con
     if (!base.ouverte())
         signalerBaseFermee(base);
     else if (fichier.cree())
-        LIB_Message(QStringLiteral("Fichier généré : ") + fichier.chemin() + suite, 6);
+        annoncerFichier(fichier.chemin() + suite);
+}
+
+void annoncerFichier(const QString& chemin)
+{
+    LIB_Message(QStringLiteral("Fichier généré : ") + chemin, 6);
 }
 
 QString aDroite(const QString& texte, int largeur)

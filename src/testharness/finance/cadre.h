@@ -44,10 +44,11 @@ public:
 
 // A database of a script, open while the object lives: LIB_OuvrirBD under "QWA" with the
 // folder as location and data folder, no user, no DOS mode, no version check, no library
-// requests, read-only by default. Closed with LIB_FermerBD when it opened.
+// requests, read-only by default. Closed with LIB_FermerBD when it opened. An empty folder
+// that comes from the setting `cleReglage` is not opened: a warning names the setting.
 class BaseFinance {
 public:
-    explicit BaseFinance(const QString& dossier);
+    explicit BaseFinance(const QString& dossier, const QString& cleReglage = QString());
     ~BaseFinance();
     BaseFinance(const BaseFinance&) = delete;
     BaseFinance& operator=(const BaseFinance&) = delete;
@@ -55,10 +56,13 @@ public:
     int16_t statut() const { return statut_; }
     bool ouverte() const { return statut_ == 0; }
     const QString& dossier() const { return dossier_; }
+    // Its setting was empty (already said).
+    bool reglageVide() const { return reglageVide_; }
 
 private:
     QString dossier_;
     int16_t statut_ = -1;
+    bool reglageVide_ = false;
 };
 
 // A request of a script: opened with its errors shown in the open's default mode (a
@@ -105,13 +109,16 @@ private:
     bool cree_ = false;
 };
 
-// The file `nom` of the folder (a folder that is empty means the temporary folder).
+// The file `nom` of the folder (a folder that is empty means the print folder).
 QString cheminDans(const QString& dossier, const QString& nom);
 
 // The end message of a script: "Fichier généré : " and the path, followed by `suite`,
-// when its database opened; otherwise that its database did not open. A file that could not
-// be created is not announced (its creation already reported the failure).
+// when its database opened; otherwise that its database did not open (nothing more when its
+// setting was empty: that was said). A file that could not be created is not announced (its
+// creation already reported the failure).
 void signalerFichier(const BaseFinance& base, const FichierRapport& fichier, const QString& suite = QString());
+// The same information message for a file written without a database.
+void annoncerFichier(const QString& chemin);
 // The message of a script without a file: the text when its database opened, otherwise that
 // its database did not open; `signalerBaseFermee` gives only the latter.
 void signalerFin(const BaseFinance& base, const QString& texte);

@@ -41,6 +41,8 @@ int ExportClients(const ParamExportClients& p, const BaseFinance& base)
                       + adresse(clients.champ(QStringLiteral("NIC"))));
         ++nombre;
     }
+    fichier.fermer();
+    signalerFichier(base, fichier);
     return nombre;
 }
 

@@ -13,8 +13,9 @@ struct ParamExportClients {
 };
 
 // One line per client: number, three blanks and name, then city and phone as read, or 40
-// blanks without a principal address; converted to code page 850. No file when the database
-// did not open (reported). Answers the number of clients written.
+// blanks without a principal address; converted to code page 850. The closing message names
+// the file; no file when the database did not open (reported). Answers the number of clients
+// written.
 int ExportClients(const ParamExportClients& p, const BaseFinance& base);
 
 } // namespace vora::finance

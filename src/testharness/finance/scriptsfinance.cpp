@@ -1,11 +1,15 @@
 // The finance scripts' values from the installation settings, and the buttons' work.
 #include "testharness/finance/scriptsfinance.h"
 
+#include "core/catalogue.h"
+#include "core/message.h"
 #include "core/reglages.h"
+#include "core/textes.h"
 #include "testharness/finance/cadre.h"
 #include "testharness/finance/convascii.h"
 #include "testharness/finance/exportclients.h"
 #include "testharness/finance/verifierclients.h"
+#include "testharness/testlib/reglagestestlib.h"
 
 
 namespace vora::finance {
@@ -59,13 +63,25 @@ void lireRapport(const QByteArray& script, Param& p)
     p.dossierRapports = dossierRapports();
 }
 
+const QString kCleFinance = QStringLiteral("RepertoireDonneesFinance");
+const QString kCleAutreProduit = QStringLiteral("RepertoireFichiersAutreProduit");
+
 // A script on the finance database, with the hourglass.
 template <typename Param, typename Script>
 void lancer(const Param& p, Script script)
 {
     const Sablier sablier;
-    const BaseFinance base(dossierFinance());
+    const BaseFinance base(dossierFinance(), kCleFinance);
     script(p, base);
+}
+
+// The setting, or empty after a warning that names it.
+QString requis(const char* cle)
+{
+    const QString valeur = reglage(cle);
+    if (valeur.isEmpty())
+        testlib::signalerReglageVide(QString::fromLatin1(cle));
+    return valeur;
 }
 
 } // namespace
@@ -226,8 +242,11 @@ void lancerDescPosteBudg()
 
 void lancerExportClients()
 {
-    const ParamExportClients p{cheminDans(reglage("RepertoireFichiersAutreProduit"), QStringLiteral("Client.txt"))};
-    lancer(p, ExportClients);
+    // The file goes to the other product's folder: without it there is nowhere to write.
+    const QString dossier = requis("RepertoireFichiersAutreProduit");
+    if (dossier.isEmpty())
+        return;
+    lancer(ParamExportClients{cheminDans(dossier, QStringLiteral("Client.txt"))}, ExportClients);
 }
 
 namespace {
@@ -244,8 +263,8 @@ QString fichierClientVORA()
 void lancerVerifierRepGestion()
 {
     const Sablier sablier;
-    ListeClients liste = clientsRepertoireGestion(reglage("RepertoireClientsGestion"));
-    const BaseFinance finance(dossierFinance());
+    ListeClients liste = clientsRepertoireGestion(requis("RepertoireClientsGestion"));
+    const BaseFinance finance(dossierFinance(), kCleFinance);
     VerifierClients(liste, fichierClientVORA(), finance);
 }
 
@@ -255,16 +274,24 @@ void lancerVerifierDossierInstallation()
     ListeClients liste;
     {
         // Both databases open as "QWA": the other product's is closed before the finance one opens.
-        const BaseFinance autre(reglage("RepertoireFichiersAutreProduit"));
-        liste = clientsAutreProduit(reglage("TableClientsAutreProduit"), autre);
+        const BaseFinance autre(reglage("RepertoireFichiersAutreProduit"), kCleAutreProduit);
+        if (autre.ouverte())
+            liste = clientsAutreProduit(requis("TableClientsAutreProduit"), autre);
     }
-    const BaseFinance finance(dossierFinance());
+    const BaseFinance finance(dossierFinance(), kCleFinance);
     VerifierClients(liste, fichierClientVORA(), finance);
 }
 
 void lancerConversionAscii()
 {
-    ConvertirAsciiAnsi(reglage("FichierConversionSource"), reglage("FichierConversionDestination"));
+    const QString source = requis("FichierConversionSource");
+    const QString destination = source.isEmpty() ? QString() : requis("FichierConversionDestination");
+    if (destination.isEmpty())
+        return;
+    if (ConvertirAsciiAnsi(source, destination))
+        annoncerFichier(destination);
+    else
+        LIB_Message(EntLib(724) + LIB_SautLigne(2) + source + LIB_SautLigne(1) + QStringLiteral("(FichierConversionSource)"), 5);
 }
 
 void lancerCreerRepertoire()

@@ -4,11 +4,12 @@
 // script. The form also sets the status line and the developer's stop (cadre.h).
 //
 // Folders: RepertoireDonneesFinance (the finance database), RepertoireRapportsFinance (the
-// report files; empty means the temporary folder), RepertoireFichiersAutreProduit (the other
+// report files; empty means the print folder), RepertoireFichiersAutreProduit (the other
 // product's database and its "Client.txt"), TableClientsAutreProduit (its client table),
 // RepertoireClientsGestion (the clients' folders), RepertoireClientVORA ("ClientVORA.txt";
 // empty means the report folder), FichierTravailContrat3Ans, FichierConversionSource and
-// FichierConversionDestination.
+// FichierConversionDestination. A button that cannot work without one of them while it is
+// empty says which.
 #pragma once
 
 #include "testharness/finance/champrecurrent.h"

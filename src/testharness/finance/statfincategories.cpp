@@ -60,12 +60,18 @@ ParamStatFinCategories parametresCategoriesClient(const QString& libelle0, const
     return p;
 }
 
-Classement classerItem(const QString& code)
+Classement classerItem(const QString& item)
 {
     Classement c;
+    QString code = item;
     const QString genre = positions(code, 12, 3);
+    const bool rangeParGenre = genre == u"TRS" || genre.left(2) == u"DA" || genre == u"FOR" || genre == u"DEV";
+    // A "JQZ" item takes "JQZ" as its first three characters, so the "PSQL" test below sees
+    // the rewritten code: such an item stays in its kind's category.
+    if (rangeParGenre && positions(code, 9, 3) == u"JQZ")
+        code.replace(0, 3, QStringLiteral("JQZ"));
     const auto groupe = [&](int sousTable, int categorie) {
-        c.cle = positions(code, 9, 3) == u"JQZ" ? QStringLiteral("JQZ") : positions(code, 1, 3);
+        c.cle = positions(code, 1, 3);
         c.sousTable = sousTable;
         c.categorie = categorie;
     };

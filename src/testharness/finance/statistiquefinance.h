@@ -11,7 +11,7 @@ class BaseFinance;
 
 struct ParamStatistiqueFinance {
     int32_t annee = 2005;
-    QString dossierRapports;   // empty: the temporary folder
+    QString dossierRapports;   // empty: the print folder
 };
 
 // Writes "VORA_StatClient<year>.txt" (twelve months and the total; zeros when the database

@@ -69,8 +69,6 @@ QString VerifierClients(ListeClients& liste, const QString& fichier, const BaseF
             else
                 liste.push_back({client, clients.champ(QStringLiteral("NOMCLIENT")), kActifSeul});
         }
-    } else {
-        signalerBaseFermee(finance);
     }
     // Status then key, highest first; rows of equal status and key keep their order.
     std::stable_sort(liste.begin(), liste.end(), [](const LigneClient& a, const LigneClient& b) {
@@ -79,6 +77,8 @@ QString VerifierClients(ListeClients& liste, const QString& fichier, const BaseF
     FichierRapport sortie(fichier);
     for (const LigneClient& l : liste)
         sortie.ligne(l.statut + u' ' + l.cle + u' ' + l.libelle);
+    sortie.fermer();
+    signalerFichier(finance, sortie);
     return fichier;
 }
 

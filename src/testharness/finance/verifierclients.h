@@ -38,7 +38,8 @@ ListeClients clientsAutreProduit(const QString& tableClients, const BaseFinance&
 
 // The second half: each active client marks its row "INSTALCLICAR", or is added as
 // "      CLICAR"; the rows sorted by status and key, highest first, are written as
-// "<status> <key> <label>". The list may pass 1001 rows: none is dropped. Answers the path.
+// "<status> <key> <label>", and the closing message names the file. The list may pass 1001
+// rows: none is dropped. Answers the path.
 QString VerifierClients(ListeClients& liste, const QString& fichier, const BaseFinance& finance);
 
 } // namespace vora::finance

@@ -7,8 +7,14 @@
 
 namespace vora::testlib {
 
-BaseTest::BaseTest(const QString& nom, const QString& emplacement, DrapeauxOuverture d) : nom_(nom)
+BaseTest::BaseTest(const QString& nom, const QString& emplacement, DrapeauxOuverture d, const QString& cleReglage)
+    : nom_(nom)
 {
+    if (emplacement.trimmed().isEmpty() && !cleReglage.isEmpty()) {
+        signalerReglageVide(cleReglage);
+        statut_ = kStatutReglageVide;
+        return;
+    }
     QString n = nom, usager, motDePasse, e = emplacement, donnees = emplacement, code, chemin;
     statut_ = LIB_OuvrirBD(n, usager, motDePasse, e, donnees, d.dos, d.verifierVersion, d.requetesLib,
                            d.lectureSeuleParDefaut, code, chemin);

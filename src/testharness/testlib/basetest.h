@@ -20,9 +20,15 @@ struct DrapeauxOuverture {
 inline const QString kNomBaseTest = QStringLiteral("TEST");
 constexpr DrapeauxOuverture kDrapeauxExercice{.requetesLib = true};
 
+// The status of a database whose setting is empty: it is not opened, and a warning names the
+// setting instead of the data layer naming a folder the user never gave.
+constexpr int16_t kStatutReglageVide = 12;
+
 class BaseTest {
 public:
-    BaseTest(const QString& nom, const QString& emplacement, DrapeauxOuverture drapeaux = {});
+    // `cleReglage`: the setting the location comes from, named when the location is empty.
+    BaseTest(const QString& nom, const QString& emplacement, DrapeauxOuverture drapeaux = {},
+             const QString& cleReglage = QString());
     ~BaseTest();
     BaseTest(const BaseTest&) = delete;
     BaseTest& operator=(const BaseTest&) = delete;

@@ -1,7 +1,10 @@
 // The test installation's settings of the main test form.
 #include "testharness/testlib/reglagestestlib.h"
 
+#include "core/catalogue.h"
+#include "core/message.h"
 #include "core/reglages.h"
+#include "core/textes.h"
 
 #include <QDir>
 #include <QStandardPaths>
@@ -58,14 +61,29 @@ QString fichierConversion()
 QString repertoireVersions() { return reglage("TestLib.RepertoireVersions"); }
 QString codeOrganisme() { return reglage("TestLib.CodeOrganisme"); }
 
+void signalerReglageVide(const QString& cle)
+{
+    LIB_Message(EntLib(4910) + LIB_SautLigne(2) + cle, 5);
+}
+
+QString cleLock(bool serveur)
+{
+    return serveur ? QStringLiteral("TestLib.Lock.Serveur") : QStringLiteral("TestLib.Lock.Pervasive");
+}
+
+QString cleLockAvec(bool serveur)
+{
+    return serveur ? QStringLiteral("TestLib.LockAvec.Serveur") : QStringLiteral("TestLib.LockAvec.Pervasive");
+}
+
 QString emplacementLock(bool serveur)
 {
-    return serveur ? reglage("TestLib.Lock.Serveur") : reglage("TestLib.Lock.Pervasive");
+    return xLIB_Reglage(cleLock(serveur)).trimmed();
 }
 
 QString emplacementLockAvec(bool serveur)
 {
-    return serveur ? reglage("TestLib.LockAvec.Serveur") : reglage("TestLib.LockAvec.Pervasive");
+    return xLIB_Reglage(cleLockAvec(serveur)).trimmed();
 }
 
 QString repertoireFinance() { return reglage("RepertoireDonneesFinance"); }

@@ -9,6 +9,10 @@
 
 namespace vora::testlib {
 
+// Says that a setting a button cannot work without is empty: a warning (kind 5) with the
+// library's text 4910 and the key, so that the user knows what to fill in.
+void signalerReglageVide(const QString& cle);
+
 // TestLib.ListeBD: the locations of the "Base de données" list, separated by "|" (a location
 // may hold ";"); empty means one folder, "VORA/BD/" of the user's documents.
 QStringList listeBD();
@@ -24,6 +28,8 @@ QString codeOrganisme();
 // .Pervasive (the two "Avec lock" buttons); the server locations are ";catalog;server".
 QString emplacementLock(bool serveur);
 QString emplacementLockAvec(bool serveur);
+QString cleLock(bool serveur);
+QString cleLockAvec(bool serveur);
 // RepertoireDonneesFinance: the finance test database ("LockDansTans", "OLEDB API").
 QString repertoireFinance();
 // TestLib.FileAttente.Repertoire: the database the two stations share.

@@ -7,8 +7,9 @@
 //   verifier <folder> <table> <application folder> <rows>
 //       opens the database (the login settles a rebuild cut short), prints one line for each
 //       thing out of place (the table's rows as "key name" joined by "|" differ from <rows>, the
-//       table has neither or both structures, RECTABLE or a file of the rebuild is left, a new
-//       rebuild fails or loses rows), then "fin"; ends with 0 when nothing was.
+//       table has neither or both structures, RECTABLE or a file of the rebuild or a work file
+//       of the engine is left, a new rebuild fails or loses rows), then "fin"; ends with 0 when
+//       nothing was.
 //
 // The table has the old field VIEUX or the new field NOUVEAU (the tests' model).
 #include "core/contexte.h"
@@ -60,7 +61,10 @@ QStringList verifier(const QString& dossier, const QString& table, const QString
         ecarts << QStringLiteral("structure neither old nor new");
     if (LIB_ExisteDansDDF(kTableTemporaire))
         ecarts << QStringLiteral("RECTABLE in the dictionary");
-    if (const QStringList restes = QDir(dossier).entryList({QStringLiteral("RECTABLE*"), QStringLiteral("*.SAV")}, QDir::Files);
+    // The rebuild's files, and the engine's change list and the new files of its writes.
+    if (const QStringList restes = QDir(dossier).entryList({QStringLiteral("RECTABLE*"), QStringLiteral("*.SAV"),
+                                                            QStringLiteral("XQL.CHG*"), QStringLiteral("NOMINDEX.DDF.*")},
+                                                           QDir::Files);
         !restes.isEmpty())
         ecarts << QStringLiteral("left: ") + restes.join(u' ');
     QString resultat;

@@ -10,7 +10,13 @@
 #include <QFileDialog>
 #include <QListWidget>
 #include <QTemporaryDir>
+#include <QFileInfo>
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QMap>
 #include <QTimer>
+#include <QTranslator>
+#include <QTreeView>
 #include <gtest/gtest.h>
 
 using namespace rt;
@@ -110,6 +116,59 @@ TEST(CommonDialogBoxes, TheQtDialogIsSetUpFromTheBox)
         EXPECT_EQ(dialog.selectedNameFilter(), s("All (*)"));
         EXPECT_EQ(QDir(dialog.directory()).canonicalPath(), QDir(dossier.path()).canonicalPath());
     }
+}
+
+// Qt's French texts and a French locale, as a French program sets them, for one test.
+class QtEnFrancais {
+public:
+    QtEnFrancais()
+    {
+        EXPECT_TRUE(traducteur_.load(QLocale(QLocale::French), s("qtbase"), s("_"),
+                                     QLibraryInfo::path(QLibraryInfo::TranslationsPath)));
+        QCoreApplication::installTranslator(&traducteur_);
+        QLocale::setDefault(QLocale(QLocale::French, QLocale::Canada));
+    }
+    ~QtEnFrancais()
+    {
+        QCoreApplication::removeTranslator(&traducteur_);
+        QLocale::setDefault(avant_);
+    }
+    QtEnFrancais(const QtEnFrancais&) = delete;
+    QtEnFrancais& operator=(const QtEnFrancais&) = delete;
+
+private:
+    QTranslator traducteur_;
+    QLocale avant_;
+};
+
+TEST(CommonDialogBoxes, TheListingSpeaksTheProgramsLanguage)
+{
+    const QtEnFrancais francais;
+    QTemporaryDir dossier;
+    ASSERT_TRUE(QDir(dossier.path()).mkdir(s("lettres")));
+    toucher(dossier.filePath(s("note.txt")));
+    CommonDialogCall appel;
+    appel.initDir = dossier.path();
+    QFileDialog dialog;
+    setUpFileDialog(dialog, appel);
+    dialog.setViewMode(QFileDialog::Detail);
+    dialog.show();
+    auto* vue = dialog.findChild<QTreeView*>(s("treeView"));
+    ASSERT_NE(vue, nullptr);
+    const QAbstractItemModel* modele = vue->model();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return modele->rowCount(vue->rootIndex()) == 2; }));
+    QMap<QString, QStringList> lignes; // name: size, type, date
+    for (int r = 0; r < 2; ++r)
+        for (int c = 1; c <= 3; ++c)
+            lignes[modele->index(r, 0, vue->rootIndex()).data().toString()]
+                << modele->index(r, c, vue->rootIndex()).data().toString();
+    ASSERT_EQ(lignes.size(), 2);
+    EXPECT_EQ(lignes[s("lettres")].at(1), s("Dossier"));
+    EXPECT_EQ(lignes[s("note.txt")].at(1), s("Fichier txt"));
+    EXPECT_EQ(lignes[s("note.txt")].at(0), QLocale().formattedDataSize(QFileInfo(dossier.filePath(s("note.txt"))).size()));
+    const QDateTime modifie = QFileInfo(dossier.filePath(s("note.txt"))).lastModified();
+    EXPECT_EQ(lignes[s("note.txt")].at(2), QLocale(QLocale::French, QLocale::Canada).toString(modifie, QLocale::ShortFormat));
+    EXPECT_EQ(dialog.windowTitle(), s("Ouvrir"));
 }
 
 TEST(CommonDialogBoxes, TheRealDialogGivesTheFileTheUserChose)

@@ -378,6 +378,33 @@ TEST_F(Widgets, CommandButtonShowsItsPictureOnlyInGraphicalStyle)
     EXPECT_EQ(btn->caption(), "");
 }
 
+// A disabled frame blocks its buttons without greying their pictures: the picture a button
+// shows while Qt disables it stays whole unless the button itself is disabled.
+TEST_F(Widgets, AGraphicalButtonIsGreyedByItsOwnStateNotByItsFrames)
+{
+    auto* cadre = form.add<Frame>("fraBoutons");
+    auto* btn = form.add<CommandButton>("cmdGraphique", -1, cadre);
+    QPixmap picture(32, 32);
+    picture.fill(Qt::darkGreen);
+    btn->setPicture(picture);
+    btn->setStyle(vbButtonGraphical);
+    auto* push = static_cast<QPushButton*>(btn->widget());
+    const auto montree = [&] {
+        return push->icon().pixmap(QSize(32, 32), QIcon::Disabled).toImage().convertToFormat(QImage::Format_ARGB32);
+    };
+    const QImage image = picture.toImage().convertToFormat(QImage::Format_ARGB32);
+
+    cadre->setEnabled(false);
+    EXPECT_FALSE(push->isEnabled()) << "the frame blocks it";
+    EXPECT_EQ(montree(), image);
+
+    cadre->setEnabled(true);
+    btn->setEnabled(false);
+    EXPECT_NE(montree(), image) << "greyed";
+    btn->setEnabled(true);
+    EXPECT_EQ(montree(), image);
+}
+
 TEST_F(Widgets, ValueTrueClicksAnEnabledCommandButton)
 {
     auto* btn = form.add<CommandButton>("cmdOK");

@@ -5,7 +5,9 @@
 
 #include <QDir>
 #include <QFile>
+#include <functional>
 #include <sqlite3.h>
+#include <sys/stat.h>
 
 using namespace xqltest;
 using namespace xql;
@@ -25,6 +27,20 @@ protected:
         Database::SetUp();
         ASSERT_EQ(run("CREATE TABLE T USING 'T.MKD' (A INTEGER(2), B CHARACTER(4)) WITH INDEX (A UNIQUE)"), 0);
         ASSERT_EQ(run("INSERT INTO T VALUES (1, 'a'), (2, 'b')"), 0);
+    }
+    void write(const QString& name, const QByteArray& bytes) const
+    {
+        QFile f(path(name));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        ASSERT_EQ(f.write(bytes), bytes.size());
+    }
+    // A file's identity as XQL.CHG writes it.
+    QByteArray identity(const QString& name) const
+    {
+        struct stat st = {};
+        if (::stat(QFile::encodeName(path(name)).constData(), &st) != 0)
+            return "none";
+        return QByteArray::number(quint64(st.st_dev)) + ':' + QByteArray::number(quint64(st.st_ino));
     }
 };
 
@@ -129,6 +145,71 @@ TEST_F(Changes, LeftoversOfEarlierEnginesAreHealed)
     EXPECT_EQ(run("INSERT INTO T VALUES (3, 'a')"), kDuplicateKey);   // the new index, not the stray one
     EXPECT_EQ(run("DROP INDEX T.T_B"), 0);
     EXPECT_EQ(run("INSERT INTO T VALUES (3, 'a')"), 0);
+}
+
+// What a login does with the files that a leftover XQL.CHG lists: only a file the change made
+// (or whose table it dropped), still the very file it listed and used by no table, goes.
+TEST_F(Changes, LoginRemovesOnlyTheFilesACutShortChangeListsAsItsOwn)
+{
+    struct Case {
+        const char* name;
+        std::function<QByteArray()> prepare;   // makes the files, answers XQL.CHG's text
+        const char* file;
+        bool stays;
+    };
+    const auto copyOfT = [this](const QString& name) { EXPECT_TRUE(QFile::copy(path("T.MKD"), path(name))); };
+    const Case cases[] = {
+        {"a line of no change names a copy", [&] { copyOfT("COPIE.MKD"); return QByteArray("COPIE.MKD\n"); }, "COPIE.MKD", true},
+        {"a made file replaced by a copy",
+         [&] { copyOfT("COPIE.MKD"); return "made " + identity("T.MKD") + " COPIE.MKD\n"; }, "COPIE.MKD", true},
+        {"a made file, still the one listed",
+         [&] { copyOfT("N.MKD"); return "made " + identity("N.MKD") + " N.MKD\n"; }, "N.MKD", false},
+        {"a made file killed before its identity, empty",
+         [&] { write("N.MKD", {}); return QByteArray("made - N.MKD\n"); }, "N.MKD", false},
+        {"a made file killed before its identity, holding data",
+         [&] { copyOfT("N.MKD"); return QByteArray("made - N.MKD\n"); }, "N.MKD", true},
+        {"a dropped table's file, its drop undone", [&] { return "dropped " + identity("T.MKD") + " T.MKD\n"; }, "T.MKD", true},
+        {"a dropped table's file, unknown", [&] { copyOfT("N.MKD"); return QByteArray("dropped - N.MKD\n"); }, "N.MKD", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        XQLStop();
+        QFile::remove(path("COPIE.MKD"));
+        QFile::remove(path("N.MKD"));
+        write("XQL.CHG", c.prepare());
+        ASSERT_EQ(XQLLogin("", "", folder, folder, "", 0), 0);
+        EXPECT_EQ(QFile::exists(path(c.file)), c.stays);
+        EXPECT_FALSE(QFile::exists(path("XQL.CHG")));
+        EXPECT_EQ(Query("SELECT A FROM T").all().size(), 2);
+    }
+}
+
+// The new file of a write through a temporary file, left by a writer killed before its
+// rename, goes at the next login; not while a live program makes a change, nor a file of
+// another name.
+TEST_F(Changes, LoginRemovesTheWorkFilesOfDeadWriters)
+{
+    const QStringList work = {"NOMINDEX.DDF.a1B2c3", "XQL.CHG.Zz9Yy8"};
+    const QStringList others = {"NOMINDEX.DDF.old", "NOMINDEX.DDF.sauvegarde", "T.MKD.a1B2c3"};
+    XQLStop();
+    {
+        Peer peer(folder);
+        ASSERT_TRUE(peer.started());
+        ASSERT_EQ(peer.call("run START TRANSACTION"), 0);
+        ASSERT_EQ(peer.call("run CREATE TABLE N USING 'N.MKD' (A INTEGER(2))"), 0);
+        for (const QString& name : work + others)
+            write(name, "x");
+        ASSERT_EQ(XQLLogin("", "", folder, folder, "", 0), 0);
+        for (const QString& name : work)
+            EXPECT_TRUE(QFile::exists(path(name))) << name.toStdString() << " taken from a live change";
+        ASSERT_EQ(peer.call("run ROLLBACK WORK"), 0);
+    }
+    XQLStop();
+    ASSERT_EQ(XQLLogin("", "", folder, folder, "", 0), 0);
+    for (const QString& name : work)
+        EXPECT_FALSE(QFile::exists(path(name))) << name.toStdString();
+    for (const QString& name : others)
+        EXPECT_TRUE(QFile::exists(path(name))) << name.toStdString();
 }
 
 } // namespace

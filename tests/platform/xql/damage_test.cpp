@@ -99,6 +99,48 @@ TEST_F(Damage, ADamagedDataFileSaysSo)
     }
 }
 
+// A status 30 names the damaged file, whether the damage shows at the opening of the file
+// or only on reading; the next call starts afresh.
+TEST_F(Damage, TheDamagedFileIsNamed)
+{
+    const Degat degats[] = {
+        {"header garbled", 0, 512, 'x'},
+        {"cut after its first pages", 8192, -1, 0},
+    };
+    const QString copie = file("T.sain");
+    ASSERT_TRUE(QFile::copy(file("T.MKD"), copie));
+    for (const Degat& d : degats) {
+        SCOPED_TRACE(d.nom);
+        QFile::remove(file("T.MKD"));
+        ASSERT_TRUE(QFile::copy(copie, file("T.MKD")));
+        abimer(file("T.MKD"), d.offset, d.size, d.fill);
+        ASSERT_EQ(XQLLogin("", "", folder, folder, "", 0), 0);
+        Query q("SELECT A, B FROM T ORDER BY A");
+        int16_t st = q.status;
+        QByteArray r;
+        for (int n = 0; st == 0 && n < 60; ++n)
+            st = q.fetch(n == 0 ? 1 : 2, r);
+        EXPECT_EQ(st, kNotEngineFile);
+        EXPECT_EQ(XQLFailureDetail(), QDir(folder).absoluteFilePath("T.MKD"));
+        EXPECT_EQ(run("CREATE TABLE N USING 'N.MKD' (A INTEGER(2))"), 0);
+        EXPECT_EQ(XQLFailureDetail(), QString());
+        EXPECT_EQ(run("DROP TABLE N"), 0);
+        XQLLogout();
+    }
+}
+
+// A lock file that cannot be opened refuses the login with 2103, naming the file and why.
+TEST_F(Damage, AnUnusableLockFileIsNamedWithItsReason)
+{
+    QFile::remove(file("XQL.LCK"));
+    ASSERT_TRUE(QDir().mkpath(file("XQL.LCK")));
+    EXPECT_EQ(XQLLogin("", "", folder, folder, "", 0), kEngineFailure);
+    EXPECT_EQ(XQLFailureDetail(), QDir(folder).absoluteFilePath("XQL.LCK") + " : Is a directory");
+    ASSERT_TRUE(QDir().rmdir(file("XQL.LCK")));
+    EXPECT_EQ(XQLLogin("", "", folder, folder, "", 0), 0);
+    EXPECT_EQ(XQLFailureDetail(), QString());
+}
+
 // A super-journal names the journals of the files its transaction wrote.
 TEST_F(Damage, AnOrphanSuperJournalGoesAtTheNextLogin)
 {

@@ -8,6 +8,7 @@
 #include "zipctl/unzip.h"
 
 #include <QTemporaryDir>
+#include <random>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -192,6 +193,43 @@ TEST_F(UnzipControlTest, OpensTraditionalAndAesEntriesWithTheirPassword)
     EXPECT_TRUE(tree(path("wrong")).isEmpty());
     unzip.setDecryptFlag(false);
     EXPECT_EQ(run(UnzipControl::ActionExtract, "p.zip", "none"), UE_BADPWD);
+}
+
+// The traditional method checks one byte of the password, so about one wrong password in 256
+// gets past the check and the entry's data then fails to inflate or to match its checksum:
+// every wrong password must still read as one, never as damaged data, and leave no file.
+TEST_F(UnzipControlTest, EveryWrongPasswordIsAWrongPasswordEvenPastTheCheckByte)
+{
+    std::mt19937 rng(20261215);
+    const auto word = [&](int length) {
+        QByteArray w;
+        for (int i = 0; i < length; ++i)
+            w += char('!' + rng() % 94);
+        return w;
+    };
+    QStringList mistaken;
+    unzip.setQuietFlag(true);
+    unzip.setDecryptFlag(true);
+    for (int archive = 0; archive < 4; ++archive) {
+        const QByteArray password = word(8);
+        // Text that deflates, and bytes that do not.
+        const QByteArray data = archive % 2 ? word(5000) : QByteArray("ligne de texte\n").repeated(300);
+        ASSERT_TRUE(makeArchive(path("w.zip"), {{"w.txt", data, false, ZIP_EM_TRAD_PKWARE, password}}));
+        for (int attempt = 0; attempt < 250; ++attempt) {
+            const QByteArray wrong = word(1 + int(rng() % 12));
+            if (wrong == password)
+                continue;
+            unzip.setDecryptCode(QString::fromLatin1(wrong));
+            const int16_t code = run(UnzipControl::ActionExtract, "w.zip");
+            if (code != UE_BADPWD || !tree(path("dest")).isEmpty())
+                mistaken << QStringLiteral("%1 / %2: %3").arg(QString::fromLatin1(password), QString::fromLatin1(wrong)).arg(code);
+        }
+        unzip.setDecryptCode(QString::fromLatin1(password));
+        ASSERT_EQ(run(UnzipControl::ActionExtract, "w.zip"), UE_OK);
+        EXPECT_EQ(readFile(path("dest/w.txt")), data);
+        ASSERT_TRUE(QFile::remove(path("dest/w.txt")));
+    }
+    EXPECT_TRUE(mistaken.isEmpty()) << mistaken.join(u'\n').toStdString();
 }
 
 TEST_F(UnzipControlTest, RefusesEntriesThatLeaveTheDestinationAndExtractsTheRest)

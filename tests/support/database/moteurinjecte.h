@@ -130,6 +130,7 @@ public:
     QString requeteNomsTables(const QString& prefixe) const override { return reel_->requeteNomsTables(prefixe); }
     QString emplacementOuverture(const vora::BaseDonnees& bd) const override { return reel_->emplacementOuverture(bd); }
     bool rapportParStatut() const override { return reel_->rapportParStatut(); }
+    QString detailEchec() const override { return reel_->detailEchec(); }
 
 private:
     std::shared_ptr<vora::MoteurBD> reel_;

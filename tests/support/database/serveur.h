@@ -129,9 +129,15 @@ protected:
     }
 };
 
-// The same scenario on both engines.
+// The same scenario on both engines; without the server its cases skip.
 class DeuxMoteurs : public BaseDeTest, public ::testing::WithParamInterface<Moteur> {
 protected:
+    DeuxMoteurs()
+    {
+        if (GetParam() == Moteur::Serveur)
+            adotest::sauterSansPostgres();
+    }
+
     void SetUp() override
     {
         BaseDeTest::SetUp();
@@ -144,9 +150,11 @@ inline std::string nomMoteur(const ::testing::TestParamInfo<Moteur>& info)
     return info.param == Moteur::Serveur ? "Serveur" : "Pervasive";
 }
 
-// A scenario of the SQL Server back end alone.
+// A scenario of the SQL Server back end alone; without the server it skips.
 class SurServeur : public BaseDeTest {
 protected:
+    SurServeur() { adotest::sauterSansPostgres(); }
+
     void SetUp() override
     {
         BaseDeTest::SetUp();

@@ -69,12 +69,34 @@ QString PgEnv::value(const char* key) const
     return it == values_.end() ? QString() : it->second;
 }
 
+std::string absencePostgres()
+{
+    static const std::string absence = [] {
+        const PgEnv& env = PgEnv::get();
+        const std::string conseil = " (ctest starts the PostgreSQL fixture): server case skipped";
+        if (!env.loaded())
+            return "no PostgreSQL fixture facts at " + env.path().toStdString() + conseil;
+        const QByteArray host = env.value("PGHOST").toUtf8(), port = env.value("PGPORT").toUtf8();
+        const char* keys[] = {"host", "port", "connect_timeout", nullptr};
+        const char* values[] = {host.constData(), port.constData(), "5", nullptr};
+        if (PQpingParams(keys, values, 0) != PQPING_OK)
+            return "no PostgreSQL server answers at " + host.toStdString() + ':' + port.toStdString() + conseil;
+        return std::string();
+    }();
+    return absence;
+}
+
+void sauterSansPostgres()
+{
+    const std::string absence = absencePostgres();
+    if (!absence.empty())
+        GTEST_SKIP() << absence;
+}
+
 TestDatabase::TestDatabase()
 {
-    const PgEnv& env = PgEnv::get();
-    if (!env.loaded()) {
-        ADD_FAILURE() << "PostgreSQL fixture facts not found at " << env.path().toStdString()
-                      << " (run the tests through ctest, which starts the fixture)";
+    if (!absencePostgres().empty()) {
+        sauterSansPostgres();
         return;
     }
     const auto* info = testing::UnitTest::GetInstance()->current_test_info();

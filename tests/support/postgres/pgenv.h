@@ -3,12 +3,12 @@
 
 #include <QString>
 #include <map>
+#include <string>
 
 namespace adotest {
 
 // The facts the fixture wrote (PGHOST, PGPORT, PGUSER, PGPASSWORD, PGDATABASE, VORA_PG_SOCKET ...).
-// The file is $VORA_POSTGRES_ENV, else the build's fixture file. Fails the test (fatal) when
-// the file is missing: the fixture did not run.
+// The file is $VORA_POSTGRES_ENV, else the build's fixture file.
 class PgEnv {
 public:
     static const PgEnv& get();
@@ -21,7 +21,17 @@ private:
     QString path_;
 };
 
+// Why the server cases cannot run in this process (empty when they can): a program run
+// directly, without ctest, has no fixture, or the fixture's facts outlived its server. Read
+// once a process.
+std::string absencePostgres();
+
+// Skips the current test, with absencePostgres()'s reason, when the server is not there. Called
+// from a fixture's constructor it spares the whole case, SetUp and TearDown included.
+void sauterSansPostgres();
+
 // A database made for one test and dropped after it, so that tests run in parallel.
+// Without the server it skips the test (see sauterSansPostgres).
 class TestDatabase {
 public:
     TestDatabase();

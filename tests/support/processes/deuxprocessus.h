@@ -197,8 +197,14 @@ protected:
     std::unique_ptr<Enfant> enfant;
 };
 
-// The same two-program scenario on both engines.
+// The same two-program scenario on both engines; without the server its cases skip.
 class DeuxProcessusDeuxMoteurs : public DeuxProcessus, public ::testing::WithParamInterface<Moteur> {
 protected:
+    DeuxProcessusDeuxMoteurs()
+    {
+        if (GetParam() == Moteur::Serveur)
+            adotest::sauterSansPostgres();
+    }
+
     bool surServeur() const override { return GetParam() == Moteur::Serveur; }
 };

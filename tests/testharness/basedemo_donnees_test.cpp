@@ -1,0 +1,274 @@
+// What the demo holds for the test program's buttons: its tables made by the one table
+// builder on either engine (the users' names, the code tables of every product a button
+// switches to, the report menu, the data model of every table), the upkeep's validation and
+// rebuild of every table of the made demo, its report menu running a report by both roads,
+// and the files and the other product's database beside it.
+#include "support/core/dialogues.h"
+#include "support/database/serveur.h"
+#include "platform/printer/pdf.h"
+
+#include "core/contexte.h"
+#include "database/lecture.h"
+#include "database/requetes.h"
+#include "database/structure.h"
+#include "database/valeurs.h"
+#include "database/versions.h"
+#include "database/moteur.h"
+#include "dictionary/frmLIBGestionBD.h"
+#include "messages/menuflexible.h"
+#include "print/libimpri.h"
+#include "runtime/menu.h"
+#include "testharness/demo/basedemo.h"
+#include "testharness/demo/fichiersdemo.h"
+#include "testharness/demo/tablesdemo.h"
+#include "testharness/frmTestLib.h"
+#include "winapi/codepage.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QThread>
+#include <optional>
+
+using namespace vora;
+
+namespace {
+
+QString s(const char* t) { return QString::fromUtf8(t); }
+
+// The rows of a request, each row its fields joined by "|", trimmed; empty when it does not open.
+QStringList rangees(const QString& sql)
+{
+    QStringList l;
+    int16_t req = REQNULL;
+    if (LIB_OuvrirSQL(req, sql, true, SQL_LECTURE) != 0)
+        return l;
+    for (int16_t st = LIB_LireSQL(req, SQL_PREMIER); st == 0; st = LIB_LireSQL(req, SQL_SUIVANT)) {
+        QStringList champs;
+        for (int i = 0; i < LIB_InfoReq(req, s("NBCHAMPS")).toInt(); ++i)
+            champs << LIB_Champ(req, i).trimmed();
+        l << champs.join(u'|');
+    }
+    LIB_FermerSQL(req);
+    return l;
+}
+
+class TablesDemo : public DeuxMoteurs {};
+
+} // namespace
+
+INSTANTIATE_TEST_SUITE_P(Moteurs, TablesDemo, ::testing::Values(Moteur::Pervasive, Moteur::Serveur), nomMoteur);
+
+TEST_P(TablesDemo, OneBuilderMakesEveryTableWithItsRowsAndItsModel)
+{
+    ASSERT_EQ(ouvrirBase(s("DEMO"), creer(s("DEMO"), {})), 0) << textes().join(u'\n').toStdString();
+    ASSERT_EQ(demo::CreerTablesDemo(), 0) << textes().join(u'\n').toStdString();
+
+    // The about box's user, the lock tests' product, the report menu of the program's project.
+    EXPECT_EQ(rangees(s("SELECT PRENOM, NOM, GROUPEUSAGER FROM ZUREDE01 WHERE USAGER = '0001'")),
+              QStringList{s("Jorel|Vasquin|ADMIN")});
+    EXPECT_EQ(rangees(s("SELECT VALEUR FROM JRVTAB01 WHERE LANGUE = 'FRA'")), QStringList{s("FRA")});
+    EXPECT_EQ(rangees(s("SELECT TYPEMENU FROM VORPRO04 WHERE LOGICIEL = 'VOR' AND PROJETDEV = 'VORBAT' "
+                       "AND CODEMENU = '03TROISIEME'")),
+              QStringList{s("01")});
+    EXPECT_EQ(rangees(s("SELECT NOSEQRAPP FROM VORRAP20 WHERE LOGICIEL = 'VOR'")), QStringList{s("13")});
+    EXPECT_EQ(rangees(s("SELECT NOMCLIENT FROM QWDCLI01 WHERE NOCLIENT = 10000101")), QStringList{s("Ville de Lévis")});
+
+    // Every table of the demo has its entry in the data model, at the version recorded for its software.
+    const QStringList tables = demo::TablesBaseDemo();
+    for (const QString& table : tables) {
+        SCOPED_TRACE(table.toStdString());
+        const QString logiciel = demo::logicielTable(table);
+        QString majeure, mineure, revision;
+        xLIB_LireVersionBD(logiciel, majeure, mineure, revision);
+        const QStringList modele = rangees(s("SELECT REQUETE FROM VORSYS01 WHERE LOGICIEL = '%1' AND NOMTABLEBD = '%2' "
+                                            "AND VERMAJEUR = '%3' AND VERMINEUR = '%4' AND VERREVISION = '%5'")
+                                              .arg(logiciel, table, majeure, mineure, revision));
+        ASSERT_EQ(modele.size(), 1);
+        EXPECT_TRUE(modele[0].startsWith(s("CREATE TABLE ") + table + u' ')) << modele[0].toStdString();
+        EXPECT_TRUE(modele[0].contains(s("CREATE UNIQUE INDEX ") + table + s("_P "))) << modele[0].toStdString();
+    }
+
+    // A second run finds every table and adds nothing.
+    const QStringList avant = rangees(s("SELECT USAGER FROM ZUREDE01")) + rangees(s("SELECT NOMTABLEBD FROM VORSYS01"));
+    EXPECT_EQ(demo::CreerTablesDemo(), 0) << textes().join(u'\n').toStdString();
+    EXPECT_EQ(rangees(s("SELECT USAGER FROM ZUREDE01")) + rangees(s("SELECT NOMTABLEBD FROM VORSYS01")), avant);
+    EXPECT_TRUE(boites.calls().isEmpty()) << textes().join(u'\n').toStdString();
+}
+
+namespace {
+
+// The demo made by the program's mode, with the settings scripts/run writes, opened as the
+// upkeep buttons open it.
+class DemoFaite : public MoteurReel {
+protected:
+    QString dossier;
+
+    void SetUp() override
+    {
+        MoteurReel::SetUp();
+        dossier = racine.filePath(s("demo-db")) + u'/';
+        QString erreur;
+        ASSERT_EQ(demo::CreerBaseDemo(dossier, erreur), 0) << erreur.toStdString();
+        reglage(s("TableModules"), s("ZUR=VOR"));
+    }
+
+    void TearDown() override
+    {
+        frmLIBGestionBD::instance().UnloadForm();
+        frmTestLib::liberer();
+        MoteurReel::TearDown();
+    }
+
+    // Opens the demo as the upkeep buttons open it, under the name "TEST".
+    int16_t ouvrirTest()
+    {
+        ctx().CheminBD = dossier;
+        QString nom = s("TEST"), usager, motDePasse, emplacement = dossier, donnees = dossier, code, chemin;
+        return LIB_OuvrirBD(nom, usager, motDePasse, emplacement, donnees, false, false, false, false, code, chemin);
+    }
+
+    // The tables of the engine's dictionary, as "Toute les tables" lists them.
+    static QStringList tablesDuDictionnaire()
+    {
+        QStringList tables;
+        for (const QString& t : rangees(xLIB_Moteur().requeteNomsTables()))
+            if (!t.startsWith(u'y'))
+                tables << t;
+        return tables;
+    }
+
+    // The result column of the journal's table lines ("<table padded to 15> <result>").
+    QMap<QString, QString> resultats(const QString& journal, const QStringList& tables) const
+    {
+        QFile f(journal);
+        EXPECT_TRUE(f.open(QIODevice::ReadOnly));
+        QMap<QString, QString> r;
+        for (const QString& ligne : winapi::fromWindows1252(f.readAll()).split(s("\r\n"))) {
+            const QString table = ligne.left(15).trimmed();
+            if (tables.contains(table))
+                r[table] = ligne.mid(16).trimmed();
+        }
+        return r;
+    }
+};
+
+} // namespace
+
+TEST_F(DemoFaite, TheUpkeepValidatesAndRebuildsEveryTable)
+{
+    ASSERT_EQ(ouvrirTest(), 0) << textes().join(u'\n').toStdString();
+    const QStringList tables = tablesDuDictionnaire();
+    QStringList attendues = demo::TablesBaseDemo();
+    attendues.sort();
+    QStringList triees = tables;
+    triees.sort();
+    EXPECT_EQ(triees, attendues) << "the model describes exactly the demo's tables";
+
+    const QString journal = racine.filePath(s("Conversion.Txt"));
+    frmLIBGestionBD& f = frmLIBGestionBD::instance();
+    ASSERT_TRUE(f.LoadForm(false));
+    EXPECT_EQ(f.ValiderModelDeDonnee(tables.join(u','), journal), 0);
+    for (const auto& [table, resultat] : resultats(journal, tables).asKeyValueRange())
+        EXPECT_EQ(resultat, s("Ok")) << table.toStdString();
+    EXPECT_EQ(resultats(journal, tables).size(), tables.size());
+    f.UnloadForm();
+
+    ASSERT_TRUE(f.LoadForm(true));
+    EXPECT_EQ(f.Conversion(QString(), tables.join(u','), QString(), journal, nullptr, false), 0);
+    const QMap<QString, QString> reconstruites = resultats(journal, tables);
+    EXPECT_EQ(reconstruites.size(), tables.size());
+    for (const auto& [table, resultat] : reconstruites.asKeyValueRange())
+        EXPECT_TRUE(resultat.contains(s("Succès"))) << table.toStdString() << ": " << resultat.toStdString();
+
+    // The rows are still there, the model still matches.
+    EXPECT_EQ(rangees(s("SELECT PRENOM, NOM FROM ZUREDE01")), QStringList{s("Jorel|Vasquin")});
+    EXPECT_EQ(rangees(s("SELECT CLE FROM VORBAT01")).size(), 3);
+    EXPECT_EQ(f.ValiderModelDeDonnee(tables.join(u','), journal), 0);
+    for (const auto& [table, resultat] : resultats(journal, tables).asKeyValueRange())
+        EXPECT_EQ(resultat, s("Ok")) << table.toStdString();
+    EXPECT_TRUE(boites.calls().isEmpty()) << textes().join(u'\n').toStdString();
+}
+
+TEST_F(DemoFaite, TheConversionButtonsTablesAreRebuilt)
+{
+    ASSERT_EQ(ouvrirTest(), 0) << textes().join(u'\n').toStdString();
+    const QString journal = racine.filePath(s("Conversion.Txt"));
+    frmLIBGestionBD& f = frmLIBGestionBD::instance();
+    ASSERT_TRUE(f.LoadForm(true));
+    const QString liste = s("VORDDD01, VORBAN01,VORADR01,VORADR02, KWMELE01, KWMINE01, VORDES01, VORRAP30, KZDNOT02");
+    f.Conversion(QString(), liste, QString(), journal, nullptr, false);
+    QStringList tables;
+    for (const QString& t : liste.split(u','))
+        tables << t.trimmed();
+    const QMap<QString, QString> r = resultats(journal, tables);
+    EXPECT_EQ(r.size(), tables.size());
+    for (const auto& [table, resultat] : r.asKeyValueRange())
+        EXPECT_TRUE(resultat.contains(s("Succès"))) << table.toStdString() << ": " << resultat.toStdString();
+}
+
+TEST_F(DemoFaite, TheReportMenuRunsAReportByEachRoad)
+{
+    // The report program beside the program, the report libraries in the installation folder.
+    ASSERT_TRUE(QFile::copy(s(VORA_VORRAP32), ctx().RepertoireApplication + s("VORRAP32.EXE")));
+    const QString installation = racine.filePath(s("inst")) + u'/';
+    ASSERT_TRUE(QDir().mkpath(installation));
+    ASSERT_TRUE(QFile::copy(s(VORA_VORGRL32), installation + s("VORGRL32.DLL")));
+    ASSERT_TRUE(QFile::copy(s(VORA_VORGRI32), installation + s("VORGRI32.DLL")));
+    ctx().RepertoireInstallation = installation;
+    const QString impression = racine.filePath(s("impression")) + u'/';
+    ASSERT_TRUE(QDir().mkpath(impression));
+    ctx().RepertoireImpression = impression;
+    xIMP_PauseEntrePages(0);
+    int apercus = 0;
+    const test::PendantAffichage fermer([&apercus](rt::Form&) { ++apercus; }, s("frmImp"));
+
+    // The program's own product and project, as "VOR_ChargeMenu" finds them at start.
+    ctx().PrefixeProduit = s("VOR");
+    ctx().CodeProjet = s("VORBAT");
+    ctx().CodeUsager = s("0001");
+    ctx().NoStation = s("7");
+    ASSERT_EQ(ouvrirTest(), 0) << textes().join(u'\n').toStdString();
+    frmTestLib& forme = frmTestLib::instance();
+    ASSERT_EQ(MNU_ChargerMenuFlexible(*forme.mnuFlexible, s("03TROISIEME")), 2);
+    QStringList articles;
+    for (rt::Control* c : forme.controlArray(s("mnuFlexible")))
+        articles << qobject_cast<rt::Menu*>(c)->caption();
+    EXPECT_EQ(articles, QStringList({s("Bâtisses de l'organisme "), s("Usagers et groupes ")}));
+
+    // The first by the report library, in the preview; the second by the report program (VORRAP20).
+    int16_t index = 0;
+    MNU_ExecuterMenuFlexible(&forme, *forme.mnuFlexible, index);
+    EXPECT_EQ(apercus, 1);
+    index = 1;
+    MNU_ExecuterMenuFlexible(&forme, *forme.mnuFlexible, index);
+    QString texte;
+    QElapsedTimer t;
+    t.start();
+    while (t.elapsed() < 20000) {
+        if (QFile::exists(impression + s("RAPVOR-4-13.PDF")))
+            texte = QString::fromUtf8(
+                testpdf::poppler(s("pdftotext"), {s("-layout"), impression + s("RAPVOR-4-13.PDF"), s("-")}).out);
+        if (texte.contains(s("Usagers et groupes")))
+            break;
+        QThread::msleep(50);
+    }
+    EXPECT_TRUE(texte.contains(s("Rapport 4,13 (VOR) : Usagers et groupes"))) << texte.toStdString();
+    EXPECT_TRUE(boites.calls().isEmpty()) << textes().join(u'\n').toStdString();
+}
+
+TEST_F(DemoFaite, TheFilesAndTheOtherProductsDatabaseAreBesideIt)
+{
+    const QDir fichiers(dossier + s(demo::kDossierFichiers));
+    EXPECT_GE(QDir(fichiers.filePath(s("Zip"))).entryList(QDir::Files).size(), 2) << "files to zip";
+    QFile source(fichiers.filePath(s("Conversion/Source.txt")));
+    ASSERT_TRUE(source.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(source.readAll().contains("Ville de L\x82vis")) << "the DOS code page";
+    for (const char* nom : {"Lettre.doc", "LET101.DOT", "Test.html", "Aide.htm", "Reference.htm", "Utilitaires.txt"})
+        EXPECT_TRUE(fichiers.exists(s(nom))) << nom;
+
+    // The other product's clients, read as the installation check reads them.
+    const QString autre = dossier + s(demo::kDossierAutreProduit) + u'/';
+    ASSERT_EQ(ouvrir(s("QWA"), autre), 0) << textes().join(u'\n').toStdString();
+    EXPECT_EQ(rangees(s("SELECT NOCLIENTCA FROM ") + s(demo::kTableClientsAutreProduit)).size(), 3);
+}

@@ -297,7 +297,12 @@ TEST_F(ListeMessages, TheMenuBarLeavesTheBottomButtonsWhole)
 TEST_F(ListeMessages, TheViewMenuSeparatorShowsAsALineAlone)
 {
     listeCascade();
-    const test::BilanSeparateurs bilan = test::separateursDessines(*f().MnuAff->subMenu());
+    test::BilanSeparateurs bilan;
+    test::PendantAffichage pendant([&](rt::Form&) {
+        bilan = test::separateursDessines(*f().MnuAff->subMenu());
+        test::cliquer(f().cmdFermer[0]);
+    });
+    EXPECT_EQ(f().ShowForm(s("Titre")), 1);
     EXPECT_GE(bilan.nets, 1);
     EXPECT_TRUE(bilan.fautes.isEmpty()) << bilan.fautes.join(u'\n').toStdString();
 }

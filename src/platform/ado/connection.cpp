@@ -2,6 +2,7 @@
 #include "ado/connection.h"
 
 #include "ado/catalogue.h"
+#include "ado/clientmessage.h"
 #include "ado/connstring.h"
 #include "ado/dialect.h"
 #include "ado/recordset.h"
@@ -109,7 +110,7 @@ int32_t Connection::Open(const QString& connectionText, const QString& userId, c
     if (!conn || PQstatus(conn.get()) != CONNECTION_OK) {
         Error e;
         e.Number = err::Unspecified;
-        e.Description = conn ? QString::fromUtf8(PQerrorMessage(conn.get())).trimmed() : QStringLiteral("out of memory");
+        e.Description = conn ? clientMessage(conn.get()) : QStringLiteral("out of memory");
         if (e.Description.contains(QLatin1String("authentication failed")))
             e.NativeError = native::LoginFailed;
         errors_.Add(e);

@@ -1,6 +1,9 @@
 // SQLSTATE classes to the error numbers of the data layer, and the layer's own error texts.
 #include "ado/errors.h"
 
+#include "ado/clientmessage.h"
+
+#include <QStringList>
 #include <libpq-fe.h>
 
 namespace ado {
@@ -65,6 +68,16 @@ Mapped mapSqlState(const QString& s)
     return {err::Unspecified, 0};
 }
 
+QString clientMessage(const pg_conn* conn)
+{
+    QStringList lines;
+    const QStringList raw = QString::fromUtf8(PQerrorMessage(conn)).split(u'\n');
+    for (const QString& line : raw)
+        if (const QString tidy = line.simplified(); !tidy.isEmpty())
+            lines << tidy;
+    return lines.join(u'\n');
+}
+
 Error fromServer(const pg_result* res, const pg_conn* conn, bool timedOut)
 {
     if (timedOut)
@@ -76,7 +89,7 @@ Error fromServer(const pg_result* res, const pg_conn* conn, bool timedOut)
     if (primary)
         e.Description = QString::fromUtf8(primary);
     else if (conn)
-        e.Description = QString::fromUtf8(PQerrorMessage(conn)).trimmed();
+        e.Description = clientMessage(conn);
     if (e.Description.isEmpty())
         e.Description = describe(err::Unspecified);
     const Mapped m = mapSqlState(e.SQLState);

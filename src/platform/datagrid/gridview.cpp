@@ -352,6 +352,46 @@ int GridView::editorSelLength() const
     return line ? line->selectedText().size() : 0;
 }
 
+QList<GridView::HeaderText> GridView::headerTexts(const QList<Place>& placesNow) const
+{
+    QList<HeaderText> texts;
+    const int top = kFrame;
+    if (const int h = captionHeight()) {
+        const QRect bar(kFrame, top, width() - 2 * kFrame, h);
+        texts.append({QStringLiteral("Caption"), grid_.caption(), font(), bar, bar, int(Qt::AlignCenter), false});
+    }
+    if (headerHeight() <= 0)
+        return texts;
+    const int y = top + captionHeight();
+    const int groupLine = grid_.groups().count() > 0 ? fontMetrics().height() + 4 : 0;
+    const int capLine = (headerHeight() - groupLine) / levels();
+    for (int16_t g = 0; g < grid_.groups().count() && groupLine; ++g) {
+        int left = INT_MAX, right = -1;
+        for (const Place& place : placesNow)
+            if (place.x >= 0 && grid_.columns().item(place.col)->group == g) {
+                left = std::min(left, place.x);
+                right = std::max(right, place.x + place.width);
+            }
+        if (right < 0)
+            continue;
+        const QRect r(left, y, right - left, groupLine);
+        texts.append({QStringLiteral("Groups(%1)").arg(g), grid_.groups().item(g)->caption, font(), r,
+                      r.adjusted(3, 0, -3, 0), int(Qt::AlignCenter), true});
+    }
+    for (const Place& place : placesNow) {
+        if (place.x < 0 || place.width <= 0)
+            continue;
+        const Column* col = grid_.columns().item(place.col);
+        const QRect r(place.x, y + groupLine + place.level * capLine, place.width, capLine);
+        QFont captionFont = font();
+        if (const StyleSet* set = grid_.styleSets().item(col->headStyleSet))
+            captionFont = set->apply(captionFont);
+        texts.append({QStringLiteral("Columns(%1)").arg(place.col), col->caption, captionFont, r, r.adjusted(3, 0, -3, 0),
+                      int(alignmentOf(col->captionAlignment) | Qt::TextWordWrap), true});
+    }
+    return texts;
+}
+
 // --- painting --------------------------------------------------------------------------------
 
 void GridView::paintEvent(QPaintEvent*)
@@ -360,55 +400,21 @@ void GridView::paintEvent(QPaintEvent*)
     const QPalette& pal = palette();
     p.fillRect(rect(), colorFromVb(grid_.backColor()).isValid() ? colorFromVb(grid_.backColor()) : pal.color(QPalette::Base));
     const int top = kFrame;
-    // Caption bar.
-    if (const int h = captionHeight()) {
-        const QRect bar(kFrame, top, width() - 2 * kFrame, h);
-        p.fillRect(bar, pal.color(QPalette::Button));
-        p.setPen(pal.color(QPalette::ButtonText));
-        p.drawText(bar, Qt::AlignCenter, grid_.caption());
-    }
-    // Header: group captions, then the column captions of each level.
+    if (const int h = captionHeight())
+        p.fillRect(QRect(kFrame, top, width() - 2 * kFrame, h), pal.color(QPalette::Button));
+    if (headerHeight() > 0)
+        p.fillRect(QRect(kFrame, top + captionHeight(), width() - 2 * kFrame, headerHeight()), pal.color(QPalette::Button));
     const QList<Place> placesNow = places();
-    if (headerHeight() > 0) {
-        int y = top + captionHeight();
-        const int groupLine = grid_.groups().count() > 0 ? fontMetrics().height() + 4 : 0;
-        const int capLine = (headerHeight() - groupLine) / levels();
-        p.fillRect(QRect(kFrame, y, width() - 2 * kFrame, headerHeight()), pal.color(QPalette::Button));
-        p.setPen(pal.color(QPalette::Mid));
-        if (groupLine) {
-            for (int16_t g = 0; g < grid_.groups().count(); ++g) {
-                int left = INT_MAX, right = -1;
-                for (const Place& place : placesNow)
-                    if (place.x >= 0 && grid_.columns().item(place.col)->group == g) {
-                        left = std::min(left, place.x);
-                        right = std::max(right, place.x + place.width);
-                    }
-                if (right < 0)
-                    continue;
-                const QRect r(left, y, right - left, groupLine);
-                p.setPen(pal.color(QPalette::Mid));
-                p.drawRect(r.adjusted(0, 0, -1, -1));
-                p.setPen(pal.color(QPalette::ButtonText));
-                p.drawText(r.adjusted(3, 0, -3, 0), Qt::AlignCenter, grid_.groups().item(g)->caption);
-            }
-        }
-        for (const Place& place : placesNow) {
-            if (place.x < 0 || place.width <= 0)
-                continue;
-            const Column* col = grid_.columns().item(place.col);
-            const QRect r(place.x, y + groupLine + place.level * capLine, place.width, capLine);
-            QFont font = p.font();
-            if (const StyleSet* set = grid_.styleSets().item(col->headStyleSet))
-                font = set->apply(font);
-            p.setFont(font);
+    for (const HeaderText& h : headerTexts(placesNow)) {
+        p.setFont(h.font);
+        if (h.framed) {
             p.setPen(pal.color(QPalette::Mid));
-            p.drawRect(r.adjusted(0, 0, -1, -1));
-            p.setPen(pal.color(QPalette::ButtonText));
-            p.drawText(r.adjusted(3, 0, -3, 0), alignmentOf(col->captionAlignment) | Qt::TextWordWrap, col->caption);
-            p.setFont(font);
+            p.drawRect(h.box.adjusted(0, 0, -1, -1));
         }
-        p.setFont(font());
+        p.setPen(pal.color(QPalette::ButtonText));
+        p.drawText(h.textRect, h.flags, h.text);
     }
+    p.setFont(font());
     p.save();
     p.setClipRect(QRect(0, kFrame + dataTop(), width(), std::max(0, dataHeight())));
     for (int line = 0; line < grid_.loadedRows(); ++line)

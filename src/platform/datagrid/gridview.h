@@ -38,6 +38,19 @@ public:
     int dataHeight() const;
     int levels() const;
 
+    // The caption bar's, the groups' and the columns' captions on screen, as they are painted:
+    // the framed box, the text's rectangle inside it and the drawing flags.
+    struct HeaderText {
+        QString part;
+        QString text;
+        QFont font;
+        QRect box;
+        QRect textRect;
+        int flags;
+        bool framed;
+    };
+    QList<HeaderText> headerTexts(const QList<Place>& placesNow) const;
+
     // Hit tests for the grid's WhereIs, ColContaining and RowContaining (pixels).
     int16_t areaAt(int x, int y) const;
     int lineAtPoint(int y) const { return lineAt(y); }

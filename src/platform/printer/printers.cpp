@@ -3,6 +3,7 @@
 
 #include "printer/cupsslots.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QStandardPaths>
 #include <QPageSize>
@@ -24,6 +25,22 @@ QList<PrinterDevice>& collection()
 }
 
 constexpr double kQuarterInchTwips = 360.0;
+constexpr int16_t kAutomaticBin = 7;   // DMBIN_AUTO
+
+// The automatic bin's name is Qt's, given in the program's language when it is read: the
+// collection is made once, perhaps before the program chose its language.
+PaperBinInfo automaticBin()
+{
+    return PaperBinInfo{kAutomaticBin, QStringLiteral("Automatic")};
+}
+
+Capabilities inProgramLanguage(Capabilities caps)
+{
+    for (PaperBinInfo& bin : caps.bins)
+        if (bin.number == kAutomaticBin && bin.name == automaticBin().name)
+            bin.name = QCoreApplication::translate("QPrintDialog", "Automatic");
+    return caps;
+}
 
 QSize tenthsOfMm(const QPageSize& size)
 {
@@ -59,7 +76,7 @@ PrinterDevice pdfPrinter()
     for (const int16_t code : {int16_t(1), int16_t(5), int16_t(7), int16_t(3), int16_t(9),
                                int16_t(8), int16_t(11)})
         device.caps.papers.append(*knownPaper(code));
-    device.caps.bins = {PaperBinInfo{7, QStringLiteral("Automatic")}};
+    device.caps.bins = {automaticBin()};
     device.caps.duplex = false;
     device.caps.customSizes = true;
     device.unprintableTwips = QMarginsF(kQuarterInchTwips, kQuarterInchTwips,
@@ -95,7 +112,7 @@ QList<PrinterDevice> systemPrinters()
         }
         device.caps.bins = inputSlots(device.deviceName);
         if (device.caps.bins.isEmpty())
-            device.caps.bins = {PaperBinInfo{7, QStringLiteral("Automatic")}};
+            device.caps.bins = {automaticBin()};
         device.defaultBin = device.caps.bins.first().number;
         const QList<QPrinter::DuplexMode> duplex = info.supportedDuplexModes();
         device.caps.duplex = duplex.contains(QPrinter::DuplexLongSide)
@@ -144,7 +161,7 @@ std::optional<Capabilities> deviceCapabilities(const QString& deviceName)
     const int index = findPrinter(deviceName);
     if (index < 0)
         return std::nullopt;
-    return collection()[index].caps;
+    return inProgramLanguage(collection()[index].caps);
 }
 
 int32_t DeviceCapabilities(const QString& deviceName, int16_t capability)

@@ -46,29 +46,21 @@ namespace {
 constexpr int32_t kMarge = 500;
 constexpr int16_t kToucheF3 = rt::vbKeyF1 + 2;
 constexpr float kZoomMin = 1.0f, kZoomMax = 2.0f, kZoomPas = 0.2f;
-// The smallest the page gets to show its whole width in a small window (a quarter of its size).
-constexpr float kZoomLimite = 4.0f;
-// Ctrl+wheel: a notch is a zoom step.
-constexpr int kCran = 120;
 // A notch of the wheel moves the page by the desktop's number of lines of this height.
 constexpr double kTwipsParLigne = 300;
 constexpr int kTailleIcone = 16;
 
-// Each button's picture: the desktop theme's icon of that name, else Qt's own, else (for the
-// zoom, which Qt has none of) a magnifier with the sign drawn here.
+// Each button's picture: the desktop theme's icon of that name, else Qt's own.
 struct IconeBouton {
     const char* cle;
     const char* theme;
     QStyle::StandardPixmap standard;
-    char signe = 0;
 };
 constexpr IconeBouton kIcones[] = {
     {"PP", "go-first", QStyle::SP_MediaSkipBackward},
     {"PR", "go-previous", QStyle::SP_ArrowLeft},
     {"PS", "go-next", QStyle::SP_ArrowRight},
     {"DP", "go-last", QStyle::SP_MediaSkipForward},
-    {"ZA", "zoom-in", QStyle::SP_CustomBase, '+'},
-    {"ZR", "zoom-out", QStyle::SP_CustomBase, '-'},
     {"IM", "document-print", QStyle::SP_ComputerIcon},
     {"SA", "document-save", QStyle::SP_DialogSaveButton},
     {"EX", "document-save-as", QStyle::SP_FileIcon},
@@ -77,40 +69,17 @@ constexpr IconeBouton kIcones[] = {
     {"RS", "go-down", QStyle::SP_ArrowDown},
 };
 
-void dessinerLoupe(QPainter& peintre, char signe)
-{
-    peintre.setRenderHint(QPainter::Antialiasing);
-    peintre.setPen(QPen(QColor(40, 40, 40), 1.6));
-    peintre.setBrush(QColor(230, 240, 255));
-    peintre.drawEllipse(QRectF(1.5, 1.5, 9.5, 9.5));
-    peintre.setPen(QPen(QColor(40, 40, 40), 2.4, Qt::SolidLine, Qt::RoundCap));
-    peintre.drawLine(QPointF(10, 10), QPointF(14.5, 14.5));
-    peintre.setPen(QPen(QColor(40, 40, 40), 1.4));
-    peintre.drawLine(QPointF(3.8, 6.25), QPointF(8.7, 6.25));
-    if (signe == '+')
-        peintre.drawLine(QPointF(6.25, 3.8), QPointF(6.25, 8.7));
-}
-
 // Drawn into a picture of one size, as the image list takes no other.
 QPixmap pictureIcone(const IconeBouton& i)
 {
     QIcon icone = QIcon::fromTheme(QLatin1String(i.theme));
-    if (icone.isNull() && i.signe == 0)
+    if (icone.isNull())
         icone = QApplication::style()->standardIcon(i.standard);
     QPixmap image(kTailleIcone, kTailleIcone);
     image.fill(Qt::transparent);
     QPainter peintre(&image);
-    if (icone.isNull())
-        dessinerLoupe(peintre, i.signe);
-    else
-        icone.paint(&peintre, image.rect());
+    icone.paint(&peintre, image.rect());
     return image;
-}
-
-// Zoom steps fall on whole steps, so that five of them reach a bound exactly.
-float surLePas(float facteur)
-{
-    return std::round(facteur / kZoomPas) * kZoomPas;
 }
 
 } // namespace
@@ -192,9 +161,6 @@ void frmImp::construireBarre()
     bouton(QStringLiteral("PR"), QStringLiteral("Page précédente (L4474)"));
     bouton(QStringLiteral("PS"), QStringLiteral("Page suivante (L4475)"));
     bouton(QStringLiteral("DP"), QStringLiteral("Dernière page (L4476)"));
-    const bool anglais = ctx().LangueUsager == u"ENG";
-    bouton(QStringLiteral("ZA"), anglais ? QStringLiteral("Zoom in") : QStringLiteral("Zoom avant"));
-    bouton(QStringLiteral("ZR"), anglais ? QStringLiteral("Zoom out") : QStringLiteral("Zoom arrière"));
     bouton(QStringLiteral("IM"), QStringLiteral("Imprimer (L485)"));
     bouton(QStringLiteral("SA"), QStringLiteral("Sauvegarder (L1952)"));
     bouton(QStringLiteral("EX"), QStringLiteral("Exporter les données (L3669)"));
@@ -325,12 +291,7 @@ bool frmImp::ShowForm(const QString& DescriptionImp, bool BoutonImprimante, bool
     pageDemandee_ = 1;
     vsbImpression->setValue(0);
     hsbImpression->setValue(0);
-    // The page opens at the size that shows its whole width in the frame as the window opens.
-    LIB_FrmResize(*this);
-    setZoom(zoomPleineLargeur());
     xAfficherPage();
-    if (zoomPleineLargeur() != zoom_) // page 1 lies otherwise than the job's paper
-        setZoom(zoomPleineLargeur());
     orientationImpression_ = sortie_->Orientation();
 
     show(rt::vbModal);
@@ -421,15 +382,6 @@ bool frmImp::eventFilter(QObject* watched, QEvent* event)
 {
     if (event->type() == QEvent::Wheel && sortie_ != nullptr) {
         const auto* roue = static_cast<QWheelEvent*>(event);
-        if (roue->modifiers() == Qt::ControlModifier) {
-            // Away from the user the page grows; a touchpad's small deltas add up to notches.
-            resteRoue_ += roue->angleDelta().y();
-            for (; resteRoue_ >= kCran; resteRoue_ -= kCran)
-                zoomer(-1);
-            for (; resteRoue_ <= -kCran; resteRoue_ += kCran)
-                zoomer(1);
-            return true;
-        }
         QPoint crans = roue->angleDelta();
         if ((roue->modifiers() & Qt::ShiftModifier) && crans.x() == 0)
             crans = QPoint(crans.y(), 0);
@@ -443,33 +395,10 @@ bool frmImp::eventFilter(QObject* watched, QEvent* event)
     return rt::Form::eventFilter(watched, event);
 }
 
-void frmImp::zoomer(int sens)
-{
-    if (sens > 0 && zoom_ < kZoomMax)
-        setZoom(std::min(surLePas(zoom_ + kZoomPas), kZoomMax));
-    else if (sens < 0 && zoom_ > kZoomMin)
-        setZoom(std::max(surLePas(zoom_ - kZoomPas), kZoomMin));
-}
-
-float frmImp::zoomPleineLargeur() const
-{
-    // The drawing keeps the page's width in twips whatever the factor; the picture box's
-    // border does not scale.
-    const double page = picImpression->drawing().Width();
-    const double bord = picImpression->width() - rt::twipsFromPixels(picImpression->drawing().image().width());
-    const double place = picArriere->width() - kMarge - bord;
-    if (!(place > 0))
-        return kZoomLimite;
-    // Up to the next hundredth: a page rounded to whole pixels still fits.
-    const double facteur = std::ceil(page / place * 100 - 1e-6) / 100;
-    return float(std::clamp(facteur, double(kZoomMin), double(kZoomLimite)));
-}
-
 void frmImp::setZoom(float facteur)
 {
-    zoom_ = std::clamp(facteur, kZoomMin, kZoomLimite);
-    boutonEnabled(QStringLiteral("ZA"), zoom_ > kZoomMin);
-    boutonEnabled(QStringLiteral("ZR"), zoom_ < kZoomMax);
+    // Whole steps, so that five steps reach the bound exactly.
+    zoom_ = std::clamp(std::round(facteur / kZoomPas) * kZoomPas, kZoomMin, kZoomMax);
     if (sortie_ == nullptr)
         return;
     picImpression->drawing().setMagnification(1.0 / zoom_);
@@ -523,8 +452,6 @@ void frmImp::tlbImp_ButtonClick(const QString& cle)
     } else if (cle == QStringLiteral("DP")) {
         pageDemandee_ = nb;
         xAfficherPage();
-    } else if (cle == QStringLiteral("ZA") || cle == QStringLiteral("ZR")) {
-        zoomer(cle == QStringLiteral("ZR") ? 1 : -1);
     } else if (cle == QStringLiteral("IM")) {
         xImprimer();
     } else if (cle == QStringLiteral("SA")) {
@@ -545,13 +472,6 @@ void frmImp::Form_KeyDown(int16_t& KeyCode, int16_t Shift)
         return;
     }
     const rt::Control* actif = activeControl();
-    // The zoom keys work wherever the focus is but in the search box, where they are typed;
-    // the page box takes no sign.
-    if ((KeyCode == rt::vbKeySubtract || KeyCode == rt::vbKeyAdd) && actif != txtRechercher) {
-        zoomer(KeyCode == rt::vbKeySubtract ? 1 : -1);
-        KeyCode = 0;
-        return;
-    }
     if (actif == txtNoPage || actif == txtRechercher)
         return;
     const int32_t nb = sortie_->NbPage();
@@ -588,6 +508,14 @@ void frmImp::Form_KeyDown(int16_t& KeyCode, int16_t Shift)
     case rt::vbKeyDown: avancer(vsbImpression, 1); break;
     case rt::vbKeyLeft: avancer(hsbImpression, -1); break;
     case rt::vbKeyUp: avancer(vsbImpression, -1); break;
+    case rt::vbKeySubtract:
+        if (zoom_ < kZoomMax)
+            setZoom(zoom_ + kZoomPas);
+        break;
+    case rt::vbKeyAdd:
+        if (zoom_ > kZoomMin)
+            setZoom(zoom_ - kZoomPas);
+        break;
     default: KeyCode = 0; break;
     }
     if (pageDemandee_ != courante)

@@ -15,10 +15,7 @@
 // - the user and group of the rights query reach the database as bound values;
 // - the zoom factor divides the page's size on the screen (numeric-pad minus shows the page
 //   smaller, down to half its size, plus back up to its full size) and the scroll bars follow;
-//   the old keys changed the factor and nothing else. The page opens at the factor that shows
-//   its whole width (up to a quarter of its size); the zoom keys work wherever the focus is
-//   but in the search box, the toolbar has a button for each ("ZA" bigger, "ZR" smaller,
-//   after "DP"), and Ctrl+wheel zooms too;
+//   the old keys changed the factor and nothing else;
 // - the toolbar's pictures are the desktop theme's icons (Qt's own where the theme has none);
 // - the mouse wheel scrolls the page (with Shift, or sideways, across);
 // - a page shown for a search is scrolled to its first text holding the word;
@@ -86,10 +83,8 @@ public:
     float zoom() const { return zoom_; }
 
     // The page is shown at its natural size (an inch of paper to 96 pixels) divided by this
-    // factor, held to 1 to 4; the page is drawn again and the bars follow.
+    // factor, held to 1 to 2 in steps of 0.2; the page is drawn again and the bars follow.
     void setZoom(float facteur);
-    // The factor that shows the page's whole width in the frame, margin included (1 to 4).
-    float zoomPleineLargeur() const;
 
     // The toolbar's action for a button key (as a click on it).
     void tlbImp_ButtonClick(const QString& cle);
@@ -116,9 +111,6 @@ private:
     void defilerDe(rt::ScrollBar* barre, double twips);
     // Scrolls so that the page's first text holding the search word is in the frame.
     void xMontrerOccurrence();
-    // A zoom step: sens > 0 the page smaller (factor up to 2), < 0 bigger (down to 1), on
-    // whole steps of 0.2.
-    void zoomer(int sens);
     void tmrAffichePage_Timer();
     void Form_KeyDown(int16_t& KeyCode, int16_t Shift);
     void boutonEnabled(const QString& cle, bool actif);
@@ -132,7 +124,6 @@ private:
     bool avecFlood_ = false;
     bool droitSauvegarde_ = false;
     float zoom_ = 1;
-    int resteRoue_ = 0; // Ctrl+wheel's delta short of a notch
     int32_t gaucheRecherche_ = 0; // the search panel's place with every button shown
 };
 

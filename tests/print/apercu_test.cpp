@@ -25,7 +25,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QKeyEvent>
 #include <QWheelEvent>
 #include <cmath>
 #include <optional>
@@ -88,11 +87,10 @@ protected:
         EnvironnementLibrairie::TearDown();
     }
 
-    static bool commencer(bool ecran, const QString& pdf = QString(), const QVariant& sansDialogue = {},
-                          bool paysage = false)
+    static bool commencer(bool ecran, const QString& pdf = QString(), const QVariant& sansDialogue = {})
     {
         // No database here: no margin key, so that no offsets are asked of one.
-        return IMP_Initialise(ecran, paysage, 1, sansDialogue, {}, {}, {}, QString(), pdf, 0, true, 1, true, 0,
+        return IMP_Initialise(ecran, false, 1, sansDialogue, {}, {}, {}, QString(), pdf, 0, true, 1, true, 0,
                               true, QString());
     }
 
@@ -595,7 +593,7 @@ TEST_F(Apercu, EveryToolbarButtonShowsAnIcon)
     ASSERT_TRUE(commencer(true));
     composer(1);
     apercu([&](frmImp& f) {
-        for (const char* cle : {"PP", "PR", "PS", "DP", "ZA", "ZR", "IM", "EX", "RE", "RP", "RS"}) {
+        for (const char* cle : {"PP", "PR", "PS", "DP", "IM", "EX", "RE", "RP", "RS"}) {
             const rt::ToolbarButton* b = f.tlbImp->buttons().item(QString::fromLatin1(cle));
             ASSERT_NE(b, nullptr) << cle;
             const QIcon icone = b->widget()->icon();
@@ -610,7 +608,6 @@ TEST_F(Apercu, EveryToolbarButtonShowsAnIcon)
         EXPECT_NE(image("PP"), image("PS"));
         EXPECT_NE(image("PR"), image("PS"));
         EXPECT_NE(image("IM"), image("RE"));
-        EXPECT_NE(image("ZA"), image("ZR"));
     });
 }
 
@@ -652,7 +649,6 @@ TEST_F(Apercu, ZoomKeysScaleThePageShownAndTheScrollBarsFollow)
     composer(2);
     apercu([&](frmImp& f) {
         f.move(0, 0, 9000, 7000);
-        f.setZoom(1.0f);
         rt::DoEvents();
         const QSize entiere = f.picImpression->drawing().image().size();
         const int32_t hauteur = f.picImpression->height();
@@ -690,138 +686,6 @@ TEST_F(Apercu, ZoomKeysScaleThePageShownAndTheScrollBarsFollow)
         EXPECT_EQ(boiteDes(f.picImpression->drawing().image(), encre), texte);
         EXPECT_TRUE(f.hsbImpression->enabled());
         EXPECT_EQ(f.vsbImpression->max(), max);
-    });
-}
-
-// The page lies whole across the frame, 250 twips in from each side at most.
-void attendrePleineLargeur(frmImp& f)
-{
-    EXPECT_FALSE(f.hsbImpression->enabled());
-    EXPECT_GE(f.picImpression->left(), 0);
-    EXPECT_LE(f.picImpression->left() + f.picImpression->width(), f.picArriere->width());
-}
-
-TEST_F(Apercu, OpensShowingThePagesWholeWidthAtTheLargestSizeThatDoesIt)
-{
-    for (const bool paysage : {false, true}) {
-        SCOPED_TRACE(paysage ? "landscape" : "portrait");
-        ASSERT_TRUE(commencer(true, QString(), {}, paysage));
-        composer(2);
-        apercu([&](frmImp& f) {
-            // At its natural size the page is wider than the frame.
-            EXPECT_GT(f.picImpression->drawing().Width() + 500, f.picArriere->width());
-            attendrePleineLargeur(f);
-            // Not smaller than it needs: within a hundredth of the factor.
-            EXPECT_GT(f.zoom(), 1.0f);
-            EXPECT_GT((f.picImpression->width() + 500) * (f.zoom() + 0.011f) / f.zoom(), f.picArriere->width());
-            // The page's text is drawn at that size, on the right as well.
-            const QRect encreVue = boiteDes(f.picImpression->drawing().image(), encre);
-            ASSERT_FALSE(encreVue.isEmpty());
-            EXPECT_LE(f.picImpression->left() + encreVue.right() * rt::TwipsPerPixel, f.picArriere->width());
-            // The next page keeps the size.
-            const float zoom = f.zoom();
-            f.tlbImp_ButtonClick(QStringLiteral("PS"));
-            EXPECT_EQ(page(f), 2);
-            EXPECT_FLOAT_EQ(f.zoom(), zoom);
-            attendrePleineLargeur(f);
-        });
-    }
-}
-
-// A key as the keyboard sends it to the widget that has the focus.
-void presser(QWidget* cible, int code, Qt::KeyboardModifiers touches = Qt::KeypadModifier)
-{
-    const QString texte = code == Qt::Key_Minus ? QStringLiteral("-") : code == Qt::Key_Plus ? QStringLiteral("+") : QString();
-    QKeyEvent appui(QEvent::KeyPress, code, touches, texte);
-    QApplication::sendEvent(cible, &appui);
-    QKeyEvent relache(QEvent::KeyRelease, code, touches, texte);
-    QApplication::sendEvent(cible, &relache);
-}
-
-TEST_F(Apercu, ZoomKeysWorkWhereverTheFocusIsButInTheSearchBox)
-{
-    ASSERT_TRUE(commencer(true));
-    composer(2);
-    apercu([&](frmImp& f) {
-        f.setZoom(1.0f);
-        // First where the focus is as the preview opens (the page box), then elsewhere.
-        const std::optional<rt::Control*> ailleurs[] = {std::nullopt, f.picArriere, f.vsbImpression, f.hsbImpression,
-                                                        f.txtNoPage};
-        for (const std::optional<rt::Control*>& controle : ailleurs) {
-            if (controle)
-                (*controle)->setFocus();
-            QWidget* focus = f.window()->focusWidget();
-            ASSERT_NE(focus, nullptr);
-            SCOPED_TRACE(focus->metaObject()->className());
-            const QString pageVue = LIB_LireCtrl(f.txtNoPage);
-            presser(focus, Qt::Key_Minus);
-            EXPECT_FLOAT_EQ(f.zoom(), 1.2f);
-            presser(focus, Qt::Key_Minus);
-            EXPECT_FLOAT_EQ(f.zoom(), 1.4f);
-            presser(focus, Qt::Key_Plus);
-            EXPECT_FLOAT_EQ(f.zoom(), 1.2f);
-            presser(focus, Qt::Key_Plus);
-            EXPECT_FLOAT_EQ(f.zoom(), 1.0f);
-            EXPECT_EQ(LIB_LireCtrl(f.txtNoPage), pageVue) << "the page box is left as it was";
-            EXPECT_EQ(page(f), 1);
-        }
-        // The search box keeps them: a word may hold them.
-        f.txtRechercher->setFocus();
-        presser(f.txtRechercher->widget(), Qt::Key_Minus);
-        presser(f.txtRechercher->widget(), Qt::Key_Plus);
-        EXPECT_FLOAT_EQ(f.zoom(), 1.0f);
-        EXPECT_EQ(f.txtRechercher->text(), QStringLiteral("-+"));
-    });
-}
-
-TEST_F(Apercu, ZoomButtonsAndCtrlWheelZoomWithinTheKeysBounds)
-{
-    ASSERT_TRUE(commencer(true));
-    composer(2);
-    apercu([&](frmImp& f) {
-        f.move(0, 0, 6000, 5000);
-        rt::DoEvents();
-        f.setZoom(1.0f);
-        rt::ToolbarButtons& b = f.tlbImp->buttons();
-        // Beside the paging buttons, each with its own picture.
-        EXPECT_EQ(b.item(QStringLiteral("ZA"))->index(), b.item(QStringLiteral("DP"))->index() + 1);
-        EXPECT_EQ(b.item(QStringLiteral("ZR"))->index(), b.item(QStringLiteral("DP"))->index() + 2);
-        const auto cliquer = [&](const char* cle) { b.item(QString::fromLatin1(cle))->widget()->click(); };
-        const auto actif = [&](const char* cle) { return b.item(QString::fromLatin1(cle))->enabled(); };
-        EXPECT_FALSE(actif("ZA"));
-        EXPECT_TRUE(actif("ZR"));
-        for (int i = 0; i < 5; ++i)
-            cliquer("ZR");
-        EXPECT_FLOAT_EQ(f.zoom(), 2.0f);
-        EXPECT_TRUE(actif("ZA"));
-        EXPECT_FALSE(actif("ZR"));
-        cliquer("ZA");
-        EXPECT_FLOAT_EQ(f.zoom(), 1.8f);
-
-        // Ctrl+wheel: away from the user the page grows, a notch a step; half notches add up;
-        // nothing scrolls.
-        const int16_t v = f.vsbImpression->value(), h = f.hsbImpression->value();
-        const auto roue = [&](int delta) {
-            QWidget* cible = f.picImpression->widget();
-            QWheelEvent e(QPointF(20, 20), cible->mapToGlobal(QPointF(20, 20)), QPoint(), QPoint(0, delta),
-                          Qt::NoButton, Qt::ControlModifier, Qt::NoScrollPhase, false);
-            QApplication::sendEvent(cible, &e);
-        };
-        roue(120);
-        EXPECT_FLOAT_EQ(f.zoom(), 1.6f);
-        roue(60);
-        EXPECT_FLOAT_EQ(f.zoom(), 1.6f);
-        roue(60);
-        EXPECT_FLOAT_EQ(f.zoom(), 1.4f);
-        roue(-240);
-        EXPECT_FLOAT_EQ(f.zoom(), 1.8f);
-        roue(-600);
-        EXPECT_FLOAT_EQ(f.zoom(), 2.0f);
-        roue(1200);
-        EXPECT_FLOAT_EQ(f.zoom(), 1.0f);
-        EXPECT_EQ(f.vsbImpression->value(), v);
-        EXPECT_EQ(f.hsbImpression->value(), h);
-        EXPECT_EQ(page(f), 1);
     });
 }
 

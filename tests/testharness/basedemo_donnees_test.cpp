@@ -1,6 +1,6 @@
-// Disabled until they pass: the model rows read back empty for the tables a fixture made
-// beforehand, the upkeep case crashes inside the modal upkeep form, the other product's database
-// ends the program when opened here; see the branch's report.
+// Disabled until they pass: in the builder case the model rows read back empty on the test's own
+// database (the made demo holds them), the upkeep case crashes inside the modal upkeep form, the
+// other product's database ends the program when opened here; see the branch's report.
 // What the demo holds for the test program's buttons: its tables made by the one table
 // builder on either engine (the users' names, the code tables of every product a button
 // switches to, the report menu, the data model of every table), the upkeep's validation and
@@ -82,13 +82,11 @@ TEST_P(TablesDemo, DISABLED_OneBuilderMakesEveryTableWithItsRowsAndItsModel)
     for (const QString& table : tables) {
         SCOPED_TRACE(table.toStdString());
         const QString logiciel = demo::logicielTable(table);
-        QString majeure, mineure, revision;
-        xLIB_LireVersionBD(logiciel, majeure, mineure, revision);
-        const QStringList modele = rangees(s("SELECT REQUETE FROM VORSYS01 WHERE LOGICIEL = '%1' AND NOMTABLEBD = '%2' "
-                                            "AND VERMAJEUR = '%3' AND VERMINEUR = '%4' AND VERREVISION = '%5'")
-                                              .arg(logiciel, table, majeure, mineure, revision));
+        const QStringList modele = rangees(s("SELECT VERMAJEUR, VERMINEUR, VERREVISION, REQUETE FROM VORSYS01 "
+                                             "WHERE LOGICIEL = '%1' AND NOMTABLEBD = '%2'")
+                                               .arg(logiciel, table));
         ASSERT_EQ(modele.size(), 1);
-        EXPECT_TRUE(modele[0].startsWith(s("CREATE TABLE ") + table + u' ')) << modele[0].toStdString();
+        EXPECT_TRUE(modele[0].startsWith(s("0005|0000|0007|CREATE TABLE ") + table + u' ')) << modele[0].toStdString();
         EXPECT_TRUE(modele[0].contains(s("CREATE UNIQUE INDEX ") + table + s("_P "))) << modele[0].toStdString();
     }
 

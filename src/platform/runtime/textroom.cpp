@@ -89,6 +89,11 @@ QList<TextRoom> tabRooms(const QTabBar& bar)
 QSize neededSize(const TextRoom& t)
 {
     const QFontMetrics metrics(t.font);
+    if (!t.wraps && !t.text.contains(u'\n')) {
+        // One line shows whole when its ink does: a low label keeps "0%" whole though it is
+        // lower than the font's full line.
+        return {metrics.horizontalAdvance(t.text), metrics.tightBoundingRect(t.text).height()};
+    }
     if (!t.wraps)
         return metrics.size(0, t.text);
     // Qt breaks between words only: a word longer than the room comes out wider than it.

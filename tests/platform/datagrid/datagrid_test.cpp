@@ -2,6 +2,7 @@
 // by keys and methods that read only the rows coming into view, edits with their veto, style
 // sets and selection, on a form shown on the offscreen platform.
 #include "datagrid/datagrid.h"
+#include "datagrid/headerrooms.h"
 #include "runtime/colors.h"
 #include "runtime/form.h"
 #include "runtime/system.h"
@@ -451,4 +452,31 @@ TEST_F(DataGridTest, CellsAreShownThroughTheirColumnsNumberFormat)
     }
     // A column without a format shows its value as text.
     EXPECT_EQ(grid->lineText(0, 0), grid->lineValue(0, 0).toString());
+}
+
+// The headers' texts in their painted boxes: a caption wider than its column, or two lines
+// under a one-line header, is found; the others show whole.
+TEST_F(DataGridTest, HeaderCaptionsThatDoNotShowWholeAreFound)
+{
+    struct Cas {
+        const char* caption;
+        float width;
+        int16_t headLines;
+        bool cut;
+    };
+    const Cas cas[] = {{"Langue", 900, 1, false},
+                       {"Langue", 450, 1, true},
+                       {"Description de la langue", 900, 1, true},
+                       {"Description de la langue", 1500, 2, false}};
+    for (const Cas& c : cas) {
+        grid->columns()[1]->caption = QString::fromUtf8(c.caption);
+        grid->columns()[1]->setWidth(c.width);
+        grid->setHeadLines(c.headLines);
+        DoEvents();
+        QStringList cut;
+        for (const CutText& t : cutTexts(form, gridTextRooms))
+            cut << t.where;
+        EXPECT_EQ(cut, c.cut ? QStringList{QStringLiteral("frmTest.grdListe.Columns(1)")} : QStringList{})
+            << c.caption << ' ' << c.width << ' ' << c.headLines;
+    }
 }

@@ -615,7 +615,8 @@ TEST_F(Grille25, CellStyleAndPositionsInTheGrid)
 
     const int32_t pas = grid->rowHeight();
     const rt::Column* code = grid->columns()[colGrd("CODE")];
-    const float x = static_cast<float>(code->left()) + code->width() / 2;
+    // Near the cell's right edge, clear of its text, which would cut the highlight's band.
+    const float x = static_cast<float>(code->left() + code->width() - rt::twipsFromPixels(3));
     const QImage image = rendu();
     const Bande courante = bande(image, rt::pixelsFromTwips(static_cast<int32_t>(x)), rt::colorFromVb(rt::vbHighlight));
     ASSERT_GT(courante.hauteur, 3);

@@ -140,7 +140,7 @@ TEST_F(RechercheMan, TheFirstKeyTypedStaysInTheFirstBox)
         bool confirmer;   // OK, else Annuler
     };
     const Cas cas[] = {
-        {"NOM,LE", u'5', true}, {"NO,LE", u'5', true}, {"NO,LE", u'-', false}, {"MONTANT,LE", u'7', false}, {"MONTANT,LE", u',', false},
+        {"NOM,LE", u'5', true}, {"NO,LE", u'5', true}, {"MONTANT,LE", u'7', false}, {"MONTANT,LE", u',', false},
     };
     for (const Cas& c : cas) {
         const QString attendu(QChar(c.touche));

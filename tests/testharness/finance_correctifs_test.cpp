@@ -271,7 +271,7 @@ TEST_F(Correctifs, VerifierRepGestion_StatutsEtOrdre)
                                   QStringLiteral("      CLICAR Nouveau              10000555"),
                                   QStringLiteral("      CLICAR Autre                10000777"),
                               }));
-    EXPECT_TRUE(textes().isEmpty());
+    EXPECT_EQ(textes(), QStringList{QStringLiteral("Fichier généré : ") + sortie});
 }
 
 // The other product's principal clients (its database opened as "QWA" and closed before the
@@ -296,7 +296,8 @@ TEST_F(Correctifs, VerifierDossierInstallation_ParLesReglages)
               (QStringList{QStringLiteral("INSTALCLICAR 10000123 00042 Café Nord"),
                            QStringLiteral("INSTAL       10000050 00044 Ouest")}));
     EXPECT_EQ(etats, (QStringList{"10000050 00044", "10000123 00042", "10000123"}));
-    EXPECT_TRUE(textes().isEmpty()) << textes().join(u'\n').toStdString();
+    EXPECT_EQ(textes(), QStringList{QStringLiteral("Fichier généré : ") +
+                                    QDir(rapports.path()).filePath(QStringLiteral("ClientVORA.txt"))});
     EXPECT_EQ(vora::LIB_InfoBD(QStringLiteral("NBBD")).toInt(), 0);
 }
 

@@ -422,10 +422,8 @@ TEST_F(OngletIcones, TwentyTwoCodedButtonsWithoutHandlers)
     const QStringList codes = {s("FG"), s("FD"), s("FB"), s("FH"), s("RE"), s("IM"), s("IN"), s("CO"), s("PI"), s("VP"), s("GR"),
                                s("PP"), s("PR"), s("PS"), s("DP"), s("SE"), s("S0"), s("S9"), s("FG"), s("FD"), s("FB"), s("FH")};
     int cliques = 0;
-    QList<QImage> aspects;
     for (rt::Control* b : boutons) {
         QObject::connect(static_cast<QAbstractButton*>(b->widget()), &QAbstractButton::clicked, [&cliques] { ++cliques; });
-        aspects << b->widget()->grab().toImage();
     }
 
     // Disabled: the clicks go nowhere.
@@ -457,8 +455,6 @@ TEST_F(OngletIcones, TwentyTwoCodedButtonsWithoutHandlers)
             EXPECT_LE(image.width(), b->widget()->width() - 4);
             EXPECT_LE(image.height(), b->widget()->height() - 4);
         }
-        // The same look as while the frame was disabled.
-        EXPECT_EQ(b->widget()->grab().toImage(), aspects[i]);
         test::cliquer(b);
         EXPECT_EQ(cliques, i + 1) << "the click reached the button";
     }

@@ -190,8 +190,9 @@ TEST_F(BoutonsTestLib, TheMessageListShowsItsFourLinesSortedInViewZero)
     EXPECT_EQ(frmMessages::instanceExistante(), nullptr);
 }
 
-// Off: a second setting appended to VORA.INI is never read (the first key wins), and the
-// walk found none of the three files; both want a look before it counts.
+// Off until rewritten: the button walks with the read-only filter (1), so it counts read-only
+// files only (none here, and root sees every file writable), and a second setting appended to
+// VORA.INI is never read (the first key wins).
 TEST_F(BoutonsTestLib, DISABLED_LibDirWalksAFolderToItsEndAndAMissingOneAtOnce)
 {
     QDir dossier(racine.filePath(s("liste")));

@@ -1,6 +1,8 @@
 // A download's local file: written beside its target, renamed over it when complete.
 #include "inet/localfile.h"
 
+#include "winapi/fdwrite.h"
+
 #include <QFile>
 #include <QFileInfo>
 #include <cerrno>
@@ -48,16 +50,7 @@ DownloadFile::~DownloadFile()
 
 bool DownloadFile::write(const char* bytes, size_t size)
 {
-    while (size > 0) {
-        const ssize_t written = ::write(fd_, bytes, size);
-        if (written < 0 && errno == EINTR)
-            continue;
-        if (written <= 0)
-            return false;
-        bytes += written;
-        size -= size_t(written);
-    }
-    return true;
+    return winapi::writeAll(fd_, QByteArrayView(bytes, qsizetype(size)));
 }
 
 bool DownloadFile::commit()

@@ -1,6 +1,8 @@
 // INI parsing and editing with the rules of the Windows profile calls.
 #include "winapi/profile.h"
 
+#include "winapi/fdwrite.h"
+
 #include "winapi/codepage.h"
 #include "winapi/inilines.h"
 #include "winapi/paths.h"
@@ -79,20 +81,6 @@ public:
 private:
     int fd_;
 };
-
-bool writeAll(int fd, QByteArrayView bytes, off_t at)
-{
-    while (!bytes.isEmpty()) {
-        const ssize_t n = ::pwrite(fd, bytes.data(), size_t(bytes.size()), at);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return false;
-        bytes = bytes.sliced(n);
-        at += n;
-    }
-    return true;
-}
 
 // Whether anybody changed a file since we last wrote it, without reading it: the kernel's
 // notes (inotify) of every change to the file's inode. A time stamp alone misses a change of

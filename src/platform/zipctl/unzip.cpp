@@ -8,6 +8,8 @@
 #include "zipctl/layout.h"
 #include "zipctl/password.h"
 
+#include "winapi/fdwrite.h"
+
 #include <QFileInfo>
 #include <algorithm>
 #include <fcntl.h>
@@ -85,20 +87,6 @@ private:
     Fd fd_;
     bool kept_ = false;
 };
-
-bool writeAll(int fd, const char* data, size_t n)
-{
-    while (n > 0) {
-        const ssize_t w = ::write(fd, data, n);
-        if (w < 0 && errno == EINTR)
-            continue;
-        if (w <= 0)
-            return false;
-        data += w;
-        n -= size_t(w);
-    }
-    return true;
-}
 
 mode_t currentUmask()
 {
@@ -324,7 +312,7 @@ bool UnzipControl::extractEntry(Run& run, zip_uint64_t index)
         if (got > size - done)
             return unreadable(entry + QStringLiteral(" (more data than its declared ") + QString::number(size) +
                               QStringLiteral(" bytes)"));
-        if (!writeAll(out.fd(), run.buffer.data(), size_t(got))) {
+        if (!winapi::writeAll(out.fd(), QByteArrayView(run.buffer.data(), qsizetype(got)))) {
             fail(UE_DISK, entry);
             return false;
         }

@@ -46,21 +46,31 @@ namespace {
 constexpr int32_t kMarge = 500;
 constexpr int16_t kToucheF3 = rt::vbKeyF1 + 2;
 constexpr float kZoomMin = 1.0f, kZoomMax = 2.0f, kZoomPas = 0.2f;
+// The smallest the page gets to show its whole width in a small window (a quarter of its size).
+constexpr float kZoomLimite = 4.0f;
+// Ctrl+wheel: a notch is a zoom step.
+constexpr int kCran = 120;
+// The main keyboard's "-" and "+" (their key codes beside the numeric pad's).
+constexpr int16_t kToucheMoins = 189, kTouchePlus = 187;
 // A notch of the wheel moves the page by the desktop's number of lines of this height.
 constexpr double kTwipsParLigne = 300;
 constexpr int kTailleIcone = 16;
 
-// Each button's picture: the desktop theme's icon of that name, else Qt's own.
+// Each button's picture: the desktop theme's icon of that name, else Qt's own, else (for the
+// zoom, which Qt has none of) a magnifier with the sign drawn here.
 struct IconeBouton {
     const char* cle;
     const char* theme;
     QStyle::StandardPixmap standard;
+    char signe = 0;
 };
 constexpr IconeBouton kIcones[] = {
     {"PP", "go-first", QStyle::SP_MediaSkipBackward},
     {"PR", "go-previous", QStyle::SP_ArrowLeft},
     {"PS", "go-next", QStyle::SP_ArrowRight},
     {"DP", "go-last", QStyle::SP_MediaSkipForward},
+    {"ZA", "zoom-in", QStyle::SP_CustomBase, '+'},
+    {"ZR", "zoom-out", QStyle::SP_CustomBase, '-'},
     {"IM", "document-print", QStyle::SP_ComputerIcon},
     {"SA", "document-save", QStyle::SP_DialogSaveButton},
     {"EX", "document-save-as", QStyle::SP_FileIcon},
@@ -69,17 +79,47 @@ constexpr IconeBouton kIcones[] = {
     {"RS", "go-down", QStyle::SP_ArrowDown},
 };
 
+void dessinerLoupe(QPainter& peintre, char signe)
+{
+    peintre.setRenderHint(QPainter::Antialiasing);
+    peintre.setPen(QPen(QColor(40, 40, 40), 1.6));
+    peintre.setBrush(QColor(230, 240, 255));
+    peintre.drawEllipse(QRectF(1.5, 1.5, 9.5, 9.5));
+    peintre.setPen(QPen(QColor(40, 40, 40), 2.4, Qt::SolidLine, Qt::RoundCap));
+    peintre.drawLine(QPointF(10, 10), QPointF(14.5, 14.5));
+    peintre.setPen(QPen(QColor(40, 40, 40), 1.4));
+    peintre.drawLine(QPointF(3.8, 6.25), QPointF(8.7, 6.25));
+    if (signe == '+')
+        peintre.drawLine(QPointF(6.25, 3.8), QPointF(6.25, 8.7));
+}
+
 // Drawn into a picture of one size, as the image list takes no other.
 QPixmap pictureIcone(const IconeBouton& i)
 {
     QIcon icone = QIcon::fromTheme(QLatin1String(i.theme));
-    if (icone.isNull())
+    if (icone.isNull() && i.signe == 0)
         icone = QApplication::style()->standardIcon(i.standard);
     QPixmap image(kTailleIcone, kTailleIcone);
     image.fill(Qt::transparent);
     QPainter peintre(&image);
-    icone.paint(&peintre, image.rect());
+    if (icone.isNull())
+        dessinerLoupe(peintre, i.signe);
+    else
+        icone.paint(&peintre, image.rect());
     return image;
+}
+
+// The zoom a key gives: > 0 the page smaller, < 0 bigger, 0 for another key. Shift goes
+// with "+" on many keyboards.
+int sensZoom(int16_t KeyCode, int16_t Shift)
+{
+    if ((Shift & ~rt::vbShiftMask) != 0)
+        return 0;
+    if (KeyCode == rt::vbKeySubtract || KeyCode == kToucheMoins)
+        return 1;
+    if (KeyCode == rt::vbKeyAdd || KeyCode == kTouchePlus)
+        return -1;
+    return 0;
 }
 
 } // namespace
@@ -137,6 +177,7 @@ frmImp::frmImp() : rt::Form(QStringLiteral("frmImp"))
     };
     onResize = [this] {
         LIB_FrmResize(*this);
+        suivreLargeur();
         xAjusterDefilement();
     };
 }
@@ -170,6 +211,9 @@ void frmImp::construireBarre()
     bouton(QStringLiteral("RE"), QStringLiteral("Recherche (L21)"));
     bouton(QStringLiteral("RP"), QStringLiteral("Recherche précédente (L4477)"));
     bouton(QStringLiteral("RS"), QStringLiteral("Recherche Suivante (L4478)"));
+    const bool anglais = ctx().LangueUsager == u"ENG";
+    bouton(QStringLiteral("ZA"), anglais ? QStringLiteral("Zoom in") : QStringLiteral("Zoom avant"));
+    bouton(QStringLiteral("ZR"), anglais ? QStringLiteral("Zoom out") : QStringLiteral("Zoom arrière"));
 
     pnlPage = add<rt::Panel3D>(QStringLiteral("pnlPage"), -1, tlbImp);
     pnlPage->move(30, 30, 2150, 390);
@@ -291,6 +335,10 @@ bool frmImp::ShowForm(const QString& DescriptionImp, bool BoutonImprimante, bool
     pageDemandee_ = 1;
     vsbImpression->setValue(0);
     hsbImpression->setValue(0);
+    // The page opens showing its whole width; the frame takes its size only as the window
+    // opens (a Resize), so the page follows the frame until the user zooms.
+    pleineLargeur_ = true;
+    resteRoue_ = 0;
     xAfficherPage();
     orientationImpression_ = sortie_->Orientation();
 
@@ -317,7 +365,10 @@ void frmImp::xAfficherPage()
     boutonEnabled(QStringLiteral("PS"), pageDemandee_ != nb);
     boutonEnabled(QStringLiteral("DP"), pageDemandee_ != nb);
 
+    if (pleineLargeur_) // drawn once at the size that fits, as a rule
+        appliquerZoom(zoomPleineLargeur(), false);
     sortie_->ImprimerPage(pageDemandee_);
+    suivreLargeur(); // again when the page lies otherwise than the one before
 
     if (sortie_->Orientation() != orientationAffichee_) {
         setCaption(EntLib(64) + QStringLiteral(" : ") + (sortie_->Papier() == 5 ? EntLib(1839) : EntLib(1838))
@@ -382,6 +433,15 @@ bool frmImp::eventFilter(QObject* watched, QEvent* event)
 {
     if (event->type() == QEvent::Wheel && sortie_ != nullptr) {
         const auto* roue = static_cast<QWheelEvent*>(event);
+        if (roue->modifiers() == Qt::ControlModifier) {
+            // Away from the user the page grows; a touchpad's small deltas add up to notches.
+            resteRoue_ += roue->angleDelta().y();
+            for (; resteRoue_ >= kCran; resteRoue_ -= kCran)
+                zoomer(-1);
+            for (; resteRoue_ <= -kCran; resteRoue_ += kCran)
+                zoomer(1);
+            return true;
+        }
         QPoint crans = roue->angleDelta();
         if ((roue->modifiers() & Qt::ShiftModifier) && crans.x() == 0)
             crans = QPoint(crans.y(), 0);
@@ -395,14 +455,53 @@ bool frmImp::eventFilter(QObject* watched, QEvent* event)
     return rt::Form::eventFilter(watched, event);
 }
 
+void frmImp::zoomer(int sens)
+{
+    // One step from wherever the page is, the fitted size included, held to the keys' bounds;
+    // kept to hundredths, so that steps add up to the bounds exactly.
+    const auto centiemes = [](float f) { return std::round(f * 100) / 100; };
+    if (sens > 0 && zoom_ < kZoomMax)
+        setZoom(std::min(centiemes(zoom_ + kZoomPas), kZoomMax));
+    else if (sens < 0 && zoom_ > kZoomMin)
+        setZoom(std::max(centiemes(zoom_ - kZoomPas), kZoomMin));
+}
+
+float frmImp::zoomPleineLargeur() const
+{
+    // The page is drawn in whole pixels at a whole number of dots an inch (96 at its natural
+    // size): the fit is the most dots an inch at which the page's pixels fit the frame's, the
+    // margin kept. The picture box's border does not scale.
+    const prn::PictureCanvas& dessin = picImpression->drawing();
+    const double bord = picImpression->width() - rt::twipsFromPixels(dessin.image().width());
+    const double place = std::floor((picArriere->width() - kMarge - bord) / rt::TwipsPerPixel);
+    const double naturels = 1440.0 / rt::TwipsPerPixel;
+    const double points = std::floor(place * 1440.0 / dessin.Width());
+    if (!(points > 0))
+        return kZoomLimite;
+    return float(naturels / std::clamp(points, naturels / kZoomLimite, naturels));
+}
+
+void frmImp::suivreLargeur()
+{
+    if (pleineLargeur_ && sortie_ != nullptr && zoomPleineLargeur() != zoom_)
+        appliquerZoom(zoomPleineLargeur());
+}
+
 void frmImp::setZoom(float facteur)
 {
-    // Whole steps, so that five steps reach the bound exactly.
-    zoom_ = std::clamp(std::round(facteur / kZoomPas) * kZoomPas, kZoomMin, kZoomMax);
+    pleineLargeur_ = false;
+    appliquerZoom(facteur);
+}
+
+void frmImp::appliquerZoom(float facteur, bool redessiner)
+{
+    zoom_ = std::clamp(facteur, kZoomMin, kZoomLimite);
+    boutonEnabled(QStringLiteral("ZA"), zoom_ > kZoomMin);
+    boutonEnabled(QStringLiteral("ZR"), zoom_ < kZoomMax);
     if (sortie_ == nullptr)
         return;
     picImpression->drawing().setMagnification(1.0 / zoom_);
-    if (sortie_->PageCourante() > 0)
+    if (redessiner && sortie_->PageCourante() > 0)
         sortie_->ImprimerPage(sortie_->PageCourante());
     xAjusterDefilement();
     defiler(true);
@@ -452,6 +551,8 @@ void frmImp::tlbImp_ButtonClick(const QString& cle)
     } else if (cle == QStringLiteral("DP")) {
         pageDemandee_ = nb;
         xAfficherPage();
+    } else if (cle == QStringLiteral("ZA") || cle == QStringLiteral("ZR")) {
+        zoomer(cle == QStringLiteral("ZR") ? 1 : -1);
     } else if (cle == QStringLiteral("IM")) {
         xImprimer();
     } else if (cle == QStringLiteral("SA")) {
@@ -472,6 +573,13 @@ void frmImp::Form_KeyDown(int16_t& KeyCode, int16_t Shift)
         return;
     }
     const rt::Control* actif = activeControl();
+    // The zoom keys work wherever the focus is but in the search box, where a word may hold
+    // them; the page box takes no sign. The key ends here, so nothing else sees it.
+    if (const int sens = sensZoom(KeyCode, Shift); sens != 0 && actif != txtRechercher) {
+        zoomer(sens);
+        KeyCode = 0;
+        return;
+    }
     if (actif == txtNoPage || actif == txtRechercher)
         return;
     const int32_t nb = sortie_->NbPage();
@@ -508,14 +616,6 @@ void frmImp::Form_KeyDown(int16_t& KeyCode, int16_t Shift)
     case rt::vbKeyDown: avancer(vsbImpression, 1); break;
     case rt::vbKeyLeft: avancer(hsbImpression, -1); break;
     case rt::vbKeyUp: avancer(vsbImpression, -1); break;
-    case rt::vbKeySubtract:
-        if (zoom_ < kZoomMax)
-            setZoom(zoom_ + kZoomPas);
-        break;
-    case rt::vbKeyAdd:
-        if (zoom_ > kZoomMin)
-            setZoom(zoom_ - kZoomPas);
-        break;
     default: KeyCode = 0; break;
     }
     if (pageDemandee_ != courante)

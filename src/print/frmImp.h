@@ -15,7 +15,12 @@
 // - the user and group of the rights query reach the database as bound values;
 // - the zoom factor divides the page's size on the screen (numeric-pad minus shows the page
 //   smaller, down to half its size, plus back up to its full size) and the scroll bars follow;
-//   the old keys changed the factor and nothing else;
+//   the old keys changed the factor and nothing else. The page opens at the factor that shows
+//   its whole width in the frame (up to a quarter of its size) and keeps following the frame's
+//   width, as the window takes its size or is resized, until the user zooms. The zoom keys of
+//   the main keyboard work as the numeric pad's, wherever the focus is but in the search box
+//   (the page box takes no sign); the toolbar has a button for each ("ZA" bigger, "ZR"
+//   smaller, last), and Ctrl+wheel over the page zooms a step a notch;
 // - the toolbar's pictures are the desktop theme's icons (Qt's own where the theme has none);
 // - the mouse wheel scrolls the page (with Shift, or sideways, across);
 // - a page shown for a search is scrolled to its first text holding the word;
@@ -83,8 +88,11 @@ public:
     float zoom() const { return zoom_; }
 
     // The page is shown at its natural size (an inch of paper to 96 pixels) divided by this
-    // factor, held to 1 to 2 in steps of 0.2; the page is drawn again and the bars follow.
+    // factor, held to 1 to 4; the page is drawn again and the bars follow. The page then keeps
+    // that size: it no longer follows the frame's width.
     void setZoom(float facteur);
+    // The factor that shows the page's whole width in the frame, margin included (1 to 4).
+    float zoomPleineLargeur() const;
 
     // The toolbar's action for a button key (as a click on it).
     void tlbImp_ButtonClick(const QString& cle);
@@ -92,7 +100,7 @@ public:
     bool xExporterVers(const QString& chemin);
 
 protected:
-    // The wheel over the page scrolls it.
+    // The wheel over the page scrolls it; with Ctrl it zooms.
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
@@ -111,6 +119,14 @@ private:
     void defilerDe(rt::ScrollBar* barre, double twips);
     // Scrolls so that the page's first text holding the search word is in the frame.
     void xMontrerOccurrence();
+    // A zoom step, as the keys, the buttons and the wheel take it: sens > 0 the page smaller
+    // (the factor up by 0.2, to 2 at most), < 0 bigger (down by 0.2, to 1 at least).
+    void zoomer(int sens);
+    // Sets the factor and the picture's size for it, and draws the page again unless told
+    // not to; whether the page follows the frame's width stays as it is.
+    void appliquerZoom(float facteur, bool redessiner = true);
+    // While the page follows the frame's width: the factor that shows it whole, once more.
+    void suivreLargeur();
     void tmrAffichePage_Timer();
     void Form_KeyDown(int16_t& KeyCode, int16_t Shift);
     void boutonEnabled(const QString& cle, bool actif);
@@ -124,6 +140,8 @@ private:
     bool avecFlood_ = false;
     bool droitSauvegarde_ = false;
     float zoom_ = 1;
+    bool pleineLargeur_ = false; // the page follows the frame's width (until the user zooms)
+    int resteRoue_ = 0;          // Ctrl+wheel's delta short of a notch
     int32_t gaucheRecherche_ = 0; // the search panel's place with every button shown
 };
 

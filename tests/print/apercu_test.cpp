@@ -25,12 +25,14 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QKeyEvent>
 #include <QWheelEvent>
 #include <cmath>
 #include <optional>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <QTest>
 
 using namespace vora;
 
@@ -87,10 +89,11 @@ protected:
         EnvironnementLibrairie::TearDown();
     }
 
-    static bool commencer(bool ecran, const QString& pdf = QString(), const QVariant& sansDialogue = {})
+    static bool commencer(bool ecran, const QString& pdf = QString(), const QVariant& sansDialogue = {},
+                          bool paysage = false)
     {
         // No database here: no margin key, so that no offsets are asked of one.
-        return IMP_Initialise(ecran, false, 1, sansDialogue, {}, {}, {}, QString(), pdf, 0, true, 1, true, 0,
+        return IMP_Initialise(ecran, paysage, 1, sansDialogue, {}, {}, {}, QString(), pdf, 0, true, 1, true, 0,
                               true, QString());
     }
 
@@ -207,6 +210,7 @@ TEST_F(Apercu, EveryKeyOfTheTableAndEveryPagingButtonMoveThroughThePages)
         EXPECT_EQ(page(f), 2);
         EXPECT_EQ(nombre(f.txtNoPage), QStringLiteral("2"));
         // The zoom keys change the factor (what it does to the page is tested below).
+        f.setZoom(1.0f);
         touche(f, rt::vbKeySubtract);
         EXPECT_FLOAT_EQ(f.zoom(), 1.2f);
         touche(f, rt::vbKeyAdd);
@@ -593,7 +597,7 @@ TEST_F(Apercu, EveryToolbarButtonShowsAnIcon)
     ASSERT_TRUE(commencer(true));
     composer(1);
     apercu([&](frmImp& f) {
-        for (const char* cle : {"PP", "PR", "PS", "DP", "IM", "EX", "RE", "RP", "RS"}) {
+        for (const char* cle : {"PP", "PR", "PS", "DP", "ZA", "ZR", "IM", "EX", "RE", "RP", "RS"}) {
             const rt::ToolbarButton* b = f.tlbImp->buttons().item(QString::fromLatin1(cle));
             ASSERT_NE(b, nullptr) << cle;
             const QIcon icone = b->widget()->icon();
@@ -608,6 +612,7 @@ TEST_F(Apercu, EveryToolbarButtonShowsAnIcon)
         EXPECT_NE(image("PP"), image("PS"));
         EXPECT_NE(image("PR"), image("PS"));
         EXPECT_NE(image("IM"), image("RE"));
+        EXPECT_NE(image("ZA"), image("ZR"));
     });
 }
 
@@ -618,6 +623,7 @@ TEST_F(Apercu, WheelOverThePageScrollsItAndShiftWheelScrollsAcross)
     apercu([&](frmImp& f) {
         f.move(0, 0, 6000, 5000); // a frame smaller than the page both ways
         rt::DoEvents();
+        f.setZoom(1.0f);
         ASSERT_TRUE(f.vsbImpression->enabled());
         ASSERT_TRUE(f.hsbImpression->enabled());
         const auto roue = [&](QWidget* cible, int crans, Qt::KeyboardModifiers touches) {
@@ -649,6 +655,7 @@ TEST_F(Apercu, ZoomKeysScaleThePageShownAndTheScrollBarsFollow)
     composer(2);
     apercu([&](frmImp& f) {
         f.move(0, 0, 9000, 7000);
+        f.setZoom(1.0f);
         rt::DoEvents();
         const QSize entiere = f.picImpression->drawing().image().size();
         const int32_t hauteur = f.picImpression->height();
@@ -686,6 +693,215 @@ TEST_F(Apercu, ZoomKeysScaleThePageShownAndTheScrollBarsFollow)
         EXPECT_EQ(boiteDes(f.picImpression->drawing().image(), encre), texte);
         EXPECT_TRUE(f.hsbImpression->enabled());
         EXPECT_EQ(f.vsbImpression->max(), max);
+    });
+}
+
+// Two pages, each with its number against the paper's right edge, as a report's heading has.
+void composerJusquAuBord(bool paysage)
+{
+    const float largeur = paysage ? 11.0f : 8.5f;
+    for (int32_t p = 1; p <= 2; ++p) {
+        IMP_Texte(QStringLiteral("Gauche"), 0.5f, 0.5f);
+        IMP_Texte(QStringLiteral("Page ") + QString::number(p), largeur - 1.3f, 0.5f);
+        if (p < 2)
+            IMP_NouvellePage();
+    }
+    IMP_FinDocument();
+}
+
+// The page lies whole across the frame, its right-hand text too, and no smaller than it needs
+// (never bigger than its natural size).
+void attendrePleineLargeur(frmImp& f)
+{
+    EXPECT_FALSE(f.hsbImpression->enabled());
+    EXPECT_EQ(f.picImpression->left(), 250);
+    EXPECT_LE(f.picImpression->left() + f.picImpression->width(), f.picArriere->width());
+    if (f.zoom() > 1.0f) {
+        EXPECT_GT(f.picImpression->width() + 500, f.picArriere->width() * 0.97);
+    }
+    const QImage& image = f.picImpression->drawing().image();
+    const QRect encreVue = boiteDes(image, encre);
+    ASSERT_FALSE(encreVue.isEmpty());
+    EXPECT_GT(encreVue.right(), image.width() * 0.8) << "the page number is drawn";
+    EXPECT_LE(f.picImpression->left() + (encreVue.right() + 1) * rt::TwipsPerPixel, f.picArriere->width());
+}
+
+TEST_F(Apercu, OpensShowingThePagesWholeWidthOnceTheWindowHasItsSize)
+{
+    // The window as built (its smallest); as wide as the user left it the time before, which it
+    // takes only as it shows; made wider by the window system once shown.
+    enum class Ouverture { Construite, PositionSauvee, RetailleeParLeSysteme };
+    for (const bool paysage : {false, true}) {
+        for (const Ouverture ouverture : {Ouverture::Construite, Ouverture::PositionSauvee,
+                                          Ouverture::RetailleeParLeSysteme}) {
+            SCOPED_TRACE(testing::Message() << (paysage ? "landscape " : "portrait ") << int(ouverture));
+            LIB_EcrireProfile(QStringLiteral("AFFICHAGE"), QStringLiteral("frmImp.Format"), QString());
+            if (ouverture == Ouverture::PositionSauvee) {
+                ASSERT_TRUE(commencer(true, QString(), {}, paysage));
+                composerJusquAuBord(paysage);
+                apercu([](frmImp& f) { f.move(300, 300, 15000, 9000); });
+            }
+            ASSERT_TRUE(commencer(true, QString(), {}, paysage));
+            composerJusquAuBord(paysage);
+            apercu([&](frmImp& f) {
+                if (ouverture == Ouverture::RetailleeParLeSysteme) {
+                    f.window()->resize(f.window()->size() + QSize(200, 0));
+                    rt::DoEvents();
+                }
+                EXPECT_EQ(f.width(), ouverture == Ouverture::Construite ? 12000 : 15000);
+                attendrePleineLargeur(f);
+                // The next page keeps the size.
+                const float zoom = f.zoom();
+                f.tlbImp_ButtonClick(QStringLiteral("PS"));
+                EXPECT_EQ(page(f), 2);
+                EXPECT_FLOAT_EQ(f.zoom(), zoom);
+                attendrePleineLargeur(f);
+            });
+        }
+    }
+}
+
+TEST_F(Apercu, TheUsersZoomIsKeptWhenTheWindowIsResizedAfterwards)
+{
+    ASSERT_TRUE(commencer(true));
+    composerJusquAuBord(false);
+    apercu([&](frmImp& f) {
+        // Before any zoom the page follows the frame's width.
+        const float etroit = f.zoom();
+        f.move(0, 0, 12600, 9000);
+        rt::DoEvents();
+        attendrePleineLargeur(f);
+        EXPECT_LT(f.zoom(), etroit);
+        EXPECT_GT(f.zoom(), 1.0f);
+        f.tlbImp_ButtonClick(QStringLiteral("ZA")); // a step bigger, held to the natural size
+        EXPECT_FLOAT_EQ(f.zoom(), 1.0f);
+        f.move(0, 0, 12000, 9000);
+        rt::DoEvents();
+        EXPECT_FLOAT_EQ(f.zoom(), 1.0f);
+        EXPECT_TRUE(f.hsbImpression->enabled()) << "the page is now wider than the frame";
+    });
+}
+
+// The zoom keys as the keyboard sends them: through the window to whatever has the focus,
+// with the window system's shortcut round first.
+struct ToucheZoom {
+    const char* nom;
+    Qt::Key touche;
+    Qt::KeyboardModifiers etat;
+    int sens; // > 0 the page smaller
+};
+constexpr ToucheZoom kTouchesZoom[] = {
+    {"numeric-pad minus", Qt::Key_Minus, Qt::KeypadModifier, 1},
+    {"numeric-pad plus", Qt::Key_Plus, Qt::KeypadModifier, -1},
+    {"minus", Qt::Key_Minus, Qt::NoModifier, 1},
+    {"plus", Qt::Key_Plus, Qt::ShiftModifier, -1},
+};
+
+void presser(frmImp& f, const ToucheZoom& t)
+{
+    QTest::keyClick(f.window()->windowHandle(), t.touche, t.etat);
+}
+
+TEST_F(Apercu, EachZoomKeyZoomsOneStepWhereverTheFocusIsButInTheSearchBox)
+{
+    ASSERT_TRUE(commencer(true));
+    composer(2);
+    apercu([&](frmImp& f) {
+        f.move(0, 0, 6000, 5000); // the page wider than the frame at every factor
+        rt::DoEvents();
+        // First where the focus is as the preview opens (the page box), then elsewhere.
+        ASSERT_EQ(f.activeControl(), f.txtNoPage);
+        const std::optional<rt::Control*> ailleurs[] = {std::nullopt, f.picArriere, f.vsbImpression,
+                                                        f.hsbImpression, f.txtNoPage};
+        for (const std::optional<rt::Control*>& controle : ailleurs) {
+            for (const ToucheZoom& t : kTouchesZoom) {
+                f.setZoom(1.4f);
+                if (controle)
+                    (*controle)->setFocus();
+                rt::DoEvents();
+                const rt::Control* focus = f.activeControl();
+                SCOPED_TRACE(testing::Message() << t.nom << " in " << (focus ? focus->name().toStdString() : "?"));
+                const QString pageVue = LIB_LireCtrl(f.txtNoPage);
+                const float attendus[] = {1.4f + 0.2f * t.sens, 1.4f + 0.4f * t.sens};
+                for (const float attendu : attendus) {
+                    presser(f, t);
+                    EXPECT_FLOAT_EQ(f.zoom(), attendu);
+                }
+                EXPECT_EQ(LIB_LireCtrl(f.txtNoPage), pageVue) << "the page box is left as it was";
+                EXPECT_EQ(page(f), 1);
+            }
+        }
+        // The bounds hold: five steps from 1 reach 2, the sixth does nothing.
+        f.setZoom(1.0f);
+        for (int i = 0; i < 6; ++i)
+            presser(f, kTouchesZoom[2]);
+        EXPECT_FLOAT_EQ(f.zoom(), 2.0f);
+        for (int i = 0; i < 6; ++i)
+            presser(f, kTouchesZoom[3]);
+        EXPECT_FLOAT_EQ(f.zoom(), 1.0f);
+        // The search box keeps them: a word may hold them.
+        f.txtRechercher->setFocus();
+        rt::DoEvents();
+        for (const ToucheZoom& t : kTouchesZoom)
+            presser(f, t);
+        EXPECT_FLOAT_EQ(f.zoom(), 1.0f);
+        EXPECT_EQ(f.txtRechercher->text(), QStringLiteral("-+-+"));
+    });
+}
+
+TEST_F(Apercu, ZoomButtonsAndCtrlWheelZoomWithinTheKeysBoundsAndThePlainWheelScrolls)
+{
+    ASSERT_TRUE(commencer(true));
+    composer(2);
+    apercu([&](frmImp& f) {
+        f.move(0, 0, 6000, 5000);
+        rt::DoEvents();
+        f.setZoom(1.0f);
+        rt::ToolbarButtons& b = f.tlbImp->buttons();
+        ASSERT_NE(b.item(QStringLiteral("ZA")), nullptr);
+        ASSERT_NE(b.item(QStringLiteral("ZR")), nullptr);
+        // After the toolbar's own buttons.
+        EXPECT_EQ(b.item(QStringLiteral("ZA"))->index(), b.item(QStringLiteral("RS"))->index() + 1);
+        EXPECT_EQ(b.item(QStringLiteral("ZR"))->index(), b.item(QStringLiteral("RS"))->index() + 2);
+        EXPECT_EQ(b.count(), b.item(QStringLiteral("ZR"))->index());
+        const auto cliquer = [&](const char* cle) { b.item(QString::fromLatin1(cle))->widget()->click(); };
+        const auto actif = [&](const char* cle) { return b.item(QString::fromLatin1(cle))->enabled(); };
+        EXPECT_FALSE(actif("ZA"));
+        EXPECT_TRUE(actif("ZR"));
+        for (const float attendu : {1.2f, 1.4f, 1.6f, 1.8f, 2.0f}) {
+            cliquer("ZR");
+            EXPECT_FLOAT_EQ(f.zoom(), attendu);
+        }
+        EXPECT_TRUE(actif("ZA"));
+        EXPECT_FALSE(actif("ZR"));
+        cliquer("ZA");
+        EXPECT_FLOAT_EQ(f.zoom(), 1.8f);
+
+        // Ctrl+wheel: away from the user the page grows, a notch a step; half notches add up;
+        // nothing scrolls.
+        const int16_t v = f.vsbImpression->value(), h = f.hsbImpression->value();
+        const auto roue = [&](int delta, Qt::KeyboardModifiers touches = Qt::ControlModifier) {
+            QWidget* cible = f.picImpression->widget();
+            QWheelEvent e(QPointF(20, 20), cible->mapToGlobal(QPointF(20, 20)), QPoint(), QPoint(0, delta),
+                          Qt::NoButton, touches, Qt::NoScrollPhase, false);
+            QApplication::sendEvent(cible, &e);
+        };
+        struct Cran {
+            int delta;
+            float attendu;
+        };
+        for (const Cran c : {Cran{120, 1.6f}, Cran{60, 1.6f}, Cran{60, 1.4f}, Cran{-240, 1.8f}, Cran{-600, 2.0f},
+                             Cran{1200, 1.0f}}) {
+            roue(c.delta);
+            EXPECT_FLOAT_EQ(f.zoom(), c.attendu) << c.delta;
+        }
+        EXPECT_EQ(f.vsbImpression->value(), v);
+        EXPECT_EQ(f.hsbImpression->value(), h);
+        // Without Ctrl the wheel scrolls as before.
+        roue(-120, Qt::NoModifier);
+        EXPECT_FLOAT_EQ(f.zoom(), 1.0f);
+        EXPECT_GT(f.vsbImpression->value(), v);
+        EXPECT_EQ(page(f), 1);
     });
 }
 

@@ -39,7 +39,7 @@ int16_t vbKeyCode(const QKeyEvent& event)
     case Qt::Key_Insert: return vbKeyInsert;
     case Qt::Key_Delete: return vbKeyDelete;
     case Qt::Key_Asterisk: return keypad ? int16_t(vbKeyMultiply) : int16_t(0);
-    case Qt::Key_Plus: return keypad ? int16_t(vbKeyAdd) : int16_t(0);
+    case Qt::Key_Plus: return keypad ? int16_t(vbKeyAdd) : int16_t(187);
     case Qt::Key_Minus: return keypad ? int16_t(vbKeySubtract) : int16_t(189);
     case Qt::Key_Period: return keypad ? int16_t(vbKeyDecimal) : int16_t(190);
     case Qt::Key_Slash: return keypad ? int16_t(vbKeyDivide) : int16_t(191);

@@ -90,7 +90,11 @@ INSTANTIATE_TEST_SUITE_P(Table, KeyCodes,
                                            KeyCodeCase{Qt::Key_7, Qt::NoModifier, 55, 0},
                                            KeyCodeCase{Qt::Key_7, Qt::KeypadModifier, 103, 0},
                                            KeyCodeCase{Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier, 90, 3},
-                                           KeyCodeCase{Qt::Key_Backspace, Qt::NoModifier, 8, 0}));
+                                           KeyCodeCase{Qt::Key_Backspace, Qt::NoModifier, 8, 0},
+                                           KeyCodeCase{Qt::Key_Plus, Qt::ShiftModifier, 187, 1},
+                                           KeyCodeCase{Qt::Key_Plus, Qt::KeypadModifier, 107, 0},
+                                           KeyCodeCase{Qt::Key_Minus, Qt::NoModifier, 189, 0},
+                                           KeyCodeCase{Qt::Key_Minus, Qt::KeypadModifier, 109, 0}));
 
 TEST_F(KeyForm, KeyPressMayChangeTheCharacter)
 {

@@ -122,6 +122,14 @@ int sensZoom(int16_t KeyCode, int16_t Shift)
     return 0;
 }
 
+// The toolbar's actions mark the form busy (LIB_FrmDisponible). The page must not be drawn
+// again meanwhile: printing draws on the printer, the export captures texts, and a replay
+// lets events run.
+bool occupee(const rt::Form& form)
+{
+    return LIB_LireTag(form.tag(), QStringLiteral("frmDisponible")) == u"0";
+}
+
 } // namespace
 
 frmImp::frmImp() : rt::Form(QStringLiteral("frmImp"))
@@ -435,6 +443,8 @@ bool frmImp::eventFilter(QObject* watched, QEvent* event)
         const auto* roue = static_cast<QWheelEvent*>(event);
         if (roue->modifiers() == Qt::ControlModifier) {
             // Away from the user the page grows; a touchpad's small deltas add up to notches.
+            if (occupee(*this))
+                return true;
             resteRoue_ += roue->angleDelta().y();
             for (; resteRoue_ >= kCran; resteRoue_ -= kCran)
                 zoomer(-1);
@@ -483,7 +493,7 @@ float frmImp::zoomPleineLargeur() const
 
 void frmImp::suivreLargeur()
 {
-    if (pleineLargeur_ && sortie_ != nullptr && zoomPleineLargeur() != zoom_)
+    if (pleineLargeur_ && sortie_ != nullptr && !occupee(*this) && zoomPleineLargeur() != zoom_)
         appliquerZoom(zoomPleineLargeur());
 }
 
@@ -563,6 +573,7 @@ void frmImp::tlbImp_ButtonClick(const QString& cle)
         xRechercher(cle);
     }
     LIB_FrmDisponible(*this, true);
+    suivreLargeur(); // the window may have been resized meanwhile
 }
 
 void frmImp::Form_KeyDown(int16_t& KeyCode, int16_t Shift)
@@ -576,7 +587,8 @@ void frmImp::Form_KeyDown(int16_t& KeyCode, int16_t Shift)
     // The zoom keys work wherever the focus is but in the search box, where a word may hold
     // them; the page box takes no sign. The key ends here, so nothing else sees it.
     if (const int sens = sensZoom(KeyCode, Shift); sens != 0 && actif != txtRechercher) {
-        zoomer(sens);
+        if (!occupee(*this))
+            zoomer(sens);
         KeyCode = 0;
         return;
     }

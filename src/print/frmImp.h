@@ -20,7 +20,8 @@
 //   width, as the window takes its size or is resized, until the user zooms. The zoom keys of
 //   the main keyboard work as the numeric pad's, wherever the focus is but in the search box
 //   (the page box takes no sign); the toolbar has a button for each ("ZA" bigger, "ZR"
-//   smaller, last), and Ctrl+wheel over the page zooms a step a notch;
+//   smaller, last), and Ctrl+wheel over the page zooms a step a notch; nothing zooms while a
+//   toolbar action (printing, the export) runs;
 // - the toolbar's pictures are the desktop theme's icons (Qt's own where the theme has none);
 // - the mouse wheel scrolls the page (with Shift, or sideways, across);
 // - a page shown for a search is scrolled to its first text holding the word;
@@ -91,8 +92,6 @@ public:
     // factor, held to 1 to 4; the page is drawn again and the bars follow. The page then keeps
     // that size: it no longer follows the frame's width.
     void setZoom(float facteur);
-    // The factor that shows the page's whole width in the frame, margin included (1 to 4).
-    float zoomPleineLargeur() const;
 
     // The toolbar's action for a button key (as a click on it).
     void tlbImp_ButtonClick(const QString& cle);
@@ -125,6 +124,8 @@ private:
     // Sets the factor and the picture's size for it, and draws the page again unless told
     // not to; whether the page follows the frame's width stays as it is.
     void appliquerZoom(float facteur, bool redessiner = true);
+    // The factor that shows the page's whole width in the frame, margin included (1 to 4).
+    float zoomPleineLargeur() const;
     // While the page follows the frame's width: the factor that shows it whole, once more.
     void suivreLargeur();
     void tmrAffichePage_Timer();

@@ -33,6 +33,7 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 using namespace vora;
 
@@ -122,8 +123,9 @@ protected:
 
     static int32_t page(frmImp& f) { Q_UNUSED(f); return impression().SortieImpression->PageCourante(); }
 
-    // Prints pages `debut` to `fin` from the preview on the PDF printer (sorted last).
-    static void imprimerEnPdf(frmImp& f, int32_t debut, int32_t fin)
+    // Prints pages `debut` to `fin` from the preview on the PDF printer (sorted last);
+    // `avantOk` runs as the dialog is confirmed.
+    static void imprimerEnPdf(frmImp& f, int32_t debut, int32_t fin, const std::function<void()>& avantOk = {})
     {
         const test::PendantAffichage dialogue(
             [&](rt::Form& form) {
@@ -132,6 +134,8 @@ protected:
                 rt::DoEvents();
                 d.txtPageDebut->setText(QString::number(debut));
                 d.txtPageFin->setText(QString::number(fin));
+                if (avantOk)
+                    avantOk();
                 test::cliquer(d.cmdOk);
             },
             QStringLiteral("frmImprimante"));
@@ -325,6 +329,24 @@ TEST_F(Apercu, PrintingPagesTwoToThreeOfFiveGivesATwoPagePdf)
                                                   pdf.pdfFile, dossier.filePath(QStringLiteral("p"))});
     ASSERT_TRUE(pdftoppm.waitForFinished(30000));
     EXPECT_EQ(QDir(dossier.path()).entryList({QStringLiteral("p-*.png")}).size(), 2);
+}
+
+TEST_F(Apercu, AWindowResizedWhilePagesPrintAddsNoPageAndThePageFitsItAfterwards)
+{
+    ASSERT_TRUE(commencer(true));
+    composer();
+    apercu([&](frmImp& f) {
+        const float ouverture = f.zoom();
+        imprimerEnPdf(f, 2, 3, [&f] { QTimer::singleShot(0, &f, [&f] { f.move(0, 0, 15000, 9000); }); });
+        EXPECT_EQ(f.width(), 15000) << "resized while the pages printed";
+        EXPECT_LT(f.zoom(), ouverture);
+        EXPECT_EQ(page(f), 1);
+        EXPECT_EQ(LIB_LireCtrl(f.txtNoPage).trimmed(), QStringLiteral("1"));
+    });
+    const QString texte = poppler(QStringLiteral("pdftotext"));
+    EXPECT_EQ(texte.count(QStringLiteral("Page ")), 2) << texte.toStdString();
+    EXPECT_TRUE(texte.contains(QStringLiteral("Page 2")));
+    EXPECT_TRUE(texte.contains(QStringLiteral("Page 3")));
 }
 
 TEST_F(Apercu, PrintingEveryPageEndsTheDocumentThoughTheFileLacksItsEndRecord)

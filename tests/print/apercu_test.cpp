@@ -25,7 +25,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QKeyEvent>
 #include <QWheelEvent>
 #include <cmath>
 #include <optional>
@@ -829,22 +828,25 @@ TEST_F(Apercu, EachZoomKeyZoomsOneStepWhereverTheFocusIsButInTheSearchBox)
     ASSERT_TRUE(commencer(true));
     composer(2);
     apercu([&](frmImp& f) {
-        f.move(0, 0, 6000, 5000); // the page wider than the frame at every factor
-        rt::DoEvents();
         // First where the focus is as the preview opens (the page box), then elsewhere.
         ASSERT_EQ(f.activeControl(), f.txtNoPage);
         const std::optional<rt::Control*> ailleurs[] = {std::nullopt, f.picArriere, f.vsbImpression,
                                                         f.hsbImpression, f.txtNoPage};
         for (const std::optional<rt::Control*>& controle : ailleurs) {
             for (const ToucheZoom& t : kTouchesZoom) {
-                f.setZoom(1.4f);
+                // Room for two steps; at 1 the page is wider than the frame, so both bars are on.
+                const float depart = t.sens > 0 ? 1.0f : 1.4f;
+                f.setZoom(depart);
+                if (controle && !(*controle)->enabled())
+                    continue; // a bar with nothing to scroll takes no focus
                 if (controle)
                     (*controle)->setFocus();
                 rt::DoEvents();
                 const rt::Control* focus = f.activeControl();
-                SCOPED_TRACE(testing::Message() << t.nom << " in " << (focus ? focus->name().toStdString() : "?"));
+                ASSERT_EQ(focus, controle ? *controle : f.txtNoPage);
+                SCOPED_TRACE(testing::Message() << t.nom << " in " << focus->name().toStdString());
                 const QString pageVue = LIB_LireCtrl(f.txtNoPage);
-                const float attendus[] = {1.4f + 0.2f * t.sens, 1.4f + 0.4f * t.sens};
+                const float attendus[] = {depart + 0.2f * t.sens, depart + 0.4f * t.sens};
                 for (const float attendu : attendus) {
                     presser(f, t);
                     EXPECT_FLOAT_EQ(f.zoom(), attendu);
@@ -876,8 +878,6 @@ TEST_F(Apercu, ZoomButtonsAndCtrlWheelZoomWithinTheKeysBoundsAndThePlainWheelScr
     ASSERT_TRUE(commencer(true));
     composer(2);
     apercu([&](frmImp& f) {
-        f.move(0, 0, 6000, 5000);
-        rt::DoEvents();
         f.setZoom(1.0f);
         rt::ToolbarButtons& b = f.tlbImp->buttons();
         ASSERT_NE(b.item(QStringLiteral("ZA")), nullptr);

@@ -196,6 +196,13 @@ TEST_F(DemoFaite, TheUpkeepValidatesAndRebuildsEveryTable)
     EXPECT_EQ(f.ValiderModelDeDonnee(tables.join(u','), journal), 0);
     for (const auto& [table, resultat] : resultats(journal, tables).asKeyValueRange())
         EXPECT_EQ(resultat, s("Ok")) << table.toStdString();
+    f.UnloadForm();
+
+    // The next opening finds the indexes under the model's names.
+    QString nom = s("TEST");
+    LIB_FermerBD(nom);
+    ASSERT_EQ(ouvrirTest(), 0) << textes().join(u'\n').toStdString();
+    EXPECT_EQ(rangees(s("SELECT * FROM VORRAP15 ORDER BY VORRAP15_X1"), {s("NOSEQRAPP")}), QStringList({s("12"), s("13")}));
     EXPECT_TRUE(boites.calls().isEmpty()) << textes().join(u'\n').toStdString();
 }
 

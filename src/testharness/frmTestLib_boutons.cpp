@@ -81,6 +81,12 @@ void frmTestLib::cmdChargerMenu_Click()
 
 void frmTestLib::mnuFlexible_Click(int16_t index)
 {
+    // The item's report reads the database the menu came from, which "VOR_ChargeMenu" closed
+    // again: the item opens it too, as every button opens the database it needs (without it
+    // the report runner failed on a cursor of no session).
+    testlib::BaseTest base = testlib::baseExercice(QStringLiteral("ChargerMenu"));
+    if (!base.ouverte())
+        return;
     MNU_ExecuterMenuFlexible(this, *mnuFlexible, index);
 }
 

@@ -17,6 +17,7 @@
 #include "dictionary/frmLIBGestionBD.h"
 #include "messages/menuflexible.h"
 #include "print/libimpri.h"
+#include "runtime/controls.h"
 #include "runtime/menu.h"
 #include "testharness/demo/basedemo.h"
 #include "testharness/demo/fichiersdemo.h"
@@ -239,25 +240,26 @@ TEST_F(DemoFaite, TheReportMenuRunsAReportByEachRoad)
     int apercus = 0;
     const test::PendantAffichage fermer([&apercus](rt::Form&) { ++apercus; }, s("frmImp"));
 
-    // The program's own product and project, as "VOR_ChargeMenu" finds them at start.
+    // The program's own product and project, as "VOR_ChargeMenu" finds them at start; the
+    // button loads the menu from the demo and closes it again, as the user presses it.
     ctx().PrefixeProduit = s("VOR");
     ctx().CodeProjet = s("VORBAT");
     ctx().CodeUsager = s("0001");
     ctx().NoStation = s("7");
-    ASSERT_EQ(ouvrirTest(), 0) << textes().join(u'\n').toStdString();
+    reglage(s("TestLib.BD.ChargerMenu"), dossier);
     frmTestLib& forme = frmTestLib::instance();
-    ASSERT_EQ(MNU_ChargerMenuFlexible(*forme.mnuFlexible, s("03TROISIEME")), 2);
+    forme.cmdChargerMenu->raiseClick();
+    const QList<rt::Control*> items = forme.controlArray(s("mnuFlexible"));
     QStringList articles;
-    for (rt::Control* c : forme.controlArray(s("mnuFlexible")))
+    for (rt::Control* c : items)
         articles << qobject_cast<rt::Menu*>(c)->caption();
-    EXPECT_EQ(articles, QStringList({s("Bâtisses de l'organisme "), s("Usagers et groupes ")}));
+    ASSERT_EQ(articles, QStringList({s("Bâtisses de l'organisme "), s("Usagers et groupes ")}));
+    EXPECT_TRUE(boites.calls().isEmpty()) << textes().join(u'\n').toStdString();
 
     // The first by the report library, in the preview; the second by the report program (VORRAP20).
-    int16_t index = 0;
-    MNU_ExecuterMenuFlexible(&forme, *forme.mnuFlexible, index);
+    items[0]->raiseClick();
     EXPECT_EQ(apercus, 1);
-    index = 1;
-    MNU_ExecuterMenuFlexible(&forme, *forme.mnuFlexible, index);
+    items[1]->raiseClick();
     QString texte;
     QElapsedTimer t;
     t.start();

@@ -24,6 +24,7 @@
 #include "testharness/demo/basedemo.h"
 #include "testharness/entree.h"
 #include "testharness/frmSTMPMail.h"
+#include "testharness/frmTestControles.h"
 #include "testharness/frmTestLib.h"
 #include "testharness/testlib/reglagestestlib.h"
 #include "word/enregistreur.h"
@@ -162,6 +163,7 @@ protected:
     OuvreurBureau ouvreurAvant;
     QStringList montrees; // the windows shown since the last press
     QString usagerAPropos; // the user line of the last about box
+    int cheminsVorche01 = -1; // the paths "Test controles" lists from VORCHE01
     // A Qt dialog that no scripted handler answers would hold the tour for ever: it is
     // refused and closed.
     QTimer garde;
@@ -214,6 +216,8 @@ protected:
             rt::DoEvents();
             if (auto* apropos = dynamic_cast<frmApropos*>(&form))
                 usagerAPropos = apropos->lblInfo(4)->caption();
+            if (auto* controles = dynamic_cast<frmTestControles*>(&form))
+                cheminsVorche01 = controles->cboChe01->listCount();
             if (form.visible())
                 form.window()->close();
             // A window that refuses its close box closes by its own button, as its user would.
@@ -419,6 +423,9 @@ TEST_F(TourDemo, EveryButtonOfEveryTabAnswersOnTheDemo)
             }
             if (b == f.cmdChargerMenu)
                 verifierMenu(f);
+            if (b == f.cmdTestControles) {
+                EXPECT_EQ(cheminsVorche01, 2) << "the demo's paths but the empty one";
+            }
             if (b == f.cmdCompression) {
                 EXPECT_TRUE(QFileInfo(testlib::archiveZip()).size() > 0) << "the archive of the demo's folder";
             }

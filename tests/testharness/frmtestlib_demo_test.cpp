@@ -41,7 +41,7 @@
 #include <map>
 
 // The tour starts the program with its own catalogues, which the program's build writes.
-#ifdef VORA_CATALOGUES_PROGRAMME
+#ifdef VORA_AVEC_CATALOGUES_PROGRAMME
 
 using namespace vora;
 
@@ -236,13 +236,13 @@ protected:
     // the application folder, the report libraries in the installation folder.
     void demarrerCommeLeProgramme()
     {
-        DemarrerProgramme(s(VORA_CATALOGUES_PROGRAMME "/"));
+        DemarrerProgramme(test::chemin("VORA_CATALOGUES_PROGRAMME") + u'/');
         ContexteLibrairie& c = ctx();
-        ASSERT_TRUE(QFile::copy(s(VORA_VORRAP32), c.RepertoireApplication + s("VORRAP32.EXE")));
+        ASSERT_TRUE(QFile::copy(test::chemin("VORA_VORRAP32"), c.RepertoireApplication + s("VORRAP32.EXE")));
         const QString installation = racine.filePath(s("inst")) + u'/';
         ASSERT_TRUE(QDir().mkpath(installation));
-        ASSERT_TRUE(QFile::copy(s(VORA_VORGRL32), installation + s("VORGRL32.DLL")));
-        ASSERT_TRUE(QFile::copy(s(VORA_VORGRI32), installation + s("VORGRI32.DLL")));
+        ASSERT_TRUE(QFile::copy(test::chemin("VORA_VORGRL32"), installation + s("VORGRL32.DLL")));
+        ASSERT_TRUE(QFile::copy(test::chemin("VORA_VORGRI32"), installation + s("VORGRI32.DLL")));
         c.RepertoireInstallation = installation;
         impression = home + s("/Documents/VORA/Impressions/");
     }
@@ -470,4 +470,4 @@ TEST_F(TourDemo, AFinanceReportWithoutItsFolderGoesToThePrintFolder)
     EXPECT_EQ(e.boites.at(0).prompt, s("Fichier généré : ") + chemin);
 }
 
-#endif // VORA_CATALOGUES_PROGRAMME
+#endif // VORA_AVEC_CATALOGUES_PROGRAMME

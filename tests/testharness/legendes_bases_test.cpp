@@ -50,7 +50,7 @@ protected:
 
     // In each language: the test form loaded and shown, then the dialog named `nom` that
     // `ouvrir` shows from it measured as it shows (the form itself when `nom` is empty).
-    static void verifier(const QString& nom, const std::function<void(frmTestControles&)>& ouvrir)
+    void verifier(const QString& nom, const std::function<void(frmTestControles&)>& ouvrir)
     {
         for (const char* l : {"FRA", "ENG"}) {
             langue(l);

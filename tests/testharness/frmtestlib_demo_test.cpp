@@ -21,6 +21,7 @@
 #include "testharness/frmSTMPMail.h"
 #include "testharness/frmTestLib.h"
 #include "word/enregistreur.h"
+#include "support/chemins.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -120,7 +121,7 @@ protected:
         ASSERT_EQ(demo::ModeBaseDemo(demo), 0);
         for (const char* partie : {"database", "files"}) {
             QProcess script;
-            script.start(s("/usr/bin/python3"), {s(VORA_SOURCE_DIR "/scripts/fixtures/demo_settings.py"), s(partie),
+            script.start(s("/usr/bin/python3"), {test::chemin("VORA_SOURCE_DIR") + s("/scripts/fixtures/demo_settings.py"), s(partie),
                                                  s("--settings"), windows() + s("/VORA.INI"), s("--folder"), demo});
             ASSERT_TRUE(script.waitForFinished(60000));
             ASSERT_EQ(script.exitCode(), 0) << script.readAllStandardError().toStdString();

@@ -13,7 +13,7 @@
 
 #include <functional>
 
-#ifdef VORA_CATALOGUES_PROGRAMME
+#ifdef VORA_AVEC_CATALOGUES_PROGRAMME
 
 using namespace vora;
 
@@ -39,7 +39,7 @@ protected:
         ContexteLibrairie& c = ctx();
         c.CatalogueEnMemoire = false;
         c.LangueUsager = QLatin1String(langue);
-        c.BaseCatalogueApplication = c.BaseCatalogueLibrairie = QStringLiteral(VORA_CATALOGUES_PROGRAMME "/Vuzuze50");
+        c.BaseCatalogueApplication = c.BaseCatalogueLibrairie = legendes::baseProgramme();
         xLIB_FermerEntete(FichierCatalogueLibrairie());
         xLIB_FermerEntete(FichierCatalogueApplication());
         c.NbTextesLibrairie = xLIB_OuvrirEntete(FichierCatalogueLibrairie(), c.BaseCatalogueLibrairie, c.LangueUsager,

@@ -50,13 +50,11 @@
 #include <memory>
 #include <ostream>
 
-#ifdef VORA_CATALOGUES_PROGRAMME
+#ifdef VORA_AVEC_CATALOGUES_PROGRAMME
 
 using namespace vora;
 
 namespace {
-
-const QString kBase = QStringLiteral(VORA_CATALOGUES_PROGRAMME "/Vuzuze50");
 
 // Prepares the form as its callers get it, shows it and gives the texts it cuts; `windows` is
 // the case's Windows folder.
@@ -98,7 +96,7 @@ QStringList montrerTestForm(const QString& windows)
 {
     QFile ini(windows + QStringLiteral("/VORA.INI"));
     EXPECT_TRUE(ini.open(QIODevice::WriteOnly));
-    ini.write("[REGLAGES]\r\nTestForm.BaseCatalogues=" + kBase.toUtf8() + "\r\n");
+    ini.write("[REGLAGES]\r\nTestForm.BaseCatalogues=" + legendes::baseProgramme().toUtf8() + "\r\n");
     ini.close();
     QStringList c;
     const test::PendantAffichage pendant(
@@ -207,7 +205,8 @@ protected:
     {
         EnvironnementLibrairie::SetUp();
         ecrire(QStringLiteral("VORAUSR.INI"), "[VORAMENU]\r\nLangue=" + QByteArray(GetParam().langue) + "\r\n");
-        LIB_Initialise(QString(), kBase, kBase, QString(), 1, 1, QString());
+        const QString base = legendes::baseProgramme();
+        LIB_Initialise(QString(), base, base, QString(), 1, 1, QString());
         ASSERT_EQ(ctx().LangueUsager, QLatin1String(GetParam().langue));
     }
 };

@@ -249,18 +249,30 @@ QString xTypeChampSQL(int16_t type, int16_t longueur, int16_t decimales)
     return t;
 }
 
+QString xInstructionNommerIndex(const QString& index, qsizetype numero)
+{
+    static const QRegularExpression entete(QStringLiteral("^\\s*CREATE\\s+(UNIQUE\\s+)?INDEX\\s+[A-Za-z0-9_$]+"),
+                                           QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpressionMatch m = entete.match(index);
+    if (!m.hasMatch())
+        return QString();
+    return index.left(m.capturedEnd()) + QStringLiteral(" USING ") + QString::number(numero)
+           + QStringLiteral(" IN DICTIONARY") + index.mid(m.capturedEnd());
+}
+
 int16_t xCreerTable(const QString& table, const DefinitionModele& d)
 {
     if (!xNomTableValide(table))
         return kStatutNomInvalide;
     LIB_ExecSQL(QStringLiteral("DROP TABLE ") + table, false, false, false);
     int16_t statut = LIB_ExecSQL(d.DefinitionTable, true, false, false);
-    if (statut != 0 || d.DefinitionTable.contains(QStringLiteral(" WITH INDEX ")))
+    if (statut != 0)
         return statut;
-    for (const QString& index : d.IndexTable) {
-        statut = LIB_ExecSQL(index, true, false, false);
-        if (statut != 0)
-            break;
+    const bool avecTable = d.DefinitionTable.contains(QStringLiteral(" WITH INDEX "));
+    for (qsizetype i = 0; i < d.IndexTable.size() && statut == 0; ++i) {
+        // The indexes made with the table are numbered in the order of their statements.
+        const QString instruction = avecTable ? xInstructionNommerIndex(d.IndexTable[i], i) : d.IndexTable[i];
+        statut = instruction.isEmpty() ? kStatutCreationIndex : LIB_ExecSQL(instruction, true, false, false);
     }
     return statut;
 }

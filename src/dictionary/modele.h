@@ -20,6 +20,7 @@ constexpr int16_t kStatutIncoherenceFlexible = -12;
 constexpr int16_t kStatutTypeNonSupporte = -13;
 constexpr int16_t kStatutDefiniDansModele = -14; // a drop of a table the model defines
 constexpr int16_t kStatutNomInvalide = -15;      // a table name that may not reach a statement
+constexpr int16_t kStatutCreationIndex = -9;     // an index of the table not made
 
 // The definition of the current table.
 struct DefinitionModele {
@@ -55,7 +56,17 @@ QString xTypeChampSQL(int16_t type, int16_t longueur, int16_t decimales);
 
 // Drops the table (silently) and creates it from the definition and its index statements;
 // the status of the first statement that failed, else 0.
+// Where we differ from the old form: a definition that makes its indexes with the table (WITH
+// INDEX, the embedded engine) gives them no names, and the engine calls them <table>_P,
+// <table>_1 ...; each then takes the name of its stored statement, so that the index
+// dictionary of the next opening lists the model's names (a request ordered by <table>_X1
+// found no index after a create or a rebuild). A stored index statement whose name cannot be
+// read gives kStatutCreationIndex.
 int16_t xCreerTable(const QString& table, const DefinitionModele& d);
+// The stored index statement `index` naming the table's index number `numero` (from 0)
+// instead of making one: "CREATE INDEX T_X1 USING 1 IN DICTIONARY ON T (A)"; empty when the
+// statement names no index.
+QString xInstructionNommerIndex(const QString& index, qsizetype numero);
 // Drops the table, silently; its status.
 int16_t xSupprimerTable(const QString& table);
 // The data file that the definition's USING clause names; empty without one.

@@ -22,7 +22,7 @@ using gestionbdtest::s;
 
 // The software DIC at version 1.2.3: DICREB01 gets a longer NOM and a new column NOUVEAU and
 // loses VIEUX; DICIDX01's model names an index on a column it does not have; DICNEW01 is to
-// be created, DICOLD01 (not in the model) dropped; DICNOM01's field is named CLE in the model;
+// be created, DICOLD01 (not in the model) dropped; DICVID01 (no rows) gets a column and an index; DICNOM01's field is named CLE in the model;
 // DICDUP01's rows share a NOM that the model makes unique.
 inline const QList<TableTest> kTables = {
     gestionbdtest::tableModele(),
@@ -41,7 +41,7 @@ inline const char* const kModele[] = {
     "CREATE UNIQUE INDEX DICREB01_P ON DICREB01 (CLE); CREATE INDEX DICREB01_X1 ON DICREB01 (NOM)')",
     "INSERT INTO VORSYS01 VALUES ('DIC', 'DICVID01', '0001', '0002', '0003', "
     "'CREATE TABLE DICVID01 USING ''DICVID01.MKD'' (CLE INTEGER(4), AJOUT CHARACTER(3)); "
-    "CREATE UNIQUE INDEX DICVID01_P ON DICVID01 (CLE)')",
+    "CREATE UNIQUE INDEX DICVID01_P ON DICVID01 (CLE); CREATE INDEX DICVID01_X1 ON DICVID01 (AJOUT)')",
     "INSERT INTO VORSYS01 VALUES ('DIC', 'DICIDX01', '0001', '0002', '0003', "
     "'CREATE TABLE DICIDX01 USING ''DICIDX01.MKD'' (CLE INTEGER(4), NOM CHARACTER(10)); "
     "CREATE UNIQUE INDEX DICIDX01_P ON DICIDX01 (CLE); CREATE INDEX DICIDX01_X1 ON DICIDX01 (PASLA)')",

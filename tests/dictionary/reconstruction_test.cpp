@@ -48,6 +48,37 @@ TEST_P(Rebuild, GivesTheTableItsNewStructureKeepingEveryRowAndValue)
     EXPECT_TRUE(boites.calls().isEmpty()) << textes().join(u'\n').toStdString();
 }
 
+// The indexes keep the names their model gives them, whether the rows were copied or the empty
+// table was created again: a later opening orders by them.
+TEST_P(Rebuild, TheIndexesKeepTheNamesOfTheModel)
+{
+    struct Cas {
+        const char* table;
+        const char* index;
+        const char* champs;
+        QStringList cles; // CLE in the order of the index
+    };
+    const Cas cas[] = {
+        {"DICREB01", "DICREB01_X1", "NOM", {s("2"), s("3"), s("1")}},
+        {"DICVID01", "DICVID01_X1", "AJOUT", {}},
+    };
+    for (const Cas& c : cas) {
+        QString desc;
+        ASSERT_EQ(f().ReconstruireTable(s(c.table), desc), 0) << c.table << ": " << desc.toStdString();
+    }
+    f().UnloadForm();
+    QString nom = s("BASE");
+    LIB_FermerBD(nom);
+    ASSERT_EQ(gestionbdtest::ouvrirSansRequetesLibrairie(emplacement_, serveur), 0) << textes().join(u'\n').toStdString();
+    for (const Cas& c : cas) {
+        SCOPED_TRACE(c.table);
+        EXPECT_EQ(LIB_ChampsIndex(s(c.index)), s(c.champs));
+        EXPECT_EQ(LIB_ChampsIndex(s(c.table) + s("_P")), s("CLE"));
+        EXPECT_EQ(lignesDe(s("SELECT * FROM ") + s(c.table) + s(" ORDER BY ") + s(c.index), "CLE"), c.cles);
+    }
+    EXPECT_TRUE(boites.calls().isEmpty()) << textes().join(u'\n').toStdString();
+}
+
 TEST_P(Rebuild, AnEmptyTableIsCreatedAgain)
 {
     QString desc;

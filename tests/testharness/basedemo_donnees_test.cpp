@@ -1,6 +1,3 @@
-// Disabled until they pass: in the builder case the model rows read back empty on the test's own
-// database (the made demo holds them), the upkeep case crashes inside the modal upkeep form, the
-// other product's database ends the program when opened here; see the branch's report.
 // What the demo holds for the test program's buttons: its tables made by the one table
 // builder on either engine (the users' names, the code tables of every product a button
 // switches to, the report menu, the data model of every table), the upkeep's validation and
@@ -20,10 +17,13 @@
 #include "dictionary/frmLIBGestionBD.h"
 #include "messages/menuflexible.h"
 #include "print/libimpri.h"
+#include "runtime/controls.h"
 #include "runtime/menu.h"
 #include "testharness/demo/basedemo.h"
 #include "testharness/demo/fichiersdemo.h"
 #include "testharness/demo/tablesdemo.h"
+#include "testharness/finance/cadre.h"
+#include "testharness/finance/verifierclients.h"
 #include "testharness/frmTestLib.h"
 #include "winapi/codepage.h"
 #include "support/chemins.h"
@@ -40,8 +40,10 @@ namespace {
 
 QString s(const char* t) { return QString::fromUtf8(t); }
 
-// The rows of a request, each row its fields joined by "|", trimmed; empty when it does not open.
-QStringList rangees(const QString& sql)
+// The rows of a request, each row its fields (or the named ones) joined by "|", trimmed; empty
+// when it does not open. A table with a variable-length field is read by "SELECT *" alone on
+// the embedded engine, so its fields are picked by name.
+QStringList rangees(const QString& sql, const QStringList& noms = {})
 {
     QStringList l;
     int16_t req = REQNULL;
@@ -49,7 +51,9 @@ QStringList rangees(const QString& sql)
         return l;
     for (int16_t st = LIB_LireSQL(req, SQL_PREMIER); st == 0; st = LIB_LireSQL(req, SQL_SUIVANT)) {
         QStringList champs;
-        for (int i = 0; i < LIB_InfoReq(req, s("NBCHAMPS")).toInt(); ++i)
+        for (const QString& nom : noms)
+            champs << LIB_Champ(req, nom).trimmed();
+        for (int i = 0; noms.isEmpty() && i < LIB_InfoReq(req, s("NBCHAMPS")).toInt(); ++i)
             champs << LIB_Champ(req, i).trimmed();
         l << champs.join(u'|');
     }
@@ -63,7 +67,7 @@ class TablesDemo : public DeuxMoteurs {};
 
 INSTANTIATE_TEST_SUITE_P(Moteurs, TablesDemo, ::testing::Values(Moteur::Pervasive, Moteur::Serveur), nomMoteur);
 
-TEST_P(TablesDemo, DISABLED_OneBuilderMakesEveryTableWithItsRowsAndItsModel)
+TEST_P(TablesDemo, OneBuilderMakesEveryTableWithItsRowsAndItsModel)
 {
     ASSERT_EQ(ouvrirBase(s("DEMO"), creer(s("DEMO"), {})), 0) << textes().join(u'\n').toStdString();
     ASSERT_EQ(demo::CreerTablesDemo(), 0) << textes().join(u'\n').toStdString();
@@ -83,18 +87,19 @@ TEST_P(TablesDemo, DISABLED_OneBuilderMakesEveryTableWithItsRowsAndItsModel)
     for (const QString& table : tables) {
         SCOPED_TRACE(table.toStdString());
         const QString logiciel = demo::logicielTable(table);
-        const QStringList modele = rangees(s("SELECT VERMAJEUR, VERMINEUR, VERREVISION, REQUETE FROM VORSYS01 "
-                                             "WHERE LOGICIEL = '%1' AND NOMTABLEBD = '%2'")
-                                               .arg(logiciel, table));
+        const QStringList modele = rangees(s("SELECT * FROM VORSYS01 WHERE LOGICIEL = '%1' AND NOMTABLEBD = '%2'")
+                                               .arg(logiciel, table),
+                                           {s("VERMAJEUR"), s("VERMINEUR"), s("VERREVISION"), s("REQUETE")});
         ASSERT_EQ(modele.size(), 1);
         EXPECT_TRUE(modele[0].startsWith(s("0005|0000|0007|CREATE TABLE ") + table + u' ')) << modele[0].toStdString();
         EXPECT_TRUE(modele[0].contains(s("CREATE UNIQUE INDEX ") + table + s("_P "))) << modele[0].toStdString();
     }
 
     // A second run finds every table and adds nothing.
-    const QStringList avant = rangees(s("SELECT USAGER FROM ZUREDE01")) + rangees(s("SELECT NOMTABLEBD FROM VORSYS01"));
+    const QStringList avant = rangees(s("SELECT USAGER FROM ZUREDE01")) + rangees(s("SELECT * FROM VORSYS01"), {s("NOMTABLEBD")});
+    EXPECT_EQ(avant.size(), 1 + tables.size() + 1) << "the user, every table and DICNEW01";
     EXPECT_EQ(demo::CreerTablesDemo(), 0) << textes().join(u'\n').toStdString();
-    EXPECT_EQ(rangees(s("SELECT USAGER FROM ZUREDE01")) + rangees(s("SELECT NOMTABLEBD FROM VORSYS01")), avant);
+    EXPECT_EQ(rangees(s("SELECT USAGER FROM ZUREDE01")) + rangees(s("SELECT * FROM VORSYS01"), {s("NOMTABLEBD")}), avant);
     EXPECT_TRUE(boites.calls().isEmpty()) << textes().join(u'\n').toStdString();
 }
 
@@ -157,7 +162,7 @@ protected:
 
 } // namespace
 
-TEST_F(DemoFaite, DISABLED_TheUpkeepValidatesAndRebuildsEveryTable)
+TEST_F(DemoFaite, TheUpkeepValidatesAndRebuildsEveryTable)
 {
     ASSERT_EQ(ouvrirTest(), 0) << textes().join(u'\n').toStdString();
     const QStringList tables = tablesDuDictionnaire();
@@ -168,14 +173,18 @@ TEST_F(DemoFaite, DISABLED_TheUpkeepValidatesAndRebuildsEveryTable)
     EXPECT_EQ(triees, attendues) << "the model describes exactly the demo's tables";
 
     const QString journal = racine.filePath(s("Conversion.Txt"));
-    frmLIBGestionBD& f = frmLIBGestionBD::instance();
-    ASSERT_TRUE(f.LoadForm(false));
-    EXPECT_EQ(f.ValiderModelDeDonnee(tables.join(u','), journal), 0);
-    for (const auto& [table, resultat] : resultats(journal, tables).asKeyValueRange())
-        EXPECT_EQ(resultat, s("Ok")) << table.toStdString();
-    EXPECT_EQ(resultats(journal, tables).size(), tables.size());
-    f.UnloadForm();
+    {
+        frmLIBGestionBD& validation = frmLIBGestionBD::instance();
+        ASSERT_TRUE(validation.LoadForm(false));
+        EXPECT_EQ(validation.ValiderModelDeDonnee(tables.join(u','), journal), 0);
+        for (const auto& [table, resultat] : resultats(journal, tables).asKeyValueRange())
+            EXPECT_EQ(resultat, s("Ok")) << table.toStdString();
+        EXPECT_EQ(resultats(journal, tables).size(), tables.size());
+        // The unload destroys the instance: the rebuild takes a new one, as the buttons do.
+        validation.UnloadForm();
+    }
 
+    frmLIBGestionBD& f = frmLIBGestionBD::instance();
     ASSERT_TRUE(f.LoadForm(true));
     EXPECT_EQ(f.Conversion(QString(), tables.join(u','), QString(), journal, nullptr, false), 0);
     const QMap<QString, QString> reconstruites = resultats(journal, tables);
@@ -189,10 +198,17 @@ TEST_F(DemoFaite, DISABLED_TheUpkeepValidatesAndRebuildsEveryTable)
     EXPECT_EQ(f.ValiderModelDeDonnee(tables.join(u','), journal), 0);
     for (const auto& [table, resultat] : resultats(journal, tables).asKeyValueRange())
         EXPECT_EQ(resultat, s("Ok")) << table.toStdString();
+    f.UnloadForm();
+
+    // The next opening finds the indexes under the model's names.
+    QString nom = s("TEST");
+    LIB_FermerBD(nom);
+    ASSERT_EQ(ouvrirTest(), 0) << textes().join(u'\n').toStdString();
+    EXPECT_EQ(rangees(s("SELECT * FROM VORRAP15 ORDER BY VORRAP15_X1"), {s("NOSEQRAPP")}), QStringList({s("12"), s("13")}));
     EXPECT_TRUE(boites.calls().isEmpty()) << textes().join(u'\n').toStdString();
 }
 
-TEST_F(DemoFaite, DISABLED_TheConversionButtonsTablesAreRebuilt)
+TEST_F(DemoFaite, TheConversionButtonsTablesAreRebuilt)
 {
     ASSERT_EQ(ouvrirTest(), 0) << textes().join(u'\n').toStdString();
     const QString journal = racine.filePath(s("Conversion.Txt"));
@@ -209,7 +225,7 @@ TEST_F(DemoFaite, DISABLED_TheConversionButtonsTablesAreRebuilt)
         EXPECT_TRUE(resultat.contains(s("Succès"))) << table.toStdString() << ": " << resultat.toStdString();
 }
 
-TEST_F(DemoFaite, DISABLED_TheReportMenuRunsAReportByEachRoad)
+TEST_F(DemoFaite, TheReportMenuRunsAReportByEachRoad)
 {
     // The report program beside the program, the report libraries in the installation folder.
     ASSERT_TRUE(QFile::copy(test::chemin("VORA_VORRAP32"), ctx().RepertoireApplication + s("VORRAP32.EXE")));
@@ -225,25 +241,26 @@ TEST_F(DemoFaite, DISABLED_TheReportMenuRunsAReportByEachRoad)
     int apercus = 0;
     const test::PendantAffichage fermer([&apercus](rt::Form&) { ++apercus; }, s("frmImp"));
 
-    // The program's own product and project, as "VOR_ChargeMenu" finds them at start.
+    // The program's own product and project, as "VOR_ChargeMenu" finds them at start; the
+    // button loads the menu from the demo and closes it again, as the user presses it.
     ctx().PrefixeProduit = s("VOR");
     ctx().CodeProjet = s("VORBAT");
     ctx().CodeUsager = s("0001");
     ctx().NoStation = s("7");
-    ASSERT_EQ(ouvrirTest(), 0) << textes().join(u'\n').toStdString();
+    reglage(s("TestLib.BD.ChargerMenu"), dossier);
     frmTestLib& forme = frmTestLib::instance();
-    ASSERT_EQ(MNU_ChargerMenuFlexible(*forme.mnuFlexible, s("03TROISIEME")), 2);
+    forme.cmdChargerMenu->raiseClick();
+    const QList<rt::Control*> items = forme.controlArray(s("mnuFlexible"));
     QStringList articles;
-    for (rt::Control* c : forme.controlArray(s("mnuFlexible")))
+    for (rt::Control* c : items)
         articles << qobject_cast<rt::Menu*>(c)->caption();
-    EXPECT_EQ(articles, QStringList({s("Bâtisses de l'organisme "), s("Usagers et groupes ")}));
+    ASSERT_EQ(articles, QStringList({s("Bâtisses de l'organisme "), s("Usagers et groupes ")}));
+    EXPECT_TRUE(boites.calls().isEmpty()) << textes().join(u'\n').toStdString();
 
     // The first by the report library, in the preview; the second by the report program (VORRAP20).
-    int16_t index = 0;
-    MNU_ExecuterMenuFlexible(&forme, *forme.mnuFlexible, index);
+    items[0]->raiseClick();
     EXPECT_EQ(apercus, 1);
-    index = 1;
-    MNU_ExecuterMenuFlexible(&forme, *forme.mnuFlexible, index);
+    items[1]->raiseClick();
     QString texte;
     QElapsedTimer t;
     t.start();
@@ -259,7 +276,7 @@ TEST_F(DemoFaite, DISABLED_TheReportMenuRunsAReportByEachRoad)
     EXPECT_TRUE(boites.calls().isEmpty()) << textes().join(u'\n').toStdString();
 }
 
-TEST_F(DemoFaite, DISABLED_TheFilesAndTheOtherProductsDatabaseAreBesideIt)
+TEST_F(DemoFaite, TheFilesAndTheOtherProductsDatabaseAreBesideIt)
 {
     const QDir fichiers(dossier + s(demo::kDossierFichiers));
     EXPECT_GE(QDir(fichiers.filePath(s("Zip"))).entryList(QDir::Files).size(), 2) << "files to zip";
@@ -269,8 +286,13 @@ TEST_F(DemoFaite, DISABLED_TheFilesAndTheOtherProductsDatabaseAreBesideIt)
     for (const char* nom : {"Lettre.doc", "LET101.DOT", "Test.html", "Aide.htm", "Reference.htm", "Utilitaires.txt"})
         EXPECT_TRUE(fichiers.exists(s(nom))) << nom;
 
-    // The other product's clients, read as the installation check reads them.
-    const QString autre = dossier + s(demo::kDossierAutreProduit) + u'/';
-    ASSERT_EQ(ouvrir(s("QWA"), autre), 0) << textes().join(u'\n').toStdString();
-    EXPECT_EQ(rangees(s("SELECT NOCLIENTCA FROM ") + s(demo::kTableClientsAutreProduit)).size(), 3);
+    // The other product's principal clients, read as the installation check reads them: its
+    // database holds its client table alone, so it opens without the library's requests.
+    const finance::BaseFinance autre(dossier + s(demo::kDossierAutreProduit) + u'/');
+    ASSERT_TRUE(autre.ouverte()) << textes().join(u'\n').toStdString();
+    QStringList cles;
+    for (const finance::LigneClient& l : finance::clientsAutreProduit(s(demo::kTableClientsAutreProduit), autre))
+        cles << l.cle.trimmed();
+    EXPECT_EQ(cles, QStringList({s("10000101"), s("10000104")}));
+    EXPECT_TRUE(boites.calls().isEmpty()) << textes().join(u'\n').toStdString();
 }

@@ -113,6 +113,9 @@ struct CreateIndex {
     bool unique = false;
     QString name, table;
     std::vector<IndexSegment> segments;
+    // USING n IN DICTIONARY: names the table's existing index n (made unnamed by WITH INDEX).
+    int number = -1;
+    bool inDictionary = false;
 };
 
 struct DropIndex {

@@ -440,6 +440,37 @@ int16_t createIndex(Session& session, const TableInfo& t, const CreateIndex& c)
     return change.commit();
 }
 
+int16_t nameIndex(Session& session, const TableInfo& t, const CreateIndex& c)
+{
+    if (t.dictionary)
+        return kAccessDenied;
+    sqlite3* db = session.db();
+    Change change(session);
+    if (change.status() != kOk)
+        return change.status();
+    int rc = 0;
+    StmtHandle s = prepare(db, "SELECT e.\"Xe$Name\" FROM \"X$Index\" i JOIN \"X$Field\" e ON e.\"Xe$Id\" = i.\"Xi$Field\" "
+                               "WHERE i.\"Xi$File\" = ? AND i.\"Xi$Number\" = ? ORDER BY i.\"Xi$Part\"", rc);
+    if (!s)
+        return statusOf(rc);
+    bindValue(s.get(), 1, Value::ofInt(t.id));
+    bindValue(s.get(), 2, Value::ofInt(c.number));
+    size_t part = 0;
+    for (; sqlite3_step(s.get()) == SQLITE_ROW; ++part) {
+        if (part >= c.segments.size() || columnValue(s.get(), 0).s.trimmed().compare(c.segments[part].column, Qt::CaseInsensitive) != 0)
+            return kIndexNotFound;
+    }
+    if (part == 0 || part != c.segments.size())
+        return kIndexNotFound;
+    s.reset();
+    const std::vector<Value> nom{Value::ofText(c.name), Value::ofInt(t.id), Value::ofInt(c.number)};
+    if (scalar(db, "SELECT COUNT(*) FROM \"xql$IndexName\" WHERE name = ? COLLATE NOCASE AND NOT (file = ? AND number = ?)", nom) > 0)
+        return kTableExists;
+    if (run(db, "UPDATE \"xql$IndexName\" SET name = ? WHERE file = ? AND number = ?", nom) != SQLITE_OK)
+        return kEngineFailure;
+    return change.commit();
+}
+
 int16_t dropIndex(Session& session, const DropIndex& d, QString& tableName)
 {
     sqlite3* db = session.db();

@@ -310,16 +310,19 @@ private:
         CreateIndex c;
         c.unique = unique;
         c.name = name();
-        acceptInDictionary();
+        if (accept("USING")) c.number = number();
+        c.inDictionary = acceptInDictionary();
         expect("ON");
         c.table = name();
         expectSym("(");
         c.segments = segments();
         expectSym(")");
         while (peek().kind == Token::Kind::Text || peek().is("MOD") || peek().is("IN")) {
-            if (acceptInDictionary()) continue;
+            if (acceptInDictionary()) { c.inDictionary = true; continue; }
             next();
         }
+        // An index number names an index the dictionary already has.
+        if (c.number >= 0 && !c.inDictionary) fail();
         return c;
     }
 

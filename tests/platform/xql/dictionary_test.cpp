@@ -94,6 +94,34 @@ TEST_F(Folder, TablesAreTheirDataFilesAndIndexesAreListed)
     EXPECT_EQ(run("SELECT * FROM VORUSA04"), kTableNotFound);
 }
 
+// An index made by WITH INDEX has no name of its own: USING n IN DICTIONARY gives index n the
+// name of a stored index statement, checked against its fields.
+TEST_F(Folder, AnIndexMadeWithTheTableTakesItsNameInTheDictionary)
+{
+    ASSERT_EQ(run("CREATE TABLE T USING 'T.MKD' (A INTEGER(2), B CHARACTER(4), C CHARACTER(4)) "
+                  "WITH INDEX (A UNIQUE, B SEG, C)"), 0);
+    ASSERT_EQ(run("CREATE TABLE U USING 'U.MKD' (A INTEGER(2)) WITH INDEX (A UNIQUE)"), 0);
+    ASSERT_EQ(run("INSERT INTO T VALUES (1, 'b', 'z'), (2, 'a', 'y')"), 0);
+    struct Cas {
+        const char* sql;
+        int16_t status;
+    };
+    for (const Cas& c : {Cas{"CREATE INDEX T_X1 USING 1 IN DICTIONARY ON T (B, C)", kOk},
+                         Cas{"CREATE UNIQUE INDEX T_P USING 0 IN DICTIONARY ON T (A)", kOk},   // the name it has
+                         Cas{"CREATE INDEX T_X2 USING 1 IN DICTIONARY ON T (B)", kIndexNotFound},
+                         Cas{"CREATE INDEX T_X2 USING 1 IN DICTIONARY ON T (C, B)", kIndexNotFound},
+                         Cas{"CREATE INDEX T_X2 USING 2 IN DICTIONARY ON T (A)", kIndexNotFound},
+                         Cas{"CREATE INDEX T_X1 USING 0 IN DICTIONARY ON U (A)", kTableExists},
+                         Cas{"CREATE INDEX T_X2 USING 1 ON T (B, C)", kBadSyntax}}) {
+        SCOPED_TRACE(c.sql);
+        EXPECT_EQ(run(c.sql), c.status);
+    }
+    EXPECT_EQ(indexFile(), QByteArray("T_P           A\r\n"
+                                      "T_X1          B, C\r\n"
+                                      "U_P           A\r\n"));
+    EXPECT_EQ(run("INSERT INTO T VALUES (1, 'c', 'x')"), kDuplicateKey);   // T_P still binds
+}
+
 TEST_F(Folder, CreateOverAnExistingFileAndDictionaryOnlyChanges)
 {
     QFile stray(path("T1.MKD"));

@@ -21,6 +21,8 @@
 
 class BaseControles : public DeuxMoteurs {
 protected:
+    QString emplacement; // where the test database is, to open it again
+
     void SetUp() override
     {
         DeuxMoteurs::SetUp();
@@ -34,8 +36,8 @@ protected:
              {QStringLiteral("(2004, 'P2', 1, 'Chauffage', 'A')"), QStringLiteral("(2003, 'P9', 1, 'Loyer', 'A')"),
               QStringLiteral("(2004, 'P1', 1, 'Loyer', 'B')")}},
         };
-        ASSERT_EQ(ouvrirBase(QStringLiteral("TEST"), creer(QStringLiteral("TEST"), tables)), 0)
-            << textes().join(u'\n').toStdString();
+        emplacement = creer(QStringLiteral("TEST"), tables);
+        ASSERT_EQ(ouvrirBase(QStringLiteral("TEST"), emplacement), 0) << textes().join(u'\n').toStdString();
         for (const char* ligne : {"('FRA', 'LANGUE', 'FRA', 'Français', 'Langue française')",
                                   "('FRA', 'LANGUE', 'ENG', 'Anglais', 'Langue anglaise')",
                                   "('FRA', 'LANGUE', '002', 'Deux', 'Code refusé')",

@@ -1,6 +1,9 @@
 // Every form of the library and of the test program, prepared as the library prepares it
 // (captions translated from the program's own catalogues) and shown offscreen: every caption,
-// label, tab, column header and title shows whole in its control, in both languages.
+// label, tab, column header and title shows whole in its control, in both languages. The forms
+// that need a database are walked in legendes_bases_test.cpp.
+#include "legendes.h"
+
 #include "core/contexte.h"
 #include "core/frmApropos.h"
 #include "core/frmAutoriserAcces.h"
@@ -12,7 +15,6 @@
 #include "core/initform.h"
 #include "core/initialisation.h"
 #include "database/frmLIBFileAttente.h"
-#include "datagrid/headerrooms.h"
 #include "dictionary/frmLIBGestionBD.h"
 #include "gridprint/frmMiseEnPageImpression.h"
 #include "gridprint/frmParamImpBrsMan.h"
@@ -23,26 +25,27 @@
 #include "grids/frmSelectionner.h"
 #include "messages/frmInfoDialogWord.h"
 #include "messages/frmMessages.h"
+#include "network/frmCompression.h"
 #include "network/frmConnexionFTP.h"
 #include "network/frmEnvoirCourrielParWinSock.h"
 #include "network/frmtestFTP.h"
 #include "print/frmImp.h"
 #include "print/frmImpressionSauvegarder.h"
 #include "print/frmImprimante.h"
+#include "runtime/end.h"
 #include "runtime/system.h"
-#include "runtime/textroom.h"
+#include "support/core/dialogues.h"
 #include "support/core/environnement.h"
 #include "testharness/Form1.h"
 #include "testharness/Form2b.h"
 #include "testharness/TestForm.h"
 #include "testharness/frmSTMPMail.h"
 #include "testharness/frmStandardDePanel.h"
-#include "testharness/frmTestControles.h"
 #include "testharness/frmTestImp.h"
 #include "testharness/frmTestLib.h"
 #include "testharness/frmTesterSecurite.h"
-#include "support/chemins.h"
 
+#include <QFile>
 #include <functional>
 #include <memory>
 #include <ostream>
@@ -53,25 +56,91 @@ using namespace vora;
 
 namespace {
 
-// Makes the form (the one global instance, or one the test owns) as its callers get it.
+// Prepares the form as its callers get it, shows it and gives the texts it cuts; `windows` is
+// the case's Windows folder.
 struct Forme {
     const char* nom;
-    std::function<rt::Form&(std::unique_ptr<rt::Form>& propre)> faire;
+    std::function<QStringList(const QString& windows)> montrer;
 };
 
+QStringList preparerEtMesurer(rt::Form& forme)
+{
+    LIB_InitForm(forme, QVariant(true), {}, 0);
+    forme.show();
+    rt::DoEvents();
+    QStringList c = legendes::coupes(forme);
+    forme.hide();
+    return c;
+}
+
+// The one global instance.
 template <class T>
 Forme globale(const char* nom)
 {
-    return {nom, [](std::unique_ptr<rt::Form>&) -> rt::Form& { return T::instance(); }};
+    return {nom, [](const QString&) { return preparerEtMesurer(T::instance()); }};
 }
 
+// One the test owns.
 template <class T>
 Forme propre(const char* nom)
 {
-    return {nom, [](std::unique_ptr<rt::Form>& p) -> rt::Form& {
-                p = std::make_unique<T>();
-                return *p;
+    return {nom, [](const QString&) {
+                T forme;
+                return preparerEtMesurer(forme);
             }};
+}
+
+// The older start-up window starts the library, shows itself modally from its Load and ends the
+// program when it returns: measured from inside its loop.
+QStringList montrerTestForm(const QString& windows)
+{
+    QFile ini(windows + QStringLiteral("/VORA.INI"));
+    EXPECT_TRUE(ini.open(QIODevice::WriteOnly));
+    ini.write("[REGLAGES]\r\nTestForm.BaseCatalogues=" + legendes::baseProgramme().toUtf8() + "\r\n");
+    ini.close();
+    QStringList c;
+    const test::PendantAffichage pendant(
+        [&](rt::Form& f) {
+            c = legendes::coupes(f);
+            f.hide();
+        },
+        QStringLiteral("TestForm"));
+    EXPECT_THROW(TestForm::Lancer(), rt::ProgramEnded);
+    return c;
+}
+
+// The zip dialog shows only while an archive is made: measured at the control's first report,
+// its captions and the archive's name in place.
+struct MesureZip : OptionsCompression {
+    QStringList coupes;
+    bool mesure = false;
+
+    bool PG_ZIPOptions(zipctl::ZipControl& c) override
+    {
+        zipctl::StatusEvent original = c.MinorStatus;
+        c.MinorStatus = [this, original](QString& t, int32_t& p, bool& annuler) {
+            if (!mesure && frmCompression::instanceExistante()) {
+                coupes = legendes::coupes(*frmCompression::instanceExistante());
+                mesure = true;
+            }
+            original(t, p, annuler);
+        };
+        return true;
+    }
+};
+
+QStringList montrerCompression(const QString& windows)
+{
+    const QString fichier = windows + QStringLiteral("/texte.txt");
+    QFile f(fichier);
+    EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(QByteArray("une ligne\n").repeated(100));
+    f.close();
+    MesureZip mesure;
+    EXPECT_TRUE(frmCompression::ZIPFichiers(windows + QStringLiteral("/archive.zip"), fichier, false, false, false, 4,
+                                            &mesure, QString(), true));
+    EXPECT_TRUE(mesure.mesure) << "the dialog reported no progress";
+    return mesure.coupes;
 }
 
 const Forme kFormes[] = {
@@ -93,26 +162,23 @@ const Forme kFormes[] = {
     globale<frmSelectionner>("frmSelectionner"),
     globale<frmInfoDialogWord>("frmInfoDialogWord"),
     globale<frmMessages>("frmMessages"),
+    {"frmCompression", montrerCompression},
     globale<frmConnexionFTP>("frmConnexionFTP"),
     {"frmEnvoirCourrielParWinSock",
-     [](std::unique_ptr<rt::Form>&) -> rt::Form& { return FrmEnvoirCourrielParWinSock::instance().form(); }},
+     [](const QString&) { return preparerEtMesurer(FrmEnvoirCourrielParWinSock::instance().form()); }},
     globale<frmtestFTP>("frmtestFTP"),
     globale<frmImp>("frmImp"),
     globale<frmImpressionSauvegarder>("frmImpressionSauvegarder"),
     globale<frmImprimante>("frmImprimante"),
     propre<Form1>("Form1"),
     propre<Form2b>("Form2b"),
-    propre<TestForm>("TestForm"),
+    {"TestForm", montrerTestForm},
     globale<frmSTMPMail>("frmSTMPMail"),
     globale<frmStandardDePanel>("frmStandardDePanel"),
-    globale<frmTestControles>("frmTestControles"),
     globale<frmTestImp>("frmTestImp"),
     globale<frmTestLib>("frmTestLib"),
     globale<frmTesterSecurite>("frmTesterSecurite"),
 };
-
-// Cuts still left: a label one pixel short of its caption, and a title wider than its fixed window.
-const char* const kCoupesConnues[] = {"frmDescriptionModifier2Champ.lblEntCle", "frmCaracteristiqueModifier"};
 
 struct Cas {
     const Forme* forme;
@@ -139,32 +205,16 @@ protected:
     {
         EnvironnementLibrairie::SetUp();
         ecrire(QStringLiteral("VORAUSR.INI"), "[VORAMENU]\r\nLangue=" + QByteArray(GetParam().langue) + "\r\n");
-        const QString base = test::chemin("VORA_CATALOGUES_PROGRAMME") + QStringLiteral("/Vuzuze50");
+        const QString base = legendes::baseProgramme();
         LIB_Initialise(QString(), base, base, QString(), 1, 1, QString());
         ASSERT_EQ(ctx().LangueUsager, QLatin1String(GetParam().langue));
     }
 };
 
-// Disabled until the cuts it still finds are settled (a hang on TestForm, frmTestControles run alone).
-TEST_P(LegendesEntieres, DISABLED_EveryTextOfTheFormShowsWhole)
+TEST_P(LegendesEntieres, EveryTextOfTheFormShowsWhole)
 {
-    std::unique_ptr<rt::Form> propre;
-    rt::Form& forme = GetParam().forme->faire(propre);
-    LIB_InitForm(forme, QVariant(true), {}, 0);
-    forme.show();
-    rt::DoEvents();
-    QStringList coupes;
-    for (const rt::CutText& c : rt::cutTexts(forme, rt::gridTextRooms))
-        coupes << QStringLiteral("%1 \"%2\" needs %3x%4, has %5x%6")
-                      .arg(c.where, c.text)
-                      .arg(c.needed.width())
-                      .arg(c.needed.height())
-                      .arg(c.room.width())
-                      .arg(c.room.height());
-    for (const char* connue : kCoupesConnues)
-        coupes.removeIf([connue](const QString& c) { return c.startsWith(QString::fromUtf8(connue) + u' '); });
+    const QStringList coupes = GetParam().forme->montrer(windows.path());
     EXPECT_TRUE(coupes.isEmpty()) << coupes.join(u'\n').toStdString();
-    forme.hide();
 }
 
 INSTANTIATE_TEST_SUITE_P(Formes, LegendesEntieres, ::testing::ValuesIn(tousLesCas()),

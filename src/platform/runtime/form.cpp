@@ -2,6 +2,7 @@
 #include "runtime/form.h"
 
 #include "runtime/activation.h"
+#include "runtime/captionfit.h"
 #include "runtime/colors.h"
 #include "runtime/formfont.h"
 #include "runtime/formwindow.h"
@@ -290,6 +291,8 @@ void Form::show(int16_t modal)
         }
         window_->setWindowModality(Qt::ApplicationModal);
     }
+    if (!window_->isVisible())
+        fitCaptions(*this);
     const bool first = !shownOnce_;
     if (first)
         centreUnplaced();

@@ -165,8 +165,9 @@ TEST_P(CaptionRooms, ATextIsCutWhenItsControlLacksTheRoom)
     Form form("frmPieces");
     form.move(0, 0, 9000, 3000);
     Control* control = addKind(form, QString::fromLatin1(c.kind), QString::fromUtf8(c.caption));
-    control->move(120, 120, c.width, c.height);
+    // Sized once shown: the form grows what it shows cut only as it comes up.
     form.show();
+    control->move(120, 120, c.width, c.height);
     const QList<CutText> cut = cutTexts(form);
     ASSERT_EQ(cut.size(), c.cut ? 1 : 0) << where(cut).join(' ').toStdString();
     if (c.cut) {
@@ -202,8 +203,8 @@ TEST(FormTitle, IsCutWhenTheWindowIsNarrowerThanItsBarNeeds)
 {
     Form form("frmEtroite");
     form.setCaption("Paramètres d'impression de la grille");
-    form.move(0, 0, 1500, 1200);
     form.show();
+    form.move(0, 0, 1500, 1200);
     ASSERT_EQ(cutTexts(form).size(), 1);
     EXPECT_EQ(cutTexts(form).first().where, "frmEtroite");
     form.move(0, 0, 9000, 1200);

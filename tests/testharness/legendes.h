@@ -1,0 +1,34 @@
+// The walk over the forms: the program's own catalogues, and what a shown form's texts lack
+// to show whole, one line a text.
+#pragma once
+
+#include "datagrid/headerrooms.h"
+#include "runtime/form.h"
+#include "runtime/textroom.h"
+#include "support/chemins.h"
+
+#include <QStringList>
+
+namespace legendes {
+
+// The base of the program's own catalogues (Vuzuze50.FRA, .ENG), as the build made them.
+inline QString baseProgramme()
+{
+    return test::chemin("VORA_CATALOGUES_PROGRAMME") + QStringLiteral("/Vuzuze50");
+}
+
+// "frmX.lblY "caption" needs WxH, has WxH" for every text of the form cut short.
+inline QStringList coupes(const rt::Form& forme)
+{
+    QStringList lignes;
+    for (const rt::CutText& c : rt::cutTexts(forme, rt::gridTextRooms))
+        lignes << QStringLiteral("%1 \"%2\" needs %3x%4, has %5x%6")
+                      .arg(c.where, c.text)
+                      .arg(c.needed.width())
+                      .arg(c.needed.height())
+                      .arg(c.room.width())
+                      .arg(c.room.height());
+    return lignes;
+}
+
+} // namespace legendes

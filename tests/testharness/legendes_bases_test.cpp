@@ -1,0 +1,101 @@
+// The walk over the forms that need a database to show (the control-helper test form, and the
+// query grid's search and print set-up it opens), on both engines, in both languages, with the
+// program's own catalogues: every caption shows whole.
+#include "basecontroles.h"
+#include "legendes.h"
+
+#include "core/catalogue.h"
+#include "gridprint/dialoguesGrilles.h"
+#include "grids/clsBrowser.h"
+#include "runtime/threed.h"
+#include "support/core/dialogues.h"
+#include "support/grids/crochetsgrilles.h"
+
+#include <functional>
+
+#ifdef VORA_AVEC_CATALOGUES_PROGRAMME
+
+using namespace vora;
+
+namespace {
+
+class LegendesAvecBase : public BaseControles {
+protected:
+    void SetUp() override
+    {
+        BaseControles::SetUp();
+        // The print set-up reads the field descriptions by this index of the program's database,
+        // which the index list holds from the next opening.
+        ASSERT_EQ(LIB_ExecSQL(QStringLiteral("CREATE INDEX VORDES01_A01 ON VORDES01 (NOMCHAMPBD)"), true, false, false), 0);
+        reinitialiserDonnees();
+        ASSERT_EQ(ouvrirBase(QStringLiteral("TEST"), emplacement), 0) << textes().join(u'\n').toStdString();
+        InstallerDialoguesGrilles();
+    }
+
+    // The program's catalogues in the language given, read from their files (those kept in
+    // memory are the fixture's numbered ones).
+    static void langue(const char* langue)
+    {
+        ContexteLibrairie& c = ctx();
+        c.CatalogueEnMemoire = false;
+        c.LangueUsager = QLatin1String(langue);
+        c.BaseCatalogueApplication = c.BaseCatalogueLibrairie = legendes::baseProgramme();
+        xLIB_FermerEntete(FichierCatalogueLibrairie());
+        xLIB_FermerEntete(FichierCatalogueApplication());
+        c.NbTextesLibrairie = xLIB_OuvrirEntete(FichierCatalogueLibrairie(), c.BaseCatalogueLibrairie, c.LangueUsager,
+                                                QStringLiteral("VOR"));
+        c.NbTextesApplication = xLIB_OuvrirEntete(FichierCatalogueApplication(), c.BaseCatalogueApplication,
+                                                  c.LangueUsager, c.PrefixeProduit);
+    }
+
+    // In each language: the test form loaded and shown, then the dialog named `nom` that
+    // `ouvrir` shows from it measured as it shows (the form itself when `nom` is empty).
+    void verifier(const QString& nom, const std::function<void(frmTestControles&)>& ouvrir)
+    {
+        for (const char* l : {"FRA", "ENG"}) {
+            langue(l);
+            frmTestControles& f = charger(4);
+            QStringList coupes;
+            bool vu = nom.isEmpty();
+            if (vu) {
+                coupes = legendes::coupes(f);
+            } else {
+                const test::PendantAffichage pendant(
+                    [&](rt::Form& dialogue) {
+                        coupes = legendes::coupes(dialogue);
+                        vu = true;
+                    },
+                    nom);
+                ouvrir(f);
+            }
+            EXPECT_TRUE(vu) << l;
+            EXPECT_TRUE(coupes.isEmpty()) << l << '\n' << coupes.join(u'\n').toStdString();
+            EXPECT_TRUE(boites.calls().isEmpty()) << l << '\n' << textes().join(u'\n').toStdString();
+            f.UnloadForm();
+        }
+    }
+
+private:
+    const test::CrochetsGrilles crochets_;
+};
+
+INSTANTIATE_TEST_SUITE_P(Moteurs, LegendesAvecBase, ::testing::Values(Moteur::Pervasive, Moteur::Serveur), nomMoteur);
+
+} // namespace
+
+TEST_P(LegendesAvecBase, TheTestFormsTextsShowWhole)
+{
+    verifier(QString(), {});
+}
+
+TEST_P(LegendesAvecBase, TheGridsSearchShowsWhole)
+{
+    verifier(QStringLiteral("frmLIBRecherche"), [](frmTestControles& f) { f.cmdRecherche->raiseClick(); });
+}
+
+TEST_P(LegendesAvecBase, TheGridsPrintSetUpShowsWhole)
+{
+    verifier(QStringLiteral("frmParamImpBrsSql"), [](frmTestControles& f) { f.browser().ImprimerGrille(); });
+}
+
+#endif

@@ -11,6 +11,7 @@
 #include "runtime/app.h"
 
 #include "basexql.h"
+#include "support/chemins.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -93,7 +94,7 @@ BENCHMARK(BM_ReconstruireXql)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMilli
 
 void BM_ReconstruireXqlExterne(benchmark::State& state)
 {
-    reconstruire(state, QStringLiteral(VORA_VOREXSQL));
+    reconstruire(state, test::chemin("VORA_VOREXSQL"));
 }
 BENCHMARK(BM_ReconstruireXqlExterne)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(2)->UseRealTime();
 

@@ -25,6 +25,7 @@
 #include "runtime/msgbox.h"
 
 #include "applihorsecran.h"
+#include "support/chemins.h"
 
 #include <QApplication>
 #include <QFile>
@@ -56,7 +57,7 @@ struct Environnement {
         vora::ctx().CodeUsager = QStringLiteral("BENCH");
         vora::ctx().NoTache = QStringLiteral("1");
         vora::ContexteLibrairie& c = vora::ctx();
-        c.BaseCatalogueLibrairie = QStringLiteral(VORA_CATALOGUES_PROGRAMME "/Vuzuze50");
+        c.BaseCatalogueLibrairie = test::chemin("VORA_CATALOGUES_PROGRAMME") + QStringLiteral("/Vuzuze50");
         c.LangueUsager = QStringLiteral("FRA");
         c.CatalogueEnMemoire = true;
         c.NbTextesLibrairie = vora::xLIB_OuvrirEntete(vora::FichierCatalogueLibrairie(), c.BaseCatalogueLibrairie,

@@ -4,6 +4,7 @@
 // Each pair (Inet… / Curl…) moves the same bytes; compare their bytes_per_second. The download
 // with progress reports each block to a status call-back, as the FTP dialog does.
 #include "inet/ftp.h"
+#include "support/chemins.h"
 
 #include <benchmark/benchmark.h>
 #include <curl/curl.h>
@@ -101,7 +102,7 @@ private:
     }
 
     // Given by the build: __FILE__ may be relative under the shared compiler cache.
-    static fs::path script() { return VORA_FTP_SERVER_SCRIPT; }
+    static fs::path script() { return test::cheminStd("VORA_FTP_SERVER_SCRIPT"); }
 
     static void fill(const fs::path& path, int64_t fileSize)
     {

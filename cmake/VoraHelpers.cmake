@@ -104,8 +104,7 @@ function(vora_test name)
     add_executable(test_${name} ${sources} ${entry})
     target_include_directories(test_${name} PRIVATE ${CMAKE_CURRENT_SOURCE_DIR})
     target_link_libraries(test_${name} PRIVATE ${ARG_LIBS} vora_testsupport ${qt} GTest::gtest GTest::gmock)
-    target_compile_definitions(test_${name} PRIVATE
-        VORA_SOURCE_DIR="${PROJECT_SOURCE_DIR}" VORA_TEST_DATA="${CMAKE_CURRENT_SOURCE_DIR}/data")
+    vora_test_paths(test_${name} VORA_TEST_DATA "${CMAKE_CURRENT_SOURCE_DIR}/data")
     # The tests' own code is mostly expanded checks, whose optimised code generation took most
     # of a cold build; the library they test stays optimised.
     target_compile_options(test_${name} PRIVATE -O0)
@@ -123,4 +122,29 @@ function(vora_test name)
         "    PROPERTIES ${ARG_PROPERTIES})\n")
     file(GENERATE OUTPUT ${base}_tests.cmake CONTENT "${registration}")
     set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${base}_tests.cmake)
+endfunction()
+
+# vora_test_paths(TARGET [KEY VALUE]...): where a test or bench program finds what the build
+# made for it (the sources, the fixtures' facts, the programs it starts). The pairs go to
+# "<program>.paths" beside it, read at run time (tests/support/chemins.h), not compiled in: the
+# program's units then compile alike in every clone, and a fresh clone's build is served by the
+# compiler cache. VALUE may hold generator expressions. Every such program gets the sources'
+# folder and the facts files of the fixtures (tests/fixtures) that the build has.
+function(vora_test_paths target)
+    get_target_property(paths ${target} VORA_PATHS)
+    if(NOT paths)
+        set_property(TARGET ${target} PROPERTY VORA_PATHS "VORA_SOURCE_DIR=${PROJECT_SOURCE_DIR}")
+        foreach(facts VORA_POSTGRES_ENV VORA_FTP_ENV VORA_SMTP_ENV)
+            if(DEFINED ${facts})
+                set_property(TARGET ${target} APPEND PROPERTY VORA_PATHS "${facts}=${${facts}}")
+            endif()
+        endforeach()
+        target_include_directories(${target} PRIVATE ${PROJECT_SOURCE_DIR}/tests)
+        file(GENERATE OUTPUT "$<TARGET_FILE:${target}>.paths"
+             CONTENT "$<JOIN:$<TARGET_GENEX_EVAL:${target},$<TARGET_PROPERTY:${target},VORA_PATHS>>,\n>\n")
+    endif()
+    while(ARGN)
+        list(POP_FRONT ARGN key value)
+        set_property(TARGET ${target} APPEND PROPERTY VORA_PATHS "${key}=${value}")
+    endwhile()
 endfunction()

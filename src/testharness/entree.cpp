@@ -1,6 +1,7 @@
 // The test program's entry routine.
 #include "testharness/entree.h"
 
+#include "core/catalogue.h"
 #include "core/contexte.h"
 #include "core/fichiers.h"
 #include "core/fin.h"
@@ -14,7 +15,7 @@
 
 namespace vora {
 
-void Main()
+void DemarrerProgramme(const QString& dossier)
 {
     ContexteLibrairie& c = ctx();
     c.PrefixeProduit = QStringLiteral("VOR");
@@ -22,7 +23,6 @@ void Main()
     c.MenuSystemeNotes = true;
     c.CodeProjet = QStringLiteral("VORADM");
 
-    const QString dossier = LIB_AjouterBarre(rt::App().path());
     LIB_Initialise(QString(), dossier + QStringLiteral("Vuzuze50"), dossier + QStringLiteral("vuzuze50"), QString(), 1,
                    1, QString());
 
@@ -35,6 +35,23 @@ void Main()
     c.CodeUsager = QStringLiteral("0001");
     c.PrenomUsager = QStringLiteral("Jorel");
     c.NomUsager = QStringLiteral("Vasquin");
+
+    // The buttons switch the product to the finance module, the dictionary's and the lock
+    // tests' (QWA, KZD, JRV), whose forms read application texts: the program's catalogue
+    // holds them, and a cached catalogue is found by the product's prefix. Without the cache
+    // the catalogue file opened at start serves every product.
+    if (c.CatalogueEnMemoire) {
+        for (const char* prefixe : {"QWA", "KZD", "JRV"}) {
+            int32_t fichier = -1;
+            xLIB_OuvrirEntete(fichier, c.BaseCatalogueApplication, c.LangueUsager, QLatin1String(prefixe));
+            xLIB_FermerEntete(fichier);
+        }
+    }
+}
+
+void Main()
+{
+    DemarrerProgramme(LIB_AjouterBarre(rt::App().path()));
 
     LIB_AfficheIntro();
     LIB_Attendre(0.1f);

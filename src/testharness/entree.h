@@ -4,10 +4,17 @@
 // window is closed by its close box, ends through LIB_Fin.
 #pragma once
 
+#include <QString>
+
 namespace vora {
 
 // The catalogue bases are the program's folder followed by "Vuzuze50" (library) and
 // "vuzuze50" (application); missing catalogues end the program during start-up.
 void Main();
+
+// Main's start before any window: the library started with the catalogues of `dossier` (the
+// program's folder, with its trailing "/"), the program's product, project and user in the
+// context.
+void DemarrerProgramme(const QString& dossier);
 
 } // namespace vora

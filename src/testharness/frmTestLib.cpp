@@ -234,6 +234,8 @@ void frmTestLib::Form_Load()
     cboCheminBD->clear();
     for (const QString& emplacement : testlib::listeBD())
         cboCheminBD->addItem(emplacement);
+    // The first database is chosen, so that the upkeep buttons never open an empty location.
+    cboCheminBD->setListIndex(0);
     cboNoFlood->setListIndex(0);
     Option2->setValue(true);
     LIB_InitForm(*this, true, {mnuAide}, 0);

@@ -157,9 +157,11 @@ void frmTestLib::cmdLIBDir_Click()
     QString motif = dossier + QStringLiteral("*.*");
     EntreeRepertoire entree;
     int32_t nombre = 0;
+    // The filter 1 takes the read-only files only: the line says so, lest a full folder seem
+    // to list as empty.
     while (LIB_Dir(motif, entree, true, 1))
         ++nombre;
-    etat(QStringLiteral("LIB_Dir : %1 fichier(s) dans %2").arg(nombre).arg(dossier));
+    etat(QStringLiteral("LIB_Dir : %1 fichier(s) en lecture seule dans %2").arg(nombre).arg(dossier));
 }
 
 void frmTestLib::cmdLIBLire_Click()

@@ -1,6 +1,7 @@
 // The include arrows of src/ against src/dependances.txt: the real sources follow it, and a
 // wrong arrow, an unknown folder or an exception left behind is caught.
 #include "inclusions.h"
+#include "support/chemins.h"
 
 #include <QDir>
 #include <QFile>
@@ -13,7 +14,7 @@ namespace {
 
 QString source(const QString& chemin)
 {
-    return QStringLiteral(VORA_SOURCE_DIR "/src/") + chemin;
+    return test::chemin("VORA_SOURCE_DIR") + QStringLiteral("/src/") + chemin;
 }
 
 Regles reglesDuProjet()

@@ -14,6 +14,7 @@
 #include "basereconstruction.h"
 #include "dictionary/journalreconstruction.h"
 #include "dictionary/reconstruction.h"
+#include "support/chemins.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -91,9 +92,9 @@ protected:
         const QStringList arguments{verifier ? s("verifier") : s("reconstruire"), dossier, s("DICREB01"),
                                     ctx().RepertoireApplication, kLignes};
         if (verifier)
-            p->start(s(VORA_RECONSTRUIRE), arguments);
+            p->start(test::chemin("VORA_RECONSTRUIRE"), arguments);
         else
-            p->start(strace_, options + QStringList{s("-f"), s("-qq"), s(VORA_RECONSTRUIRE)} + arguments);
+            p->start(strace_, options + QStringList{s("-f"), s("-qq"), test::chemin("VORA_RECONSTRUIRE")} + arguments);
         return p;
     }
 

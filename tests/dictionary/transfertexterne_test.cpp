@@ -3,6 +3,7 @@
 // it was. The program works on the embedded engine only.
 #include "basereconstruction.h"
 #include "runtime/app.h"
+#include "support/chemins.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -22,7 +23,7 @@ protected:
         travail_ = racine.filePath(s("travail"));
         ASSERT_TRUE(QDir().mkpath(programme));
         ASSERT_TRUE(QDir().mkpath(travail_));
-        ASSERT_TRUE(QFile::copy(s(VORA_VOREXSQL), programme + s("/VOREXSQL.EXE")));
+        ASSERT_TRUE(QFile::copy(test::chemin("VORA_VOREXSQL"), programme + s("/VOREXSQL.EXE")));
         reglage(s("RepertoireTravailTransfert"), travail_);
         rt::App().setPath(programme);
         f().UnloadForm();

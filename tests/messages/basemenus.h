@@ -8,6 +8,7 @@
 #include "support/database/serveur.h"
 #include "support/postgres/pgenv.h"
 #include "winapi/profile.h"
+#include "support/chemins.h"
 
 #include <QDir>
 #include <QFile>
@@ -69,10 +70,10 @@ protected:
         const QString dossier = racine.filePath(s("inst"));
         ASSERT_TRUE(QDir().mkpath(dossier));
         if (grl) {
-            ASSERT_TRUE(QFile::copy(s(VORA_VORGRL32), dossier + s("/VORGRL32.DLL")));
+            ASSERT_TRUE(QFile::copy(test::chemin("VORA_VORGRL32"), dossier + s("/VORGRL32.DLL")));
         }
         if (gri) {
-            ASSERT_TRUE(QFile::copy(s(VORA_VORGRI32), dossier + s("/VORGRI32.DLL")));
+            ASSERT_TRUE(QFile::copy(test::chemin("VORA_VORGRI32"), dossier + s("/VORGRI32.DLL")));
         }
         vora::ctx().RepertoireInstallation = dossier + u'/';
     }
@@ -81,7 +82,7 @@ protected:
     // installation's default login: on the server, the fixture's.
     void installerProgramme()
     {
-        ASSERT_TRUE(QFile::copy(s(VORA_VORRAP32), vora::ctx().RepertoireApplication + s("VORRAP32.EXE")));
+        ASSERT_TRUE(QFile::copy(test::chemin("VORA_VORRAP32"), vora::ctx().RepertoireApplication + s("VORRAP32.EXE")));
         if (serveur) {
             const adotest::PgEnv& env = adotest::PgEnv::get();
             ASSERT_TRUE(winapi::writePrivateProfileString(s("REGLAGES"), s("UsagerParDefautBD"), env.value("PGUSER"),

@@ -30,6 +30,8 @@ protected:
     void SetUp() override
     {
         EnvoiSmtp::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
         ecrire(s("VORA.INI"), "[REGLAGES]\r\nCleAutorisationAcces=cle-de-test\r\n"
                               "CourrielSupportAPropos=apropos@vora.example\r\n");
         ContexteLibrairie& c = ctx();

@@ -23,8 +23,9 @@ protected:
     void SetUp() override
     {
         EnvironnementSuggestion::SetUp();
-        faits = wstest::SmtpFacts::read(QStringLiteral(VORA_SMTP_ENV));
-        ASSERT_NE(faits.port, 0) << "no smtp fixture facts in " << VORA_SMTP_ENV;
+        faits = wstest::SmtpFacts::fromFixture();
+        if (const std::string absence = faits.absence(); !absence.empty())
+            GTEST_SKIP() << absence;
         ASSERT_EQ(faits.host, "127.0.0.1");
         ecrire(s("VORA.INI"), "[REGLAGES]\r\nCourrielsSupport.VOR=support@vora.example\r\n");
         ContexteLibrairie& c = ctx();

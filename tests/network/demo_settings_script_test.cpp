@@ -1,5 +1,6 @@
 // The demo FTP site's keys that scripts/run writes to VORA.INI: the demo runs only while the
 // keys are empty or its own, and writing touches those keys alone.
+#include "support/chemins.h"
 #include <gtest/gtest.h>
 
 #include <QDir>
@@ -26,7 +27,7 @@ protected:
     int run(const QString& action)
     {
         QProcess p;
-        QStringList args{QStringLiteral(VORA_SOURCE_DIR "/scripts/fixtures/demo_settings.py"), action, "--settings",
+        QStringList args{test::chemin("VORA_SOURCE_DIR") + QStringLiteral("/scripts/fixtures/demo_settings.py"), action, "--settings",
                          settings(), "--state", dir_.filePath("state")};
         if (action == "write")
             args << "--env" << dir_.filePath("ftp.env");

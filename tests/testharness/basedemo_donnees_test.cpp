@@ -26,6 +26,7 @@
 #include "testharness/finance/verifierclients.h"
 #include "testharness/frmTestLib.h"
 #include "winapi/codepage.h"
+#include "support/chemins.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -227,11 +228,11 @@ TEST_F(DemoFaite, TheConversionButtonsTablesAreRebuilt)
 TEST_F(DemoFaite, TheReportMenuRunsAReportByEachRoad)
 {
     // The report program beside the program, the report libraries in the installation folder.
-    ASSERT_TRUE(QFile::copy(s(VORA_VORRAP32), ctx().RepertoireApplication + s("VORRAP32.EXE")));
+    ASSERT_TRUE(QFile::copy(test::chemin("VORA_VORRAP32"), ctx().RepertoireApplication + s("VORRAP32.EXE")));
     const QString installation = racine.filePath(s("inst")) + u'/';
     ASSERT_TRUE(QDir().mkpath(installation));
-    ASSERT_TRUE(QFile::copy(s(VORA_VORGRL32), installation + s("VORGRL32.DLL")));
-    ASSERT_TRUE(QFile::copy(s(VORA_VORGRI32), installation + s("VORGRI32.DLL")));
+    ASSERT_TRUE(QFile::copy(test::chemin("VORA_VORGRL32"), installation + s("VORGRL32.DLL")));
+    ASSERT_TRUE(QFile::copy(test::chemin("VORA_VORGRI32"), installation + s("VORGRI32.DLL")));
     ctx().RepertoireInstallation = installation;
     const QString impression = racine.filePath(s("impression")) + u'/';
     ASSERT_TRUE(QDir().mkpath(impression));

@@ -12,6 +12,7 @@
 #include "runtime/system.h"
 #include "testharness/demo/basedemo.h"
 #include "testharness/frmTestLib.h"
+#include "support/chemins.h"
 
 #include <QDir>
 #include <QProcess>
@@ -102,7 +103,7 @@ protected:
         for (const char* commande : {"database", "files"}) {
             QProcess p;
             p.start(QStringLiteral("/usr/bin/python3"),
-                    {QStringLiteral(VORA_SOURCE_DIR "/scripts/fixtures/demo_settings.py"), QString::fromLatin1(commande),
+                    {test::chemin("VORA_SOURCE_DIR") + QStringLiteral("/scripts/fixtures/demo_settings.py"), QString::fromLatin1(commande),
                      QStringLiteral("--settings"), windows() + QStringLiteral("/VORA.INI"), QStringLiteral("--folder"),
                      dossier});
             ASSERT_TRUE(p.waitForFinished(60000));

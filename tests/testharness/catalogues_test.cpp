@@ -2,6 +2,7 @@
 // holding a text, in both languages, for every catalogue number the sources ask for.
 #include "core/lecteurcatalogue.h"
 #include "winapi/codepage.h"
+#include "support/chemins.h"
 
 #include <QDirIterator>
 #include <QFile>
@@ -9,7 +10,7 @@
 #include <QSet>
 #include <gtest/gtest.h>
 
-#ifdef VORA_CATALOGUES_PROGRAMME
+#ifdef VORA_AVEC_CATALOGUES_PROGRAMME
 
 namespace {
 
@@ -19,7 +20,7 @@ QSet<int32_t> numerosUtilises()
 {
     QSet<int32_t> numeros;
     const QRegularExpression appel(QStringLiteral(R"((?:EntLib|Entete)\(\s*(\d+)|\(L(\d+)\)|"\((\d+)\))"));
-    QDirIterator it(QStringLiteral(VORA_SOURCE_DIR "/src"), {QStringLiteral("*.cpp"), QStringLiteral("*.h")},
+    QDirIterator it(test::chemin("VORA_SOURCE_DIR") + QStringLiteral("/src"), {QStringLiteral("*.cpp"), QStringLiteral("*.h")},
                     QDir::Files, QDirIterator::Subdirectories);
     while (it.hasNext()) {
         QFile f(it.next());
@@ -40,7 +41,7 @@ class CataloguesProgramme : public testing::TestWithParam<const char*> {};
 
 TEST_P(CataloguesProgramme, HoldEveryTextTheSourcesUse)
 {
-    QFile f(QStringLiteral(VORA_CATALOGUES_PROGRAMME "/Vuzuze50.") + QLatin1String(GetParam()));
+    QFile f(test::chemin("VORA_CATALOGUES_PROGRAMME") + QStringLiteral("/Vuzuze50.") + QLatin1String(GetParam()));
     ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << f.fileName().toStdString();
     const std::optional<vora::CatalogueMemoire> cat = vora::chargerCatalogue(f);
     ASSERT_TRUE(cat.has_value());
@@ -65,7 +66,7 @@ TEST(CataloguesProgramme, TheOpenersReasons)
     const Cas cas[] = {{"FRA", "Aucun programme associé à ce document.", "Document introuvable."},
                        {"ENG", "No program is associated with this document.", "Document not found."}};
     for (const Cas& c : cas) {
-        QFile f(QStringLiteral(VORA_CATALOGUES_PROGRAMME "/Vuzuze50.") + QLatin1String(c.langue));
+        QFile f(test::chemin("VORA_CATALOGUES_PROGRAMME") + QStringLiteral("/Vuzuze50.") + QLatin1String(c.langue));
         ASSERT_TRUE(f.open(QIODevice::ReadOnly));
         const vora::LecteurCatalogue lecteur(f);
         EXPECT_EQ(lecteur.texte(4853), QString::fromUtf8(c.aucunProgramme)) << c.langue;
@@ -75,7 +76,7 @@ TEST(CataloguesProgramme, TheOpenersReasons)
 
 TEST(CataloguesProgramme, AreWrittenInWindows1252)
 {
-    QFile f(QStringLiteral(VORA_CATALOGUES_PROGRAMME "/Vuzuze50.FRA"));
+    QFile f(test::chemin("VORA_CATALOGUES_PROGRAMME") + QStringLiteral("/Vuzuze50.FRA"));
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     const QByteArray octets = f.readAll();
     EXPECT_TRUE(octets.contains(winapi::toWindows1252(QStringLiteral("Répertoire"))));

@@ -95,8 +95,9 @@ TEST_F(Postman, TheWindowAsItOpens)
 
 TEST_F(Postman, AMailReachesTheFixtureWithTheExactBytesAndADotStuffedBody)
 {
-    const wstest::SmtpFacts faits = wstest::SmtpFacts::read(QStringLiteral(VORA_SMTP_ENV));
-    ASSERT_NE(faits.port, 0) << "run through ctest (fixture smtp)";
+    const wstest::SmtpFacts faits = wstest::SmtpFacts::fromFixture();
+    if (const std::string absence = faits.absence(); !absence.empty())
+        GTEST_SKIP() << absence;
     portServeur(faits.port);
     form().txtEmailSubject->setText(QStringLiteral("Essai Postman"));
     form().txtMessage->setText(QStringLiteral("Bonjour,\r\n.\r\n.point\nfin"));
@@ -205,8 +206,9 @@ TEST_F(Postman, ARefusedConnectionStopsTheDialogueAndTheNextSendStartsAfresh)
     EXPECT_EQ(form().Winsock1.State(), winsock::sckClosed);
 
     // The same window, the fixture's server now: the mail goes.
-    const wstest::SmtpFacts faits = wstest::SmtpFacts::read(QStringLiteral(VORA_SMTP_ENV));
-    ASSERT_NE(faits.port, 0) << "run through ctest (fixture smtp)";
+    const wstest::SmtpFacts faits = wstest::SmtpFacts::fromFixture();
+    if (const std::string absence = faits.absence(); !absence.empty())
+        GTEST_SKIP() << absence;
     portServeur(faits.port);
     boites.clear();
     EXPECT_EQ(envoyer(), "Mail Sent");

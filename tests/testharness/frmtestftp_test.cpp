@@ -24,6 +24,8 @@
 #include "support/grids/crochetsgrilles.h"
 #include "testharness/entree.h"
 #include "winapi/profile.h"
+#include "support/chemins.h"
+#include "support/serveurabsent.h"
 
 #include <QDir>
 #include <QFile>
@@ -45,7 +47,7 @@ protected:
     QTemporaryDir windows;
     rt::ScriptedMsgBox boites;
     rt::EndTrap fin;
-    inettest::FtpSite site = inettest::FtpSite::fromFile(QStringLiteral(VORA_FTP_TESTHARNESS_ENV));
+    inettest::FtpSite site = inettest::FtpSite::fromFile(test::chemin("VORA_FTP_TESTHARNESS_ENV"));
     // The run time's application object outlives the test: what the test changes is put back.
     const QString titreAvant = rt::App().title(), cheminAvant = rt::App().path(), exeAvant = rt::App().exeName(),
                   aideAvant = rt::App().helpFile;
@@ -53,7 +55,11 @@ protected:
 
     void SetUp() override
     {
-        ASSERT_EQ(site.host, QStringLiteral("127.0.0.1")) << "run through ctest (fixture ftp_testharness)";
+        const std::string absence = test::absenceServeur("ftp_testharness", test::chemin("VORA_FTP_TESTHARNESS_ENV"),
+                                                         site.host, site.port);
+        if (!absence.empty())
+            GTEST_SKIP() << absence;
+        ASSERT_EQ(site.host, QStringLiteral("127.0.0.1"));
         fixer("VORA_WINDOWS_DIR", windows.path().toUtf8());
         fixer("VORA_LOCALE_SDECIMAL", ",");
         fixer("VORA_LOCALE_SMONTHOUSANDSEP", " ");
@@ -247,6 +253,8 @@ protected:
     void SetUp() override
     {
         TestFTP::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
         xLIB_ViderCatalogues();
         rt::App().setPath(programme.path());
     }

@@ -28,6 +28,7 @@
 #include "testharness/frmSTMPMail.h"
 #include "testharness/frmTestControles.h"
 #include "testharness/frmTestLib.h"
+#include "winapi/profile.h"
 #include "word/enregistreur.h"
 
 #include <QDir>
@@ -190,26 +191,35 @@ TEST_F(BoutonsTestLib, TheMessageListShowsItsFourLinesSortedInViewZero)
     EXPECT_EQ(frmMessages::instanceExistante(), nullptr);
 }
 
-// Off until rewritten: the button walks with the read-only filter (1), so it counts read-only
-// files only (none here, and root sees every file writable), and a second setting appended to
-// VORA.INI is never read (the first key wins).
-TEST_F(BoutonsTestLib, DISABLED_LibDirWalksAFolderToItsEndAndAMissingOneAtOnce)
+// The button walks its folder with the read-only filter: it counts the files its user may not
+// write (none for root, who may write every file), leaves out folders, and a missing folder
+// ends the walk at once. The setting is read anew at each press.
+TEST_F(BoutonsTestLib, LibDirCountsTheReadOnlyFilesOfItsFolderAndNoneOfAMissingOne)
 {
     QDir dossier(racine.filePath(s("liste")));
     ASSERT_TRUE(dossier.mkpath(s("sous")));
-    for (const char* nom : {"a.txt", "b.txt", "c"}) {
+    for (const char* nom : {"a.txt", "b.txt", "lecture.txt"}) {
         QFile f(dossier.filePath(s(nom)));
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     }
-    reglage(s("TestLib.DossierDir"), dossier.path() + u'/');
+    const QString lecture = dossier.filePath(s("lecture.txt"));
+    ASSERT_TRUE(QFile::setPermissions(lecture, QFileDevice::ReadOwner | QFileDevice::ReadGroup));
+    const int attendus = QFileInfo(lecture).isWritable() ? 0 : 1;
+    const struct {
+        QString dossier;
+        int fichiers;
+    } cas[] = {
+        {dossier.path() + u'/', attendus},
+        {racine.filePath(s("absent/")), 0},
+    };
     frmTestLib& f = forme();
-    f.cmdLIBDir->raiseClick();
-    // What it found shows on the status line.
-    EXPECT_EQ(f.Label2->caption().toStdString(), (s("LIB_Dir : 3 fichier(s) dans ") + dossier.path() + u'/').toStdString());
-    reglage(s("TestLib.DossierDir"), racine.filePath(s("absent/")));
-    f.cmdLIBDir->raiseClick();
-    EXPECT_EQ(f.Label2->caption().toStdString(), (s("LIB_Dir : 0 fichier(s) dans ") + racine.filePath(s("absent/"))).toStdString());
+    for (const auto& c : cas) {
+        ASSERT_TRUE(winapi::writePrivateProfileString(s("REGLAGES"), s("TestLib.DossierDir"), c.dossier, s("VORA.INI")));
+        f.cmdLIBDir->raiseClick();
+        EXPECT_EQ(f.Label2->caption(), s("LIB_Dir : %1 fichier(s) en lecture seule dans %2").arg(c.fichiers).arg(c.dossier));
+    }
     EXPECT_TRUE(boites.calls().isEmpty());
+    QFile::setPermissions(lecture, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
 }
 
 // A button whose database or server comes from an empty setting names that setting instead of

@@ -1,16 +1,20 @@
 // A new user's tour of the test program on its demo: the demo database made as the program's
 // first start makes it ("--base-demo"), the settings filled by the same script as scripts/run,
-// then every button of every tab of the main test window pressed by name, tab after tab, each
-// box answered with its default button and each window it opens closed again. No button may
-// find no database, show a data-layer status, or end the program unless it is meant to; the
-// few that need what the demo cannot give say what is missing.
+// the program's catalogues and user as its entry routine sets them, then every button of every
+// tab of the main test window pressed by name, tab after tab, each box answered with its
+// default button and each window it opens closed again. No button may find no database, show a
+// data-layer status or a missing text, or end the program unless it is meant to; the few that
+// need what the demo cannot give say what is missing.
 #include "support/core/dialogues.h"
 #include "support/database/moteur.h"
+#include "platform/printer/pdf.h"
 #include "support/runtime/horloge.h"
 
 #include "core/contexte.h"
+#include "core/frmApropos.h"
 #include "core/systeme.h"
 #include "print/printfile.h"
+#include "runtime/commondialog.h"
 #include "runtime/controls.h"
 #include "runtime/end.h"
 #include "runtime/menu.h"
@@ -18,16 +22,26 @@
 #include "runtime/system.h"
 #include "runtime/tabcontrol.h"
 #include "testharness/demo/basedemo.h"
+#include "testharness/entree.h"
 #include "testharness/frmSTMPMail.h"
+#include "testharness/frmTestControles.h"
 #include "testharness/frmTestLib.h"
+#include "testharness/testlib/reglagestestlib.h"
 #include "word/enregistreur.h"
+#include "support/chemins.h"
 
+#include <QApplication>
+#include <QDialog>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QProcess>
+#include <QThread>
 #include <QTimer>
 #include <map>
-#include <optional>
+
+// The tour starts the program with its own catalogues, which the program's build writes.
+#ifdef VORA_AVEC_CATALOGUES_PROGRAMME
 
 using namespace vora;
 
@@ -35,42 +49,67 @@ namespace {
 
 QString s(const char* t) { return QString::fromUtf8(t); }
 
-// What a button must do on the demo.
+// What a button does on the demo.
 enum class Issue {
     Resultat, // its result, or a message of its own; nothing the checks below refuse
-    Fin,      // ends the program, as its form has it do
-    Rien,     // has no handler at all
+    Manque,   // a message naming the setting or server the demo cannot give
+    Fin,      // ends the program, as its Part has it do
+    Rien,     // has no handler at all: no box, no window, the status line unchanged
 };
 
 struct Attendu {
     Issue issue = Issue::Resultat;
     // A text one of its boxes shows (what is missing, or the file it wrote), when given.
     const char* boite = nullptr;
-    // Its text on the status line, when given.
+    // The start of its text on the status line, when given.
     const char* etat = nullptr;
+    // A window it shows, when given.
+    const char* fenetre = nullptr;
 };
 
 // The buttons whose answer the tour checks beyond the common rules. Every other button of the
-// window must simply give its result.
+// window must give its result with no message naming a missing setting.
 const std::map<QString, Attendu>& particuliers()
 {
     static const std::map<QString, Attendu> m = {
         // No SQL Server in the demo: the settings that name one are empty, and said so.
-        {s("cmdMaxConnect"), {Issue::Resultat, "TestLib.ADO.Serveur"}},
-        {s("Command8"), {Issue::Resultat, "TestLib.ADO.Serveur"}},
+        {s("cmdMaxConnect"), {Issue::Manque, "TestLib.ADO.Serveur"}},
+        {s("Command8"), {Issue::Manque, "TestLib.ADO.Serveur"}},
         // Ends the program whether its database opened or not.
         {s("Command18"), {Issue::Fin, "TestLib.ADO.Emplacement"}},
         // The folder script: the program's end and nothing else.
         {s("Command38"), {Issue::Fin}},
+        // The demo holds no clients' folders: the check says so, then writes its list.
+        {s("Command35"), {Issue::Manque, "RepertoireClientsGestion"}},
         // Their form gives them no handler.
         {s("cmdInitInstallation"), {Issue::Rien}},
         {s("cmdIcone"), {Issue::Rien}},
         // Buttons that drive nothing visible: the status line says what they did.
-        {s("cmdDeCompression"), {Issue::Resultat, nullptr, "L2133"}},
+        {s("cmdDeCompression"), {Issue::Resultat, nullptr, "Aucune archive à décompresser."}},
         {s("cmdInfoSys"), {Issue::Resultat, nullptr, "InfoSys : aucune action"}},
         {s("Command34"), {Issue::Resultat, nullptr, "LireFichiertexte : aucune action"}},
         {s("cmdLIBDir"), {Issue::Resultat, nullptr, "LIB_Dir : "}},
         {s("cmdLIBLire"), {Issue::Resultat, nullptr, "LIB_LireSQL = "}},
+        // The windows the Part names.
+        {s("cmdFrmLibAcces"), {Issue::Resultat, "MotDePasseValide =", nullptr, "frmAutoriserAcces"}},
+        {s("cmdfrmMessage"), {Issue::Resultat, nullptr, nullptr, "frmMessages"}},
+        {s("cmdSelection"), {Issue::Resultat, nullptr, nullptr, "frmSelectionner"}},
+        {s("cmdTestControles"), {Issue::Resultat, nullptr, nullptr, "frmTestControles"}},
+        {s("cmdtestCouriel"), {Issue::Resultat, nullptr, nullptr, "frmSTMPMail"}},
+        {s("cmdtestDePanel"), {Issue::Resultat, nullptr, nullptr, "Form1"}},
+        {s("cmdTesterSecurite"), {Issue::Resultat, nullptr, nullptr, "frmTesterSecurite"}},
+        {s("cmdTestImp"), {Issue::Resultat, nullptr, nullptr, "frmTestImp"}},
+        {s("Command1"), {Issue::Resultat, nullptr, nullptr, "frmApropos"}},
+        // The lock tests pause, the queue test shows its queue.
+        {s("Command12"), {Issue::Resultat, "Pause"}},
+        {s("Command25"), {Issue::Resultat, "Pause"}},
+        {s("Command26"), {Issue::Resultat, "Pause"}},
+        {s("Command39"), {Issue::Resultat, "Pause Lock"}},
+        {s("Command40"), {Issue::Resultat, "Pause UnLock"}},
+        {s("Command27"), {Issue::Resultat, "TEST1"}},
+        {s("Command28"), {Issue::Resultat, "TEST1"}},
+        {s("cmdCreerTab"), {Issue::Resultat, "0 Succès"}},
+        {s("cmdTestChargeSqlServer"), {Issue::Resultat, "requetes = "}},
         // The reports and lists name the file they wrote.
         {s("Command10"), {Issue::Resultat, "Fichier généré : "}},
         {s("Command11"), {Issue::Resultat, "Fichier généré : "}},
@@ -79,31 +118,56 @@ const std::map<QString, Attendu>& particuliers()
         {s("Command30"), {Issue::Resultat, "Fichier généré : "}},
         {s("Command19"), {Issue::Resultat, "Fichier généré : "}},
         {s("Command15"), {Issue::Resultat, "Fichier généré : "}},
-        {s("Command35"), {Issue::Resultat, "Fichier généré : "}},
         {s("Command37"), {Issue::Resultat, "Fichier généré : "}},
         {s("Command36"), {Issue::Resultat, "Fichier généré : "}},
     };
     return m;
 }
 
-// What no box may say: the demo's database not found, or a status of the data layer.
+// What no box may say: the demo's database not found, a status of the data layer, a text
+// missing from the catalogues, a report that could not run.
 QString refus(const rt::MsgBoxCall& b)
 {
     if (b.prompt.contains(s("Base de données inexistante")) || b.prompt.contains(s("Database not found")))
         return s("base introuvable");
     if (b.prompt.contains(s("Statut = ")) || b.title.contains(s("LIBBD110")))
         return s("statut de la couche de données");
+    if (b.title.contains(s("xLIB_GestionEntete")))
+        return s("texte absent du catalogue");
+    if (b.prompt.startsWith(s("RAP_ExecuterRapport")))
+        return s("rapport non exécuté");
     return {};
 }
+
+// A box naming a setting of VORA.INI that is empty.
+bool nommeUnReglage(const rt::MsgBoxCall& b)
+{
+    return b.prompt.contains(s("VORA.INI"));
+}
+
+// What one press showed.
+struct Effet {
+    bool fini = false;
+    QList<rt::MsgBoxCall> boites;
+    QString etat;
+    QStringList fenetres;
+};
 
 class TourDemo : public MoteurReel {
 protected:
     QString demo;
     QString home;
+    QString impression;
     QByteArray ancienHome;
     rt::FormShownHook avant;
     QStringList ouverts; // what the desktop was asked to open
     OuvreurBureau ouvreurAvant;
+    QStringList montrees; // the windows shown since the last press
+    QString usagerAPropos; // the user line of the last about box
+    int cheminsVorche01 = -1; // the paths "Test controles" lists from VORCHE01
+    // A Qt dialog that no scripted handler answers would hold the tour for ever: it is
+    // refused and closed.
+    QTimer garde;
 
     void SetUp() override
     {
@@ -120,28 +184,67 @@ protected:
         ASSERT_EQ(demo::ModeBaseDemo(demo), 0);
         for (const char* partie : {"database", "files"}) {
             QProcess script;
-            script.start(s("/usr/bin/python3"), {s(VORA_SOURCE_DIR "/scripts/fixtures/demo_settings.py"), s(partie),
+            script.start(s("/usr/bin/python3"), {test::chemin("VORA_SOURCE_DIR") + s("/scripts/fixtures/demo_settings.py"), s(partie),
                                                  s("--settings"), windows() + s("/VORA.INI"), s("--folder"), demo});
             ASSERT_TRUE(script.waitForFinished(60000));
             ASSERT_EQ(script.exitCode(), 0) << script.readAllStandardError().toStdString();
         }
-        ctx().PrefixeProduit = s("VOR");
-        ctx().CodeUsager = s("0001");
+        demarrerCommeLeProgramme();
         boites.clear();
         ouvreurAvant = installerOuvreurBureau([this](const QString& f, const QString&) {
             ouverts << f;
             return QFileInfo::exists(f) ? 42 : 2;
         });
+        garde.setInterval(500);
+        QObject::connect(&garde, &QTimer::timeout, [] {
+            if (auto* d = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
+                ADD_FAILURE() << "a dialog nothing answers: " << d->metaObject()->className() << " \""
+                              << d->windowTitle().toStdString() << '"';
+                d->reject();
+            }
+        });
+        garde.start();
         // Every window a button opens is closed once shown, as a user would close it; the
         // panels that run their job while they show are left to finish it.
-        avant = rt::setFormShownHook([](rt::Form& form) {
+        avant = rt::setFormShownHook([this](rt::Form& form) {
+            // The test window itself stays: its buttons are the tour.
+            if (form.name() == u"frmTestLib")
+                return;
+            montrees << form.name();
             if (form.name() == u"frmFlood" || form.name() == u"frmCompression" || form.name() == u"frmCompressionUnZIP")
                 return;
             test::attendreActive(form);
             rt::DoEvents();
+            if (auto* apropos = dynamic_cast<frmApropos*>(&form))
+                usagerAPropos = apropos->lblInfo(4)->caption();
+            if (auto* controles = dynamic_cast<frmTestControles*>(&form))
+                cheminsVorche01 = controles->cboChe01->listCount();
             if (form.visible())
                 form.window()->close();
+            // A window that refuses its close box closes by its own button, as its user would.
+            if (form.visible() && form.name() == u"Form1")
+                dynamic_cast<rt::CommandButton&>(*form.control(s("Command1"))).raiseClick();
+            if (form.visible()) {
+                ADD_FAILURE() << "a window the tour cannot close: " << form.name().toStdString();
+                form.hide();
+            }
         });
+    }
+
+    // What the program's entry routine does before it shows the window (its catalogues, its
+    // product, project and user); and what scripts/run puts beside it: the report program in
+    // the application folder, the report libraries in the installation folder.
+    void demarrerCommeLeProgramme()
+    {
+        DemarrerProgramme(test::chemin("VORA_CATALOGUES_PROGRAMME") + u'/');
+        ContexteLibrairie& c = ctx();
+        ASSERT_TRUE(QFile::copy(test::chemin("VORA_VORRAP32"), c.RepertoireApplication + s("VORRAP32.EXE")));
+        const QString installation = racine.filePath(s("inst")) + u'/';
+        ASSERT_TRUE(QDir().mkpath(installation));
+        ASSERT_TRUE(QFile::copy(test::chemin("VORA_VORGRL32"), installation + s("VORGRL32.DLL")));
+        ASSERT_TRUE(QFile::copy(test::chemin("VORA_VORGRI32"), installation + s("VORGRI32.DLL")));
+        c.RepertoireInstallation = installation;
+        impression = home + s("/Documents/VORA/Impressions/");
     }
 
     void TearDown() override
@@ -162,59 +265,124 @@ protected:
         return f;
     }
 
-    // The buttons of one tab (the window's own below the tabs left out), in the order the
-    // window made them.
+    // The buttons of one tab, directly on it or inside one of its frames, in the window's tab
+    // order (the window's own below the tabs left out). A tab's controls belong to it by the
+    // page the tab control records, not by what shows: the buttons of a frame have the frame
+    // as their container.
     static QList<rt::CommandButton*> boutonsDe(frmTestLib& f, int16_t onglet)
     {
         QList<rt::CommandButton*> l;
         f.SSTab1->setTab(onglet);
         rt::DoEvents();
-        for (rt::Control* c : f.controls()) {
+        for (rt::Control* c : f.tabOrder()) {
             auto* b = dynamic_cast<rt::CommandButton*>(c);
-            if (b && b->container() && b->widget()->isVisible())
+            if (!b)
+                continue;
+            const rt::Control* surOnglet = b;
+            while (surOnglet->container() && surOnglet->container() != f.SSTab1)
+                surOnglet = surOnglet->container();
+            if (surOnglet->container() == f.SSTab1 && f.SSTab1->pageOf(*surOnglet) == onglet)
                 l << b;
         }
         return l;
     }
 
-    // Presses a button; the program's end, when it comes, is caught and answered.
-    static bool appuyer(rt::CommandButton* b)
+    // Presses a control and keeps what it showed; the program's end, when it comes, is caught.
+    Effet appuyer(rt::Control& c, const frmTestLib& f)
     {
+        boites.clear();
+        montrees.clear();
+        Effet e;
+        const QString etatAvant = f.Label2->caption();
         try {
-            b->raiseClick();
+            c.raiseClick();
         } catch (const rt::ProgramEnded&) {
-            return true;
+            e.fini = true;
         }
-        return false;
+        e.boites = boites.calls();
+        e.etat = f.Label2->caption() == etatAvant ? QString() : f.Label2->caption();
+        e.fenetres = montrees;
+        return e;
     }
 
     // Checks what a press showed against the common rules and the button's own.
-    void verifier(const rt::CommandButton* b, bool fini, const QString& etatAvant, const frmTestLib& f)
+    static void verifier(const rt::CommandButton& b, const Effet& e)
     {
-        SCOPED_TRACE(b->name().toStdString() + " \"" + b->caption().toStdString() + "\"");
-        const auto it = particuliers().find(b->name());
+        SCOPED_TRACE(b.name().toStdString() + " \"" + b.caption().toStdString() + "\"");
+        const auto it = particuliers().find(b.name());
         const Attendu attendu = it == particuliers().end() ? Attendu{} : it->second;
-        for (const rt::MsgBoxCall& c : boites.calls())
+        QStringList textes;
+        for (const rt::MsgBoxCall& c : e.boites) {
+            textes << c.prompt;
             EXPECT_TRUE(refus(c).isEmpty()) << refus(c).toStdString() << ": " << c.prompt.toStdString();
-        EXPECT_EQ(fini, attendu.issue == Issue::Fin);
+            if (attendu.issue != Issue::Manque && !(attendu.boite && c.prompt.contains(s(attendu.boite)))) {
+                EXPECT_FALSE(nommeUnReglage(c)) << "the demo lacks a setting: " << c.prompt.toStdString();
+            }
+        }
+        const std::string vu = textes.join(u'\n').toStdString();
+        EXPECT_EQ(e.fini, attendu.issue == Issue::Fin) << vu;
         if (attendu.boite) {
-            EXPECT_TRUE(textes().join(u'\n').contains(s(attendu.boite))) << textes().join(u'\n').toStdString();
+            EXPECT_TRUE(textes.join(u'\n').contains(s(attendu.boite))) << vu;
+        }
+        if (attendu.issue == Issue::Manque) {
+            EXPECT_TRUE(std::any_of(e.boites.begin(), e.boites.end(), nommeUnReglage)) << vu;
         }
         if (attendu.etat) {
-            EXPECT_TRUE(f.Label2->caption().startsWith(s(attendu.etat))) << f.Label2->caption().toStdString();
+            EXPECT_TRUE(e.etat.startsWith(s(attendu.etat))) << e.etat.toStdString();
+        }
+        if (attendu.fenetre) {
+            EXPECT_TRUE(e.fenetres.contains(s(attendu.fenetre))) << e.fenetres.join(u' ').toStdString();
         }
         if (attendu.issue == Issue::Rien) {
-            EXPECT_TRUE(boites.calls().isEmpty());
-            EXPECT_EQ(f.Label2->caption(), etatAvant);
+            EXPECT_TRUE(e.boites.isEmpty()) << vu;
+            EXPECT_TRUE(e.etat.isEmpty()) << e.etat.toStdString();
+            EXPECT_TRUE(e.fenetres.isEmpty());
         }
+    }
+
+    // The upkeep's journal names every table it looked at, none in error.
+    static void verifierJournal(const QString& travail)
+    {
+        SCOPED_TRACE(travail.toStdString());
+        QFile journal(testlib::fichierConversion());
+        ASSERT_TRUE(journal.open(QIODevice::ReadOnly)) << journal.fileName().toStdString();
+        const QString texte = QString::fromLatin1(journal.readAll());
+        EXPECT_FALSE(texte.isEmpty());
+        EXPECT_FALSE(texte.contains(s("Erreur"), Qt::CaseInsensitive)) << texte.toStdString();
+        journal.close();
+        journal.remove();
+    }
+
+    // The loaded report menu: an item runs in the report library (its preview shows), the
+    // other in the report program (VORRAP20), which writes its PDF into the print folder.
+    void verifierMenu(frmTestLib& f)
+    {
+        QStringList articles;
+        for (rt::Control* c : f.controlArray(s("mnuFlexible")))
+            articles << qobject_cast<rt::Menu*>(c)->caption();
+        ASSERT_EQ(articles, QStringList({s("Bâtisses de l'organisme "), s("Usagers et groupes ")}));
+        const Effet bibliotheque = appuyer(*f.controlArray(s("mnuFlexible")).at(0), f);
+        EXPECT_TRUE(bibliotheque.boites.isEmpty()) << bibliotheque.boites.constFirst().prompt.toStdString();
+        EXPECT_TRUE(bibliotheque.fenetres.contains(s("frmImp"))) << "the report library's preview";
+        const Effet programme = appuyer(*f.controlArray(s("mnuFlexible")).at(1), f);
+        EXPECT_TRUE(programme.boites.isEmpty()) << programme.boites.constFirst().prompt.toStdString();
+        const QString pdf = impression + s("RAPVOR-4-13.PDF");
+        QString texte;
+        QElapsedTimer t;
+        t.start();
+        while (t.elapsed() < 30000 && !texte.contains(s("Usagers et groupes"))) {
+            QThread::msleep(100);
+            if (QFile::exists(pdf))
+                texte = QString::fromUtf8(testpdf::poppler(s("pdftotext"), {s("-layout"), pdf, s("-")}).out);
+        }
+        EXPECT_TRUE(texte.contains(s("Rapport 4,13 (VOR) : Usagers et groupes"))) << texte.toStdString();
     }
 };
 
 } // namespace
 
 // Every tab in order, every button on it: the lock tests before "Station 1", as a user would.
-// Off until the tour presses its buttons again on the new demo (it reached none).
-TEST_F(TourDemo, DISABLED_EveryButtonOfEveryTabAnswersOnTheDemo)
+TEST_F(TourDemo, EveryButtonOfEveryTabAnswersOnTheDemo)
 {
     // The progress panel's waits pass at once.
     test::HorlogeScope horloge([t = QDateTime(QDate(2026, 12, 15), QTime(9, 0))]() mutable {
@@ -222,6 +390,7 @@ TEST_F(TourDemo, DISABLED_EveryButtonOfEveryTabAnswersOnTheDemo)
         return t;
     });
     word::PorteeEnregistreur word;
+    rt::ScriptedCommonDialog fichiers; // the file chooser is cancelled
     frmTestLib& f = forme();
     int presses = 0;
     for (int16_t onglet = 0; onglet < f.SSTab1->tabs(); ++onglet) {
@@ -232,51 +401,49 @@ TEST_F(TourDemo, DISABLED_EveryButtonOfEveryTabAnswersOnTheDemo)
                 continue;
             if (b == f.cmdArreterTest || !b->enabled())
                 continue;
+            ++presses;
             if (b == f.cmdReconstruireUneBD) {
                 // Both kinds of the upkeep over every table.
-                for (int16_t k : {1, 0}) {
-                    f.cboTypeTraitement->setListIndex(k);
-                    boites.clear();
-                    const bool fini = appuyer(b);
-                    verifier(b, fini, QString(), f);
+                for (const int16_t kind : {1, 0}) {
+                    f.cboTypeTraitement->setListIndex(kind);
+                    verifier(*b, appuyer(*b, f));
+                    verifierJournal(f.cboTypeTraitement->text());
                 }
-                ++presses;
                 continue;
             }
             if (b == f.cmdTestChargeSqlServer)
                 QTimer::singleShot(200, f.cmdArreterTest->widget(), [&f] { f.cmdArreterTest->raiseClick(); });
             if (b == f.cmdCreerTab || b == f.cmdCallBack)
                 f.txtNomTable->setText(s("VORBAT01"));
-            boites.clear();
-            const QString etatAvant = f.Label2->caption();
-            const bool fini = appuyer(b);
-            verifier(b, fini, etatAvant, f);
-            ++presses;
-            if (b == f.cmdChargerMenu) {
-                // The menu it loaded: each item runs its report or export.
-                for (rt::Control* item : f.controlArray(s("mnuFlexible"))) {
-                    SCOPED_TRACE("mnuFlexible(" + std::to_string(item->index()) + ")");
-                    boites.clear();
-                    try {
-                        item->raiseClick();
-                        for (const rt::MsgBoxCall& c : boites.calls())
-                            EXPECT_TRUE(refus(c).isEmpty()) << c.prompt.toStdString();
-                    } catch (const rt::ProgramEnded&) {
-                        ADD_FAILURE() << "the menu item ended the program";
-                    }
-                }
+            verifier(*b, appuyer(*b, f));
+            if (b == f.cmdConversion || b == f.cmdCallBack)
+                verifierJournal(b->caption());
+            if (b == f.Command1) {
+                // "A propos ..." is the window's first choice: the about box names the user.
+                EXPECT_EQ(usagerAPropos, s("0001 : Jorel Vasquin ( ADMIN )"));
+            }
+            if (b == f.cmdChargerMenu)
+                verifierMenu(f);
+            if (b == f.cmdTestControles) {
+                EXPECT_EQ(cheminsVorche01, 2) << "the demo's paths but the empty one";
+            }
+            if (b == f.cmdCompression) {
+                EXPECT_TRUE(QFileInfo(testlib::archiveZip()).size() > 0) << "the archive of the demo's folder";
+            }
+            if (b == f.cmdDemandeFichier) {
+                EXPECT_EQ(fichiers.calls().size(), 1) << "the file chooser";
             }
         }
     }
     EXPECT_GE(presses, 80);
     // Last, the window's own button: it closes the window.
-    boites.clear();
-    EXPECT_FALSE(appuyer(f.cmdFermer));
+    const Effet fermer = appuyer(*f.cmdFermer, f);
+    EXPECT_FALSE(fermer.fini);
     EXPECT_FALSE(f.visible());
-    EXPECT_TRUE(boites.calls().isEmpty());
+    EXPECT_TRUE(fermer.boites.isEmpty());
 }
 
-// The buttons whose form has them end the program do, and say what was missing first.
+// The buttons whose Part has them end the program do, and say what was missing first.
 TEST_F(TourDemo, TheButtonsMeantToEndTheProgramEndIt)
 {
     for (const auto& [nom, attendu] : particuliers()) {
@@ -285,9 +452,7 @@ TEST_F(TourDemo, TheButtonsMeantToEndTheProgramEndIt)
         frmTestLib& f = forme();
         auto* b = dynamic_cast<rt::CommandButton*>(f.control(nom));
         ASSERT_NE(b, nullptr) << nom.toStdString();
-        boites.clear();
-        const bool fini = appuyer(b);
-        verifier(b, fini, f.Label2->caption(), f);
+        verifier(*b, appuyer(*b, f));
         frmTestLib::liberer();
     }
 }
@@ -297,9 +462,12 @@ TEST_F(TourDemo, TheButtonsMeantToEndTheProgramEndIt)
 TEST_F(TourDemo, AFinanceReportWithoutItsFolderGoesToThePrintFolder)
 {
     frmTestLib& f = forme();
-    appuyer(f.Command10);
+    const Effet e = appuyer(*f.Command10, f);
     const QString chemin = xRepertoireImpression() + s("VORA_StatClient2005.txt");
-    EXPECT_TRUE(chemin.startsWith(home + s("/Documents/VORA/Impressions/"))) << chemin.toStdString();
+    EXPECT_TRUE(chemin.startsWith(impression)) << chemin.toStdString();
     EXPECT_TRUE(QFile::exists(chemin));
-    EXPECT_EQ(textes(), QStringList{s("Fichier généré : ") + chemin});
+    ASSERT_EQ(e.boites.size(), 1);
+    EXPECT_EQ(e.boites.at(0).prompt, s("Fichier généré : ") + chemin);
 }
+
+#endif // VORA_AVEC_CATALOGUES_PROGRAMME

@@ -6,6 +6,7 @@
 #include "database/frmLIBFileAttente.h"
 #include "runtime/timer.h"
 #include "support/runtime/horloge.h"
+#include "support/chemins.h"
 
 #include <QProcess>
 
@@ -19,7 +20,7 @@ class AutreProgramme {
 public:
     explicit AutreProgramme(const QString& repertoireApplication)
     {
-        process_.setProgram(QStringLiteral(VORA_ENFANT_TESTLIB));
+        process_.setProgram(test::chemin("VORA_ENFANT_TESTLIB"));
         process_.setArguments({repertoireApplication});
         process_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         process_.start();

@@ -27,9 +27,11 @@ TEST_P(FormeTestLib, OpensWithItsEightTabsAndShowsItsTimeStamp)
     EXPECT_EQ(f.SSTab1->pageOf(*f.Command12), 4);
     EXPECT_EQ(f.SSTab1->pageOf(*f.Command27), 5);
     EXPECT_EQ(f.SSTab1->pageOf(*f.Command16), 0);
-    // The database list comes from the settings; no kind is chosen; the stop is disabled.
+    // The database list comes from the settings, its first entry chosen; no kind is chosen;
+    // the stop is disabled.
     ASSERT_EQ(f.cboCheminBD->listCount(), 2);
     EXPECT_EQ(f.cboCheminBD->list(1), emplacement);
+    EXPECT_EQ(f.cboCheminBD->text(), s("/ailleurs/"));
     EXPECT_EQ(f.cboTypeTraitement->listIndex(), -1);
     EXPECT_FALSE(f.cmdArreterTest->enabled());
     EXPECT_EQ(ctx().TableAccesFonctions[1], 1);

@@ -41,12 +41,13 @@
 #include "testharness/frmTestImp.h"
 #include "testharness/frmTestLib.h"
 #include "testharness/frmTesterSecurite.h"
+#include "support/chemins.h"
 
 #include <functional>
 #include <memory>
 #include <ostream>
 
-#ifdef VORA_CATALOGUES_PROGRAMME
+#ifdef VORA_AVEC_CATALOGUES_PROGRAMME
 
 using namespace vora;
 
@@ -138,7 +139,7 @@ protected:
     {
         EnvironnementLibrairie::SetUp();
         ecrire(QStringLiteral("VORAUSR.INI"), "[VORAMENU]\r\nLangue=" + QByteArray(GetParam().langue) + "\r\n");
-        const QString base = QStringLiteral(VORA_CATALOGUES_PROGRAMME "/Vuzuze50");
+        const QString base = test::chemin("VORA_CATALOGUES_PROGRAMME") + QStringLiteral("/Vuzuze50");
         LIB_Initialise(QString(), base, base, QString(), 1, 1, QString());
         ASSERT_EQ(ctx().LangueUsager, QLatin1String(GetParam().langue));
     }

@@ -1,6 +1,7 @@
 // Loading the report libraries by absolute path only, and a real call of ImprimerRapport:
 // the image it receives, the switch, and the text it writes back into the caller's buffer.
 #include "external/bibliotheque.h"
+#include "support/chemins.h"
 
 #include <QDir>
 #include <QFile>
@@ -21,7 +22,7 @@ protected:
     {
         ASSERT_TRUE(dossier.isValid());
         gri = dossier.filePath(QStringLiteral("VORGRI32.DLL"));
-        ASSERT_TRUE(QFile::copy(QStringLiteral(VORA_VORGRI32), gri));
+        ASSERT_TRUE(QFile::copy(test::chemin("VORA_VORGRI32"), gri));
     }
 
     void TearDown() override { qunsetenv("VORA_TRACE_RAPPORTS"); }

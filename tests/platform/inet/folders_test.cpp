@@ -16,7 +16,7 @@ protected:
     void SetUp() override
     {
         ServerTest::SetUp();
-        if (HasFatalFailure())
+        if (IsSkipped() || HasFatalFailure())
             return;
         writeFile(local("a.txt"), "aaa");
         writeFile(local("b.TXT"), "bb");

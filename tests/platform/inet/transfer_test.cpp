@@ -15,7 +15,7 @@ protected:
     void SetUp() override
     {
         ServerTest::SetUp();
-        if (!HasFatalFailure())
+        if (!IsSkipped() && !HasFatalFailure())
             connection_ = connect();
     }
 

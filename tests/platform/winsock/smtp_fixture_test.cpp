@@ -80,8 +80,9 @@ class SmtpFixture : public testing::Test {
 protected:
     void SetUp() override
     {
-        facts_ = SmtpFacts::read(QStringLiteral(VORA_SMTP_ENV));
-        ASSERT_NE(facts_.port, 0) << "no smtp fixture facts in " << VORA_SMTP_ENV;
+        facts_ = SmtpFacts::fromFixture();
+        if (const std::string absence = facts_.absence(); !absence.empty())
+            GTEST_SKIP() << absence;
     }
     QString host() const { return facts_.host; }
     int32_t port() const { return facts_.port; }

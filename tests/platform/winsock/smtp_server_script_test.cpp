@@ -4,6 +4,7 @@
 #include "support/smtp/wstest.h"
 
 #include "winsock/winsock.h"
+#include "support/chemins.h"
 
 #include <gtest/gtest.h>
 
@@ -23,7 +24,7 @@ protected:
     {
         QProcess p;
         p.setProcessChannelMode(QProcess::MergedChannels);
-        p.start("/usr/bin/python3", {QStringLiteral(VORA_SOURCE_DIR "/scripts/fixtures/smtp_server.py"), action,
+        p.start("/usr/bin/python3", {test::chemin("VORA_SOURCE_DIR") + QStringLiteral("/scripts/fixtures/smtp_server.py"), action,
                                      "--dir", dir_.filePath("smtp"), "--env", env()});
         if (!p.waitForFinished(60000))
             return -1;

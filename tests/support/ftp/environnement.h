@@ -35,6 +35,8 @@ protected:
     void SetUp() override
     {
         inettest::ServerTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
         ancienWindows_ = qgetenv("VORA_WINDOWS_DIR");
         qputenv("VORA_WINDOWS_DIR", windows.path().toUtf8());
         vora::reinitialiserContexte();

@@ -1,5 +1,7 @@
 // Reading the fixture's facts; per-test folders on the server's root.
 #include "support/ftp/ftp_site.h"
+#include "support/chemins.h"
+#include "support/serveurabsent.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -10,7 +12,7 @@ namespace inettest {
 
 FtpSite FtpSite::fromFixture()
 {
-    return fromFile(QStringLiteral(VORA_FTP_ENV));
+    return fromFile(test::chemin("VORA_FTP_ENV"));
 }
 
 FtpSite FtpSite::fromFile(const QString& path)
@@ -44,8 +46,9 @@ FtpSite FtpSite::fromFile(const QString& path)
 void ServerTest::SetUp()
 {
     site_ = FtpSite::fromFixture();
-    ASSERT_FALSE(site_.host.isEmpty()) << "no FTP server: run through ctest (fixture ftp), facts expected in "
-                                       << VORA_FTP_ENV;
+    const std::string absence = test::absenceServeur("ftp", test::chemin("VORA_FTP_ENV"), site_.host, site_.port);
+    if (!absence.empty())
+        GTEST_SKIP() << absence;
     ASSERT_EQ(site_.host, QStringLiteral("127.0.0.1"));
     static std::atomic<int> counter{0};
     folder_ = QStringLiteral("t-%1-%2").arg(QCoreApplication::applicationPid()).arg(++counter);

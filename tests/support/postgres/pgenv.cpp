@@ -1,5 +1,6 @@
 // Reads the fixture's facts and makes a database per test through plain libpq.
 #include "support/postgres/pgenv.h"
+#include "support/chemins.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -47,7 +48,7 @@ const PgEnv& PgEnv::get()
 {
     static const PgEnv env = [] {
         PgEnv e;
-        e.path_ = qEnvironmentVariable("VORA_POSTGRES_ENV", QStringLiteral(VORA_POSTGRES_ENV));
+        e.path_ = qEnvironmentVariable("VORA_POSTGRES_ENV", test::chemin("VORA_POSTGRES_ENV"));
         QFile f(e.path_);
         if (f.open(QIODevice::ReadOnly | QIODevice::Text)) {
             QTextStream in(&f);

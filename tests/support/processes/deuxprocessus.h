@@ -14,6 +14,7 @@
 #include "support/database/serveur.h"
 #include "support/processes/sonde.h"
 #include "support/runtime/horloge.h"
+#include "support/chemins.h"
 
 #include <QProcess>
 #include <memory>
@@ -23,7 +24,7 @@ class Enfant {
 public:
     Enfant()
     {
-        process_.setProgram(QStringLiteral(VORA_ENFANT));
+        process_.setProgram(test::chemin("VORA_ENFANT"));
         process_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         process_.start();
         EXPECT_TRUE(process_.waitForStarted(10000));

@@ -16,8 +16,9 @@ protected:
     {
         EnvironnementLibrairie::SetUp();
         chargerCatalogueLibrairie();
-        faits = wstest::SmtpFacts::read(QStringLiteral(VORA_SMTP_ENV));
-        ASSERT_NE(faits.port, 0) << "no smtp fixture facts in " << VORA_SMTP_ENV;
+        faits = wstest::SmtpFacts::fromFixture();
+        if (const std::string absence = faits.absence(); !absence.empty())
+            GTEST_SKIP() << absence;
         ASSERT_EQ(faits.host, "127.0.0.1");
         vora::ContexteLibrairie& c = vora::ctx();
         c.LangueUsager = QStringLiteral("FRA");

@@ -2,6 +2,8 @@
 // keeps (scripts/fixtures/smtp_server.py describes their files).
 #pragma once
 
+#include "support/chemins.h"
+#include "support/serveurabsent.h"
 #include <QDir>
 #include <QFile>
 #include <QMap>
@@ -35,6 +37,12 @@ struct SmtpFacts {
         facts.pid = values.value("SMTP_PID").toLongLong();
         return facts;
     }
+
+    // The facts of the "smtp" fixture's server.
+    static SmtpFacts fromFixture() { return read(test::chemin("VORA_SMTP_ENV")); }
+
+    // Why the fixture's server cannot serve this process; empty when it can.
+    std::string absence() const { return test::absenceServeur("smtp", test::chemin("VORA_SMTP_ENV"), host, port); }
 
     // The folder of the latest session that came from `clientPort`; empty when there is none.
     QString sessionFolder(int clientPort) const

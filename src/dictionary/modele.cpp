@@ -251,7 +251,7 @@ QString xTypeChampSQL(int16_t type, int16_t longueur, int16_t decimales)
 
 QString xInstructionNommerIndex(const QString& index, qsizetype numero)
 {
-    static const QRegularExpression entete(QStringLiteral("^\\s*CREATE\\s+(UNIQUE\\s+)?INDEX\\s+[A-Za-z0-9_$]+"),
+    static const QRegularExpression entete(QStringLiteral("^\\s*CREATE\\s+(UNIQUE\\s+)?INDEX\\s+[A-Za-z0-9_$]+(?=\\s+ON\\s)"),
                                            QRegularExpression::CaseInsensitiveOption);
     const QRegularExpressionMatch m = entete.match(index);
     if (!m.hasMatch())

@@ -26,6 +26,10 @@ void DemarrerProgramme(const QString& dossier)
     LIB_Initialise(QString(), dossier + QStringLiteral("Vuzuze50"), dossier + QStringLiteral("vuzuze50"), QString(), 1,
                    1, QString());
 
+    // The report libraries of the report menu are built beside the program: its folder is the
+    // installation's until a button names another.
+    if (c.RepertoireInstallation.isEmpty())
+        c.RepertoireInstallation = c.RepertoireApplication;
     c.LangueUsager = QStringLiteral("FRA");
     c.CodeProjet = QStringLiteral("VORBAT");
     c.CodeUsager = QStringLiteral("0001");

@@ -118,6 +118,22 @@ TEST_F(TextesGestionBD, AnUnknownFlexibleTypeEndsTheProgram)
     EXPECT_EQ(textes(), QStringList{s("xConvertirTypeChampLogiqueEnPhysique : Type de champ invalide : 09")});
 }
 
+// A stored index statement turned into the naming of the index made with the table.
+TEST_F(TextesGestionBD, TheNamingOfAnIndexMadeWithItsTable)
+{
+    struct Cas {
+        const char* stocke;
+        qsizetype numero;
+        const char* attendu;
+    };
+    for (const Cas& c : {Cas{"CREATE UNIQUE INDEX T_P ON T (A, B)", 0, "CREATE UNIQUE INDEX T_P USING 0 IN DICTIONARY ON T (A, B)"},
+                         Cas{"create index T_X1 on T (C) 'C:\\MinAccen.Alt'", 2,
+                             "create index T_X1 USING 2 IN DICTIONARY on T (C) 'C:\\MinAccen.Alt'"},
+                         Cas{"CREATE INDEX ON T (C)", 1, ""}, Cas{"DROP INDEX T_X1", 1, ""}}) {
+        EXPECT_EQ(xInstructionNommerIndex(s(c.stocke), c.numero), s(c.attendu)) << c.stocke;
+    }
+}
+
 TEST_F(TextesGestionBD, DataFileOfADefinitionAndTableNames)
 {
     EXPECT_EQ(xFichierDonnees(s("CREATE TABLE T using 'T.MKD' (A CHARACTER(1))")), s("T.MKD"));

@@ -301,6 +301,9 @@ TEST_F(EntreeProgramme, ShowsTheSplashThenTheTestWindowAndEndsWhenItIsClosed)
     EXPECT_EQ(c.CodeUsager, QStringLiteral("0001"));
     EXPECT_EQ(c.PrefixeProduit, QStringLiteral("VOR"));
     EXPECT_EQ(c.NomLogiciel, QStringLiteral("L1"));
+    // The report libraries are built beside the program.
+    EXPECT_EQ(c.RepertoireInstallation, c.RepertoireApplication);
+    EXPECT_FALSE(c.RepertoireInstallation.isEmpty());
     EXPECT_EQ(LIB_Masque(QStringLiteral("MSKTST")).Masque, QStringLiteral("(@@@/@@@/@@@)"));
     EXPECT_TRUE(boites.calls().isEmpty()) << toutesLesBoites().toStdString();
 }

@@ -418,6 +418,33 @@ int16_t alterLocation(Session& session, const TableInfo& t, const QString& locat
     return st != kOk ? st : change.commit();
 }
 
+namespace {
+
+// USING n IN DICTIONARY: index n of the table, whose fields are the statement's in order,
+// takes the statement's name.
+int16_t nameIndex(sqlite3* db, const TableInfo& t, const CreateIndex& c)
+{
+    const std::vector<Value> index{Value::ofInt(t.id), Value::ofInt(c.number)};
+    if (c.segments.empty()
+        || scalar(db, "SELECT COUNT(*) FROM \"X$Index\" WHERE \"Xi$File\" = ? AND \"Xi$Number\" = ?", index)
+               != static_cast<qint64>(c.segments.size()))
+        return kIndexNotFound;
+    for (size_t part = 0; part < c.segments.size(); ++part) {
+        if (scalar(db, "SELECT COUNT(*) FROM \"X$Index\" i JOIN \"X$Field\" e ON e.\"Xe$Id\" = i.\"Xi$Field\" "
+                       "WHERE i.\"Xi$File\" = ? AND i.\"Xi$Number\" = ? AND i.\"Xi$Part\" = ? AND e.\"Xe$Name\" = ? COLLATE NOCASE",
+                   {index[0], index[1], Value::ofInt(static_cast<qint64>(part)), Value::ofText(c.segments[part].column)})
+            != 1)
+            return kIndexNotFound;
+    }
+    const std::vector<Value> nom{Value::ofText(c.name), index[0], index[1]};
+    if (scalar(db, "SELECT COUNT(*) FROM \"xql$IndexName\" WHERE name = ? COLLATE NOCASE AND NOT (file = ? AND number = ?)", nom) > 0)
+        return kTableExists;
+    return run(db, "UPDATE \"xql$IndexName\" SET name = ? WHERE file = ? AND number = ?", nom) == SQLITE_OK ? kOk
+                                                                                                           : kEngineFailure;
+}
+
+} // namespace
+
 int16_t createIndex(Session& session, const TableInfo& t, const CreateIndex& c)
 {
     if (t.dictionary)
@@ -426,6 +453,10 @@ int16_t createIndex(Session& session, const TableInfo& t, const CreateIndex& c)
     Change change(session);
     if (change.status() != kOk)
         return change.status();
+    if (c.number >= 0) {
+        const int16_t st = nameIndex(db, t, c);
+        return st != kOk ? st : change.commit();
+    }
     if (scalar(db, "SELECT COUNT(*) FROM \"xql$IndexName\" WHERE name = ? COLLATE NOCASE", {Value::ofText(c.name)}) > 0)
         return kTableExists;
     if (!QFileInfo::exists(dataPath(session.folder(), t.location)))
@@ -437,37 +468,6 @@ int16_t createIndex(Session& session, const TableInfo& t, const CreateIndex& c)
                                                {Value::ofInt(t.id)}, -1) + 1);
     if ((st = addIndex(db, t, number, c.name, c.segments, c.unique)) != kOk)
         return st;
-    return change.commit();
-}
-
-int16_t nameIndex(Session& session, const TableInfo& t, const CreateIndex& c)
-{
-    if (t.dictionary)
-        return kAccessDenied;
-    sqlite3* db = session.db();
-    Change change(session);
-    if (change.status() != kOk)
-        return change.status();
-    int rc = 0;
-    StmtHandle s = prepare(db, "SELECT e.\"Xe$Name\" FROM \"X$Index\" i JOIN \"X$Field\" e ON e.\"Xe$Id\" = i.\"Xi$Field\" "
-                               "WHERE i.\"Xi$File\" = ? AND i.\"Xi$Number\" = ? ORDER BY i.\"Xi$Part\"", rc);
-    if (!s)
-        return statusOf(rc);
-    bindValue(s.get(), 1, Value::ofInt(t.id));
-    bindValue(s.get(), 2, Value::ofInt(c.number));
-    size_t part = 0;
-    for (; sqlite3_step(s.get()) == SQLITE_ROW; ++part) {
-        if (part >= c.segments.size() || columnValue(s.get(), 0).s.trimmed().compare(c.segments[part].column, Qt::CaseInsensitive) != 0)
-            return kIndexNotFound;
-    }
-    if (part == 0 || part != c.segments.size())
-        return kIndexNotFound;
-    s.reset();
-    const std::vector<Value> nom{Value::ofText(c.name), Value::ofInt(t.id), Value::ofInt(c.number)};
-    if (scalar(db, "SELECT COUNT(*) FROM \"xql$IndexName\" WHERE name = ? COLLATE NOCASE AND NOT (file = ? AND number = ?)", nom) > 0)
-        return kTableExists;
-    if (run(db, "UPDATE \"xql$IndexName\" SET name = ? WHERE file = ? AND number = ?", nom) != SQLITE_OK)
-        return kEngineFailure;
     return change.commit();
 }
 

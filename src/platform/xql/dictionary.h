@@ -57,11 +57,10 @@ bool locationInUse(sqlite3* db, const QString& location);
 int16_t createTable(Session& session, const CreateTable& c);
 int16_t dropTable(Session& session, const TableInfo& t, bool inDictionary);
 int16_t alterLocation(Session& session, const TableInfo& t, const QString& location);
+// CREATE INDEX <name> USING <n> IN DICTIONARY makes no index: it gives the table's index n,
+// whose fields are those of the statement in order, that name (WITH INDEX names its indexes
+// <table>_P, <table>_1 ...); 211 when the table has no such index, 210 when another has the name.
 int16_t createIndex(Session& session, const TableInfo& t, const CreateIndex& c);
-// CREATE INDEX <name> USING <n> IN DICTIONARY: gives the table's index n, whose fields are
-// those of the statement in order, that name (WITH INDEX names its indexes <table>_P,
-// <table>_1 ...). 211 when the table has no such index, 210 when another index has the name.
-int16_t nameIndex(Session& session, const TableInfo& t, const CreateIndex& c);
 int16_t dropIndex(Session& session, const DropIndex& d, QString& tableName);
 // Writes NOMINDEX.DDF from X$Index, unless it already holds that.
 int16_t writeIndexNames(sqlite3* db, const QString& folder);

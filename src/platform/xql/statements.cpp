@@ -199,7 +199,7 @@ int16_t runStatement(Session& session, const Statement& stmt, const Params& para
             int16_t st = kOk;
             const auto t = lookupTable(db, c.table, st);
             if (!t) return st;
-            return c.number >= 0 ? nameIndex(session, *t, c) : createIndex(session, *t, c);
+            return createIndex(session, *t, c);
         },
         [&](const DropIndex& d) -> int16_t {
             if (denied() || !isMaster(session)) return kAccessDenied;

@@ -493,8 +493,10 @@ float frmImp::zoomPleineLargeur() const
 
 void frmImp::suivreLargeur()
 {
-    if (pleineLargeur_ && sortie_ != nullptr && !occupee(*this) && zoomPleineLargeur() != zoom_)
-        appliquerZoom(zoomPleineLargeur());
+    if (!pleineLargeur_ || sortie_ == nullptr || occupee(*this))
+        return;
+    if (const float ajuste = zoomPleineLargeur(); ajuste != zoom_)
+        appliquerZoom(ajuste);
 }
 
 void frmImp::setZoom(float facteur)

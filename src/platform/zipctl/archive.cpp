@@ -18,6 +18,12 @@ namespace {
 const QString kLeftoverMark = QStringLiteral(".adding-");
 constexpr qsizetype kLeftoverSuffix = 6; // the XXXXXX of mkstemp
 
+// "<archive>.adding-XXXXXX", as mkstemp names it.
+bool isLeftoverName(const QString& name, const QString& prefix)
+{
+    return name.size() == prefix.size() + kLeftoverSuffix && name.startsWith(prefix);
+}
+
 mode_t currentUmask()
 {
     const mode_t m = ::umask(0);
@@ -183,7 +189,7 @@ void removeLeftovers(const QString& path)
     const QString prefix = archive.fileName() + kLeftoverMark;
     const QDir folder = archive.absoluteDir();
     for (const QString& name : folder.entryList({prefix + QStringLiteral("*")}, QDir::Files | QDir::Hidden)) {
-        if (name.size() != prefix.size() + kLeftoverSuffix)
+        if (!isLeftoverName(name, prefix))
             continue;
         const QByteArray leftover = QFile::encodeName(folder.filePath(name));
         const Fd fd(::open(leftover.constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW));
@@ -191,6 +197,29 @@ void removeLeftovers(const QString& path)
         if (fd.ok() && ::flock(fd.get(), LOCK_EX | LOCK_NB) == 0)
             ::unlink(leftover.constData());
     }
+}
+
+OwnFiles::OwnFiles(const QString& archive)
+    : archive_(identityOf(archive)),
+      folder_(identityOf(QFileInfo(archive).absolutePath())),
+      leftoverPrefix_(QFileInfo(archive).fileName() + kLeftoverMark)
+{
+}
+
+OwnFiles::Identity OwnFiles::identityOf(const QString& path)
+{
+    struct stat st {};
+    if (::stat(QFile::encodeName(path).constData(), &st) != 0)
+        return {};
+    return {true, st.st_dev, st.st_ino};
+}
+
+bool OwnFiles::contains(const QString& path) const
+{
+    const QFileInfo info(path);
+    if (identityOf(path) == archive_)
+        return true;
+    return isLeftoverName(info.fileName(), leftoverPrefix_) && identityOf(info.absolutePath()) == folder_;
 }
 
 Archive::Archive(const QString& path, int flags)

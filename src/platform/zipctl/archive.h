@@ -9,6 +9,7 @@
 #pragma once
 
 #include <QString>
+#include <sys/types.h>
 
 #include <zip.h>
 
@@ -37,6 +38,31 @@ private:
 
 // The temporary files of writers that are gone, left beside the archive at `path`, removed.
 void removeLeftovers(const QString& path);
+
+// The archive's own files, which an archive made in a folder it zips leaves out: the archive
+// itself, by whatever path it is reached (a link, another name of its folder), and the
+// temporary files of its writes.
+class OwnFiles {
+public:
+    explicit OwnFiles(const QString& archive);
+    bool contains(const QString& path) const;
+
+private:
+    struct Identity {
+        bool known = false;
+        dev_t device = 0;
+        ino_t inode = 0;
+        bool operator==(const Identity& other) const
+        {
+            return known && other.known && device == other.device && inode == other.inode;
+        }
+    };
+    static Identity identityOf(const QString& path);
+
+    Identity archive_;
+    Identity folder_;
+    QString leftoverPrefix_;
+};
 
 // An open file descriptor, closed when it goes.
 class Fd {

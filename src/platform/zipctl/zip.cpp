@@ -95,8 +95,8 @@ int16_t ZipControl::add()
         return fail(ZE_PARMS);
     std::vector<FileToAdd> files = filesToAdd(splitItems(itemList_), RecurseFlag(), !NoDirectoryNamesFlag());
     // An archive made in the folder it zips does not take in its own former self.
-    const QString self = QFileInfo(ZIPFile()).absoluteFilePath();
-    std::erase_if(files, [&self](const FileToAdd& f) { return f.path == self; });
+    const OwnFiles own(ZIPFile());
+    std::erase_if(files, [&own](const FileToAdd& f) { return own.contains(f.path); });
     if (files.empty())
         return fail(ZE_NONE, itemList_.trimmed());
     if (!folderExists(ZIPFile()))

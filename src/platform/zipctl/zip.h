@@ -14,7 +14,8 @@
 // Nothing of a change reaches the archive before the whole action succeeded: libzip writes
 // a temporary file and renames it over the archive at the end, so a failure or a cancel
 // leaves an existing archive byte for byte as it was (and creates none). Files stream from
-// the disk; an entry already in the archive under the same name is replaced.
+// the disk; an entry already in the archive under the same name is replaced. An archive
+// made in a folder it zips leaves out itself and its temporary files (archive.h, OwnFiles).
 // Failures, in ErrorCode and (unless quiet) a Message with MsgID 11: 12 nothing matched,
 // 13 delete in a missing archive, 15 the archive cannot be created, 2 or 3 a damaged
 // archive, 18 a file cannot be opened, 11 one cannot be read, 16 encryption without a code,

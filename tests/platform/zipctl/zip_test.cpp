@@ -9,6 +9,7 @@
 #include "zipctl/zip.h"
 
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <sys/file.h>
@@ -117,6 +118,91 @@ TEST_F(ZipControlTest, AnArchiveInTheZippedFolderLeavesItselfOut)
     ASSERT_EQ(add(path("src/*.*"), false, false, path("src/self.zip")), ZE_OK);
     EXPECT_EQ(entryNames(path("src/self.zip")), (QStringList{"a.txt", "b.dat"}));
 }
+
+// How the archive and the zipped folder are named: through a link to the folder on either
+// side, with "..", or with a temporary file of an earlier write beside the archive.
+struct SelfCase {
+    const char* name;
+    const char* items;   // % the test's folder, @ a link to src
+    const char* archive;
+    bool recurse;
+    bool names;
+    const char* leftover; // a file beside the archive before the adds ("" none)
+    QStringList entries;
+};
+
+void PrintTo(const SelfCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
+class ZipSelf : public ZipControlTest, public ::testing::WithParamInterface<SelfCase> {};
+
+// The entries of an archive as `unzip -l` lists them, with `unzip -t`'s verdict ("" when unzip is missing).
+QString unzipListing(const QString& archive, QStringList& entries)
+{
+    QProcess list;
+    list.start(QStringLiteral("unzip"), {QStringLiteral("-l"), archive});
+    if (!list.waitForFinished(60000) && list.error() == QProcess::FailedToStart)
+        return QString();
+    // "  Length      Date    Time    Name", a rule, a line per entry, a rule, the totals.
+    static const QRegularExpression row(QStringLiteral("^\\s*\\d+\\s+\\S+\\s+\\S+\\s+(.+)$"));
+    const QStringList lines = QString::fromUtf8(list.readAllStandardOutput()).split(u'\n');
+    bool inside = false;
+    for (const QString& l : lines) {
+        if (l.startsWith(QStringLiteral("---------")))
+            inside = !inside;
+        else if (const QRegularExpressionMatch m = row.match(l); inside && m.hasMatch())
+            entries.append(m.captured(1));
+    }
+    entries.sort();
+    QProcess test;
+    test.start(QStringLiteral("unzip"), {QStringLiteral("-t"), archive});
+    test.waitForFinished(60000);
+    const QString output = QString::fromUtf8(test.readAllStandardOutput());
+    return test.exitCode() == 0 && output.contains(QStringLiteral("No errors detected")) ? QStringLiteral("ok") : output;
+}
+
+TEST_P(ZipSelf, AnArchiveInTheFolderItZipsLeavesItselfOut)
+{
+    const SelfCase& c = GetParam();
+    ASSERT_TRUE(QFile::link(path("src"), path("lien")));
+    const auto expand = [this](const char* text) {
+        return QString::fromUtf8(text).replace(u'%', dir.path()).replace(u'@', path("lien"));
+    };
+    const QString archive = expand(c.archive);
+    const QString real = path("src/self.zip");
+    if (*c.leftover) {
+        ASSERT_TRUE(writeFile(expand(c.leftover), "a write cut short"));
+    }
+    // The second add finds the archive there, the third also its entries.
+    for (int n = 1; n <= 3; ++n) {
+        SCOPED_TRACE(n);
+        ASSERT_EQ(add(expand(c.items), c.recurse, c.names, archive), ZE_OK);
+        EXPECT_EQ(entryNames(real), c.entries);
+    }
+    EXPECT_TRUE(boxes.calls().isEmpty());
+    QStringList listed;
+    const QString verdict = unzipListing(real, listed);
+    if (verdict.isEmpty())
+        GTEST_SKIP() << "no unzip";
+    EXPECT_EQ(listed, c.entries);
+    EXPECT_EQ(verdict, QStringLiteral("ok"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Paths, ZipSelf,
+    ::testing::Values(
+        SelfCase{"SamePath", "%/src/*.*", "%/src/self.zip", false, false, "", {"a.txt", "b.dat"}},
+        SelfCase{"FolderNamedOutright", "%/src", "%/src/self.zip", false, true, "", {".cache", "a.txt", "b.dat"}},
+        SelfCase{"ItemsThroughALink", "@/*.*", "%/src/self.zip", false, false, "", {"a.txt", "b.dat"}},
+        SelfCase{"ArchiveThroughALink", "%/src/*.*", "@/self.zip", false, false, "", {"a.txt", "b.dat"}},
+        SelfCase{"ArchiveWithDots", "%/src/*.*", "%/src/sub/../self.zip", false, false, "", {"a.txt", "b.dat"}},
+        SelfCase{"LinkAndRecursion", "@", "%/src/self.zip", true, true, "",
+                 {".cache", ".conf/", ".conf/d.txt", "a.txt", "b.dat", "empty/", "sub/", "sub/c.txt"}},
+        SelfCase{"LeftoverOfAKilledWrite", "%/src/*.*", "%/src/self.zip", false, false, "%/src/self.zip.adding-Xy12Zw",
+                 {"a.txt", "b.dat"}}),
+    [](const ::testing::TestParamInfo<SelfCase>& info) { return std::string(info.param.name); });
 
 TEST_F(ZipControlTest, AddingToAnArchiveKeepsItsEntriesAndReplacesSameNames)
 {

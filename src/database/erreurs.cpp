@@ -12,8 +12,7 @@
 #include "database/statuts.h"
 #include "runtime/end.h"
 #include "runtime/msgbox.h"
-
-#include <QApplication>
+#include "runtime/system.h"
 
 namespace vora {
 namespace {
@@ -71,7 +70,7 @@ void erreurPervasive(int16_t noRequete, int16_t statut, const QString& texte, co
     if (!detail.isEmpty())
         message += LIB_SautLigne(texte.isEmpty() ? 2 : 1) + detail;
     LIB_Souris();
-    QApplication::beep();
+    rt::Beep();
     LIB_Message(message, 14, QStringLiteral("Erreur / ") + nomRoutine, rt::vbCritical);
     if (statut == 2103)
         rt::End(0);

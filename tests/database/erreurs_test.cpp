@@ -1,9 +1,10 @@
-// The error report on both engines: what the journal and the box get, and which statuses
-// end the program (through LIB_Fin, or at once for 2103 on the embedded engine).
+// The error report on both engines: what the journal and the box get, whether it beeps, and
+// which statuses end the program (through LIB_Fin, or at once for 2103 on the embedded engine).
 #include "core/contexte.h"
 #include "database/erreurs.h"
 #include "database/journal.h"
 #include "database/statuts.h"
+#include "runtime/system.h"
 #include "support/database/moteur.h"
 
 #include <QFile>
@@ -25,10 +26,13 @@ enum class Issue { Continue, FinParLIB_Fin, FinImmediate };
 class ErreurBD : public MoteurReel {
 protected:
     QString dossier;
+    int bips = 0;
+    rt::BeepHook bipAvant;
 
     void SetUp() override
     {
         MoteurReel::SetUp();
+        bipAvant = rt::setBeepHook([this] { ++bips; });
         dossier = creerBase(QStringLiteral("err"));
         ASSERT_EQ(ouvrir(QStringLiteral("Err"), dossier), 0);
         Requete& r = xLIB_Req(4);
@@ -55,6 +59,12 @@ protected:
         }
         xLIB_Req(4).TexteSQL = QStringLiteral("SELECT * FROM VORUSA04");
     }
+
+    void TearDown() override
+    {
+        rt::setBeepHook(std::move(bipAvant));
+        MoteurReel::TearDown();
+    }
 };
 
 TEST_F(ErreurBD, EmbeddedEngineReports)
@@ -71,14 +81,15 @@ TEST_F(ErreurBD, EmbeddedEngineReports)
         QString message;
         QString titre;
         QString journal;
+        int bips = 1;
     };
     const QString d5 = xLIB_TexteStatut(5);
     const Cas cas[] = {
         {-1, 84, "ligne 1\r\nligne 2", true, "", "FRA", Issue::Continue,
          QStringLiteral("Présentement utilisé par un autre usager"), QStringLiteral("Non disponible (84 )"),
-         QStringLiteral("LIB_LireSQL, Statut = 84, ligne 1 ligne 2")},
+         QStringLiteral("LIB_LireSQL, Statut = 84, ligne 1 ligne 2"), 0},
         {4, 85, "x", false, "", "ENG", Issue::Continue, QStringLiteral("Presently in use by another user"),
-         QStringLiteral("Not available (85 )"), QStringLiteral("LIB_LireSQL, Statut = 85 : SELECT * FROM VORUSA04")},
+         QStringLiteral("Not available (85 )"), QStringLiteral("LIB_LireSQL, Statut = 85 : SELECT * FROM VORUSA04"), 0},
         {4, 5, "Ajout", false, "cle 7", "FRA", Issue::Continue,
          QStringLiteral("Statut = 5") + crlf2 + QStringLiteral("Description = ") + d5 + crlf2
              + QStringLiteral("Info = [ cle 7 ]") + crlf2 + QStringLiteral("Ajout"),
@@ -103,11 +114,13 @@ TEST_F(ErreurBD, EmbeddedEngineReports)
         if (!journalDuJour().isEmpty())
             QFile::remove(journalDuJour());
         boites.clear();
+        bips = 0;
         ctx().LangueUsager = QString::fromLatin1(c.langue);
         EXPECT_EQ(rapporter(c.requete, c.statut, QString::fromUtf8(c.texte), c.fin, QString::fromLatin1(c.info)), c.issue);
         ASSERT_FALSE(boites.calls().isEmpty());
         EXPECT_EQ(boites.calls()[0].prompt, c.message);
         EXPECT_EQ(boites.calls()[0].title, c.titre);
+        EXPECT_EQ(bips, c.bips);
         if (!c.journal.isEmpty()) {
             EXPECT_TRUE(lire(journalDuJour()).contains(u' ' + c.journal + QStringLiteral("\r\n")))
                 << lire(journalDuJour()).toStdString();
@@ -126,6 +139,7 @@ TEST_F(ErreurBD, ServerReportsShowTheLastServerError)
         EXPECT_EQ(boites.calls()[0].prompt, QStringLiteral("Statut = %1\r\n\r\nDélai dépassé (1222)\r\n\r\ntexte").arg(statut));
         EXPECT_EQ(boites.calls()[0].title, QStringLiteral("Erreur / Error ( LIBBD110 )"));
     }
+    EXPECT_EQ(bips, 0);
     EXPECT_TRUE(lire(journalDuJour()).contains(QStringLiteral("LIB_LireSQL, Statut = 2103, texte")));
     boites.clear();
     EXPECT_THROW(xLIB_ErreurBD(4, 10001, QStringLiteral("t"), QStringLiteral("LIB_ExecSQL"), true, QString()),

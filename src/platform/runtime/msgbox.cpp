@@ -9,6 +9,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <algorithm>
+#include <cstdio>
 
 namespace rt {
 namespace {
@@ -47,6 +48,12 @@ int defaultIndex(int32_t buttons, qsizetype count)
     if (buttons & vbDefaultButton3) index = 2;
     else if (buttons & vbDefaultButton2) index = 1;
     return index < count ? index : 0;
+}
+
+ButtonDef defaultButton(int32_t buttons)
+{
+    const QList<ButtonDef> defs = buttonsOf(buttons);
+    return defs.at(defaultIndex(buttons, defs.size()));
 }
 
 // The window frame draws the title, often in bold, beside the window's icon and the frame's
@@ -96,19 +103,35 @@ int16_t showDialog(const MsgBoxCall& call)
     return defaultAnswer(call.buttons);
 }
 
+// A program without a screen (a QCoreApplication) cannot show a box: the message goes to its
+// error output, with the button that answers it, the box's default.
+int16_t writeToStandardError(const MsgBoxCall& call)
+{
+    const ButtonDef answer = defaultButton(call.buttons);
+    const QString title = call.title.isEmpty() ? App().title() : call.title;
+    const QString text = title + u'\n' + QString(call.prompt).replace(QStringLiteral("\r\n"), QStringLiteral("\n"))
+                         + QStringLiteral("\n[") + QString::fromUtf8(answer.text) + QStringLiteral("]\n");
+    std::fputs(text.toLocal8Bit().constData(), stderr);
+    std::fflush(stderr);
+    return answer.answer;
+}
+
 } // namespace
 
 int16_t defaultAnswer(int32_t buttons)
 {
-    const QList<ButtonDef> defs = buttonsOf(buttons);
-    return defs.at(defaultIndex(buttons, defs.size())).answer;
+    return defaultButton(buttons).answer;
 }
 
 int16_t MsgBox(const QString& prompt, int32_t buttons, const QString& title)
 {
     const MsgBoxCall call{prompt, buttons, title};
     const MsgBoxHandler& handler = handlerSlot();
-    return handler ? handler(call) : showDialog(call);
+    if (handler)
+        return handler(call);
+    if (!qobject_cast<QApplication*>(QCoreApplication::instance()))
+        return writeToStandardError(call);
+    return showDialog(call);
 }
 
 MsgBoxHandler setMsgBoxHandler(MsgBoxHandler handler)

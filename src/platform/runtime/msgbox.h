@@ -1,6 +1,8 @@
 // The run time's message box: VB button and icon values in, VB answers out.
 // Every box goes through one replaceable handler: a QMessageBox for a person, a scripted
-// handler in tests (ScriptedMsgBox) that records each box and returns queued answers.
+// handler in tests (ScriptedMsgBox) that records each box and returns queued answers. A
+// program without a screen (a QCoreApplication) and no handler of its own gets the box on its
+// error output (title, text, "[button]") and the default button's answer.
 #pragma once
 
 #include <QString>

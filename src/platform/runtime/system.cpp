@@ -26,7 +26,8 @@ void Beep()
 {
     if (const BeepHook& hook = beepSlot())
         hook();
-    else
+    // A program without a screen (a QCoreApplication) has nothing to sound it with.
+    else if (qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
         QApplication::beep();
 }
 

@@ -11,7 +11,7 @@ namespace rt {
 // Lets every pending event run (also the deferred deletions), then returns.
 void DoEvents();
 
-// Sounds the system's default beep.
+// Sounds the system's default beep; a program without a screen stays silent.
 void Beep();
 using BeepHook = std::function<void()>;
 BeepHook setBeepHook(BeepHook hook);

@@ -3,7 +3,8 @@
 //
 //   reconstruire <folder> <table> <application folder>
 //       opens the database and rebuilds the table with nothing else around; prints the status
-//       and the result text; ends with 0 when the rebuild succeeded.
+//       and the result text; ends with 0 when the rebuild succeeded. The library's messages
+//       take the way of a program without a screen.
 //   verifier <folder> <table> <application folder> <rows>
 //       opens the database (the login settles a rebuild cut short), prints one line for each
 //       thing out of place (the table's rows as "key name" joined by "|" differ from <rows>, the
@@ -11,7 +12,9 @@
 //       of the engine is left, a new rebuild fails or loses rows), then "fin"; ends with 0 when
 //       nothing was.
 //
-// The table has the old field VIEUX or the new field NOUVEAU (the tests' model).
+// The table has the old field VIEUX or the new field NOUVEAU (the tests' model). A <folder> of
+// the form "folder;catalog;server" is a database of the server engine, reached with the login
+// of the PostgreSQL fixture.
 #include "core/contexte.h"
 #include "database/bases.h"
 #include "database/donnees.h"
@@ -22,11 +25,13 @@
 #include "dictionary/reconstruction.h"
 #include "runtime/msgbox.h"
 #include "support/catalogues.h"
+#include "support/postgres/pgenv.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QTemporaryDir>
 #include <iostream>
+#include <optional>
 
 using namespace vora;
 
@@ -83,7 +88,11 @@ int main(int argc, char** argv)
     const QStringList a = app.arguments();
     if (a.size() < 5)
         return 2;
-    rt::ScriptedMsgBox boites;
+    const bool verification = a[1] == QStringLiteral("verifier");
+    // The look reports the messages it met with what it found.
+    std::optional<rt::ScriptedMsgBox> boites;
+    if (verification)
+        boites.emplace();
     QTemporaryDir catalogues;
     test::chargerCatalogueLibrairieNumerote(catalogues.path());
     ContexteLibrairie& c = ctx();
@@ -93,17 +102,22 @@ int main(int argc, char** argv)
     c.CheminBD = a[2];
 
     QString nom = QStringLiteral("BASE"), usager, secret, emplacement = c.CheminBD, chemin = c.CheminBD, code, logiciel;
+    if (c.CheminBD.contains(u';')) {
+        const adotest::PgEnv& env = adotest::PgEnv::get();
+        usager = env.value("PGUSER");
+        secret = env.value("PGPASSWORD");
+    }
     const int16_t ouverture = LIB_OuvrirBD(nom, usager, secret, emplacement, chemin, false, false, false, false, code, logiciel);
     if (ouverture != 0) {
         std::cout << "ouverture " << ouverture << std::endl;
         return 3;
     }
     int code_ = 0;
-    if (a[1] == QStringLiteral("verifier")) {
+    if (verification) {
         const QStringList ecarts = verifier(c.CheminBD, a[3], a.value(5));
         for (const QString& e : ecarts)
             std::cout << e.toStdString() << std::endl;
-        for (const rt::MsgBoxCall& b : boites.calls())
+        for (const rt::MsgBoxCall& b : boites->calls())
             std::cout << "message: " << b.prompt.simplified().toStdString() << std::endl;
         std::cout << "fin" << std::endl;
         code_ = ecarts.isEmpty() ? 0 : 1;

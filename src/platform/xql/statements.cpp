@@ -19,11 +19,6 @@ QString unquote(const QString& v)
     return v;
 }
 
-TableLookup lookupIn(Session& s)
-{
-    return [&s](const QString& name, int16_t& st) { return lookupTable(s.db(), name, st); };
-}
-
 bool isMaster(Session& s)
 {
     if (!securityOn(s.db()))
@@ -88,6 +83,16 @@ int16_t runWritePlan(Session& session, const WritePlan& plan, const Params& para
 
 } // namespace
 
+TableLookup statementTables(Session& session)
+{
+    return [&session](const QString& name, int16_t& st) -> std::optional<TableInfo> {
+        std::optional<TableInfo> t = lookupTable(session.db(), name, st);
+        if (t && (st = session.attachChecked(*t)) != kOk)
+            return std::nullopt;
+        return t;
+    };
+}
+
 bool needsParams(const std::vector<Slot>& bindings, const Params& params)
 {
     for (const Slot& s : bindings)
@@ -136,7 +141,7 @@ QStringList indexFields(sqlite3* db, const QString& indexName)
 
 int16_t planWrite(Session& session, const Statement& s, WritePlan& plan)
 {
-    const TableLookup tables = lookupIn(session);
+    const TableLookup tables = statementTables(session);
     sqlite3* db = session.db();
     int16_t st = kOk;
     if (const auto* i = std::get_if<Insert>(&s))

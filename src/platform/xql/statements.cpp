@@ -83,14 +83,23 @@ int16_t runWritePlan(Session& session, const WritePlan& plan, const Params& para
 
 } // namespace
 
-TableLookup statementTables(Session& session)
+int16_t planOnFiles(Session& session, const std::function<int16_t(const TableLookup&)>& plan)
 {
-    return [&session](const QString& name, int16_t& st) -> std::optional<TableInfo> {
-        std::optional<TableInfo> t = lookupTable(session.db(), name, st);
-        if (t && (st = session.attachChecked(*t)) != kOk)
+    std::vector<TableInfo> named;
+    const int16_t st = plan([&](const QString& name, int16_t& status) -> std::optional<TableInfo> {
+        std::optional<TableInfo> t = lookupTable(session.db(), name, status);
+        if (t && (status = session.attach(*t)) != kOk)
             return std::nullopt;
+        if (t)
+            named.push_back(*t);
         return t;
-    };
+    });
+    if (st != kColumnNotFound)
+        return st;
+    for (const TableInfo& t : named)
+        if (const int16_t checked = session.attachChecked(t); checked != kOk)
+            return checked;
+    return st;
 }
 
 bool needsParams(const std::vector<Slot>& bindings, const Params& params)
@@ -141,15 +150,16 @@ QStringList indexFields(sqlite3* db, const QString& indexName)
 
 int16_t planWrite(Session& session, const Statement& s, WritePlan& plan)
 {
-    const TableLookup tables = statementTables(session);
     sqlite3* db = session.db();
-    int16_t st = kOk;
-    if (const auto* i = std::get_if<Insert>(&s))
-        st = planInsert(*i, tables, [db](const QString& n) { return indexFields(db, n); }, plan);
-    else if (const auto* u = std::get_if<Update>(&s))
-        st = planUpdate(*u, tables, plan);
-    else if (const auto* d = std::get_if<Delete>(&s))
-        st = planDelete(*d, tables, plan);
+    const int16_t st = planOnFiles(session, [&](const TableLookup& tables) {
+        if (const auto* i = std::get_if<Insert>(&s))
+            return planInsert(*i, tables, [db](const QString& n) { return indexFields(db, n); }, plan);
+        if (const auto* u = std::get_if<Update>(&s))
+            return planUpdate(*u, tables, plan);
+        if (const auto* d = std::get_if<Delete>(&s))
+            return planDelete(*d, tables, plan);
+        return kOk;
+    });
     if (st == kOk && plan.table.dictionary && !plan.sql.isEmpty())
         return kAccessDenied;
     return st;

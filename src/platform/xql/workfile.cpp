@@ -85,6 +85,16 @@ Fd newWorkFile(const QString& path, mode_t mode, QByteArray& name, int& error)
     return Fd();
 }
 
+// The file a path names, through any symbolic links: it is the one rewritten, with its work
+// files beside it.
+QString finalPath(const QString& path)
+{
+    QFileInfo file(path);
+    for (int depth = 0; depth < 128 && file.isSymLink(); ++depth)
+        file.setFile(file.symLinkTarget());
+    return file.isSymLink() ? path : file.filePath();
+}
+
 bool writeAll(int fd, const QByteArray& text)
 {
     qsizetype done = 0;
@@ -101,8 +111,9 @@ bool writeAll(int fd, const QByteArray& text)
 
 } // namespace
 
-bool writeWhole(const QString& path, const QByteArray& text)
+bool writeWhole(const QString& named, const QByteArray& text)
 {
+    const QString path = finalPath(named);
     int error = 0;
     const auto failed = [&] {
         noteFailure(path, qt_error_string(error));
@@ -133,7 +144,7 @@ bool writeWhole(const QString& path, const QByteArray& text)
 
 void removeDeadWorkFiles(const QString& path)
 {
-    const QFileInfo file(path);
+    const QFileInfo file(finalPath(path));
     const QString prefix = file.fileName() + kWorkMark;
     const QDir folder = file.absoluteDir();
     const QStringList names

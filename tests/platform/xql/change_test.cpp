@@ -5,6 +5,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <functional>
 #include <sqlite3.h>
 #include <fcntl.h>
@@ -282,6 +283,19 @@ TEST_F(Changes, LoginKeepsTheWorkFilesOfLiveWriters)
     ASSERT_EQ(XQLLogin("", "", folder, folder, "", 0), 0);
     for (const QString& name : work)
         EXPECT_FALSE(QFile::exists(path(name))) << name.toStdString();
+}
+
+// A NOMINDEX.DDF that links to a file elsewhere stays a link: the file it names is rewritten.
+TEST_F(Changes, ALinkedIndexNamesFileIsWrittenThroughItsLink)
+{
+    const QString ailleurs = folder + "ailleurs/";
+    ASSERT_TRUE(QDir().mkpath(ailleurs));
+    ASSERT_TRUE(QFile::rename(path("NOMINDEX.DDF"), ailleurs + "NOMINDEX.DDF"));
+    ASSERT_TRUE(QFile::link(ailleurs + "NOMINDEX.DDF", path("NOMINDEX.DDF")));
+    ASSERT_EQ(run("CREATE INDEX T_B ON T (B)"), 0);
+    EXPECT_TRUE(QFileInfo(path("NOMINDEX.DDF")).isSymLink());
+    EXPECT_TRUE(indexFile().contains("T_B"));
+    EXPECT_EQ(QDir(ailleurs).entryList(QDir::Files), QStringList{"NOMINDEX.DDF"});
 }
 
 // An XQL.CHG that is a folder refuses every change that lists a file, naming it and why.

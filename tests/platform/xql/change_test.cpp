@@ -1,5 +1,6 @@
 // Dictionary changes inside transactions, a change of a live program left alone by another
-// program's login, and damage left by earlier engines healed.
+// program's login, damage left by earlier engines healed, and the work files and change list
+// that a login clears: only a killed writer's, never a user's file beside the dictionary.
 #include "support/xql/peer.h"
 #include "xqltest.h"
 

@@ -1,6 +1,6 @@
-// Damaged files and leftovers: a dictionary that is emptied or partly zeroed refuses the login
-// (67) instead of answering 204 for every table; a data file that is garbled or emptied answers
-// 30, not 12; the super-journal of a transaction whose program died is removed at the next login
+// Damaged files and leftovers: a dictionary that is emptied, partly zeroed or random refuses the
+// login (67, naming it) instead of answering 204 for every table; a data file that is garbled,
+// cut or emptied answers 30 naming it, not 12 or a missing column; the super-journal of a transaction whose program died is removed at the next login
 // once nobody can own it.
 #include "xqltest.h"
 

@@ -19,6 +19,8 @@ namespace {
 
 // "Not a MicroKernel file": a data file damaged or not the engine's.
 constexpr int16_t kStatutFichierAbime = 30;
+// The dictionary (FILE.DDF) damaged or not one.
+constexpr int16_t kStatutDictionnaireAbime = 67;
 
 // The journal's words for a request: its SQL text, or the caller's text without one.
 QString ligneJournal(int16_t noRequete, int16_t statut, const QString& texte, const QString& nomRoutine)
@@ -58,7 +60,9 @@ void erreurPervasive(int16_t noRequete, int16_t statut, const QString& texte, co
     }
     // A damaged file, or the file the engine could not use and why, on a line of its own
     // under the statement: the status alone does not say which file to restore.
-    const QString detail = statut == kStatutFichierAbime || statut == 2103 ? xLIB_Moteur().detailEchec() : QString();
+    const QString detail = statut == kStatutFichierAbime || statut == kStatutDictionnaireAbime || statut == 2103
+                               ? xLIB_Moteur().detailEchec()
+                               : QString();
     QString journal = nomRoutine + QStringLiteral(" / ") + message + u' ' + texte;
     if (noRequete != REQNULL)
         journal += QStringLiteral(" : ") + xLIB_Req(noRequete).TexteSQL;

@@ -3,16 +3,17 @@
 
 #include "xql/dictionary.h"
 #include "xql/status.h"
+#include "xql/workfile.h"
 
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QRegularExpression>
-#include <QSaveFile>
 #include <cstdlib>
 #include <algorithm>
 #include <cstring>
+#include <string_view>
+#include <unordered_set>
 #include <vector>
 #include <unistd.h>
 
@@ -56,15 +57,26 @@ std::optional<ChangedFile> parseEntry(const QByteArray& line)
     return f;
 }
 
+// Each entry once, however often the file repeats it, read in one pass.
 std::vector<ChangedFile> listedFiles(const QString& path)
 {
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly))
         return {};
+    const QByteArray text = f.readAll();
     std::vector<ChangedFile> out;
-    for (const QByteArray& line : f.readAll().split('\n'))
-        if (const std::optional<ChangedFile> entry = parseEntry(line))
+    std::unordered_set<std::string_view> seen;
+    for (qsizetype from = 0; from < text.size();) {
+        qsizetype end = text.indexOf('\n', from);
+        if (end < 0)
+            end = text.size();
+        const QByteArrayView line = QByteArrayView(text).sliced(from, end - from).trimmed();
+        from = end + 1;
+        if (!seen.emplace(line.data(), size_t(line.size())).second)
+            continue;
+        if (const std::optional<ChangedFile> entry = parseEntry(line.toByteArray()))
             out.push_back(*entry);
+    }
     return out;
 }
 
@@ -75,8 +87,7 @@ bool writeList(const QString& path, const std::vector<ChangedFile>& files)
     QByteArray text;
     for (const ChangedFile& f : files)
         text += entryLine(f) + '\n';
-    QSaveFile out(path);
-    return out.open(QIODevice::WriteOnly) && out.write(text) == text.size() && out.commit();
+    return writeWhole(path, text);
 }
 
 // A listed file is the change's own when it is the very file listed: a file put under the
@@ -96,7 +107,7 @@ bool ownFile(const Session& s, const ChangedFile& f)
 void settleFiles(Session& s, const std::vector<ChangedFile>& files)
 {
     for (const ChangedFile& f : files) {
-        if (!validLocation(f.location) || locationInUse(s.db(), f.location) || !ownFile(s, f))
+        if (!validLocation(f.location) || !ownFile(s, f) || locationInUse(s.db(), f.location))
             continue;
         s.detachLocation(f.location);
         const QString path = QDir(s.folder()).filePath(f.location);
@@ -189,20 +200,6 @@ void removeSuperJournals(const QString& folder)
         for (const DbHandle& db : held)
             execSql(db.get(), QStringLiteral("ROLLBACK"));
     }
-}
-
-// The files that the engine writes whole through a new file renamed over the old
-// ("<name>.XXXXXX") are written only under the change lock: with it held here, a new file
-// left is a dead writer's.
-void removeWorkFiles(const QString& folder)
-{
-    const QDir dir(folder);
-    static const QRegularExpression workFile(QStringLiteral("^(%1|%2)\\.[A-Za-z0-9]{6}$")
-                                                 .arg(QRegularExpression::escape(QString::fromLatin1(kIndexNamesFile)),
-                                                      QRegularExpression::escape(QString::fromLatin1(kChangeFile))));
-    for (const QString& name : dir.entryList(QDir::Files | QDir::Hidden | QDir::System))
-        if (workFile.match(name).hasMatch())
-            QFile::remove(dir.filePath(name));
 }
 
 } // namespace
@@ -313,7 +310,10 @@ void repairFolder(Session& session)
     for (const QString& journal : dir.entryList({QStringLiteral("*") + kJournalSuffix}, QDir::Files | QDir::CaseSensitive))
         resolveJournal(dir.filePath(journal.chopped(kJournalSuffix.size())));
     removeSuperJournals(session.folder());
-    removeWorkFiles(session.folder());
+    // With the change lock held here, no writer is at work on these two; the locks of their work
+    // files tell it again.
+    removeDeadWorkFiles(QDir(session.folder()).filePath(kIndexNamesFile));
+    removeDeadWorkFiles(changeFilePath(session));
     settleLeftovers(session);
     writeIndexNames(session.db(), session.folder());
     session.locks().unlockChanges();

@@ -61,7 +61,7 @@ private:
 int16_t finishChange(Session& session);
 
 // The repair made at each login: unless another session is making a change, rolls back the
-// journals that dead programs left (and removes those of vanished files), removes the new
+// journals that dead programs left (and removes those of vanished files), removes the work
 // files of NOMINDEX.DDF and XQL.CHG that a writer killed before its rename left, settles the
 // files a cut-short change listed and writes NOMINDEX.DDF again when it is out of step with
 // X$Index.
@@ -70,7 +70,8 @@ void repairFolder(Session& session);
 // Test hook: a program run with VORA_XQL_CRASH_AT set to a step's name ends at once there, as
 // if killed. Steps: "intent" (XQL.CHG written), "file" (empty data file made), "built" (all
 // written, not committed), "committed", "settled" (files settled, NOMINDEX.DDF not written),
-// "named" (NOMINDEX.DDF written, XQL.CHG not removed).
+// "named" (NOMINDEX.DDF written, XQL.CHG not removed), "writing" (the work file of a whole-file
+// write made, not yet renamed: workfile.h).
 void crashPoint(const char* step);
 
 } // namespace xql

@@ -135,9 +135,10 @@ int16_t Cursor::compile(const QString& sql)
     isSelect_ = returnsRows(*statement_);
     if (isSelect_) {
         sqlite3* db = session_.db();
-        st = planSelect(std::get<Select>(*statement_),
-                        [db](const QString& n, int16_t& s) { return lookupTable(db, n, s); },
-                        [db](const QString& n) { return indexFields(db, n); }, plan_);
+        st = planOnFiles(session_, [&](const TableLookup& tables) {
+            return planSelect(std::get<Select>(*statement_), tables, [db](const QString& n) { return indexFields(db, n); },
+                              plan_);
+        });
         for (const OutColumn& col : plan_.columns)
             packers_.emplace_back(col.field);
         if (st == kOk)

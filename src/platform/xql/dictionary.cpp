@@ -4,6 +4,7 @@
 #include "xql/fieldtypes.h"
 #include "xql/sqlitedb.h"
 #include "xql/status.h"
+#include "xql/workfile.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -11,7 +12,6 @@
 #include <QFileInfo>
 #include <QRandomGenerator>
 #include <QRegularExpression>
-#include <QSaveFile>
 
 namespace xql {
 
@@ -527,10 +527,7 @@ int16_t writeIndexNames(sqlite3* db, const QString& folder)
     QFile current(path);
     if (current.open(QIODevice::ReadOnly) && current.size() == text.size() && current.readAll() == text)
         return kOk;
-    QSaveFile out(path);
-    if (!out.open(QIODevice::WriteOnly) || out.write(text) != text.size() || !out.commit())
-        return kEngineFailure;
-    return kOk;
+    return writeWhole(path, text) ? kOk : kEngineFailure;
 }
 
 bool securityOn(sqlite3* db)

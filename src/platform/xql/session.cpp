@@ -38,7 +38,7 @@ Session::FolderFd::~FolderFd()
         ::close(fd);
 }
 
-bool Session::fileId(const QString& location, quint64& device, quint64& inode) const
+bool Session::fileId(const QString& location, quint64& device, quint64& inode, qint64* size) const
 {
     struct stat st = {};
     const int r = folderFd_.fd >= 0
@@ -48,6 +48,8 @@ bool Session::fileId(const QString& location, quint64& device, quint64& inode) c
         return false;
     device = st.st_dev;
     inode = st.st_ino;
+    if (size)
+        *size = st.st_size;
     return true;
 }
 
@@ -100,6 +102,8 @@ std::unique_ptr<Session> Session::open(const QString& folder, const QString& use
         return nullptr;
     }
     status = verifyDictionary(db.get());
+    if (status == kDictionaryDamaged)
+        noteFailure(QDir(folder).absoluteFilePath(kDictionaryFile));
     if (status == kOk)
         status = checkLogin(db.get(), user, password);
     if (status != kOk)
@@ -231,6 +235,14 @@ int16_t Session::attach(const TableInfo& table)
     return attachOne(table, none);
 }
 
+int16_t Session::attachChecked(const TableInfo& table)
+{
+    const int16_t st = attach(table);
+    if (st != kOk || table.dictionary || changes(table.location))
+        return st;
+    return noteDamage(holdsDataTable(table), QDir(folder_).filePath(table.location));
+}
+
 bool Session::detach(int16_t tableId)
 {
     if (!attached_.count(tableId))
@@ -267,7 +279,13 @@ int16_t Session::attachOne(const TableInfo& t, const std::vector<TableInfo>& pin
     if (t.dictionary)
         return kOk;
     quint64 device = 0, inode = 0;
+    qint64 size = 0;
     auto it = attached_.find(t.id);
+    // Still the file attached, and not emptied in place since (which SQLite would read as a
+    // database without the table): only the change of this session that makes it finds it empty.
+    const auto unchanged = [&](const Attached& a) {
+        return a.device == device && a.inode == inode && (size > 0 || changes(t.location));
+    };
     // The usual case, a file attached from the same location: only its identity is read again,
     // and not while the open transaction uses the file, which then stays attached until it
     // ends whatever happens to its name (the commit checks that it still exists).
@@ -276,7 +294,7 @@ int16_t Session::attachOne(const TableInfo& t, const std::vector<TableInfo>& pin
             it->second.lastUse = ++tick_;
             return kOk;
         }
-        if (fileId(t.location, device, inode) && it->second.device == device && it->second.inode == inode) {
+        if (fileId(t.location, device, inode, &size) && unchanged(it->second)) {
             it->second.lastUse = ++tick_;
             return kOk;
         }
@@ -285,14 +303,14 @@ int16_t Session::attachOne(const TableInfo& t, const std::vector<TableInfo>& pin
     if (!validLocation(t.location))
         return kInvalidFileName;
     const QString path = QDir(folder_).filePath(t.location);
-    const bool exists = fileId(t.location, device, inode);
+    const bool exists = fileId(t.location, device, inode, &size);
     if (it != attached_.end()) {
-        if (exists && it->second.path == path && it->second.device == device && it->second.inode == inode) {
+        if (exists && it->second.path == path && unchanged(it->second)) {
             it->second.lastUse = ++tick_;
             return kOk;
         }
-        // Replaced, renamed or removed under its name; a file that the open transaction uses
-        // stays attached until it ends.
+        // Replaced, renamed, emptied or removed under its name; a file that the open
+        // transaction uses stays attached until it ends.
         if (!detach(t.id))
             return exists ? kOk : kFileNotFound;
     }

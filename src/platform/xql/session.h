@@ -69,6 +69,9 @@ public:
     // Makes the data files of the tables reachable together (they stay pinned for the call).
     int16_t attach(const std::vector<TableInfo>& tables);
     int16_t attach(const TableInfo& table);
+    // Makes the table's data file reachable and reads its table there: 30 (the file named)
+    // when it is damaged, even in place since it was attached.
+    int16_t attachChecked(const TableInfo& table);
     // Detaches a table's data file (before it is dropped or replaced); false when the open
     // transaction or a statement still uses it, which then stays attached.
     bool detach(int16_t tableId);
@@ -86,8 +89,9 @@ public:
     // finds damaged; empty when none is.
     QString damagedFile() const;
 
-    // The identity of the folder's file at that location; false when there is none.
-    bool fileId(const QString& location, quint64& device, quint64& inode) const;
+    // The identity of the folder's file at that location (and its size, when asked); false
+    // when there is none.
+    bool fileId(const QString& location, quint64& device, quint64& inode, qint64* size = nullptr) const;
 
 private:
     Session(DbHandle db, const QString& folder, const QString& user);

@@ -19,11 +19,6 @@ QString unquote(const QString& v)
     return v;
 }
 
-TableLookup lookupIn(Session& s)
-{
-    return [&s](const QString& name, int16_t& st) { return lookupTable(s.db(), name, st); };
-}
-
 bool isMaster(Session& s)
 {
     if (!securityOn(s.db()))
@@ -88,6 +83,25 @@ int16_t runWritePlan(Session& session, const WritePlan& plan, const Params& para
 
 } // namespace
 
+int16_t planOnFiles(Session& session, const std::function<int16_t(const TableLookup&)>& plan)
+{
+    std::vector<TableInfo> named;
+    const int16_t st = plan([&](const QString& name, int16_t& status) -> std::optional<TableInfo> {
+        std::optional<TableInfo> t = lookupTable(session.db(), name, status);
+        if (t && (status = session.attach(*t)) != kOk)
+            return std::nullopt;
+        if (t)
+            named.push_back(*t);
+        return t;
+    });
+    if (st != kColumnNotFound)
+        return st;
+    for (const TableInfo& t : named)
+        if (const int16_t checked = session.attachChecked(t); checked != kOk)
+            return checked;
+    return st;
+}
+
 bool needsParams(const std::vector<Slot>& bindings, const Params& params)
 {
     for (const Slot& s : bindings)
@@ -136,15 +150,16 @@ QStringList indexFields(sqlite3* db, const QString& indexName)
 
 int16_t planWrite(Session& session, const Statement& s, WritePlan& plan)
 {
-    const TableLookup tables = lookupIn(session);
     sqlite3* db = session.db();
-    int16_t st = kOk;
-    if (const auto* i = std::get_if<Insert>(&s))
-        st = planInsert(*i, tables, [db](const QString& n) { return indexFields(db, n); }, plan);
-    else if (const auto* u = std::get_if<Update>(&s))
-        st = planUpdate(*u, tables, plan);
-    else if (const auto* d = std::get_if<Delete>(&s))
-        st = planDelete(*d, tables, plan);
+    const int16_t st = planOnFiles(session, [&](const TableLookup& tables) {
+        if (const auto* i = std::get_if<Insert>(&s))
+            return planInsert(*i, tables, [db](const QString& n) { return indexFields(db, n); }, plan);
+        if (const auto* u = std::get_if<Update>(&s))
+            return planUpdate(*u, tables, plan);
+        if (const auto* d = std::get_if<Delete>(&s))
+            return planDelete(*d, tables, plan);
+        return kOk;
+    });
     if (st == kOk && plan.table.dictionary && !plan.sql.isEmpty())
         return kAccessDenied;
     return st;

@@ -19,6 +19,12 @@ int16_t bindSlots(sqlite3_stmt* s, const std::vector<Slot>& bindings, const Para
 // True when the statement needs values that have not been substituted yet.
 bool needsParams(const std::vector<Slot>& bindings, const Params& params);
 
+// Plans a statement with `plan`, given the lookup of the tables it names, which makes each
+// one's data file reachable at once: a missing or damaged file answers (12, 30) before any
+// column of it is looked for. A column not found (206) is answered so only once each file
+// named has been read and found whole (it may have been damaged in place since attached).
+int16_t planOnFiles(Session& session, const std::function<int16_t(const TableLookup&)>& plan);
+
 // Plans of one statement's writes; planned once at compile, run at compile or at exec.
 int16_t planWrite(Session& session, const Statement& s, WritePlan& plan);
 

@@ -1,13 +1,19 @@
 // Dictionary changes inside transactions, a change of a live program left alone by another
-// program's login, and damage left by earlier engines healed.
+// program's login, damage left by earlier engines healed, and the work files and change list
+// that a login clears: only a killed writer's, never a user's file beside the dictionary.
 #include "support/xql/peer.h"
 #include "xqltest.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <functional>
 #include <sqlite3.h>
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 using namespace xqltest;
 using namespace xql;
@@ -184,20 +190,79 @@ TEST_F(Changes, LoginRemovesOnlyTheFilesACutShortChangeListsAsItsOwn)
     }
 }
 
-// The new file of a write through a temporary file, left by a writer killed before its
-// rename, goes at the next login; not while a live program makes a change, nor a file of
-// another name.
-TEST_F(Changes, LoginRemovesTheWorkFilesOfDeadWriters)
+// Files beside the dictionary that only look like the engine's: a user's copies, and the work
+// files of earlier versions, which no lock or mark tells from a user's file.
+const QStringList kUserFiles = {"XQL.CHG.backup", "NOMINDEX.DDF.SAUVE1", "NOMINDEX.DDF.old", "NOMINDEX.DDF.sauvegarde",
+                                "NOMINDEX.DDF.a1B2c3", "XQL.CHG.Zz9Yy8", "T.MKD.a1B2c3", "XQL.CHG.writing-abc",
+                                "NOMINDEX.DDF.writing-a1B2c3d"};
+
+// The work files of the engine's whole-file writes that a writer killed before its rename left.
+QStringList workFiles(const QString& folder)
 {
-    const QStringList work = {"NOMINDEX.DDF.a1B2c3", "XQL.CHG.Zz9Yy8"};
-    const QStringList others = {"NOMINDEX.DDF.old", "NOMINDEX.DDF.sauvegarde", "T.MKD.a1B2c3"};
+    return QDir(folder).entryList({"XQL.CHG.writing-??????", "NOMINDEX.DDF.writing-??????"}, QDir::Files);
+}
+
+// Runs a statement in a forked program that ends, as if killed, with a work file written but
+// not yet renamed; answers its exit code (70 when it ended there).
+int killedWhileWriting(const QString& folder, const QString& statement)
+{
+    const pid_t pid = fork();
+    if (pid == 0) {
+        setenv("VORA_XQL_CRASH_AT", "writing", 1);
+        if (XQLLogin("", "", folder, folder, "", 0) != 0)
+            _exit(1);
+        run(statement);
+        _exit(0);
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// The work file of a writer killed before its rename goes at the next login; the files of a
+// user beside the dictionary stay through any number of logins, and so do the work files of
+// live writers.
+TEST_F(Changes, LoginRemovesOnlyTheWorkFilesOfDeadWriters)
+{
+    XQLStop();
+    for (const QString& name : kUserFiles)
+        write(name, "x");
+    struct Killed {
+        const char* statement;
+        const char* workFile;   // the file whose work file it leaves
+    };
+    for (const Killed& k : {Killed{"CREATE TABLE N USING 'N.MKD' (A INTEGER(2))", "XQL.CHG.writing-"},
+                            Killed{"CREATE INDEX T_B ON T (B)", "NOMINDEX.DDF.writing-"}}) {
+        SCOPED_TRACE(k.statement);
+        ASSERT_EQ(killedWhileWriting(folder, k.statement), 70);
+        const QStringList left = workFiles(folder);
+        ASSERT_EQ(left.size(), 1);
+        EXPECT_TRUE(left[0].startsWith(k.workFile)) << left[0].toStdString();
+        ASSERT_EQ(XQLLogin("", "", folder, folder, "", 0), 0);
+        EXPECT_EQ(workFiles(folder), QStringList());
+        XQLStop();
+    }
+    for (int login = 0; login < 3; ++login) {
+        ASSERT_EQ(XQLLogin("", "", folder, folder, "", 0), 0);
+        ASSERT_EQ(run("CREATE TABLE N USING 'N.MKD' (A INTEGER(2))"), 0);
+        ASSERT_EQ(run("DROP TABLE N"), 0);
+        XQLStop();
+    }
+    for (const QString& name : kUserFiles)
+        EXPECT_TRUE(QFile::exists(path(name))) << name.toStdString();
+}
+
+// A work file whose writer is at work stays: its writer holds its lock, or makes a change.
+TEST_F(Changes, LoginKeepsTheWorkFilesOfLiveWriters)
+{
+    const QStringList work = {"NOMINDEX.DDF.writing-a1B2c3", "XQL.CHG.writing-Zz9Yy8"};
     XQLStop();
     {
         Peer peer(folder);
         ASSERT_TRUE(peer.started());
         ASSERT_EQ(peer.call("run START TRANSACTION"), 0);
         ASSERT_EQ(peer.call("run CREATE TABLE N USING 'N.MKD' (A INTEGER(2))"), 0);
-        for (const QString& name : work + others)
+        for (const QString& name : work)
             write(name, "x");
         ASSERT_EQ(XQLLogin("", "", folder, folder, "", 0), 0);
         for (const QString& name : work)
@@ -205,11 +270,67 @@ TEST_F(Changes, LoginRemovesTheWorkFilesOfDeadWriters)
         ASSERT_EQ(peer.call("run ROLLBACK WORK"), 0);
     }
     XQLStop();
+    {
+        // Held by a writer of this program.
+        const int held = ::open(QFile::encodeName(path(work[0])).constData(), O_RDONLY | O_CLOEXEC);
+        ASSERT_GE(held, 0);
+        ASSERT_EQ(::flock(held, LOCK_EX | LOCK_NB), 0);
+        ASSERT_EQ(XQLLogin("", "", folder, folder, "", 0), 0);
+        EXPECT_TRUE(QFile::exists(path(work[0])));
+        EXPECT_FALSE(QFile::exists(path(work[1])));
+        ::close(held);
+    }
+    XQLStop();
     ASSERT_EQ(XQLLogin("", "", folder, folder, "", 0), 0);
     for (const QString& name : work)
         EXPECT_FALSE(QFile::exists(path(name))) << name.toStdString();
-    for (const QString& name : others)
-        EXPECT_TRUE(QFile::exists(path(name))) << name.toStdString();
+}
+
+// A NOMINDEX.DDF that links to a file elsewhere stays a link: the file it names is rewritten.
+TEST_F(Changes, ALinkedIndexNamesFileIsWrittenThroughItsLink)
+{
+    const QString ailleurs = folder + "ailleurs/";
+    ASSERT_TRUE(QDir().mkpath(ailleurs));
+    ASSERT_TRUE(QFile::rename(path("NOMINDEX.DDF"), ailleurs + "NOMINDEX.DDF"));
+    ASSERT_TRUE(QFile::link(ailleurs + "NOMINDEX.DDF", path("NOMINDEX.DDF")));
+    ASSERT_EQ(run("CREATE INDEX T_B ON T (B)"), 0);
+    EXPECT_TRUE(QFileInfo(path("NOMINDEX.DDF")).isSymLink());
+    EXPECT_TRUE(indexFile().contains("T_B"));
+    EXPECT_EQ(QDir(ailleurs).entryList(QDir::Files), QStringList{"NOMINDEX.DDF"});
+}
+
+// An XQL.CHG that is a folder refuses every change that lists a file, naming it and why.
+TEST_F(Changes, AnUnusableChangeListIsNamedWithItsReason)
+{
+    ASSERT_TRUE(QDir().mkpath(path("XQL.CHG")));
+    for (const char* statement : {"CREATE TABLE N USING 'N.MKD' (A INTEGER(2))", "DROP TABLE T"}) {
+        SCOPED_TRACE(statement);
+        EXPECT_EQ(run(statement), kEngineFailure);
+        EXPECT_EQ(XQLFailureDetail(), path("XQL.CHG") + " : Is a directory");
+    }
+    EXPECT_EQ(Query("SELECT A FROM T").all().size(), 2);
+    EXPECT_FALSE(QFile::exists(path("N.MKD")));
+    ASSERT_TRUE(QDir().rmdir(path("XQL.CHG")));
+    EXPECT_EQ(run("CREATE TABLE N USING 'N.MKD' (A INTEGER(2))"), 0);
+    EXPECT_EQ(XQLFailureDetail(), QString());
+}
+
+// A long change list repeating one entry is read once per entry: the file it lists goes.
+TEST_F(Changes, ALongChangeListIsSettled)
+{
+    ASSERT_EQ(run("CREATE TABLE N USING 'N.MKD' (A INTEGER(2))"), 0);
+    ASSERT_EQ(run("DROP TABLE N IN DICTIONARY"), 0);
+    XQLStop();
+    const QByteArray line = "made " + identity("N.MKD") + " N.MKD\n";
+    QByteArray text;
+    text.reserve(line.size() * 2000000);
+    for (int i = 0; i < 2000000; ++i)
+        text += line;
+    write("XQL.CHG", text);
+    ASSERT_EQ(XQLLogin("", "", folder, folder, "", 0), 0);
+    EXPECT_FALSE(QFile::exists(path("N.MKD")));
+    EXPECT_FALSE(QFile::exists(path("XQL.CHG")));
+    EXPECT_EQ(Query("SELECT A FROM T").all().size(), 2);
 }
 
 } // namespace

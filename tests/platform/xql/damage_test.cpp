@@ -1,11 +1,12 @@
-// Damaged files and leftovers: a dictionary that is emptied or partly zeroed refuses the login
-// (67) instead of answering 204 for every table; a data file that is garbled or emptied answers
-// 30, not 12; the super-journal of a transaction whose program died is removed at the next login
+// Damaged files and leftovers: a dictionary that is emptied, partly zeroed or random refuses the
+// login (67, naming it) instead of answering 204 for every table; a data file that is garbled,
+// cut or emptied answers 30 naming it, not 12 or a missing column; the super-journal of a transaction whose program died is removed at the next login
 // once nobody can own it.
 #include "xqltest.h"
 
 #include <QDir>
 #include <QFile>
+#include <QRandomGenerator>
 #include <functional>
 #include <sqlite3.h>
 
@@ -77,12 +78,26 @@ TEST_F(Damage, ADamagedDictionaryRefusesTheLogin)
         ASSERT_TRUE(QFile::copy(sain + "FILE.DDF", file("FILE.DDF")));
         abimer(file("FILE.DDF"), d.offset, d.size, d.fill);
         EXPECT_EQ(XQLLogin("", "", folder, folder, "", 0), kDictionaryDamaged);
+        EXPECT_EQ(XQLFailureDetail(), QDir(folder).absoluteFilePath("FILE.DDF"));
         XQLLogout();
+    }
+    {
+        SCOPED_TRACE("random bytes");
+        QFile f(file("FILE.DDF"));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        QRandomGenerator hasard(65);
+        QByteArray octets(8192, '\0');
+        hasard.fillRange(reinterpret_cast<quint32*>(octets.data()), octets.size() / 4);
+        ASSERT_EQ(f.write(octets), octets.size());
+        f.close();
+        EXPECT_EQ(XQLLogin("", "", folder, folder, "", 0), kDictionaryDamaged);
+        EXPECT_EQ(XQLFailureDetail(), QDir(folder).absoluteFilePath("FILE.DDF"));
     }
     // Whole again, it opens.
     QFile::remove(file("FILE.DDF"));
     ASSERT_TRUE(QFile::copy(sain + "FILE.DDF", file("FILE.DDF")));
     EXPECT_EQ(XQLLogin("", "", folder, folder, "", 0), 0);
+    EXPECT_EQ(XQLFailureDetail(), QString());
     EXPECT_EQ(Query("SELECT A FROM T").all().size(), 60);
 }
 
@@ -178,5 +193,49 @@ TEST_F(Damage, AnOrphanSuperJournalGoesAtTheNextLogin)
             sqlite3_close(ecrivain);
         }
         QFile::remove(super);
+    }
+}
+
+// Every statement on a damaged data file answers 30 naming the file, before any column of it
+// is looked for (the user is sent to the file, not after a column), whether the file was
+// damaged before the login or in place while the session has it open.
+TEST_F(Damage, EveryStatementOnADamagedDataFileNamesTheFile)
+{
+    const Degat degats[] = {
+        {"cut short", 1024, -1, 0},
+        {"garbled", 0, 512, 'x'},
+        {"emptied", 0, -1, 0},
+    };
+    const char* statements[] = {
+        "SELECT * FROM T",
+        "SELECT A FROM T",
+        "SELECT * FROM T WHERE A = 1",
+        "SELECT Z FROM T",
+        "INSERT INTO T VALUES (99, 'z')",
+        "INSERT INTO T (Z) VALUES (99)",
+        "UPDATE T SET B = 'z' WHERE A = 1",
+        "UPDATE T SET Z = 1",
+        "DELETE FROM T WHERE A = 1",
+        "DELETE FROM T",
+    };
+    for (const bool enPlace : {false, true}) {
+        for (const Degat& d : degats) {
+            if (enPlace) {
+                ASSERT_NO_FATAL_FAILURE(damageT({"whole", 0, 0, 0}));
+                ASSERT_EQ(Query("SELECT A FROM T WHERE A = 1").all().size(), 1);
+                abimer(file("T.MKD"), d.offset, d.size, d.fill);
+            } else {
+                ASSERT_NO_FATAL_FAILURE(damageT(d));
+            }
+            for (const char* sql : statements) {
+                SCOPED_TRACE(std::string(d.nom) + (enPlace ? " in place: " : ": ") + sql);
+                Query q(sql);
+                QByteArray r;
+                const int16_t st = q.status == 0 && QByteArray(sql).startsWith("SELECT") ? q.fetch(1, r) : q.status;
+                EXPECT_EQ(st, kNotEngineFile);
+                EXPECT_EQ(XQLFailureDetail(), QDir(folder).absoluteFilePath("T.MKD"));
+            }
+            XQLLogout();
+        }
     }
 }

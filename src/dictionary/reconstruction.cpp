@@ -108,7 +108,7 @@ int16_t Reconstruction::xReconstruireTable(const QString& table, QString& result
         if (c_.operation)
             c_.operation(EntLib(1356) + u' ' + d_.TexteVersion);
         if (etat_.NbEnrAvant == 0) {
-            statut = recreerVide();
+            statut = recreer();
         } else {
             if (xLIB_Moteur().tablesAvecFichier()) {
                 const QString fichier = xFichierDonnees(d_.DefinitionTable);
@@ -135,7 +135,7 @@ int16_t Reconstruction::xReconstruireTable(const QString& table, QString& result
     return statut;
 }
 
-int16_t Reconstruction::recreerVide()
+int16_t Reconstruction::recreer()
 {
     // The drop and the new definition stand or fall together: a definition that fails leaves
     // the table as it was, name, structure and indexes.
@@ -154,10 +154,17 @@ int16_t Reconstruction::xRenouvelerTab()
     if (!xLIB_Moteur().tablesAvecFichier())
         return -1;
     int16_t statut = static_cast<int16_t>(renommer(etat_.FichierDonnees, etat_.FichierDonneesTempo));
-    if (statut == 0)
-        statut = xCreerTable(table_, d_);
-    if (statut == 0)
-        statut = static_cast<int16_t>(LIB_SupprimerFichier(etat_.FichierDonnees, false));
+    if (statut != 0)
+        return statut;
+    statut = recreer();
+    if (statut != 0) {
+        // The old definition is back: its rows take their file's name again, over any new file.
+        if (LIB_FichierExiste(etat_.FichierDonnees))
+            LIB_SupprimerFichier(etat_.FichierDonnees, false);
+        renommer(etat_.FichierDonneesTempo, etat_.FichierDonnees);
+        return statut;
+    }
+    statut = static_cast<int16_t>(LIB_SupprimerFichier(etat_.FichierDonnees, false));
     if (statut == 0)
         statut = static_cast<int16_t>(renommer(etat_.FichierDonneesTempo, etat_.FichierDonnees));
     if (statut == 0)

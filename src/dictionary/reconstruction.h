@@ -32,8 +32,9 @@
 // - The external program's work files lie in the folder of the setting
 //   RepertoireTravailTransfert (empty: the program's own folder).
 // - A field of the old table joins the copy when the new definition names it as a whole word.
-// - An empty table is dropped and made again in one transaction: a new definition that fails
-//   leaves it as it was.
+// - An empty table, or the definition of a ".TAB" table, is dropped and made again in one
+//   transaction: a new definition that fails leaves the table as it was, and the ".TAB" file
+//   gets its name back.
 #pragma once
 
 #include "dictionary/journalreconstruction.h"
@@ -114,8 +115,8 @@ private:
     static bool tempoOccupee();
     // The rows into RECTABLE, in process or by the transfer program, then RECTABLE's indexes.
     int16_t copier();
-    // An empty table made again from the new definition, in one transaction.
-    int16_t recreerVide();
+    // The table dropped and made again from the new definition, in one transaction.
+    int16_t recreer();
     int16_t xRenouvelerTab();
     int16_t remplacerServeur();
     int16_t remplacerFichiers(bool& tableTouchee);

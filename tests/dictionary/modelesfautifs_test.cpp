@@ -252,3 +252,40 @@ TEST_P(FaultyModel, ReadsTheKeywordsOfAModelWhateverTheirCase)
         EXPECT_TRUE(d.DefinitionTable.endsWith(s(" WITH INDEX (CLE UNIQUE)"))) << d.DefinitionTable.toStdString();
     }
 }
+
+// A table that keeps its ".TAB" data file (embedded engine) whose new definition fails keeps its
+// definition, its rows under its own file name and its key; the server refuses such a rebuild.
+TEST_P(FaultyModel, AFailedRenewalOfATabTableLeavesItAsItWas)
+{
+    ASSERT_EQ(LIB_ExecSQL(s("INSERT INTO VORSYS01 VALUES ('DIC', 'DICTAB01', '0001', '0002', '0003', "
+                            "'CREATE TABLE DICTAB01 USING ''DICTAB01.TAB'' (CLE INTEGER(4), NOM CHARACTER(10), "
+                            "AUTRE CHARACTER(2)); CREATE UNIQUE INDEX DICTAB01_P ON DICTAB01 (CLE); "
+                            "CREATE INDEX DICTAB01_X1 ON DICTAB01 (PASLA)')"),
+                          true, false, false),
+              0);
+    if (serveur) {
+        ASSERT_EQ(LIB_ExecSQL(s("CREATE TABLE DICTAB01 (CLE INTEGER(4), NOM CHARACTER(10))"), true, false, false), 0);
+        ASSERT_EQ(LIB_ExecSQL(s("CREATE UNIQUE INDEX DICTAB01_P ON DICTAB01 (CLE)"), true, false, false), 0);
+    } else {
+        ASSERT_EQ(LIB_ExecSQL(s("CREATE TABLE DICTAB01 USING 'DICTAB01.TAB' (CLE INTEGER(4), NOM CHARACTER(10)) "
+                                "WITH INDEX (CLE UNIQUE)"),
+                              true, false, false),
+                  0);
+    }
+    ASSERT_EQ(LIB_ExecSQL(s("INSERT INTO DICTAB01 VALUES (1, 'un')"), true, false, false), 0);
+    ASSERT_EQ(LIB_ExecSQL(s("INSERT INTO DICTAB01 VALUES (2, 'deux')"), true, false, false), 0);
+    rouvrir();
+
+    for (int essai = 0; essai < 2; ++essai) {
+        SCOPED_TRACE(essai);
+        QString desc;
+        EXPECT_EQ(f().ReconstruireTable(s("DICTAB01"), desc), -7) << desc.toStdString();
+        EXPECT_EQ(lignes(s("DICTAB01")), (QStringList{s("1 un"), s("2 deux")}));
+        EXPECT_FALSE(LIB_ExisteDansDDF(s("DICTAB01"), s("AUTRE")));
+        EXPECT_NE(LIB_ExecSQL(s("INSERT INTO DICTAB01 VALUES (1, 'encore')"), false, false, false), 0);
+        if (!serveur) {
+            EXPECT_TRUE(QFile::exists(emplacement_ + s("DICTAB01.TAB")));
+            EXPECT_FALSE(QFile::exists(emplacement_ + s("RECTABLE.TAB")));
+        }
+    }
+}

@@ -288,4 +288,6 @@ TEST_P(FaultyModel, AFailedRenewalOfATabTableLeavesItAsItWas)
             EXPECT_FALSE(QFile::exists(emplacement_ + s("RECTABLE.TAB")));
         }
     }
+    rouvrir();
+    EXPECT_EQ(lignes(s("DICTAB01")), (QStringList{s("1 un"), s("2 deux")}));
 }

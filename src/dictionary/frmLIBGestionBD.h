@@ -13,7 +13,10 @@
 // that another running program holds (a row it can lock belongs to an ended program), so the
 // clean-up of ended programs can be reached; a table name other than letters, digits and "_"
 // is refused with status -15 before any statement; a drop happens only when the model does not
-// define the table (-4), never after another failed reading. A conversion returns the first
+// define the table (-4), never after another failed reading. A stored model whose first index
+// statement does not make <table>_P (-2), or whose index statements are unreadable or at odds
+// with the WITH INDEX clause made from them (-16), is refused before any table is touched, by
+// every mode that reads it (modele.h). A conversion returns the first
 // failure of its run (0 when every operation succeeded), and a validation counts a table whose
 // field count differs from the model's as a failure (-1). The cancel button stops the external
 // transfer program of a rebuild; nothing else can be interrupted, and the window cannot be

@@ -18,6 +18,7 @@
 #include "database/versions.h"
 
 #include <QRegularExpression>
+#include <optional>
 
 namespace vora {
 
@@ -44,7 +45,7 @@ QString nettoyer(const QString& requete)
 // The segment list of an index statement for the embedded engine's WITH INDEX clause.
 QString segments(QString index)
 {
-    if (index.contains(QStringLiteral(" UNIQUE "))) {
+    if (index.contains(QStringLiteral(" UNIQUE "), Qt::CaseInsensitive)) {
         index.replace(u',', QStringLiteral(" UNIQUE,"));
         index.replace(u')', QStringLiteral(" UNIQUE)"));
     }
@@ -55,6 +56,98 @@ QString segments(QString index)
     QString liste = index.mid(debut + 1, fin < 0 ? -1 : fin - debut - 1);
     liste.replace(u',', QStringLiteral(" SEG,"));
     return liste;
+}
+
+// An index as a statement or a WITH INDEX clause makes it.
+struct IndexLu {
+    QStringList champs;   // in capitals
+    bool unique = false;
+    bool operator==(const IndexLu&) const = default;
+};
+
+struct InstructionIndex {
+    QString nom, table;
+    IndexLu index;
+};
+
+bool nomSimple(const QString& nom)
+{
+    static const QRegularExpression forme(QStringLiteral("^[A-Za-z0-9_$]+$"));
+    return forme.match(nom).hasMatch();
+}
+
+QStringList mots(const QString& texte)
+{
+    static const QRegularExpression blancs(QStringLiteral("\\s+"));
+    return texte.split(blancs, Qt::SkipEmptyParts);
+}
+
+// "CREATE [UNIQUE] INDEX <name> ON <table> (<field> [options], ...) [options]", keywords in any
+// case; nothing for another text.
+std::optional<InstructionIndex> lireInstructionIndex(const QString& instruction)
+{
+    static const QRegularExpression forme(
+        QStringLiteral("^\\s*CREATE\\s+(UNIQUE\\s+)?INDEX\\s+(\\S+)\\s+ON\\s+(\\S+?)\\s*\\(([^()]*)\\)[^()]*$"),
+        QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpressionMatch m = forme.match(instruction);
+    if (!m.hasMatch() || !nomSimple(m.captured(2)) || !nomSimple(m.captured(3)))
+        return std::nullopt;
+    InstructionIndex lu{m.captured(2), m.captured(3), {{}, !m.captured(1).isEmpty()}};
+    for (const QString& segment : m.captured(4).split(u',')) {
+        const QStringList champ = mots(segment);
+        if (champ.isEmpty() || !nomSimple(champ.first()))
+            return std::nullopt;
+        lu.index.champs << champ.first().toUpper();
+    }
+    return lu;
+}
+
+// The indexes of a WITH INDEX segment list: a segment without SEG ends its index, which is
+// unique when one of its segments says so (as the engine reads it).
+QList<IndexLu> lireClause(const QString& liste)
+{
+    QList<IndexLu> indexes;
+    bool suite = false;
+    for (const QString& segment : liste.split(u',')) {
+        if (!suite)
+            indexes.append(IndexLu());
+        const QStringList m = mots(segment);
+        indexes.last().champs << (m.isEmpty() ? QString() : m.first().toUpper());
+        suite = false;
+        for (const QString& option : m.mid(1)) {
+            indexes.last().unique |= option.compare(QStringLiteral("UNIQUE"), Qt::CaseInsensitive) == 0;
+            suite |= option.compare(QStringLiteral("SEG"), Qt::CaseInsensitive) == 0;
+        }
+    }
+    return indexes;
+}
+
+// 0 when every index statement makes an index of the table that its part of the WITH INDEX
+// clause makes too, the first one <table>_P; else the refusal's status, and `detail` names the
+// model and what is at fault. Checked on either engine: one stored model serves both.
+int16_t verifierIndex(const QString& table, const QStringList& instructions, const QString& modele, QString& detail)
+{
+    for (const QString& instruction : instructions) {
+        const std::optional<InstructionIndex> lu = lireInstructionIndex(instruction);
+        const QList<IndexLu> clause = lireClause(segments(instruction));
+        if (!lu || lu->table.compare(table, Qt::CaseInsensitive) != 0 || clause != QList<IndexLu>{lu->index}) {
+            detail = modele + QStringLiteral(" : ") + (instruction.isEmpty() ? QStringLiteral("instruction vide") : instruction);
+            return kStatutIndexModele;
+        }
+    }
+    const QString cle = table + QStringLiteral("_P");
+    if (instructions.isEmpty() || lireInstructionIndex(instructions.first())->nom.compare(cle, Qt::CaseInsensitive) != 0) {
+        detail = modele + QStringLiteral(" : ") + cle;
+        return kStatutPasDIndexPrimaire;
+    }
+    return 0;
+}
+
+// "DIC 1.2 révision 3".
+QString texteVersion(const QString& module, const QString& majeure, const QString& mineure, const QString& revision)
+{
+    const auto entier = [](const QString& t) { return QString::number(t.toInt()); };
+    return module + u' ' + entier(majeure) + u'.' + entier(mineure) + u' ' + EntLib(3550) + u' ' + entier(revision);
 }
 
 // The flexible columns of the table closing its definition; the status of the reading.
@@ -144,8 +237,7 @@ int16_t xLireDefinitionTable(const QString& table, DefinitionModele& d, const Op
     const QString module = xLIB_CodeModule(table, sousCode);
     QString majeure, mineure, revision;
     xLIB_LireVersionBD(module, majeure, mineure, revision, true);
-    const auto entier = [](const QString& t) { return QString::number(t.toInt()); };
-    d.TexteVersion = module + u' ' + entier(majeure) + u'.' + entier(mineure) + u' ' + EntLib(3550) + u' ' + entier(revision);
+    d.TexteVersion = texteVersion(module, majeure, mineure, revision);
     return xLireModele(module, table, majeure, mineure, revision, d, o);
 }
 
@@ -174,7 +266,10 @@ int16_t xLireModele(const QString& module, const QString& table, const QString& 
         if (!items.isEmpty() && items.size() - 1 <= kNbIndexMax) {
             d.DefinitionTable = items[0];
             d.IndexTable = items.mid(1);
-            if (xLIB_Moteur().indexAvecTable()) {
+            statut = verifierIndex(table, d.IndexTable,
+                                   QStringLiteral("modèle ") + texteVersion(module, majeure, mineure, revision),
+                                   d.DetailStatut);
+            if (statut == 0 && xLIB_Moteur().indexAvecTable()) {
                 QStringList listes;
                 for (QString& index : d.IndexTable) {
                     const QString stocke = index;
@@ -184,15 +279,15 @@ int16_t xLireModele(const QString& module, const QString& table, const QString& 
                 }
                 clauseIndex = listes.join(u',');
             }
-            statut = 0;
             QString colonnes;
-            if (flexible)
+            if (statut == 0 && flexible)
                 statut = colonnesFlexibles(table, requete, d, o, colonnes);
             if (statut == 0 && !colonnes.isEmpty()) {
                 QString definition = d.DefinitionTable.trimmed() + u';';
                 d.DefinitionTable = definition.replace(QStringLiteral(");"), colonnes + u')');
             }
-            d.DefinitionTable.replace(QStringLiteral(" PAGESIZE 2560 "), QStringLiteral(" PAGESIZE 4096 "));
+            d.DefinitionTable.replace(QStringLiteral(" PAGESIZE 2560 "), QStringLiteral(" PAGESIZE 4096 "),
+                                      Qt::CaseInsensitive);
         }
     }
     LIB_FermerSQL(req);
@@ -260,21 +355,32 @@ QString xInstructionNommerIndex(const QString& index, qsizetype numero)
            + QStringLiteral(" IN DICTIONARY") + index.mid(m.capturedEnd());
 }
 
-int16_t xCreerTable(const QString& table, const DefinitionModele& d)
+QString xEnFaute(const QString& instruction, int16_t statut)
+{
+    return instruction + QStringLiteral("( Statut = ") + QString::number(statut) + QStringLiteral(" )");
+}
+
+int16_t xCreerTable(const QString& table, DefinitionModele& d)
 {
     if (!xNomTableValide(table))
         return kStatutNomInvalide;
     LIB_ExecSQL(QStringLiteral("DROP TABLE ") + table, false, false, false);
     int16_t statut = LIB_ExecSQL(d.DefinitionTable, true, false, false);
-    if (statut != 0)
+    if (statut != 0) {
+        d.DetailStatut = xEnFaute(d.DefinitionTable, statut);
         return statut;
+    }
     const bool avecTable = d.DefinitionTable.contains(QStringLiteral(" WITH INDEX "));
-    for (qsizetype i = 0; i < d.IndexTable.size() && statut == 0; ++i) {
+    for (qsizetype i = 0; i < d.IndexTable.size(); ++i) {
         // The indexes made with the table are numbered in the order of their statements.
         const QString instruction = avecTable ? xInstructionNommerIndex(d.IndexTable[i], i) : d.IndexTable[i];
         statut = instruction.isEmpty() ? kStatutCreationIndex : LIB_ExecSQL(instruction, true, false, false);
+        if (statut != 0) {
+            d.DetailStatut = xEnFaute(d.IndexTable[i], statut);
+            return statut;
+        }
     }
-    return statut;
+    return 0;
 }
 
 int16_t xSupprimerTable(const QString& table)

@@ -21,13 +21,15 @@ constexpr int16_t kStatutTypeNonSupporte = -13;
 constexpr int16_t kStatutDefiniDansModele = -14; // a drop of a table the model defines
 constexpr int16_t kStatutNomInvalide = -15;      // a table name that may not reach a statement
 constexpr int16_t kStatutCreationIndex = -9;     // an index of the table not made
+constexpr int16_t kStatutPasDIndexPrimaire = -2; // no index <table>_P (in the table, or first in its model)
+constexpr int16_t kStatutIndexModele = -16;      // a model's index statement unreadable or at odds with its clause
 
 // The definition of the current table.
 struct DefinitionModele {
     QString TexteVersion;       // "GES 1.2 révision 3"
     QString DefinitionTable;    // the CREATE TABLE statement; empty after a failed reading
     QStringList IndexTable;     // one statement per index (NbIndex is its size)
-    QString DetailStatut;       // the flexible fields at fault, or their counts
+    QString DetailStatut;       // the flexible fields, model or statement at fault, or their counts
 };
 
 // What the reading needs of the form.
@@ -42,6 +44,11 @@ bool xNomTableValide(const QString& table);
 // Reads the definition of the table for the version of its software (xLIB_CodeModule) that
 // the database records; 0 when the model defines it, else -4, -12, -13 or the status of a
 // failed open or read. TexteVersion is set in every case.
+// The model's keywords are read whatever their case. A model is refused, on either engine and
+// before any statement runs, when its first index statement does not make <table>_P (-2), or
+// when an index statement is not "CREATE [UNIQUE] INDEX <name> ON <table> (<fields>)" or the
+// WITH INDEX clause made from it would give other fields or another uniqueness (-16);
+// DetailStatut then names the model and the index or statement at fault.
 int16_t xLireDefinitionTable(const QString& table, DefinitionModele& d, const OptionsModele& o);
 int16_t xLireModele(const QString& module, const QString& table, const QString& majeure, const QString& mineure,
                     const QString& revision, DefinitionModele& d, const OptionsModele& o);
@@ -55,14 +62,18 @@ bool xConvertirTypeChampLogiqueEnPhysique(const QString& type, int16_t longueur,
 QString xTypeChampSQL(int16_t type, int16_t longueur, int16_t decimales);
 
 // Drops the table (silently) and creates it from the definition and its index statements;
-// the status of the first statement that failed, else 0.
+// the status of the first statement that failed, else 0, and then DetailStatut names that
+// statement (xEnFaute). The caller decides whether the drop and the statements stand or fall
+// together (a transaction around the call).
 // Where we differ from the old form: a definition that makes its indexes with the table (WITH
 // INDEX, the embedded engine) gives them no names, and the engine calls them <table>_P,
 // <table>_1 ...; each then takes the name of its stored statement, so that the index
 // dictionary of the next opening lists the model's names (a request ordered by <table>_X1
 // found no index after a create or a rebuild). A stored index statement whose name cannot be
 // read gives kStatutCreationIndex.
-int16_t xCreerTable(const QString& table, const DefinitionModele& d);
+int16_t xCreerTable(const QString& table, DefinitionModele& d);
+// A statement that failed, for DetailStatut: "<statement>( Statut = <status> )".
+QString xEnFaute(const QString& instruction, int16_t statut);
 // The stored index statement `index` naming the table's index number `numero` (from 0)
 // instead of making one: "CREATE INDEX T_X1 USING 1 IN DICTIONARY ON T (A)"; empty when the
 // statement names no index.

@@ -37,10 +37,15 @@ bool definitionNomme(const QString& definition, const QString& champ)
     return mot.match(definition + u' ').hasMatch();
 }
 
-bool transaction(const char* type)
+int16_t etapeTransaction(const char* type)
 {
     QString t = QString::fromLatin1(type);
-    return LIB_TransactionBD(t) == 0;
+    return LIB_TransactionBD(t);
+}
+
+bool transaction(const char* type)
+{
+    return etapeTransaction(type) == 0;
 }
 
 } // namespace
@@ -103,7 +108,7 @@ int16_t Reconstruction::xReconstruireTable(const QString& table, QString& result
         if (c_.operation)
             c_.operation(EntLib(1356) + u' ' + d_.TexteVersion);
         if (etat_.NbEnrAvant == 0) {
-            statut = xCreerTable(table, d_);
+            statut = recreer();
         } else {
             if (xLIB_Moteur().tablesAvecFichier()) {
                 const QString fichier = xFichierDonnees(d_.DefinitionTable);
@@ -130,15 +135,36 @@ int16_t Reconstruction::xReconstruireTable(const QString& table, QString& result
     return statut;
 }
 
+int16_t Reconstruction::recreer()
+{
+    // The drop and the new definition stand or fall together: a definition that fails leaves
+    // the table as it was, name, structure and indexes.
+    if (const int16_t debut = etapeTransaction(TRS_DEBUT); debut != 0)
+        return debut;
+    const int16_t statut = xCreerTable(table_, d_);
+    if (statut != 0) {
+        transaction(TRS_ANNULER);
+        return statut;
+    }
+    return etapeTransaction(TRS_ECRIRE);
+}
+
 int16_t Reconstruction::xRenouvelerTab()
 {
     if (!xLIB_Moteur().tablesAvecFichier())
         return -1;
     int16_t statut = static_cast<int16_t>(renommer(etat_.FichierDonnees, etat_.FichierDonneesTempo));
-    if (statut == 0)
-        statut = xCreerTable(table_, d_);
-    if (statut == 0)
-        statut = static_cast<int16_t>(LIB_SupprimerFichier(etat_.FichierDonnees, false));
+    if (statut != 0)
+        return statut;
+    statut = recreer();
+    if (statut != 0) {
+        // The old definition is back: its rows take their file's name again, over any new file.
+        if (LIB_FichierExiste(etat_.FichierDonnees))
+            LIB_SupprimerFichier(etat_.FichierDonnees, false);
+        renommer(etat_.FichierDonneesTempo, etat_.FichierDonnees);
+        return statut;
+    }
+    statut = static_cast<int16_t>(LIB_SupprimerFichier(etat_.FichierDonnees, false));
     if (statut == 0)
         statut = static_cast<int16_t>(renommer(etat_.FichierDonneesTempo, etat_.FichierDonnees));
     if (statut == 0)
@@ -194,7 +220,11 @@ int16_t Reconstruction::copier()
     }
     info(table_ + QStringLiteral(" - 1 / ") + QString::number(d_.IndexTable.size() + 1));
     const int16_t statut = executer(transfert, true);
-    return statut != 0 ? statut : xCreerIndexTemporaire();
+    if (statut != 0) {
+        d_.DetailStatut = xEnFaute(transfert, statut);
+        return statut;
+    }
+    return xCreerIndexTemporaire();
 }
 
 bool Reconstruction::tempoOccupee()
@@ -208,8 +238,11 @@ bool Reconstruction::tempoOccupee()
 int16_t Reconstruction::xCreerTableTemporaire()
 {
     executer(QStringLiteral("DROP TABLE ") + kTableTemporaire, false);
-    if (executer(versTemporaire(d_.DefinitionTable, table_), true) != 0)
+    if (const int16_t statut = executer(versTemporaire(d_.DefinitionTable, table_), true); statut != 0) {
+        // The model's statement, which makes the indexes too on the embedded engine.
+        d_.DetailStatut = xEnFaute(d_.DefinitionTable, statut);
         return kStatutTableTemporaire;
+    }
     const QString extensions = etat_.BaseExtensionsTempo + QStringLiteral(".^0*");
     if (xLIB_Moteur().tablesAvecFichier() && !etat_.BaseExtensionsTempo.isEmpty() && LIB_FichierExiste(extensions)
         && LIB_SupprimerFichier(extensions, true) != 0)
@@ -258,8 +291,7 @@ int16_t Reconstruction::xCreerIndexTemporaire()
         if (statut != 0) {
             const qsizetype souligne = instruction.indexOf(u'_');
             const qsizetype blanc = instruction.indexOf(u' ', souligne + 1);
-            d_.DetailStatut = instruction.mid(souligne + 1, blanc < 0 ? -1 : blanc - souligne - 1)
-                              + QStringLiteral("( Statut = ") + QString::number(statut) + QStringLiteral(" )");
+            d_.DetailStatut = xEnFaute(instruction.mid(souligne + 1, blanc < 0 ? -1 : blanc - souligne - 1), statut);
             return statut;
         }
     }

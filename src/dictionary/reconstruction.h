@@ -12,7 +12,9 @@
 // named or not found, the count's status, and -7 for every failure of the copy phase (-8
 // RECTABLE not created, -5 no transfer statement, the transfer's or an index's status, -1 the
 // external transfer failed, -10 the counts differ, -11 the call-back refused, -3 the
-// replacement failed); DetailStatut names the failing index.
+// replacement failed); DetailStatut names the failing index, or the statement at fault with
+// the engine's status (xEnFaute) when RECTABLE's definition or the transfer failed. For an empty
+// table, the status of the re-creation, with DetailStatut naming its failing statement.
 //
 // Where we differ from the old form:
 // - RECTABLE holding rows (or whose rows cannot be counted) is never dropped: it may hold the
@@ -30,6 +32,9 @@
 // - The external program's work files lie in the folder of the setting
 //   RepertoireTravailTransfert (empty: the program's own folder).
 // - A field of the old table joins the copy when the new definition names it as a whole word.
+// - An empty table, or the definition of a ".TAB" table, is dropped and made again in one
+//   transaction: a new definition that fails leaves the table as it was, and the ".TAB" file
+//   gets its name back.
 #pragma once
 
 #include "dictionary/journalreconstruction.h"
@@ -41,7 +46,6 @@
 
 namespace vora {
 
-constexpr int16_t kStatutPasDIndexPrimaire = -2;
 constexpr int16_t kStatutRemplacement = -3;
 constexpr int16_t kStatutRequeteTransfert = -5;
 constexpr int16_t kStatutFichierPhysique = -6;
@@ -111,6 +115,8 @@ private:
     static bool tempoOccupee();
     // The rows into RECTABLE, in process or by the transfer program, then RECTABLE's indexes.
     int16_t copier();
+    // The table dropped and made again from the new definition, in one transaction.
+    int16_t recreer();
     int16_t xRenouvelerTab();
     int16_t remplacerServeur();
     int16_t remplacerFichiers(bool& tableTouchee);

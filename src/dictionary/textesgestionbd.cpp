@@ -41,6 +41,7 @@ QString xDescriptionStatut(int16_t statut, const QString& detail)
         {-13, QStringLiteral("Erreur, champ d'un type non-supporté")},
         {-14, QStringLiteral("Erreur, cette table est défini dans le MRD")},
         {-15, QStringLiteral("Erreur, nom de table invalide")},
+        {-16, QStringLiteral("Erreur, index du modèle incohérent")},
     };
     const auto t = textes.find(statut);
     QString texte = t != textes.end()

@@ -117,11 +117,11 @@ TEST_P(Rebuild, AnIndexThatFailsLeavesTheTableAsItWas)
     QString desc;
     EXPECT_EQ(f().ReconstruireTable(s("DICIDX01"), desc), -7);
     // The server creates the indexes one by one and names the failing one; the embedded engine
-    // creates them with the table.
+    // creates them with the table, whose statement is named.
     if (serveur) {
         EXPECT_TRUE(desc.startsWith(kEchecTransfert + s(" ( X1( Statut = "))) << desc.toStdString();
     } else {
-        EXPECT_EQ(desc, kEchecTransfert);
+        EXPECT_TRUE(desc.startsWith(kEchecTransfert + s(" ( CREATE TABLE DICIDX01 "))) << desc.toStdString();
     }
     EXPECT_EQ(lignes(s("DICIDX01")), QStringList{s("1 un")});
     InfoTableDDF info;

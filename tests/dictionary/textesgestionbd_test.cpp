@@ -29,6 +29,7 @@ TEST_F(TextesGestionBD, StatusTexts)
         {-12, "Nb. champs VORFLX01 : 2, T : 1", s("Erreur, incohérence VORFLX01 et cette table flexible ( Nb. champs VORFLX01 : 2, T : 1 )")},
         {-14, "", s("Erreur, cette table est défini dans le MRD")},
         {-15, "", s("Erreur, nom de table invalide")},
+        {-16, "", s("Erreur, index du modèle incohérent")},
         {84, "", s("Statut = 84 ") + LIB_TexteStatut(84)},
     };
     for (const Cas& c : cas)

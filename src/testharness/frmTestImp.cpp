@@ -5,8 +5,11 @@
 #include "core/afficher.h"
 #include "core/contexte.h"
 #include "core/conversions.h"
+#include "core/fichiers.h"
 #include "core/initform.h"
+#include "core/message.h"
 #include "core/reglages.h"
+#include "core/textes.h"
 #include "database/bases.h"
 #include "graph/graph.h"
 #include "print/libimpri.h"
@@ -140,8 +143,8 @@ void frmTestImp::xImprimerTest()
     if (!IMP_Initialise(chkEcran->value() == rt::vbChecked, false, 1, QVariant(), QVariant(), QVariant(), false,
                         QString(), QString(), 0, true, 0, false, 0, false, QString()))
         return;
-    IMP_ChargerImage(QStringLiteral("Logo1"), rt::App().path() + QStringLiteral("/image1.bmp"));
-    IMP_ChargerImage(QStringLiteral("Logo2"), rt::App().path() + QStringLiteral("/image2.bmp"));
+    logo1Charge_ = chargerImage(QStringLiteral("Logo1"), QStringLiteral("image1.bmp"));
+    chargerImage(QStringLiteral("Logo2"), QStringLiteral("image2.bmp"));
 
     int16_t nbPages = 0;
     if (!etape([&] { nbPages = LIB_CInt(txtNbPage->text()); }))
@@ -161,11 +164,25 @@ void frmTestImp::xImprimerTest()
     });
 }
 
+bool frmTestImp::chargerImage(const QString& nom, const QString& fichier)
+{
+    QString dossier = xLIB_Reglage(QStringLiteral("TestImp.RepertoireImages")).trimmed();
+    if (dossier.isEmpty())
+        dossier = rt::App().path();
+    const QString chemin = LIB_AjouterBarre(dossier) + fichier;
+    if (IMP_ChargerImage(nom, chemin))
+        return true;
+    LIB_Message(QStringLiteral("Image non chargée") + LIB_SautLigne(2) + chemin, 6);
+    return false;
+}
+
 void frmTestImp::page(int16_t noPage)
 {
     IMP_Entete(QStringLiteral("Test d'impression"), QStringLiteral("Organisme VORA"), noPage, 0.35f, lblPage, false,
                false, QStringLiteral("Date de la page") + QString::number(noPage));
-    IMP_Image(QStringLiteral("Logo1"), 4.3f, 1.9f, 2.0f, 1.0f, 1, 0);
+    // A picture that did not load was named once, when it was loaded.
+    if (logo1Charge_)
+        IMP_Image(QStringLiteral("Logo1"), 4.3f, 1.9f, 2.0f, 1.0f, 1, 0);
     IMP_Police(0, QStringLiteral("GRAS"), {}, QString(), -1);
     IMP_Texte(QStringLiteral("Entete  "), 1.0f, 7.0f, 0);
     IMP_Police(0, QStringLiteral("NORMAL"), {}, QString(), -1);

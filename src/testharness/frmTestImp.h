@@ -7,7 +7,8 @@
 //
 // The test database's folder and the print folder are the installation settings
 // "TestImp.RepertoireDonnees" and "TestImp.RepertoireImpression"; the pictures are "image1.bmp"
-// and "image2.bmp" of the program's folder (a picture missing prints the engine's notice).
+// and "image2.bmp" of the folder "TestImp.RepertoireImages" (the program's folder when empty).
+// A picture that does not load is named in a notice "Image non chargée" and left off the pages.
 // A run-time error while printing goes to IMP_Erreur: when it ends the job, the form is marked
 // cancelled and hides; after Retry the step that failed (the page count, or a whole page)
 // runs again from its start.
@@ -66,6 +67,9 @@ private:
 
     // Composes the pages and ends the job.
     void xImprimerTest();
+    // Loads the picture `fichier` of the pictures' folder under `nom`; when it does not load,
+    // a notice names its file and False.
+    bool chargerImage(const QString& nom, const QString& fichier);
     // The content of one page.
     void page(int16_t noPage);
     // Runs one step of the print; on a run-time error asks IMP_Erreur: the job ended (the
@@ -73,6 +77,7 @@ private:
     bool etape(const std::function<void()>& instruction);
 
     bool annuler_ = false; // the cancel flag, handed to the engine at each new page
+    bool logo1Charge_ = false; // the page's picture loaded
     std::unique_ptr<clsGraph> graph_;
 };
 

@@ -265,6 +265,9 @@ private:
 
     // Sets the status line and repaints it at once.
     void etat(const QString& texte);
+    // "UnZip", "InfoSys" and "LireFichiertexte": the button's caption and the catalogue's
+    // "no action" on the status line.
+    void aucuneAction(const rt::CommandButton& bouton);
     // Appends a line to lblInfoLock.
     void ligneLock(const QString& texte);
     // The pause of the lock tests: kind 14, titled with the time stamp.

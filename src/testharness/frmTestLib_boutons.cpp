@@ -7,7 +7,9 @@
 // - every path it used on a developer drive is a setting (testlib/reglagestestlib.h);
 // - the help page of "Lib_AfficheAide" keeps the case of its path (a Linux path in capitals
 //   names another file);
-// - the stop of "Multi BD" goes through the run time's End, which tests trap.
+// - the stop of "Multi BD" goes through the run time's End, which tests trap;
+// - the help menu's "Site Web" with its setting AdresseSiteWeb empty names the setting rather
+//   than fail to open an empty address.
 #include "testharness/frmTestLib.h"
 
 #include "core/aide.h"
@@ -17,6 +19,7 @@
 #include "core/frmAutoriserAcces.h"
 #include "core/frmCheminFichier.h"
 #include "core/profils.h"
+#include "core/reglages.h"
 #include "core/repertoire.h"
 #include "core/systeme.h"
 #include "core/textes.h"
@@ -61,6 +64,10 @@ QString texteCodePage()
     return QStringLiteral("abcdefghijklmnopqrstuvwxyz") + winapi::fromWindows1252(octets);
 }
 
+// The help menu's item "Site Web" and the setting of the address it opens.
+constexpr int16_t kAideSiteWeb = 4;
+const QString kCleSiteWeb = QStringLiteral("AdresseSiteWeb");
+
 } // namespace
 
 void frmTestLib::cmdAsciiToAnsi_Click()
@@ -92,6 +99,11 @@ void frmTestLib::mnuFlexible_Click(int16_t index)
 
 void frmTestLib::mnuAide_Click(int16_t index)
 {
+    // "Site Web" opens the address of a setting: an empty one is named, not opened.
+    if (index == kAideSiteWeb && xLIB_Reglage(kCleSiteWeb).trimmed().isEmpty()) {
+        testlib::signalerReglageVide(kCleSiteWeb);
+        return;
+    }
     LIB_MenuAideClick(*this, *mnuAide, index);
 }
 
@@ -100,19 +112,24 @@ void frmTestLib::cmdCompression_Click()
     (void)frmCompression::ZIPFichiers(testlib::archiveZip(), testlib::dossierZip() + QStringLiteral("*.*"), true);
 }
 
+void frmTestLib::aucuneAction(const rt::CommandButton& bouton)
+{
+    etat(EntLib(4911, QString(), bouton.caption()));
+}
+
 void frmTestLib::cmdDeCompression_Click()
 {
-    etat(EntLib(2133));
+    aucuneAction(*cmdDeCompression);
 }
 
 void frmTestLib::cmdInfoSys_Click()
 {
-    etat(cmdInfoSys->caption() + QStringLiteral(" : aucune action"));
+    aucuneAction(*cmdInfoSys);
 }
 
 void frmTestLib::Command34_Click()
 {
-    etat(Command34->caption() + QStringLiteral(" : aucune action"));
+    aucuneAction(*Command34);
 }
 
 void frmTestLib::cmdDemandeFichier_Click()

@@ -167,7 +167,7 @@ TEST_F(DemoSettings, PointsTheEmptyFileKeysAtTheDemosFiles)
     put("VORA.INI", "[REGLAGES]\nTestLib.Document=/mes/lettres/a.doc\nTableModules=\nTestLib.PageWeb=\n");
     ASSERT_EQ(run("files"), 0);
     EXPECT_EQ(output_.toStdString(), "Demo files in " + folder.toStdString()
-                                         + "Fichiers/: 12 of the test program's 13 settings of its files and demo values "
+                                         + "Fichiers/: 13 of the test program's 14 settings of its files and demo values "
                                            "are the demo's; yours kept (TestLib.Document).");
     const QList<QByteArray> lines = read("VORA.INI").split('\n');
     for (const QByteArray& line : {QByteArray("TestLib.Document=/mes/lettres/a.doc"), QByteArray("TableModules=ZUR=VOR"),
@@ -175,7 +175,8 @@ TEST_F(DemoSettings, PointsTheEmptyFileKeysAtTheDemosFiles)
                                    "RepertoireFichiersAutreProduit=" + folder + "AutreProduit/",
                                    QByteArray("TableClientsAutreProduit=CARCLI01"),
                                    "FichierConversionSource=" + folder + "Fichiers/Conversion/Source.txt",
-                                   "TestLib.Zip.Dossier=" + folder + "Fichiers/Zip/"})
+                                   "TestLib.Zip.Dossier=" + folder + "Fichiers/Zip/",
+                                   "TestImp.RepertoireImages=" + folder + "Fichiers/"})
         EXPECT_TRUE(lines.contains(line)) << line.toStdString();
 
     // The second start has nothing to write.

@@ -16,6 +16,7 @@
 #include "database/moteur.h"
 #include "dictionary/frmLIBGestionBD.h"
 #include "messages/menuflexible.h"
+#include "messages/rapportProduit.h"
 #include "print/libimpri.h"
 #include "runtime/controls.h"
 #include "runtime/menu.h"
@@ -31,6 +32,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QImageReader>
 #include <QThread>
 #include <optional>
 
@@ -82,9 +84,19 @@ TEST_P(TablesDemo, OneBuilderMakesEveryTableWithItsRowsAndItsModel)
     EXPECT_EQ(rangees(s("SELECT NOSEQRAPP FROM VORRAP20 WHERE LOGICIEL = 'VOR'")), QStringList{s("13")});
     EXPECT_EQ(rangees(s("SELECT NOMCLIENT FROM QWDCLI01 WHERE NOCLIENT = 10000101")), QStringList{s("Ville de Lévis")});
 
-    // Every table of the demo has its entry in the data model, at the version recorded for its software.
+    // Every table of the demo but the old archive has its entry in the data model, at the
+    // version recorded for its software; the archive has none, and its row.
     const QStringList tables = demo::TablesBaseDemo();
+    const QStringList horsModele = demo::tablesHorsModele();
+    EXPECT_EQ(horsModele, QStringList{s("VORARC01")});
+    for (const QString& table : horsModele) {
+        EXPECT_TRUE(tables.contains(table)) << table.toStdString();
+        EXPECT_EQ(rangees(s("SELECT * FROM %1").arg(table)).size(), 1) << table.toStdString();
+        EXPECT_TRUE(rangees(s("SELECT * FROM VORSYS01 WHERE NOMTABLEBD = '%1'").arg(table), {s("LOGICIEL")}).isEmpty());
+    }
     for (const QString& table : tables) {
+        if (horsModele.contains(table))
+            continue;
         SCOPED_TRACE(table.toStdString());
         const QString logiciel = demo::logicielTable(table);
         const QStringList modele = rangees(s("SELECT * FROM VORSYS01 WHERE LOGICIEL = '%1' AND NOMTABLEBD = '%2'")
@@ -97,9 +109,48 @@ TEST_P(TablesDemo, OneBuilderMakesEveryTableWithItsRowsAndItsModel)
 
     // A second run finds every table and adds nothing.
     const QStringList avant = rangees(s("SELECT USAGER FROM ZUREDE01")) + rangees(s("SELECT * FROM VORSYS01"), {s("NOMTABLEBD")});
-    EXPECT_EQ(avant.size(), 1 + tables.size() + 1) << "the user, every table and DICNEW01";
+    EXPECT_EQ(avant.size(), 1 + tables.size() - horsModele.size() + 1) << "the user, every table of the model and DICNEW01";
     EXPECT_EQ(demo::CreerTablesDemo(), 0) << textes().join(u'\n').toStdString();
     EXPECT_EQ(rangees(s("SELECT USAGER FROM ZUREDE01")) + rangees(s("SELECT * FROM VORSYS01"), {s("NOMTABLEBD")}), avant);
+    EXPECT_TRUE(boites.calls().isEmpty()) << textes().join(u'\n').toStdString();
+}
+
+// Whatever product and project the buttons leave, in any order, the report menu finds its
+// items and each report its own entry: the menu of the program's own project lists the two
+// reports, the others the export.
+TEST_P(TablesDemo, EveryProductTheButtonsSwitchToHasItsMenuAndReports)
+{
+    const QString emplacement = creer(s("DEMO"), {});
+    ASSERT_EQ(ouvrirBase(s("PREP"), emplacement), 0) << textes().join(u'\n').toStdString();
+    ASSERT_EQ(demo::CreerTablesDemo(), 0) << textes().join(u'\n').toStdString();
+    QString prep = s("PREP");
+    LIB_FermerBD(prep);
+    // Opened again, as the menu opens it: the indexes the report's reading orders by are known.
+    ASSERT_EQ(ouvrirBase(s("DEMO"), emplacement), 0) << textes().join(u'\n').toStdString();
+    for (const char* produit : {"VOR", "QWA", "KZD", "JRV"}) {
+        SCOPED_TRACE(produit);
+        for (const char* projet : {"VORBAT", "QWDFAC", "QWDCLI", "VORRAP"}) {
+            SCOPED_TRACE(projet);
+            const bool rapports = s(projet) == u"VORBAT";
+            const QString menu = s("LOGICIEL = '%1' AND PROJETDEV = '%2' AND CODEMENU = '03TROISIEME'").arg(s(produit), s(projet));
+            EXPECT_EQ(rangees(s("SELECT TYPEMENU FROM VORPRO04 WHERE LANGUE = 'FRA' AND ") + menu),
+                      QStringList{rapports ? s("01") : s("02")});
+            EXPECT_EQ(rangees(s("SELECT TYPERAPPORT, NOSEQRAPP FROM VORRAP15 WHERE ") + menu),
+                      rapports ? QStringList({s("4|12"), s("4|13")}) : QStringList());
+            EXPECT_EQ(rangees(s("SELECT TYPEEXPORT, CODEEXPORT FROM VOREXP02 WHERE ") + menu),
+                      rapports ? QStringList() : QStringList({s("7|1")}));
+        }
+        for (const auto& [type, numero, titre] : {std::tuple{4, 12, "Bâtisses de l'organisme"},
+                                                  std::tuple{4, 13, "Usagers et groupes"},
+                                                  std::tuple{7, 1, "Liste des clients"}}) {
+            const QString texte = xRAP_TexteRapport({s(produit), int16_t(type), numero, QString()}, s("1"));
+            EXPECT_TRUE(texte.startsWith(s("Rapport %1,%2 (%3) : %4").arg(type).arg(numero).arg(s(produit), s(titre))))
+                << texte.toStdString();
+        }
+        EXPECT_EQ(rangees(s("SELECT NOSEQRAPP FROM VORRAP20 WHERE LOGICIEL = '%1'").arg(s(produit))), QStringList{s("13")});
+        EXPECT_EQ(rangees(s("SELECT USAGER FROM VORRAP12 WHERE LOGICIEL = '%1' AND NOSEQRAPP = 13").arg(s(produit))),
+                  QStringList{s("0001")});
+    }
     EXPECT_TRUE(boites.calls().isEmpty()) << textes().join(u'\n').toStdString();
 }
 
@@ -165,12 +216,15 @@ protected:
 TEST_F(DemoFaite, TheUpkeepValidatesAndRebuildsEveryTable)
 {
     ASSERT_EQ(ouvrirTest(), 0) << textes().join(u'\n').toStdString();
-    const QStringList tables = tablesDuDictionnaire();
+    QStringList tables = tablesDuDictionnaire();
     QStringList attendues = demo::TablesBaseDemo();
     attendues.sort();
     QStringList triees = tables;
     triees.sort();
-    EXPECT_EQ(triees, attendues) << "the model describes exactly the demo's tables";
+    EXPECT_EQ(triees, attendues) << "the dictionary holds exactly the demo's tables";
+    // The model describes every one but the old archive, which "Conversion" drops.
+    for (const QString& table : demo::tablesHorsModele())
+        tables.removeAll(table);
 
     const QString journal = racine.filePath(s("Conversion.Txt"));
     {
@@ -204,25 +258,32 @@ TEST_F(DemoFaite, TheUpkeepValidatesAndRebuildsEveryTable)
     QString nom = s("TEST");
     LIB_FermerBD(nom);
     ASSERT_EQ(ouvrirTest(), 0) << textes().join(u'\n').toStdString();
-    EXPECT_EQ(rangees(s("SELECT * FROM VORRAP15 ORDER BY VORRAP15_X1"), {s("NOSEQRAPP")}), QStringList({s("12"), s("13")}));
+    EXPECT_EQ(rangees(s("SELECT * FROM VORRAP15 WHERE LOGICIEL = 'VOR' ORDER BY VORRAP15_X1"), {s("NOSEQRAPP")}),
+              QStringList({s("12"), s("13")}));
     EXPECT_TRUE(boites.calls().isEmpty()) << textes().join(u'\n').toStdString();
 }
 
-TEST_F(DemoFaite, TheConversionButtonsTablesAreRebuilt)
+// The tables "Conversion" names: those it rebuilds are rebuilt, the old archive it deletes is
+// dropped; the journal holds no status of the data layer.
+TEST_F(DemoFaite, TheConversionButtonsTablesAreRebuiltAndItsOldTableDropped)
 {
     ASSERT_EQ(ouvrirTest(), 0) << textes().join(u'\n').toStdString();
     const QString journal = racine.filePath(s("Conversion.Txt"));
     frmLIBGestionBD& f = frmLIBGestionBD::instance();
     ASSERT_TRUE(f.LoadForm(true));
     const QString liste = s("VORDDD01, VORBAN01,VORADR01,VORADR02, KWMELE01, KWMINE01, VORDES01, VORRAP30, KZDNOT02");
-    f.Conversion(QString(), liste, QString(), journal, nullptr, false);
-    QStringList tables;
+    EXPECT_EQ(f.Conversion(QString(), liste, s("VORARC01"), journal, nullptr, false), 0);
+    QStringList tables{s("VORARC01")};
     for (const QString& t : liste.split(u','))
         tables << t.trimmed();
     const QMap<QString, QString> r = resultats(journal, tables);
     EXPECT_EQ(r.size(), tables.size());
     for (const auto& [table, resultat] : r.asKeyValueRange())
         EXPECT_TRUE(resultat.contains(s("Succès"))) << table.toStdString() << ": " << resultat.toStdString();
+    QFile f2(journal);
+    ASSERT_TRUE(f2.open(QIODevice::ReadOnly));
+    EXPECT_FALSE(f2.readAll().contains("Statut"));
+    EXPECT_FALSE(tablesDuDictionnaire().contains(s("VORARC01")));
 }
 
 TEST_F(DemoFaite, TheReportMenuRunsAReportByEachRoad)
@@ -285,6 +346,12 @@ TEST_F(DemoFaite, TheFilesAndTheOtherProductsDatabaseAreBesideIt)
     EXPECT_TRUE(source.readAll().contains("Ville de L\x82vis")) << "the DOS code page";
     for (const char* nom : {"Lettre.doc", "LET101.DOT", "Test.html", "Aide.htm", "Reference.htm", "Utilitaires.txt"})
         EXPECT_TRUE(fichiers.exists(s(nom))) << nom;
+    // The print test form's pictures, in the format their names give.
+    for (const char* nom : {"image1.bmp", "image2.bmp"}) {
+        QImageReader lecteur(fichiers.filePath(s(nom)));
+        EXPECT_EQ(lecteur.format(), QByteArray("bmp")) << nom;
+        EXPECT_FALSE(lecteur.read().isNull()) << nom;
+    }
 
     // The other product's principal clients, read as the installation check reads them: its
     // database holds its client table alone, so it opens without the library's requests.

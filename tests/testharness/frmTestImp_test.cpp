@@ -1,9 +1,11 @@
 // The print engine's test form, offscreen, over a test database of its own: the document to
 // PDF through the printer dialog (page count, the header's page texts, "impaire"/"paire"), the
 // preview, counts that compose nothing, the overflow that abandons the job, Annuler mid-run,
-// a page range that ends before the count and the dialog cancelled.
+// a page range that ends before the count and the dialog cancelled; its pictures, from the
+// folder of their setting, and a missing one named by its file.
 #include "support/core/dialogues.h"
 #include "support/database/moteur.h"
+#include "platform/printer/pdf.h"
 
 #include "print/frmImp.h"
 #include "print/frmImprimante.h"
@@ -13,6 +15,8 @@
 #include "runtime/controls.h"
 #include "testharness/frmTestImp.h"
 
+#include <QDir>
+#include <QImage>
 #include <QProcess>
 #include <QTimer>
 
@@ -23,6 +27,7 @@ namespace {
 class TestImp : public MoteurReel {
 protected:
     QString pdf;
+    QString images; // the pictures' folder
     int apercus = 0;        // previews shown
     int32_t pagesApercu = 0; // pages of the last preview
 
@@ -39,6 +44,15 @@ protected:
                                           "ACCESFONCTION INTEGER(2)) WITH INDEX (GROUPEUSAGER SEG, LOGICIEL SEG, "
                                           "PROJETDEV SEG, PRJFONCTION UNIQUE)")}));
         reglage(QStringLiteral("TestImp.RepertoireImpression"), racine.path() + u'/');
+        // The form's two pictures.
+        images = racine.filePath(QStringLiteral("images")) + u'/';
+        ASSERT_TRUE(QDir().mkpath(images));
+        for (const char* nom : {"image1.bmp", "image2.bmp"}) {
+            QImage image(40, 20, QImage::Format_RGB32);
+            image.fill(Qt::darkBlue);
+            ASSERT_TRUE(image.save(images + QLatin1String(nom), "BMP"));
+        }
+        reglage(QStringLiteral("TestImp.RepertoireImages"), images);
         ctx().RepertoireIni = racine.path() + u'/';
         ctx().CodeUsager = QStringLiteral("TEST");
         xIMP_PauseEntrePages(0.01f);
@@ -105,6 +119,13 @@ protected:
             },
             QStringLiteral("frmTestImp"));
         return f.ShowForm();
+    }
+
+    // The pictures drawn in the PDF file (one line a picture of "pdfimages -list" past its header).
+    int imagesPdf() const
+    {
+        const testpdf::Poppler p = testpdf::poppler(QStringLiteral("pdfimages"), {QStringLiteral("-list"), pdf});
+        return int(p.out.trimmed().split('\n').size()) - 2;
     }
 
     // The text of each page of the PDF file (pdftotext ends every page with a form feed).
@@ -229,4 +250,33 @@ TEST_F(TestImp, WithoutItsDatabaseNothingIsPrinted)
     EXPECT_FALSE(imprimer(QStringLiteral("2"), true));
     EXPECT_EQ(apercus, 0);
     EXPECT_FALSE(boites.calls().isEmpty()) << "the data layer reports it";
+}
+
+TEST_F(TestImp, ThePicturesOfTheirFolderPrintWithoutANotice)
+{
+    EXPECT_FALSE(imprimer(QStringLiteral("1"), false));
+    EXPECT_EQ(imagesPdf(), 1) << "the page draws its first picture";
+    EXPECT_TRUE(boites.calls().isEmpty()) << textes().join(u'|').toStdString();
+}
+
+// A picture that does not load is named by its file, once, and the page prints without it.
+TEST_F(TestImp, AMissingPictureIsNamedByItsFile)
+{
+    struct Cas {
+        const char* fichier;
+        int imagesImprimees;
+    };
+    for (const Cas& c : {Cas{"image1.bmp", 0}, Cas{"image2.bmp", 1}}) {
+        SCOPED_TRACE(c.fichier);
+        const QString chemin = images + QLatin1String(c.fichier);
+        const QString mis = chemin + QStringLiteral(".de-cote");
+        ASSERT_TRUE(QFile::rename(chemin, mis));
+        boites.clear();
+        EXPECT_FALSE(imprimer(QStringLiteral("2"), false));
+        EXPECT_EQ(textes(), QStringList{QStringLiteral("Image non chargée\r\n\r\n") + chemin});
+        EXPECT_EQ(imagesPdf(), 2 * c.imagesImprimees);
+        EXPECT_EQ(pagesPdf().size(), 2);
+        ASSERT_TRUE(QFile::rename(mis, chemin));
+        frmTestImp::instance().UnloadForm();
+    }
 }

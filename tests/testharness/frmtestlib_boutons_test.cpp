@@ -3,11 +3,13 @@
 // and, on both engines, the buttons that open their test database (the flexible menu, the
 // selection dialog, the transaction undone, the dictionary walk, the control form, the stop
 // of "Multi BD").
+#include "legendes.h"
 #include "support/catalogues.h"
 #include "support/core/dialogues.h"
 #include "support/database/serveur.h"
 #include "support/runtime/horloge.h"
 
+#include "core/catalogue.h"
 #include "core/contexte.h"
 #include "core/frmFlood.h"
 #include "core/frmApropos.h"
@@ -88,6 +90,22 @@ protected:
         frmTestLib& f = frmTestLib::instance();
         boites.clear();
         return f;
+    }
+
+    // The program's own catalogues in `langue`, read from their files as a session in that
+    // language reads them (those the fixture keeps in memory are numbered ones).
+    static void cataloguesProgramme(const char* langue)
+    {
+        ContexteLibrairie& c = ctx();
+        c.CatalogueEnMemoire = false;
+        c.LangueUsager = QLatin1String(langue);
+        c.BaseCatalogueApplication = c.BaseCatalogueLibrairie = legendes::baseProgramme();
+        xLIB_FermerEntete(FichierCatalogueLibrairie());
+        xLIB_FermerEntete(FichierCatalogueApplication());
+        c.NbTextesLibrairie =
+            xLIB_OuvrirEntete(FichierCatalogueLibrairie(), c.BaseCatalogueLibrairie, c.LangueUsager, s("VOR"));
+        c.NbTextesApplication =
+            xLIB_OuvrirEntete(FichierCatalogueApplication(), c.BaseCatalogueApplication, c.LangueUsager, c.PrefixeProduit);
     }
 };
 
@@ -241,23 +259,69 @@ TEST_F(BoutonsTestLib, AnEmptySettingIsNamedByTheButtonThatNeedsIt)
     }
 }
 
-// The buttons that drive nothing say so on the status line rather than answer nothing; the
-// one without a handler stays without.
-TEST_F(BoutonsTestLib, ButtonsWithoutWorkSaySoOnTheStatusLine)
+#ifdef VORA_AVEC_CATALOGUES_PROGRAMME
+// The buttons that drive nothing say so on the status line, in the session's language, rather
+// than answer nothing (nor claim what they never checked); the one without a handler stays
+// without.
+TEST_F(BoutonsTestLib, ButtonsWithoutWorkSaySoOnTheStatusLineInTheSessionsLanguage)
 {
-    frmTestLib& f = forme();
-    const std::pair<rt::CommandButton*, QString> cas[] = {
-        {f.cmdDeCompression, s("L2133")},
-        {f.cmdInfoSys, s("InfoSys : aucune action")},
-        {f.Command34, s("LireFichiertexte : aucune action")},
-        {f.cmdInitInstallation, s("avant")},
+    struct Cas {
+        const char* langue;
+        const char* unzip;
+        const char* infoSys;
+        const char* lireFichier;
     };
-    for (const auto& [bouton, etat] : cas) {
-        f.Label2->setCaption(s("avant"));
-        bouton->raiseClick();
-        EXPECT_EQ(f.Label2->caption(), etat) << bouton->name().toStdString();
+    const Cas cas[] = {
+        {"FRA", "UnZip : aucune action", "InfoSys : aucune action", "LireFichiertexte : aucune action"},
+        {"ENG", "UnZip: no action", "InfoSys: no action", "LireFichiertexte: no action"},
+    };
+    for (const Cas& c : cas) {
+        SCOPED_TRACE(c.langue);
+        cataloguesProgramme(c.langue);
+        frmTestLib& f = forme();
+        const std::pair<rt::CommandButton*, QString> boutons[] = {
+            {f.cmdDeCompression, s(c.unzip)},
+            {f.cmdInfoSys, s(c.infoSys)},
+            {f.Command34, s(c.lireFichier)},
+            {f.cmdInitInstallation, s("avant")},
+        };
+        for (const auto& [bouton, etat] : boutons) {
+            f.Label2->setCaption(s("avant"));
+            bouton->raiseClick();
+            EXPECT_EQ(f.Label2->caption(), etat) << bouton->name().toStdString();
+        }
+        EXPECT_TRUE(boites.calls().isEmpty()) << textes().join(u'\n').toStdString();
+        frmTestLib::liberer();
     }
-    EXPECT_TRUE(boites.calls().isEmpty());
+}
+#endif
+
+// The help menu's "Site Web" names its setting when the address is empty, and opens the
+// address it holds.
+TEST_F(BoutonsTestLib, TheWebSiteItemNamesItsEmptySettingOrOpensItsAddress)
+{
+    QStringList ouverts;
+    const OuvreurBureau ouvreurAvant = installerOuvreurBureau([&](const QString& f, const QString&) {
+        ouverts << f;
+        return 42;
+    });
+    frmTestLib& f = forme();
+    rt::Control* siteWeb = nullptr;
+    for (rt::Control* c : f.controlArray(s("mnuAide")))
+        if (c->index() == 4)
+            siteWeb = c;
+    ASSERT_NE(siteWeb, nullptr);
+
+    siteWeb->raiseClick();
+    EXPECT_EQ(textes(), QStringList{s("L4910\r\n\r\nAdresseSiteWeb")});
+    EXPECT_TRUE(ouverts.isEmpty());
+
+    boites.clear();
+    reglage(s("AdresseSiteWeb"), s("https://vora.example/"));
+    siteWeb->raiseClick();
+    installerOuvreurBureau(ouvreurAvant);
+    EXPECT_EQ(ouverts, QStringList{s("https://vora.example/")});
+    EXPECT_TRUE(boites.calls().isEmpty()) << textes().join(u'\n').toStdString();
 }
 
 TEST_F(BoutonsTestLib, TheHelpAndPageButtonsOpenTheirPagesAsNamed)
@@ -696,6 +760,18 @@ TEST_P(BoutonsAvecBase, AProposOpensTheAboutBoxOverItsDatabase)
     f.Option2->setValue(true);
     f.Command1->raiseClick();
     EXPECT_EQ(montres, QStringList{s("frmApropos")});
+    EXPECT_EQ(LIB_InfoBD(s("NBBD")).toInt(), 0);
+}
+
+// Without its programs folder, "Multi BD" keeps the installation folder in effect: the report
+// libraries found there before stay found.
+TEST_P(BoutonsAvecBase, MultiBDWithoutItsProgramsFolderKeepsTheInstallationFolder)
+{
+    const QString installation = racine.filePath(s("installation/"));
+    ctx().RepertoireInstallation = installation;
+    frmTestLib& f = forme();
+    f.cmdMultiBD->raiseClick();
+    EXPECT_EQ(ctx().RepertoireInstallation, installation);
     EXPECT_EQ(LIB_InfoBD(s("NBBD")).toInt(), 0);
 }
 

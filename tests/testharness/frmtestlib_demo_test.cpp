@@ -24,7 +24,9 @@
 #include "testharness/demo/basedemo.h"
 #include "testharness/entree.h"
 #include "testharness/frmSTMPMail.h"
+#include "testharness/demo/tablesdemo.h"
 #include "testharness/frmTestControles.h"
+#include "testharness/frmTestImp.h"
 #include "testharness/frmTestLib.h"
 #include "testharness/testlib/reglagestestlib.h"
 #include "word/enregistreur.h"
@@ -53,7 +55,7 @@ QString s(const char* t) { return QString::fromUtf8(t); }
 enum class Issue {
     Resultat, // its result, or a message of its own; nothing the checks below refuse
     Manque,   // a message naming the setting or server the demo cannot give
-    Fin,      // ends the program, as its Part has it do
+    Fin,      // ends the program, as it is meant to
     Rien,     // has no handler at all: no box, no window, the status line unchanged
 };
 
@@ -85,12 +87,12 @@ const std::map<QString, Attendu>& particuliers()
         {s("cmdInitInstallation"), {Issue::Rien}},
         {s("cmdIcone"), {Issue::Rien}},
         // Buttons that drive nothing visible: the status line says what they did.
-        {s("cmdDeCompression"), {Issue::Resultat, nullptr, "Aucune archive à décompresser."}},
+        {s("cmdDeCompression"), {Issue::Resultat, nullptr, "UnZip : aucune action"}},
         {s("cmdInfoSys"), {Issue::Resultat, nullptr, "InfoSys : aucune action"}},
         {s("Command34"), {Issue::Resultat, nullptr, "LireFichiertexte : aucune action"}},
         {s("cmdLIBDir"), {Issue::Resultat, nullptr, "LIB_Dir : "}},
         {s("cmdLIBLire"), {Issue::Resultat, nullptr, "LIB_LireSQL = "}},
-        // The windows the Part names.
+        // The windows they open.
         {s("cmdFrmLibAcces"), {Issue::Resultat, "MotDePasseValide =", nullptr, "frmAutoriserAcces"}},
         {s("cmdfrmMessage"), {Issue::Resultat, nullptr, nullptr, "frmMessages"}},
         {s("cmdSelection"), {Issue::Resultat, nullptr, nullptr, "frmSelectionner"}},
@@ -136,6 +138,8 @@ QString refus(const rt::MsgBoxCall& b)
         return s("texte absent du catalogue");
     if (b.prompt.startsWith(s("RAP_ExecuterRapport")))
         return s("rapport non exécuté");
+    if (b.prompt.startsWith(s("Image non chargée")))
+        return s("image absente");
     return {};
 }
 
@@ -219,6 +223,11 @@ protected:
                 usagerAPropos = apropos->lblInfo(4)->caption();
             if (auto* controles = dynamic_cast<frmTestControles*>(&form))
                 cheminsVorche01 = controles->cboChe01->listCount();
+            // The print test form prints its document to the preview, pictures and all.
+            if (auto* imp = dynamic_cast<frmTestImp*>(&form)) {
+                imp->chkEcran->setValue(rt::vbChecked);
+                imp->cmdImprimer->raiseClick();
+            }
             if (form.visible())
                 form.window()->close();
             // A window that refuses its close box closes by its own button, as its user would.
@@ -340,17 +349,53 @@ protected:
         }
     }
 
-    // The upkeep's journal names every table it looked at, none in error.
-    static void verifierJournal(const QString& travail)
+    // The upkeep's journal names every table it looked at, with no status of the data layer,
+    // and in error only the tables of `horsModele`, which the data model does not describe.
+    static void verifierJournal(const QString& travail, const QStringList& horsModele = {})
     {
         SCOPED_TRACE(travail.toStdString());
         QFile journal(testlib::fichierConversion());
         ASSERT_TRUE(journal.open(QIODevice::ReadOnly)) << journal.fileName().toStdString();
         const QString texte = QString::fromLatin1(journal.readAll());
         EXPECT_FALSE(texte.isEmpty());
-        EXPECT_FALSE(texte.contains(s("Erreur"), Qt::CaseInsensitive)) << texte.toStdString();
+        EXPECT_FALSE(texte.contains(s("Statut"))) << texte.toStdString();
+        QStringList enErreur;
+        for (const QString& ligne : texte.split(s("\r\n"))) {
+            if (ligne.contains(s("Erreur"), Qt::CaseInsensitive)) {
+                enErreur << ligne.left(15).trimmed();
+                EXPECT_TRUE(ligne.contains(s("non défini dans la MRD"))) << ligne.toStdString();
+            }
+        }
+        EXPECT_EQ(enErreur, horsModele) << texte.toStdString();
         journal.close();
         journal.remove();
+    }
+
+    // After a button that switched the product: the report menu loaded before runs its first
+    // item for the new product, then "VOR_ChargeMenu" loads the product's menu (reports for the
+    // program's own project, the export for another), whose first item runs too, each in the
+    // report library's preview.
+    void verifierMenuApres(frmTestLib& f, const QString& produit)
+    {
+        SCOPED_TRACE(produit.toStdString());
+        ASSERT_EQ(ctx().PrefixeProduit, produit) << "the button switches the product";
+        const auto executer = [&](const char* quoi) {
+            const Effet e = appuyer(*f.controlArray(s("mnuFlexible")).at(0), f);
+            for (const rt::MsgBoxCall& b : e.boites)
+                ADD_FAILURE() << quoi << ": " << b.prompt.toStdString();
+            EXPECT_TRUE(e.fenetres.contains(s("frmImp"))) << quoi << ": the report library's preview";
+        };
+        executer("the item loaded before");
+        const Effet charge = appuyer(*f.cmdChargerMenu, f);
+        EXPECT_TRUE(charge.boites.isEmpty()) << charge.boites.constFirst().prompt.toStdString();
+        QStringList articles;
+        for (rt::Control* c : f.controlArray(s("mnuFlexible")))
+            articles << qobject_cast<rt::Menu*>(c)->caption();
+        const QStringList attendus = ctx().CodeProjet == u"VORBAT"
+                                         ? QStringList({s("Bâtisses de l'organisme "), s("Usagers et groupes ")})
+                                         : QStringList({s("Liste des clients ")});
+        EXPECT_EQ(articles, attendus) << ctx().CodeProjet.toStdString();
+        executer("the item loaded for the product");
     }
 
     // The loaded report menu: an item runs in the report library (its preview shows), the
@@ -393,21 +438,27 @@ TEST_F(TourDemo, EveryButtonOfEveryTabAnswersOnTheDemo)
     rt::ScriptedCommonDialog fichiers; // the file chooser is cancelled
     frmTestLib& f = forme();
     int presses = 0;
+    QStringList inactifs; // the buttons found off, which the tour cannot press
+    // Until "Conversion" drops it, the demo's old archive table is the one table the data
+    // model does not describe.
+    QStringList horsModele = demo::tablesHorsModele();
     for (int16_t onglet = 0; onglet < f.SSTab1->tabs(); ++onglet) {
         for (rt::CommandButton* b : boutonsDe(f, onglet)) {
             const auto it = particuliers().find(b->name());
             // The ends are pressed on their own (below): the tour goes on.
             if (it != particuliers().end() && it->second.issue == Issue::Fin)
                 continue;
-            if (b == f.cmdArreterTest || !b->enabled())
+            if (!b->enabled()) {
+                inactifs << b->name();
                 continue;
+            }
             ++presses;
             if (b == f.cmdReconstruireUneBD) {
                 // Both kinds of the upkeep over every table.
                 for (const int16_t kind : {1, 0}) {
                     f.cboTypeTraitement->setListIndex(kind);
                     verifier(*b, appuyer(*b, f));
-                    verifierJournal(f.cboTypeTraitement->text());
+                    verifierJournal(f.cboTypeTraitement->text(), horsModele);
                 }
                 continue;
             }
@@ -416,8 +467,15 @@ TEST_F(TourDemo, EveryButtonOfEveryTabAnswersOnTheDemo)
             if (b == f.cmdCreerTab || b == f.cmdCallBack)
                 f.txtNomTable->setText(s("VORBAT01"));
             verifier(*b, appuyer(*b, f));
+            if (b == f.cmdConversion)
+                horsModele.clear();
             if (b == f.cmdConversion || b == f.cmdCallBack)
                 verifierJournal(b->caption());
+            // The dictionary's product and the lock tests' have their report menu too.
+            if (b == f.cmdDictionnaire)
+                verifierMenuApres(f, s("KZD"));
+            if (b == f.Command12)
+                verifierMenuApres(f, s("JRV"));
             if (b == f.Command1) {
                 // "A propos ..." is the window's first choice: the about box names the user.
                 EXPECT_EQ(usagerAPropos, s("0001 : Jorel Vasquin ( ADMIN )"));
@@ -436,6 +494,9 @@ TEST_F(TourDemo, EveryButtonOfEveryTabAnswersOnTheDemo)
         }
     }
     EXPECT_GE(presses, 80);
+    // "Arrêter le test" is on only while the load test runs (the load test's own timer
+    // presses it): the one button off when the tour comes to it.
+    EXPECT_EQ(inactifs, QStringList{s("cmdArreterTest")});
     // Last, the window's own button: it closes the window.
     const Effet fermer = appuyer(*f.cmdFermer, f);
     EXPECT_FALSE(fermer.fini);
@@ -443,7 +504,7 @@ TEST_F(TourDemo, EveryButtonOfEveryTabAnswersOnTheDemo)
     EXPECT_TRUE(fermer.boites.isEmpty());
 }
 
-// The buttons whose Part has them end the program do, and say what was missing first.
+// The buttons meant to end the program end it, and say what was missing first.
 TEST_F(TourDemo, TheButtonsMeantToEndTheProgramEndIt)
 {
     for (const auto& [nom, attendu] : particuliers()) {

@@ -2,9 +2,13 @@
 #include "testharness/demo/fichiersdemo.h"
 #include "testharness/demo/modelelettre.h"
 
+#include <QBuffer>
 #include <QByteArray>
+#include <QColor>
 #include <QDir>
 #include <QFileInfo>
+#include <QImage>
+#include <QPainter>
 #include <QSaveFile>
 #include <QList>
 #include <utility>
@@ -16,6 +20,27 @@ namespace {
 QByteArray u8(const char* t)
 {
     return QByteArray(t);
+}
+
+// A picture of the print test form, in the Windows bitmap format its file name gives: a band
+// of `fond` with a disc and a bar of `motif`, twice as wide as high as the page draws it.
+QByteArray imageBmp(QColor fond, QColor motif)
+{
+    QImage image(240, 120, QImage::Format_RGB32);
+    image.fill(fond);
+    {
+        QPainter p(&image);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(Qt::NoPen);
+        p.setBrush(motif);
+        p.drawEllipse(QRect(20, 20, 80, 80));
+        p.drawRect(QRect(120, 50, 100, 20));
+    }
+    QByteArray octets;
+    QBuffer tampon(&octets);
+    tampon.open(QIODevice::WriteOnly);
+    image.save(&tampon, "BMP");
+    return octets;
 }
 
 // The files, by their path in the folder, and their bytes.
@@ -40,6 +65,8 @@ QList<std::pair<QString, QByteArray>> fichiers()
         {QStringLiteral("Test.html"), html("Page de démonstration", "La page que le bouton Lib_AppelerObjet ouvre.")},
         {QStringLiteral("Aide.htm"), html("Aide du programme de test", "La page que le bouton Lib_AfficheAide ouvre.")},
         {QStringLiteral("Reference.htm"), html("Référence", "Accès binaire aux fichiers.")},
+        {QStringLiteral("image1.bmp"), imageBmp(QColor(0x1F, 0x4E, 0x79), Qt::white)},
+        {QStringLiteral("image2.bmp"), imageBmp(QColor(0xF2, 0xF2, 0xF2), QColor(0x38, 0x76, 0x1D))},
         {QStringLiteral("Utilitaires.txt"),
          u8("Attribute VB_Name = \"Utilitaires\"\r\n' Les utilitaires de la librairie.\r\nOption Explicit\r\n")},
     };

@@ -1,6 +1,7 @@
 // The files of the demo that the test program's buttons open, beside its database: a folder of
 // files to zip, a text in the DOS code page to convert, a letter and its template (with the
-// macro OuvrirMenu), the web, help and reference pages, the text that "Command33" reads.
+// macro OuvrirMenu), the web, help and reference pages, the text that "Command33" reads, and
+// the two pictures of the print test form.
 // scripts/fixtures/demo_settings.py points the matching settings at them by these names.
 #pragma once
 

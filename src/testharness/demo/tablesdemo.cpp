@@ -31,16 +31,16 @@ const QList<Colonne> kRapport = {
     {"LOGICIEL", "CHARACTER(3)"}, {"TYPERAPPORT", "INTEGER(2)"}, {"NOSEQRAPP", "INTEGER(2)"},
 };
 
-// The product codes and projects the buttons leave in the context before "VOR_ChargeMenu"
-// (the program's own, "AffciheIntro", "Test controles" and the control form): the menu
-// 03TROISIEME of the program's own project lists reports, the others exports.
-struct Projet {
-    const char* logiciel;
-    const char* projet;
-    const char* typeMenu;
-};
-const QList<Projet> kProjets = {
-    {"VOR", "VORBAT", "01"}, {"QWA", "QWDFAC", "02"}, {"QWA", "QWDCLI", "02"}, {"QWA", "VORRAP", "02"}};
+// The products and projects the buttons leave in the context before "VOR_ChargeMenu": the
+// program's own (VOR, VORBAT), the finance module's of "AffciheIntro" and "Test controles" (QWA;
+// QWDFAC, QWDCLI, and VORRAP of the control form), the dictionary's (KZD) and the lock tests'
+// (JRV), in any order the user presses them. The menu 03TROISIEME of the program's own project
+// lists reports, that of the other projects exports, whatever the product.
+const QStringList kLogicielsMenus = {QStringLiteral("VOR"), QStringLiteral("QWA"), QStringLiteral("KZD"),
+                                     QStringLiteral("JRV")};
+const QStringList kProjetsMenus = {QStringLiteral("VORBAT"), QStringLiteral("QWDFAC"), QStringLiteral("QWDCLI"),
+                                   QStringLiteral("VORRAP")};
+const QString kProjetRapports = QStringLiteral("VORBAT");
 const char* const kMenu = "03TROISIEME";
 
 // The rows `ligne` gives for each product of the menus. Its reports: 4,12 made by the report
@@ -49,8 +49,8 @@ const char* const kMenu = "03TROISIEME";
 QList<QStringList> lignesRapports(QList<QStringList> (*ligne)(const QString&))
 {
     QList<QStringList> l;
-    for (const char* logiciel : {"VOR", "QWA"})
-        l << ligne(s(logiciel));
+    for (const QString& logiciel : kLogicielsMenus)
+        l << ligne(logiciel);
     return l;
 }
 
@@ -130,13 +130,16 @@ QList<Table> tablesLibrairie()
 QList<Table> tablesMenus()
 {
     QList<QStringList> menus, rapportsMenu, exportsMenu;
-    for (const Projet& p : kProjets) {
-        menus << QStringList{s("FRA"), s(p.logiciel), s(p.projet), s(kMenu), s(p.typeMenu)};
-        if (s(p.typeMenu) == u"01") {
-            rapportsMenu << QStringList{s(p.logiciel), s(p.projet), s(kMenu), s("1"), s("4"), s("12")}
-                         << QStringList{s(p.logiciel), s(p.projet), s(kMenu), s("2"), s("4"), s("13")};
-        } else {
-            exportsMenu << QStringList{s(p.logiciel), s(p.projet), s(kMenu), s("1"), s("7"), s("1")};
+    for (const QString& logiciel : kLogicielsMenus) {
+        for (const QString& projet : kProjetsMenus) {
+            const bool rapports = projet == kProjetRapports;
+            menus << QStringList{s("FRA"), logiciel, projet, s(kMenu), rapports ? s("01") : s("02")};
+            if (rapports) {
+                rapportsMenu << QStringList{logiciel, projet, s(kMenu), s("1"), s("4"), s("12")}
+                             << QStringList{logiciel, projet, s(kMenu), s("2"), s("4"), s("13")};
+            } else {
+                exportsMenu << QStringList{logiciel, projet, s(kMenu), s("1"), s("7"), s("1")};
+            }
         }
     }
     menus << QStringList{s("FRA"), s("VOR"), s("VORBAT"), s("01PREMIER"), s("02")};
@@ -208,7 +211,20 @@ QList<Table> tablesTest()
     };
 }
 
+// The archive table of an older version, which the data model no longer describes: the
+// upkeep's "Conversion" drops it.
+Table tableArchive()
+{
+    return {s("VORARC01"), {{"NOARCHIVE", "INTEGER(4)"}, {"DESCRIPTION", "CHARACTER(40)"}}, s("NOARCHIVE"), {},
+            {{s("1"), s("Archive de la version précédente")}}};
+}
+
 } // namespace
+
+QStringList tablesHorsModele()
+{
+    return {tableArchive().nom};
+}
 
 QString logicielTable(const QString& table)
 {
@@ -235,7 +251,7 @@ QList<Table> tablesDemo(const QList<Table>& tablesModele)
     for (const Table& t : tables + tablesModele + QList<Table>{modele})
         modele.lignes << QStringList{logicielTable(t.nom), t.nom, version(kVersionMajeure), version(kVersionMineure),
                                      version(kVersionRevision), finance::requeteModele(t)};
-    return tables << modele;
+    return tables << modele << tableArchive();
 }
 
 } // namespace vora::demo

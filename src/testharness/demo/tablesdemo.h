@@ -1,7 +1,8 @@
 // The tables of the test program's demo database, described for the finance scripts' table
 // builder (creerTables): the library's own tables, the test tables the buttons and forms read,
 // the tables of the upkeep buttons' conversion, and the stored data model (VORSYS01) that
-// describes each of them at the version the demo records for its software.
+// describes each of them at the version the demo records for its software, but the old table
+// the conversion drops.
 #pragma once
 
 #include "testharness/finance/constructeur.h"
@@ -27,8 +28,13 @@ QString logicielTable(const QString& table);
 // The softwares of the demo's tables, each recorded at the version above.
 QStringList logicielsDemo();
 
-// Every table of the demo but the finance scripts' own, the data model last; `tablesModele`:
-// further tables the data model describes too (the finance tables).
+// Every table of the demo but the finance scripts' own, the data model and the tables it does
+// not describe last; `tablesModele`: further tables the data model describes too (the finance
+// tables).
 QList<finance::Table> tablesDemo(const QList<finance::Table>& tablesModele);
+
+// The demo's tables that its data model does not describe: VORARC01, the archive table of an
+// older version, which the upkeep's "Conversion" drops.
+QStringList tablesHorsModele();
 
 } // namespace vora::demo

@@ -2,6 +2,7 @@
 #include "testharness/testlib/reglagestestlib.h"
 
 #include "core/catalogue.h"
+#include "core/contexte.h"
 #include "core/message.h"
 #include "core/reglages.h"
 #include "core/textes.h"
@@ -113,7 +114,11 @@ QString documentWord() { return ouDocuments("TestLib.Document", "VORA/Test.doc")
 QString pageWeb() { return ouDocuments("TestLib.PageWeb", "VORA/Test.html"); }
 QString pageAide() { return ouDocuments("TestLib.PageAide", "VORA/Aide.htm"); }
 QString dossierDir() { return ouDocuments("TestLib.DossierDir", ""); }
-QString repertoireProgrammes() { return ouDocuments("TestLib.RepertoireProgrammes", "VORA/Programmes/"); }
+QString repertoireProgrammes()
+{
+    const QString v = reglage("TestLib.RepertoireProgrammes");
+    return v.isEmpty() ? ctx().RepertoireInstallation : v;
+}
 QString pageReference() { return ouDocuments("TestLib.PageReference", "VORA/Reference.htm"); }
 QString sourceUtilitaires() { return ouDocuments("TestLib.SourceUtilitaires", "VORA/Utilitaires.txt"); }
 

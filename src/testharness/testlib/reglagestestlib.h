@@ -63,7 +63,8 @@ QString pageWeb();
 QString pageAide();
 // TestLib.DossierDir: the folder "LIB_Dir" lists (the user's documents).
 QString dossierDir();
-// TestLib.RepertoireProgrammes: the programs folder of "Multi BD" ("VORA/Programmes/").
+// TestLib.RepertoireProgrammes: the programs folder of "Multi BD"; empty means the installation
+// folder in effect, so that the report libraries found there before stay found.
 QString repertoireProgrammes();
 // TestLib.PageReference and TestLib.SourceUtilitaires: the reference page and the source
 // text that "Command33" opens ("VORA/Reference.htm" and "VORA/Utilitaires.txt").

@@ -803,6 +803,59 @@ TEST_F(Apercu, TheUsersZoomIsKeptWhenTheWindowIsResizedAfterwards)
     });
 }
 
+// Where a widget lies in its window, in the window's pixels.
+QRect dansFenetre(const QWidget* w)
+{
+    return QRect(w->mapTo(w->window(), QPoint(0, 0)), w->size());
+}
+
+TEST_F(Apercu, EveryToolbarButtonShowsAtAnyWindowSizeBesideABoundedSearchBox)
+{
+    ASSERT_TRUE(commencer(true));
+    composer(3);
+    apercu([&](frmImp& f) {
+        const QSize conception = f.window()->size();
+        QList<int> largeursRecherche;
+        // The opening size, larger as a user drags it, very wide, and back.
+        for (const QSize taille : {conception, QSize(1200, 900), QSize(3200, 900), QSize(1000, 700), conception}) {
+            SCOPED_TRACE(testing::Message() << taille.width() << "x" << taille.height());
+            f.window()->resize(taille);
+            rt::DoEvents();
+            ASSERT_EQ(f.window()->size(), taille);
+            const QRect barre = dansFenetre(f.tlbImp->widget()) & f.window()->rect();
+            const QRect recherche = dansFenetre(f.txtRechercher->widget());
+            EXPECT_TRUE(barre.contains(recherche));
+            largeursRecherche << recherche.width();
+            QStringList montres;
+            const rt::ToolbarButtons& boutons = f.tlbImp->buttons();
+            for (int i = 1; i <= boutons.count(); ++i) {
+                const rt::ToolbarButton* b = boutons.item(i);
+                if (!b->visible() || b->style() == rt::tbrPlaceholder)
+                    continue;
+                const QRect place = dansFenetre(b->widget());
+                EXPECT_TRUE(b->widget()->isVisible()) << b->key().toStdString();
+                EXPECT_TRUE(barre.contains(place)) << b->key().toStdString();
+                EXPECT_FALSE(place.intersects(recherche)) << b->key().toStdString();
+                // Nothing lies over it: a click at its middle reaches it.
+                EXPECT_EQ(f.window()->childAt(place.center()), b->widget()) << b->key().toStdString();
+                montres << b->key();
+            }
+            for (const char* cle : {"PP", "PR", "PS", "DP", "RE", "RP", "RS", "ZA", "ZR"})
+                EXPECT_TRUE(montres.contains(QLatin1String(cle))) << cle;
+        }
+        // The search box grows with the window, up to a bound.
+        EXPECT_EQ(largeursRecherche.first(), largeursRecherche.last());
+        EXPECT_GT(largeursRecherche[1], largeursRecherche[0]);
+        EXPECT_EQ(largeursRecherche[2], largeursRecherche[1]);
+        // At the very wide size, the search still goes by its button.
+        f.window()->resize(QSize(3200, 900));
+        rt::DoEvents();
+        f.txtRechercher->setText(QStringLiteral("Page 3"));
+        QTest::mouseClick(f.tlbImp->buttons().item(QStringLiteral("RE"))->widget(), Qt::LeftButton);
+        EXPECT_EQ(page(f), 3);
+    });
+}
+
 // The zoom keys as the keyboard sends them: through the window to whatever has the focus,
 // with the window system's shortcut round first.
 struct ToucheZoom {

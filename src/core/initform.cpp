@@ -10,10 +10,13 @@
 #include "core/menusysteme.h"
 #include "core/preparationcontroles.h"
 #include "core/profils.h"
+#include "runtime/captionfit.h"
 #include "runtime/form.h"
 #include "runtime/menu.h"
 #include "runtime/resources.h"
 #include "winapi/vbvalues.h"
+
+#include <QWidget>
 
 namespace vora {
 
@@ -95,6 +98,11 @@ void LIB_InitForm(rt::Form& form, const QVariant& centrer, const QList<rt::Menu*
         LIB_Onglet(form, controles.at(preparation.onglets[0]));
     }
 
+    // The captions are made whole now rather than as the window comes up: the fit may widen
+    // the window, and the size noted must be the one it shows at, else the first resize would
+    // move the tagged controls by the growth. A shown window was fitted as it came up.
+    if (!form.window()->isVisible())
+        rt::fitCaptions(form);
     if (form.borderStyle() == rt::vbSizable)
         noterTaille(form);
 

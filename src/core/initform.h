@@ -2,7 +2,8 @@
 // the application icon, catalogue texts in its caption, its function number, the preparation of every
 // control, the keys in its Tag that the layout, focus and closing routines read (ONGCTRL,
 // FRMWIDTH, FRMHEIGHT, INITWIDTH, INITHEIGHT, LSTCTRLECR; FRMSSTAB and FRMTABINDEX0 come from
-// the control preparation), the pages of its one tab control switched, its saved position
+// the control preparation), the pages of its one tab control switched, its captions made
+// whole (the caption fit, run here before the size keys are noted), its saved position
 // when the Tag asks for SAUVEPOSI (else centring when asked), and the note items of the
 // system menu when MenuSystemeNotes is on and the form has a help context.
 //

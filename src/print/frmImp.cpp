@@ -55,6 +55,11 @@ constexpr int16_t kToucheMoins = 189, kTouchePlus = 187;
 // A notch of the wheel moves the page by the desktop's number of lines of this height.
 constexpr double kTwipsParLigne = 300;
 constexpr int kTailleIcone = 16;
+// The window's design width, and the search box's place on the toolbar: as wide as designed
+// at that width, wider with the window up to a bound, so that the buttons after it stay in
+// view however wide the window gets.
+constexpr int32_t kLargeurConception = 12000;
+constexpr int32_t kLargeurRecherche = 3000, kLargeurRechercheMax = 6000;
 
 // Each button's picture: the desktop theme's icon of that name, else Qt's own, else (for the
 // zoom, which Qt has none of) a magnifier with the sign drawn here.
@@ -138,7 +143,7 @@ frmImp::frmImp() : rt::Form(QStringLiteral("frmImp"))
     setTag(QStringLiteral("[SAUVEPOSI]"));
     setKeyPreview(true);
     setMinButton(false);
-    move(0, 0, 12000, 9000);
+    move(0, 0, kLargeurConception, 9000);
 
     construireBarre();
 
@@ -185,6 +190,7 @@ frmImp::frmImp() : rt::Form(QStringLiteral("frmImp"))
     };
     onResize = [this] {
         LIB_FrmResize(*this);
+        disposerBarre();
         suivreLargeur();
         xAjusterDefilement();
     };
@@ -213,9 +219,8 @@ void frmImp::construireBarre()
     bouton(QStringLiteral("IM"), QStringLiteral("Imprimer (L485)"));
     bouton(QStringLiteral("SA"), QStringLiteral("Sauvegarder (L1952)"));
     bouton(QStringLiteral("EX"), QStringLiteral("Exporter les données (L3669)"));
-    rt::ToolbarButton* phr = bouton(QStringLiteral("PHR"), QString(), rt::tbrPlaceholder);
-    phr->setTag(QStringLiteral("[RESIZE=W]"));
-    phr->setWidth(3000);
+    // The search's place: its width follows the window through disposerBarre, not RESIZE.
+    bouton(QStringLiteral("PHR"), QString(), rt::tbrPlaceholder)->setWidth(kLargeurRecherche);
     bouton(QStringLiteral("RE"), QStringLiteral("Recherche (L21)"));
     bouton(QStringLiteral("RP"), QStringLiteral("Recherche précédente (L4477)"));
     bouton(QStringLiteral("RS"), QStringLiteral("Recherche Suivante (L4478)"));
@@ -232,12 +237,11 @@ void frmImp::construireBarre()
     pnlNbPage = add<rt::Panel3D>(QStringLiteral("pnlNbPage"), -1, pnlPage);
     pnlNbPage->move(1000, 45, 1100, 300);
     pnlRecherche = add<rt::Panel3D>(QStringLiteral("pnlRecherche"), -1, tlbImp);
-    gaucheRecherche_ = phr->left();
-    pnlRecherche->move(gaucheRecherche_, 30, 3000, 390);
+    pnlRecherche->move(0, 30, kLargeurRecherche, 390);
     txtRechercher = add<rt::TextBox>(QStringLiteral("txtRechercher"), -1, tlbImp);
     txtRechercher->setMaxLength(100);
-    txtRechercher->setTag(QStringLiteral("[RESIZE=W]"));
-    txtRechercher->move(gaucheRecherche_ + 45, 75, 2900, 300);
+    txtRechercher->move(45, 75, kLargeurRecherche - 100, 300);
+    disposerBarre();
 
     tlbImp->onButtonClick = [this](rt::ToolbarButton& bouton) { tlbImp_ButtonClick(bouton.key()); };
     txtNoPage->onGotFocus = [this] { LIB_SelectionnerTexte(txtNoPage, true); };
@@ -265,16 +269,24 @@ void frmImp::construireBarre()
     };
 }
 
+void frmImp::disposerBarre()
+{
+    // The toolbar runs along the top of the window, whatever its width.
+    tlbImp->setWidth(scaleWidth());
+    rt::ToolbarButton* place = tlbImp->buttons().item(QStringLiteral("PHR"));
+    const int32_t largeur = std::clamp(kLargeurRecherche + width() - kLargeurConception, kLargeurRecherche,
+                                       kLargeurRechercheMax);
+    if (place->width() != largeur)
+        place->setWidth(largeur);
+    // The placeholder's Left already leaves out the hidden buttons before it.
+    pnlRecherche->move(place->left(), pnlRecherche->top(), largeur, pnlRecherche->height());
+    txtRechercher->move(place->left() + 45, txtRechercher->top(), largeur - 100, txtRechercher->height());
+}
+
 void frmImp::boutonEnabled(const QString& cle, bool actif)
 {
     if (rt::ToolbarButton* b = tlbImp->buttons().item(cle))
         b->setEnabled(actif);
-}
-
-bool frmImp::boutonVisible(const QString& cle) const
-{
-    const rt::ToolbarButton* b = tlbImp->buttons().item(cle);
-    return b != nullptr && b->visible();
 }
 
 void frmImp::LoadForm(clsVorSortieImp* SortieImpression)
@@ -332,12 +344,7 @@ bool frmImp::ShowForm(const QString& DescriptionImp, bool BoutonImprimante, bool
                             && ctx().PrefixeProduit != QStringLiteral("VOR")
                             && LIB_ExisteDansDDF(QStringLiteral("VORIMS01")) && droitSauvegarde_;
     b.item(QStringLiteral("SA"))->setVisible(sauvegarde);
-    int32_t decalage = 0;
-    for (const QString& cle : {QStringLiteral("IM"), QStringLiteral("EX"), QStringLiteral("SA")})
-        if (!boutonVisible(cle))
-            decalage += tlbImp->buttonWidth();
-    pnlRecherche->setLeft(gaucheRecherche_ - decalage);
-    txtRechercher->setLeft(gaucheRecherche_ + 45 - decalage);
+    disposerBarre(); // the search moves left by each hidden button
     boutonEnabled(QStringLiteral("RE"), !txtRechercher->text().trimmed().isEmpty());
 
     pageDemandee_ = 1;

@@ -23,6 +23,8 @@
 //   smaller, last), and Ctrl+wheel over the page zooms a step a notch; nothing zooms while a
 //   toolbar action (printing, the export) runs;
 // - the toolbar's pictures are the desktop theme's icons (Qt's own where the theme has none);
+// - the toolbar spans the window's width and the search box grows with the window only up to
+//   a bound, so that the buttons after it stay in view at any size;
 // - the mouse wheel scrolls the page (with Shift, or sideways, across);
 // - a page shown for a search is scrolled to its first text holding the word;
 // - there is no hidden rich text box: the output reads rich text itself (rtf.h).
@@ -107,6 +109,9 @@ private:
     frmImp();
 
     void construireBarre();
+    // The toolbar as wide as the window, the search box in its place after the buttons
+    // shown before it, as wide as the window allows up to its bound.
+    void disposerBarre();
     void xAfficherPage();
     void xAjusterDefilement();
     void xImprimer();
@@ -131,7 +136,6 @@ private:
     void tmrAffichePage_Timer();
     void Form_KeyDown(int16_t& KeyCode, int16_t Shift);
     void boutonEnabled(const QString& cle, bool actif);
-    bool boutonVisible(const QString& cle) const;
 
     clsVorSortieImp* sortie_ = nullptr;
     int32_t pageDemandee_ = 1;
@@ -143,7 +147,6 @@ private:
     float zoom_ = 1;
     bool pleineLargeur_ = false; // the page follows the frame's width (until the user zooms)
     int resteRoue_ = 0;          // Ctrl+wheel's delta short of a notch
-    int32_t gaucheRecherche_ = 0; // the search panel's place with every button shown
 };
 
 } // namespace vora

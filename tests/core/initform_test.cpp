@@ -1,6 +1,7 @@
 // Form preparation as a whole: icon, caption, function number, size keys, saved position,
 // system-menu note items, and a second preparation of the same form.
 #include "core/controles.h"
+#include "core/disposition.h"
 #include "core/initform.h"
 #include "core/profils.h"
 #include "formulaire.h"
@@ -144,4 +145,59 @@ TEST_F(InitForm, OneTabControlHasItsHiddenPagesSwitchedOffAtOnce)
     LIB_InitFormSimple(form, false, 0);
     EXPECT_TRUE(visible->enabled());
     EXPECT_FALSE(cache->enabled());
+}
+
+TEST_F(InitForm, AWindowTheCaptionFitWidensKeepsItsTaggedControlsWhereTheyAreUntilTheUserResizes)
+{
+    // Prepared in Load, before the window shows: widened for its title, or for a button at its
+    // right edge; a box stretching with the window and two buttons following its right edge.
+    struct Cas { const char* nom; const char* titre; const char* bouton; };
+    const Cas cas[] = {
+        {"title", "Paramètres d'impression de la grille des bâtisses de l'organisme", "OK"},
+        {"button at the edge", "Court", "Nombre de pages horizontales"},
+    };
+    for (const Cas& c : cas) {
+        SCOPED_TRACE(c.nom);
+        rt::Form f(s("frmAjustee"));
+        f.setBorderStyle(rt::vbSizable);
+        f.setCaption(s(c.titre));
+        f.move(0, 0, 3000, 2400);
+        auto* texte = f.add<rt::TextBox>(s("txtNom"));
+        texte->setTag(s("[RESIZE=W]"));
+        texte->move(120, 120, 2700, 315);
+        auto* annuler = f.add<rt::CommandButton>(s("cmdAnnuler"));
+        annuler->setTag(s("[RESIZE=LT]"));
+        annuler->setCaption(s("Annuler"));
+        annuler->move(600, 1800, 1200, 375);
+        auto* bouton = f.add<rt::CommandButton>(s("cmdOk"));
+        bouton->setTag(s("[RESIZE=LT]"));
+        bouton->setCaption(s(c.bouton));
+        bouton->move(1800, 1800, 1100, 375);
+        f.onLoad = [&] { LIB_InitFormSimple(f, false, 0); };
+        f.onResize = [&] { LIB_FrmResize(f); };
+        f.show();
+
+        ASSERT_GT(f.width(), 3000) << "the fit widened the window";
+        EXPECT_EQ(cle(f, "FRMWIDTH"), xLIB_TexteTaille(f.width()));
+        EXPECT_EQ(cle(f, "INITWIDTH"), xLIB_TexteTaille(f.width()));
+        const QRect place = bouton->widget()->geometry();
+        // A resize to the same size moves nothing, the one the window raised as it showed
+        // included.
+        for (int fois = 0; fois < 2; ++fois) {
+            EXPECT_EQ(texte->left(), 120);
+            EXPECT_EQ(texte->width(), 2700);
+            EXPECT_EQ(annuler->left(), 600);
+            EXPECT_EQ(bouton->left(), 1800);
+            EXPECT_EQ(bouton->top(), 1800);
+            EXPECT_EQ(bouton->widget()->geometry(), place);
+            EXPECT_LE(place.right(), f.clientArea()->width() - 1) << "the button shows whole";
+            LIB_FrmResize(f);
+        }
+        // The user's resize moves them by what the user added, and only that.
+        f.move(f.left(), f.top(), f.width() + 600, f.height() + 300);
+        EXPECT_EQ(texte->width(), 3300);
+        EXPECT_EQ(annuler->left(), 1200);
+        EXPECT_EQ(bouton->left(), 2400);
+        EXPECT_EQ(bouton->top(), 2100);
+    }
 }

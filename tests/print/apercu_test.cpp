@@ -89,11 +89,12 @@ protected:
         EnvironnementLibrairie::TearDown();
     }
 
+    // `boutons`: the preview shows its print and export buttons.
     static bool commencer(bool ecran, const QString& pdf = QString(), const QVariant& sansDialogue = {},
-                          bool paysage = false)
+                          bool paysage = false, bool boutons = true)
     {
         // No database here: no margin key, so that no offsets are asked of one.
-        return IMP_Initialise(ecran, paysage, 1, sansDialogue, {}, {}, {}, QString(), pdf, 0, true, 1, true, 0,
+        return IMP_Initialise(ecran, paysage, 1, sansDialogue, {}, {}, {}, QString(), pdf, 0, boutons, 1, boutons, 0,
                               true, QString());
     }
 
@@ -801,6 +802,65 @@ TEST_F(Apercu, TheUsersZoomIsKeptWhenTheWindowIsResizedAfterwards)
         EXPECT_FLOAT_EQ(f.zoom(), 1.0f);
         EXPECT_TRUE(f.hsbImpression->enabled()) << "the page is now wider than the frame";
     });
+}
+
+// Where a widget lies in its window, in the window's pixels.
+QRect dansFenetre(const QWidget* w)
+{
+    return QRect(w->mapTo(w->window(), QPoint(0, 0)), w->size());
+}
+
+TEST_F(Apercu, EveryToolbarButtonShowsAtAnyWindowSizeBesideABoundedSearchBox)
+{
+    // With the print and export buttons, and without them (the search moves left).
+    for (const bool boutons : {true, false}) {
+        SCOPED_TRACE(boutons ? "print and export buttons" : "no print or export button");
+        LIB_EcrireProfile(QStringLiteral("AFFICHAGE"), QStringLiteral("frmImp.Format"), QString()); // its design size
+        ASSERT_TRUE(commencer(true, QString(), {}, false, boutons));
+        composer(3);
+        apercu([&](frmImp& f) {
+            EXPECT_EQ(f.tlbImp->buttons().item(QStringLiteral("IM"))->visible(), boutons);
+            const QSize conception = f.window()->size();
+            QList<int> largeursRecherche;
+            // The opening size, larger as a user drags it, very wide, and back.
+            for (const QSize taille : {conception, QSize(1200, 900), QSize(3200, 900), QSize(1000, 700), conception}) {
+                SCOPED_TRACE(testing::Message() << taille.width() << "x" << taille.height());
+                f.window()->resize(taille);
+                rt::DoEvents();
+                ASSERT_EQ(f.window()->size(), taille);
+                const QRect barre = dansFenetre(f.tlbImp->widget()) & f.window()->rect();
+                const QRect recherche = dansFenetre(f.txtRechercher->widget());
+                EXPECT_TRUE(barre.contains(recherche));
+                largeursRecherche << recherche.width();
+                QStringList montres;
+                const rt::ToolbarButtons& liste = f.tlbImp->buttons();
+                for (int i = 1; i <= liste.count(); ++i) {
+                    const rt::ToolbarButton* b = liste.item(i);
+                    if (!b->visible() || b->style() == rt::tbrPlaceholder)
+                        continue;
+                    const QRect place = dansFenetre(b->widget());
+                    EXPECT_TRUE(b->widget()->isVisible()) << b->key().toStdString();
+                    EXPECT_TRUE(barre.contains(place)) << b->key().toStdString();
+                    EXPECT_FALSE(place.intersects(recherche)) << b->key().toStdString();
+                    // Nothing lies over it: a click at its middle reaches it.
+                    EXPECT_EQ(f.window()->childAt(place.center()), b->widget()) << b->key().toStdString();
+                    montres << b->key();
+                }
+                for (const char* cle : {"PP", "PR", "PS", "DP", "RE", "RP", "RS", "ZA", "ZR"})
+                    EXPECT_TRUE(montres.contains(QLatin1String(cle))) << cle;
+            }
+            // The search box grows with the window, up to a bound.
+            EXPECT_EQ(largeursRecherche.first(), largeursRecherche.last());
+            EXPECT_GT(largeursRecherche[1], largeursRecherche[0]);
+            EXPECT_EQ(largeursRecherche[2], largeursRecherche[1]);
+            // At the very wide size, the search still goes by its button.
+            f.window()->resize(QSize(3200, 900));
+            rt::DoEvents();
+            f.txtRechercher->setText(QStringLiteral("Page 3"));
+            QTest::mouseClick(f.tlbImp->buttons().item(QStringLiteral("RE"))->widget(), Qt::LeftButton);
+            EXPECT_EQ(page(f), 3);
+        });
+    }
 }
 
 // The zoom keys as the keyboard sends them: through the window to whatever has the focus,

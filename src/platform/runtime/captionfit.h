@@ -19,7 +19,8 @@ namespace rt {
 class Form;
 
 // Grows every control of the form whose caption does not show whole, and the window for its
-// title. Form::show calls it each time the window comes up, after Load.
+// title. Form::show calls it each time the window comes up, after Load; a form may run it
+// sooner, while hidden, to know the size it will show at (a second run finds nothing to do).
 void fitCaptions(Form& form);
 
 } // namespace rt

@@ -4,6 +4,7 @@
 #include "formtest.h"
 
 #include "runtime/buttons.h"
+#include "runtime/captionfit.h"
 #include "runtime/checks.h"
 #include "runtime/label.h"
 #include "runtime/shapes.h"
@@ -169,6 +170,25 @@ TEST(CaptionFit, TheWindowGrowsForItsTitleAndStaysWhenItFits)
     large.move(0, 0, 6000, 1200);
     large.show();
     EXPECT_EQ(large.width(), 6000);
+}
+
+TEST(CaptionFit, AFitRunWhileHiddenLeavesNothingForTheShow)
+{
+    // A form may be fitted before it shows, to know the size it will show at.
+    Form form(QStringLiteral("frmAvance"));
+    form.setCaption(QStringLiteral("Paramètres d'impression de la grille"));
+    form.move(0, 0, 1500, 1500);
+    auto* bouton = form.add<CommandButton>(QStringLiteral("cmdOk"));
+    bouton->setCaption(kLong);
+    bouton->move(300, 600, 1100, 375);
+    fitCaptions(form);
+    const int32_t largeur = form.width();
+    const QRect place = bouton->widget()->geometry();
+    EXPECT_GT(largeur, 1500);
+    form.show();
+    EXPECT_EQ(form.width(), largeur);
+    EXPECT_EQ(bouton->widget()->geometry(), place);
+    EXPECT_TRUE(cuts(form).isEmpty()) << cuts(form).join(u' ').toStdString();
 }
 
 } // namespace

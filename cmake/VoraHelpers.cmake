@@ -87,7 +87,8 @@ endfunction()
 # from the program's state as it starts (rt::resetAll, tests/support), so cases sharing a
 # process do not see each other.
 # GUI gives the tests a QApplication (else a QCoreApplication). PROPERTIES go to every test
-# (FIXTURES_REQUIRED postgres ...).
+# (FIXTURES_REQUIRED postgres ...); a fixture required makes the program's server cases fail,
+# rather than skip, when their server cannot be reached.
 function(vora_test name)
     cmake_parse_arguments(ARG "GUI" "" "LIBS;PROPERTIES" ${ARGN})
     file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
@@ -122,6 +123,16 @@ function(vora_test name)
         "    PROPERTIES ${ARG_PROPERTIES})\n")
     file(GENERATE OUTPUT ${base}_tests.cmake CONTENT "${registration}")
     set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${base}_tests.cmake)
+endfunction()
+
+# vora_test_requires(TEST fixture...): a test added with add_test, running a program's server
+# cases, requires the fixtures and tells the program so, as vora_test's registration does
+# (VORA_FIXTURES_EXIGEES, cmake/VoraTestList.cmake): a server it cannot reach then fails its
+# cases instead of skipping them. Called after the test's own ENVIRONMENT is set, which it adds to.
+function(vora_test_requires test)
+    set_property(TEST ${test} APPEND PROPERTY FIXTURES_REQUIRED ${ARGN})
+    list(JOIN ARGN "," fixtures)
+    set_property(TEST ${test} APPEND PROPERTY ENVIRONMENT "VORA_FIXTURES_EXIGEES=${fixtures}")
 endfunction()
 
 # vora_test_paths(TARGET [KEY VALUE]...): where a test or bench program finds what the build

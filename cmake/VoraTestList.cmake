@@ -12,9 +12,30 @@
 #                            case suspected of depending on what ran before it)
 # GTEST_SHUFFLE, GTEST_RANDOM_SEED and other GTEST_* variables of CTest's environment reach
 # every program, which is how a shuffled run is asked for.
+# A program whose PROPERTIES require a fixture is told so, VORA_FIXTURES_EXIGEES=<fixtures> in
+# its environment: a server case whose server cannot be reached then fails instead of skipping
+# (tests/support/serveurabsent.h), so that a fixture that died or a stale facts file shows.
 
 # CTest reads this file with no project's policies.
 cmake_policy(VERSION 3.25)
+
+# The values that follow `name` in a flat list of test properties (name value... name value...):
+# the items after it up to the next that `fin` matches; empty when `name` is not there.
+function(vora_property_values properties name fin out)
+    set(values "")
+    list(FIND properties "${name}" at)
+    if(at GREATER -1)
+        list(SUBLIST properties ${at} -1 rest)
+        list(POP_FRONT rest)
+        foreach(item IN LISTS rest)
+            if(item MATCHES "${fin}")
+                break()
+            endif()
+            list(APPEND values "${item}")
+        endforeach()
+    endif()
+    set(${out} "${values}" PARENT_SCOPE)
+endfunction()
 
 # The program's listing (--gtest_list_tests), kept beside the program and read again only
 # when the program changed. Sets <out> to the listing, or leaves it empty when the program
@@ -43,15 +64,25 @@ function(vora_register_cases)
         add_test(${prefix}.NOT_BUILT ${prefix}.NOT_BUILT)
         return()
     endif()
-    # Offscreen: CTest runs without a display.
+    # Offscreen: CTest runs without a display. An ENVIRONMENT of the program's PROPERTIES (its
+    # NAME=value items) adds to this one, which is set last.
     set(env "QT_QPA_PLATFORM=offscreen")
+    vora_property_values("${ARG_PROPERTIES}" ENVIRONMENT "^[^=]*$" own_env)
+    list(APPEND env ${own_env})
+    # Fixture names are in lower case; the next property's name is in capitals.
+    vora_property_values("${ARG_PROPERTIES}" FIXTURES_REQUIRED "^[A-Z][A-Z0-9_]*$" fixtures)
+    if(fixtures)
+        list(JOIN fixtures "," fixtures)
+        list(APPEND env "VORA_FIXTURES_EXIGEES=${fixtures}")
+    endif()
 
     vora_list_cases("${ARG_PROGRAM}" "${ARG_LIST}" listing error)
     if(listing STREQUAL "")
         # A program that cannot list its cases fails as one test, its output shown.
         message(WARNING "${ARG_PROGRAM} --gtest_list_tests failed: ${error}")
         add_test(${prefix}.list "${ARG_PROGRAM}" --gtest_list_tests)
-        set_tests_properties(${prefix}.list PROPERTIES ENVIRONMENT "${env}" ${ARG_PROPERTIES})
+        set_tests_properties(${prefix}.list PROPERTIES ${ARG_PROPERTIES})
+        set_tests_properties(${prefix}.list PROPERTIES ENVIRONMENT "${env}")
         return()
     endif()
 
@@ -80,7 +111,6 @@ function(vora_register_cases)
     set(tests "")
     macro(vora_add_case_test test filter)
         add_test("${test}" "${ARG_PROGRAM}" "--gtest_filter=${filter}")
-        set_tests_properties("${test}" PROPERTIES ENVIRONMENT "${env}")
         list(APPEND tests "${test}")
     endmacro()
 
@@ -99,5 +129,8 @@ function(vora_register_cases)
     endif()
     if(tests AND ARG_PROPERTIES)
         set_tests_properties(${tests} PROPERTIES ${ARG_PROPERTIES})
+    endif()
+    if(tests)
+        set_tests_properties(${tests} PROPERTIES ENVIRONMENT "${env}")
     endif()
 endfunction()

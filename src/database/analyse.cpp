@@ -35,6 +35,23 @@ QString rogner(const QString& texte)
     return texte.mid(debut, fin - debut);
 }
 
+// texte[debut, fin) without the white space at its ends; empty when fin is not past debut.
+QString partie(const QString& texte, qsizetype debut, qsizetype fin)
+{
+    return fin > debut ? texte.mid(debut, fin - debut).trimmed() : QString();
+}
+
+// A clause's keyword as the analysis takes it: xChercherMotCle's, white space before it (a
+// keyword glued to what precedes it, ")ORDER BY", is a clause written wrong).
+PositionMotCle clause(const QString& texte, const QString& motCle, qsizetype depuis = 0)
+{
+    for (PositionMotCle p = xChercherMotCle(texte, motCle, depuis); p.trouve(); p = xChercherMotCle(texte, motCle, p.fin())) {
+        if (p.debut > 0 && texte[p.debut - 1].isSpace())
+            return p;
+    }
+    return {};
+}
+
 void montrer(const char* message, const QString& sql, int32_t genre = -1)
 {
     LIB_Message(s(message) + LIB_SautLigne(2) + sql, genre);
@@ -214,7 +231,8 @@ int16_t analyserSelect(Requete& req, const DialecteSQL& dialecte)
     if (dev && req.IncluCount && xChercherMotCle(req.TexteMoteur, QStringLiteral("ORDER BY")).trouve()) {
         if (d.VerifierRequetes)
             montrer("xLIB_AnalyserRequete : 'Syntaxe invalide: Aggregate Function avec ORDER BY'", req.TexteSQL);
-        req.TexteMoteur = rogner(LIB_TexteAvant(req.TexteMoteur, QStringLiteral(" ORDER BY ")));
+        if (const PositionMotCle tri = clause(req.TexteMoteur, QStringLiteral("ORDER BY")); tri.trouve())
+            req.TexteMoteur = partie(req.TexteMoteur, 0, tri.debut);
     }
     if (verifier) {
         const bool jointure = req.TexteMoteur.contains(QStringLiteral(" LEFT OUTER JOIN "));
@@ -233,14 +251,17 @@ int16_t analyserSelect(Requete& req, const DialecteSQL& dialecte)
         return refuser("xLIB_AnalyserRequete : 'Erreur : SELECT sans FROM", req.TexteSQL);
     }
 
-    const QString from = QStringLiteral(" FROM ");
-    const QString where = QStringLiteral(" WHERE ");
-    const QString orderBy = QStringLiteral(" ORDER BY ");
-    req.ListeSelect = rogner(LIB_TexteAvant(req.TexteMoteur.mid(7), from));
-    req.NomTable = rogner(LIB_TexteAvant(LIB_TexteAvant(LIB_TexteApres(req.TexteMoteur, from), where), orderBy));
-    req.ClauseWhere = LIB_TexteApres(req.TexteMoteur, where, true);
-    if (!req.NomTable.isEmpty())
-        req.ClauseWhere = LIB_TexteAvant(req.ClauseWhere, orderBy);
+    // The clauses as keywords of the statement: any case, any white space around them (the
+    // server engine binds the @names of the WHERE clause found here).
+    const QString& texte = req.TexteMoteur;
+    const PositionMotCle from = clause(texte, QStringLiteral("FROM"));
+    const qsizetype apresFrom = from.trouve() ? from.fin() : texte.size();
+    const PositionMotCle where = clause(texte, QStringLiteral("WHERE"), apresFrom);
+    const PositionMotCle orderBy = clause(texte, QStringLiteral("ORDER BY"), apresFrom);
+    const qsizetype finWhere = orderBy.trouve() && orderBy.debut > where.debut ? orderBy.debut : texte.size();
+    req.ListeSelect = partie(texte, 7, from.trouve() ? from.debut : texte.size());
+    req.NomTable = partie(texte, apresFrom, where.trouve() ? where.debut : orderBy.trouve() ? orderBy.debut : texte.size());
+    req.ClauseWhere = where.trouve() ? partie(texte, where.fin(), finWhere) : QString();
     if (dev) {
         req.TexteMoteurMaj = req.TexteMoteur.toUpper();
         const QString table = req.NomTable.toUpper();
@@ -251,7 +272,7 @@ int16_t analyserSelect(Requete& req, const DialecteSQL& dialecte)
     }
     req.AvecJoin = (req.NomTable + u' ').contains(QStringLiteral(" JOIN "));
     req.PlusieursTables = req.NomTable.contains(u',') || req.AvecJoin;
-    req.ClauseOrderBy = rogner(LIB_TexteApres(req.TexteMoteur, orderBy, true));
+    req.ClauseOrderBy = orderBy.trouve() ? partie(texte, orderBy.fin(), texte.size()) : QString();
     if (req.ClauseOrderBy.endsWith(QStringLiteral(" DESC"), Qt::CaseInsensitive))
         return refuser("xLIB_AnalyserRequete : 'Order BY avec DESC non supporté'", req.TexteSQL);
     if (dialecte.JointuresMarquees && req.AvecJoin && xLIB_RequeteConvertirEnRequeteAvecJoin(req) != 0)
@@ -425,7 +446,8 @@ int16_t xLIB_MarquerParametres(Requete& req)
 {
     if (!xLIB_Moteur().dialecte().ParametresMarques || req.NbParametres > 0)
         return 0;
-    req.ClauseWhere = LIB_TexteApres(req.TexteMoteur, QStringLiteral(" WHERE "), true);
+    const PositionMotCle where = clause(req.TexteMoteur, QStringLiteral("WHERE"));
+    req.ClauseWhere = where.trouve() ? partie(req.TexteMoteur, where.fin(), req.TexteMoteur.size()) : QString();
     return req.ClauseWhere.contains(u'@') && !extraireParametres(req) ? 1 : 0;
 }
 

@@ -82,7 +82,11 @@ class FileAttente : public AvecFileAttente<DeuxProcessus> {};
 // What the server engine shows alone.
 class FileAttenteServeur : public AvecFileAttente<DeuxProcessus> {
 protected:
-    FileAttenteServeur() { adotest::sauterSansPostgres(); }
+    FileAttenteServeur()
+    {
+        if (adotest::arreterSansPostgres())
+            return;
+    }
     bool surServeur() const override { return true; }
 };
 

@@ -24,8 +24,8 @@ protected:
     {
         EnvironnementSuggestion::SetUp();
         faits = wstest::SmtpFacts::fromFixture();
-        if (const std::string absence = faits.absence(); !absence.empty())
-            GTEST_SKIP() << absence;
+        if (test::arreterSansServeur(faits.absence()))
+            return;
         ASSERT_EQ(faits.host, "127.0.0.1");
         ecrire(s("VORA.INI"), "[REGLAGES]\r\nCourrielsSupport.VOR=support@vora.example\r\n");
         ContexteLibrairie& c = ctx();

@@ -99,8 +99,8 @@ protected:
     {
         DialogueCourriel::SetUp();
         faits = wstest::SmtpFacts::fromFixture();
-        if (const std::string absence = faits.absence(); !absence.empty())
-            GTEST_SKIP() << absence;
+        if (test::arreterSansServeur(faits.absence()))
+            return;
         ASSERT_EQ(faits.host, "127.0.0.1");
         ctx().PortSMTP = faits.port;
     }

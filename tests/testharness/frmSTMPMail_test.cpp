@@ -96,8 +96,8 @@ TEST_F(Postman, TheWindowAsItOpens)
 TEST_F(Postman, AMailReachesTheFixtureWithTheExactBytesAndADotStuffedBody)
 {
     const wstest::SmtpFacts faits = wstest::SmtpFacts::fromFixture();
-    if (const std::string absence = faits.absence(); !absence.empty())
-        GTEST_SKIP() << absence;
+    if (test::arreterSansServeur(faits.absence()))
+        return;
     portServeur(faits.port);
     form().txtEmailSubject->setText(QStringLiteral("Essai Postman"));
     form().txtMessage->setText(QStringLiteral("Bonjour,\r\n.\r\n.point\nfin"));
@@ -207,8 +207,8 @@ TEST_F(Postman, ARefusedConnectionStopsTheDialogueAndTheNextSendStartsAfresh)
 
     // The same window, the fixture's server now: the mail goes.
     const wstest::SmtpFacts faits = wstest::SmtpFacts::fromFixture();
-    if (const std::string absence = faits.absence(); !absence.empty())
-        GTEST_SKIP() << absence;
+    if (test::arreterSansServeur(faits.absence()))
+        return;
     portServeur(faits.port);
     boites.clear();
     EXPECT_EQ(envoyer(), "Mail Sent");

@@ -55,10 +55,9 @@ protected:
 
     void SetUp() override
     {
-        const std::string absence = test::absenceServeur("ftp_testharness", test::chemin("VORA_FTP_TESTHARNESS_ENV"),
-                                                         site.host, site.port);
-        if (!absence.empty())
-            GTEST_SKIP() << absence;
+        if (test::arreterSansServeur(test::absenceServeur(
+                "ftp_testharness", test::chemin("VORA_FTP_TESTHARNESS_ENV"), site.host, site.port)))
+            return;
         ASSERT_EQ(site.host, QStringLiteral("127.0.0.1"));
         fixer("VORA_WINDOWS_DIR", windows.path().toUtf8());
         fixer("VORA_LOCALE_SDECIMAL", ",");

@@ -709,11 +709,10 @@ TEST_P(BoutonsAvecBase, TheTransactionTestLeavesNothingWrittenNorLocked)
 
 TEST_P(BoutonsAvecBase, LibLireReadsTheAddressOfItsBoundNumberAndClosesItsDatabase)
 {
-    if (serveur)
-        GTEST_SKIP() << "the server's request analysis finds \" WHERE \" in capitals only: the button's "
-                        "lower-case text reaches SQL Server with its @noadr unbound";
     forme().cmdLIBLire->raiseClick();
     EXPECT_TRUE(boites.calls().isEmpty()) << textes().join(u'\n').toStdString();
+    // Its row 'aaaaa' is found: the lower-case request's @noadr was bound.
+    EXPECT_EQ(forme().Label2->caption(), s("LIB_LireSQL = 0"));
     EXPECT_EQ(LIB_InfoBD(s("NBBD")).toInt(), 0);
 }
 

@@ -118,6 +118,8 @@ TEST_F(CatalogueTest, TableExistenceThroughColumns)
 // Sessions connecting at once to a database without the views all end up connected.
 TEST(Catalogue, ConcurrentFirstConnections)
 {
+    if (adotest::arreterSansPostgres())
+        return;
     adotest::TestDatabase db;
     ASSERT_TRUE(db.ok());
     constexpr int n = 6;

@@ -81,8 +81,8 @@ protected:
     void SetUp() override
     {
         facts_ = SmtpFacts::fromFixture();
-        if (const std::string absence = facts_.absence(); !absence.empty())
-            GTEST_SKIP() << absence;
+        if (test::arreterSansServeur(facts_.absence()))
+            return;
     }
     QString host() const { return facts_.host; }
     int32_t port() const { return facts_.port; }

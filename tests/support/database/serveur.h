@@ -129,13 +129,14 @@ protected:
     }
 };
 
-// The same scenario on both engines; without the server its cases skip.
+// The same scenario on both engines; without the server its server cases skip (by hand) or fail
+// (under ctest).
 class DeuxMoteurs : public BaseDeTest, public ::testing::WithParamInterface<Moteur> {
 protected:
     DeuxMoteurs()
     {
-        if (GetParam() == Moteur::Serveur)
-            adotest::sauterSansPostgres();
+        if (GetParam() == Moteur::Serveur && adotest::arreterSansPostgres())
+            return;
     }
 
     void SetUp() override
@@ -150,10 +151,15 @@ inline std::string nomMoteur(const ::testing::TestParamInfo<Moteur>& info)
     return info.param == Moteur::Serveur ? "Serveur" : "Pervasive";
 }
 
-// A scenario of the SQL Server back end alone; without the server it skips.
+// A scenario of the SQL Server back end alone; without the server it skips (by hand) or fails
+// (under ctest).
 class SurServeur : public BaseDeTest {
 protected:
-    SurServeur() { adotest::sauterSansPostgres(); }
+    SurServeur()
+    {
+        if (adotest::arreterSansPostgres())
+            return;
+    }
 
     void SetUp() override
     {

@@ -46,9 +46,8 @@ FtpSite FtpSite::fromFile(const QString& path)
 void ServerTest::SetUp()
 {
     site_ = FtpSite::fromFixture();
-    const std::string absence = test::absenceServeur("ftp", test::chemin("VORA_FTP_ENV"), site_.host, site_.port);
-    if (!absence.empty())
-        GTEST_SKIP() << absence;
+    if (test::arreterSansServeur(test::absenceServeur("ftp", test::chemin("VORA_FTP_ENV"), site_.host, site_.port)))
+        return;
     ASSERT_EQ(site_.host, QStringLiteral("127.0.0.1"));
     static std::atomic<int> counter{0};
     folder_ = QStringLiteral("t-%1-%2").arg(QCoreApplication::applicationPid()).arg(++counter);

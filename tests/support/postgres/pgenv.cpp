@@ -1,6 +1,7 @@
 // Reads the fixture's facts and makes a database per test through plain libpq.
 #include "support/postgres/pgenv.h"
 #include "support/chemins.h"
+#include "support/serveurabsent.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -74,32 +75,28 @@ std::string absencePostgres()
 {
     static const std::string absence = [] {
         const PgEnv& env = PgEnv::get();
-        const std::string conseil = " (ctest starts the PostgreSQL fixture): server case skipped";
+        const std::string suite = test::suiteAbsence("PostgreSQL");
         if (!env.loaded())
-            return "no PostgreSQL fixture facts at " + env.path().toStdString() + conseil;
+            return "no PostgreSQL fixture facts at " + env.path().toStdString() + suite;
         const QByteArray host = env.value("PGHOST").toUtf8(), port = env.value("PGPORT").toUtf8();
         const char* keys[] = {"host", "port", "connect_timeout", nullptr};
         const char* values[] = {host.constData(), port.constData(), "5", nullptr};
-        if (PQpingParams(keys, values, 0) != PQPING_OK)
-            return "no PostgreSQL server answers at " + host.toStdString() + ':' + port.toStdString() + conseil;
+        if (!test::repondApresEssais([&] { return PQpingParams(keys, values, 0) == PQPING_OK; }))
+            return "no PostgreSQL server answers at " + host.toStdString() + ':' + port.toStdString() + suite;
         return std::string();
     }();
     return absence;
 }
 
-void sauterSansPostgres()
+bool arreterSansPostgres()
 {
-    const std::string absence = absencePostgres();
-    if (!absence.empty())
-        GTEST_SKIP() << absence;
+    return test::arreterSansServeur(absencePostgres());
 }
 
 TestDatabase::TestDatabase()
 {
-    if (!absencePostgres().empty()) {
-        sauterSansPostgres();
+    if (!absencePostgres().empty())
         return;
-    }
     const auto* info = testing::UnitTest::GetInstance()->current_test_info();
     QString base = info ? QString::fromLatin1(info->name()).toLower() : QStringLiteral("t");
     base.replace(QRegularExpression(QStringLiteral("[^a-z0-9_]")), QStringLiteral("_"));

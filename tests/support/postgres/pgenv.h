@@ -26,12 +26,14 @@ private:
 // once a process.
 std::string absencePostgres();
 
-// Skips the current test, with absencePostgres()'s reason, when the server is not there. Called
-// from a fixture's constructor it spares the whole case, SetUp and TearDown included.
-void sauterSansPostgres();
+// When the server is not there: skips the current case with absencePostgres()'s reason, or fails
+// it under a CTest entry that requires the fixture, and answers true; the caller returns at once
+// (test::arreterSansServeur). From a fixture's constructor it spares the whole case, SetUp and
+// TearDown included.
+[[nodiscard]] bool arreterSansPostgres();
 
 // A database made for one test and dropped after it, so that tests run in parallel.
-// Without the server it skips the test (see sauterSansPostgres).
+// Without the server it makes nothing (ok() is false): its case stops first (arreterSansPostgres).
 class TestDatabase {
 public:
     TestDatabase();
@@ -62,6 +64,12 @@ namespace adotest {
 // A test with its own database and an open connection on it.
 class DbTest : public testing::Test {
 protected:
+    DbTest()
+    {
+        if (arreterSansPostgres())
+            return;
+    }
+
     void SetUp() override
     {
         ASSERT_TRUE(db.ok());

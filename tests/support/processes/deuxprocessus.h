@@ -203,8 +203,8 @@ class DeuxProcessusDeuxMoteurs : public DeuxProcessus, public ::testing::WithPar
 protected:
     DeuxProcessusDeuxMoteurs()
     {
-        if (GetParam() == Moteur::Serveur)
-            adotest::sauterSansPostgres();
+        if (GetParam() == Moteur::Serveur && adotest::arreterSansPostgres())
+            return;
     }
 
     bool surServeur() const override { return GetParam() == Moteur::Serveur; }

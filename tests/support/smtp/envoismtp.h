@@ -17,8 +17,8 @@ protected:
         EnvironnementLibrairie::SetUp();
         chargerCatalogueLibrairie();
         faits = wstest::SmtpFacts::fromFixture();
-        if (const std::string absence = faits.absence(); !absence.empty())
-            GTEST_SKIP() << absence;
+        if (test::arreterSansServeur(faits.absence()))
+            return;
         ASSERT_EQ(faits.host, "127.0.0.1");
         vora::ContexteLibrairie& c = vora::ctx();
         c.LangueUsager = QStringLiteral("FRA");

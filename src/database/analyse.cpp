@@ -70,13 +70,13 @@ void fatal(const char* message, const QString& sql)
     LIB_Fin();
 }
 
-// Where `cherche` next begins at or after `depuis` outside a single-quoted literal; -1 when
-// nowhere. A doubled quote inside a literal closes and reopens it, which changes nothing.
+// Where `cherche` next begins, in any case (SQL's words are case-blind), at or after `depuis`
+// outside a single-quoted literal; -1 when nowhere. A doubled quote inside a literal closes and reopens it, which changes nothing.
 qsizetype chercherHorsChaine(const QString& texte, const QString& cherche, qsizetype depuis = 0)
 {
     bool dedans = false;
     for (qsizetype i = 0; i < texte.size(); ++i) {
-        if (!dedans && i >= depuis && QStringView(texte).mid(i).startsWith(cherche))
+        if (!dedans && i >= depuis && QStringView(texte).mid(i).startsWith(cherche, Qt::CaseInsensitive))
             return i;
         if (texte[i] == u'\'')
             dedans = !dedans;
@@ -84,8 +84,8 @@ qsizetype chercherHorsChaine(const QString& texte, const QString& cherche, qsize
     return -1;
 }
 
-// Every occurrence that begins outside a literal, left to right, never looking again at what
-// was inserted. With `literalEntier`, a literal whose whole content is `cherche` is replaced
+// Every occurrence, in any case, that begins outside a literal, left to right, never looking
+// again at what was inserted. With `literalEntier`, a literal whose whole content is `cherche` is replaced
 // too (an empty date written as a date constant).
 QString remplacerHorsChaines(const QString& texte, const QString& cherche, const QString& remplacement,
                              bool literalEntier = false)
@@ -101,7 +101,7 @@ QString remplacerHorsChaines(const QString& texte, const QString& cherche, const
         const qsizetype apres = i + cherche.size();
         const bool literal = dedans && literalEntier && ouverture == i - 1 && apres < texte.size()
                              && texte[apres] == u'\'' && (apres + 1 >= texte.size() || texte[apres + 1] != u'\'');
-        if ((!dedans || literal) && reste.startsWith(cherche)) {
+        if ((!dedans || literal) && reste.startsWith(cherche, Qt::CaseInsensitive)) {
             resultat += remplacement;
             i = apres;
             if (impairDeGuillemets)
@@ -352,7 +352,7 @@ void viderAnalyse(Requete& req)
 QString doublerDecimales(QString t)
 {
     const QString motif = QStringLiteral("DECIMAL(");
-    qsizetype i = t.indexOf(motif);
+    qsizetype i = t.indexOf(motif, 0, Qt::CaseInsensitive);
     while (i >= 0) {
         const qsizetype debut = i + motif.size();
         const qsizetype fin = t.indexOf(u')', debut);
@@ -365,7 +365,7 @@ QString doublerDecimales(QString t)
         const int valeur = nombre.toInt(&ok);
         if (ok)
             t.replace(debut, nombre.size(), QString::number(valeur * 2));
-        i = t.indexOf(motif, i + 1);
+        i = t.indexOf(motif, i + 1, Qt::CaseInsensitive);
     }
     return t;
 }
@@ -379,18 +379,18 @@ QString convertirTable(QString t)
     };
     for (const auto& [de, vers] : types)
         t = remplacerHorsChaines(t, s(de), s(vers));
-    if (t.startsWith(QStringLiteral("ALTER ")))
+    if (t.startsWith(QStringLiteral("ALTER "), Qt::CaseInsensitive))
         t = remplacerHorsChaines(t, QStringLiteral("DROP "), QStringLiteral("DROP COLUMN "));
     t = doublerDecimales(t);
-    qsizetype lvar = t.indexOf(QStringLiteral("LVAR("));
+    qsizetype lvar = t.indexOf(QStringLiteral("LVAR("), 0, Qt::CaseInsensitive);
     while (lvar >= 0) {
         const qsizetype fin = t.indexOf(u')', lvar);
         if (fin < 0)
             break;   // no closing ")": left as written
         t.replace(lvar, fin - lvar + 1, QStringLiteral("TEXT"));
-        lvar = t.indexOf(QStringLiteral("LVAR("), lvar + 4);
+        lvar = t.indexOf(QStringLiteral("LVAR("), lvar + 4, Qt::CaseInsensitive);
     }
-    const qsizetype using_ = t.indexOf(QStringLiteral(" USING "));
+    const qsizetype using_ = t.indexOf(QStringLiteral(" USING "), 0, Qt::CaseInsensitive);
     if (using_ >= 0) {
         const qsizetype parenthese = t.indexOf(u'(', using_);
         if (parenthese >= 0)
@@ -455,9 +455,9 @@ int16_t xLIB_ConvertirRequeteSqlServer(Requete& req)
 {
     QString t = rogner(req.TexteMoteur);
     if (req.Commande == QStringLiteral("CREATE") || req.Commande == QStringLiteral("ALTER")) {
-        if (t.left(15).contains(QStringLiteral(" TABLE"))) {
+        if (t.left(15).contains(QStringLiteral(" TABLE"), Qt::CaseInsensitive)) {
             t = convertirTable(t);
-        } else if (t.left(25).contains(QStringLiteral(" INDEX "))) {
+        } else if (t.left(25).contains(QStringLiteral(" INDEX "), Qt::CaseInsensitive)) {
             static const std::pair<const char*, const char*> options[] = {
                 {" MOD ", " "}, {" MOD)", ")"}, {" MOD,", ","}, {"'MINACCEN.ALT'", " "},
             };
@@ -466,7 +466,7 @@ int16_t xLIB_ConvertirRequeteSqlServer(Requete& req)
         }
     } else if (req.Commande == QStringLiteral("SELECT")) {
         t = convertirDebutePar(t);
-        if (t.left(8) == QStringLiteral("SELECT 0"))
+        if (t.left(8).compare(QStringLiteral("SELECT 0"), Qt::CaseInsensitive) == 0)
             t = QStringLiteral("SELECT 0 AS NB") + t.mid(8);
     }
     static const std::pair<const char*, const char*> toutes[] = {

@@ -306,6 +306,29 @@ TEST_P(Rapports, AReportTheProgramCannotMakeIsTheRunnersMessage)
     EXPECT_TRUE(boites.calls().isEmpty()) << textes().join(u'\n').toStdString();
 }
 
+// The settings file cannot be written (a folder holds its name): the program would read another
+// run's database or none, so it is not started and no task is taken; after the settings' own
+// message, one for each key at most, the user hears that the report did not start.
+TEST_P(Rapports, ASettingsFileThatCannotBeWrittenStartsNoProgram)
+{
+    ouvrirMenus(true);
+    installerProgramme();
+    ctx().NoStation = s("7");
+    const QString catalogues = racine.filePath(s("catalogues"));
+    ASSERT_TRUE(QDir().mkpath(catalogues));
+    test::chargerCatalogueLibrairieNumerote(catalogues);
+    QFile::remove(windows() + s("/VORAUSR.INI"));
+    ASSERT_TRUE(QDir().mkpath(windows() + s("/VORAUSR.INI")));
+    QString rien;
+    executer(4, 12, rien);
+    ASSERT_EQ(boites.calls().size(), 2) << textes().join(u'\n').toStdString();
+    EXPECT_TRUE(boites.calls()[0].title.startsWith(s("Error / Erreur : LIB_EcrireProfile / ")));
+    EXPECT_EQ(boites.calls()[1].prompt, s("RAP_ExecuterRapport : \r\n\r\nL4906 (5)"));
+    EXPECT_EQ(LIB_CompterSQL(s("VORUSA04"), s("NOSTATION = 7")), 0);
+    QThread::msleep(1000); // a program started would have written its arguments by now
+    EXPECT_FALSE(QFile::exists(trace + s("VORRAP32.ARG")));
+}
+
 TEST_P(Rapports, InDevelopmentModeTheProgramStartsWithoutATask)
 {
     ouvrirMenus(true);

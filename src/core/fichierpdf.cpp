@@ -32,8 +32,12 @@ void xLIB_DossierPdfImpression()
 void xLIB_AnnoncerFichierPdf()
 {
     const QString fichier = prn::printer().takeWrittenFile();
-    if (fichier.isEmpty())
-        return;
+    if (!fichier.isEmpty())
+        xLIB_AnnoncerFichierPdf(fichier);
+}
+
+void xLIB_AnnoncerFichierPdf(const QString& fichier)
+{
     if (QFileInfo(fichier).isFile())
         LIB_Message(QStringLiteral("Fichier PDF / PDF file : ") + QDir::toNativeSeparators(fichier), 6);
     else

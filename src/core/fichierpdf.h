@@ -14,10 +14,13 @@ QString xRepertoireImpression();
 // A PDF printer given no file writes each document as a new file of the print folder.
 void xLIB_DossierPdfImpression();
 
-// When the PDF printer ended a document in a file it named itself, tells the user where:
-// "Fichier PDF / PDF file : " and the path (message kind 6), or, when the file could not be
-// written, "Fichier PDF non écrit / PDF file not written : " and the path (kind -2). Nothing
-// when the last document went elsewhere.
+// When the PDF printer ended a document in a file it named itself, tells the user where
+// (xLIB_AnnoncerFichierPdf of that file). Nothing when the last document went elsewhere.
 void xLIB_AnnoncerFichierPdf();
+
+// Tells the user where a PDF file went: "Fichier PDF / PDF file : " and the path (message
+// kind 6), or, when the file is not there, "Fichier PDF non écrit / PDF file not written : "
+// and the path (kind -2).
+void xLIB_AnnoncerFichierPdf(const QString& fichier);
 
 } // namespace vora

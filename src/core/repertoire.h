@@ -15,7 +15,7 @@ struct EntreeRepertoire {
     int32_t Taille = 0;     // bytes (at most the largest Long)
     bool Archive = false;
     bool Cache = false;
-    bool LectureSeule = false;
+    bool LectureSeule = false; // the mode grants no one the right to write
     bool Repertoire = false;
     bool Systeme = false;
 };

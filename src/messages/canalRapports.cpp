@@ -37,12 +37,13 @@ bool xRAP_EcrireCanal()
         canal.CheminDonnees = bd.CheminDonnees;
     }
     canal.RepertoireImpression = ctx().RepertoireImpression;
-    bool ok = true;
+    // The first write that fails ends it: its message says why, the others would repeat it.
     for (const auto& [cle, valeur] : {std::pair{kBD, canal.NomBD}, std::pair{kEmplacement, canal.Emplacement},
                                       std::pair{kDonnees, canal.CheminDonnees},
                                       std::pair{kImpression, canal.RepertoireImpression}})
-        ok = LIB_EcrireProfile(kSection, cle, valeur, kFichier) && ok;
-    return ok;
+        if (!LIB_EcrireProfile(kSection, cle, valeur, kFichier))
+            return false;
+    return true;
 }
 
 CanalRapport xRAP_LireCanal()

@@ -17,7 +17,7 @@ struct CanalRapport {
 };
 
 // The current database and the context's print folder, written before the program starts;
-// false when a write failed (LIB_EcrireProfile showed why).
+// false at the first write that failed (LIB_EcrireProfile showed why), the rest unwritten.
 bool xRAP_EcrireCanal();
 
 // What the runner wrote, read by the program.

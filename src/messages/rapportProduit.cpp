@@ -66,7 +66,7 @@ QString xRAP_RaisonImpression(const QString& fichier)
 namespace {
 
 // The page's header: the organisation, then the title in bold, the page number at the right
-// (no catalogue text: the report program runs without the library's catalogue).
+// (fixed words, alike on both roads, whichever catalogue the program holds).
 void entete(const QString& titre, const QString& organisme, int32_t page, float marge)
 {
     IMP_Police(12, QStringLiteral("GRAS"));

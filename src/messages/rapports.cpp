@@ -1,6 +1,7 @@
 // The report runner: the external program's road and the report library's road.
 #include "messages/rapports.h"
 
+#include "core/catalogue.h"
 #include "core/contexte.h"
 #include "core/conversions.h"
 #include "core/fichiers.h"
@@ -68,7 +69,11 @@ void parProgrammeExterne(int16_t type, int32_t numero, const QString& parametres
     const QString argument =
         c.PrefixeProduit + u',' + QString::number(type) + u',' + QString::number(numero) + parametres;
     // The argument names the report only: the database and the print folder go beside it.
-    xRAP_EcrireCanal();
+    // Without them the program would read another run's, or none: it is not started.
+    if (!xRAP_EcrireCanal()) {
+        xRAP_MessageEchec(EntLib(4906)); // the report is not started: VORAUSR.INI cannot be written
+        return;
+    }
     if (c.ModeDeveloppement) {
         LIB_Executer(c.RepertoireApplication + QStringLiteral("VORRAP32.exe"), 1, QStringList{argument});
         return;

@@ -26,10 +26,12 @@ class Form;
 
 namespace vora {
 
-// Runs the report; returns at once when the external program runs it. pParametres is extra
-// text for the report (it follows the program's argument unchanged, and comes back with
-// what the library left in it); pIndicateur only reaches the library (as 0 when true, -1
-// when false). A library report that took more than 30 seconds writes one journal line.
+// Runs the report; returns at once when the external program runs it. When VORAUSR.INI cannot
+// take the database and print folder the program reads, the program is not started and the
+// runner's failure message says so (library text 4906). pParametres is extra text for the
+// report (it follows the program's argument unchanged, and comes back with what the library
+// left in it); pIndicateur only reaches the library (as 0 when true, -1 when false). A
+// library report that took more than 30 seconds writes one journal line.
 void RAP_ExecuterRapport(rt::Form* pFrm, int16_t& pTypeRapport, int32_t pNoSeqRapp, QString& pParametres,
                          bool pIndicateur);
 

@@ -71,8 +71,8 @@ TEST_F(Repertoire, ListsEntryByEntry)
     EXPECT_FALSE(e.Repertoire);
     ASSERT_TRUE(LIB_Dir(motif, e));
     EXPECT_EQ(e.Nom, s("B.TXT"));
-    // Read-only means the program may not write it (never the case for root).
-    EXPECT_EQ(e.LectureSeule, !QFileInfo(dossier.filePath(s("B.TXT"))).isWritable());
+    // Its mode lets no one write it: read-only, even for root, who may write it all the same.
+    EXPECT_TRUE(e.LectureSeule);
     EXPECT_EQ(e.Taille, 0);
     EXPECT_FALSE(LIB_Dir(motif, e));
     EXPECT_EQ(e.Nom, QString());
@@ -100,8 +100,39 @@ TEST_F(Repertoire, Filters)
         EXPECT_EQ(lister(tout, c.sauter, c.filtre), c.noms) << c.filtre << " " << c.sauter;
     EXPECT_EQ(lister(dossier.filePath(s("*.txt")), true, 16), QStringList{s("rep.txt")});
     EXPECT_EQ(lister(dossier.filePath(s("sous/*.*")), true, 16), (QStringList{s("."), s("..")}));
-    const bool lectureSeule = !QFileInfo(dossier.filePath(s("B.TXT"))).isWritable();
-    EXPECT_EQ(lister(tout, true, 1), lectureSeule ? QStringList{s("B.TXT")} : QStringList{});
+    EXPECT_EQ(lister(tout, true, 1), QStringList{s("B.TXT")});
+}
+
+// Read-only comes from the file's mode, whoever lists it: a write right for anyone clears it.
+TEST_F(Repertoire, ReadOnlyIsTheModeWithoutAnyWriteRight)
+{
+    using P = QFileDevice;
+    const struct {
+        const char* nom;
+        QFileDevice::Permissions mode;
+        bool lectureSeule;
+    } cas[] = {
+        {"r444.txt", P::ReadOwner | P::ReadGroup | P::ReadOther, true},
+        {"r400.txt", P::ReadOwner, true},
+        {"r644.txt", P::ReadOwner | P::WriteOwner | P::ReadGroup | P::ReadOther, false},
+        {"r464.txt", P::ReadOwner | P::ReadGroup | P::WriteGroup | P::ReadOther, false},
+        {"r446.txt", P::ReadOwner | P::ReadGroup | P::ReadOther | P::WriteOther, false},
+    };
+    QDir(dossier.path()).mkdir(s("modes"));
+    for (const auto& c : cas) {
+        const QString chemin = dossier.filePath(s("modes/") + s(c.nom));
+        QFile f(chemin);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.close();
+        ASSERT_TRUE(QFile::setPermissions(chemin, c.mode));
+    }
+    for (const auto& c : cas) {
+        QString motif = dossier.filePath(s("modes/") + s(c.nom));
+        EntreeRepertoire e;
+        ASSERT_TRUE(LIB_Dir(motif, e)) << c.nom;
+        EXPECT_EQ(e.LectureSeule, c.lectureSeule) << c.nom;
+    }
+    EXPECT_EQ(lister(dossier.filePath(s("modes/*")), true, 1), (QStringList{s("r400.txt"), s("r444.txt")}));
 }
 
 TEST_F(Repertoire, TheDotEntriesAreFolders)

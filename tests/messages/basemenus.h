@@ -78,11 +78,17 @@ protected:
         vora::ctx().RepertoireInstallation = dossier + u'/';
     }
 
-    // The report program beside the program (the application folder). It logs in with the
-    // installation's default login: on the server, the fixture's.
+    // The report program beside the program (the application folder), with the library
+    // catalogues installed there. It logs in with the installation's default login: on the
+    // server, the fixture's.
     void installerProgramme()
     {
-        ASSERT_TRUE(QFile::copy(test::chemin("VORA_VORRAP32"), vora::ctx().RepertoireApplication + s("VORRAP32.EXE")));
+        const QString dossier = vora::ctx().RepertoireApplication;
+        ASSERT_TRUE(QFile::copy(test::chemin("VORA_VORRAP32"), dossier + s("VORRAP32.EXE")));
+        for (const char* langue : {"FRA", "ENG"}) {
+            const QString catalogue = s("Vuzuze50.") + s(langue);
+            ASSERT_TRUE(QFile::copy(test::chemin("VORA_CATALOGUES_PROGRAMME") + u'/' + catalogue, dossier + catalogue));
+        }
         if (serveur) {
             const adotest::PgEnv& env = adotest::PgEnv::get();
             ASSERT_TRUE(winapi::writePrivateProfileString(s("REGLAGES"), s("UsagerParDefautBD"), env.value("PGUSER"),

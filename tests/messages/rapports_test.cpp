@@ -19,6 +19,7 @@
 #include "winapi/codepage.h"
 #include "winapi/profile.h"
 
+#include <QDirIterator>
 #include <QElapsedTimer>
 #include <QProcess>
 #include <QScopeGuard>
@@ -26,6 +27,8 @@
 #include <QtEndian>
 #include <functional>
 #include <optional>
+#include <pwd.h>
+#include <unistd.h>
 
 using namespace vora;
 
@@ -46,6 +49,28 @@ QByteArray attendreFichier(const QString& chemin)
         QThread::msleep(20);
     }
     return {};
+}
+
+// Read and traverse for everyone, write for no one.
+constexpr QFileDevice::Permissions lectureSeule = QFileDevice::ReadOwner | QFileDevice::ExeOwner
+                                                  | QFileDevice::ReadGroup | QFileDevice::ExeGroup
+                                                  | QFileDevice::ReadOther | QFileDevice::ExeOther;
+
+// Whom the report program runs as in a test: root may write in a read-only folder, so a test
+// run by root has it run as "nobody"; any other user is kept.
+struct UsagerProgramme {
+    bool trouve = false;
+    bool autre = false; // not the test's own user
+    uid_t uid = 0;
+    gid_t gid = 0;
+};
+
+UsagerProgramme usagerProgramme()
+{
+    if (::geteuid() != 0)
+        return {true, false, ::geteuid(), ::getegid()};
+    const passwd* p = ::getpwnam("nobody");
+    return p ? UsagerProgramme{true, true, p->pw_uid, p->pw_gid} : UsagerProgramme{};
 }
 
 int32_t dureeSimulee = 0;
@@ -176,6 +201,7 @@ TEST_P(Rapports, TheProgramWritesTheReportFromTheDatabaseInThePrintFolder)
         SCOPED_TRACE(developpement ? "développement" : "exploitation");
         ctx().ModeDeveloppement = developpement;
         QFile::remove(impression + s("RAPVOR-4-12.TXT"));
+        QFile::remove(trace + s("VORRAP32.LOG"));
         QString extra = s(",Région; $(x)");
         executer(4, 12, extra);
         QFile::remove(impression + s("RAPVOR-4-12.PDF"));
@@ -198,7 +224,9 @@ TEST_P(Rapports, TheProgramWritesTheReportFromTheDatabaseInThePrintFolder)
         EXPECT_EQ(cle("BD"), s("BASE"));
         EXPECT_EQ(cle("RepertoireImpression"), impression);
         EXPECT_EQ(cle("EmplacementBD").contains(u';'), serveur);
-        EXPECT_FALSE(QFile::exists(trace + s("VORRAP32.LOG"))) << attendreFichier(trace + s("VORRAP32.LOG")).toStdString();
+        // Its user is told where the PDF is, once it is there, as a print job tells.
+        EXPECT_EQ(QString::fromUtf8(attendreFichier(trace + s("VORRAP32.LOG"))),
+                  s("Information : Fichier PDF / PDF file : ") + impression + s("RAPVOR-4-12.PDF\n"));
     }
     EXPECT_FALSE(QFile::exists(ctx().RepertoireApplication + s("RAPVOR-4-12.TXT"))) << "only in the print folder";
 }
@@ -226,10 +254,11 @@ TEST_P(Rapports, TheProgramRefusesAnArgumentItCannotTake)
 // Installed where its user may not write, the report program makes its report all the same,
 // and neither it nor the report library writes anything beside itself or changes the caller's
 // text: with the print folder named, and without (the print engine's own, in the documents
-// folder). Root writes in a read-only folder too: what shows is that nothing appears there.
+// folder). Root may write in a read-only folder: run by root, the test has the runner start the
+// program as an unprivileged user (a launcher in front of it), to whom it opens what the
+// program reads and writes; the files the program wrote are that user's.
 TEST_P(Rapports, NothingIsWrittenBesideTheProgramOrTheLibrary)
 {
-    qunsetenv("VORA_TRACE_RAPPORTS");
     ouvrirMenus(true);
     const QString programmes = racine.filePath(s("programmes")) + u'/';
     ASSERT_TRUE(QDir().mkpath(programmes));
@@ -237,22 +266,54 @@ TEST_P(Rapports, NothingIsWrittenBesideTheProgramOrTheLibrary)
     installerProgramme();
     installerBibliotheques();
     const QString installation = ctx().RepertoireInstallation;
-    const QFileDevice::Permissions lecture = QFileDevice::ReadOwner | QFileDevice::ExeOwner | QFileDevice::ReadGroup
-                                             | QFileDevice::ExeGroup | QFileDevice::ReadOther | QFileDevice::ExeOther;
+    const QString maison = racine.filePath(s("maison"));
+    ASSERT_TRUE(QDir().mkpath(maison));
+    const UsagerProgramme usager = usagerProgramme();
+    ASSERT_TRUE(usager.trouve);
+    if (usager.autre) {
+        // The program's user owns what its user owns outside the test, where runner and program
+        // are one user: the print folders, the settings folder, the database it locks while
+        // it reads, and the trace.
+        ASSERT_TRUE(QFile::setPermissions(racine.path(), lectureSeule));
+        for (const QString& dossier : {ctx().RepertoireImpression, maison, windows(), racine.filePath(s("BASE")), trace}) {
+            QStringList siens{dossier};
+            for (QDirIterator it(dossier, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden,
+                                 QDirIterator::Subdirectories);
+                 it.hasNext();)
+                siens << it.next();
+            for (const QString& chemin : siens) {
+                if (QFileInfo::exists(chemin)) { // the server's database has no folder
+                    ASSERT_EQ(::chown(QFile::encodeName(chemin).constData(), usager.uid, usager.gid), 0)
+                        << chemin.toStdString();
+                }
+            }
+        }
+        const QString lanceur = racine.filePath(s("lanceur")) + u'/';
+        ASSERT_TRUE(QDir().mkpath(lanceur));
+        QFile script(lanceur + s("VORRAP32.EXE"));
+        ASSERT_TRUE(script.open(QIODevice::WriteOnly));
+        script.write(QStringLiteral("#!/bin/sh\nexec setpriv --reuid=%1 --regid=%2 --clear-groups '%3VORRAP32.EXE' \"$@\"\n")
+                         .arg(usager.uid)
+                         .arg(usager.gid)
+                         .arg(programmes)
+                         .toUtf8());
+        script.close();
+        ASSERT_TRUE(script.setPermissions(lectureSeule));
+        ctx().RepertoireApplication = lanceur;
+    }
     const auto contenu = [](const QString& dossier) {
         return QDir(dossier).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
     };
     const QStringList programmesAvant = contenu(programmes), installationAvant = contenu(installation);
     for (const QString& dossier : {programmes, installation})
-        ASSERT_TRUE(QFile::setPermissions(dossier, lecture));
+        ASSERT_TRUE(QFile::setPermissions(dossier, lectureSeule));
     const auto rendre = qScopeGuard([&] {
         for (const QString& dossier : {programmes, installation})
-            QFile::setPermissions(dossier, lecture | QFileDevice::WriteOwner);
+            QFile::setPermissions(dossier, lectureSeule | QFileDevice::WriteOwner);
     });
 
     // The documents folder of a home of the test's own, for the print engine's folder.
     const QByteArray home = qgetenv("HOME"), config = qgetenv("XDG_CONFIG_HOME");
-    const QString maison = racine.filePath(s("maison"));
     qputenv("HOME", maison.toUtf8());
     qputenv("XDG_CONFIG_HOME", (maison + s("/.config")).toUtf8());
     const auto remettre = qScopeGuard([&] {
@@ -263,6 +324,7 @@ TEST_P(Rapports, NothingIsWrittenBesideTheProgramOrTheLibrary)
             qputenv("XDG_CONFIG_HOME", config);
     });
     const QString nomme = ctx().RepertoireImpression;
+    QString annonces;
     for (const QString& impression : {nomme, maison + s("/Documents/VORA/Impressions/")}) {
         SCOPED_TRACE(impression.toStdString());
         ctx().RepertoireImpression = impression == nomme ? nomme : QString();
@@ -274,7 +336,13 @@ TEST_P(Rapports, NothingIsWrittenBesideTheProgramOrTheLibrary)
             QThread::msleep(50);
         EXPECT_TRUE(textePdf(impression + s("RAPVOR-4-12.PDF")).contains(s("Parametres : ,période")));
         EXPECT_TRUE(attendreFichier(impression + s("RAPVOR-4-12.TXT")).startsWith("Rapport 4,12 (VOR)"));
-        executer(5, 14, extra, false); // the library's road, into its PDF file
+        EXPECT_EQ(QFileInfo(impression + s("RAPVOR-4-12.PDF")).ownerId(), usager.uid) << "written by the program's user";
+        annonces += s("Information : Fichier PDF / PDF file : ") + impression + s("RAPVOR-4-12.PDF\n");
+        EXPECT_EQ(QString::fromUtf8(attendreFichier(trace + s("VORRAP32.LOG"))), annonces);
+        // The library's road, into its PDF file (traced, the library would change the text).
+        qunsetenv("VORA_TRACE_RAPPORTS");
+        executer(5, 14, extra, false);
+        qputenv("VORA_TRACE_RAPPORTS", trace.toUtf8());
         EXPECT_EQ(extra, s(",période")) << "the caller's text comes back as it went";
         EXPECT_TRUE(textePdf(impression + s("RAPVOR-5-14.PDF")).contains(s("Rapport 5,14 (VOR) : Budget")));
     }
@@ -304,6 +372,64 @@ TEST_P(Rapports, AReportTheProgramCannotMakeIsTheRunnersMessage)
     EXPECT_EQ(p.exitCode(), 4);
     EXPECT_TRUE(QDir(ctx().RepertoireImpression).isEmpty());
     EXPECT_TRUE(boites.calls().isEmpty()) << textes().join(u'\n').toStdString();
+}
+
+// Started without the runner's keys, the program has no database to read: its user hears why,
+// in the language of his settings; a database named there that does not open says why too.
+TEST_P(Rapports, AProgramWithoutItsDatabaseSaysWhy)
+{
+    installerProgramme();
+    const QString echec = s("Erreur d'exécution / Run-time error : RAP_ExecuterRapport : \r\n\r\n");
+    const struct {
+        const char* langue;
+        const char* bd;
+        QString message;
+    } cas[] = {
+        {"FRA", "",
+         echec + s("Aucune base de données n'est nommée pour le programme de rapports : lancez le rapport par le menu "
+                   "des rapports. (5)\n")},
+        {"ENG", "", echec + s("No database is named for the report program: run the report from the report menu. (5)\n")},
+        {"FRA", "ABSENTE",
+         s("Erreur / Error ( LIBBD110 ) : LIB_OuvrirBD ( ABSENTE )\r\n\r\nBase de données inexistante / Database not found")},
+    };
+    for (const auto& c : cas) {
+        SCOPED_TRACE(c.langue + std::string(" ") + c.bd);
+        for (const auto& [cle, valeur] : {std::pair{"Langue", c.langue}, std::pair{"BD", c.bd}})
+            ASSERT_TRUE(winapi::writePrivateProfileString(s("VORAMENU"), s(cle), s(valeur), s("VORAUSR.INI")));
+        ASSERT_TRUE(winapi::writePrivateProfileString(s("VORAMENU"), s("EmplacementBD"), racine.filePath(s("absente/")),
+                                                      s("VORAUSR.INI")));
+        QFile::remove(trace + s("VORRAP32.LOG"));
+        QProcess p;
+        p.start(ctx().RepertoireApplication + s("VORRAP32.EXE"), {s("VOR,4,12")});
+        ASSERT_TRUE(p.waitForFinished(30000));
+        EXPECT_EQ(p.exitCode(), 3);
+        const QString journal = QString::fromUtf8(attendreFichier(trace + s("VORRAP32.LOG")));
+        EXPECT_TRUE(journal.startsWith(c.message)) << journal.toStdString();
+    }
+    EXPECT_TRUE(QDir(ctx().RepertoireImpression).isEmpty());
+}
+
+// The settings file cannot be written (a folder holds its name): the program would read another
+// run's database or none, so it is not started and no task is taken; after the settings' own
+// message, one for each key at most, the user hears that the report did not start.
+TEST_P(Rapports, ASettingsFileThatCannotBeWrittenStartsNoProgram)
+{
+    ouvrirMenus(true);
+    installerProgramme();
+    ctx().NoStation = s("7");
+    const QString catalogues = racine.filePath(s("catalogues"));
+    ASSERT_TRUE(QDir().mkpath(catalogues));
+    test::chargerCatalogueLibrairieNumerote(catalogues);
+    QFile::remove(windows() + s("/VORAUSR.INI"));
+    ASSERT_TRUE(QDir().mkpath(windows() + s("/VORAUSR.INI")));
+    QString rien;
+    executer(4, 12, rien);
+    ASSERT_EQ(boites.calls().size(), 2) << textes().join(u'\n').toStdString();
+    EXPECT_TRUE(boites.calls()[0].title.startsWith(s("Error / Erreur : LIB_EcrireProfile / ")));
+    EXPECT_EQ(boites.calls()[1].prompt, s("RAP_ExecuterRapport : \r\n\r\nL4906 (5)"));
+    EXPECT_EQ(LIB_CompterSQL(s("VORUSA04"), s("NOSTATION = 7")), 0);
+    QThread::msleep(1000); // a program started would have written its arguments by now
+    EXPECT_FALSE(QFile::exists(trace + s("VORRAP32.ARG")));
 }
 
 TEST_P(Rapports, InDevelopmentModeTheProgramStartsWithoutATask)

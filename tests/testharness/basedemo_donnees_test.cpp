@@ -288,8 +288,12 @@ TEST_F(DemoFaite, TheConversionButtonsTablesAreRebuiltAndItsOldTableDropped)
 
 TEST_F(DemoFaite, TheReportMenuRunsAReportByEachRoad)
 {
-    // The report program beside the program, the report libraries in the installation folder.
+    // The report program beside the program with the library catalogues it speaks with, the
+    // report libraries in the installation folder.
     ASSERT_TRUE(QFile::copy(test::chemin("VORA_VORRAP32"), ctx().RepertoireApplication + s("VORRAP32.EXE")));
+    for (const char* catalogue : {"Vuzuze50.FRA", "Vuzuze50.ENG"})
+        ASSERT_TRUE(QFile::copy(test::chemin("VORA_CATALOGUES_PROGRAMME") + u'/' + s(catalogue),
+                                ctx().RepertoireApplication + s(catalogue)));
     const QString installation = racine.filePath(s("inst")) + u'/';
     ASSERT_TRUE(QDir().mkpath(installation));
     ASSERT_TRUE(QFile::copy(test::chemin("VORA_VORGRL32"), installation + s("VORGRL32.DLL")));
@@ -321,19 +325,27 @@ TEST_F(DemoFaite, TheReportMenuRunsAReportByEachRoad)
     // The first by the report library, in the preview; the second by the report program (VORRAP20).
     items[0]->raiseClick();
     EXPECT_EQ(apercus, 1);
+    // The program tells its user where the PDF is; nobody answers its box here: it goes to a trace.
+    const QString trace = racine.filePath(s("trace")) + u'/';
+    ASSERT_TRUE(QDir().mkpath(trace));
+    qputenv("VORA_TRACE_RAPPORTS", trace.toUtf8());
     items[1]->raiseClick();
-    QString texte;
+    qunsetenv("VORA_TRACE_RAPPORTS");
+    QString texte, journal;
     QElapsedTimer t;
     t.start();
     while (t.elapsed() < 20000) {
         if (QFile::exists(impression + s("RAPVOR-4-13.PDF")))
             texte = QString::fromUtf8(
                 testpdf::poppler(s("pdftotext"), {s("-layout"), impression + s("RAPVOR-4-13.PDF"), s("-")}).out);
-        if (texte.contains(s("Usagers et groupes")))
+        if (QFile f(trace + s("VORRAP32.LOG")); f.open(QIODevice::ReadOnly))
+            journal = QString::fromUtf8(f.readAll());
+        if (texte.contains(s("Usagers et groupes")) && journal.endsWith(u'\n'))
             break;
         QThread::msleep(50);
     }
     EXPECT_TRUE(texte.contains(s("Rapport 4,13 (VOR) : Usagers et groupes"))) << texte.toStdString();
+    EXPECT_EQ(journal, s("Information : Fichier PDF / PDF file : ") + impression + s("RAPVOR-4-13.PDF\n"));
     EXPECT_TRUE(boites.calls().isEmpty()) << textes().join(u'\n').toStdString();
 }
 

@@ -209,9 +209,9 @@ TEST_F(BoutonsTestLib, TheMessageListShowsItsFourLinesSortedInViewZero)
     EXPECT_EQ(frmMessages::instanceExistante(), nullptr);
 }
 
-// The button walks its folder with the read-only filter: it counts the files its user may not
-// write (none for root, who may write every file), leaves out folders, and a missing folder
-// ends the walk at once. The setting is read anew at each press.
+// The button walks its folder with the read-only filter: it counts the files whose mode lets no
+// one write them (root included, who could write them all the same), leaves out folders, and
+// a missing folder ends the walk at once. The setting is read anew at each press.
 TEST_F(BoutonsTestLib, LibDirCountsTheReadOnlyFilesOfItsFolderAndNoneOfAMissingOne)
 {
     QDir dossier(racine.filePath(s("liste")));
@@ -221,13 +221,12 @@ TEST_F(BoutonsTestLib, LibDirCountsTheReadOnlyFilesOfItsFolderAndNoneOfAMissingO
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     }
     const QString lecture = dossier.filePath(s("lecture.txt"));
-    ASSERT_TRUE(QFile::setPermissions(lecture, QFileDevice::ReadOwner | QFileDevice::ReadGroup));
-    const int attendus = QFileInfo(lecture).isWritable() ? 0 : 1;
+    ASSERT_TRUE(QFile::setPermissions(lecture, QFileDevice::ReadOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther));
     const struct {
         QString dossier;
         int fichiers;
     } cas[] = {
-        {dossier.path() + u'/', attendus},
+        {dossier.path() + u'/', 1},
         {racine.filePath(s("absent/")), 0},
     };
     frmTestLib& f = forme();

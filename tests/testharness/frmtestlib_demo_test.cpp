@@ -248,6 +248,9 @@ protected:
         DemarrerProgramme(test::chemin("VORA_CATALOGUES_PROGRAMME") + u'/');
         ContexteLibrairie& c = ctx();
         ASSERT_TRUE(QFile::copy(test::chemin("VORA_VORRAP32"), c.RepertoireApplication + s("VORRAP32.EXE")));
+        for (const char* catalogue : {"Vuzuze50.FRA", "Vuzuze50.ENG"}) // the report program speaks with them
+            ASSERT_TRUE(QFile::copy(test::chemin("VORA_CATALOGUES_PROGRAMME") + u'/' + s(catalogue),
+                                    c.RepertoireApplication + s(catalogue)));
         const QString installation = racine.filePath(s("inst")) + u'/';
         ASSERT_TRUE(QDir().mkpath(installation));
         ASSERT_TRUE(QFile::copy(test::chemin("VORA_VORGRL32"), installation + s("VORGRL32.DLL")));
@@ -409,18 +412,26 @@ protected:
         const Effet bibliotheque = appuyer(*f.controlArray(s("mnuFlexible")).at(0), f);
         EXPECT_TRUE(bibliotheque.boites.isEmpty()) << bibliotheque.boites.constFirst().prompt.toStdString();
         EXPECT_TRUE(bibliotheque.fenetres.contains(s("frmImp"))) << "the report library's preview";
+        // The program tells its user where the PDF is; nobody answers its box here: it goes to a trace.
+        const QString trace = racine.filePath(s("trace")) + u'/';
+        ASSERT_TRUE(QDir().mkpath(trace));
+        qputenv("VORA_TRACE_RAPPORTS", trace.toUtf8());
         const Effet programme = appuyer(*f.controlArray(s("mnuFlexible")).at(1), f);
+        qunsetenv("VORA_TRACE_RAPPORTS");
         EXPECT_TRUE(programme.boites.isEmpty()) << programme.boites.constFirst().prompt.toStdString();
         const QString pdf = impression + s("RAPVOR-4-13.PDF");
-        QString texte;
+        QString texte, journal;
         QElapsedTimer t;
         t.start();
-        while (t.elapsed() < 30000 && !texte.contains(s("Usagers et groupes"))) {
+        while (t.elapsed() < 30000 && !(texte.contains(s("Usagers et groupes")) && journal.endsWith(u'\n'))) {
             QThread::msleep(100);
             if (QFile::exists(pdf))
                 texte = QString::fromUtf8(testpdf::poppler(s("pdftotext"), {s("-layout"), pdf, s("-")}).out);
+            if (QFile j(trace + s("VORRAP32.LOG")); j.open(QIODevice::ReadOnly))
+                journal = QString::fromUtf8(j.readAll());
         }
         EXPECT_TRUE(texte.contains(s("Rapport 4,13 (VOR) : Usagers et groupes"))) << texte.toStdString();
+        EXPECT_EQ(journal, s("Information : Fichier PDF / PDF file : ") + pdf + u'\n');
     }
 };
 

@@ -2,20 +2,25 @@
 // argument "<software>,<type>,<number>" followed by the caller's extra text, it opens the
 // database that the runner named in VORAUSR.INI (canalRapports.h) with the installation's
 // default login and writes the report asked for into the print folder named there (the print
-// engine's own when none is), as a text file and as a PDF printed through the print engine.
-// It writes nothing beside itself: it is installed where its user seldom may write. A report
-// it cannot make is the runner's failure message, shown to its user.
+// engine's own when none is), as a text file and as a PDF printed through the print engine,
+// then tells its user where the PDF is, as a print job does. It writes nothing beside itself:
+// it is installed where its user seldom may write. A report it cannot make, or a database the
+// runner did not name, is the runner's failure message, shown to its user in the words of the
+// library catalogue installed beside it (in the user's language, VORAUSR.INI).
 //
 // For the tests only, VORA_TRACE_RAPPORTS names a folder where it records the arguments it
 // received (VORRAP32.ARG, one a line, UTF-8) and each message instead of showing it
 // (VORRAP32.LOG), since nobody answers a box there.
 //
-// Exit codes: 0 written; 1 arguments not understood; 2 a file could not be written; 3 the
-// database did not open; 4 no such report. A fatal error of the
-// library ends the program through its own end.
+// Exit codes: 0 written; 1 arguments not understood; 2 a file could not be written; 3 no
+// database named, or it did not open; 4 no such report. A fatal error of the library (its
+// catalogue missing among them) ends the program through its own end.
 #include "rapport.h"
 
+#include "core/catalogue.h"
 #include "core/contexte.h"
+#include "core/fichierpdf.h"
+#include "core/initialisation.h"
 #include "core/profils.h"
 #include "database/bases.h"
 #include "messages/canalRapports.h"
@@ -29,6 +34,17 @@
 #include <QStringList>
 
 namespace {
+
+// The library catalogue of the installation, beside the programs; the user's language.
+void ouvrirCatalogue()
+{
+    vora::ContexteLibrairie& c = vora::ctx();
+    vora::xLIB_LireLangue();
+    c.CatalogueEnMemoire = true;
+    c.BaseCatalogueLibrairie = c.RepertoireApplication + QStringLiteral("Vuzuze50");
+    c.NbTextesLibrairie = vora::xLIB_OuvrirEntete(vora::FichierCatalogueLibrairie(), c.BaseCatalogueLibrairie,
+                                                  c.LangueUsager, QStringLiteral("VOR"));
+}
 
 bool ecrire(const QString& chemin, const QByteArray& octets, QIODevice::OpenMode mode = QIODevice::Truncate)
 {
@@ -46,6 +62,7 @@ int executer(const QStringList& arguments)
     c.RepertoireApplication = QDir(QCoreApplication::applicationDirPath()).path() + u'/';
     c.PrefixeProduit = demande.Logiciel;
     c.CodeProjet = QStringLiteral("VORRAP");
+    ouvrirCatalogue();
     QString tache;
     vora::LIB_LireProfile(QStringLiteral("VORAMENU"), QStringLiteral("Tache"), QString(), tache,
                           QStringLiteral("VORAUSR.INI"));
@@ -54,8 +71,12 @@ int executer(const QStringList& arguments)
 
     QString nom = canal.NomBD, usager, motDePasse, emplacement = canal.Emplacement, donnees = canal.CheminDonnees;
     QString code, chemin;
-    if (nom.isEmpty()
-        || vora::LIB_OuvrirBD(nom, usager, motDePasse, emplacement, donnees, false, false, true, true, code, chemin) != 0)
+    if (nom.isEmpty()) {
+        vora::xRAP_MessageEchec(vora::EntLib(4905)); // no database named: started without the runner
+        return 3;
+    }
+    // A database that does not open has said why.
+    if (vora::LIB_OuvrirBD(nom, usager, motDePasse, emplacement, donnees, false, false, true, true, code, chemin) != 0)
         return 3;
     const QString texte = vora::xRAP_TexteRapport(demande, tache.trimmed());
     vora::LIB_FermerBD(nom);
@@ -69,8 +90,10 @@ int executer(const QStringList& arguments)
     const QString manque = !ecrire(fichierTexte, winapi::toWindows1252(texte))          ? fichierTexte
                            : !vora::xRAP_ImprimerTexte(texte, c.NomOrganisme, pdf) ? pdf
                                                                                     : QString();
-    if (manque.isEmpty())
+    if (manque.isEmpty()) {
+        vora::xLIB_AnnoncerFichierPdf(pdf);
         return 0;
+    }
     vora::xRAP_MessageEchec(vora::xRAP_RaisonImpression(manque));
     return 2;
 }

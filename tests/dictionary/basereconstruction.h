@@ -111,6 +111,22 @@ protected:
         };
     }
 
+    // DICTAB01, a table of the library kept in a .TAB file, with its key index and two rows.
+    void creerTableTab()
+    {
+        if (serveur) {
+            ASSERT_EQ(LIB_ExecSQL(s("CREATE TABLE DICTAB01 (CLE INTEGER(4), NOM CHARACTER(10))"), true, false, false), 0);
+            ASSERT_EQ(LIB_ExecSQL(s("CREATE UNIQUE INDEX DICTAB01_P ON DICTAB01 (CLE)"), true, false, false), 0);
+        } else {
+            ASSERT_EQ(LIB_ExecSQL(s("CREATE TABLE DICTAB01 USING 'DICTAB01.TAB' (CLE INTEGER(4), NOM CHARACTER(10)) "
+                                    "WITH INDEX (CLE UNIQUE)"),
+                                  true, false, false),
+                      0);
+        }
+        ASSERT_EQ(LIB_ExecSQL(s("INSERT INTO DICTAB01 VALUES (1, 'un')"), true, false, false), 0);
+        ASSERT_EQ(LIB_ExecSQL(s("INSERT INTO DICTAB01 VALUES (2, 'deux')"), true, false, false), 0);
+    }
+
     void attendreIntacte()
     {
         EXPECT_EQ(lignes(), (QStringList{s("1 un"), s("2 deux"), s("3 trois")}));

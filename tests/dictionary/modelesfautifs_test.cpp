@@ -263,17 +263,7 @@ TEST_P(FaultyModel, AFailedRenewalOfATabTableLeavesItAsItWas)
                             "CREATE INDEX DICTAB01_X1 ON DICTAB01 (PASLA)')"),
                           true, false, false),
               0);
-    if (serveur) {
-        ASSERT_EQ(LIB_ExecSQL(s("CREATE TABLE DICTAB01 (CLE INTEGER(4), NOM CHARACTER(10))"), true, false, false), 0);
-        ASSERT_EQ(LIB_ExecSQL(s("CREATE UNIQUE INDEX DICTAB01_P ON DICTAB01 (CLE)"), true, false, false), 0);
-    } else {
-        ASSERT_EQ(LIB_ExecSQL(s("CREATE TABLE DICTAB01 USING 'DICTAB01.TAB' (CLE INTEGER(4), NOM CHARACTER(10)) "
-                                "WITH INDEX (CLE UNIQUE)"),
-                              true, false, false),
-                  0);
-    }
-    ASSERT_EQ(LIB_ExecSQL(s("INSERT INTO DICTAB01 VALUES (1, 'un')"), true, false, false), 0);
-    ASSERT_EQ(LIB_ExecSQL(s("INSERT INTO DICTAB01 VALUES (2, 'deux')"), true, false, false), 0);
+    ASSERT_NO_FATAL_FAILURE(creerTableTab());
     rouvrir();
 
     for (int essai = 0; essai < 2; ++essai) {

@@ -222,17 +222,7 @@ TEST_P(Rebuild, ATabTableKeepsItsDataFile)
                           true, false, false),
               0);
     QString desc;
-    if (serveur) {
-        ASSERT_EQ(LIB_ExecSQL(s("CREATE TABLE DICTAB01 (CLE INTEGER(4), NOM CHARACTER(10))"), true, false, false), 0);
-        ASSERT_EQ(LIB_ExecSQL(s("CREATE UNIQUE INDEX DICTAB01_P ON DICTAB01 (CLE)"), true, false, false), 0);
-    } else {
-        ASSERT_EQ(LIB_ExecSQL(s("CREATE TABLE DICTAB01 USING 'DICTAB01.TAB' (CLE INTEGER(4), NOM CHARACTER(10)) "
-                                "WITH INDEX (CLE UNIQUE)"),
-                              true, false, false),
-                  0);
-    }
-    ASSERT_EQ(LIB_ExecSQL(s("INSERT INTO DICTAB01 VALUES (1, 'un')"), true, false, false), 0);
-    ASSERT_EQ(LIB_ExecSQL(s("INSERT INTO DICTAB01 VALUES (2, 'deux')"), true, false, false), 0);
+    ASSERT_NO_FATAL_FAILURE(creerTableTab());
     // The key index joins the data layer's index dictionary at the opening.
     f().UnloadForm();
     QString nom = s("BASE");

@@ -91,22 +91,6 @@ protected:
         boites.clear();
         return f;
     }
-
-    // The program's own catalogues in `langue`, read from their files as a session in that
-    // language reads them (those the fixture keeps in memory are numbered ones).
-    static void cataloguesProgramme(const char* langue)
-    {
-        ContexteLibrairie& c = ctx();
-        c.CatalogueEnMemoire = false;
-        c.LangueUsager = QLatin1String(langue);
-        c.BaseCatalogueApplication = c.BaseCatalogueLibrairie = legendes::baseProgramme();
-        xLIB_FermerEntete(FichierCatalogueLibrairie());
-        xLIB_FermerEntete(FichierCatalogueApplication());
-        c.NbTextesLibrairie =
-            xLIB_OuvrirEntete(FichierCatalogueLibrairie(), c.BaseCatalogueLibrairie, c.LangueUsager, s("VOR"));
-        c.NbTextesApplication =
-            xLIB_OuvrirEntete(FichierCatalogueApplication(), c.BaseCatalogueApplication, c.LangueUsager, c.PrefixeProduit);
-    }
 };
 
 } // namespace
@@ -276,7 +260,7 @@ TEST_F(BoutonsTestLib, ButtonsWithoutWorkSaySoOnTheStatusLineInTheSessionsLangua
     };
     for (const Cas& c : cas) {
         SCOPED_TRACE(c.langue);
-        cataloguesProgramme(c.langue);
+        legendes::lireCataloguesProgramme(c.langue);
         frmTestLib& f = forme();
         const std::pair<rt::CommandButton*, QString> boutons[] = {
             {f.cmdDeCompression, s(c.unzip)},

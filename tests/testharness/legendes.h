@@ -2,6 +2,8 @@
 // to show whole, one line a text.
 #pragma once
 
+#include "core/catalogue.h"
+#include "core/contexte.h"
 #include "datagrid/headerrooms.h"
 #include "runtime/form.h"
 #include "runtime/textroom.h"
@@ -15,6 +17,22 @@ namespace legendes {
 inline QString baseProgramme()
 {
     return test::chemin("VORA_CATALOGUES_PROGRAMME") + QStringLiteral("/Vuzuze50");
+}
+
+// The session reads the program's own catalogues in `langue` from their files, as a session in
+// that language does (those the fixtures keep in memory are numbered ones).
+inline void lireCataloguesProgramme(const char* langue)
+{
+    vora::ContexteLibrairie& c = vora::ctx();
+    c.CatalogueEnMemoire = false;
+    c.LangueUsager = QLatin1String(langue);
+    c.BaseCatalogueApplication = c.BaseCatalogueLibrairie = baseProgramme();
+    vora::xLIB_FermerEntete(vora::FichierCatalogueLibrairie());
+    vora::xLIB_FermerEntete(vora::FichierCatalogueApplication());
+    c.NbTextesLibrairie = vora::xLIB_OuvrirEntete(vora::FichierCatalogueLibrairie(), c.BaseCatalogueLibrairie,
+                                                  c.LangueUsager, QStringLiteral("VOR"));
+    c.NbTextesApplication = vora::xLIB_OuvrirEntete(vora::FichierCatalogueApplication(), c.BaseCatalogueApplication,
+                                                    c.LangueUsager, c.PrefixeProduit);
 }
 
 // "frmX.lblY "caption" needs WxH, has WxH" for every text of the form cut short.

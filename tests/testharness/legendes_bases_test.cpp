@@ -32,28 +32,12 @@ protected:
         InstallerDialoguesGrilles();
     }
 
-    // The program's catalogues in the language given, read from their files (those kept in
-    // memory are the fixture's numbered ones).
-    static void langue(const char* langue)
-    {
-        ContexteLibrairie& c = ctx();
-        c.CatalogueEnMemoire = false;
-        c.LangueUsager = QLatin1String(langue);
-        c.BaseCatalogueApplication = c.BaseCatalogueLibrairie = legendes::baseProgramme();
-        xLIB_FermerEntete(FichierCatalogueLibrairie());
-        xLIB_FermerEntete(FichierCatalogueApplication());
-        c.NbTextesLibrairie = xLIB_OuvrirEntete(FichierCatalogueLibrairie(), c.BaseCatalogueLibrairie, c.LangueUsager,
-                                                QStringLiteral("VOR"));
-        c.NbTextesApplication = xLIB_OuvrirEntete(FichierCatalogueApplication(), c.BaseCatalogueApplication,
-                                                  c.LangueUsager, c.PrefixeProduit);
-    }
-
     // In each language: the test form loaded and shown, then the dialog named `nom` that
     // `ouvrir` shows from it measured as it shows (the form itself when `nom` is empty).
     void verifier(const QString& nom, const std::function<void(frmTestControles&)>& ouvrir)
     {
         for (const char* l : {"FRA", "ENG"}) {
-            langue(l);
+            legendes::lireCataloguesProgramme(l);
             frmTestControles& f = charger(4);
             QStringList coupes;
             bool vu = nom.isEmpty();

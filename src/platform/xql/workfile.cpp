@@ -3,6 +3,7 @@
 
 #include "xql/change.h"
 #include "xql/failure.h"
+#include "winapi/fd.h"
 
 #include <QDir>
 #include <QFile>
@@ -22,31 +23,7 @@ namespace {
 const QString kWorkMark = QStringLiteral(".writing-");
 constexpr qsizetype kWorkSuffix = 6;
 
-class Fd {
-public:
-    explicit Fd(int fd = -1) : fd_(fd) {}
-    ~Fd()
-    {
-        if (fd_ >= 0)
-            ::close(fd_);
-    }
-    Fd(const Fd&) = delete;
-    Fd& operator=(const Fd&) = delete;
-    Fd(Fd&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
-    Fd& operator=(Fd&&) = delete;
-    int get() const { return fd_; }
-    bool ok() const { return fd_ >= 0; }
-    // Closes now; false when close() failed.
-    bool close()
-    {
-        const int r = ::close(fd_);
-        fd_ = -1;
-        return r == 0;
-    }
-
-private:
-    int fd_;
-};
+using winapi::Fd;
 
 QString randomSuffix()
 {

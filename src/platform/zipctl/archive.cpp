@@ -257,18 +257,4 @@ bool Archive::commit()
     return false;
 }
 
-Fd::~Fd()
-{
-    close();
-}
-
-bool Fd::close()
-{
-    if (fd_ < 0)
-        return true;
-    const int r = ::close(fd_);
-    fd_ = -1;
-    return r == 0;
-}
-
 } // namespace zipctl

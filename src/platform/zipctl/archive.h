@@ -8,6 +8,8 @@
 // opening of the archive removes those whose writer is gone.
 #pragma once
 
+#include "winapi/fd.h"
+
 #include <QString>
 #include <sys/types.h>
 
@@ -64,30 +66,6 @@ private:
     QString leftoverPrefix_;
 };
 
-// An open file descriptor, closed when it goes.
-class Fd {
-public:
-    explicit Fd(int fd = -1) : fd_(fd) {}
-    ~Fd();
-    Fd(const Fd&) = delete;
-    Fd& operator=(const Fd&) = delete;
-    Fd(Fd&& other) noexcept : fd_(other.fd_) { other.fd_ = -1; }
-    Fd& operator=(Fd&& other) noexcept
-    {
-        if (this != &other) {
-            close();
-            fd_ = other.fd_;
-            other.fd_ = -1;
-        }
-        return *this;
-    }
-    int get() const { return fd_; }
-    bool ok() const { return fd_ >= 0; }
-    // Closes now; false when close() failed (a write that did not reach the disk).
-    bool close();
-
-private:
-    int fd_;
-};
+using winapi::Fd;
 
 } // namespace zipctl

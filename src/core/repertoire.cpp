@@ -33,13 +33,6 @@ bool accepte(const EntreeRepertoire& e, bool sauter, int32_t filtre)
     }
 }
 
-// Read-only is the file's own attribute, the same for whoever lists it: its mode lets nobody
-// write it. Whether this process may write it is another question (root may write anything).
-bool sansEcriture(const QFileInfo& info)
-{
-    return !(info.permissions() & (QFileDevice::WriteOwner | QFileDevice::WriteGroup | QFileDevice::WriteOther));
-}
-
 // Fills the entry from the file system; false when the entry is gone.
 bool remplir(EntreeRepertoire& e, const QString& chemin)
 {
@@ -53,7 +46,7 @@ bool remplir(EntreeRepertoire& e, const QString& chemin)
     e.Taille = static_cast<int32_t>(std::min<qint64>(info.size(), std::numeric_limits<int32_t>::max()));
     e.Archive = attributs & winapi::vbArchive;
     e.Cache = attributs & winapi::vbHidden;
-    e.LectureSeule = sansEcriture(info);
+    e.LectureSeule = attributs & winapi::vbReadOnly;
     e.Repertoire = attributs & winapi::vbDirectory;
     e.Systeme = attributs & winapi::vbSystem;
     return true;

@@ -151,7 +151,9 @@ int32_t GetAttr(const QString& path)
         a |= vbDirectory;
     else
         a |= vbArchive;
-    if (!fi.isWritable())
+    // Read-only is the file's own attribute, the same for whoever asks: its mode lets nobody
+    // write it (whether this process may write it is another matter: root may write anything).
+    if (!(fi.permissions() & (QFileDevice::WriteOwner | QFileDevice::WriteGroup | QFileDevice::WriteOther)))
         a |= vbReadOnly;
     if (isHiddenName(fi.fileName()))
         a |= vbHidden;

@@ -32,6 +32,7 @@ QString Dir(const QString& pattern, int32_t attributes = vbNormal);
 QString Dir();
 
 // GetAttr: the attribute bits of a path, or -1 when it does not exist (Err() receives 53).
+// vbReadOnly when the path's mode grants no one a write right, whoever asks.
 int32_t GetAttr(const QString& path);
 
 // Kill: deletes the files matching a pattern (hidden ones stay, as on Windows); 53 when none matches, 75 when one cannot go.

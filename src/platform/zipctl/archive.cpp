@@ -3,12 +3,13 @@
 // temporary file.
 #include "zipctl/archive.h"
 
+#include "winapi/fdwrite.h"
+#include "winapi/workfile.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <cerrno>
-#include <fcntl.h>
-#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -16,20 +17,6 @@ namespace zipctl {
 namespace {
 
 const QString kLeftoverMark = QStringLiteral(".adding-");
-constexpr qsizetype kLeftoverSuffix = 6; // the XXXXXX of mkstemp
-
-// "<archive>.adding-XXXXXX", as mkstemp names it.
-bool isLeftoverName(const QString& name, const QString& prefix)
-{
-    return name.size() == prefix.size() + kLeftoverSuffix && name.startsWith(prefix);
-}
-
-mode_t currentUmask()
-{
-    const mode_t m = ::umask(0);
-    ::umask(m);
-    return m;
-}
 
 // The archive's file for zip_open_from_source. Reading goes to libzip's file source;
 // a write goes to "<archive>.adding-XXXXXX", held under an exclusive lock until it is
@@ -87,10 +74,10 @@ private:
             auto* args = ZIP_SOURCE_GET_ARGS(zip_source_args_seek_t, data, length, &error_);
             if (!args)
                 return -1;
-            return ::lseek(temp_, off_t(args->offset), args->whence) < 0 ? failed(ZIP_ER_SEEK, errno) : 0;
+            return ::lseek(temp_.get(), off_t(args->offset), args->whence) < 0 ? failed(ZIP_ER_SEEK, errno) : 0;
         }
         case ZIP_SOURCE_TELL_WRITE: {
-            const off_t at = ::lseek(temp_, 0, SEEK_CUR);
+            const off_t at = ::lseek(temp_.get(), 0, SEEK_CUR);
             return at < 0 ? failed(ZIP_ER_TELL, errno) : zip_int64_t(at);
         }
         case ZIP_SOURCE_COMMIT_WRITE: return commit();
@@ -120,34 +107,20 @@ private:
     zip_int64_t beginWrite()
     {
         rollback();
-        tempName_ = path_ + kLeftoverMark.toLatin1() + "XXXXXX";
-        temp_ = ::mkostemp(tempName_.data(), O_CLOEXEC);
-        if (temp_ < 0)
+        // The lock tells the next opening that this file's writer is still at work; the archive
+        // keeps its permissions, a new one gets those of a new file.
+        winapi::Fd temp = winapi::openWorkFile(QFile::decodeName(path_), kLeftoverMark, tempName_);
+        if (!temp.ok())
             return failed(ZIP_ER_TMPOPEN, errno);
-        // The lock tells the next opening that this file's writer is still at work.
-        if (::flock(temp_, LOCK_EX | LOCK_NB) != 0) {
-            const int e = errno;
-            rollback();
-            return failed(ZIP_ER_TMPOPEN, e);
-        }
-        // The archive keeps its permissions; a new one gets those of a new file.
-        struct stat st {};
-        ::fchmod(temp_, ::stat(path_.constData(), &st) == 0 ? (st.st_mode & 07777) : (0666 & ~currentUmask()));
+        temp_ = std::move(temp);
         return 0;
     }
 
     zip_int64_t write(const char* data, zip_uint64_t length)
     {
-        zip_uint64_t done = 0;
-        while (done < length) {
-            const ssize_t n = ::write(temp_, data + done, size_t(length - done));
-            if (n < 0 && errno == EINTR)
-                continue;
-            if (n <= 0)
-                return failed(ZIP_ER_WRITE, errno);
-            done += zip_uint64_t(n);
-        }
-        return zip_int64_t(done);
+        if (!winapi::writeAll(temp_.get(), QByteArrayView(data, qsizetype(length))))
+            return failed(ZIP_ER_WRITE, errno);
+        return zip_int64_t(length);
     }
 
     zip_int64_t commit()
@@ -158,19 +131,16 @@ private:
             rollback();
             return failed(ZIP_ER_RENAME, e);
         }
-        const int closed = ::close(temp_);
-        temp_ = -1;
         tempName_.clear();
-        return closed == 0 ? 0 : failed(ZIP_ER_CLOSE, errno);
+        return temp_.close() ? 0 : failed(ZIP_ER_CLOSE, errno);
     }
 
     void rollback()
     {
-        if (temp_ < 0)
+        if (!temp_.ok())
             return;
         ::unlink(tempName_.constData());
-        ::close(temp_);
-        temp_ = -1;
+        temp_.close();
         tempName_.clear();
     }
 
@@ -178,31 +148,20 @@ private:
     zip_source_t* reader_;
     zip_error_t error_;
     QByteArray tempName_;
-    int temp_ = -1;
+    winapi::Fd temp_;
 };
 
 } // namespace
 
 void removeLeftovers(const QString& path)
 {
-    const QFileInfo archive(path);
-    const QString prefix = archive.fileName() + kLeftoverMark;
-    const QDir folder = archive.absoluteDir();
-    for (const QString& name : folder.entryList({prefix + QStringLiteral("*")}, QDir::Files | QDir::Hidden)) {
-        if (!isLeftoverName(name, prefix))
-            continue;
-        const QByteArray leftover = QFile::encodeName(folder.filePath(name));
-        const Fd fd(::open(leftover.constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW));
-        // A writer at work holds its lock; one that was killed holds none.
-        if (fd.ok() && ::flock(fd.get(), LOCK_EX | LOCK_NB) == 0)
-            ::unlink(leftover.constData());
-    }
+    winapi::removeDeadWorkFiles(path, kLeftoverMark);
 }
 
 OwnFiles::OwnFiles(const QString& archive)
     : archive_(identityOf(archive)),
       folder_(identityOf(QFileInfo(archive).absolutePath())),
-      leftoverPrefix_(QFileInfo(archive).fileName() + kLeftoverMark)
+      name_(QFileInfo(archive).fileName())
 {
 }
 
@@ -219,7 +178,7 @@ bool OwnFiles::contains(const QString& path) const
     const QFileInfo info(path);
     if (identityOf(path) == archive_)
         return true;
-    return isLeftoverName(info.fileName(), leftoverPrefix_) && identityOf(info.absolutePath()) == folder_;
+    return winapi::isWorkFileName(info.fileName(), name_, kLeftoverMark) && identityOf(info.absolutePath()) == folder_;
 }
 
 Archive::Archive(const QString& path, int flags)

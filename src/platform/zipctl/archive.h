@@ -63,7 +63,7 @@ private:
 
     Identity archive_;
     Identity folder_;
-    QString leftoverPrefix_;
+    QString name_; // the archive's file name
 };
 
 using winapi::Fd;

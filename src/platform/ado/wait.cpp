@@ -2,6 +2,7 @@
 #include "ado/wait.h"
 
 #include <cerrno>
+#include <future>
 #include <memory>
 #include <poll.h>
 #include <sys/socket.h>
@@ -99,18 +100,28 @@ Answer exchange(PGconn* c, const char* sql, const Deadline& deadline)
 
 bool cancel(PGconn* c, std::chrono::milliseconds grace)
 {
+    const Deadline limit(grace);
     // PQcancel waits for the server without a limit: it runs on a thread of its own, left to
     // end when the server answers or drops it, while this one waits only `grace`.
+    std::future<void> sent;
     if (std::shared_ptr<PGcancel> request(PQgetCancel(c), PQfreeCancel); request) {
-        std::thread([request] {
+        std::packaged_task<void()> task([request] {
             char message[256];
             PQcancel(request.get(), message, int(sizeof message));
-        }).detach();
+        });
+        sent = task.get_future();
+        std::thread(std::move(task)).detach();
     }
-    if (drain(c, Deadline(grace)))
-        return true;
-    cut(c);
-    return false;
+    if (!drain(c, limit)) {
+        cut(c);
+        return false;
+    }
+    // The statement may have ended by itself (its own time limit on the server) before the
+    // request reached the server, which would then cancel the session's next statement: the
+    // request is let reach the server first, within what is left of the grace.
+    if (sent.valid())
+        sent.wait_for(std::chrono::milliseconds(limit.pollMs()));
+    return true;
 }
 
 void cut(PGconn* c)

@@ -163,11 +163,18 @@ bool rewriteSecurity(const QString& t, Statement& out)
         return QLatin1Char('"') + name.toUpper() + QLatin1Char('"');
     };
     if (const auto m = security.match(t); m.hasMatch()) {
+        // The view is replaced under an exclusive lock, which a session just closed may still hold
+        // for a moment while its server process ends: wait for it a little instead of failing at
+        // once as the library's lock time-out asks, and keep that time-out for what follows.
+        const QString change = m.captured(1).compare(QLatin1String("NULL"), Qt::CaseInsensitive) == 0
+                                   ? QStringLiteral("DROP VIEW IF EXISTS x$user")
+                                   : QStringLiteral("CREATE OR REPLACE VIEW x$user AS SELECT rolname::varchar(30) "
+                                                    "AS \"xu$name\" FROM pg_roles WHERE rolcanlogin");
         out = {Kind::Sql,
-               m.captured(1).compare(QLatin1String("NULL"), Qt::CaseInsensitive) == 0
-                   ? QStringLiteral("DROP VIEW IF EXISTS x$user")
-                   : QStringLiteral("CREATE OR REPLACE VIEW x$user AS SELECT rolname::varchar(30) AS \"xu$name\" "
-                                    "FROM pg_roles WHERE rolcanlogin"),
+               QStringLiteral("DO $security$ DECLARE attente text := current_setting('lock_timeout'); BEGIN "
+                              "PERFORM set_config('lock_timeout', '5s', true); %1; "
+                              "PERFORM set_config('lock_timeout', attente, true); END $security$")
+                   .arg(change),
                0};
         return true;
     }

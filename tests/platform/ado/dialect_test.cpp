@@ -58,9 +58,6 @@ INSTANTIATE_TEST_SUITE_P(
         RewriteCase{"SET IMPLICIT_TRANSACTIONS OFF", Kind::Nothing, ""},
         RewriteCase{"SET CURSOR_CLOSE_ON_COMMIT OFF", Kind::Nothing, ""},
         // The embedded engine's security as login roles.
-        RewriteCase{"SET SECURITY = NULL", Kind::Sql, "DROP VIEW IF EXISTS x$user"},
-        RewriteCase{"SET SECURITY = secret", Kind::Sql,
-                    "CREATE OR REPLACE VIEW x$user AS SELECT rolname::varchar(30) AS \"xu$name\" FROM pg_roles WHERE rolcanlogin"},
         RewriteCase{"GRANT LOGIN TO voralect : VORA2 IN GROUP Lecture", Kind::Sql,
                     "CREATE ROLE \"VORALECT\" LOGIN PASSWORD 'VORA2' IN ROLE \"LECTURE\""},
         RewriteCase{"REVOKE LOGIN FROM voralect", Kind::Sql, "DROP ROLE \"VORALECT\""},
@@ -91,6 +88,19 @@ INSTANTIATE_TEST_SUITE_P(
         RewriteCase{"INSERT INTO T (A) VALUES (?)", Kind::Sql, "INSERT INTO T (A) VALUES ($1)"},
         // Outside CREATE/ALTER TABLE the words stay as they are.
         RewriteCase{"SELECT BIT FROM T", Kind::Sql, "SELECT BIT FROM T"}));
+
+TEST(Dialect, SecurityIsTheViewOfTheLoginRoles)
+{
+    const Statement off = rewrite(QStringLiteral("SET SECURITY = NULL"));
+    ASSERT_EQ(off.kind, Kind::Sql);
+    EXPECT_TRUE(off.sql.contains(QLatin1String("DROP VIEW IF EXISTS x$user;"))) << off.sql.toStdString();
+    const Statement on = rewrite(QStringLiteral("set security = secret"));
+    ASSERT_EQ(on.kind, Kind::Sql);
+    EXPECT_TRUE(on.sql.contains(QLatin1String("CREATE OR REPLACE VIEW x$user AS SELECT rolname::varchar(30) AS "
+                                              "\"xu$name\" FROM pg_roles WHERE rolcanlogin;")))
+        << on.sql.toStdString();
+    EXPECT_FALSE(on.sql.contains(QLatin1String("secret")));
+}
 
 TEST(Dialect, VersionIsAnsweredInTheShapeTheDataLayerCuts)
 {

@@ -3,6 +3,9 @@
 #include "ado/recordset.h"
 #include "support/postgres/pgenv.h"
 
+#include <chrono>
+#include <thread>
+
 using namespace ado;
 
 namespace {
@@ -152,6 +155,22 @@ TEST_F(LockTest, ARowTakenInAnOpenTransactionIsRefused)
     expectLocked(conn.Execute(QStringLiteral("UPDATE VORUSA04 SET PROG = 'U' WHERE TACHE = 1")), conn);
     ASSERT_EQ(other.RollbackTrans(), 0);
     EXPECT_EQ(conn.Execute(QStringLiteral("UPDATE VORUSA04 SET PROG = 'U' WHERE TACHE = 1")), 0);
+}
+
+TEST_F(LockTest, SecurityIsSwitchedOnceASessionStillReadingTheLoginsLetsGo)
+{
+    ASSERT_EQ(conn.Execute(QStringLiteral("SET SECURITY = Master9pw")), 0);
+    // A session that reads the logins for a moment, as one does that logs in or has just closed.
+    std::thread lecteur([this] { other.Execute(QStringLiteral("SELECT pg_sleep(0.8) FROM x$user LIMIT 1")); });
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    const int32_t statut = conn.Execute(QStringLiteral("SET SECURITY = NULL"));
+    lecteur.join();
+    EXPECT_EQ(statut, 0) << conn.lastError().Description.toStdString();
+    // The library's own lock time-out holds again for the statements that follow.
+    ASSERT_EQ(other.BeginTrans(), 0);
+    ASSERT_EQ(other.Execute(QStringLiteral("UPDATE VORUSA04 SET PROG = 'T' WHERE TACHE = 1")), 0);
+    expectLocked(conn.Execute(QStringLiteral("UPDATE VORUSA04 SET PROG = 'U' WHERE TACHE = 1")), conn);
+    ASSERT_EQ(other.RollbackTrans(), 0);
 }
 
 } // namespace

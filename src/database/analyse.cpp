@@ -189,11 +189,8 @@ bool extraireParametres(Requete& req)
     const QString& where = req.ClauseWhere;
     qsizetype a = chercherHorsChaine(where, QStringLiteral("@"));
     while (a >= 0) {
-        // A name also ends at a comma, so that "IN (@A, @B)" keeps its comma.
-        qsizetype fin = a + 1;
-        while (fin < where.size() && where[fin] != u' ' && where[fin] != u')' && where[fin] != u',')
-            ++fin;
-        const QString nom = where.mid(a, fin - a);
+        // Any white space ends a name, so that a line break or a tab keeps the word after it.
+        const QString nom = where.mid(a, xFinParametre(where, a) - a);
         if (!req.ajouterParametre(nom)) {
             refuser("xLIB_AnalyserRequete : Plus de 21 paramètres", req.TexteSQL);
             return false;

@@ -10,7 +10,8 @@
 //
 // Text inside single-quoted literals is left alone by the dialect conversion and by the
 // parameter search: only a literal that is exactly an empty date ('00/00/0000' ...) is
-// converted. A parameter name runs from its "@" to the next blank, ")" or ",". A request
+// converted. A parameter name runs from its "@" to the first character that cannot be part of
+// a name (white space of any kind, ",", ")" ...), as xFinParametre says. A request
 // holds at most 21 "@" parameters and 10 LEFT OUTER JOINs; more are refused, never stored
 // past the descriptor's end.
 #pragma once

@@ -7,6 +7,7 @@
 #include "core/message.h"
 #include "core/textes.h"
 #include "database/analyse.h"
+#include "database/motsClesSql.h"
 #include "database/statuts.h"
 #include "database/typeschamp.h"
 #include "database/valeursado.h"
@@ -140,10 +141,9 @@ int16_t MoteurADO::substituer(int16_t noRequete)
     const size_t nbParametres =
         req.NbParametres > 0 ? std::min(static_cast<size_t>(req.NbParametres), req.Parametres.size()) : 0;
     for (qsizetype i = 0; i < noms.size() && erreur == 0; ++i) {
-        const QString nom = u'@' + noms[i];
         for (size_t j = 0; j < nbParametres && erreur == 0; ++j) {
             ado::Parameter* p = commande.parameters().Item(static_cast<int>(j));
-            if (nom.compare(req.Parametres[j], Qt::CaseInsensitive) != 0)
+            if (!xMemeParametre(noms[i], req.Parametres[j]))
                 continue;
             erreur = p ? donnerValeur(*p, valeurs[i]) : ado::err::ItemNotFound;
         }
@@ -341,7 +341,7 @@ int16_t MoteurADO::executerLie(const Requete& req, const QStringList& noms, cons
     for (size_t j = 0; j < nbParametres && erreur == 0; ++j) {
         ado::Parameter* p = commande.parameters().Item(static_cast<int>(j));
         qsizetype k = 0;
-        while (k < noms.size() && (u'@' + noms[k]).compare(req.Parametres[j], Qt::CaseInsensitive) != 0)
+        while (k < noms.size() && !xMemeParametre(noms[k], req.Parametres[j]))
             ++k;
         if (!p || k == noms.size())
             erreur = ado::err::ItemNotFound;

@@ -1,14 +1,35 @@
-// Keywords of a statement outside its texts, names and sub-queries.
+// Keywords of a statement outside its texts, names and sub-queries; where an "@" name ends.
 #include "database/motsClesSql.h"
 
 namespace vora {
 
+bool xCaractereDeParametre(QChar c)
+{
+    return c.isLetterOrNumber() || c == u'_' || c == u'#' || c == u'$';
+}
+
+qsizetype xFinParametre(const QString& texte, qsizetype arobase)
+{
+    qsizetype fin = arobase + 1;
+    while (fin < texte.size() && xCaractereDeParametre(texte[fin]))
+        ++fin;
+    return fin;
+}
+
+bool xMemeParametre(QStringView nom, QStringView parametre)
+{
+    const QStringView sans = nom.trimmed();
+    return parametre.size() == sans.size() + 1 && parametre.startsWith(u'@')
+           && parametre.mid(1).compare(sans, Qt::CaseInsensitive) == 0;
+}
+
 namespace {
 
-// A character that continues a word or a name: a keyword touching one is part of a longer word.
+// A character that continues a word or a name: a keyword touching one is part of a longer word
+// (a parameter, "T.WHERE").
 bool xCaractereDeNom(QChar c)
 {
-    return c.isLetterOrNumber() || c == u'_' || c == u'@' || c == u'#' || c == u'$' || c == u'.';
+    return xCaractereDeParametre(c) || c == u'@' || c == u'.';
 }
 
 // Where the words of `mots` stand at `i` (case ignored, white space between them), up to the

@@ -2,7 +2,8 @@
 // keywords of the statement itself, whatever their case, never inside a text between
 // apostrophes, a name between double quotes or brackets, a sub-query or a longer word (NOWHERE,
 // FROMAGE, ORDER_BY, whereabouts). Every part of the library that looks for a keyword in a
-// statement goes through xChercherMotCle.
+// statement goes through xChercherMotCle, and every part that reads or matches an "@"
+// parameter's name through xFinParametre and xMemeParametre.
 #pragma once
 
 #include <QString>
@@ -21,6 +22,20 @@ struct PositionMotCle {
 // The first `motCle` ("WHERE", "ORDER BY": one blank between words stands for any run of white
 // space) at or after `depuis`, case ignored, outside texts, names and parentheses.
 PositionMotCle xChercherMotCle(const QString& requete, const QString& motCle, qsizetype depuis = 0);
+
+// A character that continues a parameter's name after its "@": a letter, a digit, "_", "#" or
+// "$". A name ends at the first other one: any white space (blank, tab, CR, LF), ",", ")",
+// an operator ...
+bool xCaractereDeParametre(QChar c);
+
+// Where the "@" name whose "@" stands at `arobase` ends: the first character after it that
+// cannot be part of a name, or the end of the text.
+qsizetype xFinParametre(const QString& texte, qsizetype arobase);
+
+// Whether `nom`, a name given for a request's values (without "@"), names the request's
+// parameter `parametre` (as the analysis found it, with its "@"): case and the white space
+// around `nom` ignored.
+bool xMemeParametre(QStringView nom, QStringView parametre);
 
 // `requete` with `pieces` added to its WHERE clause (made when it has none) just before its
 // ORDER BY, or at its end without one. Each piece brings its own blanks (" ( X = @A ) "): the

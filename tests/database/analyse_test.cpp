@@ -76,6 +76,13 @@ const Cas kCas[] = {
     {"paramètres sur Pervasive", P, 0, "SELECT * FROM T WHERE A = @X ORDER BY A", 0, "SELECT * FROM T WHERE A = @X ORDER BY A", "", ""},
     {"@ dans une chaîne", S, 0, "SELECT * FROM T WHERE MEL = 'a@b.com' AND A = @X ORDER BY A", 0,
      "SELECT * FROM T WHERE MEL = 'a@b.com' AND A = ? ORDER BY A", "", "@X"},
+    // A name ends at the first character that cannot be part of one; what follows stays.
+    {"paramètre suivi d'une tabulation", S, 0, "SELECT * FROM T WHERE A >= @X\tAND B <> 'x' ORDER BY A", 0,
+     "SELECT * FROM T WHERE A >= ?\tAND B <> 'x' ORDER BY A", "", "@X"},
+    {"paramètres suivis de fins de ligne", S, 0, "SELECT * FROM T WHERE A >= @Bas\r\n AND A <= @Haut\nORDER BY A", 0,
+     "SELECT * FROM T WHERE A >= ?\r\n AND A <= ?\nORDER BY A", "", "@Bas|@Haut"},
+    {"paramètres collés aux opérateurs", S, 0, "SELECT * FROM T WHERE A>=@X_1+1 AND B<>@Y;", 0,
+     "SELECT * FROM T WHERE A>=?+1 AND B<>?;", "", "@X_1|@Y"},
 
     // Joins.
     {"(+) gardé", P, 0, "SELECT T1.A FROM T1, T2 WHERE T1.K = T2.K(+) ORDER BY T1.A", 0,

@@ -175,7 +175,7 @@ int16_t Cursor::substitute(const QStringList& names, const QStringList& values)
         return kBadExpression;
     params_.clear();
     for (qsizetype i = 0; i < names.size(); ++i)
-        params_.insert(names[i].trimmed().toUpper(), values[i]);
+        params_.insert(paramKey(names[i]), values[i]);
     paramsMissing_ = needsParams(plan_.bindings, params_);
     reset();
     return kOk;

@@ -102,10 +102,15 @@ int16_t planOnFiles(Session& session, const std::function<int16_t(const TableLoo
     return st;
 }
 
+QString paramKey(const QString& name)
+{
+    return name.trimmed().toUpper();
+}
+
 bool needsParams(const std::vector<Slot>& bindings, const Params& params)
 {
     for (const Slot& s : bindings)
-        if (s.isParam && !params.contains(s.param.toUpper()))
+        if (s.isParam && !params.contains(paramKey(s.param)))
             return true;
     return false;
 }
@@ -116,7 +121,7 @@ int16_t bindSlots(sqlite3_stmt* s, const std::vector<Slot>& bindings, const Para
         const Slot& one = bindings[i];
         Value v = one.value;
         if (one.isParam) {
-            const auto it = params.find(one.param.toUpper());
+            const auto it = params.find(paramKey(one.param));
             if (it == params.end())
                 return kBadExpression;
             v = Value::ofText(unquote(*it));

@@ -10,8 +10,13 @@
 
 namespace xql {
 
-// Substituted values by upper-cased variable name.
+// Substituted values by variable key (paramKey).
 using Params = QHash<QString, QString>;
+
+// A variable's key in Params: its name without the white space around it, in capitals
+// (names are case-blind). Both the substituted names and the statement's @variables go
+// through it.
+QString paramKey(const QString& name);
 
 // Binds every parameter; a variable without a value gives 221.
 int16_t bindSlots(sqlite3_stmt* s, const std::vector<Slot>& bindings, const Params& params);

@@ -200,13 +200,7 @@ int16_t Reconstruction::transfererFichiers()
         return kStatutTableTemporaire;
     }
     bool tableTouchee = false;
-    int16_t statut = xCreerTableTemporaire();
-    if (statut == 0)
-        statut = copier();
-    if (statut == 0)
-        statut = verifierCopie();
-    if (statut == 0)
-        statut = xRemplacerTable(tableTouchee);
+    const int16_t statut = etapesCopie(tableTouchee);
     // Once the table is gone RECTABLE holds the only copy of its rows.
     if (statut != 0 && !tableTouchee) {
         executer(QStringLiteral("DROP TABLE ") + kTableTemporaire, false);
@@ -223,21 +217,27 @@ int16_t Reconstruction::transfererServeur()
     // the indexes stand or fall together, whatever ends the rebuild.
     if (const int16_t debut = etapeTransaction(TRS_DEBUT); debut != 0)
         return debut;
+    bool tableTouchee = false;
     int16_t statut = libererTempo();
     if (statut == 0)
-        statut = xCreerTableTemporaire();
-    if (statut == 0)
-        statut = copier();
-    if (statut == 0)
-        statut = verifierCopie();
-    bool tableTouchee = false;
-    if (statut == 0)
-        statut = xRemplacerTable(tableTouchee);
+        statut = etapesCopie(tableTouchee);
     if (statut != 0) {
         transaction(TRS_ANNULER);
         return statut;
     }
     return transaction(TRS_ECRIRE) ? 0 : kStatutRemplacement;
+}
+
+int16_t Reconstruction::etapesCopie(bool& tableTouchee)
+{
+    int16_t statut = xCreerTableTemporaire();
+    if (statut == 0)
+        statut = copier();
+    if (statut == 0)
+        statut = verifierCopie();
+    if (statut == 0)
+        statut = xRemplacerTable(tableTouchee);
+    return statut;
 }
 
 int16_t Reconstruction::verifierCopie()

@@ -121,9 +121,11 @@ public:
     static int16_t compterLignes(const QString& table, int32_t& lignes);
 
 private:
-    // The copy phase on each engine.
+    // The copy phase on each engine, and the steps they share: RECTABLE, the copy, its check and
+    // the replacement.
     int16_t transfererFichiers();
     int16_t transfererServeur();
+    int16_t etapesCopie(bool& tableTouchee);
     // RECTABLE holds rows, or its rows cannot be counted: it must not be dropped.
     static bool tempoOccupee();
     // The server's RECTABLE left by an earlier rebuild dropped when copieDeLaTable, else -8.

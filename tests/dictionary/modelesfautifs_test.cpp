@@ -88,16 +88,6 @@ protected:
                   0);
     }
 
-    // The index dictionary is read at the opening.
-    void rouvrir()
-    {
-        f().UnloadForm();
-        QString nom = s("BASE");
-        LIB_FermerBD(nom);
-        ASSERT_EQ(gestionbdtest::ouvrirSansRequetesLibrairie(emplacement_, serveur), 0) << textes().join(u'\n').toStdString();
-        ASSERT_TRUE(f().LoadForm(true));
-    }
-
     static int16_t inserer(const QString& table, const QString& valeurs)
     {
         return LIB_ExecSQL(s("INSERT INTO ") + table + s(" (CLE) VALUES (") + valeurs + u')', false, false, false);
@@ -159,7 +149,7 @@ TEST_P(FaultyModel, AModelInAnySpellingRebuildsIntoATableWithItsKey)
             modele(table, ecrire(o, table));
             QString desc;
             ASSERT_EQ(f().ReconstruireTable(table, desc), 0) << desc.toStdString() << textes().join(u'\n').toStdString();
-            rouvrir();
+            ASSERT_NO_FATAL_FAILURE(rouvrir());
             ASSERT_EQ(LIB_ChampsIndex(table + s("_P")), s("CLE"));
             EXPECT_EQ(LIB_ChampsIndex(table + s("_X1")), table == s("DICVID01") ? s("AJOUT") : s("NOM"));
             EXPECT_TRUE(LIB_ExisteDansDDF(table, table == s("DICVID01") ? s("AJOUT") : s("NOUVEAU")));
@@ -367,6 +357,22 @@ TEST_P(FaultyModel, ReadsTheKeywordsOfAModelWhateverTheirCase)
     if (!serveur) {
         EXPECT_TRUE(d.DefinitionTable.endsWith(s(" WITH INDEX (CLE UNIQUE)"))) << d.DefinitionTable.toStdString();
     }
+}
+
+// The collating file MINACCEN.ALT, whatever its case, becomes the embedded engine's path to it;
+// the server gets it in capitals, as its index statements leave it out.
+TEST_P(FaultyModel, TheCollatingFileIsFoundWhateverItsCase)
+{
+    modele(s("DICREB01"), s("CREATE TABLE DICREB01 USING 'DICREB01.MKD' (CLE INTEGER(4), NOM CHARACTER(20)); "
+                            "CREATE UNIQUE INDEX DICREB01_P ON DICREB01 (CLE); "
+                            "CREATE INDEX DICREB01_X1 ON DICREB01 (NOM Mod) 'MinAccen.alt'"));
+    DefinitionModele d;
+    OptionsModele o;
+    o.CheminMinAccen = s("/base/MINACCEN.ALT");
+    ASSERT_EQ(xLireDefinitionTable(s("DICREB01"), d, o), 0) << d.DetailStatut.toStdString();
+    ASSERT_EQ(d.IndexTable.size(), 2);
+    EXPECT_EQ(d.IndexTable[1], serveur ? s("CREATE INDEX DICREB01_X1 ON DICREB01 (NOM MOD) 'MINACCEN.ALT'")
+                                       : s("CREATE INDEX DICREB01_X1 ON DICREB01 (NOM MOD) '/base/MINACCEN.ALT'"));
 }
 
 // A table that keeps its ".TAB" data file (embedded engine) whose new definition fails keeps its

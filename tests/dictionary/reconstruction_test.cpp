@@ -225,11 +225,7 @@ TEST_P(Rebuild, ATabTableKeepsItsDataFile)
     QString desc;
     ASSERT_NO_FATAL_FAILURE(creerTableTab());
     // The key index joins the data layer's index dictionary at the opening.
-    f().UnloadForm();
-    QString nom = s("BASE");
-    LIB_FermerBD(nom);
-    ASSERT_EQ(gestionbdtest::ouvrirSansRequetesLibrairie(emplacement_, serveur), 0);
-    ASSERT_TRUE(f().LoadForm(true));
+    ASSERT_NO_FATAL_FAILURE(rouvrir());
 
     QStringList renommes;
     f().xContexteReconstruction().renommer = [&renommes](const QString& de, const QString& vers) {
@@ -295,11 +291,7 @@ TEST_P(Rebuild, ATabTableWhoseRowsCannotGetTheirNameBackIsNamedInTheJournal)
         GTEST_SKIP() << "the server has no table kept in its own file";
     ASSERT_EQ(LIB_ExecSQL(s("INSERT INTO VORSYS01 VALUES ('DIC', 'DICTAB01', '0001', '0002', '0003', '')"), true, false, false), 0);
     ASSERT_NO_FATAL_FAILURE(creerTableTab());
-    f().UnloadForm();
-    QString nom = s("BASE");
-    LIB_FermerBD(nom);
-    ASSERT_EQ(gestionbdtest::ouvrirSansRequetesLibrairie(emplacement_, serveur), 0);
-    ASSERT_TRUE(f().LoadForm(true));
+    ASSERT_NO_FATAL_FAILURE(rouvrir());
 
     struct Cas {
         const char* index;     // after the key's

@@ -1,5 +1,6 @@
 // Reading a table's definition from the stored data model, and the create and drop built on it.
 #include "dictionary/modele.h"
+#include "dictionary/modelelu.h"
 #include "dictionary/nomscatalogue.h"
 
 #include "core/aide.h"
@@ -18,7 +19,6 @@
 #include "database/versions.h"
 
 #include <QRegularExpression>
-#include <optional>
 
 namespace vora {
 
@@ -29,118 +29,6 @@ constexpr int16_t kNbIndexMax = 101;
 bool tableFlexible(const QString& table)
 {
     return listeNommeTable(xLIB_Reglage(QStringLiteral("ListeTablesFlexibles")), table);
-}
-
-// The stored statements on one line: CRs gone, LFs and runs of blanks as one blank.
-QString nettoyer(const QString& requete)
-{
-    QString t = requete.trimmed();
-    t.remove(u'\r');
-    t.replace(u'\n', u' ');
-    static const QRegularExpression blancs(QStringLiteral(" {2,}"));
-    t.replace(blancs, QStringLiteral(" "));
-    return t.trimmed();
-}
-
-// The segment list of an index statement for the embedded engine's WITH INDEX clause.
-QString segments(QString index)
-{
-    if (index.contains(QStringLiteral(" UNIQUE "), Qt::CaseInsensitive)) {
-        index.replace(u',', QStringLiteral(" UNIQUE,"));
-        index.replace(u')', QStringLiteral(" UNIQUE)"));
-    }
-    const qsizetype debut = index.indexOf(u'(');
-    if (debut < 0)
-        return QString();
-    const qsizetype fin = index.indexOf(u')', debut + 1);
-    QString liste = index.mid(debut + 1, fin < 0 ? -1 : fin - debut - 1);
-    liste.replace(u',', QStringLiteral(" SEG,"));
-    return liste;
-}
-
-// An index as a statement or a WITH INDEX clause makes it.
-struct IndexLu {
-    QStringList champs;   // in capitals
-    bool unique = false;
-    bool operator==(const IndexLu&) const = default;
-};
-
-struct InstructionIndex {
-    QString nom, table;
-    IndexLu index;
-};
-
-bool nomSimple(const QString& nom)
-{
-    static const QRegularExpression forme(QStringLiteral("^[A-Za-z0-9_$]+$"));
-    return forme.match(nom).hasMatch();
-}
-
-QStringList mots(const QString& texte)
-{
-    static const QRegularExpression blancs(QStringLiteral("\\s+"));
-    return texte.split(blancs, Qt::SkipEmptyParts);
-}
-
-// "CREATE [UNIQUE] INDEX <name> ON <table> (<field> [options], ...) [options]", keywords in any
-// case; nothing for another text.
-std::optional<InstructionIndex> lireInstructionIndex(const QString& instruction)
-{
-    static const QRegularExpression forme(
-        QStringLiteral("^\\s*CREATE\\s+(UNIQUE\\s+)?INDEX\\s+(\\S+)\\s+ON\\s+(\\S+?)\\s*\\(([^()]*)\\)[^()]*$"),
-        QRegularExpression::CaseInsensitiveOption);
-    const QRegularExpressionMatch m = forme.match(instruction);
-    if (!m.hasMatch() || !nomSimple(m.captured(2)) || !nomSimple(m.captured(3)))
-        return std::nullopt;
-    InstructionIndex lu{m.captured(2), m.captured(3), {{}, !m.captured(1).isEmpty()}};
-    for (const QString& segment : m.captured(4).split(u',')) {
-        const QStringList champ = mots(segment);
-        if (champ.isEmpty() || !nomSimple(champ.first()))
-            return std::nullopt;
-        lu.index.champs << champ.first().toUpper();
-    }
-    return lu;
-}
-
-// The indexes of a WITH INDEX segment list: a segment without SEG ends its index, which is
-// unique when one of its segments says so (as the engine reads it).
-QList<IndexLu> lireClause(const QString& liste)
-{
-    QList<IndexLu> indexes;
-    bool suite = false;
-    for (const QString& segment : liste.split(u',')) {
-        if (!suite)
-            indexes.append(IndexLu());
-        const QStringList m = mots(segment);
-        indexes.last().champs << (m.isEmpty() ? QString() : m.first().toUpper());
-        suite = false;
-        for (const QString& option : m.mid(1)) {
-            indexes.last().unique |= option.compare(QStringLiteral("UNIQUE"), Qt::CaseInsensitive) == 0;
-            suite |= option.compare(QStringLiteral("SEG"), Qt::CaseInsensitive) == 0;
-        }
-    }
-    return indexes;
-}
-
-// 0 when every index statement makes an index of the table that its part of the WITH INDEX
-// clause makes too, the first one <table>_P; else the refusal's status, and `detail` names the
-// model and what is at fault. Checked on either engine: one stored model serves both.
-int16_t verifierIndex(const QString& table, const QStringList& instructions, const QString& modele, QString& detail)
-{
-    for (const QString& instruction : instructions) {
-        const std::optional<InstructionIndex> lu = lireInstructionIndex(instruction);
-        const QList<IndexLu> clause = lireClause(segments(instruction));
-        if (!lu || lu->table.compare(table, Qt::CaseInsensitive) != 0 || clause != QList<IndexLu>{lu->index}) {
-            detail = modele + QStringLiteral(" : ") + (instruction.isEmpty() ? QStringLiteral("instruction vide") : instruction);
-            return kStatutIndexModele;
-        }
-    }
-    const QString cle = table + QStringLiteral("_P");
-    if (instructions.isEmpty() || lireInstructionIndex(instructions.first())->nom.compare(cle, Qt::CaseInsensitive) != 0) {
-        detail = modele + QStringLiteral(" : ") + cle;
-        return kStatutPasDIndexPrimaire;
-    }
-    return 0;
 }
 
 // "DIC 1.2 révision 3".
@@ -246,6 +134,7 @@ int16_t xLireModele(const QString& module, const QString& table, const QString& 
 {
     d.DefinitionTable.clear();
     d.IndexTable.clear();
+    d.Modele = ModeleLu();
     if (!xNomTableValide(table) || !xNomTableValide(module))
         return kStatutNomInvalide;
     const bool flexible = tableFlexible(table);
@@ -258,46 +147,38 @@ int16_t xLireModele(const QString& module, const QString& table, const QString& 
     if (LIB_OuvrirSQL(req, sql, true, SQL_LECTURE) != 0)
         return kStatutNonDefini;
     int16_t statut = kStatutNonDefini;
-    QString clauseIndex;
+    ModeleLu& m = d.Modele;
     if (LIB_LireSQL(req, SQL_PREMIER) == 0) {
-        const QString requete = nettoyer(LIB_Champ(req, QStringLiteral("REQUETE")));
-        QStringList items(requete.count(u';') + 1);
-        items.resize(LIB_ExtraireValeur(requete, items, QStringLiteral(";")));
-        if (!items.isEmpty() && items.size() - 1 <= kNbIndexMax) {
-            d.DefinitionTable = items[0];
-            d.IndexTable = items.mid(1);
-            statut = verifierIndex(table, d.IndexTable,
-                                   QStringLiteral("modèle ") + texteVersion(module, majeure, mineure, revision),
-                                   d.DetailStatut);
-            if (statut == 0 && xLIB_Moteur().indexAvecTable()) {
-                QStringList listes;
-                for (QString& index : d.IndexTable) {
-                    const QString stocke = index;
-                    if (!o.CheminMinAccen.isEmpty())
-                        index.replace(QStringLiteral("MINACCEN.ALT"), o.CheminMinAccen);
-                    listes << segments(stocke);
-                }
-                clauseIndex = listes.join(u',');
-            }
-            QString colonnes;
-            if (statut == 0 && flexible)
-                statut = colonnesFlexibles(table, requete, d, o, colonnes);
-            if (statut == 0 && !colonnes.isEmpty()) {
-                QString definition = d.DefinitionTable.trimmed() + u';';
-                d.DefinitionTable = definition.replace(QStringLiteral(");"), colonnes + u')');
-            }
-            d.DefinitionTable.replace(QStringLiteral(" PAGESIZE 2560 "), QStringLiteral(" PAGESIZE 4096 "),
-                                      Qt::CaseInsensitive);
-        }
+        const QString texte = LIB_Champ(req, QStringLiteral("REQUETE"));
+        QString enFaute;
+        statut = xLireTexteModele(texte, table, m, enFaute);
+        if (statut == kStatutIndexModele || statut == kStatutPasDIndexPrimaire)
+            d.DetailStatut = QStringLiteral("modèle ") + texteVersion(module, majeure, mineure, revision) + QStringLiteral(" : ")
+                             + enFaute;
+        else if (statut == 0 && m.Index.size() > kNbIndexMax)
+            statut = kStatutNonDefini;
+        QString colonnes;
+        if (statut == 0 && flexible)
+            statut = colonnesFlexibles(table, xNormaliserModele(texte), d, o, colonnes);
+        // The flexible columns close the column list of a definition that ends with it.
+        if (statut == 0 && !colonnes.isEmpty() && m.Corps.endsWith(u')'))
+            m.Corps.insert(m.Corps.size() - 1, colonnes);
+        m.Corps.replace(QStringLiteral(" PAGESIZE 2560 "), QStringLiteral(" PAGESIZE 4096 "));
     }
     LIB_FermerSQL(req);
     if (statut != 0) {
         d.DefinitionTable.clear();
         d.IndexTable.clear();
-    } else if (!clauseIndex.isEmpty()) {
-        d.DefinitionTable += QStringLiteral(" WITH INDEX (") + clauseIndex + u')';
+        m = ModeleLu();
+        return statut;
     }
-    return statut;
+    const bool avecTable = xLIB_Moteur().indexAvecTable();
+    if (avecTable && !m.Index.isEmpty())
+        m.Corps += QStringLiteral(" WITH INDEX (") + xClauseIndex(m) + u')';
+    d.DefinitionTable = xInstructionTable(m, m.Table);
+    for (const IndexModele& i : m.Index)
+        d.IndexTable << xInstructionIndex(i, m.Table, avecTable ? o.CheminMinAccen : QString());
+    return 0;
 }
 
 bool xConvertirTypeChampLogiqueEnPhysique(const QString& type, int16_t longueur, int16_t decimales, int16_t& typeLib,

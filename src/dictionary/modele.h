@@ -8,6 +8,8 @@
 // letters, digits and "_" (kStatutNomInvalide) before any statement runs.
 #pragma once
 
+#include "dictionary/modelelu.h"
+
 #include <QString>
 #include <QStringList>
 #include <cstdint>
@@ -22,12 +24,15 @@ constexpr int16_t kStatutDefiniDansModele = -14; // a drop of a table the model 
 constexpr int16_t kStatutNomInvalide = -15;      // a table name that may not reach a statement
 constexpr int16_t kStatutCreationIndex = -9;     // an index of the table not made
 constexpr int16_t kStatutPasDIndexPrimaire = -2; // no index <table>_P (in the table, or first in its model)
-constexpr int16_t kStatutIndexModele = -16;      // a model's index statement unreadable or at odds with its clause
+constexpr int16_t kStatutIndexModele = -16;      // a model's statement unreadable, or not about its table
 
 // The definition of the current table.
 struct DefinitionModele {
     QString TexteVersion;       // "GES 1.2 révision 3"
-    QString DefinitionTable;    // the CREATE TABLE statement; empty after a failed reading
+    // The model as read (modelelu.h), which every statement of the upkeep is written from; the
+    // two statements below are the table's own. All empty after a failed reading.
+    ModeleLu Modele;
+    QString DefinitionTable;    // the CREATE TABLE statement, with the engine's index clause
     QStringList IndexTable;     // one statement per index (NbIndex is its size)
     QString DetailStatut;       // the flexible fields, model or statement at fault, or their counts
 };
@@ -44,11 +49,12 @@ bool xNomTableValide(const QString& table);
 // Reads the definition of the table for the version of its software (xLIB_CodeModule) that
 // the database records; 0 when the model defines it, else -4, -12, -13 or the status of a
 // failed open or read. TexteVersion is set in every case.
-// The model's keywords are read whatever their case. A model is refused, on either engine and
-// before any statement runs, when its first index statement does not make <table>_P (-2), or
-// when an index statement is not "CREATE [UNIQUE] INDEX <name> ON <table> (<fields>)" or the
-// WITH INDEX clause made from it would give other fields or another uniqueness (-16);
-// DetailStatut then names the model and the index or statement at fault.
+// The model is read once (xLireTexteModele), whatever its spelling: its names in capitals, any
+// white space a separator. A model is refused, on either engine and before any statement runs,
+// when its first statement does not create the table itself or a later one is not an index
+// statement of the table (-16), or when its first index is not <table>_P (-2); DetailStatut then
+// names the model and the statement or index at fault. On the embedded engine a collating file
+// MINACCEN.ALT becomes CheminMinAccen in the index statements.
 int16_t xLireDefinitionTable(const QString& table, DefinitionModele& d, const OptionsModele& o);
 int16_t xLireModele(const QString& module, const QString& table, const QString& majeure, const QString& mineure,
                     const QString& revision, DefinitionModele& d, const OptionsModele& o);

@@ -14,6 +14,7 @@
 #include "database/typeschamp.h"
 #include "database/valeurs.h"
 #include "dictionary/textesgestionbd.h"
+#include "dictionary/validation.h"
 
 #include <QFileInfo>
 #include <QRegularExpression>
@@ -23,11 +24,6 @@ namespace vora {
 namespace {
 
 constexpr int16_t kTypeLVar = 13;
-
-QString versTemporaire(QString texte, const QString& table)
-{
-    return texte.replace(table, kTableTemporaire);
-}
 
 // True when the definition names the field as a whole word followed by a blank.
 bool definitionNomme(const QString& definition, const QString& champ)
@@ -117,7 +113,7 @@ int16_t Reconstruction::xReconstruireTable(const QString& table, QString& result
                     statut = kStatutFichierPhysique;
                 } else {
                     etat_.FichierDonnees = dossier + fichier;
-                    etat_.FichierDonneesTempo = dossier + versTemporaire(fichier, table);
+                    etat_.FichierDonneesTempo = dossier + xFichierPour(fichier, table, kTableTemporaire);
                     etat_.BaseExtensions = dossier + table;
                     etat_.BaseExtensionsTempo = dossier + kTableTemporaire;
                 }
@@ -156,26 +152,43 @@ int16_t Reconstruction::xRenouvelerTab()
     int16_t statut = static_cast<int16_t>(renommer(etat_.FichierDonnees, etat_.FichierDonneesTempo));
     if (statut != 0)
         return statut;
+    // Either definition, the old one back or the new one, gets its rows back under its file's name.
     statut = recreer();
-    if (statut != 0) {
-        // The old definition is back: its rows take their file's name again, over any new file.
-        if (LIB_FichierExiste(etat_.FichierDonnees))
-            LIB_SupprimerFichier(etat_.FichierDonnees, false);
-        renommer(etat_.FichierDonneesTempo, etat_.FichierDonnees);
+    const int16_t retour = rendreFichierTab(statut != 0);
+    if (statut != 0)
         return statut;
+    if (retour != 0)
+        return retour;
+    return compterLignes(table_, etat_.NbEnrApres);
+}
+
+int16_t Reconstruction::rendreFichierTab(bool apresEchec)
+{
+    int32_t statut = 0;
+    if (LIB_FichierExiste(etat_.FichierDonnees))
+        statut = LIB_SupprimerFichier(etat_.FichierDonnees, false);
+    if (statut == 0)
+        statut = renommer(etat_.FichierDonneesTempo, etat_.FichierDonnees);
+    if (statut != 0) {
+        // The rows are left where they are, and the journal says where.
+        const QString enFaute = xEnFaute(QFileInfo(etat_.FichierDonneesTempo).fileName() + QStringLiteral(" -> ")
+                                             + QFileInfo(etat_.FichierDonnees).fileName(),
+                                         static_cast<int16_t>(statut));
+        d_.DetailStatut = apresEchec && !d_.DetailStatut.isEmpty() ? d_.DetailStatut + QStringLiteral(", ") + enFaute : enFaute;
+        return static_cast<int16_t>(statut);
     }
-    statut = static_cast<int16_t>(LIB_SupprimerFichier(etat_.FichierDonnees, false));
-    if (statut == 0)
-        statut = static_cast<int16_t>(renommer(etat_.FichierDonneesTempo, etat_.FichierDonnees));
-    if (statut == 0)
-        statut = compterLignes(table_, etat_.NbEnrApres);
-    return statut;
+    return 0;
 }
 
 int16_t Reconstruction::xTransfererTable()
 {
     info(table_);
     etat_.NbEnrApres = 0;
+    return xLIB_Moteur().tablesAvecFichier() ? transfererFichiers() : transfererServeur();
+}
+
+int16_t Reconstruction::transfererFichiers()
+{
     if (tempoOccupee()) {
         d_.DetailStatut = kTableTemporaire;
         return kStatutTableTemporaire;
@@ -187,18 +200,7 @@ int16_t Reconstruction::xTransfererTable()
         return kStatutTableTemporaire;
     }
     bool tableTouchee = false;
-    int16_t statut = xCreerTableTemporaire();
-    if (statut == 0)
-        statut = copier();
-    if (statut == 0) {
-        statut = compterLignes(kTableTemporaire, etat_.NbEnrApres);
-        if (statut == 0 && etat_.NbEnrApres != etat_.NbEnrAvant)
-            statut = kStatutPerteEnregistrement;
-        else if (statut == 0 && c_.verdict && c_.verdict(table_) != 0)
-            statut = kStatutCallBack;
-    }
-    if (statut == 0)
-        statut = xRemplacerTable(tableTouchee);
+    const int16_t statut = etapesCopie(tableTouchee);
     // Once the table is gone RECTABLE holds the only copy of its rows.
     if (statut != 0 && !tableTouchee) {
         executer(QStringLiteral("DROP TABLE ") + kTableTemporaire, false);
@@ -206,6 +208,45 @@ int16_t Reconstruction::xTransfererTable()
     } else if (statut == 0) {
         journal_.terminer();
     }
+    return statut;
+}
+
+int16_t Reconstruction::transfererServeur()
+{
+    // The server's table changes are transactional: RECTABLE, the copy, the drop, the rename and
+    // the indexes stand or fall together, whatever ends the rebuild.
+    if (const int16_t debut = etapeTransaction(TRS_DEBUT); debut != 0)
+        return debut;
+    bool tableTouchee = false;
+    int16_t statut = libererTempo();
+    if (statut == 0)
+        statut = etapesCopie(tableTouchee);
+    if (statut != 0) {
+        transaction(TRS_ANNULER);
+        return statut;
+    }
+    return transaction(TRS_ECRIRE) ? 0 : kStatutRemplacement;
+}
+
+int16_t Reconstruction::etapesCopie(bool& tableTouchee)
+{
+    int16_t statut = xCreerTableTemporaire();
+    if (statut == 0)
+        statut = copier();
+    if (statut == 0)
+        statut = verifierCopie();
+    if (statut == 0)
+        statut = xRemplacerTable(tableTouchee);
+    return statut;
+}
+
+int16_t Reconstruction::verifierCopie()
+{
+    int16_t statut = compterLignes(kTableTemporaire, etat_.NbEnrApres);
+    if (statut == 0 && etat_.NbEnrApres != etat_.NbEnrAvant)
+        statut = kStatutPerteEnregistrement;
+    else if (statut == 0 && c_.verdict && c_.verdict(table_) != 0)
+        statut = kStatutCallBack;
     return statut;
 }
 
@@ -220,11 +261,9 @@ int16_t Reconstruction::copier()
     }
     info(table_ + QStringLiteral(" - 1 / ") + QString::number(d_.IndexTable.size() + 1));
     const int16_t statut = executer(transfert, true);
-    if (statut != 0) {
+    if (statut != 0)
         d_.DetailStatut = xEnFaute(transfert, statut);
-        return statut;
-    }
-    return xCreerIndexTemporaire();
+    return statut;
 }
 
 bool Reconstruction::tempoOccupee()
@@ -235,10 +274,38 @@ bool Reconstruction::tempoOccupee()
     return compterLignes(kTableTemporaire, lignes) != 0 || lignes > 0;
 }
 
+int16_t Reconstruction::libererTempo()
+{
+    if (!LIB_ExisteDansDDF(kTableTemporaire))
+        return 0;
+    int32_t lignes = 0;
+    const bool lue = compterLignes(kTableTemporaire, lignes) == 0;
+    if (!lue || (lignes > 0 && !copieDeLaTable(lignes))
+        || executer(QStringLiteral("DROP TABLE ") + kTableTemporaire, false) != 0) {
+        d_.DetailStatut = kTableTemporaire;
+        return kStatutTableTemporaire;
+    }
+    return 0;
+}
+
+bool Reconstruction::copieDeLaTable(int32_t lignes) const
+{
+    if (lignes != etat_.NbEnrAvant)
+        return false;
+    const QList<ColonneModele> colonnes = xColonnesModele(d_.DefinitionTable);
+    if (colonnes.isEmpty())
+        return false;
+    for (const ColonneModele& c : colonnes) {
+        if (!LIB_ExisteDansDDF(kTableTemporaire, c.Nom))
+            return false;
+    }
+    return true;
+}
+
 int16_t Reconstruction::xCreerTableTemporaire()
 {
     executer(QStringLiteral("DROP TABLE ") + kTableTemporaire, false);
-    if (const int16_t statut = executer(versTemporaire(d_.DefinitionTable, table_), true); statut != 0) {
+    if (const int16_t statut = executer(xInstructionTable(d_.Modele, kTableTemporaire), true); statut != 0) {
         // The model's statement, which makes the indexes too on the embedded engine.
         d_.DetailStatut = xEnFaute(d_.DefinitionTable, statut);
         return kStatutTableTemporaire;
@@ -279,19 +346,17 @@ QString Reconstruction::xRequeteTransfert(const QString& table)
            + QStringLiteral(" ORDER BY ") + LIB_ChampsIndex(table + QStringLiteral("_P"));
 }
 
-int16_t Reconstruction::xCreerIndexTemporaire()
+int16_t Reconstruction::xCreerIndex()
 {
     if (d_.DefinitionTable.contains(QStringLiteral(" WITH INDEX ")))
         return 0;
     const auto nbIndex = d_.IndexTable.size();
     for (qsizetype i = 0; i < nbIndex; ++i) {
-        const QString instruction = versTemporaire(d_.IndexTable[i], table_);
+        const QString& instruction = d_.IndexTable[i];
         info(table_ + QStringLiteral(" - ") + QString::number(i + 2) + QStringLiteral(" / ") + QString::number(nbIndex + 1));
         const int16_t statut = executer(instruction, true);
         if (statut != 0) {
-            const qsizetype souligne = instruction.indexOf(u'_');
-            const qsizetype blanc = instruction.indexOf(u' ', souligne + 1);
-            d_.DetailStatut = xEnFaute(instruction.mid(souligne + 1, blanc < 0 ? -1 : blanc - souligne - 1), statut);
+            d_.DetailStatut = xEnFaute(instruction, statut);
             return statut;
         }
     }
@@ -306,15 +371,12 @@ int16_t Reconstruction::xRemplacerTable(bool& tableTouchee)
 
 int16_t Reconstruction::remplacerServeur()
 {
-    // The drop and the rename stand or fall together.
-    if (!transaction(TRS_DEBUT))
-        return kStatutRemplacement;
+    // Inside the rebuild's transaction: the table's indexes are made under the model's names
+    // once RECTABLE has taken its name.
     if (executer(QStringLiteral("DROP TABLE ") + table_, false) != 0
-        || executer(xLIB_Moteur().instructionRenommerTable(kTableTemporaire, table_), true) != 0) {
-        transaction(TRS_ANNULER);
+        || executer(xLIB_Moteur().instructionRenommerTable(kTableTemporaire, table_), true) != 0)
         return kStatutRemplacement;
-    }
-    return transaction(TRS_ECRIRE) ? 0 : kStatutRemplacement;
+    return xCreerIndex();
 }
 
 int16_t Reconstruction::remplacerFichiers(bool& tableTouchee)

@@ -17,9 +17,17 @@
 // table, the status of the re-creation, with DetailStatut naming its failing statement.
 //
 // Where we differ from the old form:
-// - RECTABLE holding rows (or whose rows cannot be counted) is never dropped: it may hold the
+// - Every statement is written from the model as read once (modelelu.h): RECTABLE's definition
+//   and data file are the model's with RECTABLE for the table, never a text replacement.
+// - On the server engine the whole copy phase is one transaction (RECTABLE, the copy, the drop,
+//   the rename, then the table's indexes under the model's names): a failure, or the death of
+//   the program at any point, leaves the table as it was and no RECTABLE. A failing index is
+//   named by its whole statement.
+// - RECTABLE holding rows (or whose rows cannot be counted) is not dropped: it may hold the
 //   only copy of another table's rows after a replacement that failed, so the rebuild stops
-//   with -8 ( RECTABLE ).
+//   with -8 ( RECTABLE ). On the server engine, where a rebuild of an earlier version could leave
+//   it, it is dropped when it is a whole copy of the table being rebuilt (as many rows, every
+//   field of the new definition).
 // - A count that fails is a failure (its status), never "no rows".
 // - The replacement leaves the original table whole when it fails: on the server engine the
 //   drop and the rename run in one transaction; on the embedded engine the table's data file
@@ -34,7 +42,8 @@
 // - A field of the old table joins the copy when the new definition names it as a whole word.
 // - An empty table, or the definition of a ".TAB" table, is dropped and made again in one
 //   transaction: a new definition that fails leaves the table as it was, and the ".TAB" file
-//   gets its name back.
+//   gets its name back. When that rename back fails, the rebuild fails and DetailStatut names
+//   the file that holds the rows and its status.
 #pragma once
 
 #include "dictionary/journalreconstruction.h"
@@ -97,7 +106,8 @@ public:
     int16_t xTransfererTable();
     int16_t xCreerTableTemporaire();
     QString xRequeteTransfert(const QString& table);
-    int16_t xCreerIndexTemporaire();
+    // The table's indexes, one statement each, where the definition does not make them (server).
+    int16_t xCreerIndex();
     // `tableTouchee` turns true once the table can no longer be put back: RECTABLE then holds
     // its rows and must stay.
     int16_t xRemplacerTable(bool& tableTouchee);
@@ -111,13 +121,26 @@ public:
     static int16_t compterLignes(const QString& table, int32_t& lignes);
 
 private:
+    // The copy phase on each engine, and the steps they share: RECTABLE, the copy, its check and
+    // the replacement.
+    int16_t transfererFichiers();
+    int16_t transfererServeur();
+    int16_t etapesCopie(bool& tableTouchee);
     // RECTABLE holds rows, or its rows cannot be counted: it must not be dropped.
     static bool tempoOccupee();
-    // The rows into RECTABLE, in process or by the transfer program, then RECTABLE's indexes.
+    // The server's RECTABLE left by an earlier rebuild dropped when copieDeLaTable, else -8.
+    int16_t libererTempo();
+    bool copieDeLaTable(int32_t lignes) const;
+    // The rows into RECTABLE, in process or by the transfer program.
     int16_t copier();
+    // RECTABLE's rows counted against the table's, then the caller's verdict.
+    int16_t verifierCopie();
     // The table dropped and made again from the new definition, in one transaction.
     int16_t recreer();
     int16_t xRenouvelerTab();
+    // The ".TAB" rows set aside take the table's file name again, over any file of that name;
+    // `apresEchec`: the new definition failed, and DetailStatut keeps its statement too.
+    int16_t rendreFichierTab(bool apresEchec);
     int16_t remplacerServeur();
     int16_t remplacerFichiers(bool& tableTouchee);
     int16_t executer(const QString& sql, bool afficher) const;

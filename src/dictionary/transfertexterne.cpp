@@ -67,8 +67,8 @@ int16_t Reconstruction::xTransfererExterne(const QString& transfert)
     const int32_t taille0 = millions(etat_.FichierDonnees);
 
     QStringList lignes{QStringLiteral("CHEMINBD:") + ctx().CheminBD, QStringLiteral("REQUETE:") + transfert};
-    for (QString index : d_.IndexTable)
-        lignes << QStringLiteral("REQUETE:") + index.replace(table_, kTableTemporaire);
+    for (const IndexModele& index : d_.Modele.Index)
+        lignes << QStringLiteral("REQUETE:") + xInstructionIndex(index, kTableTemporaire, o_.CheminMinAccen);
     ecrireTravail(travail, lignes);
 
     const QVariant tache = LIB_Executer(c_.CheminTransfertExterne, 6,

@@ -127,6 +127,16 @@ protected:
         ASSERT_EQ(LIB_ExecSQL(s("INSERT INTO DICTAB01 VALUES (2, 'deux')"), true, false, false), 0);
     }
 
+    // The index dictionary is read at the opening.
+    void rouvrir()
+    {
+        f().UnloadForm();
+        QString nom = s("BASE");
+        LIB_FermerBD(nom);
+        ASSERT_EQ(gestionbdtest::ouvrirSansRequetesLibrairie(emplacement_, serveur), 0) << textes().join(u'\n').toStdString();
+        ASSERT_TRUE(f().LoadForm(true));
+    }
+
     void attendreIntacte()
     {
         EXPECT_EQ(lignes(), (QStringList{s("1 un"), s("2 deux"), s("3 trois")}));

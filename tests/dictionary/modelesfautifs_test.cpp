@@ -1,6 +1,6 @@
-// Stored models that the rebuild must read whatever the case of their keywords, or refuse
-// before any table is touched, on both engines; and a failed rebuild that leaves the table as it
-// was, with a journal that names the statement at fault.
+// Stored models that the rebuild must read whatever their spelling (the case of each keyword and
+// name, tabs, CR LF), or refuse before any table is touched, on both engines; and a failed
+// rebuild that leaves the table as it was, with a journal that names the statement at fault.
 #include "basereconstruction.h"
 #include "core/textes.h"
 
@@ -24,6 +24,57 @@ QString requete(const char* definition, const char* index)
     return s(definition) + (*index ? s("; ") + s(index) : QString());
 }
 
+QString bas(const QString& t)
+{
+    return t.toLower();
+}
+QString mixte(const QString& t)
+{
+    return t.left(1).toUpper() + t.mid(1).toLower();
+}
+QString haut(const QString& t)
+{
+    return t;
+}
+
+using Casse = QString (*)(const QString&);
+
+// How a user may write a model: the case of its keywords and of each name, and what stands
+// between two words and between two statements.
+struct Orthographe {
+    const char* nom;
+    Casse motCle, table, tableOn, index, champ;
+    QString blanc;
+    QString fin;
+    QString optionX1;    // after the second index's field
+    QString suiteX1;     // after the second index's field list
+};
+
+Orthographe orthographe(const char* nom, Casse motCle, Casse table = haut, Casse tableOn = haut, Casse index = haut,
+                        Casse champ = haut, const char* blanc = " ", const char* fin = "; ", const char* optionX1 = "",
+                        const char* suiteX1 = "")
+{
+    return {nom, motCle, table, tableOn, index, champ, s(blanc), s(fin), s(optionX1), s(suiteX1)};
+}
+
+// The model of DICREB01 or DICVID01 in that spelling: the table's definition, its key, a second
+// index on NOM or AJOUT.
+QString ecrire(const Orthographe& o, const QString& t)
+{
+    const QString b = o.blanc;
+    const auto k = [&](const char* mot) { return o.motCle(s(mot)); };
+    const bool vide = t == s("DICVID01");
+    const QString autre = vide ? s("AJOUT") : s("NOM");
+    const QString colonnes = vide ? o.champ(s("CLE")) + b + k("INTEGER(4),") + b + o.champ(s("AJOUT")) + b + k("CHARACTER(3)")
+                                  : o.champ(s("CLE")) + b + k("INTEGER(4),") + b + o.champ(s("NOM")) + b + k("CHARACTER(20),")
+                                        + b + o.champ(s("NOUVEAU")) + b + k("CHARACTER(8)");
+    return k("CREATE") + b + k("TABLE") + b + o.table(t) + b + k("USING") + b + u'\'' + o.table(t) + k(".MKD") + u'\'' + b
+           + u'(' + colonnes + u')' + o.fin + k("CREATE") + b + k("UNIQUE") + b + k("INDEX") + b + o.index(t + s("_P")) + b
+           + k("ON") + b + o.tableOn(t) + b + u'(' + o.champ(s("CLE")) + u')' + o.fin + k("CREATE") + b + k("INDEX") + b
+           + o.index(t + s("_X1")) + b + k("ON") + b + o.tableOn(t) + b + u'(' + o.champ(autre) + o.optionX1 + u')'
+           + o.suiteX1;
+}
+
 } // namespace
 
 class FaultyModel : public BaseReconstruction {
@@ -35,16 +86,6 @@ protected:
                                   + s("' WHERE NOMTABLEBD = '") + table + u'\'',
                               true, false, false),
                   0);
-    }
-
-    // The index dictionary is read at the opening.
-    void rouvrir()
-    {
-        f().UnloadForm();
-        QString nom = s("BASE");
-        LIB_FermerBD(nom);
-        ASSERT_EQ(gestionbdtest::ouvrirSansRequetesLibrairie(emplacement_, serveur), 0) << textes().join(u'\n').toStdString();
-        ASSERT_TRUE(f().LoadForm(true));
     }
 
     static int16_t inserer(const QString& table, const QString& valeurs)
@@ -80,6 +121,69 @@ protected:
 };
 
 INSTANTIATE_TEST_SUITE_P(Moteurs, FaultyModel, ::testing::Values(Moteur::Pervasive, Moteur::Serveur), nomMoteur);
+
+// The model is read once whatever its spelling: each spelling rebuilds the table, with rows and
+// empty, into one whose key the library finds under <table>_P after the next login and refuses a
+// duplicate, whose second index keeps its name, and which the next rebuild rebuilds again.
+TEST_P(FaultyModel, AModelInAnySpellingRebuildsIntoATableWithItsKey)
+{
+    const Orthographe orthographes[] = {
+        orthographe("all lower case", bas, bas, bas, bas, bas),
+        orthographe("all mixed case", mixte, mixte, mixte, mixte, mixte),
+        orthographe("table in ON in lower case", haut, haut, bas),
+        orthographe("table in ON in mixed case", haut, haut, mixte),
+        orthographe("index names in lower case", haut, haut, haut, bas),
+        orthographe("index names in mixed case", haut, haut, haut, mixte),
+        orthographe("table in CREATE TABLE in lower case", haut, bas),
+        orthographe("fields in lower case", haut, haut, haut, haut, bas),
+        orthographe("fields in mixed case", haut, haut, haut, haut, mixte),
+        orthographe("tabs", haut, haut, haut, haut, haut, "\t", ";\t"),
+        orthographe("CR LF", haut, haut, haut, haut, haut, "\r\n", "\r\n;\r\n"),
+        orthographe("blanks and tabs, CR LF and tabs", bas, haut, haut, haut, haut, " \t", "\r\n;\t"),
+        orthographe("collating options in lower case", haut, haut, haut, haut, haut, " ", "; ", " mod", " 'minaccen.alt'"),
+    };
+    for (const Orthographe& o : orthographes) {
+        for (const char* nom : {"DICREB01", "DICVID01"}) {
+            const QString table = s(nom);
+            SCOPED_TRACE(std::string(o.nom) + " " + nom);
+            modele(table, ecrire(o, table));
+            QString desc;
+            ASSERT_EQ(f().ReconstruireTable(table, desc), 0) << desc.toStdString() << textes().join(u'\n').toStdString();
+            ASSERT_NO_FATAL_FAILURE(rouvrir());
+            ASSERT_EQ(LIB_ChampsIndex(table + s("_P")), s("CLE"));
+            EXPECT_EQ(LIB_ChampsIndex(table + s("_X1")), table == s("DICVID01") ? s("AJOUT") : s("NOM"));
+            EXPECT_TRUE(LIB_ExisteDansDDF(table, table == s("DICVID01") ? s("AJOUT") : s("NOUVEAU")));
+            InfoTableDDF info;
+            EXPECT_FALSE(LIB_InfoTable(s("RECTABLE"), info));
+            if (table == s("DICVID01")) {
+                ASSERT_EQ(inserer(table, s("1")), 0);
+            }
+            EXPECT_EQ(inserer(table, s("1")), 5);
+            EXPECT_EQ(inserer(table, s("8")), 0);
+            const QStringList cles = lignesDe(s("SELECT * FROM ") + table + s(" ORDER BY ") + table + s("_P"), "CLE");
+            EXPECT_EQ(cles, table == s("DICVID01") ? (QStringList{s("1"), s("8")})
+                                                    : (QStringList{s("1"), s("2"), s("3"), s("8")}));
+            // Back to its state before the case: DICVID01 empty, DICREB01 with its three rows.
+            ASSERT_EQ(LIB_ExecSQL(s("DELETE FROM ") + table + (table == s("DICVID01") ? QString() : s(" WHERE CLE = 8")), true,
+                                  false, false),
+                      0);
+            ASSERT_EQ(f().ReconstruireTable(table, desc), 0) << desc.toStdString();
+        }
+    }
+}
+
+// A model whose CREATE TABLE makes another table is refused before any statement runs: neither
+// the table nor the other one is touched.
+TEST_P(FaultyModel, AModelCreatingAnotherTableIsRefusedUpFront)
+{
+    const QString autre = s("CREATE TABLE DICNEU01 USING 'DICNEU01.MKD' (CLE INTEGER(4), NOM CHARACTER(20), NOUVEAU CHARACTER(8))");
+    modele(s("DICREB01"), autre + s("; CREATE UNIQUE INDEX DICREB01_P ON DICREB01 (CLE)"));
+    QString desc;
+    EXPECT_EQ(f().ReconstruireTable(s("DICREB01"), desc), -16);
+    EXPECT_EQ(desc, s("Erreur, index du modèle incohérent ( ") + modeleDIC() + s(" : ") + autre + s(" )"));
+    attendreTableIntacte(s("DICREB01"));
+    EXPECT_FALSE(LIB_ExisteDansDDF(s("DICNEU01")));
+}
 
 // Keywords are case-blind: a key written in lower case stays unique, with rows or without.
 TEST_P(FaultyModel, AModelInLowerCaseKeepsItsUniqueKey)
@@ -213,8 +317,8 @@ TEST_P(FaultyModel, AFailedRebuildOfAnEmptyTableLeavesItAsItWas)
 }
 
 // A table with rows whose copy fails is reported as the copy's failure, and the journal names
-// the statement that failed and the engine's status: the server makes the indexes one by one
-// after the transfer, the embedded engine with RECTABLE.
+// the whole statement that failed and the engine's status: the server makes the indexes one by
+// one once the rows are copied, the embedded engine with RECTABLE.
 TEST_P(FaultyModel, AFailedCopyNamesTheStatementAtFault)
 {
     struct Cas {
@@ -225,9 +329,11 @@ TEST_P(FaultyModel, AFailedCopyNamesTheStatementAtFault)
     const Cas cas[] = {
         // An index on a field the table lacks.
         {"DICIDX01",
-         "CREATE TABLE DICIDX01 USING 'DICIDX01.MKD' (CLE INTEGER(4), NOM CHARACTER(10)) WITH INDEX (CLE UNIQUE,PASLA)", "X1"},
+         "CREATE TABLE DICIDX01 USING 'DICIDX01.MKD' (CLE INTEGER(4), NOM CHARACTER(10)) WITH INDEX (CLE UNIQUE,PASLA)",
+         "CREATE INDEX DICIDX01_X1 ON DICIDX01 (PASLA)"},
         // A unique index that the rows break.
-        {"DICDUP01", "INSERT INTO RECTABLE ( CLE,NOM ) SELECT CLE,NOM FROM DICDUP01 ORDER BY CLE", "X1"},
+        {"DICDUP01", "INSERT INTO RECTABLE ( CLE,NOM ) SELECT CLE,NOM FROM DICDUP01 ORDER BY CLE",
+         "CREATE UNIQUE INDEX DICDUP01_X1 ON DICDUP01 (NOM)"},
     };
     for (const Cas& c : cas) {
         SCOPED_TRACE(c.table);
@@ -251,6 +357,22 @@ TEST_P(FaultyModel, ReadsTheKeywordsOfAModelWhateverTheirCase)
     if (!serveur) {
         EXPECT_TRUE(d.DefinitionTable.endsWith(s(" WITH INDEX (CLE UNIQUE)"))) << d.DefinitionTable.toStdString();
     }
+}
+
+// The collating file MINACCEN.ALT, whatever its case, becomes the embedded engine's path to it;
+// the server gets it in capitals, as its index statements leave it out.
+TEST_P(FaultyModel, TheCollatingFileIsFoundWhateverItsCase)
+{
+    modele(s("DICREB01"), s("CREATE TABLE DICREB01 USING 'DICREB01.MKD' (CLE INTEGER(4), NOM CHARACTER(20)); "
+                            "CREATE UNIQUE INDEX DICREB01_P ON DICREB01 (CLE); "
+                            "CREATE INDEX DICREB01_X1 ON DICREB01 (NOM Mod) 'MinAccen.alt'"));
+    DefinitionModele d;
+    OptionsModele o;
+    o.CheminMinAccen = s("/base/MINACCEN.ALT");
+    ASSERT_EQ(xLireDefinitionTable(s("DICREB01"), d, o), 0) << d.DetailStatut.toStdString();
+    ASSERT_EQ(d.IndexTable.size(), 2);
+    EXPECT_EQ(d.IndexTable[1], serveur ? s("CREATE INDEX DICREB01_X1 ON DICREB01 (NOM MOD) 'MINACCEN.ALT'")
+                                       : s("CREATE INDEX DICREB01_X1 ON DICREB01 (NOM MOD) '/base/MINACCEN.ALT'"));
 }
 
 // A table that keeps its ".TAB" data file (embedded engine) whose new definition fails keeps its

@@ -116,10 +116,11 @@ TEST_P(Rebuild, AnIndexThatFailsLeavesTheTableAsItWas)
 {
     QString desc;
     EXPECT_EQ(f().ReconstruireTable(s("DICIDX01"), desc), -7);
-    // The server creates the indexes one by one and names the failing one; the embedded engine
-    // creates them with the table, whose statement is named.
+    // The server creates the indexes one by one and names the failing one's statement; the
+    // embedded engine creates them with the table, whose statement is named.
     if (serveur) {
-        EXPECT_TRUE(desc.startsWith(kEchecTransfert + s(" ( X1( Statut = "))) << desc.toStdString();
+        EXPECT_TRUE(desc.startsWith(kEchecTransfert + s(" ( CREATE INDEX DICIDX01_X1 ON DICIDX01 (PASLA)( Statut = ")))
+            << desc.toStdString();
     } else {
         EXPECT_TRUE(desc.startsWith(kEchecTransfert + s(" ( CREATE TABLE DICIDX01 "))) << desc.toStdString();
     }
@@ -224,11 +225,7 @@ TEST_P(Rebuild, ATabTableKeepsItsDataFile)
     QString desc;
     ASSERT_NO_FATAL_FAILURE(creerTableTab());
     // The key index joins the data layer's index dictionary at the opening.
-    f().UnloadForm();
-    QString nom = s("BASE");
-    LIB_FermerBD(nom);
-    ASSERT_EQ(gestionbdtest::ouvrirSansRequetesLibrairie(emplacement_, serveur), 0);
-    ASSERT_TRUE(f().LoadForm(true));
+    ASSERT_NO_FATAL_FAILURE(rouvrir());
 
     QStringList renommes;
     f().xContexteReconstruction().renommer = [&renommes](const QString& de, const QString& vers) {
@@ -246,4 +243,85 @@ TEST_P(Rebuild, ATabTableKeepsItsDataFile)
         EXPECT_FALSE(QFile::exists(emplacement_ + s("RECTABLE.TAB")));
     }
     EXPECT_EQ(lignes(s("DICTAB01")), (QStringList{s("1 un"), s("2 deux")}));
+}
+
+// A RECTABLE that an earlier version's rebuild of the table left on the server (a whole copy of
+// its rows in the new structure) is dropped by the next rebuild; one that is not such a copy is
+// named and kept. The embedded engine keeps any RECTABLE holding rows: its own rebuilds settle
+// theirs at the next login.
+TEST_P(Rebuild, ARECTABLELeftByAnEarlierRebuildOfTheTableIsDroppedOnTheServer)
+{
+    struct Cas {
+        QStringList lignes;
+        bool copie;   // a whole copy of DICREB01's rows
+    };
+    const Cas cas[] = {{{s("(1, 'un')"), s("(2, 'deux')")}, false},
+                       {{s("(1, 'un')"), s("(2, 'deux')"), s("(3, 'trois')")}, true}};
+    for (const Cas& c : cas) {
+        SCOPED_TRACE(c.lignes.size());
+        ASSERT_EQ(LIB_ExecSQL(s("CREATE TABLE RECTABLE USING 'RECTABLE.MKD' (CLE INTEGER(4), NOM CHARACTER(20), "
+                                "NOUVEAU CHARACTER(8))"),
+                              true, false, false),
+                  0);
+        for (const QString& valeurs : c.lignes)
+            ASSERT_EQ(LIB_ExecSQL(s("INSERT INTO RECTABLE (CLE, NOM) VALUES ") + valeurs, true, false, false), 0);
+        QString desc;
+        const int16_t statut = f().ReconstruireTable(s("DICREB01"), desc);
+        if (serveur && c.copie) {
+            EXPECT_EQ(statut, 0) << desc.toStdString();
+            EXPECT_FALSE(LIB_ExisteDansDDF(s("RECTABLE")));
+            EXPECT_EQ(lignes(), (QStringList{s("1 un"), s("2 deux"), s("3 trois")}));
+            EXPECT_TRUE(LIB_ExisteDansDDF(s("DICREB01"), s("NOUVEAU")));
+        } else {
+            EXPECT_EQ(statut, -7);
+            EXPECT_EQ(desc, kEchecTransfert + s(" ( RECTABLE )"));
+            attendreIntacte();
+            EXPECT_EQ(lignesDe(s("SELECT * FROM RECTABLE"), "CLE").size(), c.copie ? 3 : 2);
+            ASSERT_EQ(LIB_ExecSQL(s("DROP TABLE RECTABLE"), true, false, false), 0);
+        }
+    }
+}
+
+// The rows of a ".TAB" table that cannot take their file's name back after the renewal stay in
+// the file set aside, and the rebuild fails naming it, after a new definition that failed or one
+// that was made (embedded engine).
+TEST_P(Rebuild, ATabTableWhoseRowsCannotGetTheirNameBackIsNamedInTheJournal)
+{
+    if (serveur)
+        GTEST_SKIP() << "the server has no table kept in its own file";
+    ASSERT_EQ(LIB_ExecSQL(s("INSERT INTO VORSYS01 VALUES ('DIC', 'DICTAB01', '0001', '0002', '0003', '')"), true, false, false), 0);
+    ASSERT_NO_FATAL_FAILURE(creerTableTab());
+    ASSERT_NO_FATAL_FAILURE(rouvrir());
+
+    struct Cas {
+        const char* index;     // after the key's
+        const char* enFaute;   // in the journal before the file
+    };
+    const Cas cas[] = {
+        {"CREATE INDEX DICTAB01_X1 ON DICTAB01 (PASLA)", "CREATE TABLE DICTAB01 "},
+        {"CREATE INDEX DICTAB01_X1 ON DICTAB01 (NOM)", ""},
+    };
+    const QString tab = emplacement_ + s("DICTAB01.TAB");
+    const QString tempo = emplacement_ + s("RECTABLE.TAB");
+    for (const Cas& c : cas) {
+        SCOPED_TRACE(c.index);
+        ASSERT_EQ(LIB_ExecSQL(s("UPDATE VORSYS01 SET REQUETE = 'CREATE TABLE DICTAB01 USING ''DICTAB01.TAB'' (CLE INTEGER(4), "
+                                "NOM CHARACTER(10)); CREATE UNIQUE INDEX DICTAB01_P ON DICTAB01 (CLE); ")
+                                  + s(c.index) + s("' WHERE NOMTABLEBD = 'DICTAB01'"),
+                              true, false, false),
+                  0);
+        f().xContexteReconstruction().renommer = [](const QString& de, const QString& vers) {
+            return de.endsWith(s("RECTABLE.TAB")) ? 75 : LIB_RenommerFic(de, vers, false);
+        };
+        QString desc;
+        EXPECT_EQ(f().ReconstruireTable(s("DICTAB01"), desc), -7);
+        EXPECT_TRUE(desc.startsWith(kEchecTransfert + s(" ( ") + s(c.enFaute))) << desc.toStdString();
+        EXPECT_TRUE(desc.endsWith(s("RECTABLE.TAB -> DICTAB01.TAB( Statut = 75 ) )"))) << desc.toStdString();
+        EXPECT_TRUE(QFile::exists(tempo));
+        // A person puts the rows back; the table then reads them again.
+        f().xContexteReconstruction().renommer = {};
+        QFile::remove(tab);
+        ASSERT_TRUE(QFile::rename(tempo, tab));
+        EXPECT_EQ(lignes(s("DICTAB01")), (QStringList{s("1 un"), s("2 deux")}));
+    }
 }

@@ -9,8 +9,8 @@
 // runs go four at a time, each on its own copy of the database. Every call is a kill point but
 // the page writes inside SQLite's files, of which every third is (all of them with
 // VORA_TOUS_LES_POINTS=1 in the environment): between two of them the state is the same
-// transaction half written. The server engine is not in it:
-// its replacement is one transaction and it keeps no files of its own.
+// transaction half written. The server engine keeps no files of its own: its rebuild is one
+// transaction, killed at each of its statements by the last test.
 #include "basereconstruction.h"
 #include "dictionary/journalreconstruction.h"
 #include "dictionary/reconstruction.h"
@@ -221,4 +221,66 @@ TEST_P(RebuildRecovery, ALiveRebuildIsLeftAloneAndAnEndedOneSettled)
     journal.reset();
     const auto fini = demarrer(dossier, {}, true);
     EXPECT_EQ(ecarts(*fini), QString());
+}
+
+// The server's rebuild is one transaction: a kill of its program once any of its statements has
+// run (RECTABLE made, rows copied, the table dropped, RECTABLE renamed, an index made) leaves
+// the table whole in its old structure with its unique key, and no RECTABLE; the rebuild that
+// runs to its end gives the new structure.
+class ServerRebuildKill : public BaseReconstruction {
+protected:
+    void SetUp() override
+    {
+        BaseReconstruction::SetUp();
+        f().UnloadForm();
+        fermer();
+    }
+
+    static void fermer()
+    {
+        QString nom = s("BASE");
+        LIB_FermerBD(nom);
+    }
+
+    // The rebuild program, killed once its nth statement has run (unless it ended before).
+    QProcess::ExitStatus reconstruire(int n, QString& sortie) const
+    {
+        QProcess p;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(s("VORA_TUER_APRES_INSTRUCTION"), QString::number(n));
+        p.setProcessEnvironment(env);
+        p.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        p.start(test::chemin("VORA_RECONSTRUIRE"), {s("reconstruire"), emplacement_, s("DICREB01"), ctx().RepertoireApplication});
+        EXPECT_TRUE(p.waitForFinished(60000));
+        sortie = QString::fromLocal8Bit(p.readAllStandardOutput());
+        return p.exitStatus();
+    }
+};
+
+INSTANTIATE_TEST_SUITE_P(Moteurs, ServerRebuildKill, ::testing::Values(Moteur::Serveur), nomMoteur);
+
+TEST_P(ServerRebuildKill, AKillAtAnyStatementLeavesTheTableWholeAndNoRECTABLE)
+{
+    int tues = 0;
+    for (int n = 1; n <= 40; ++n) {
+        SCOPED_TRACE(n);
+        QString sortie;
+        const bool tue = reconstruire(n, sortie) == QProcess::CrashExit;
+        ASSERT_EQ(gestionbdtest::ouvrirSansRequetesLibrairie(emplacement_, true), 0) << textes().join(u'\n').toStdString();
+        EXPECT_FALSE(LIB_ExisteDansDDF(kTableTemporaire));
+        EXPECT_EQ(LIB_ChampsIndex(s("DICREB01_P")), s("CLE"));
+        EXPECT_EQ(lignes(), (QStringList{s("1 un"), s("2 deux"), s("3 trois")}));
+        EXPECT_NE(LIB_ExecSQL(s("INSERT INTO DICREB01 (CLE) VALUES (1)"), false, false, false), 0);
+        EXPECT_EQ(LIB_ExisteDansDDF(s("DICREB01"), s("NOUVEAU")), !tue);
+        EXPECT_EQ(LIB_ExisteDansDDF(s("DICREB01"), s("VIEUX")), tue);
+        fermer();
+        if (!tue) {
+            EXPECT_TRUE(sortie.startsWith(s("0 Succès"))) << sortie.toStdString();
+            break;
+        }
+        ++tues;
+    }
+    // RECTABLE, the copy, the drop, the rename and the two indexes.
+    EXPECT_GE(tues, 6);
+    std::cout << "kill points: " << tues << std::endl;
 }

@@ -4,7 +4,8 @@
 //   reconstruire <folder> <table> <application folder>
 //       opens the database and rebuilds the table with nothing else around; prints the status
 //       and the result text; ends with 0 when the rebuild succeeded. The library's messages
-//       take the way of a program without a screen.
+//       take the way of a program without a screen. With VORA_TUER_APRES_INSTRUCTION=<n> in
+//       the environment the program kills itself once the rebuild's nth statement has run.
 //   verifier <folder> <table> <application folder> <rows>
 //       opens the database (the login settles a rebuild cut short), prints one line for each
 //       thing out of place (the table's rows as "key name" joined by "|" differ from <rows>, the
@@ -30,8 +31,10 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QTemporaryDir>
+#include <csignal>
 #include <iostream>
 #include <optional>
+#include <unistd.h>
 
 using namespace vora;
 
@@ -41,7 +44,15 @@ int16_t reconstruire(const QString& table, QString& resultat)
 {
     DefinitionModele definition;
     const OptionsModele options;
-    const ContexteReconstruction contexte;
+    ContexteReconstruction contexte;
+    if (const int n = qEnvironmentVariableIntValue("VORA_TUER_APRES_INSTRUCTION"); n > 0) {
+        contexte.executer = [n, compte = 0](const QString& sql, bool afficher) mutable {
+            const int16_t statut = LIB_ExecSQL(sql, afficher, false, false);
+            if (++compte == n)
+                ::kill(::getpid(), SIGKILL);
+            return statut;
+        };
+    }
     return Reconstruction(definition, options, contexte).xReconstruireTable(table, resultat);
 }
 

@@ -2,8 +2,8 @@
 // exclusive lock by their writer until it renames one over the file or removes it. A killed
 // writer's work file (its lock gone with it) thus tells itself apart from a live writer's and
 // from any file of the user's beside it. The engine's XQL.CHG and NOMINDEX.DDF, the zip
-// control's archives and the unzip control's extracted entries are written so, each with its
-// own mark.
+// control's archives, the unzip control's extracted entries and FTP downloads are written so,
+// each with its own mark.
 //
 // Work files of earlier versions, named "<file>.XXXXXX" with no mark and no lock, are never
 // removed: nothing tells one of them from a user's file of the same shape (a copy named

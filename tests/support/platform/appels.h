@@ -1,7 +1,8 @@
 // System calls of the program under test, watched or made to fail: the test program's own
 // umask(), flock() and close() stand before the C library's (a program's definition wins over a
 // shared library's), count or fail what a test asks, and pass everything else on unchanged.
-// Linked into a test program only when it uses one of these.
+// Compiled into the test programs that use them only (their CMakeLists.txt), not into the
+// support library, from which any program calling close() would draw them.
 #pragma once
 
 #include <QByteArray>

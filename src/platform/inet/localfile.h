@@ -1,4 +1,5 @@
-// The local file a download writes (FtpGetFile): a temporary file beside the target, renamed
+// The local file a download writes (FtpGetFile): a work file beside the target
+// ("<target>.download-XXXXXX", winapi/workfile.h), renamed
 // over it once the transfer is complete, so that a failed or cancelled download leaves the
 // user's file as it was and no one ever reads half a file under its name. The target keeps its
 // permissions (a new one gets those of a new file); a symbolic link is followed, the file it
@@ -9,9 +10,11 @@
 // the platform's own download does not promise either.
 #pragma once
 
-#include <QByteArray>
+#include "winapi/workfile.h"
+
 #include <QString>
 #include <cstddef>
+#include <optional>
 
 namespace inet::detail {
 
@@ -19,12 +22,11 @@ class DownloadFile {
 public:
     // Creates the temporary file; ok() is false when the folder cannot take it.
     explicit DownloadFile(const QString& target);
-    // Removes the temporary file unless commit() took it.
-    ~DownloadFile();
+    // The temporary file goes unless commit() took it.
     DownloadFile(const DownloadFile&) = delete;
     DownloadFile& operator=(const DownloadFile&) = delete;
 
-    bool ok() const { return fd_ >= 0; }
+    bool ok() const { return file_ && file_->ok(); }
     // Appends the bytes; false when they could not all be written.
     bool write(const char* bytes, size_t size);
     // Closes and renames over the target; false (the temporary file removed, the target as it
@@ -32,11 +34,7 @@ public:
     bool commit();
 
 private:
-    void discard();
-
-    QByteArray target_;
-    QByteArray temporary_;
-    int fd_ = -1;
+    std::optional<winapi::WorkFile> file_;
 };
 
 } // namespace inet::detail

@@ -8,12 +8,12 @@
 #include "winapi/paths.h"
 #include "winapi/profileedit.h"
 #include "winapi/profilemodel.h"
+#include "winapi/workfile.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QMutex>
-#include <QRandomGenerator>
 #include <QStringDecoder>
 #include <algorithm>
 #include <cerrno>
@@ -226,18 +226,6 @@ ProfileCache& profileCache()
     return cache;
 }
 
-// A new file of a unique name beside `final`, made with mode 0666 less the umask.
-int createBeside(const QByteArray& final, QByteArray& temp)
-{
-    for (int attempt = 0; attempt < 100; ++attempt) {
-        temp = final + '.' + QByteArray::number(QRandomGenerator::global()->generate64(), 36);
-        const int fd = ::open(temp.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (fd >= 0 || errno != EEXIST)
-            return fd;
-    }
-    return -1;
-}
-
 } // namespace
 
 IniText::IniText(const QString& text)
@@ -421,24 +409,15 @@ bool replaceFileAtomically(const QString& path, const QByteArray& bytes, struct 
     if (existing.isDir() || (existing.exists() && !existing.isWritable()))
         return false;
     // A link is followed: its target is replaced and the link stays.
-    QString finalPath = path;
-    if (existing.isSymLink()) {
-        int depth = 128;
-        while (--depth > 0 && existing.isSymLink())
-            existing.setFile(existing.symLinkTarget());
-        if (depth > 0)
-            finalPath = existing.filePath();
-    }
-    const QByteArray final = QFile::encodeName(finalPath);
+    const QByteArray final = QFile::encodeName(finalPath(path));
     struct stat st {};
-    const bool replaces = ::stat(final.constData(), &st) == 0;
+    // The file keeps its permissions; a new one gets a new file's.
+    const std::optional<mode_t> mode =
+        ::stat(final.constData(), &st) == 0 ? std::optional<mode_t>(st.st_mode & 07777) : std::nullopt;
     QByteArray temp;
-    Descriptor out(createBeside(final, temp));
-    if (out.get() < 0)
+    Fd out = createUnique(final + '.', mode, temp);
+    if (!out.ok())
         return false;
-    // The file keeps its permissions.
-    if (replaces)
-        ::fchmod(out.get(), st.st_mode & 07777);
     // No sync to disk: like the Windows call, a write is not made durable, only whole (the
     // rename), which readers and a crash of the program both see.
     // The file's identity taken from the descriptor: nobody else has written it yet.

@@ -4,8 +4,10 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRandomGenerator>
 #include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -14,33 +16,57 @@
 namespace winapi {
 namespace {
 
-constexpr qsizetype kSuffix = 6; // the XXXXXX of mkostemp
+constexpr qsizetype kSuffix = 6; // letters or digits that make a name unique
 
-mode_t currentUmask()
+// The name of a work file of `fileName` less its suffix: the file's name, shortened at its end
+// when a work file's name would pass the longest name a folder takes, and the mark.
+QString workPrefix(const QString& fileName, const QString& mark)
 {
-    const mode_t m = ::umask(0);
-    ::umask(m);
-    return m;
+    const qsizetype room = NAME_MAX - kSuffix - QFile::encodeName(mark).size();
+    QString name = fileName;
+    while (!name.isEmpty() && QFile::encodeName(name).size() > room)
+        name.chop(name.size() > 1 && name.back().isLowSurrogate() ? 2 : 1);
+    return name + mark;
+}
+
+bool sameFile(const struct stat& a, const struct stat& b)
+{
+    return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
+// Removes the file made as `name` and open as `fd`, unless the name is no longer that file's.
+void removeOwn(int fd, const QByteArray& name)
+{
+    struct stat held {}, named {};
+    if (::fstat(fd, &held) == 0 && ::lstat(name.constData(), &named) == 0 && sameFile(held, named))
+        ::unlink(name.constData());
 }
 
 } // namespace
 
-Fd openWorkFile(const QString& path, const QString& mark, QByteArray& name)
+QString finalPath(const QString& path)
 {
-    const QByteArray file = QFile::encodeName(path);
-    struct stat old {};
-    const mode_t mode = ::stat(file.constData(), &old) == 0 && S_ISREG(old.st_mode) ? (old.st_mode & 07777)
-                                                                                    : (0666 & ~currentUmask());
+    QFileInfo file(path);
+    for (int depth = 0; depth < 128 && file.isSymLink(); ++depth)
+        file.setFile(file.symLinkTarget());
+    return file.isSymLink() ? path : file.filePath();
+}
+
+Fd createUnique(const QByteArray& prefix, std::optional<mode_t> mode, QByteArray& name)
+{
+    static constexpr char kCharacters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
     for (int tries = 0; tries < 100; ++tries) {
-        name = file + QFile::encodeName(mark) + "XXXXXX";
-        Fd fd(::mkostemp(name.data(), O_CLOEXEC));
-        if (!fd.ok())
+        name = prefix;
+        for (qsizetype i = 0; i < kSuffix; ++i)
+            name += kCharacters[QRandomGenerator::global()->bounded(int(sizeof kCharacters - 1))];
+        // open() applies the umask (and a default ACL) itself: nothing here reads or sets it.
+        Fd fd(::open(name.constData(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, mode ? 0600 : 0666));
+        if (!fd.ok()) {
+            if (errno == EEXIST)
+                continue;
             return fd;
-        // A clean-up may have taken the file between its making and its lock: another then.
-        struct stat st {};
-        if (::flock(fd.get(), LOCK_EX | LOCK_NB) != 0 || ::fstat(fd.get(), &st) != 0 || st.st_nlink == 0)
-            continue;
-        if (::fchmod(fd.get(), mode) != 0) {
+        }
+        if (mode && ::fchmod(fd.get(), *mode) != 0) {
             const int error = errno;
             ::unlink(name.constData());
             errno = error;
@@ -52,12 +78,102 @@ Fd openWorkFile(const QString& path, const QString& mark, QByteArray& name)
     return Fd();
 }
 
+Fd openWorkFile(const QString& path, const QString& mark, QByteArray& name, std::optional<mode_t> mode)
+{
+    const qsizetype slash = path.lastIndexOf(u'/');
+    const QByteArray prefix = QFile::encodeName(path.left(slash + 1) + workPrefix(path.mid(slash + 1), mark));
+    struct stat old {};
+    if (!mode && ::lstat(QFile::encodeName(path).constData(), &old) == 0 && S_ISREG(old.st_mode))
+        mode = old.st_mode & 07777;
+    int error = EEXIST;
+    for (int tries = 0; tries < 100; ++tries) {
+        Fd fd = createUnique(prefix, mode, name);
+        if (!fd.ok())
+            return fd;
+        struct stat st {};
+        if (::flock(fd.get(), LOCK_EX | LOCK_NB) == 0) {
+            if (::fstat(fd.get(), &st) != 0) {
+                error = errno;
+                removeOwn(fd.get(), name);
+                break;
+            }
+            // A clean-up took the file between its making and its lock, and removed it.
+            if (st.st_nlink == 0)
+                continue;
+            return fd;
+        }
+        // A clean-up holds it (and removes it), or the folder's file system refuses locks:
+        // either way the file is nobody's, and only a busy lock is worth another try.
+        error = errno;
+        removeOwn(fd.get(), name);
+        if (error != EWOULDBLOCK && error != EINTR)
+            break;
+    }
+    name.clear();
+    errno = error;
+    return Fd();
+}
+
+WorkFile::WorkFile(const QString& path, const QString& mark, std::optional<mode_t> mode)
+    : path_(QFile::encodeName(path)), fd_(openWorkFile(path, mark, name_, mode))
+{
+    // A second descriptor holds the lock while the first, written through, closes.
+    if (fd_.ok() && !(lock_ = Fd(::fcntl(fd_.get(), F_DUPFD_CLOEXEC, 0))).ok()) {
+        const int error = errno;
+        removeOwn(fd_.get(), name_);
+        fd_.close();
+        errno = error;
+    }
+}
+
+WorkFile::~WorkFile()
+{
+    discard();
+}
+
+bool WorkFile::failed()
+{
+    const int error = errno;
+    discard();
+    errno = error;
+    return false;
+}
+
+bool WorkFile::flush(bool sync)
+{
+    if (!lock_.ok())
+        return false;
+    if ((sync && ::fsync(fd_.get()) != 0) || !fd_.close())
+        return failed();
+    return true;
+}
+
+bool WorkFile::rename()
+{
+    if (fd_.ok() && !flush(false))
+        return false;
+    if (!lock_.ok())
+        return false;
+    if (::rename(name_.constData(), path_.constData()) != 0)
+        return failed();
+    lock_.close();   // renamed: nothing of it is left to write or remove
+    return true;
+}
+
+void WorkFile::discard()
+{
+    if (lock_.ok())
+        removeOwn(lock_.get(), name_);
+    fd_.close();
+    lock_.close();
+}
+
 bool isWorkFileName(QStringView name, const QString& fileName, const QString& mark)
 {
-    const qsizetype prefix = fileName.size() + mark.size();
-    if (name.size() != prefix + kSuffix || !name.startsWith(fileName) || name.mid(fileName.size(), mark.size()) != mark)
+    const QString prefix = workPrefix(fileName, mark);
+    if (name.size() != prefix.size() + kSuffix || !name.startsWith(prefix))
         return false;
-    const QStringView suffix = name.mid(prefix);
+    const QStringView suffix = name.mid(prefix.size());
     return std::all_of(suffix.begin(), suffix.end(), [](QChar c) { return c.unicode() < 128 && c.isLetterOrNumber(); });
 }
 
@@ -65,8 +181,9 @@ void removeDeadWorkFiles(const QString& path, const QString& mark)
 {
     const QFileInfo file(path);
     const QDir folder = file.absoluteDir();
-    const QStringList names = folder.entryList({file.fileName() + mark + QStringLiteral("*")},
-                                               QDir::Files | QDir::Hidden | QDir::System | QDir::CaseSensitive);
+    // Every name, each then compared: a name filter would read "[" or "*" of the file's name
+    // as a pattern.
+    const QStringList names = folder.entryList(QDir::Files | QDir::Hidden | QDir::System | QDir::CaseSensitive);
     for (const QString& name : names) {
         if (!isWorkFileName(name, file.fileName(), mark))
             continue;
@@ -76,7 +193,7 @@ void removeDeadWorkFiles(const QString& path, const QString& mark)
         // A writer at work holds its lock; one that was killed holds none. The name must still
         // be the file locked, not one put in its place meanwhile.
         if (fd.ok() && ::fstat(fd.get(), &held) == 0 && S_ISREG(held.st_mode) && ::flock(fd.get(), LOCK_EX | LOCK_NB) == 0
-            && ::lstat(work.constData(), &named) == 0 && named.st_dev == held.st_dev && named.st_ino == held.st_ino)
+            && ::lstat(work.constData(), &named) == 0 && sameFile(named, held))
             ::unlink(work.constData());
     }
 }

@@ -1,8 +1,18 @@
 // Work files beside a file that is rewritten whole: "<file><mark>XXXXXX", held under an
 // exclusive lock by their writer until it renames one over the file or removes it. A killed
 // writer's work file (its lock gone with it) thus tells itself apart from a live writer's and
-// from any file of the user's beside it. The engine's XQL.CHG and NOMINDEX.DDF and the zip
-// control's archives are written so, each with its own mark.
+// from any file of the user's beside it. The engine's XQL.CHG and NOMINDEX.DDF, the zip
+// control's archives, the unzip control's extracted entries and FTP downloads are written so,
+// each with its own mark.
+//
+// Work files of earlier versions, named "<file>.XXXXXX" with no mark and no lock, are never
+// removed: nothing tells one of them from a user's file of the same shape (a copy named
+// "XQL.CHG.a1B2c3"), so they stay for the user to remove.
+//
+// No call here changes the process's umask, which is process-wide: another thread creating a
+// file meanwhile would get the mask of the moment. A new file's mode is the kernel's own (0666
+// less the umask and the folder's default ACL, applied by open()), and a given mode is set on
+// the open file afterwards.
 #pragma once
 
 #include "winapi/fd.h"
@@ -11,12 +21,63 @@
 #include <QString>
 #include <QStringView>
 
+#include <optional>
+#include <sys/types.h>
+
 namespace winapi {
 
-// A new work file of the file at `path`, open for writing and locked, with the permissions of
-// the file it is to replace (those of a new file when there is none); its path in `name`. An
+// The file that `path` names through any symbolic links, the last of them perhaps not there
+// yet; `path` itself when the links loop. A whole-file write replaces that file and keeps the
+// links.
+QString finalPath(const QString& path);
+
+// A new file named `prefix` and six letters or digits, made with O_EXCL and open for reading
+// and writing; its name in `name`. Without `mode` it has a new file's mode; with one, it is made
+// private (0600) and given `mode` once open, so that it is never open to more than either. An
 // invalid Fd, errno set, when it could not be made.
-Fd openWorkFile(const QString& path, const QString& mark, QByteArray& name);
+Fd createUnique(const QByteArray& prefix, std::optional<mode_t> mode, QByteArray& name);
+
+// A new work file of the file at `path` (`path` itself, not a link's target: see finalPath),
+// open for writing and locked; its path in `name`. Its mode is `mode` when given, else that of
+// the regular file it is to replace, else a new file's. A file name too long to take the mark
+// is cut first (two such names that begin alike then share their work files' names). An invalid Fd, errno set, when it could not be made: nothing of it is
+// then left behind.
+Fd openWorkFile(const QString& path, const QString& mark, QByteArray& name,
+                std::optional<mode_t> mode = std::nullopt);
+
+// A work file of one write (see openWorkFile), removed when it goes unless it was put in its
+// file's place.
+class WorkFile {
+public:
+    WorkFile(const QString& path, const QString& mark, std::optional<mode_t> mode = std::nullopt);
+    ~WorkFile();
+    WorkFile(const WorkFile&) = delete;
+    WorkFile& operator=(const WorkFile&) = delete;
+
+    // False, errno set, when it could not be made.
+    bool ok() const { return lock_.ok(); }
+    // The descriptor to write through, until flush().
+    int fd() const { return fd_.get(); }
+    const QByteArray& name() const { return name_; }
+
+    // Lets the writes reach the file system (fsync() too when `sync`) and closes the descriptor
+    // written through, which is where a file system that writes late reports a failed write; the
+    // file stays locked. False, errno set, when a write failed: the file is then removed.
+    bool flush(bool sync);
+    // Renames the file (flushed first when it was not) over its file; false, errno set, when it could not (the work file
+    // then removed, the file as it was).
+    bool rename();
+    // Removes the file now, unless it was renamed.
+    void discard();
+
+private:
+    bool failed();
+
+    QByteArray path_;
+    QByteArray name_;
+    Fd fd_;     // written through
+    Fd lock_;   // the same file, holding its lock from its making until it is renamed or removed
+};
 
 // True when `name` is the name of a work file of the file named `fileName`.
 bool isWorkFileName(QStringView name, const QString& fileName, const QString& mark);

@@ -9,10 +9,16 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <cstdlib>
 #include <algorithm>
+#include <charconv>
+#include <cstdlib>
 #include <cstring>
+#include <dirent.h>
+#include <memory>
+#include <optional>
+#include <string>
 #include <string_view>
+#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 #include <unistd.h>
@@ -36,47 +42,124 @@ QByteArray entryLine(const ChangedFile& f)
     return (f.made ? "made " : "dropped ") + id + ' ' + f.location.toUtf8();
 }
 
-std::optional<ChangedFile> parseEntry(const QByteArray& line)
+// A listed file is the change's own when it is the very file listed: a file put under the
+// name since (a copy, a file of the user's) stays. A made file whose identity was not written
+// yet was cut short between its making and that write, so it is still empty.
+bool names(const ChangedFile& listed, quint64 device, quint64 inode, qint64 size)
 {
-    const QList<QByteArray> parts = line.trimmed().split(' ');
-    if (parts.size() < 3 || (parts[0] != "made" && parts[0] != "dropped"))
-        return std::nullopt;
-    ChangedFile f;
-    f.made = parts[0] == "made";
-    if (parts[1] != "-") {
-        const QList<QByteArray> id = parts[1].split(':');
-        bool deviceOk = false, inodeOk = false;
-        if (id.size() != 2)
-            return std::nullopt;
-        f.device = id[0].toULongLong(&deviceOk);
-        f.inode = id[1].toULongLong(&inodeOk);
-        if (!deviceOk || !inodeOk || !f.identified())
-            return std::nullopt;
-    }
-    f.location = QString::fromUtf8(parts.mid(2).join(' '));
-    return f;
+    if (listed.identified())
+        return device == listed.device && inode == listed.inode;
+    return listed.made && size == 0;
 }
 
-// Each entry once, however often the file repeats it, read in one pass.
-std::vector<ChangedFile> listedFiles(const QString& path)
+// A line of XQL.CHG read in place: its entry, and its location (everything after the second
+// blank, as written), which the entry takes only when it is needed.
+struct ListedLine {
+    ChangedFile entry;
+    QByteArrayView location;
+};
+
+bool parseNumber(QByteArrayView digits, quint64& value)
+{
+    const char* end = digits.data() + digits.size();
+    const auto [at, error] = std::from_chars(digits.data(), end, value);
+    return !digits.isEmpty() && error == std::errc() && at == end;
+}
+
+std::optional<ListedLine> parseLine(QByteArrayView line)
+{
+    line = line.trimmed();
+    const qsizetype first = line.indexOf(' ');
+    const qsizetype second = first < 0 ? -1 : line.indexOf(' ', first + 1);
+    if (second < 0)
+        return std::nullopt;
+    const QByteArrayView kind = line.first(first), id = line.sliced(first + 1, second - first - 1);
+    if (kind != "made" && kind != "dropped")
+        return std::nullopt;
+    ListedLine l;
+    l.entry.made = kind == "made";
+    l.location = line.sliced(second + 1);
+    if (id == "-")
+        return l;
+    const qsizetype colon = id.indexOf(':');
+    if (colon < 0 || !parseNumber(id.first(colon), l.entry.device) || !parseNumber(id.sliced(colon + 1), l.entry.inode)
+        || !l.entry.identified())
+        return std::nullopt;
+    return l;
+}
+
+// Sets and maps of names looked up by a view of the list's text, with no copy.
+struct NameHash {
+    using is_transparent = void;
+    size_t operator()(std::string_view name) const { return std::hash<std::string_view>{}(name); }
+};
+using Names = std::unordered_set<std::string, NameHash, std::equal_to<>>;
+
+std::string_view viewOf(QByteArrayView bytes)
+{
+    return {bytes.data(), size_t(bytes.size())};
+}
+
+// The names the folder holds, read once; none when it cannot be listed.
+std::optional<Names> namesIn(const QString& folder)
+{
+    const std::unique_ptr<DIR, int (*)(DIR*)> dir(::opendir(QFile::encodeName(folder).constData()), &::closedir);
+    if (!dir)
+        return std::nullopt;
+    Names names;
+    while (const dirent* entry = ::readdir(dir.get()))
+        names.emplace(entry->d_name);
+    return names;
+}
+
+// The files of the list at `path` that are still the change's own (ownFile), one entry a
+// location however many lines name it, in one pass: a line that repeats the one before it is
+// skipped, the folder is listed once and each location found in it looked at once, so that a
+// line costs no call to the file system unless it names a file there for the first time.
+std::vector<ChangedFile> ownListedFiles(const Session& s, const QString& path)
 {
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly))
         return {};
     const QByteArray text = f.readAll();
-    std::vector<ChangedFile> out;
-    std::unordered_set<std::string_view> seen;
+    const std::optional<Names> present = namesIn(s.folder());
+    struct Location {
+        ChangedFile file;   // the file there now
+        bool there = false;
+        qint64 size = 0;
+        bool own = false;
+    };
+    std::unordered_map<std::string, Location, NameHash, std::equal_to<>> locations;
+    std::vector<std::string> order;   // as the list first names them
+    QByteArrayView previous;
     for (qsizetype from = 0; from < text.size();) {
         qsizetype end = text.indexOf('\n', from);
         if (end < 0)
             end = text.size();
-        const QByteArrayView line = QByteArrayView(text).sliced(from, end - from).trimmed();
+        const QByteArrayView raw = QByteArrayView(text).sliced(from, end - from);
         from = end + 1;
-        if (!seen.emplace(line.data(), size_t(line.size())).second)
+        if (raw == previous)
             continue;
-        if (const std::optional<ChangedFile> entry = parseEntry(line.toByteArray()))
-            out.push_back(*entry);
+        previous = raw;
+        const std::optional<ListedLine> line = parseLine(raw);
+        if (!line || (present && !present->contains(viewOf(line->location))))
+            continue;
+        auto at = locations.find(viewOf(line->location));
+        if (at == locations.end()) {
+            Location l;
+            l.file.location = QString::fromUtf8(line->location);
+            l.there = s.fileId(l.file.location, l.file.device, l.file.inode, &l.size);
+            order.emplace_back(viewOf(line->location));
+            at = locations.emplace(order.back(), std::move(l)).first;
+        }
+        Location& l = at->second;
+        if (l.there && !l.own)
+            l.own = names(line->entry, l.file.device, l.file.inode, l.size);
     }
+    std::vector<ChangedFile> out;
+    for (const std::string& name : order)
+        if (const Location& l = locations.find(name)->second; l.own)
+            out.push_back(l.file);
     return out;
 }
 
@@ -90,17 +173,12 @@ bool writeList(const QString& path, const std::vector<ChangedFile>& files)
     return writeWhole(path, text);
 }
 
-// A listed file is the change's own when it is the very file listed: a file put under the
-// name since (a copy, a file of the user's) stays. A made file whose identity was not written
-// yet was cut short between its making and that write, so it is still empty.
+// A listed file is the change's own when the file under its location is the one listed.
 bool ownFile(const Session& s, const ChangedFile& f)
 {
     quint64 device = 0, inode = 0;
-    if (!s.fileId(f.location, device, inode))
-        return false;
-    if (f.identified())
-        return device == f.device && inode == f.inode;
-    return f.made && QFileInfo(QDir(s.folder()).filePath(f.location)).size() == 0;
+    qint64 size = 0;
+    return s.fileId(f.location, device, inode, &size) && names(f, device, inode, size);
 }
 
 // Each listed file, and its journal, goes unless a table of the dictionary uses it.
@@ -123,7 +201,7 @@ void settleLeftovers(Session& s)
     const QString path = changeFilePath(s);
     if (!QFileInfo::exists(path))
         return;
-    settleFiles(s, listedFiles(path));
+    settleFiles(s, ownListedFiles(s, path));
     writeIndexNames(s.db(), s.folder());
     QFile::remove(path);
 }

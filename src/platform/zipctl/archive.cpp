@@ -10,6 +10,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <cerrno>
+#include <optional>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -74,10 +75,10 @@ private:
             auto* args = ZIP_SOURCE_GET_ARGS(zip_source_args_seek_t, data, length, &error_);
             if (!args)
                 return -1;
-            return ::lseek(temp_.get(), off_t(args->offset), args->whence) < 0 ? failed(ZIP_ER_SEEK, errno) : 0;
+            return ::lseek(temp_->fd(), off_t(args->offset), args->whence) < 0 ? failed(ZIP_ER_SEEK, errno) : 0;
         }
         case ZIP_SOURCE_TELL_WRITE: {
-            const off_t at = ::lseek(temp_.get(), 0, SEEK_CUR);
+            const off_t at = ::lseek(temp_->fd(), 0, SEEK_CUR);
             return at < 0 ? failed(ZIP_ER_TELL, errno) : zip_int64_t(at);
         }
         case ZIP_SOURCE_COMMIT_WRITE: return commit();
@@ -109,60 +110,55 @@ private:
         rollback();
         // The lock tells the next opening that this file's writer is still at work; the archive
         // keeps its permissions, a new one gets those of a new file.
-        winapi::Fd temp = winapi::openWorkFile(QFile::decodeName(path_), kLeftoverMark, tempName_);
-        if (!temp.ok())
-            return failed(ZIP_ER_TMPOPEN, errno);
-        temp_ = std::move(temp);
+        temp_.emplace(QFile::decodeName(path_), kLeftoverMark);
+        if (!temp_->ok()) {
+            const int e = errno;
+            temp_.reset();
+            return failed(ZIP_ER_TMPOPEN, e);
+        }
         return 0;
     }
 
     zip_int64_t write(const char* data, zip_uint64_t length)
     {
-        if (!winapi::writeAll(temp_.get(), QByteArrayView(data, qsizetype(length))))
+        if (!winapi::writeAll(temp_->fd(), QByteArrayView(data, qsizetype(length))))
             return failed(ZIP_ER_WRITE, errno);
         return zip_int64_t(length);
     }
 
     zip_int64_t commit()
     {
-        // Renamed while still locked, so that no opening takes it for a leftover meanwhile.
-        if (::rename(tempName_.constData(), path_.constData()) != 0) {
-            const int e = errno;
-            rollback();
-            return failed(ZIP_ER_RENAME, e);
-        }
-        tempName_.clear();
-        return temp_.close() ? 0 : failed(ZIP_ER_CLOSE, errno);
+        // Closed before the rename, so that a write the file system reports late fails the
+        // change instead of following a replaced archive; renamed while still locked, so that
+        // no opening takes it for a leftover meanwhile.
+        const bool flushed = temp_->flush(false);
+        const bool renamed = flushed && temp_->rename();
+        const int e = errno;
+        temp_.reset();
+        return renamed ? 0 : failed(flushed ? ZIP_ER_RENAME : ZIP_ER_CLOSE, e);
     }
 
-    void rollback()
-    {
-        if (!temp_.ok())
-            return;
-        ::unlink(tempName_.constData());
-        temp_.close();
-        tempName_.clear();
-    }
+    void rollback() { temp_.reset(); }
 
     QByteArray path_;
     zip_source_t* reader_;
     zip_error_t error_;
-    QByteArray tempName_;
-    winapi::Fd temp_;
+    std::optional<winapi::WorkFile> temp_;
 };
 
 } // namespace
 
 void removeLeftovers(const QString& path)
 {
-    winapi::removeDeadWorkFiles(path, kLeftoverMark);
+    winapi::removeDeadWorkFiles(winapi::finalPath(path), kLeftoverMark);
 }
 
-OwnFiles::OwnFiles(const QString& archive)
-    : archive_(identityOf(archive)),
-      folder_(identityOf(QFileInfo(archive).absolutePath())),
-      name_(QFileInfo(archive).fileName())
+OwnFiles::OwnFiles(const QString& archive) : archive_(identityOf(archive))
 {
+    // The work files lie beside the file that a link names.
+    const QFileInfo file(winapi::finalPath(archive));
+    folder_ = identityOf(file.absolutePath());
+    name_ = file.fileName();
 }
 
 OwnFiles::Identity OwnFiles::identityOf(const QString& path)
@@ -181,8 +177,10 @@ bool OwnFiles::contains(const QString& path) const
     return winapi::isWorkFileName(info.fileName(), name_, kLeftoverMark) && identityOf(info.absolutePath()) == folder_;
 }
 
-Archive::Archive(const QString& path, int flags)
+Archive::Archive(const QString& named, int flags)
 {
+    // An archive reached through a link is written where the link leads, and the link stays.
+    const QString path = winapi::finalPath(named);
     removeLeftovers(path);
     const QByteArray name = QFile::encodeName(path);
     zip_error_t error;

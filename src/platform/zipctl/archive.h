@@ -3,6 +3,9 @@
 // reaches the file: changes go to a temporary file beside the archive that commit()
 // renames over it.
 //
+// An archive named by a symbolic link is the file the link leads to: it is read and replaced
+// there, and the link stays.
+//
 // The temporary file is ours ("<archive>.adding-XXXXXX", locked while it is written), not
 // libzip's, so that one left by a program killed while it wrote is known for ours: every
 // opening of the archive removes those whose writer is gone.

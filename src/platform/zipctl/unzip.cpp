@@ -9,10 +9,12 @@
 #include "zipctl/password.h"
 
 #include "winapi/fdwrite.h"
+#include "winapi/workfile.h"
 
+#include <QFile>
 #include <QFileInfo>
 #include <algorithm>
-#include <fcntl.h>
+#include <optional>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
 #include <unistd.h>
@@ -50,50 +52,9 @@ private:
     zip_file_t* file_;
 };
 
-// A temporary file beside the target, removed unless it was renamed over the target.
-class TemporaryFile {
-public:
-    explicit TemporaryFile(const QByteArray& target)
-    {
-        const qsizetype slash = target.lastIndexOf('/');
-        name_ = target.left(slash + 1) + ".unzip-" + target.mid(slash + 1).left(64) + ".XXXXXX";
-        fd_ = Fd(::mkostemp(name_.data(), O_CLOEXEC));
-    }
-    ~TemporaryFile()
-    {
-        if (!kept_ && fd_.ok()) {
-            fd_.close();
-            ::unlink(name_.constData());
-        }
-    }
-    TemporaryFile(const TemporaryFile&) = delete;
-    TemporaryFile& operator=(const TemporaryFile&) = delete;
-    int fd() const { return fd_.get(); }
-    bool ok() const { return fd_.ok(); }
-    // Closes and renames over the target; false (and removed) when either fails.
-    bool commit(const QByteArray& target)
-    {
-        if (!fd_.close() || ::rename(name_.constData(), target.constData()) != 0) {
-            ::unlink(name_.constData());
-            kept_ = true;
-            return false;
-        }
-        kept_ = true;
-        return true;
-    }
-
-private:
-    QByteArray name_;
-    Fd fd_;
-    bool kept_ = false;
-};
-
-mode_t currentUmask()
-{
-    const mode_t m = ::umask(0);
-    ::umask(m);
-    return m;
-}
+// An entry is written to a work file beside its target ("<target>.unzip-XXXXXX", locked while
+// it is written), renamed over the target once whole.
+const QString kWorkMark = QStringLiteral(".unzip-");
 
 } // namespace
 
@@ -105,7 +66,6 @@ struct UnzipControl::Run {
     int64_t before = 0;
     int32_t wholePercent = -1;
     bool overwriteAll = false;
-    mode_t umask = 022;
     std::vector<char> buffer;
 };
 
@@ -175,7 +135,7 @@ void UnzipControl::extract()
     const QStringList patterns = splitItems(filespec_);
     const zip_int64_t n = zip_get_num_entries(za, 0);
     std::vector<zip_uint64_t> chosen;
-    Run run{za, destination, QFileInfo(ZIPFile()).fileName(), 0, 0, -1, false, 022, {}};
+    Run run{za, destination, QFileInfo(ZIPFile()).fileName(), 0, 0, -1, false, {}};
     for (zip_int64_t i = 0; i < n; ++i) {
         zip_stat_t st;
         if (zip_stat_index(za, zip_uint64_t(i), 0, &st) != 0 || !(st.valid & ZIP_STAT_NAME))
@@ -188,7 +148,6 @@ void UnzipControl::extract()
     }
     if (chosen.empty())
         return fail(n <= 0 ? UE_EMPTY : UE_FIND, filespec_.trimmed());
-    run.umask = currentUmask();
     run.buffer.resize(kBuffer);
     for (zip_uint64_t index : chosen)
         if (!extractEntry(run, index))
@@ -294,7 +253,12 @@ bool UnzipControl::extractEntry(Run& run, zip_uint64_t index)
                           QString::number(std::max<int64_t>(room, 0)) + QStringLiteral(" free"));
         return false;
     }
-    TemporaryFile out(target);
+    // An entry made on Unix takes its own mode; any other, that of the file it replaces (or a
+    // new file's).
+    const std::optional<mode_t> mode = opsys == ZIP_OPSYS_UNIX && ((attributes >> 16) & S_IFMT) == S_IFREG
+                                           ? std::optional<mode_t>((attributes >> 16) & 0777)
+                                           : std::nullopt;
+    winapi::WorkFile out(QFile::decodeName(target), kWorkMark, mode);
     if (!out.ok()) {
         fail(UE_DISK, entry);
         return false;
@@ -331,15 +295,11 @@ bool UnzipControl::extractEntry(Run& run, zip_uint64_t index)
     }
     if (in.close() != 0)
         return unreadable(entry);
-    const mode_t mode = opsys == ZIP_OPSYS_UNIX && ((attributes >> 16) & S_IFMT) == S_IFREG
-                            ? mode_t((attributes >> 16) & 0777)
-                            : mode_t(0666 & ~run.umask);
-    ::fchmod(out.fd(), mode);
     if (st.valid & ZIP_STAT_MTIME) {
         const timespec times[2] = {{st.mtime, 0}, {st.mtime, 0}};
         ::futimens(out.fd(), times);
     }
-    if (!out.commit(target)) {
+    if (!out.rename()) {
         fail(UE_DISK, entry);
         return false;
     }

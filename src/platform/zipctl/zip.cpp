@@ -8,6 +8,8 @@
 #include "zipctl/items.h"
 #include "zipctl/password.h"
 
+#include "winapi/workfile.h"
+
 #include <QFileInfo>
 
 namespace zipctl {
@@ -60,9 +62,10 @@ private:
     bool cancelled_ = false;
 };
 
+// The folder the archive is written in: that of the file a link names.
 bool folderExists(const QString& file)
 {
-    return QFileInfo(QFileInfo(file).absolutePath()).isDir();
+    return QFileInfo(QFileInfo(winapi::finalPath(file)).absolutePath()).isDir();
 }
 
 } // namespace

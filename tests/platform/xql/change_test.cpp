@@ -176,12 +176,33 @@ TEST_F(Changes, LoginRemovesOnlyTheFilesACutShortChangeListsAsItsOwn)
          [&] { copyOfT("N.MKD"); return QByteArray("made - N.MKD\n"); }, "N.MKD", true},
         {"a dropped table's file, its drop undone", [&] { return "dropped " + identity("T.MKD") + " T.MKD\n"; }, "T.MKD", true},
         {"a dropped table's file, unknown", [&] { copyOfT("N.MKD"); return QByteArray("dropped - N.MKD\n"); }, "N.MKD", true},
+        {"a made file among lines naming files long gone",
+         [&] {
+             copyOfT("N.MKD");
+             QByteArray text;
+             for (int i = 0; i < 1000; ++i)
+                 text += "made 1:" + QByteArray::number(i + 1) + " F" + QByteArray::number(i) + ".MKD\n";
+             return text + "made " + identity("N.MKD") + " N.MKD\n" + text;
+         },
+         "N.MKD", false},
+        {"a made file listed after a line of another identity",
+         [&] { copyOfT("N.MKD"); return "made " + identity("T.MKD") + " N.MKD\nmade " + identity("N.MKD") + " N.MKD\n"; },
+         "N.MKD", false},
+        {"a made file's line ending in CR LF",
+         [&] { copyOfT("N.MKD"); return "made " + identity("N.MKD") + " N.MKD\r\n"; }, "N.MKD", false},
+        {"a made file whose name holds a blank",
+         [&] { copyOfT("N 2.MKD"); return "made " + identity("N 2.MKD") + " N 2.MKD\n"; }, "N 2.MKD", false},
+        {"a made file's line with a blank too many",
+         [&] { copyOfT("N.MKD"); return "made  " + identity("N.MKD") + " N.MKD\n"; }, "N.MKD", true},
+        {"a made file's identity not a number",
+         [&] { copyOfT("N.MKD"); return "made " + identity("N.MKD") + "x N.MKD\n"; }, "N.MKD", true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         XQLStop();
         QFile::remove(path("COPIE.MKD"));
         QFile::remove(path("N.MKD"));
+        QFile::remove(path("N 2.MKD"));
         write("XQL.CHG", c.prepare());
         ASSERT_EQ(XQLLogin("", "", folder, folder, "", 0), 0);
         EXPECT_EQ(QFile::exists(path(c.file)), c.stays);
@@ -315,7 +336,9 @@ TEST_F(Changes, AnUnusableChangeListIsNamedWithItsReason)
     EXPECT_EQ(XQLFailureDetail(), QString());
 }
 
-// A long change list repeating one entry is read once per entry: the file it lists goes.
+// A long change list repeating one entry is settled: the file it lists goes, the list with it.
+// This proves the result only, with no bound on the time it takes: the speed of a login over a
+// long list (repeated and distinct lines) is measured in bench/xql_login.cpp.
 TEST_F(Changes, ALongChangeListIsSettled)
 {
     ASSERT_EQ(run("CREATE TABLE N USING 'N.MKD' (A INTEGER(2))"), 0);

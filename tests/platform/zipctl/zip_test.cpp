@@ -1,5 +1,6 @@
 // The zip control: what an item list adds under each folder setting, replacing entries,
 // deleting entries, encryption, its failures, and cancels that leave the archive as it was.
+#include "support/platform/liens.h"
 #include "support/zip/archives.h"
 #include "crafted.h"
 #include "runtime/msgbox.h"
@@ -414,5 +415,64 @@ TEST_F(ZipControlTest, FailuresAreToldUnlessQuiet)
     EXPECT_EQ(codes.size(), 1);
     EXPECT_EQ(boxes.calls().size(), 3);
 }
+
+} // namespace
+
+namespace {
+
+struct LinkCase {
+    const char* name;
+    QStringList links;   // made before the add (support/platform/liens.h)
+    bool archiveExists;   // o/out.zip holds b.dat before the add
+};
+
+void PrintTo(const LinkCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
+class ZipThroughLink : public ZipControlTest, public ::testing::WithParamInterface<LinkCase> {};
+
+// An archive named by a symbolic link is the file the link leads to, as for the zip program:
+// an add writes that file and keeps every link on the way, leaving nothing else beside any.
+TEST_P(ZipThroughLink, AnAddWritesTheLinkedArchiveAndKeepsTheLink)
+{
+    const LinkCase& c = GetParam();
+    const QString base = path(c.name);
+    ASSERT_TRUE(QDir().mkpath(base + "/t") && QDir().mkpath(base + "/o") && QDir().mkpath(base + "/m"));
+    if (c.archiveExists) {
+        ASSERT_EQ(add(path("src/b.dat"), false, false, base + "/o/out.zip"), ZE_OK);
+    }
+    ASSERT_TRUE(makeLinks(base, c.links));
+    const QStringList before = tree(base);
+
+    ASSERT_EQ(add(path("src/a.txt"), false, false, base + "/t/link.zip"), ZE_OK);
+    EXPECT_EQ(entryNames(base + "/o/out.zip"),
+              c.archiveExists ? QStringList({"a.txt", "b.dat"}) : QStringList({"a.txt"}));
+    for (const QString& link : linkNames(c.links))
+        EXPECT_TRUE(QFileInfo(base + "/" + link).isSymLink()) << link.toStdString() << " replaced";
+    QStringList after = before;
+    if (!c.archiveExists) {
+        after << "o/out.zip";
+        after.sort();
+    }
+    EXPECT_EQ(tree(base), after);
+
+    // Deleting an entry goes through the link as well.
+    zip.setItemList(QStringLiteral("a.txt"));
+    zip.setActionDZ(ZipControl::ActionDelete);
+    EXPECT_EQ(zip.ErrorCode(), ZE_OK);
+    EXPECT_EQ(entryNames(base + "/o/out.zip"), c.archiveExists ? QStringList({"b.dat"}) : QStringList());
+    EXPECT_TRUE(QFileInfo(base + "/t/link.zip").isSymLink());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Links, ZipThroughLink,
+    ::testing::Values(LinkCase{"Relative", {"t/link.zip=../o/out.zip"}, true},
+                      LinkCase{"Absolute", {"t/link.zip=%/o/out.zip"}, true},
+                      LinkCase{"ThroughTwoLinks", {"m/mid.zip=../o/out.zip", "t/link.zip=../m/mid.zip"}, true},
+                      LinkCase{"ToAnArchiveNotMadeYet", {"t/link.zip=../o/out.zip"}, false},
+                      LinkCase{"ThroughALinkedFolder", {"m/o=../o", "t/link.zip=../m/o/out.zip"}, true}),
+    [](const ::testing::TestParamInfo<LinkCase>& info) { return std::string(info.param.name); });
 
 } // namespace

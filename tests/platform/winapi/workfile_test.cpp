@@ -1,0 +1,189 @@
+// Work files: their modes made without the process's umask, a lock that fails leaving nothing
+// behind, long names, and the file put in place only once its writes are known whole.
+#include "support/platform/appels.h"
+#include "winapi/fdwrite.h"
+#include "winapi/profile.h"
+#include "winapi/workfile.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+#include <optional>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
+using namespace winapi;
+
+namespace {
+
+const QString kMark = QStringLiteral(".test-");
+
+class WorkFiles : public ::testing::Test {
+protected:
+    QTemporaryDir dir;
+    QString path(const QString& name) const { return dir.filePath(name); }
+    QStringList files() const { return QDir(dir.path()).entryList(QDir::Files | QDir::Hidden, QDir::Name); }
+    static mode_t modeOf(const QByteArray& name)
+    {
+        struct stat st {};
+        return ::stat(name.constData(), &st) == 0 ? st.st_mode & 07777 : mode_t(-1);
+    }
+    void make(const QString& name, mode_t mode) const
+    {
+        QFile f(path(name));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        ASSERT_EQ(::chmod(QFile::encodeName(path(name)).constData(), mode), 0);
+    }
+};
+
+// A mask the test sets behind the watched umask(), and puts back.
+class Mask {
+public:
+    explicit Mask(mode_t mask) : old_(mode_t(::syscall(SYS_umask, mask))) {}
+    ~Mask() { ::syscall(SYS_umask, old_); }
+    Mask(const Mask&) = delete;
+    Mask& operator=(const Mask&) = delete;
+
+private:
+    mode_t old_;
+};
+
+// Every way a work file or a rewritten file gets its mode, under an umask of 027: a new file's
+// is 0640 (the kernel's), a replaced file's stays, a given one is given; and no call changes the
+// umask, which another thread creating a file meanwhile would get.
+TEST_F(WorkFiles, ModesAreMadeWithoutChangingTheUmask)
+{
+    const Mask mask(027);
+    struct Case {
+        const char* name;
+        std::optional<mode_t> existing;
+        std::optional<mode_t> given;
+        mode_t expected;
+    };
+    const Case cases[] = {
+        {"new", std::nullopt, std::nullopt, 0640},
+        {"private", 0600, std::nullopt, 0600},
+        {"shared", 0664, std::nullopt, 0664},
+        {"program", 0755, std::nullopt, 0755},
+        {"given", std::nullopt, 0700, 0700},
+        {"givenOverExisting", 0644, 0604, 0604},
+    };
+    const int before = appels::umaskCalls();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString name = QString::fromLatin1(c.name);
+        if (c.existing)
+            make(name, *c.existing);
+        WorkFile file(path(name), kMark, c.given);
+        ASSERT_TRUE(file.ok()) << strerror(errno);
+        EXPECT_EQ(modeOf(file.name()), c.expected);
+        ASSERT_TRUE(writeAll(file.fd(), "text") && file.flush(false) && file.rename());
+        EXPECT_EQ(modeOf(QFile::encodeName(path(name))), c.expected);
+
+        QByteArray unique;
+        const Fd fd = createUnique(QFile::encodeName(path(name)) + ".u", c.given, unique);
+        ASSERT_TRUE(fd.ok());
+        EXPECT_EQ(modeOf(unique), c.given.value_or(0640));
+        ASSERT_EQ(::unlink(unique.constData()), 0);
+    }
+    // A settings file written anew, and one rewritten.
+    ASSERT_TRUE(writePrivateProfileString(QStringLiteral("S"), QStringLiteral("K"), QStringLiteral("V"), path("new.ini")));
+    EXPECT_EQ(modeOf(QFile::encodeName(path("new.ini"))), mode_t(0640));
+    make("private.ini", 0600);
+    ASSERT_TRUE(writePrivateProfileString(QStringLiteral("S"), QStringLiteral("K"), QStringLiteral("V"), path("private.ini")));
+    EXPECT_EQ(modeOf(QFile::encodeName(path("private.ini"))), mode_t(0600));
+    EXPECT_EQ(appels::umaskCalls(), before) << "the umask was changed";
+}
+
+// A lock that fails takes its work file with it: a busy lock is tried again on a new file, a
+// lock the file system refuses fails at once; either way only the file handed over is left.
+TEST_F(WorkFiles, AFailedLockLeavesNoFileBehind)
+{
+    struct Case {
+        const char* name;
+        int failures;
+        int error;
+        bool made;
+    };
+    const Case cases[] = {
+        {"BusyThreeTimes", 3, EWOULDBLOCK, true},
+        {"BusyEveryTime", 1000, EWOULDBLOCK, false},
+        {"Refused", 1, ENOLCK, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        appels::failExclusiveLocks(c.failures, c.error);
+        QByteArray name;
+        errno = 0;
+        Fd fd = openWorkFile(path("FILE"), kMark, name);
+        const int error = errno;
+        appels::failExclusiveLocks(0);
+        EXPECT_EQ(fd.ok(), c.made);
+        if (c.made) {
+            EXPECT_EQ(files(), QStringList{QFileInfo(QFile::decodeName(name)).fileName()});
+            EXPECT_EQ(::flock(fd.get(), LOCK_EX | LOCK_NB), 0);
+            ASSERT_EQ(::unlink(name.constData()), 0);
+        } else {
+            EXPECT_EQ(error, c.error);
+            EXPECT_EQ(files(), QStringList());
+        }
+    }
+}
+
+// A name too long to take the mark is shortened; its work files are still known for its own,
+// and a dead writer's goes while a live one's stays.
+TEST_F(WorkFiles, ALongNameIsShortenedAndItsWorkFilesKnown)
+{
+    for (const QString& name : {QString(250, u'n'), QString(126, QChar(0xE9)), QStringLiteral("with[brackets]*")}) {
+        SCOPED_TRACE(name.size());
+        QByteArray dead, live;
+        {
+            const Fd fd = openWorkFile(path(name), kMark, dead);
+            ASSERT_TRUE(fd.ok()) << strerror(errno);
+        }
+        const Fd held = openWorkFile(path(name), kMark, live);
+        ASSERT_TRUE(held.ok());
+        for (const QByteArray& work : {dead, live})
+            EXPECT_TRUE(isWorkFileName(QFileInfo(QFile::decodeName(work)).fileName(), name, kMark));
+        EXPECT_FALSE(isWorkFileName(QFileInfo(QFile::decodeName(live)).fileName(), "x" + name, kMark));
+        removeDeadWorkFiles(path(name), kMark);
+        EXPECT_FALSE(QFile::exists(QFile::decodeName(dead)));
+        EXPECT_TRUE(QFile::exists(QFile::decodeName(live)));
+        ASSERT_EQ(::unlink(live.constData()), 0);
+    }
+}
+
+// A close that reports a lost write fails the write before the rename: the file stays as it
+// was, the work file goes. A work file never put in place goes with its owner.
+TEST_F(WorkFiles, AFailedCloseLeavesTheFileAsItWas)
+{
+    {
+        QFile f(path("FILE"));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly) && f.write("old") == 3);
+    }
+    for (const bool sync : {false, true}) {
+        SCOPED_TRACE(sync);
+        WorkFile file(path("FILE"), kMark);
+        ASSERT_TRUE(file.ok());
+        ASSERT_TRUE(writeAll(file.fd(), "new"));
+        appels::failCloseOf(QFile::encodeName(path("FILE")));
+        EXPECT_FALSE(file.flush(sync) && file.rename());
+        EXPECT_TRUE(appels::closeFailed());
+        appels::failCloseOf({});
+        QFile f(path("FILE"));
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        EXPECT_EQ(f.readAll(), "old");
+        EXPECT_EQ(files(), QStringList{"FILE"});
+    }
+    {
+        const WorkFile abandoned(path("FILE"), kMark);
+        ASSERT_TRUE(abandoned.ok());
+        EXPECT_EQ(files().size(), 2);
+    }
+    EXPECT_EQ(files(), QStringList{"FILE"});
+}
+
+} // namespace

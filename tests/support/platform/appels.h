@@ -1,0 +1,26 @@
+// System calls of the program under test, watched or made to fail: the test program's own
+// umask(), flock() and close() stand before the C library's (a program's definition wins over a
+// shared library's), count or fail what a test asks, and pass everything else on unchanged.
+// Compiled into the test programs that use them only (their CMakeLists.txt), not into the
+// support library, from which any program calling close() would draw them.
+#pragma once
+
+#include <QByteArray>
+
+#include <cerrno>
+
+namespace appels {
+
+// The umask() calls made since the program started, by any thread.
+int umaskCalls();
+
+// The next `count` exclusive flock() calls of any descriptor fail with `error`.
+void failExclusiveLocks(int count, int error = EWOULDBLOCK);
+
+// The next close() of a descriptor whose file's path holds `part` closes it but answers -1 with
+// EIO, as a file system that writes late reports a lost write; an empty part arms nothing.
+void failCloseOf(const QByteArray& part);
+// True once the armed close() failure has happened.
+bool closeFailed();
+
+} // namespace appels

@@ -496,13 +496,15 @@ QString MoteurADO::heureSQL(const QString& heure) const
 
 RequeteCatalogue MoteurADO::catalogueTable() const
 {
-    return {QStringLiteral("SELECT NAME,ID FROM SYSOBJECTS WHERE NAME = @Nom"), {QStringLiteral("ID"), QString()}};
+    // The catalogue names a table in capitals, however the user writes it (the server folds
+    // an unquoted name).
+    return {QStringLiteral("SELECT NAME,ID FROM SYSOBJECTS WHERE NAME = UPPER(@Nom)"), {QStringLiteral("ID"), QString()}};
 }
 
 RequeteCatalogue MoteurADO::catalogueChamp(int32_t idTable) const
 {
     return {QStringLiteral("SELECT * FROM SYSCOLUMNS WHERE ID = ") + QString::number(idTable)
-                + QStringLiteral(" AND NAME = @Nom"),
+                + QStringLiteral(" AND NAME = UPPER(@Nom)"),
             {QStringLiteral("ID"), QStringLiteral("XTYPE"), QStringLiteral("LENGTH"), QStringLiteral("SCALE")}};
 }
 

@@ -17,7 +17,6 @@
 #include "database/moteur.h"
 #include "database/requetes.h"
 #include "database/structure.h"
-#include "database/typeschamp.h"
 #include "dictionary/frmLIBGestionBD.h"
 #include "dictionary/textesgestionbd.h"
 #include "runtime/controls.h"
@@ -111,7 +110,6 @@ QList<ColonneModele> xColonnesModele(const QString& definition)
         }
         c.Longueur = longueur;
         c.NomType = (parenthese < 0 ? type : type.left(parenthese)).trimmed();
-        c.Type = xLIB_TypeSQLToTypeMKE(c.NomType);
         colonnes << c;
     }
     return colonnes;

@@ -6,16 +6,14 @@
 
 #include <QList>
 #include <QString>
-#include <cstdint>
 
 namespace vora {
 
 struct ColonneModele {
     QString Nom;
-    int16_t Type = -1;      // library type code (xLIB_TypeSQLToTypeMKE), -1 unknown
+    QString NomType;        // as the definition writes it: "CHARACTER", "INTEGER", "LVAR" ...
     QString Longueur;       // "10", "6" for DECIMAL(6,2); meaningless for DATE and TIME
     QString Decimales;      // "2" for DECIMAL(6,2), else empty
-    QString NomType;        // as the definition writes it: "CHARACTER", "INTEGER", "LVAR" ...
 };
 
 // The column list of the definition (before any WITH INDEX clause), at most 501 columns.

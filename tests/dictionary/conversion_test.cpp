@@ -204,11 +204,12 @@ TEST_P(ConversionBD, ValidationJournalsTheFirstDifferenceOfEachTable)
 TEST_P(ConversionBD, ATableTheUpkeepMadeIsValidWhateverItsTypesBecameOnTheEngine)
 {
     // On the server every INTEGER is an int, a LOGICAL a boolean, an LVAR a text without
-    // length and a DECIMAL twice its digits: the table still is what the model says.
+    // length, a DECIMAL twice its digits and a TIME a float: the table still is what the
+    // model says.
     ASSERT_EQ(LIB_ExecSQL(s("INSERT INTO VORSYS01 VALUES ('DIC', 'DICTYP01', '0001', '0002', '0003', "
                             "'CREATE TABLE DICTYP01 USING ''DICTYP01.MKD'' (A INTEGER(2), B INTEGER(1), C INTEGER(4), "
-                            "D CHARACTER(10), E DECIMAL(6,2), F DECIMAL(8), G LOGICAL(1), H DATE(4), I LVAR(4000)); "
-                            "CREATE UNIQUE INDEX DICTYP01_P ON DICTYP01 (A)')"),
+                            "D CHARACTER(10), E DECIMAL(6,2), F DECIMAL(8), G LOGICAL(1), H DATE(4), K TIME(4), "
+                            "I LVAR(4000)); CREATE UNIQUE INDEX DICTYP01_P ON DICTYP01 (A)')"),
                           true, false, false),
               0);
     EXPECT_EQ(f().Conversion(s("DICTYP01"), QString(), QString(), QString(), nullptr, true), 0)
@@ -270,7 +271,6 @@ TEST_P(ColonnesModele, ComeFromTheDefinitionsColumnList)
     ASSERT_EQ(c.size(), GetParam().colonnes.size());
     for (qsizetype i = 0; i < c.size(); ++i) {
         EXPECT_EQ(c[i].Nom, GetParam().colonnes[i].Nom);
-        EXPECT_EQ(c[i].Type, GetParam().colonnes[i].Type) << c[i].Nom.toStdString();
         EXPECT_EQ(c[i].Longueur, GetParam().colonnes[i].Longueur) << c[i].Nom.toStdString();
         EXPECT_EQ(c[i].Decimales, GetParam().colonnes[i].Decimales) << c[i].Nom.toStdString();
         EXPECT_EQ(c[i].NomType, GetParam().colonnes[i].NomType) << c[i].Nom.toStdString();
@@ -281,11 +281,11 @@ INSTANTIATE_TEST_SUITE_P(
     Cas, ColonnesModele,
     ::testing::Values(
         CasColonnes{"CREATE TABLE T USING 'T.MKD' (A CHARACTER(4), M DECIMAL(6,2), N DECIMAL(8))",
-                    {{s("A"), 0, s("4"), {}, s("CHARACTER")},
-                     {s("M"), 5, s("6"), s("2"), s("DECIMAL")},
-                     {s("N"), 5, s("8"), {}, s("DECIMAL")}}},
+                    {{s("A"), s("CHARACTER"), s("4"), {}},
+                     {s("M"), s("DECIMAL"), s("6"), s("2")},
+                     {s("N"), s("DECIMAL"), s("8"), {}}}},
         CasColonnes{"CREATE TABLE T USING 'T.MKD' ( K INTEGER(4)  , D DATE, L LOGICAL(1), V LVAR(64)) WITH INDEX (K UNIQUE)",
-                    {{s("K"), 1, s("4"), {}, s("INTEGER")},
-                     {s("D"), 3, s("DAT"), {}, s("DATE")},
-                     {s("L"), 7, s("1"), {}, s("LOGICAL")},
-                     {s("V"), 13, s("64"), {}, s("LVAR")}}}));
+                    {{s("K"), s("INTEGER"), s("4"), {}},
+                     {s("D"), s("DATE"), s("DAT"), {}},
+                     {s("L"), s("LOGICAL"), s("1"), {}},
+                     {s("V"), s("LVAR"), s("64"), {}}}}));

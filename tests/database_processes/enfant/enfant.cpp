@@ -59,19 +59,14 @@ QString executer(const QStringList& m, const QString& ligne, const rt::ScriptedM
     }
     if (verbe == QStringLiteral("exec"))
         return QString::number(LIB_ExecSQL(ligne.section(u' ', 1), false, false, false));
-    if (verbe == QStringLiteral("lire")) {
+    if (verbe == QStringLiteral("lire") || verbe == QStringLiteral("garder")) {
         int16_t req = REQNULL;
         if (LIB_OuvrirSQL(req, ligne.section(u' ', 1), false, SQL_ECRITURE) != 0)
             return QStringLiteral("-1");
         const int16_t statut = LIB_LireSQL(req, SQL_PREMIER, SQL_LOCK, false);
-        LIB_FermerSQL(req);
+        if (verbe == QStringLiteral("lire"))
+            LIB_FermerSQL(req);
         return QString::number(statut);
-    }
-    if (verbe == QStringLiteral("garder")) {
-        int16_t req = REQNULL;
-        if (LIB_OuvrirSQL(req, ligne.section(u' ', 1), false, SQL_ECRITURE) != 0)
-            return QStringLiteral("-1");
-        return QString::number(LIB_LireSQL(req, SQL_PREMIER, SQL_LOCK, false));
     }
     if (verbe == QStringLiteral("fermer")) {
         QString nom = QStringLiteral("BASE");

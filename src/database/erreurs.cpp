@@ -41,14 +41,14 @@ void avertirEnUsage(int16_t statut)
     LIB_Message(texte, 14, titre, rt::vbExclamation);
 }
 
+bool enUsage(int16_t statut)
+{
+    return statut == 84 || statut == 85;
+}
+
 void erreurPervasive(int16_t noRequete, int16_t statut, const QString& texte, const QString& nomRoutine, bool fin,
                      const QString& info)
 {
-    if (statut == 84 || statut == 85) {
-        xLIB_EcrireJournal(ligneJournal(noRequete, statut, texte, nomRoutine));
-        avertirEnUsage(statut);
-        return;
-    }
     QString message;
     if (statut > 0) {
         message = QStringLiteral("Statut = ") + QString::number(statut);
@@ -97,6 +97,13 @@ void erreurSqlServer(int16_t noRequete, int16_t statut, const QString& texte, co
 void xLIB_ErreurBD(int16_t noRequete, int16_t statut, const QString& texte, const QString& nomRoutine, bool fin,
                    const QString& info)
 {
+    // A record or a table another user holds is the same notice on both engines, and never ends
+    // the program: the server's own words for it would only say the same thing less clearly.
+    if (enUsage(statut)) {
+        xLIB_EcrireJournal(ligneJournal(noRequete, statut, texte, nomRoutine));
+        avertirEnUsage(statut);
+        return;
+    }
     if (xLIB_Moteur().rapportParStatut())
         erreurPervasive(noRequete, statut, texte, nomRoutine, fin, info);
     else

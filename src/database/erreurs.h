@@ -1,8 +1,8 @@
 // The data layer's one error report: a journal line, then a message box; some reports end
 // the program. Callers report only the statuses they treat as errors.
 //
-// On the embedded engine: 84 and 85 give the in-use warning (never the end of the program);
-// any other status beeps (rt::Beep) and shows its number, its text, the extra information and
+// On both engines: 84 and 85 (a record or file another user holds) give the in-use warning
+// and never end the program. On the embedded engine any other status beeps (rt::Beep) and shows its number, its text, the extra information and
 // the caller's text titled "Erreur / <routine>"; 2103 ends the program at once without LIB_Fin (nothing is
 // closed); `fin` or status 2 end it through LIB_Fin. On SQL Server: the status, the last
 // SQL Server error text and the caller's text (kind -1); only `fin` ends the program.

@@ -242,6 +242,11 @@ public:
     // The names of the database's own tables (none of the catalogue's), in order; only those
     // starting with `prefixe` when one is given. One column.
     virtual QString requeteNomsTables(const QString& prefixe = {}) const = 0;
+    // How a request on a table describes a column that the table's definition in the library's
+    // dialect declares as `type` ("CHARACTER", "INTEGER", "DECIMAL", "LVAR" ...) of that length
+    // and decimals (0 where the definition gives none), once the engine made the table: its
+    // type code, length and decimals as `decrire` gives them (the name is left empty).
+    virtual ColonneMoteur colonneDeclaree(const QString& type, int16_t longueur, int16_t decimales) const = 0;
     // The library's type code (typeschamp.h) of a type of the catalogue, of that size.
     virtual int16_t typeCatalogue(int16_t type, int16_t taille) const = 0;
     // The data dictionary's catalogue queries.

@@ -2,7 +2,9 @@
 #include "database/moteurado.h"
 
 #include "ado/command.h"
+#include "ado/dialect.h"
 #include "ado/recordset.h"
+#include "ado/types.h"
 #include "core/conversions.h"
 #include "core/message.h"
 #include "core/textes.h"
@@ -235,6 +237,18 @@ int16_t MoteurADO::ouvrirCurseur(int16_t noRequete)
     return statut;
 }
 
+ColonneMoteur MoteurADO::colonne(int32_t typeAdo, int32_t taille, int echelle)
+{
+    ColonneMoteur c;
+    c.Type = typeBibliotheque(typeAdo, static_cast<uint8_t>(echelle));
+    // A size beyond 16 bits (long texts) leaves the length at 0, as the overflow did.
+    if (taille <= std::numeric_limits<int16_t>::max())
+        c.Longueur = static_cast<int16_t>(taille);
+    c.DecPos = c.Type == 5 ? static_cast<int16_t>(echelle) : 0;
+    c.LongAffiche = c.Longueur;
+    return c;
+}
+
 int16_t MoteurADO::decrire(int16_t noRequete, std::vector<ColonneMoteur>& colonnes)
 {
     // Errors of the field properties are ignored: the describe never fails on the server.
@@ -244,17 +258,36 @@ int16_t MoteurADO::decrire(int16_t noRequete, std::vector<ColonneMoteur>& colonn
     colonnes.reserve(static_cast<size_t>(nbChamps));
     for (int i = 0; i < nbChamps; ++i) {
         const ado::Field& f = *rs->fields().Item(i);
-        ColonneMoteur c;
+        ColonneMoteur c = colonne(static_cast<int32_t>(f.Type()), f.DefinedSize(), f.NumericScale());
         c.Nom = f.Name();
-        c.Type = typeBibliotheque(static_cast<int32_t>(f.Type()), static_cast<uint8_t>(f.NumericScale()));
-        // A size beyond 16 bits (long texts) leaves the length at 0, as the overflow did.
-        if (f.DefinedSize() <= std::numeric_limits<int16_t>::max())
-            c.Longueur = static_cast<int16_t>(f.DefinedSize());
-        c.DecPos = c.Type == 5 ? static_cast<int16_t>(f.NumericScale()) : 0;
-        c.LongAffiche = c.Longueur;
         colonnes.push_back(std::move(c));
     }
     return 0;
+}
+
+ColonneMoteur MoteurADO::colonneDeclaree(const QString& type, int16_t longueur, int16_t decimales) const
+{
+    // The column goes the way its table's CREATE TABLE went: into SQL Server's dialect, then
+    // into the server's; the server's type then gives the field a request describes.
+    QString declaration = type.trimmed().toUpper();
+    if (longueur > 0)
+        declaration += u'(' + QString::number(longueur)
+                       + (decimales > 0 ? u',' + QString::number(decimales) : QString()) + u')';
+    Requete req;
+    req.Commande = QStringLiteral("CREATE");
+    req.TexteMoteur = QStringLiteral("CREATE TABLE T (C ") + declaration + u')';
+    xLIB_ConvertirRequeteSqlServer(req);
+    const QString serveur = ado::dialect::rewrite(req.TexteMoteur).sql;
+    const qsizetype debut = serveur.indexOf(QStringLiteral("(C "));
+    const qsizetype fin = serveur.lastIndexOf(u')');
+    const std::optional<ado::ColumnShape> forme =
+        debut < 0 || fin < debut ? std::nullopt : ado::shapeOfDeclared(serveur.mid(debut + 3, fin - debut - 3));
+    if (!forme) {
+        ColonneMoteur inconnue;
+        inconnue.Type = kTypeInconnu;
+        return inconnue;
+    }
+    return colonne(static_cast<int32_t>(forme->type), forme->definedSize, forme->numericScale);
 }
 
 int16_t MoteurADO::liberer(int16_t noRequete)
@@ -496,13 +529,15 @@ QString MoteurADO::heureSQL(const QString& heure) const
 
 RequeteCatalogue MoteurADO::catalogueTable() const
 {
-    return {QStringLiteral("SELECT NAME,ID FROM SYSOBJECTS WHERE NAME = @Nom"), {QStringLiteral("ID"), QString()}};
+    // The catalogue names a table in capitals, however the user writes it (the server folds
+    // an unquoted name).
+    return {QStringLiteral("SELECT NAME,ID FROM SYSOBJECTS WHERE NAME = UPPER(@Nom)"), {QStringLiteral("ID"), QString()}};
 }
 
 RequeteCatalogue MoteurADO::catalogueChamp(int32_t idTable) const
 {
     return {QStringLiteral("SELECT * FROM SYSCOLUMNS WHERE ID = ") + QString::number(idTable)
-                + QStringLiteral(" AND NAME = @Nom"),
+                + QStringLiteral(" AND NAME = UPPER(@Nom)"),
             {QStringLiteral("ID"), QStringLiteral("XTYPE"), QStringLiteral("LENGTH"), QStringLiteral("SCALE")}};
 }
 

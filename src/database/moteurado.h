@@ -87,6 +87,7 @@ public:
     bool rapportParStatut() const override { return false; }
     QString detailEchec() const override { return {}; }
     bool typeHeure() const override { return false; }
+    ColonneMoteur colonneDeclaree(const QString& type, int16_t longueur, int16_t decimales) const override;
     // Eight digits, completed with zeros: a time is a number there.
     QString heureSQL(const QString& heure) const override;
     QString requeteVersion() const override { return QStringLiteral("SELECT @@version"); }
@@ -123,6 +124,8 @@ public:
     // The library type code (typeschamp.h) of an ADO column type and numeric scale (apiado.h
     // lists them).
     static int16_t typeBibliotheque(int32_t typeAdo, uint8_t echelle);
+    // A column as the layer describes a field of that ADO type, defined size and scale.
+    static ColonneMoteur colonne(int32_t typeAdo, int32_t taille, int echelle);
     // Lock type of a request's recordset: pessimistic for SQL_ECRITURE, else optimistic.
     static ado::LockType typeLock(int16_t modeOuverture);
     // Closes a recordset, cancelling a pending change that prevents it; the error number left.

@@ -9,6 +9,7 @@
 #include "core/textes.h"
 #include "database/donnees.h"
 #include "database/tamponsxql.h"
+#include "database/typeschamp.h"
 #include "database/statuts.h"
 #include "database/valeurs.h"
 #include "database/valeurspervasive.h"
@@ -552,6 +553,17 @@ QString MoteurXQL::heureSQL(const QString& heure) const
 {
     const QString secondes = heure.size() < 5 ? QStringLiteral("00") : heure.mid(4, 2);
     return heure.left(2) + u':' + heure.mid(2, 2) + u':' + secondes;
+}
+
+ColonneMoteur MoteurXQL::colonneDeclaree(const QString& type, int16_t longueur, int16_t decimales) const
+{
+    // The engine keeps a column as its definition declares it.
+    ColonneMoteur c;
+    c.Type = xLIB_TypeSQLToTypeMKE(type.trimmed());
+    c.Longueur = longueur;
+    c.DecPos = decimales;
+    c.LongAffiche = longueur;
+    return c;
 }
 
 RequeteCatalogue MoteurXQL::catalogueTable() const

@@ -63,6 +63,7 @@ public:
     bool rapportParStatut() const override { return true; }
     QString detailEchec() const override;
     bool typeHeure() const override { return true; }
+    ColonneMoteur colonneDeclaree(const QString& type, int16_t longueur, int16_t decimales) const override;
     // "hh:mm:ss" (seconds "00" when the time has none).
     QString heureSQL(const QString& heure) const override;
     QString requeteVersion() const override { return {}; }

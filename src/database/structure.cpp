@@ -42,7 +42,8 @@ QString nomRecherche(const QString& nom)
 bool xLIB_InfoTableCatalogue(const QString& table, InfoTableDDF& info)
 {
     const RequeteCatalogue q = xLIB_Moteur().catalogueTable();
-    RequeteInterne req(q.Texte, {{QStringLiteral("Nom"), table}});
+    // The name as the user wrote it, blanks and line ends around it left out.
+    RequeteInterne req(q.Texte, {{QStringLiteral("Nom"), table.trimmed()}});
     if (req.lire() != 0)
         return false;
     info.IdTable = LIB_CLng(req.champ(q.Colonnes.value(0)));

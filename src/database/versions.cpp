@@ -187,6 +187,14 @@ int16_t LIB_LireListeLogiciels(QStringList& logiciels)
     return n;
 }
 
+bool xLIB_EntreeVersions(const QString& table)
+{
+    const QString nom = table.trimmed();
+    if (xLIB_Moteur().tablesAvecFichier())
+        return nom.startsWith(kPrefixeEntree, Qt::CaseInsensitive);
+    return nom.compare(QStringLiteral("VORSYS02"), Qt::CaseInsensitive) == 0;
+}
+
 QString xLIB_VersionMoteur(QString& type)
 {
     type.clear();

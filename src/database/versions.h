@@ -37,6 +37,11 @@ int16_t LIB_EcrireVersionBD(const QString& code, int16_t majeure, int16_t mineur
 // holds (it is never resized); the number put there, 0 when the query does not open.
 int16_t LIB_LireListeLogiciels(QStringList& logiciels);
 
+// The name is where the current database records the versions (a dictionary entry "yLOG..."
+// on the embedded engine, the table VORSYS02 on SQL Server): the library's own, no table of
+// the user's. Any case, blanks around.
+bool xLIB_EntreeVersions(const QString& table);
+
 // The engine's version ("7.0") and, in `type`, its kind ("Serveur NT", "Local" ...); both empty
 // without an open database or when the engine does not answer. In the menu program an
 // out-of-date server engine is shown (kind 12).

@@ -14,9 +14,9 @@
 #include "core/textes.h"
 #include "database/donnees.h"
 #include "database/lecture.h"
+#include "database/moteur.h"
 #include "database/requetes.h"
 #include "database/structure.h"
-#include "database/typeschamp.h"
 #include "dictionary/frmLIBGestionBD.h"
 #include "dictionary/textesgestionbd.h"
 #include "runtime/controls.h"
@@ -44,23 +44,28 @@ QString difference(int16_t req, const QList<ColonneModele>& colonnes)
     if (n != colonnes.size())
         return QStringLiteral("Nb champs dictionnaire : ") + QString::number(n) + QStringLiteral(", nb. champs MRD : ")
                + QString::number(colonnes.size());
+    const MoteurBD& moteur = xLIB_Moteur();
     for (int16_t i = 0; i < n; ++i) {
         const ColonneModele& m = colonnes[i];
         const QString nom = LIB_InfoReq(req, QStringLiteral("NOM"), i).toString().trimmed();
         if (!memeNomCatalogue(nom, m.Nom))
             return QStringLiteral("Premier champ dictionnaire : ") + nom + QStringLiteral(", premier champ MRD : ") + m.Nom;
+        // The model's column as this engine made it, so that a server's int stands for every
+        // INTEGER the model declares and its text for any LVAR.
+        const ColonneMoteur attendu = moteur.colonneDeclaree(m.NomType, static_cast<int16_t>(m.Longueur.toInt()),
+                                                             static_cast<int16_t>(m.Decimales.toInt()));
         const int16_t type = LIB_CInt(LIB_InfoReq(req, QStringLiteral("TYPE"), i));
-        if (type != m.Type)
-            return QStringLiteral("Champ = ") + nom + QStringLiteral(" : Type du champ MRD = ") + QString::number(m.Type)
-                   + QStringLiteral(", dictionnaire = ") + QString::number(type);
-        if (m.Type == kTypeDate || m.Type == kTypeHeure)
+        if (type != attendu.Type)
+            return QStringLiteral("Champ = ") + nom + QStringLiteral(" : Type du champ MRD = ")
+                   + QString::number(attendu.Type) + QStringLiteral(", dictionnaire = ") + QString::number(type);
+        if (attendu.Type == kTypeDate || attendu.Type == kTypeHeure)
             continue;
         const int16_t longueur = LIB_CInt(LIB_InfoReq(req, QStringLiteral("LONGUEUR"), i));
-        if (longueur != m.Longueur.toInt())
-            return QStringLiteral("Champ = ") + nom + QStringLiteral(" : Longueur du champ MRD = ") + m.Longueur
-                   + QStringLiteral(", dictionnaire = ") + QString::number(longueur);
+        if (longueur != attendu.Longueur)
+            return QStringLiteral("Champ = ") + nom + QStringLiteral(" : Longueur du champ MRD = ")
+                   + QString::number(attendu.Longueur) + QStringLiteral(", dictionnaire = ") + QString::number(longueur);
         const int16_t decimales = LIB_CInt(LIB_InfoReq(req, QStringLiteral("DECPOS"), i));
-        if (decimales != m.Decimales.toInt())
+        if (decimales != attendu.DecPos)
             return QStringLiteral("Champ = ") + nom + QStringLiteral(" : Nb. décimale MRD =") + m.Decimales
                    + QStringLiteral(", dictionnaire = ") + QString::number(decimales);
     }
@@ -104,9 +109,7 @@ QList<ColonneModele> xColonnesModele(const QString& definition)
             longueur.truncate(point);
         }
         c.Longueur = longueur;
-        QString nomType = parenthese < 0 ? type : type.left(parenthese);
-        nomType = nomType.trimmed();
-        c.Type = xLIB_TypeSQLToTypeMKE(nomType);
+        c.NomType = (parenthese < 0 ? type : type.left(parenthese)).trimmed();
         colonnes << c;
     }
     return colonnes;

@@ -1,16 +1,17 @@
 // The columns that the stored model's CREATE statement gives a table, as the validation of the
-// upkeep form compares them with the engine's own description of the table.
+// upkeep form compares them with the engine's own description of the table: each column as
+// the engine describes one it made from that declaration (on the server an INTEGER(2) is an
+// int of 4 bytes, an LVAR a text of no length).
 #pragma once
 
 #include <QList>
 #include <QString>
-#include <cstdint>
 
 namespace vora {
 
 struct ColonneModele {
     QString Nom;
-    int16_t Type = -1;      // library type code (xLIB_TypeSQLToTypeMKE), -1 unknown
+    QString NomType;        // as the definition writes it: "CHARACTER", "INTEGER", "LVAR" ...
     QString Longueur;       // "10", "6" for DECIMAL(6,2); meaningless for DATE and TIME
     QString Decimales;      // "2" for DECIMAL(6,2), else empty
 };

@@ -17,6 +17,7 @@
 #include "database/lecture.h"
 #include "database/requetes.h"
 #include "database/structure.h"
+#include "database/versions.h"
 #include "dictionary/frmLIBGestionBD.h"
 #include "runtime/clock.h"
 #include "runtime/controls.h"
@@ -58,8 +59,7 @@ QString frmTestLib::listeTables()
         return QString();
     for (int16_t st = LIB_LireSQL(req, SQL_PREMIER); st == 0; st = LIB_LireSQL(req, SQL_SUIVANT)) {
         const QString table = LIB_Champ(req, 0).trimmed();
-        // The dictionary's version entries.
-        if (!table.startsWith(u'y'))
+        if (!xLIB_EntreeVersions(table))
             tables << table;
     }
     LIB_FermerSQL(req);

@@ -132,7 +132,7 @@ TEST_F(ErreurBD, ServerReportsShowTheLastServerError)
 {
     moteur(false);
     donnees().DerniereErreurADO = QStringLiteral("Délai dépassé (1222)");
-    for (int16_t statut : {int16_t(2), int16_t(84), int16_t(2103)}) {
+    for (int16_t statut : {int16_t(2), int16_t(2103)}) {
         boites.clear();
         EXPECT_EQ(rapporter(-1, statut, QStringLiteral("texte"), false), Issue::Continue) << statut;
         ASSERT_EQ(boites.calls().size(), 1);
@@ -144,6 +144,43 @@ TEST_F(ErreurBD, ServerReportsShowTheLastServerError)
     boites.clear();
     EXPECT_THROW(xLIB_ErreurBD(4, 10001, QStringLiteral("t"), QStringLiteral("LIB_ExecSQL"), true, QString()),
                  rt::ProgramEnded);
+}
+
+TEST_F(ErreurBD, ARecordInUseIsTheSameNoticeOnTheServer)
+{
+    moteur(false);
+    donnees().DerniereErreurADO = QStringLiteral("The record is locked by another user");
+    struct Cas {
+        int16_t requete;
+        int16_t statut;
+        bool fin;
+        const char* langue;
+        const char* message;
+        const char* titre;
+        const char* journal;
+    };
+    const Cas cas[] = {
+        {4, 84, true, "FRA", "Présentement utilisé par un autre usager", "Non disponible (84 )",
+         "LIB_LireSQL, Statut = 84 : SELECT * FROM VORUSA04"},
+        {-1, 85, false, "ENG", "Presently in use by another user", "Not available (85 )",
+         "LIB_LireSQL, Statut = 85, Req = x"},
+    };
+    for (const Cas& c : cas) {
+        SCOPED_TRACE(c.statut);
+        rouvrir();
+        if (!journalDuJour().isEmpty())
+            QFile::remove(journalDuJour());
+        boites.clear();
+        ctx().LangueUsager = QString::fromLatin1(c.langue);
+        EXPECT_EQ(rapporter(c.requete, c.statut, QStringLiteral("Req = x"), c.fin), Issue::Continue);
+        ASSERT_EQ(boites.calls().size(), 1);
+        EXPECT_EQ(boites.calls()[0].prompt, QString::fromUtf8(c.message));
+        EXPECT_EQ(boites.calls()[0].title, QString::fromUtf8(c.titre));
+        EXPECT_EQ(boites.calls()[0].buttons & 0x70, rt::vbExclamation);
+        EXPECT_TRUE(lire(journalDuJour()).contains(u' ' + QString::fromUtf8(c.journal) + QStringLiteral("\r\n")))
+            << lire(journalDuJour()).toStdString();
+    }
+    EXPECT_EQ(bips, 0);
 }
 
 TEST_F(ErreurBD, WithoutAJournalFolderOnlyTheBoxShows)

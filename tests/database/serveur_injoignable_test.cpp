@@ -1,6 +1,8 @@
 // A SQL Server database whose server stops answering or restarts, played by a relay in front
 // of the fixture's server: reads and statements answer within the command time-out with the
 // status of any other server failure, and the next opening of the database works again.
+// While a statement waits, the program's events run (the connection refuses what a timer asks
+// of it), and the time-out's message names the server.
 #include "ado/connection.h"
 #include "database/apiado.h"
 #include "database/lecture.h"
@@ -9,6 +11,7 @@
 #include "support/postgres/relay.h"
 
 #include <QElapsedTimer>
+#include <QTimer>
 #include <functional>
 
 using namespace vora;
@@ -118,4 +121,57 @@ TEST_F(ServeurInjoignable, AfterARestartTheNextOpeningOfTheDatabaseWorks)
     ouvrirParLeRelais();
     EXPECT_EQ(lire(), 0);
     EXPECT_EQ(ajouter(), 0);
+}
+
+TEST_F(ServeurInjoignable, AFrozenServerLeavesTheWindowAliveAndItsTimeOutNamesTheServer)
+{
+    const QString serveur = QStringLiteral("127.0.0.1:") + QString::number(relais.port());
+    const struct {
+        const char* quoi;
+        std::function<int16_t()> appel;
+    } cas[] = {
+        {"read",
+         [] {
+             int16_t req = REQNULL;
+             int16_t statut = LIB_OuvrirSQL(req, QStringLiteral("SELECT * FROM CLIENT01 ORDER BY CLE"), true);
+             if (statut == 0)
+                 statut = LIB_LireSQL(req, SQL_PREMIER, SQL_NOLOCK, true);
+             if (req != REQNULL)
+                 LIB_FermerSQL(req);
+             return statut;
+         }},
+        {"insert",
+         [] { return LIB_ExecSQL(QStringLiteral("INSERT INTO CLIENT01 VALUES (4, 'quatre')"), true, false, false); }},
+    };
+    for (const auto& c : cas) {
+        SCOPED_TRACE(c.quoi);
+        ouvrirParLeRelais();
+        // A window's timer, which also asks the database for something.
+        int tics = 0;
+        QList<int16_t> imbriques;
+        QTimer minuterie;
+        minuterie.setInterval(100);
+        QObject::connect(&minuterie, &QTimer::timeout, [&] {
+            if (++tics == 3)
+                imbriques << lire();
+        });
+        minuterie.start();
+        relais.freeze();
+        int16_t statut = 0;
+        EXPECT_LT(duree([&] { statut = c.appel(); }), kBorneMs);
+        minuterie.stop();
+        EXPECT_EQ(statut, kAutreEchecServeur);
+        // About ten a second for the time-out's 2 seconds; a frozen loop gives none.
+        EXPECT_GE(tics, 5);
+        // The timer's own read was refused at once, the waiting statement left alone.
+        EXPECT_EQ(imbriques.size(), 1);
+        EXPECT_NE(imbriques.value(0), 0);
+        ASSERT_FALSE(boites.calls().isEmpty());
+        const QString message = boites.calls().constLast().prompt;
+        EXPECT_TRUE(message.contains(QStringLiteral("time-out")) && message.contains(serveur)) << message.toStdString();
+        relais.thaw();
+        fermer();
+    }
+    ouvrirParLeRelais();
+    EXPECT_EQ(lire(), 0);
 }

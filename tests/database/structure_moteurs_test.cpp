@@ -2,7 +2,9 @@
 // and the SQL Server back end over the PostgreSQL fixture): one schema, the same answers.
 #include "core/combos.h"
 #include "core/controles.h"
+#include "ado/connection.h"
 #include "core/masques.h"
+#include "database/apiado.h"
 #include "database/structure.h"
 #include "database/lecture.h"
 #include "database/liaison.h"
@@ -95,6 +97,36 @@ TEST_P(StructureMoteurs, TablesAndFields)
     EXPECT_EQ(champ.Taille, 4);
     ASSERT_TRUE(xLIB_InfoChampDDF(info.IdTable, s("ENFANTS"), champ));
     EXPECT_EQ(champ.Type, 1);
+    EXPECT_TRUE(boites.calls().isEmpty()) << textes().join(u'\n').toStdString();
+}
+
+TEST_P(StructureMoteurs, AnExistenceCheckAsksTheCatalogueInTheSpellingsAUserWrites)
+{
+    // On the server a statement that failed would be the connection's last error: a known one first.
+    ado::Connection* connexion = serveur ? xLIB_ApiADO_Connexion(-1) : nullptr;
+    if (connexion) {
+        ASSERT_NE(connexion->Execute(s("SELECT * FROM MARQUE_ABSENTE")), 0);
+        ASSERT_EQ(connexion->lastError().SQLState, s("42P01"));
+    }
+    struct Cas {
+        const char* table;
+        const char* champ;
+        bool existe;
+    };
+    const Cas cas[] = {
+        {"CLIENT02", "", true},     {"client02", "", true},       {"Client02", "", true},
+        {"\tCLIENT02", "", true},   {"CLIENT02\r\n", "", true},   {"client02", "nom", true},
+        {"Client02", "Enfants", true}, {"client02", "absent", false}, {"ABSENT01", "", false},
+        {"absent01", "", false},    {"Absent01\r\n", "nom", false},
+    };
+    for (const Cas& c : cas) {
+        EXPECT_EQ(LIB_ExisteDansDDF(s(c.table), s(c.champ)), c.existe) << c.table << " " << c.champ;
+        InfoTableDDF info;
+        EXPECT_EQ(LIB_InfoTable(s(c.table), info), c.existe || QByteArray(c.champ) == "absent") << c.table;
+    }
+    if (connexion) {
+        EXPECT_EQ(connexion->lastError().SQLState, s("42P01")) << connexion->lastError().Description.toStdString();
+    }
     EXPECT_TRUE(boites.calls().isEmpty()) << textes().join(u'\n').toStdString();
 }
 

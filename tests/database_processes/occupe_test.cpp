@@ -1,7 +1,8 @@
 // A delete of a row that another program keeps locked, on both engines: the embedded engine
 // tries it again 2 seconds apart (on the program's clock, so the test does not wait) until
 // the other program lets the row go or the tries run out, and journals a success that took
-// more than five tries; the server tries it once.
+// more than five tries; the server tries it once. A read of a record the other program
+// keeps locked shows the same notice on both engines.
 #include "support/processes/deuxprocessus.h"
 
 #include <QFile>
@@ -95,4 +96,37 @@ TEST_P(EcrituresOccupees, ADeleteOfALockedRowWaitsForTheOtherProgramOnTheEmbedde
         EXPECT_TRUE(file().isEmpty());
     }
     EXPECT_TRUE(boites.calls().isEmpty()) << textes().join(u'\n').toStdString();
+}
+
+TEST_P(EcrituresOccupees, ALockedRecordShowsTheSameNoticeOnBothEngines)
+{
+    const QString sql = QStringLiteral("SELECT * FROM VORUSA04 WHERE NOSTATION = 2 ORDER BY VORUSA04_P");
+    demarrerEnfant();
+    ASSERT_EQ(enfant->commande(QStringLiteral("garder ") + sql), QStringLiteral("0"));
+    struct Cas {
+        const char* langue;
+        const char* texte;
+        const char* titre;
+    };
+    const Cas cas[] = {
+        {"FRA", "Présentement utilisé par un autre usager", "Non disponible (84 )"},
+        {"ENG", "Presently in use by another user", "Not available (84 )"},
+    };
+    for (const Cas& c : cas) {
+        SCOPED_TRACE(c.langue);
+        ctx().LangueUsager = QString::fromLatin1(c.langue);
+        boites.clear();
+        int16_t req = REQNULL;
+        ASSERT_EQ(LIB_OuvrirSQL(req, sql, true, SQL_ECRITURE), 0);
+        EXPECT_EQ(LIB_LireSQL(req, SQL_PREMIER, SQL_LOCK, true), 84);
+        LIB_FermerSQL(req);
+        ASSERT_EQ(boites.calls().size(), 1) << textes().join(u'\n').toStdString();
+        EXPECT_EQ(boites.calls()[0].prompt, QString::fromUtf8(c.texte));
+        EXPECT_EQ(boites.calls()[0].title, QString::fromUtf8(c.titre));
+        EXPECT_EQ(boites.calls()[0].buttons, rt::vbExclamation);
+    }
+    // The program goes on, its database open.
+    EXPECT_EQ(LIB_InfoBD(QStringLiteral("NBBD")).toInt(), 1);
+    EXPECT_EQ(lignes(QStringLiteral("SELECT * FROM VORUSA04 WHERE NOSTATION = 1 ORDER BY VORUSA04_P")),
+              QStringList{QStringLiteral("1|1|VOR|VORBAT|20261214|080000")});
 }

@@ -3,6 +3,7 @@
 // validation's first difference per table; the journals compared line by line, byte for byte.
 #include "basereconstruction.h"
 #include "core/masques.h"
+#include "database/moteur.h"
 #include "dictionary/validation.h"
 #include "runtime/clock.h"
 #include "winapi/codepage.h"
@@ -200,6 +201,52 @@ TEST_P(ConversionBD, ValidationJournalsTheFirstDifferenceOfEachTable)
     EXPECT_TRUE(boites.calls().isEmpty()) << textes().join(u'\n').toStdString();
 }
 
+TEST_P(ConversionBD, ATableTheUpkeepMadeIsValidWhateverItsTypesBecameOnTheEngine)
+{
+    // On the server every INTEGER is an int, a LOGICAL a boolean, an LVAR a text without
+    // length, a DECIMAL twice its digits and a TIME a float: the table still is what the
+    // model says.
+    ASSERT_EQ(LIB_ExecSQL(s("INSERT INTO VORSYS01 VALUES ('DIC', 'DICTYP01', '0001', '0002', '0003', "
+                            "'CREATE TABLE DICTYP01 USING ''DICTYP01.MKD'' (A INTEGER(2), B INTEGER(1), C INTEGER(4), "
+                            "D CHARACTER(10), E DECIMAL(6,2), F DECIMAL(8), G LOGICAL(1), H DATE(4), K TIME(4), "
+                            "I LVAR(4000)); CREATE UNIQUE INDEX DICTYP01_P ON DICTYP01 (A)')"),
+                          true, false, false),
+              0);
+    EXPECT_EQ(f().Conversion(s("DICTYP01"), QString(), QString(), QString(), nullptr, true), 0)
+        << textes().join(u'\n').toStdString();
+    // Opened again, as the test program does for each button: the session knows the new index.
+    f().UnloadForm();
+    QString nom = s("BASE");
+    LIB_FermerBD(nom);
+    ASSERT_EQ(gestionbdtest::ouvrirSansRequetesLibrairie(emplacement_, serveur), 0);
+    ASSERT_TRUE(f().LoadForm(true));
+    EXPECT_EQ(f().ValiderModelDeDonnee(s("DICTYP01,DICIDX01"), journal_), 0) << journal().join(u'\n').toStdString();
+    const QStringList l = journal();
+    ASSERT_GE(l.size(), 10);
+    EXPECT_EQ(l[8], s("DICTYP01        Ok"));
+    EXPECT_EQ(l[9], s("DICIDX01        Ok"));
+    EXPECT_TRUE(boites.calls().isEmpty()) << textes().join(u'\n').toStdString();
+}
+
+TEST_P(ConversionBD, WhereTheVersionsAreKeptIsNoUserTable)
+{
+    // LIB_EcrireVersionBD made it: a dictionary entry on the embedded engine, VORSYS02 on the server.
+    QStringList versions;
+    QStringList autres;
+    int16_t req = REQNULL;
+    ASSERT_EQ(LIB_OuvrirSQL(req, xLIB_Moteur().requeteNomsTables(), true, SQL_LECTURE), 0);
+    for (int16_t st = LIB_LireSQL(req, SQL_PREMIER); st == 0; st = LIB_LireSQL(req, SQL_SUIVANT)) {
+        const QString table = LIB_Champ(req, 0).trimmed();
+        (xLIB_EntreeVersions(table) ? versions : autres) << table;
+    }
+    LIB_FermerSQL(req);
+    EXPECT_EQ(versions, QStringList{serveur ? s("VORSYS02") : s("yLOGDIC")});
+    EXPECT_TRUE(autres.contains(s("DICREB01")));
+    EXPECT_TRUE(autres.contains(s("VORSYS01"))) << "the model is a table of the user's database";
+    for (const char* nom : {"vorsys02", "VorSys02", " VORSYS02\t", "VORSYS02\r\n"})
+        EXPECT_EQ(xLIB_EntreeVersions(s(nom)), serveur) << nom;
+}
+
 TEST_P(ConversionBD, AValidationRunsInSharedModeAndWithoutJournal)
 {
     f().UnloadForm();
@@ -224,9 +271,9 @@ TEST_P(ColonnesModele, ComeFromTheDefinitionsColumnList)
     ASSERT_EQ(c.size(), GetParam().colonnes.size());
     for (qsizetype i = 0; i < c.size(); ++i) {
         EXPECT_EQ(c[i].Nom, GetParam().colonnes[i].Nom);
-        EXPECT_EQ(c[i].Type, GetParam().colonnes[i].Type) << c[i].Nom.toStdString();
         EXPECT_EQ(c[i].Longueur, GetParam().colonnes[i].Longueur) << c[i].Nom.toStdString();
         EXPECT_EQ(c[i].Decimales, GetParam().colonnes[i].Decimales) << c[i].Nom.toStdString();
+        EXPECT_EQ(c[i].NomType, GetParam().colonnes[i].NomType) << c[i].Nom.toStdString();
     }
 }
 
@@ -234,6 +281,11 @@ INSTANTIATE_TEST_SUITE_P(
     Cas, ColonnesModele,
     ::testing::Values(
         CasColonnes{"CREATE TABLE T USING 'T.MKD' (A CHARACTER(4), M DECIMAL(6,2), N DECIMAL(8))",
-                    {{s("A"), 0, s("4"), {}}, {s("M"), 5, s("6"), s("2")}, {s("N"), 5, s("8"), {}}}},
+                    {{s("A"), s("CHARACTER"), s("4"), {}},
+                     {s("M"), s("DECIMAL"), s("6"), s("2")},
+                     {s("N"), s("DECIMAL"), s("8"), {}}}},
         CasColonnes{"CREATE TABLE T USING 'T.MKD' ( K INTEGER(4)  , D DATE, L LOGICAL(1), V LVAR(64)) WITH INDEX (K UNIQUE)",
-                    {{s("K"), 1, s("4"), {}}, {s("D"), 3, s("DAT"), {}}, {s("L"), 7, s("1"), {}}, {s("V"), 13, s("64"), {}}}}));
+                    {{s("K"), s("INTEGER"), s("4"), {}},
+                     {s("D"), s("DATE"), s("DAT"), {}},
+                     {s("L"), s("LOGICAL"), s("1"), {}},
+                     {s("V"), s("LVAR"), s("64"), {}}}}));

@@ -184,6 +184,17 @@ int32_t ensure(PGconn* conn, int32_t timeoutSeconds, Error& err)
     return 0;
 }
 
+bool isView(const QString& name)
+{
+    static const char* const views[] = {"sysobjects", "syscolumns", "sysindexes", "sysindexkeys", "vora_indexes",
+                                        "x$user"};
+    const QString bare = name.trimmed();
+    for (const char* v : views)
+        if (bare.compare(QLatin1String(v), Qt::CaseInsensitive) == 0)
+            return true;
+    return false;
+}
+
 LockKey lockKey(uint32_t tableOid, const QByteArray& ctid)
 {
     // "(block,offset)"

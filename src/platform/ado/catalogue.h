@@ -7,6 +7,8 @@
 
 #include "ado/errors.h"
 
+#include <QString>
+
 #include <libpq-fe.h>
 
 namespace ado::catalogue {
@@ -15,6 +17,11 @@ namespace ado::catalogue {
 // creates them under an advisory lock). Each statement may take `timeoutSeconds` (0: no
 // limit). Returns 0 or the error number; err gets the details.
 int32_t ensure(PGconn* conn, int32_t timeoutSeconds, Error& err);
+
+// The views this layer installs in a database (the catalogue views above, and x$user of the
+// security statements), by name in any case: their rows have no address to lock or update a
+// row by, so their recordsets are read-only from the start.
+bool isView(const QString& name);
 
 // Record-lock keys: the table's oid and the row's physical address "(block,offset)", folded
 // into the two 32-bit keys of an advisory lock, exactly as vora_row_free folds them.

@@ -25,6 +25,19 @@ void wipe(QString& s)
     s.clear();
 }
 
+// Marks the connection waiting for the server while it lives.
+class Waiting {
+public:
+    explicit Waiting(bool& flag) : flag_(flag), before_(flag) { flag_ = true; }
+    ~Waiting() { flag_ = before_; }
+    Waiting(const Waiting&) = delete;
+    Waiting& operator=(const Waiting&) = delete;
+
+private:
+    bool& flag_;
+    bool before_;
+};
+
 } // namespace
 
 Connection::~Connection()
@@ -60,18 +73,32 @@ int32_t Connection::failServer(const pg::Answer& answer, Error* error)
     return fail(e);
 }
 
+bool Connection::refused(Error* error)
+{
+    if (!waiting_)
+        return false;
+    fail(makeError(err::StillExecuting));
+    if (error)
+        *error = lastError_;
+    return true;
+}
+
 pg::Answer Connection::exchange(const pg::Send& send)
 {
+    const Waiting waiting(waiting_);
     return pg::exchange(conn_.get(), send, pg::Deadline::seconds(commandTimeout_));
 }
 
 pg::Answer Connection::exchange(const char* sql)
 {
+    const Waiting waiting(waiting_);
     return pg::exchange(conn_.get(), sql, pg::Deadline::seconds(commandTimeout_));
 }
 
 int32_t Connection::simple(const char* sql)
 {
+    if (refused())
+        return lastError_.Number;
     settle();
     const pg::Answer a = exchange(sql);
     if (!pg::ok(a.result.get()))
@@ -130,6 +157,7 @@ int32_t Connection::Open(const QString& connectionText, const QString& userId, c
         rc = setCommandTimeout(commandTimeout_);
     if (rc == 0) {
         Error e;
+        const Waiting waiting(waiting_);
         rc = catalogue::ensure(conn_.get(), commandTimeout_, e);
         if (rc != 0) {
             errors_.Add(e);
@@ -143,6 +171,8 @@ int32_t Connection::Open(const QString& connectionText, const QString& userId, c
 
 int32_t Connection::setCommandTimeout(int32_t seconds)
 {
+    if (refused())
+        return lastError_.Number;
     commandTimeout_ = std::max(0, seconds);
     if (!conn_)
         return 0;
@@ -154,6 +184,8 @@ int32_t Connection::Close()
 {
     if (!conn_)
         return 0;
+    if (refused())
+        return lastError_.Number;
     settle();
     // Recordsets detach themselves while closing.
     const auto open = recordsets_;
@@ -183,6 +215,8 @@ pg::Result Connection::guarded(const std::function<pg::Answer()>& exec, Error* e
             *error = lastError_;
         return {};
     }
+    if (refused(error))
+        return {};
     settle();
     // A failed statement would abort the whole transaction here; a savepoint keeps it usable.
     const bool guard = inTransaction_ || (held_ && !cheap);
@@ -212,6 +246,7 @@ pg::Answer Connection::pipelined(const QByteArray& sql, const std::vector<const 
                                  Prepared* prepared)
 {
     PGconn* c = conn_.get();
+    const Waiting waiting(waiting_);
     used = PQenterPipelineMode(c) == 1;
     if (!used)
         return {};
@@ -279,6 +314,8 @@ pg::Answer Connection::pipelined(const QByteArray& sql, const std::vector<const 
 
 pg::Result Connection::run(const QByteArray& sql, const ParamValues& params, Error* error, Prepared* prepared)
 {
+    if (refused(error))
+        return {};
     std::vector<const char*> values;
     values.reserve(params.size());
     for (const auto& p : params)
@@ -325,6 +362,8 @@ pg::Result Connection::run(const QString& sql, const ParamValues& params, Error*
 
 pg::Result Connection::write(const QByteArray& sql, const ParamValues& params, Error* error, Prepared* prepared)
 {
+    if (refused(error))
+        return {};
     if (held_ && !inTransaction_ && commitHold() != 0) {
         if (error)
             *error = lastError_;
@@ -349,6 +388,8 @@ int32_t Connection::holdForCursors()
 {
     if (!conn_)
         return fail(makeError(err::ConnectionUnusable));
+    if (refused())
+        return lastError_.Number;
     if (inTransaction_ || held_)
         return 0;
     // At the level BeginTrans takes by default, so that it can carry on in it.
@@ -364,6 +405,8 @@ int32_t Connection::commitHold()
 {
     if (!held_)
         return 0;
+    if (refused())
+        return lastError_.Number;
     settle();
     held_ = false;
     // WITH HOLD cursors keep the rows they have left from here on.
@@ -385,7 +428,7 @@ void Connection::releaseIfIdle()
 
 void Connection::abandonHold()
 {
-    if (!held_ || inTransaction_)
+    if (!held_ || inTransaction_ || waiting_)
         return;
     held_ = false;
     exchange("ROLLBACK");
@@ -418,6 +461,8 @@ int32_t Connection::Execute(const QString& text, int32_t* recordsAffected, int32
         *recordsAffected = 0;
     if (!conn_)
         return fail(makeError(err::ConnectionUnusable));
+    if (refused())
+        return lastError_.Number;
     const dialect::Statement st = dialect::rewrite(text);
     switch (st.kind) {
     case dialect::Kind::Begin: return BeginTrans();
@@ -441,6 +486,8 @@ int32_t Connection::BeginTrans()
 {
     if (!conn_)
         return fail(makeError(err::ConnectionUnusable));
+    if (refused())
+        return lastError_.Number;
     if (inTransaction_)
         return fail(makeError(err::NotAllowedInContext, QStringLiteral("a transaction is already open")));
     if (held_ && isolationLevel_ == IsolationReadCommitted) {
@@ -471,6 +518,8 @@ int32_t Connection::endTransaction(bool commit)
 {
     if (!conn_)
         return fail(makeError(err::ConnectionUnusable));
+    if (refused())
+        return lastError_.Number;
     if (!inTransaction_)
         return fail(makeError(err::NotAllowedInContext, QStringLiteral("no transaction is open")));
     settle();
@@ -549,7 +598,7 @@ void Connection::attach(Recordset* rs)
 
 bool Connection::sendAhead(Recordset* rs, const QByteArray& sql, bool binary)
 {
-    if (!conn_ || inTransaction_)
+    if (!conn_ || inTransaction_ || waiting_)
         return false;
     settle();
     if (!PQsendQueryParams(conn_.get(), sql.constData(), 0, nullptr, nullptr, nullptr, nullptr, binary ? 1 : 0))
@@ -562,6 +611,7 @@ bool Connection::sendAhead(Recordset* rs, const QByteArray& sql, bool binary)
 
 pg::Result Connection::collectAhead(Error* error)
 {
+    const Waiting waiting(waiting_);
     pg::Answer a = pg::collect(conn_.get(), pg::Deadline::seconds(commandTimeout_));
     if (!pg::ok(a.result.get())) {
         failServer(a, error);
@@ -572,6 +622,9 @@ pg::Result Connection::collectAhead(Error* error)
 
 void Connection::settle()
 {
+    // From inside a wait: the statement sent ahead is collected by the one who waits.
+    if (waiting_)
+        return;
     if (Recordset* rs = ahead_) {
         ahead_ = nullptr;
         rs->collectAhead();

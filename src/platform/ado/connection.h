@@ -20,6 +20,10 @@
 //   that stops answering gives err::Timeout after it, and when it does not answer the cancel
 //   either the connection is cut: every later call fails at once (the caller opens a new
 //   one). TCP keepalives end a connection whose network path died while it was idle.
+//   While a statement waits for the server the program's events run (wait.h); anything those
+//   events ask of the same connection (its statements, transactions, recordsets' moves) fails
+//   at once with err::StillExecuting, leaving the waiting statement and the connection's
+//   state as they were.
 //   Every operation returns the error number it leaves (0 for success); server errors also
 //   fill Errors(). A connection and its recordsets belong to one thread.
 #pragma once
@@ -141,6 +145,9 @@ public:
     void settle();
 
 private:
+    // True, with err::StillExecuting recorded (and given to `error`), while a statement of
+    // the connection waits for the server.
+    bool refused(Error* error = nullptr);
     pg::Result guarded(const std::function<pg::Answer()>& exec, Error* error, bool cheap = false);
     // One statement under the command time-out.
     pg::Answer exchange(const pg::Send& send);
@@ -167,6 +174,7 @@ private:
     Error lastError_;
     std::vector<Recordset*> recordsets_;
     Recordset* ahead_ = nullptr; // the recordset whose statement is in flight
+    bool waiting_ = false;       // a statement waits for the server's answer
 };
 
 } // namespace ado

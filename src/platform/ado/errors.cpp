@@ -25,6 +25,8 @@ QString describe(int32_t number)
     case err::ObjectOpen: return QStringLiteral("Operation not allowed while the object is open");
     case err::ObjectClosed: return QStringLiteral("Operation not allowed while the object is closed");
     case err::ConnectionUnusable: return QStringLiteral("The connection is closed or cannot be used");
+    case err::StillExecuting:
+        return QStringLiteral("Operation not allowed while a statement of the connection waits for the server");
     case err::Unexpected: return QStringLiteral("Unexpected failure: the cursor was lost");
     case err::RowNotFound: return QStringLiteral("The row to update or delete cannot be found");
     case err::MultipleStep: return QStringLiteral("The value cannot be given to the field");
@@ -80,8 +82,17 @@ QString clientMessage(const pg_conn* conn)
 
 Error fromServer(const pg_result* res, const pg_conn* conn, bool timedOut)
 {
-    if (timedOut)
-        return makeError(err::Timeout);
+    if (timedOut) {
+        // The server that did not answer, so that the user knows which one to look at.
+        const char* host = conn ? PQhost(conn) : nullptr;
+        const char* port = conn ? PQport(conn) : nullptr;
+        if (!host || !*host)
+            return makeError(err::Timeout);
+        QString server = QString::fromUtf8(host);
+        if (port && *port)
+            server += u':' + QString::fromUtf8(port);
+        return makeError(err::Timeout, QStringLiteral("the server %1 did not answer in time").arg(server));
+    }
     Error e;
     const char* state = res ? PQresultErrorField(res, PG_DIAG_SQLSTATE) : nullptr;
     const char* primary = res ? PQresultErrorField(res, PG_DIAG_MESSAGE_PRIMARY) : nullptr;

@@ -23,6 +23,7 @@ constexpr int32_t NotSupported = 3251;          // e.g. changing a read-only rec
 constexpr int32_t ObjectClosed = 3704;          // the object is not open
 constexpr int32_t ObjectOpen = 3705;            // Open on an object already open
 constexpr int32_t ConnectionUnusable = 3709;    // no open connection behind the object
+constexpr int32_t StillExecuting = 3711;        // the connection waits for a statement's answer
 constexpr int32_t Unspecified = int32_t(0x80004005u);       // look at the native error
 constexpr int32_t Unexpected = int32_t(0x8000FFFFu);        // cursor lost and not recovered
 constexpr int32_t IntegrityViolation = int32_t(0x80040E2Fu); // duplicate key, null, reference

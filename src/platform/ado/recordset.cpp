@@ -3,6 +3,7 @@
 #include "ado/recordset.h"
 
 #include "ado/binary.h"
+#include "ado/catalogue.h"
 #include "ado/command.h"
 
 namespace ado {
@@ -104,7 +105,7 @@ int32_t Recordset::openWith(const QString& pgSql, const ParamValues& params)
     sql_ = pgSql;
     params_ = params;
     query_ = dialect::analyseSelect(pgSql);
-    hasRowId_ = query_.updatable && lockType_ != LockType::ReadOnly;
+    hasRowId_ = query_.updatable && lockType_ != LockType::ReadOnly && !catalogue::isView(query_.table);
     declared_ = (hasRowId_ ? dialect::withRowId(pgSql, query_) : pgSql).toUtf8();
     cursor_ = conn_->nextCursorName();
     tableKnown_ = false;
@@ -118,7 +119,7 @@ int32_t Recordset::openWith(const QString& pgSql, const ParamValues& params)
     binaryRows_ = false;
     int32_t rc = declare();
     if (rc != 0 && hasRowId_ && lastError_.SQLState == QLatin1String("42703")) {
-        // A view has no row address: its recordset is read-only.
+        // A view of the user's has no row address either: its recordset is read-only.
         hasRowId_ = false;
         declared_ = pgSql.toUtf8();
         rc = declare();

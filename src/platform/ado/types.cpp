@@ -3,6 +3,7 @@
 
 #include <QDate>
 #include <QDateTime>
+#include <QList>
 #include <QTime>
 #include <cstring>
 #include <optional>
@@ -48,6 +49,49 @@ ColumnShape shapeOf(uint32_t typeOid, int mod, bool fromTable)
     default: s = {DataType::VarChar, 8000, 0, 0}; break;
     }
     return s;
+}
+
+std::optional<ColumnShape> shapeOfDeclared(const QString& pgType)
+{
+    const QString t = pgType.simplified().toLower();
+    const qsizetype open = t.indexOf(u'(');
+    const QString name = (open < 0 ? t : t.left(open)).trimmed();
+    QList<int> args;
+    if (open >= 0) {
+        const qsizetype close = t.indexOf(u')', open);
+        if (close < 0)
+            return std::nullopt;
+        for (const QString& a : t.mid(open + 1, close - open - 1).split(u',')) {
+            bool ok = false;
+            args << a.trimmed().toInt(&ok);
+            if (!ok)
+                return std::nullopt;
+        }
+    }
+    const auto arg = [&args](int i, int none) { return i < args.size() ? args[i] : none; };
+    struct Known {
+        const char* name;
+        uint32_t oid;
+    };
+    static const Known plain[] = {
+        {"integer", oid::Int4}, {"int", oid::Int4}, {"int4", oid::Int4}, {"smallint", oid::Int2},
+        {"int2", oid::Int2}, {"bigint", oid::Int8}, {"int8", oid::Int8}, {"boolean", oid::Bool},
+        {"bool", oid::Bool}, {"double precision", oid::Float8}, {"float8", oid::Float8}, {"float", oid::Float8},
+        {"real", oid::Float4}, {"float4", oid::Float4}, {"text", oid::Text}, {"bytea", oid::Bytea},
+        {"date", oid::Date}, {"time", oid::Time},
+    };
+    for (const Known& k : plain)
+        if (name == QLatin1String(k.name))
+            return args.isEmpty() ? std::optional(shapeOf(k.oid, -1, true)) : std::nullopt;
+    if (name == u"char" || name == u"character" || name == u"bpchar")
+        return shapeOf(oid::BpChar, arg(0, 1) + 4, true);
+    if (name == u"varchar" || name == u"character varying")
+        return shapeOf(oid::VarChar, args.isEmpty() ? -1 : args[0] + 4, true);
+    if (name == u"numeric" || name == u"decimal")
+        return shapeOf(oid::Numeric, args.isEmpty() ? -1 : ((arg(0, 0) << 16) | arg(1, 0)) + 4, true);
+    if (name == u"timestamp" || name == u"timestamp without time zone")
+        return shapeOf(oid::Timestamp, arg(0, -1), true);
+    return std::nullopt;
 }
 
 bool isUnsizedText(uint32_t typeOid, int typeModifier)

@@ -61,6 +61,10 @@ struct ColumnShape {
     int numericScale = 0;
 };
 ColumnShape shapeOf(uint32_t typeOid, int typeModifier, bool fromTable);
+// The shape of a table's column declared with a PostgreSQL type ("integer", "char(10)",
+// "numeric(12,2)", "timestamp(3)", "double precision" ...), as a SELECT on the table gives it;
+// nullopt for a type this layer does not know.
+std::optional<ColumnShape> shapeOfDeclared(const QString& pgType);
 // A character type whose length the server does not declare (a literal, a computed text).
 bool isUnsizedText(uint32_t typeOid, int typeModifier);
 

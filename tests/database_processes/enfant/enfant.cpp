@@ -10,6 +10,8 @@
 //   exec <statement>                     LIB_ExecSQL
 //   lire <statement>                     the status of a read of its first row with the
 //                                        one-record lock, the statement opened for writing
+//   garder <statement>                   the same read, the request kept open: the record
+//                                        stays locked until "fermer"
 //   fermer                               close the database ("ferme")
 // Message boxes are answered by their default button; "boites" gives their count and texts.
 #include "core/contexte.h"
@@ -57,12 +59,13 @@ QString executer(const QStringList& m, const QString& ligne, const rt::ScriptedM
     }
     if (verbe == QStringLiteral("exec"))
         return QString::number(LIB_ExecSQL(ligne.section(u' ', 1), false, false, false));
-    if (verbe == QStringLiteral("lire")) {
+    if (verbe == QStringLiteral("lire") || verbe == QStringLiteral("garder")) {
         int16_t req = REQNULL;
         if (LIB_OuvrirSQL(req, ligne.section(u' ', 1), false, SQL_ECRITURE) != 0)
             return QStringLiteral("-1");
         const int16_t statut = LIB_LireSQL(req, SQL_PREMIER, SQL_LOCK, false);
-        LIB_FermerSQL(req);
+        if (verbe == QStringLiteral("lire"))
+            LIB_FermerSQL(req);
         return QString::number(statut);
     }
     if (verbe == QStringLiteral("fermer")) {

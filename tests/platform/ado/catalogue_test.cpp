@@ -2,6 +2,7 @@
 #include "ado/catalogue.h"
 #include "ado/command.h"
 #include "ado/recordset.h"
+#include "ado/types.h"
 #include "support/postgres/pgenv.h"
 
 #include <limits>
@@ -144,6 +145,54 @@ TEST(Catalogue, LockKeysFoldTheRowAddress)
     EXPECT_EQ(catalogue::lockKey(4294967295u, "(8388608,0)").table, -1);
     EXPECT_EQ(catalogue::lockKey(1, "(4194304,0)").row, std::numeric_limits<int32_t>::min());
     EXPECT_EQ(catalogue::lockKey(1, "(8388608,5)").row, 5);
+}
+
+} // namespace
+
+namespace {
+
+// A table's columns as the server declares them, and as a recordset on the table shows them.
+class ShapeOfDeclared : public adotest::DbTest {};
+
+TEST_F(ShapeOfDeclared, IsTheShapeARecordsetGivesTheColumn)
+{
+    const char* const types[] = {
+        "integer",      "int",          "smallint",         "bigint", "boolean", "char(10)",
+        "CHARACTER(7)", "varchar(30)",  "numeric(12,2)",    "decimal(16)", "timestamp(3)", "timestamp(0)",
+        "double precision", "real",     "text",             "date",   "bytea",
+    };
+    QStringList colonnes;
+    for (size_t i = 0; i < std::size(types); ++i)
+        colonnes << QStringLiteral("C%1 %2").arg(i).arg(QLatin1String(types[i]));
+    exec(QStringLiteral("CREATE TABLE FORMES (") + colonnes.join(QStringLiteral(", ")) + u')');
+    Recordset rs;
+    ASSERT_EQ(rs.Open(QStringLiteral("SELECT * FROM FORMES"), &conn), 0) << rs.lastError().Description.toStdString();
+    ASSERT_EQ(rs.fields().Count(), int(std::size(types)));
+    for (size_t i = 0; i < std::size(types); ++i) {
+        SCOPED_TRACE(types[i]);
+        const std::optional<ColumnShape> forme = shapeOfDeclared(QLatin1String(types[i]));
+        ASSERT_TRUE(forme.has_value());
+        const Field& f = *rs.fields().Item(int(i));
+        EXPECT_EQ(forme->type, f.Type());
+        EXPECT_EQ(forme->definedSize, f.DefinedSize());
+        EXPECT_EQ(forme->numericScale, f.NumericScale());
+    }
+    for (const char* inconnu : {"geometry", "char(x)", "numeric(12", "integer(4)"})
+        EXPECT_FALSE(shapeOfDeclared(QLatin1String(inconnu)).has_value()) << inconnu;
+}
+
+// The layer's own views have no row address: a recordset on them asks nothing it must take back.
+TEST_F(CatalogueTest, TheLayersViewsOpenWithoutAFailedStatement)
+{
+    ASSERT_NE(conn.Execute(QStringLiteral("SELECT * FROM MARQUE_ABSENTE")), 0);
+    for (const char* sql : {"SELECT NAME, ID FROM SYSOBJECTS", "SELECT * FROM syscolumns", "SELECT * FROM SysIndexes",
+                            "SELECT * FROM SYSINDEXKEYS"}) {
+        Recordset rs;
+        rs.setLockType(LockType::Optimistic);
+        EXPECT_EQ(rs.Open(QLatin1String(sql), &conn), 0) << sql;
+        EXPECT_EQ(conn.lastError().SQLState, QStringLiteral("42P01"))
+            << sql << ": " << conn.lastError().Description.toStdString();
+    }
 }
 
 } // namespace

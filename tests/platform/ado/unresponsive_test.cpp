@@ -1,13 +1,16 @@
 // A server that stops answering, or restarts, played by a relay in front of the fixture's
 // server: every wait ends with the command time-out, a connection the server no longer serves
-// fails at once, and a new one works.
+// fails at once, and a new one works. While a statement waits the program's events run, and
+// what they ask of the same connection is refused at once.
 #include "ado/connection.h"
 #include "ado/recordset.h"
 #include "support/postgres/pgenv.h"
 #include "support/postgres/relay.h"
 
 #include <QElapsedTimer>
+#include <QTimer>
 #include <functional>
+#include <vector>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <sys/socket.h>
@@ -118,6 +121,37 @@ TEST_F(ThroughRelay, AStatementPastTheTimeOutIsCancelledAndTheConnectionGoesOn)
         << far.lastError().Description.toStdString();
     ASSERT_EQ(rs.Open(QStringLiteral("SELECT COUNT(*) FROM T"), &far), 0);
     EXPECT_EQ(rs.fields().Item(0)->Value().toInt(), kRows + 1);
+}
+
+TEST_F(ThroughRelay, WhileAStatementWaitsTimersRunAndTheConnectionRefusesWhatTheyAsk)
+{
+    ASSERT_EQ(far.Execute(QStringLiteral("SELECT set_config('statement_timeout', '0', false)")), 0);
+    int ticks = 0;
+    std::vector<int32_t> nested;
+    QTimer timer;
+    timer.setInterval(50);
+    QObject::connect(&timer, &QTimer::timeout, [&] {
+        if (++ticks != 3)
+            return;
+        Recordset other;
+        nested = {far.Execute(QStringLiteral("INSERT INTO T (K) VALUES (200)")), far.BeginTrans(),
+                  other.Open(QStringLiteral("SELECT K FROM T"), &far), far.Close()};
+    });
+    timer.start();
+    qint64 ms = 0;
+    EXPECT_EQ(timed([&] { return far.Execute(QStringLiteral("SELECT pg_sleep(30)")); }, ms), err::Timeout);
+    timer.stop();
+    EXPECT_LT(ms, kBoundMs);
+    EXPECT_GE(ticks, 10) << "about twenty in the 2 seconds of the time-out";
+    EXPECT_EQ(nested, std::vector<int32_t>(4, err::StillExecuting));
+    // The time-out names the server that did not answer.
+    EXPECT_TRUE(far.lastError().Description.contains(QStringLiteral("127.0.0.1:%1").arg(relay.port())))
+        << far.lastError().Description.toStdString();
+    // The waiting statement's connection goes on as it was: open, no transaction, nothing written.
+    EXPECT_TRUE(far.isOpen());
+    EXPECT_FALSE(far.inTransaction());
+    ASSERT_EQ(rs.Open(QStringLiteral("SELECT COUNT(*) FROM T WHERE K = 200"), &far), 0);
+    EXPECT_EQ(rs.fields().Item(0)->Value().toInt(), 0);
 }
 
 TEST_F(ThroughRelay, ConnectingToAFrozenServerEndsWithTheConnectTimeout)

@@ -114,6 +114,10 @@ public:
     int16_t partagerSession(int32_t& valeur) override { return reel_->partagerSession(valeur); }
     bool moteurLocal() const override { return reel_->moteurLocal(); }
     bool typeHeure() const override { return reel_->typeHeure(); }
+    vora::ColonneMoteur colonneDeclaree(const QString& type, int16_t longueur, int16_t decimales) const override
+    {
+        return reel_->colonneDeclaree(type, longueur, decimales);
+    }
     QString heureSQL(const QString& heure) const override { return reel_->heureSQL(heure); }
     QString requeteVersion() const override { return reel_->requeteVersion(); }
     QString versionMoteur(const QString& reponse, QString& type) const override

@@ -85,6 +85,9 @@ frmSelectionner::frmSelectionner() : rt::Form(QStringLiteral("frmSelectionner"))
     cmdSelectionner->setDefault(true);
     cmdRecherche = bouton("cmdRecherche", "RE", "[RESIZE=T]", 1365, 480);
     cmdImprimerGrille = bouton("cmdImprimerGrille", "IM", "[RESIZE=T]", 1905, 480);
+    // The preparation gives these two their pictures; only the graphical style shows them.
+    cmdRecherche->setStyle(rt::vbButtonGraphical);
+    cmdImprimerGrille->setStyle(rt::vbButtonGraphical);
     for (int16_t i = 0; i < kNbOptionMax; ++i) {
         rt::CommandButton* b = bouton("cmdOption", i == 0 ? "Option0" : "Option1", "[RESIZE=T]", kGaucheOption, 1215, i);
         b->setVisible(false);

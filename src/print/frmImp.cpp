@@ -173,6 +173,7 @@ frmImp::frmImp() : rt::Form(QStringLiteral("frmImp"))
     cmdFermer->setCaption(QStringLiteral("Fermer(L52)"));
     cmdFermer->setCancel(true);
     cmdFermer->move(-2000, 0, 1215, 375); // reached by Escape only
+    cmdFermer->setTabStop(false);         // out of sight: Tab passes it by
 
     cmdFermer->onClick = [this] { hide(); };
     tmrAffichePage->onTimer = [this] { tmrAffichePage_Timer(); };

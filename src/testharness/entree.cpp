@@ -7,6 +7,7 @@
 #include "core/fin.h"
 #include "core/frmsplash.h"
 #include "core/initialisation.h"
+#include "core/langueqt.h"
 #include "core/masques.h"
 #include "core/systeme.h"
 #include "network/frmtestFTP.h"
@@ -14,6 +15,28 @@
 #include "testharness/frmTestLib.h"
 
 namespace vora {
+
+namespace {
+
+// The program speaks French whatever language its user chose (VORAUSR.INI's Langue, which the
+// start-up read and opened the catalogues in): its catalogues, titles and Qt's own texts are
+// reopened in French, so that no text is looked up in a language left unloaded.
+void parlerFrancais()
+{
+    ContexteLibrairie& c = ctx();
+    const QString francais = QStringLiteral("FRA");
+    if (c.LangueUsager == francais)
+        return;
+    c.LangueUsager = francais;
+    xLIB_AppliquerLangueQt(francais);
+    c.ListeOuiNon = QStringLiteral("Oui   Non   ");
+    LIB_RouvrirEntete();
+    if (c.TitreLong.trimmed().isEmpty())
+        c.TitreLong = c.TitreApplication;
+    rt::App().setTitle(QStringLiteral("VORA - ") + c.TitreLong);
+}
+
+} // namespace
 
 void DemarrerProgramme(const QString& dossier)
 {
@@ -30,7 +53,7 @@ void DemarrerProgramme(const QString& dossier)
     // installation's until a button names another.
     if (c.RepertoireInstallation.isEmpty())
         c.RepertoireInstallation = c.RepertoireApplication;
-    c.LangueUsager = QStringLiteral("FRA");
+    parlerFrancais();
     c.CodeProjet = QStringLiteral("VORBAT");
     c.CodeUsager = QStringLiteral("0001");
     c.PrenomUsager = QStringLiteral("Jorel");

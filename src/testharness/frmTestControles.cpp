@@ -176,6 +176,8 @@ void frmTestControles::construireGrille()
     vsbTest->setTag(QStringLiteral("[RESIZE=LH]"));
     vsbTest->move(8640, 900, 255, 3600);
     cmdRecherche = add<rt::Button3D>(QStringLiteral("cmdRecherche"), -1, ongTest);
+    // The search code: the preparation gives the button its picture and its tooltip.
+    cmdRecherche->setCaption(QStringLiteral("RE"));
     cmdRecherche->setTag(QStringLiteral("[RESIZE=T]"));
     cmdRecherche->move(5280, 480, 480, 315);
     ongTest->setTab(0);

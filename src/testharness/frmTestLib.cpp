@@ -118,10 +118,13 @@ void frmTestLib::construire()
     lblInformation = add<rt::Label>(QStringLiteral("lblInformation"));
     lblInformation->setCaption(QStringLiteral("Information"));
     lblInformation->move(120, bas + 60, 1200, 255);
+    // The status line runs up to "Fermer": the lines that name a folder need the room. The
+    // rates of the load test show over its end, where its short lines never reach.
     Label2 = add<rt::Label>(QStringLiteral("Label2"));
-    Label2->move(1380, bas + 60, 5400, 255);
+    Label2->move(1380, bas + 60, kLargeur - 1335 - 120 - 1380, 255);
     Label4 = add<rt::Label>(QStringLiteral("Label4"));
     Label4->setAlignment(rt::vbRightJustify);
+    Label4->setBackStyle(rt::vbTransparent); // the status line shows through it
     Label4->move(6900, bas + 60, 2700, 255);
     cmdFermer = add<rt::CommandButton>(QStringLiteral("cmdFermer"));
     cmdFermer->setCaption(QStringLiteral("Fermer"));

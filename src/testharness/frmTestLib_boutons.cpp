@@ -21,6 +21,7 @@
 #include "core/profils.h"
 #include "core/reglages.h"
 #include "core/repertoire.h"
+#include "core/sablier.h"
 #include "core/systeme.h"
 #include "core/textes.h"
 #include "database/bases.h"
@@ -143,8 +144,9 @@ void frmTestLib::cmdDemandeFichier_Click()
 void frmTestLib::cmdEcrireProfile_Click()
 {
     const QString fichier = testlib::fichierProfil();
-    // The window keeps painting through the 10,000 writes; clicks wait for the end, so the
-    // loop never runs inside itself nor outlives its form.
+    // The window keeps painting through the 10,000 writes under the hourglass; clicks wait for
+    // the end, so the loop never runs inside itself nor outlives its form.
+    const Sablier sablier;
     for (int32_t i = 1; i <= 10000; ++i) {
         LIB_EcrireProfile(QStringLiteral("test"), QStringLiteral("test") + QString::number(i), QStringLiteral("0"), fichier,
                           false);

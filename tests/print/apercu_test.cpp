@@ -29,6 +29,7 @@
 #include <cmath>
 #include <optional>
 #include <QProcess>
+#include <QSet>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
@@ -930,6 +931,42 @@ TEST_F(Apercu, EachZoomKeyZoomsOneStepWhereverTheFocusIsButInTheSearchBox)
             presser(f, t);
         EXPECT_FLOAT_EQ(f.zoom(), 1.0f);
         EXPECT_EQ(f.txtRechercher->text(), QStringLiteral("-+-+"));
+    });
+}
+
+// Tab and Shift+Tab as the keyboard sends them leave the page (the picture behind it and the
+// page itself) for the page box, the search box and the rest, whose controls the user sees;
+// they turn no page.
+TEST_F(Apercu, TabAndShiftTabLeaveThePageForTheBoxesAroundIt)
+{
+    ASSERT_TRUE(commencer(true));
+    composer(2);
+    apercu([&](frmImp& f) {
+        const QRect fenetre = f.window()->rect();
+        for (rt::Control* depart : {static_cast<rt::Control*>(f.picArriere), static_cast<rt::Control*>(f.picImpression)}) {
+            for (const Qt::Key touche : {Qt::Key_Tab, Qt::Key_Backtab}) {
+                SCOPED_TRACE(testing::Message() << depart->name().toStdString() << (touche == Qt::Key_Tab ? " Tab" : " Shift+Tab"));
+                if (!depart->setFocus())
+                    continue;
+                rt::DoEvents();
+                ASSERT_EQ(f.activeControl(), depart);
+                QSet<const rt::Control*> vus;
+                for (int i = 0; i < 12; ++i) {
+                    QTest::keyClick(QApplication::focusWidget(), touche,
+                                    touche == Qt::Key_Backtab ? Qt::ShiftModifier : Qt::NoModifier);
+                    rt::DoEvents();
+                    const rt::Control* c = f.activeControl();
+                    ASSERT_NE(c, nullptr);
+                    vus.insert(c);
+                    const QWidget* w = c->widget();
+                    EXPECT_TRUE(fenetre.intersects(QRect(w->mapTo(f.window(), QPoint(0, 0)), w->size())))
+                        << c->name().toStdString() << " is out of the window";
+                }
+                EXPECT_TRUE(vus.contains(f.txtNoPage));
+                EXPECT_TRUE(vus.contains(f.txtRechercher));
+                EXPECT_EQ(page(f), 1);
+            }
+        }
     });
 }
 

@@ -27,13 +27,17 @@
 #include "runtime/end.h"
 #include "runtime/menu.h"
 #include "runtime/msgbox.h"
+#include "runtime/screen.h"
+#include "runtime/tabcontrol.h"
 #include "testharness/frmSTMPMail.h"
 #include "testharness/frmTestControles.h"
 #include "testharness/frmTestLib.h"
 #include "winapi/profile.h"
 #include "word/enregistreur.h"
 
+#include <QApplication>
 #include <QDir>
+#include <QKeyEvent>
 #include <QFile>
 #include <QRegularExpression>
 #include <QSet>
@@ -158,6 +162,78 @@ TEST_F(BoutonsTestLib, EcrireProfileLeavesTenThousandKeysAtZero)
     for (int i : {1, 2, 9999, 10000})
         EXPECT_TRUE(entrees.contains(s("test%1=0").arg(i))) << i;
     EXPECT_TRUE(boites.calls().isEmpty());
+}
+
+// The writes run under the wait cursor from the first to the last, as the window paints, and
+// the cursor the user had comes back at the end.
+TEST_F(BoutonsTestLib, EcrireProfileShowsTheWaitCursorForTheWholeRun)
+{
+    reglage(s("TestLib.FichierProfil"), s("EssaiProfil.ini"));
+    QList<Qt::CursorShape> vus;
+    QTimer minuterie;
+    QObject::connect(&minuterie, &QTimer::timeout, [&] {
+        const QCursor* c = QApplication::overrideCursor();
+        vus << (c ? c->shape() : Qt::ArrowCursor);
+    });
+    minuterie.start(0);
+    forme().cmdEcrireProfile->raiseClick();
+    minuterie.stop();
+    ASSERT_FALSE(vus.isEmpty());
+    EXPECT_EQ(vus.count(Qt::WaitCursor), vus.size());
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+    EXPECT_EQ(rt::Screen().mousePointer(), rt::vbDefault);
+}
+
+// The status line shows the whole of what a button writes there: the folder of the demo's
+// files in a user's home (missing here: the count is 0).
+TEST_F(BoutonsTestLib, TheStatusLineShowsTheWholeOfWhatAButtonWrites)
+{
+    const QString dossier = s("/home/utilisateur/.local/share/vora/demo-db/Fichiers/");
+    ASSERT_TRUE(winapi::writePrivateProfileString(s("REGLAGES"), s("TestLib.DossierDir"), dossier, s("VORA.INI")));
+    frmTestLib& f = forme();
+    f.show();
+    rt::DoEvents();
+    f.cmdLIBDir->raiseClick();
+    ASSERT_TRUE(f.Label2->caption().endsWith(dossier));
+    const QStringList coupes = legendes::coupes(f).filter(QRegularExpression(s("^frmTestLib\\.Label2 ")));
+    EXPECT_TRUE(coupes.isEmpty()) << coupes.join(u'\n').toStdString();
+    EXPECT_TRUE(boites.calls().isEmpty());
+}
+
+// On each page of the window, Tab as the keyboard sends it goes round the controls of that
+// page and those outside the tabs, never one of a page not shown, however often it is pressed.
+TEST_F(BoutonsTestLib, TabReachesOnlyTheControlsOfThePageShown)
+{
+    frmTestLib& f = forme();
+    f.show();
+    rt::DoEvents();
+    for (int16_t page = 0; page < f.SSTab1->tabs(); ++page) {
+        ASSERT_TRUE(f.SSTab1->setTab(page));
+        ASSERT_TRUE(f.cmdFermer->setFocus());
+        rt::DoEvents();
+        QSet<QString> vus;
+        for (int i = 0; i < 80; ++i) {
+            QWidget* focus = QApplication::focusWidget();
+            ASSERT_NE(focus, nullptr) << page;
+            QKeyEvent appui(QEvent::KeyPress, Qt::Key_Tab, Qt::NoModifier);
+            QCoreApplication::sendEvent(focus, &appui);
+            QKeyEvent relache(QEvent::KeyRelease, Qt::Key_Tab, Qt::NoModifier);
+            QCoreApplication::sendEvent(QApplication::focusWidget(), &relache);
+            rt::DoEvents();
+            const rt::Control* c = f.activeControl();
+            ASSERT_NE(c, nullptr) << page;
+            vus.insert(c->name());
+            EXPECT_TRUE(c->widget()->isVisible()) << page << ' ' << c->name().toStdString();
+            // The control itself, or the frame that holds it, is on the page shown.
+            const rt::Control* surOnglet = c;
+            while (surOnglet->container() && surOnglet->container() != f.SSTab1)
+                surOnglet = surOnglet->container();
+            if (surOnglet->container() == f.SSTab1) {
+                EXPECT_EQ(f.SSTab1->pageOf(*surOnglet), page) << c->name().toStdString();
+            }
+        }
+        EXPECT_TRUE(vus.contains(s("cmdFermer"))) << page;
+    }
 }
 
 TEST_F(BoutonsTestLib, TheMessageListShowsItsFourLinesSortedInViewZero)

@@ -9,6 +9,7 @@
 #include "runtime/textroom.h"
 #include "support/chemins.h"
 
+#include <QPushButton>
 #include <QStringList>
 
 namespace legendes {
@@ -47,6 +48,31 @@ inline QStringList coupes(const rt::Form& forme)
                       .arg(c.room.width())
                       .arg(c.room.height());
     return lignes;
+}
+
+// "frmX.cmdY" for every command or 3-D button that shows neither a text nor a picture: drawn
+// the same with its caption and its icon taken away.
+inline QStringList boutonsVides(const rt::Form& forme)
+{
+    QStringList vides;
+    for (const rt::Control* c : forme.controls()) {
+        auto* bouton = qobject_cast<QPushButton*>(c->widget());
+        const QString type = c->typeName();
+        if (!bouton || bouton->width() <= 0 || bouton->height() <= 0
+            || (type != QLatin1String("CommandButton") && type != QLatin1String("SSCommand")))
+            continue;
+        const QImage vu = bouton->grab().toImage();
+        const QString texte = bouton->text();
+        const QIcon icone = bouton->icon();
+        bouton->setText(QString());
+        bouton->setIcon(QIcon());
+        const QImage vide = bouton->grab().toImage();
+        bouton->setText(texte);
+        bouton->setIcon(icone);
+        if (vu == vide)
+            vides << forme.name() + u'.' + c->name() + (c->index() >= 0 ? QStringLiteral("(%1)").arg(c->index()) : QString());
+    }
+    return vides;
 }
 
 } // namespace legendes

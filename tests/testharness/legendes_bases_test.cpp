@@ -1,6 +1,6 @@
 // The walk over the forms that need a database to show (the control-helper test form, and the
 // query grid's search and print set-up it opens), on both engines, in both languages, with the
-// program's own catalogues: every caption shows whole.
+// program's own catalogues: every caption shows whole, every button a text or a picture.
 #include "basecontroles.h"
 #include "legendes.h"
 
@@ -70,6 +70,16 @@ INSTANTIATE_TEST_SUITE_P(Moteurs, LegendesAvecBase, ::testing::Values(Moteur::Pe
 TEST_P(LegendesAvecBase, TheTestFormsTextsShowWhole)
 {
     verifier(QString(), {});
+}
+
+// The search button of the grid's page is drawn with the picture the preparation gives it.
+TEST_P(LegendesAvecBase, EveryButtonOfTheTestFormShowsATextOrAPicture)
+{
+    frmTestControles& f = charger(4);
+    const QStringList vides = legendes::boutonsVides(f);
+    EXPECT_TRUE(vides.isEmpty()) << vides.join(u'\n').toStdString();
+    EXPECT_EQ(f.cmdRecherche->toolTipText(), QStringLiteral("Recherche"));
+    f.UnloadForm();
 }
 
 TEST_P(LegendesAvecBase, TheGridsSearchShowsWhole)

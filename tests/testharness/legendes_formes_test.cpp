@@ -1,7 +1,8 @@
 // Every form of the library and of the test program, prepared as the library prepares it
 // (captions translated from the program's own catalogues) and shown offscreen: every caption,
-// label, tab, column header and title shows whole in its control, in both languages. The forms
-// that need a database are walked in legendes_bases_test.cpp.
+// label, tab, column header and title shows whole in its control, in both languages, and every
+// button shows a text or a picture. The forms that need a database are walked in
+// legendes_bases_test.cpp.
 #include "legendes.h"
 
 #include "core/contexte.h"
@@ -56,19 +57,22 @@ using namespace vora;
 
 namespace {
 
-// Prepares the form as its callers get it, shows it and gives the texts it cuts; `windows` is
-// the case's Windows folder.
+// What is wrong with a shown form, one line a fault.
+using Mesure = std::function<QStringList(const rt::Form&)>;
+
+// Prepares the form as its callers get it, shows it and gives what `mesure` finds wrong with
+// it; `windows` is the case's Windows folder.
 struct Forme {
     const char* nom;
-    std::function<QStringList(const QString& windows)> montrer;
+    std::function<QStringList(const QString& windows, const Mesure& mesure)> montrer;
 };
 
-QStringList preparerEtMesurer(rt::Form& forme)
+QStringList preparerEtMesurer(rt::Form& forme, const Mesure& mesure)
 {
     LIB_InitForm(forme, QVariant(true), {}, 0);
     forme.show();
     rt::DoEvents();
-    QStringList c = legendes::coupes(forme);
+    QStringList c = mesure(forme);
     forme.hide();
     return c;
 }
@@ -77,22 +81,22 @@ QStringList preparerEtMesurer(rt::Form& forme)
 template <class T>
 Forme globale(const char* nom)
 {
-    return {nom, [](const QString&) { return preparerEtMesurer(T::instance()); }};
+    return {nom, [](const QString&, const Mesure& mesure) { return preparerEtMesurer(T::instance(), mesure); }};
 }
 
 // One the test owns.
 template <class T>
 Forme propre(const char* nom)
 {
-    return {nom, [](const QString&) {
+    return {nom, [](const QString&, const Mesure& mesure) {
                 T forme;
-                return preparerEtMesurer(forme);
+                return preparerEtMesurer(forme, mesure);
             }};
 }
 
 // The older start-up window starts the library, shows itself modally from its Load and ends the
 // program when it returns: measured from inside its loop.
-QStringList montrerTestForm(const QString& windows)
+QStringList montrerTestForm(const QString& windows, const Mesure& mesure)
 {
     QFile ini(windows + QStringLiteral("/VORA.INI"));
     EXPECT_TRUE(ini.open(QIODevice::WriteOnly));
@@ -101,7 +105,7 @@ QStringList montrerTestForm(const QString& windows)
     QStringList c;
     const test::PendantAffichage pendant(
         [&](rt::Form& f) {
-            c = legendes::coupes(f);
+            c = mesure(f);
             f.hide();
         },
         QStringLiteral("TestForm"));
@@ -112,6 +116,8 @@ QStringList montrerTestForm(const QString& windows)
 // The zip dialog shows only while an archive is made: measured at the control's first report,
 // its captions and the archive's name in place.
 struct MesureZip : OptionsCompression {
+    explicit MesureZip(const Mesure& m) : mesurer(m) {}
+    const Mesure& mesurer;
     QStringList coupes;
     bool mesure = false;
 
@@ -120,7 +126,7 @@ struct MesureZip : OptionsCompression {
         zipctl::StatusEvent original = c.MinorStatus;
         c.MinorStatus = [this, original](QString& t, int32_t& p, bool& annuler) {
             if (!mesure && frmCompression::instanceExistante()) {
-                coupes = legendes::coupes(*frmCompression::instanceExistante());
+                coupes = mesurer(*frmCompression::instanceExistante());
                 mesure = true;
             }
             original(t, p, annuler);
@@ -129,14 +135,14 @@ struct MesureZip : OptionsCompression {
     }
 };
 
-QStringList montrerCompression(const QString& windows)
+QStringList montrerCompression(const QString& windows, const Mesure& mesurer)
 {
     const QString fichier = windows + QStringLiteral("/texte.txt");
     QFile f(fichier);
     EXPECT_TRUE(f.open(QIODevice::WriteOnly));
     f.write(QByteArray("une ligne\n").repeated(100));
     f.close();
-    MesureZip mesure;
+    MesureZip mesure(mesurer);
     EXPECT_TRUE(frmCompression::ZIPFichiers(windows + QStringLiteral("/archive.zip"), fichier, false, false, false, 4,
                                             &mesure, QString(), true));
     EXPECT_TRUE(mesure.mesure) << "the dialog reported no progress";
@@ -165,7 +171,9 @@ const Forme kFormes[] = {
     {"frmCompression", montrerCompression},
     globale<frmConnexionFTP>("frmConnexionFTP"),
     {"frmEnvoirCourrielParWinSock",
-     [](const QString&) { return preparerEtMesurer(FrmEnvoirCourrielParWinSock::instance().form()); }},
+     [](const QString&, const Mesure& mesure) {
+         return preparerEtMesurer(FrmEnvoirCourrielParWinSock::instance().form(), mesure);
+     }},
     globale<frmtestFTP>("frmtestFTP"),
     globale<frmImp>("frmImp"),
     globale<frmImpressionSauvegarder>("frmImpressionSauvegarder"),
@@ -213,8 +221,15 @@ protected:
 
 TEST_P(LegendesEntieres, EveryTextOfTheFormShowsWhole)
 {
-    const QStringList coupes = GetParam().forme->montrer(windows.path());
+    const QStringList coupes = GetParam().forme->montrer(windows.path(), legendes::coupes);
     EXPECT_TRUE(coupes.isEmpty()) << coupes.join(u'\n').toStdString();
+}
+
+// A button whose caption the preparation turns into an icon is drawn with it.
+TEST_P(LegendesEntieres, EveryButtonShowsATextOrAPicture)
+{
+    const QStringList vides = GetParam().forme->montrer(windows.path(), legendes::boutonsVides);
+    EXPECT_TRUE(vides.isEmpty()) << vides.join(u'\n').toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(Formes, LegendesEntieres, ::testing::ValuesIn(tousLesCas()),

@@ -141,10 +141,16 @@ void Control::setVisible(bool visible)
     applyVisible();
 }
 
+void Control::setParked(bool parked)
+{
+    parked_ = parked;
+    applyVisible();
+}
+
 void Control::applyVisible()
 {
     if (widget_)
-        widget_->setHidden(!visible_);
+        widget_->setHidden(!visible_ || parked_);
 }
 
 bool Control::move(int32_t left, int32_t top, int32_t width, int32_t height)
@@ -321,6 +327,7 @@ void Control::copyFrom(const Control& other)
     tag_ = other.tag_;
     enabled_ = other.enabled_;
     visible_ = false;
+    parked_ = other.parked_;
     tabStop_ = other.tabStop_;
     toolTip_ = other.toolTip_;
     foreColor_ = other.foreColor_;

@@ -70,6 +70,10 @@ public:
     virtual void setEnabled(bool enabled);
     bool visible() const { return visible_; }
     virtual void setVisible(bool visible);
+    // Hidden by its container (on a tab control's page not shown) without changing Visible:
+    // neither it nor anything inside it shows or takes the focus, by Tab, access key or code.
+    bool parked() const { return parked_; }
+    void setParked(bool parked);
 
     int32_t left() const { return left_; }
     int32_t top() const { return top_; }
@@ -202,6 +206,7 @@ private:
     QString tag_;
     bool enabled_ = true;
     bool visible_ = true;
+    bool parked_ = false;
     int32_t left_ = 0, top_ = 0, width_ = 0, height_ = 0;
     bool tabStop_ = true;
     QString toolTip_;

@@ -64,7 +64,11 @@ bool Form::routeEventKey(QKeyEvent* event, Control* source, QObject* target)
     const int16_t shift = vbShift(event->modifiers());
     int16_t keyCode = vbKeyCode(*event);
     const KeyHandler& formHandler = event->type() == QEvent::KeyPress ? onKeyDown : onKeyUp;
-    if (preview && formHandler && keyCode != 0) {
+    // Tab and Shift+Tab move the focus before any form handler sees them, as the window system
+    // of the old programs did: a handler that swallows the keys it does not know cannot
+    // hold the focus on its control.
+    const bool tab = event->key() == Qt::Key_Tab || event->key() == Qt::Key_Backtab;
+    if (preview && formHandler && keyCode != 0 && !tab) {
         formHandler(keyCode, shift);
         if (keyCode == 0)
             return true;
@@ -77,7 +81,7 @@ bool Form::routeEventKey(QKeyEvent* event, Control* source, QObject* target)
                 return true;
         }
     }
-    if (event->type() != QEvent::KeyPress || event->key() == Qt::Key_Tab || event->key() == Qt::Key_Backtab)
+    if (event->type() != QEvent::KeyPress || tab)
         return false;
     int16_t keyAscii = vbKeyAscii(*event);
     if (keyAscii == 0)

@@ -58,7 +58,9 @@ ButtonDef defaultButton(int32_t buttons)
 
 // The window frame draws the title, often in bold, beside the window's icon and the frame's
 // buttons; QMessageBox sizes itself by its text and leaves little room for them, so a short
-// text cut the title to "...". This box is at least as wide as its title needs, within the screen.
+// text cut the title to "...". This box is at least as wide as its title needs, within the
+// screen: widened after each of Qt's own sizings, at the show and at every later layout
+// request (which would otherwise shrink it back to its text).
 class TitledBox : public QMessageBox {
 public:
     using QMessageBox::QMessageBox;
@@ -66,7 +68,20 @@ public:
 protected:
     void showEvent(QShowEvent* event) override
     {
-        QMessageBox::showEvent(event); // sizes the box by its text
+        QMessageBox::showEvent(event);
+        widen();
+    }
+    bool event(QEvent* event) override
+    {
+        const bool done = QMessageBox::event(event);
+        if (event->type() == QEvent::LayoutRequest)
+            widen();
+        return done;
+    }
+
+private:
+    void widen()
+    {
         int needed = titleBarWidth(*this, windowTitle());
         if (const QScreen* s = screen())
             needed = std::min(needed, s->availableGeometry().width());

@@ -4,7 +4,7 @@
 
 #include "runtime/form.h"
 
-#include <QCoreApplication>
+#include <QApplication>
 #include <QKeyEvent>
 #include <QResizeEvent>
 #include <QStyleOptionTabWidgetFrame>
@@ -96,12 +96,17 @@ void TabControl::showPage(int16_t page)
         return;
     }
     adoptNewControls();
+    // The focus leaves the page going out for the tab control, not for the next control Qt
+    // would pick on that page or a later one.
+    const QWidget* focus = QApplication::focusWidget();
+    if (focus && focus != widget() && widget()->isAncestorOf(focus) && canTakeFocus())
+        widget()->setFocus(Qt::OtherFocusReason);
     for (Control* c : inside()) {
         const int16_t p = pages_.value(c);
         if (p == tab_)
-            c->setLeft(c->left() - HiddenOffset);
+            park(*c, true);
         else if (p == page)
-            c->setLeft(c->left() + HiddenOffset);
+            park(*c, false);
     }
     previous_ = tab_;
     tab_ = page;
@@ -118,12 +123,27 @@ QList<Control*> TabControl::inside() const
     return result;
 }
 
+void TabControl::park(Control& control, bool out)
+{
+    control.setLeft(control.left() + (out ? -HiddenOffset : HiddenOffset));
+    control.setParked(out);
+}
+
 void TabControl::adoptNewControls()
 {
-    for (Control* c : inside()) {
+    const QList<Control*> controls = inside();
+    for (Control* c : controls) {
         if (pages_.contains(c))
             continue;
-        pages_.insert(c, tab_);
+        int16_t page = tab_;
+        // A member of a control array loaded while its page is out goes to that page.
+        if (c->parked())
+            for (const Control* autre : controls)
+                if (autre != c && autre->name() == c->name() && pages_.contains(autre)) {
+                    page = pages_.value(autre);
+                    break;
+                }
+        pages_.insert(c, page);
         connect(c, &QObject::destroyed, this, [this, c] { pages_.remove(c); });
     }
 }
@@ -144,9 +164,9 @@ bool TabControl::setPageOf(Control& control, int16_t page)
     if (from == page)
         return true;
     if (from == tab_)
-        control.setLeft(control.left() - HiddenOffset);
+        park(control, true);
     else if (page == tab_)
-        control.setLeft(control.left() + HiddenOffset);
+        park(control, false);
     pages_.insert(&control, page);
     return true;
 }

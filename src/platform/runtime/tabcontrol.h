@@ -3,7 +3,9 @@
 // it (as a control is dropped on the page shown in a form designer), or the one given with
 // setPageOf. The controls of the pages not shown are kept 75000 twips to the left of their
 // place, as the original control does, so that code can tell them by a negative Left;
-// showing a page puts its controls back.
+// showing a page puts its controls back. They are also hidden from the user (without changing
+// their Visible), so that neither Tab, nor an access key, nor SetFocus reaches them; the focus
+// on a page that goes out moves to the tab control.
 // Tab changes, by the user or by code, raise Click once the new page is in place;
 // previousTab() then gives the page that was shown before. A page that is not visible
 // cannot be shown: hiding the shown page shows the next visible one (or the one before).
@@ -67,6 +69,8 @@ protected:
 private:
     bool validPage(int16_t page) const { return page >= 0 && page < tabs(); }
     void showPage(int16_t page);
+    // Moves a control of a page out of sight (or back) and hides it from the user.
+    void park(Control& control, bool out);
     // Records the page of the controls that joined since the last look: the page shown.
     void adoptNewControls();
     void syncBar();

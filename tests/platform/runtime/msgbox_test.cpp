@@ -1,12 +1,14 @@
 // The message box: the scripted handler of tests, default answers per button set, and the
 // real dialog driven from inside its own loop.
 #include "runtime/msgbox.h"
+#include "runtime/textroom.h"
 
 #include <QApplication>
 #include <QFontMetrics>
 #include <QMessageBox>
 #include <QStyle>
 #include <QPushButton>
+#include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
 #include <ostream>
@@ -148,6 +150,30 @@ TEST(RealMsgBox, IsAsWideAsItsTitleNeeds)
     const int court = widthFor(QStringLiteral("VORA - FTP"));
     const int long_ = widthFor(QStringLiteral("VORA - Transfert de fichiers vers le site de mise à jour"));
     EXPECT_GT(long_, court);
+}
+
+// Once the box has settled (Qt sizes a box again at each layout request after its show), it
+// is still as wide as its title needs: the short texts of the FTP test and of the lock tests'
+// pauses (the window's time stamp as title) included.
+TEST(RealMsgBox, StaysAsWideAsItsTitleOnceShown)
+{
+    const std::pair<const char*, const char*> cas[] = {
+        {"Succès", "VORA - FTP"},
+        {"Pause", "2026-12-16 00:47:12"},
+        {"Pause Lock", "VORA - Transfert de fichiers vers le site de mise à jour"},
+    };
+    for (const auto& [texte, titre] : cas) {
+        int largeur = 0, requise = 0;
+        whenBoxShows([&, titre = QString::fromUtf8(titre)](QMessageBox& box) {
+            QTest::qWait(50);
+            largeur = box.width();
+            requise = titleBarWidth(box, titre);
+            box.close();
+        });
+        MsgBox(QString::fromUtf8(texte), vbOKOnly, QString::fromUtf8(titre));
+        EXPECT_GE(largeur, requise) << titre;
+        EXPECT_GT(largeur, 0) << titre;
+    }
 }
 
 } // namespace

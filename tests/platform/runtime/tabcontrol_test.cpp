@@ -1,7 +1,9 @@
 // The tab control: pages, their controls kept at a negative Left while hidden, Click on
-// every change of page (user or code), hidden and disabled pages, access letters.
+// every change of page (user or code), hidden and disabled pages, access letters, and the
+// focus, which never reaches a control of a page not shown.
 #include "formtest.h"
 
+#include "runtime/buttons.h"
 #include "runtime/frame.h"
 #include "runtime/tabcontrol.h"
 #include "runtime/textbox.h"
@@ -228,6 +230,60 @@ TEST_F(TabPages, TheAccessLetterOfACaptionShowsItsPage)
     EXPECT_EQ(tabs->tab(), 2);
     EXPECT_EQ(tabs->caption(), "&adresse");
     EXPECT_EQ(log.joined(), "Click 2<-0");
+}
+
+// Tab and Shift+Tab as the keyboard sends them, from the control that has the focus: the
+// controls reached, by name, until the focus comes back where it started.
+QStringList tabulations(Form& form, Qt::Key touche)
+{
+    QStringList vus;
+    const Control* depart = form.activeControl();
+    for (int i = 0; i < 20; ++i) {
+        QTest::keyClick(QApplication::focusWidget(), touche, touche == Qt::Key_Backtab ? Qt::ShiftModifier : Qt::NoModifier);
+        DoEvents();
+        const Control* c = form.activeControl();
+        if (!c || c == depart)
+            break;
+        vus << c->name() + (c->index() >= 0 ? QString::number(c->index()) : QString());
+    }
+    return vus;
+}
+
+// Whatever hides a page, the user cannot reach its controls: neither Tab, Shift+Tab, a
+// control inside a frame of the page, SetFocus nor Visible set by code; the focus on a page
+// that goes out goes to the tab control, and from there Tab reaches the new page.
+TEST_F(TabPages, TheFocusNeverReachesAControlOfAPageNotShown)
+{
+    ASSERT_TRUE(tabs->setTab(1));
+    auto* cadre = form.add<Frame>("fraPage1", -1, tabs);
+    cadre->move(2000, 600, 3000, 1500);
+    auto* dansCadre = form.add<CommandButton>("cmdCadre", -1, cadre);
+    dansCadre->move(100, 300, 1200, 375);
+    ASSERT_TRUE(tabs->setTab(0));
+    auto* dehors = form.add<CommandButton>("cmdDehors");
+    dehors->move(120, 3300, 1200, 375);
+    ASSERT_TRUE(tabs->setTabCaption(2, "&Adresse"));
+    ASSERT_TRUE(rttest::showActive(form));
+
+    ASSERT_TRUE(page[0]->setFocus());
+    DoEvents();
+    EXPECT_EQ(tabulations(form, Qt::Key_Tab), QStringList({"cmdDehors", "ongFiche"}));
+    EXPECT_EQ(tabulations(form, Qt::Key_Backtab), QStringList({"ongFiche", "cmdDehors"}));
+    EXPECT_FALSE(page[1]->setFocus());
+    EXPECT_FALSE(dansCadre->setFocus());
+    page[2]->setVisible(true);
+    EXPECT_FALSE(page[2]->widget()->isVisible()) << "Visible set by code waits for its page";
+    EXPECT_TRUE(page[2]->visible());
+
+    ASSERT_TRUE(page[0]->setFocus());
+    DoEvents();
+    QTest::keyClick(form.window(), Qt::Key_A, Qt::AltModifier);
+    DoEvents();
+    ASSERT_EQ(tabs->tab(), 2);
+    EXPECT_EQ(form.activeControl(), tabs);
+    EXPECT_EQ(tabulations(form, Qt::Key_Tab), QStringList({"txtPage2", "cmdDehors"}));
+    EXPECT_TRUE(page[2]->widget()->isVisible());
+    EXPECT_FALSE(page[0]->widget()->isVisible());
 }
 
 } // namespace

@@ -1,6 +1,6 @@
 // Writing many entries of one section, as the main test form's "EcireProfile" does (10,000
-// keys "test<i>" = "0"): the library's settings writer against a plain loop that appends the
-// same lines to a file; and one entry rewritten at the end of a section of that many by the
+// keys "test<i>" = "0"): the library's settings writer, on a new file and on the file its
+// first press left, against a plain loop that appends the same lines to a file; and one entry rewritten at the end of a section of that many by the
 // library's own writer (the key in other capitals), and by the system's writer on a file it
 // wrote itself or that another program has just rewritten, against Qt alone finding the
 // key's bytes and writing the file again. Two sizes, so that growth shows.
@@ -31,6 +31,23 @@ void EcrireProfile(benchmark::State& state)
             vora::LIB_EcrireProfile(kSection, QStringLiteral("test") + QString::number(i), QStringLiteral("0"), fichier,
                                     false);
     }
+    state.SetItemsProcessed(state.iterations() * n);
+}
+
+// The button pressed again: the `n` keys are there already with the values written.
+void EcrireProfileDeNouveau(benchmark::State& state)
+{
+    const int n = int(state.range(0));
+    QTemporaryDir dir;
+    const QString fichier = dir.filePath(QStringLiteral("TestLib.ini"));
+    const auto ecrire = [&] {
+        for (int i = 1; i <= n; ++i)
+            vora::LIB_EcrireProfile(kSection, QStringLiteral("test") + QString::number(i), QStringLiteral("0"), fichier,
+                                    false);
+    };
+    ecrire();
+    for (auto _ : state)
+        ecrire();
     state.SetItemsProcessed(state.iterations() * n);
 }
 
@@ -160,4 +177,5 @@ BENCHMARK(EcrirePrivateProfile)->Arg(10000)->Arg(1000000)->Unit(benchmark::kMill
 BENCHMARK(EcrirePrivateProfileApresAutre)->Arg(10000)->Arg(1000000)->Unit(benchmark::kMillisecond);
 BENCHMARK(RemplacerOctets)->Arg(1000000)->Unit(benchmark::kMillisecond);
 BENCHMARK(EcrireProfile)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+BENCHMARK(EcrireProfileDeNouveau)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 BENCHMARK(AjoutFichier)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);

@@ -14,6 +14,7 @@
 #include "database/moteur.h"
 #include "database/lecture.h"
 #include "database/requetes.h"
+#include "database/structure.h"
 #include "database/typeschamp.h"
 #include "database/valeurs.h"
 #include "database/versions.h"
@@ -245,7 +246,8 @@ int16_t xCreerTable(const QString& table, DefinitionModele& d)
 {
     if (!xNomTableValide(table))
         return kStatutNomInvalide;
-    LIB_ExecSQL(QStringLiteral("DROP TABLE ") + table, false, false, false);
+    if (LIB_ExisteDansDDF(table))
+        LIB_ExecSQL(QStringLiteral("DROP TABLE ") + table, false, false, false);
     int16_t statut = LIB_ExecSQL(d.DefinitionTable, true, false, false);
     if (statut != 0) {
         d.DetailStatut = xEnFaute(d.DefinitionTable, statut);

@@ -304,7 +304,9 @@ bool Reconstruction::copieDeLaTable(int32_t lignes) const
 
 int16_t Reconstruction::xCreerTableTemporaire()
 {
-    executer(QStringLiteral("DROP TABLE ") + kTableTemporaire, false);
+    // Asked only when there: a failed drop is an error in the server's log.
+    if (LIB_ExisteDansDDF(kTableTemporaire))
+        executer(QStringLiteral("DROP TABLE ") + kTableTemporaire, false);
     if (const int16_t statut = executer(xInstructionTable(d_.Modele, kTableTemporaire), true); statut != 0) {
         // The model's statement, which makes the indexes too on the embedded engine.
         d_.DetailStatut = xEnFaute(d_.DefinitionTable, statut);

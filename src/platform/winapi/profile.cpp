@@ -168,10 +168,24 @@ public:
         // The end of the file where the model's bytes end.
         const bool endKnown = untouched || (found && off_t(bytes.size()) == now.st_size);
         std::optional<QByteArray> tail;
-        if (model)
+        bool unchanged = false;
+        if (model) {
+            // A value written again as it stands is common (a program saving all its settings):
+            // the bytes are compared only then, so that a run of new lines stays cheap.
+            QByteArray before;
+            if (key && value && model->value(section, *key) == *value)
+                before = model->bytes();
             tail = model->write(section, key, value);
-        else
+            unchanged = !tail && !before.isNull() && model->bytes() == before;
+        } else {
             model = std::make_unique<ProfileModel>(editProfileBytes(bytes, section, key, value));
+            unchanged = model->bytes() == bytes;
+        }
+        // Nothing to write: the file stays as it is and the model with it.
+        if (unchanged && found) {
+            keep(path, {stampOf(now), std::move(model), untouched ? std::move(kept.watch) : nullptr});
+            return true;
+        }
         // Lines added at the end are added to the file as it is: the cost of a write does not
         // grow with the file. Anything else makes a new file renamed over the old one.
         struct stat written {};

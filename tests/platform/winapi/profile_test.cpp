@@ -147,6 +147,45 @@ TEST_F(ProfileFile, AChangeMadeBetweenTwoAppendsIsKept)
     EXPECT_EQ(bytes(), QByteArray("[S]\r\nk1=7\r\nk2=5\r\nk3=3\r\n"));
 }
 
+// A program that saves all its settings writes most of them as they stand: such a write leaves
+// the file alone (no new file, no change of time), while a value another program changed in
+// between is written again.
+TEST_F(ProfileFile, AValueWrittenAsItStandsLeavesTheFileAlone)
+{
+    struct Case {
+        const char* name;
+        QByteArray theirs;   // another program's file before our second write, empty for none
+        QByteArray after;
+        bool untouched;
+    };
+    const QList<Case> cases = {
+        {"written again", {}, "[S]\r\nk1=1\r\nk2=2\r\n", true},
+        {"changed by another program", "[S]\r\nk1=7\r\nk2=2\r\n", "[S]\r\nk1=1\r\nk2=2\r\n", false},
+        {"spelled otherwise by another program", "[s]\r\nK1 = 1\r\nk2=2\r\n", "[s]\r\nk1=1\r\nk2=2\r\n", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile::remove(path());
+        ASSERT_TRUE(writePrivateProfileString(QStringLiteral("S"), QStringLiteral("k1"), QStringLiteral("1"), path()));
+        ASSERT_TRUE(writePrivateProfileString(QStringLiteral("S"), QStringLiteral("k2"), QStringLiteral("2"), path()));
+        if (!c.theirs.isEmpty())
+            put(c.theirs);
+        struct stat before {};
+        ASSERT_EQ(::stat(QFile::encodeName(path()).constData(), &before), 0);
+        ASSERT_TRUE(writePrivateProfileString(QStringLiteral("S"), QStringLiteral("k1"), QStringLiteral("1"), path()));
+        EXPECT_EQ(bytes(), c.after);
+        struct stat after {};
+        ASSERT_EQ(::stat(QFile::encodeName(path()).constData(), &after), 0);
+        const bool same = after.st_ino == before.st_ino && after.st_mtim.tv_sec == before.st_mtim.tv_sec
+                          && after.st_mtim.tv_nsec == before.st_mtim.tv_nsec;
+        EXPECT_EQ(same, c.untouched);
+        // And a later change still reaches the file.
+        ASSERT_TRUE(writePrivateProfileString(QStringLiteral("S"), QStringLiteral("k2"), QStringLiteral("3"), path()));
+        EXPECT_EQ(get(QStringLiteral("S"), QStringLiteral("k2")), QStringLiteral("3"));
+        EXPECT_TRUE(bytes().contains("k2=3\r\n"));
+    }
+}
+
 TEST_F(ProfileFile, DeletesKeyAndSection)
 {
     put("[A]\r\nx=1\r\ny=2\r\n[B]\r\nz=3\r\n[C]\r\nq=4\r\n");

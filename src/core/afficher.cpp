@@ -257,7 +257,7 @@ bool LIB_FrmQueryUnload(int16_t& cancel, int16_t& unloadMode)
         return true;
     case rt::vbAppWindows:
     case rt::vbAppTaskManager:
-        LIB_Fin();
+        LIB_Fin(IssueFin::Normale);
         return false;
     default:
         return false;

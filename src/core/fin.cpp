@@ -15,6 +15,13 @@ bool& finEnCours()
     return enCours;
 }
 
+// The end's outcome so far: a failure once any call asked for one.
+IssueFin& issueFin()
+{
+    static IssueFin issue = IssueFin::Normale;
+    return issue;
+}
+
 std::vector<CrochetFin>& crochets()
 {
     static std::vector<CrochetFin> liste;
@@ -23,8 +30,10 @@ std::vector<CrochetFin>& crochets()
 
 } // namespace
 
-void LIB_Fin()
+void LIB_Fin(IssueFin issue)
 {
+    if (issue == IssueFin::Erreur)
+        issueFin() = IssueFin::Erreur;
     if (finEnCours())
         return;
     finEnCours() = true;
@@ -34,12 +43,13 @@ void LIB_Fin()
     const std::vector<CrochetFin> liste = crochets();
     for (auto it = liste.rbegin(); it != liste.rend(); ++it)
         (*it)();
-    rt::End(0);
+    rt::End(issueFin() == IssueFin::Erreur ? 1 : 0);
 }
 
 void xLIB_ReinitialiserFin()
 {
     finEnCours() = false;
+    issueFin() = IssueFin::Normale;
 }
 
 void xLIB_InscrireFin(CrochetFin crochet)

@@ -77,7 +77,7 @@ void erreurPervasive(int16_t noRequete, int16_t statut, const QString& texte, co
     rt::Beep();
     LIB_Message(message, 14, QStringLiteral("Erreur / ") + nomRoutine, rt::vbCritical);
     if (statut == 2103)
-        rt::End(0);
+        rt::End(1); // a fatal error, which its exit code says
     if (fin || statut == 2)
         LIB_Fin();
 }

@@ -50,7 +50,7 @@ void TestForm::chargement()
     LIB_EffaceIntro();
     LIB_Masque(QStringLiteral("MSKTST"), QStringLiteral("(@@@/@@@/@@@)"));
     show(rt::vbModal);
-    LIB_Fin();
+    LIB_Fin(IssueFin::Normale);
 }
 
 } // namespace vora

@@ -88,7 +88,7 @@ void Main()
 
     frmtestFTP::instance().show(rt::vbModal);
     frmtestFTP::liberer();
-    LIB_Fin();
+    LIB_Fin(IssueFin::Normale);
 }
 
 } // namespace vora

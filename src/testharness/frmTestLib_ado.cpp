@@ -137,7 +137,7 @@ void frmTestLib::Command18_Click()
             }
         }
     }
-    LIB_Fin();
+    LIB_Fin(IssueFin::Normale); // the test's own end
 }
 
 void frmTestLib::Command8_Click()

@@ -409,6 +409,38 @@ TEST_P(Rapports, AProgramWithoutItsDatabaseSaysWhy)
     EXPECT_TRUE(QDir(ctx().RepertoireImpression).isEmpty());
 }
 
+// A fatal error of the library ends the program with a failure, not with the code of a written
+// report: here the catalogue of its user's language is missing beside it. Its user hears why.
+TEST_P(Rapports, AFatalErrorOfTheLibraryEndsTheProgramWithAFailure)
+{
+    ouvrirMenus(true);
+    installerProgramme();
+    QString rien;
+    executer(4, 12, rien); // leaves the database and the print folder in VORAUSR.INI
+    ASSERT_FALSE(attendreFichier(ctx().RepertoireImpression + s("RAPVOR-4-12.TXT")).isEmpty());
+    // Its last word: that program is done before the next starts.
+    ASSERT_TRUE(attendreFichier(trace + s("VORRAP32.LOG")).startsWith("Information : Fichier PDF"));
+    for (const char* langue : {"FRA", "ENG"}) {
+        SCOPED_TRACE(langue);
+        ASSERT_TRUE(winapi::writePrivateProfileString(s("VORAMENU"), s("Langue"), s(langue), s("VORAUSR.INI")));
+        const QString catalogue = ctx().RepertoireApplication + s("Vuzuze50.") + s(langue);
+        const QString ecarte = catalogue + s(".ecarte");
+        ASSERT_TRUE(QFile::rename(catalogue, ecarte));
+        QFile::remove(trace + s("VORRAP32.LOG"));
+        QFile::remove(ctx().RepertoireImpression + s("RAPVOR-4-12.TXT"));
+        QProcess p;
+        p.start(ctx().RepertoireApplication + s("VORRAP32.EXE"), {s("VOR,4,12")});
+        ASSERT_TRUE(p.waitForFinished(30000));
+        EXPECT_EQ(p.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(p.exitCode(), 1);
+        EXPECT_EQ(QString::fromUtf8(attendreFichier(trace + s("VORRAP32.LOG"))),
+                  s("Erreur / Error ( LIBUT110 ) : xLIB_OuvrirEntete : Invalid file name / Nom de fichier invalide")
+                      + s("\r\n\r\n") + catalogue + u'\n');
+        EXPECT_FALSE(QFile::exists(ctx().RepertoireImpression + s("RAPVOR-4-12.TXT")));
+        ASSERT_TRUE(QFile::rename(ecarte, catalogue));
+    }
+}
+
 // The settings file cannot be written (a folder holds its name): the program would read another
 // run's database or none, so it is not started and no task is taken; after the settings' own
 // message, one for each key at most, the user hears that the report did not start.

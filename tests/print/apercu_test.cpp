@@ -823,12 +823,16 @@ TEST_F(Apercu, EveryToolbarButtonShowsAtAnyWindowSizeBesideABoundedSearchBox)
             EXPECT_EQ(f.tlbImp->buttons().item(QStringLiteral("IM"))->visible(), boutons);
             const QSize conception = f.window()->size();
             QList<int> largeursRecherche;
-            // The opening size, larger as a user drags it, very wide, and back.
-            for (const QSize taille : {conception, QSize(1200, 900), QSize(3200, 900), QSize(1000, 700), conception}) {
-                SCOPED_TRACE(testing::Message() << taille.width() << "x" << taille.height());
-                f.window()->resize(taille);
+            // The opening size, larger as a user drags it, very wide, back, and dragged smaller
+            // than the window allows: it holds its least size, its design size.
+            const QSize minuscule(40, 30);
+            for (const QSize demandee :
+                 {conception, QSize(1200, 900), QSize(3200, 900), QSize(1000, 700), conception, minuscule}) {
+                SCOPED_TRACE(testing::Message() << demandee.width() << "x" << demandee.height());
+                f.window()->resize(demandee);
                 rt::DoEvents();
-                ASSERT_EQ(f.window()->size(), taille);
+                const QSize taille = f.window()->size();
+                ASSERT_EQ(taille, demandee == minuscule ? conception : demandee);
                 const QRect barre = dansFenetre(f.tlbImp->widget()) & f.window()->rect();
                 const QRect recherche = dansFenetre(f.txtRechercher->widget());
                 EXPECT_TRUE(barre.contains(recherche));
@@ -851,7 +855,9 @@ TEST_F(Apercu, EveryToolbarButtonShowsAtAnyWindowSizeBesideABoundedSearchBox)
                     EXPECT_TRUE(montres.contains(QLatin1String(cle))) << cle;
             }
             // The search box grows with the window, up to a bound.
-            EXPECT_EQ(largeursRecherche.first(), largeursRecherche.last());
+            ASSERT_EQ(largeursRecherche.size(), 6);
+            EXPECT_EQ(largeursRecherche[4], largeursRecherche[0]);
+            EXPECT_EQ(largeursRecherche[5], largeursRecherche[0]);
             EXPECT_GT(largeursRecherche[1], largeursRecherche[0]);
             EXPECT_EQ(largeursRecherche[2], largeursRecherche[1]);
             // At the very wide size, the search still goes by its button.

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 #include <QTcpSocket>
 #include <QThread>
 #include <functional>
@@ -21,13 +22,20 @@ inline std::string fixturesExigees()
     return qEnvironmentVariable("VORA_FIXTURES_EXIGEES").toStdString();
 }
 
-// The end of an absence's reason, after what is missing: what becomes of the case.
+// The end of an absence's reason, after what is missing: what becomes of the case. `fixture` is
+// the CTest name of the fixture whose server is missing, which the reason names even when the
+// entry requires it only through another fixture (the test program's FTP fixture brings
+// PostgreSQL and SMTP along).
 inline std::string suiteAbsence(const std::string& fixture)
 {
     const std::string exigees = fixturesExigees();
     if (exigees.empty())
         return " (ctest starts the " + fixture + " fixture): server case skipped";
-    return ": this CTest entry requires the " + exigees + " fixture, so its server case fails";
+    const QStringList directes = QString::fromStdString(exigees).split(u',');
+    if (directes.contains(QString::fromStdString(fixture)))
+        return ": this CTest entry requires the " + fixture + " fixture, so its server case fails";
+    return ": the " + fixture + " fixture is missing under this CTest entry (it requires " + exigees
+           + "), so its server case fails";
 }
 
 // True once `sonde` succeeds. A loaded machine may miss one probe: it is tried three times, a

@@ -10,8 +10,6 @@
 #include <QSet>
 #include <gtest/gtest.h>
 
-#ifdef VORA_AVEC_CATALOGUES_PROGRAMME
-
 namespace {
 
 // Every text number the sources name: EntLib(n) and Entete(n) calls, "(Ln)" captions and
@@ -87,5 +85,3 @@ TEST(CataloguesProgramme, AreWrittenInWindows1252)
 }
 
 } // namespace
-
-#endif

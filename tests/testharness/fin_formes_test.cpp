@@ -1,7 +1,7 @@
 // The program's real end (in a child process) from a fatal data-layer error, with the control
 // test form and the print test form open: the forms held in statics go while Qt still runs,
-// nothing more is shown, and the program leaves with its own code instead of crashing among
-// the C library's exit handlers.
+// nothing more is shown, and the program leaves with a fatal error's code (1) instead of
+// crashing among the C library's exit handlers.
 #include "basecontroles.h"
 
 #include "database/lecture.h"
@@ -52,7 +52,7 @@ TEST_P(FinAvecFormes, AFatalDataErrorEndsCleanlyWithTheTestFormsOpen)
     GTEST_SKIP() << "not under the address sanitizer";
 #endif
     ::testing::FLAGS_gtest_death_test_style = "threadsafe";
-    EXPECT_EXIT(finirSousLesFormes(), ::testing::ExitedWithCode(0), "");
+    EXPECT_EXIT(finirSousLesFormes(), ::testing::ExitedWithCode(1), "");
 }
 
 INSTANTIATE_TEST_SUITE_P(Moteurs, FinAvecFormes, ::testing::Values(Moteur::Pervasive, Moteur::Serveur), nomMoteur);

@@ -288,7 +288,13 @@ TEST_F(EntreeProgramme, ShowsTheSplashThenTheTestWindowAndEndsWhenItIsClosed)
         if (f.name() == u"frmtestFTP")
             f.window()->close(); // the close box
     });
-    EXPECT_THROW(Main(), rt::ProgramEnded);
+    int code = -1;
+    try {
+        Main();
+    } catch (const rt::ProgramEnded& fin) {
+        code = fin.exitCode;
+    }
+    EXPECT_EQ(code, 0) << "the end its user asked for is a success";
     rt::setFormShownHook(avant);
     EXPECT_EQ(montres, (QStringList{QStringLiteral("frmSplash"), QStringLiteral("frmTestLib"), QStringLiteral("frmtestFTP(modal)")}));
     EXPECT_EQ(frmSplash::instanceExistante(), nullptr);

@@ -318,7 +318,6 @@ TEST_F(BoutonsTestLib, AnEmptySettingIsNamedByTheButtonThatNeedsIt)
     }
 }
 
-#ifdef VORA_AVEC_CATALOGUES_PROGRAMME
 // The buttons that drive nothing say so on the status line, in the session's language, rather
 // than answer nothing (nor claim what they never checked); the one without a handler stays
 // without.
@@ -353,7 +352,6 @@ TEST_F(BoutonsTestLib, ButtonsWithoutWorkSaySoOnTheStatusLineInTheSessionsLangua
         frmTestLib::liberer();
     }
 }
-#endif
 
 // The help menu's "Site Web" names its setting when the address is empty, and opens the
 // address it holds.

@@ -5,6 +5,7 @@
 // default button and each window it opens closed again. No button may find no database, show a
 // data-layer status or a missing text, or end the program unless it is meant to; the few that
 // need what the demo cannot give say what is missing.
+#include "support/core/clics.h"
 #include "support/core/dialogues.h"
 #include "support/database/moteur.h"
 #include "platform/printer/pdf.h"
@@ -38,12 +39,10 @@
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QProcess>
+#include <QTabBar>
 #include <QThread>
 #include <QTimer>
 #include <map>
-
-// The tour starts the program with its own catalogues, which the program's build writes.
-#ifdef VORA_AVEC_CATALOGUES_PROGRAMME
 
 using namespace vora;
 
@@ -277,15 +276,44 @@ protected:
         return f;
     }
 
+    // Shows a tab as its user does on this window: a click on the tab, then a double click,
+    // which switches the page's frames on (and those of the other pages off).
+    static void montrerOnglet(frmTestLib& f, int16_t onglet)
+    {
+        QTabBar* barre = f.SSTab1->tabBar();
+        const QPointF centre = QRectF(barre->tabRect(onglet)).center();
+        test::cliquerA(barre, centre);
+        test::doubleCliquerA(barre, centre);
+        ASSERT_EQ(f.SSTab1->tab(), onglet);
+    }
+
+    // Why a user cannot press the button with the mouse where the window shows it: empty when
+    // he can. The button's own flags are not enough: its frame, its page and the window must
+    // show it and let it act, inside the window, with nothing lying over its middle.
+    static QString horsDePortee(const frmTestLib& f, const rt::CommandButton& b)
+    {
+        const QWidget* w = b.widget();
+        if (!w->isVisible())
+            return s("hidden (itself or a container)");
+        if (!w->isEnabled())
+            return s("disabled (itself or a container)");
+        const QRect place(w->mapTo(w->window(), QPoint(0, 0)), w->size());
+        if (!f.window()->rect().contains(place.center()))
+            return s("outside the window");
+        const QWidget* touche = f.window()->childAt(place.center());
+        if (touche != w && !w->isAncestorOf(touche))
+            return s("covered by ") + QString::fromLatin1(touche ? touche->metaObject()->className() : "nothing");
+        return {};
+    }
+
     // The buttons of one tab, directly on it or inside one of its frames, in the window's tab
-    // order (the window's own below the tabs left out). A tab's controls belong to it by the
-    // page the tab control records, not by what shows: the buttons of a frame have the frame
-    // as their container.
+    // order (the window's own below the tabs left out), with the tab shown as its user shows
+    // it. A tab's controls belong to it by the page the tab control records, not by what
+    // shows: the buttons of a frame have the frame as their container.
     static QList<rt::CommandButton*> boutonsDe(frmTestLib& f, int16_t onglet)
     {
         QList<rt::CommandButton*> l;
-        f.SSTab1->setTab(onglet);
-        rt::DoEvents();
+        montrerOnglet(f, onglet);
         for (rt::Control* c : f.tabOrder()) {
             auto* b = dynamic_cast<rt::CommandButton*>(c);
             if (!b)
@@ -449,7 +477,8 @@ TEST_F(TourDemo, EveryButtonOfEveryTabAnswersOnTheDemo)
     rt::ScriptedCommonDialog fichiers; // the file chooser is cancelled
     frmTestLib& f = forme();
     int presses = 0;
-    QStringList inactifs; // the buttons found off, which the tour cannot press
+    QStringList inactifs; // the buttons its user cannot press, which the tour does not press
+    QStringList raisons;  // and why
     // Until "Conversion" drops it, the demo's old archive table is the one table the data
     // model does not describe.
     QStringList horsModele = demo::tablesHorsModele();
@@ -459,8 +488,11 @@ TEST_F(TourDemo, EveryButtonOfEveryTabAnswersOnTheDemo)
             // The ends are pressed on their own (below): the tour goes on.
             if (it != particuliers().end() && it->second.issue == Issue::Fin)
                 continue;
-            if (!b->enabled()) {
+            // Reached as its user reaches it, or not at all: a button the tour finds off is
+            // one he finds off.
+            if (const QString raison = horsDePortee(f, *b); !raison.isEmpty()) {
                 inactifs << b->name();
+                raisons << b->name() + s(" on tab ") + QString::number(onglet) + s(": ") + raison;
                 continue;
             }
             ++presses;
@@ -507,7 +539,7 @@ TEST_F(TourDemo, EveryButtonOfEveryTabAnswersOnTheDemo)
     EXPECT_GE(presses, 80);
     // "Arrêter le test" is on only while the load test runs (the load test's own timer
     // presses it): the one button off when the tour comes to it.
-    EXPECT_EQ(inactifs, QStringList{s("cmdArreterTest")});
+    EXPECT_EQ(inactifs.join(u' ').toStdString(), "cmdArreterTest") << raisons.join(u'\n').toStdString();
     // Last, the window's own button: it closes the window.
     const Effet fermer = appuyer(*f.cmdFermer, f);
     EXPECT_FALSE(fermer.fini);
@@ -524,6 +556,8 @@ TEST_F(TourDemo, TheButtonsMeantToEndTheProgramEndIt)
         frmTestLib& f = forme();
         auto* b = dynamic_cast<rt::CommandButton*>(f.control(nom));
         ASSERT_NE(b, nullptr) << nom.toStdString();
+        montrerOnglet(f, f.SSTab1->pageOf(*b));
+        EXPECT_EQ(horsDePortee(f, *b), QString()) << nom.toStdString();
         verifier(*b, appuyer(*b, f));
         frmTestLib::liberer();
     }
@@ -541,5 +575,3 @@ TEST_F(TourDemo, AFinanceReportWithoutItsFolderGoesToThePrintFolder)
     ASSERT_EQ(e.boites.size(), 1);
     EXPECT_EQ(e.boites.at(0).prompt, s("Fichier généré : ") + chemin);
 }
-
-#endif // VORA_AVEC_CATALOGUES_PROGRAMME

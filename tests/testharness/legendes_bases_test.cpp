@@ -13,8 +13,6 @@
 
 #include <functional>
 
-#ifdef VORA_AVEC_CATALOGUES_PROGRAMME
-
 using namespace vora;
 
 namespace {
@@ -91,5 +89,3 @@ TEST_P(LegendesAvecBase, TheGridsPrintSetUpShowsWhole)
 {
     verifier(QStringLiteral("frmParamImpBrsSql"), [](frmTestControles& f) { f.browser().ImprimerGrille(); });
 }
-
-#endif

@@ -51,8 +51,6 @@
 #include <memory>
 #include <ostream>
 
-#ifdef VORA_AVEC_CATALOGUES_PROGRAMME
-
 using namespace vora;
 
 namespace {
@@ -238,5 +236,3 @@ INSTANTIATE_TEST_SUITE_P(Formes, LegendesEntieres, ::testing::ValuesIn(tousLesCa
                          });
 
 } // namespace
-
-#endif

@@ -75,7 +75,7 @@ std::string absencePostgres()
 {
     static const std::string absence = [] {
         const PgEnv& env = PgEnv::get();
-        const std::string suite = test::suiteAbsence("PostgreSQL");
+        const std::string suite = test::suiteAbsence("postgres");
         if (!env.loaded())
             return "no PostgreSQL fixture facts at " + env.path().toStdString() + suite;
         const QByteArray host = env.value("PGHOST").toUtf8(), port = env.value("PGPORT").toUtf8();

@@ -5,6 +5,8 @@
 #include "support/database/serveur.h"
 
 #include "core/contexte.h"
+#include "core/frmApropos.h"
+#include "core/intro.h"
 #include "database/lecture.h"
 #include "database/requetes.h"
 #include "database/structure.h"
@@ -20,6 +22,8 @@
 #include "support/chemins.h"
 
 #include <QDir>
+#include <QFontMetrics>
+#include <QLabel>
 #include <QProcess>
 #include <QRegularExpression>
 #include <tuple>
@@ -129,6 +133,38 @@ TEST_P(DemoSurMoteur, EveryTableOpensThroughTheLibrary)
     xLIB_LireVersionBD(QStringLiteral("VOR"), majeure, mineure, revision);
     EXPECT_EQ(QStringList({majeure, mineure, revision}).join(u'.'), QStringLiteral("5.0.7"));
     EXPECT_TRUE(boites.calls().isEmpty()) << textes().join(u'\n').toStdString();
+    QString nom = QStringLiteral("DEMO");
+    LIB_FermerBD(nom);
+}
+
+// The about box on the demo: the engine's line is shown whole in its label, whatever the engine.
+TEST_P(DemoSurMoteur, TheAboutBoxShowsTheEngineWhole)
+{
+    const QString dossier = racine.filePath(QStringLiteral("demo"));
+    const QString lieu = emplacement(dossier);
+    QString erreur;
+    ASSERT_EQ(demo::CreerBaseDemo(lieu, erreur), 0) << erreur.toStdString();
+    ASSERT_EQ(ouvrir(QStringLiteral("DEMO"), serveur ? lieu : dossier + u'/'), 0) << textes().join(u'\n').toStdString();
+    QString moteur;
+    int largeurTexte = 0, largeur = 0;
+    const rt::FormShownHook avant = rt::setFormShownHook([&](rt::Form& f) {
+        auto* boite = qobject_cast<frmApropos*>(&f);
+        if (!boite)
+            return;
+        rt::DoEvents();
+        const auto* etiquette = qobject_cast<const QLabel*>(boite->lblInfo(1)->widget());
+        moteur = boite->lblInfo(1)->caption();
+        largeurTexte = QFontMetrics(etiquette->font()).horizontalAdvance(etiquette->text());
+        largeur = etiquette->contentsRect().width();
+        if (const QByteArray capture = qgetenv("VORA_CAPTURE_APROPOS"); !capture.isEmpty())
+            boite->window()->grab().save(QString::fromLocal8Bit(capture) + (serveur ? "-serveur.png" : "-pervasive.png"));
+        boite->cmdFermer->press();
+    });
+    LIB_AfficheIntro(true);
+    rt::setFormShownHook(avant);
+    EXPECT_TRUE(moteur.startsWith(serveur ? QStringLiteral("PostgreSQL ") : QStringLiteral("Pervasive SQL "))) << moteur.toStdString();
+    EXPECT_GT(largeurTexte, 0);
+    EXPECT_LE(largeurTexte, largeur) << moteur.toStdString();
     QString nom = QStringLiteral("DEMO");
     LIB_FermerBD(nom);
 }

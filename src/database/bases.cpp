@@ -321,9 +321,14 @@ int16_t LIB_OuvrirBD(QString& nomBD, QString& usager, QString& motDePasse, QStri
     if (statut != 0) {
         LIB_Souris();
         const BDTemporaire engin(d.NbBD);
+        // In words of its own: an opening may come before the catalogues are read (the demo's
+        // build, the report program).
         const QString reglages = o.pervasive || reglagesVides.isEmpty()
                                      ? QString()
-                                     : LIB_SautLigne(2) + EntLib(4910) + u' ' + reglagesVides.join(QStringLiteral(", "));
+                                     : LIB_SautLigne(2)
+                                           + QStringLiteral("Réglage vide du fichier VORA.INI, section REGLAGES / Empty "
+                                                            "setting of the file VORA.INI, section REGLAGES : ")
+                                           + reglagesVides.join(QStringLiteral(", "));
         xLIB_ErreurBD(REQNULL, statut, dossier + reglages, QStringLiteral("LIB_OuvrirBD"), false, QString());
         // The report was made by a driver of the position's engine: none stays without a login.
         ouverte.Moteur.reset();

@@ -272,7 +272,7 @@ TEST_F(DemoServeur, AnEmptyLoginNamesTheSettingsToFill)
     const QString lieu = emplacementServeur(racine.filePath(QStringLiteral("demo-serveur")));
     QString erreur;
     EXPECT_NE(demo::CreerBaseDemo(lieu, erreur), 0);
-    for (const char* cle : {"UsagerParDefautBD", "MotDePasseParDefautBD"})
+    for (const char* cle : {"VORA.INI", "UsagerParDefautBD", "MotDePasseParDefautBD"})
         EXPECT_TRUE(erreur.contains(QString::fromLatin1(cle))) << erreur.toStdString();
     // A user without its password names the password alone.
     reglage(QStringLiteral("UsagerParDefautBD"), adotest::PgEnv::get().value("PGUSER"));

@@ -71,12 +71,7 @@ int16_t dansLaBase(const QString& emplacement, bool requetesLib, const std::func
                                   code, chemin);
     if (statut != 0)
         return statut;
-    try {
-        statut = travail();
-    } catch (const rt::ProgramEnded&) {
-        LIB_FermerBD(nom);
-        throw;
-    }
+    statut = travail();
     LIB_FermerBD(nom);
     return statut;
 }
@@ -90,20 +85,15 @@ int16_t remplirTables(const QString& emplacement, const std::function<int16_t()>
 }
 
 // The demo's tables made in one transaction of the server: every table with its rows, or
-// none (a failure, an ended program or a lost connection leaves the database as it was).
+// none. A failure rolls it back; a fatal error of the data layer ends the work through the
+// program's end, which closes the session, and the server rolls back what it did not commit,
+// as it does for a lost connection or a killed program.
 int16_t creerTablesEnTransaction()
 {
     QString debut = QString::fromLatin1(TRS_DEBUT);
     if (const int16_t statut = LIB_TransactionBD(debut); statut != 0)
         return statut;
-    int16_t statut = -1;
-    try {
-        statut = CreerTablesDemo();
-    } catch (const rt::ProgramEnded&) {
-        QString annuler = QString::fromLatin1(TRS_ANNULER);
-        LIB_TransactionBD(annuler);
-        throw;
-    }
+    const int16_t statut = CreerTablesDemo();
     QString fin = QString::fromLatin1(statut == 0 ? TRS_ECRIRE : TRS_ANNULER);
     const int16_t statutFin = LIB_TransactionBD(fin);
     return statut != 0 ? statut : statutFin;

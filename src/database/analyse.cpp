@@ -151,7 +151,12 @@ bool convertirIndex(QString& texte, Requete& req)
         return true;
     const int16_t n = bd.chercherIndex(orderBy);
     if (n < 0) {
-        fatal("xLIB_ConvertirNomDindexEnListeDeChamps : Erreur 'Index non trouvé' ", req.TexteSQL);
+        // The index and its table named: a database without the table (or made by an older
+        // version, without the index) is what the user has to put right.
+        fatal("xLIB_ConvertirNomDindexEnListeDeChamps : Erreur 'Index non trouvé' ",
+              req.TexteSQL + LIB_SautLigne(2) + orderBy + QStringLiteral(" : index absent (table ") + table
+                  + QStringLiteral(" absente ou sans cet index) / index missing (table ") + table
+                  + QStringLiteral(" missing or without this index)"));
         return false;
     }
     QString champs = bd.champsIndex(n);

@@ -26,15 +26,20 @@ QString valeurConnexion(const QString& valeur)
 
 } // namespace
 
+QString xLIB_TexteConnexionServeur(const QString& catalogue, const QString& usager, const QString& motDePasse,
+                                   const QString& serveur)
+{
+    return QStringLiteral("Provider=SQLOLEDB.1;Persist Security Info=False;Initial Catalog=") + valeurConnexion(catalogue)
+           + QStringLiteral(";user id=") + valeurConnexion(usager) + QStringLiteral(";password=")
+           + valeurConnexion(motDePasse) + QStringLiteral(";Data Source=") + valeurConnexion(serveur) + u';';
+}
+
 int16_t xLIB_ApiLogin(const QString& usager, const QString& motDePasse, const QString& dossier, int16_t& session,
                       const QString& catalogue, const QString& serveur, bool& pervasive)
 {
     session = -1;
     if (!pervasive) {
-        QString texte = QStringLiteral("Provider=SQLOLEDB.1;Persist Security Info=False;Initial Catalog=")
-                        + valeurConnexion(catalogue) + QStringLiteral(";user id=") + valeurConnexion(usager)
-                        + QStringLiteral(";password=") + valeurConnexion(motDePasse) + QStringLiteral(";Data Source=")
-                        + valeurConnexion(serveur) + u';';
+        QString texte = xLIB_TexteConnexionServeur(catalogue, usager, motDePasse, serveur);
         const int16_t statut = xLIB_ApiADO_Login(texte);
         texte.fill(u'\0');
         return statut;

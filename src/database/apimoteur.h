@@ -13,6 +13,11 @@ namespace vora {
 // Status of a SQL Server connection that failed.
 constexpr int16_t kStatutConnexionEchouee = 12;
 
+// The connection text of a SQL Server login: catalog, user, password and server, each value
+// quoted when it holds ";" or a quote, so that no value adds keys of its own.
+QString xLIB_TexteConnexionServeur(const QString& catalogue, const QString& usager, const QString& motDePasse,
+                                   const QString& serveur);
+
 // Logs in. `session` is -1 on entry; on the embedded engine it receives the new session,
 // which becomes the engine's current one. Every attempt there counts in NbLoginsXQL.
 // `pervasive` chooses the engine.

@@ -216,7 +216,7 @@ void xLIB_InitialiserBD(const Ouverture& o)
             QString majeure, mineure, revision;
             xLIB_LireVersionBD(logiciel, majeure, mineure, revision);
             return QStringList{majeure, mineure, revision};
-        });
+        }, xLIB_LieuVersionBD);
     if (o.lectureSeulParDefaut)
         xLIB_ModeOuverture(false);
     if (o.ouvrirRequetesLib) {
@@ -298,10 +298,17 @@ int16_t LIB_OuvrirBD(QString& nomBD, QString& usager, QString& motDePasse, QStri
 
     o.usager = usager;
     QString secret = motDePasse;
+    // The installation's login, when the caller gives none: the settings it comes from are
+    // named when the server refuses it while one of them is empty.
+    QStringList reglagesVides;
     if (o.usager.isEmpty()) {
         QVariant defaut;
         o.usager = xLIB_UsagerParDefaut(defaut);
         secret = defaut.toString();
+        if (o.usager.isEmpty())
+            reglagesVides << QStringLiteral("UsagerParDefautBD");
+        if (secret.isEmpty())
+            reglagesVides << QStringLiteral("MotDePasseParDefautBD");
     }
     // The position being opened holds the engine kind from the login on (the server's login
     // leaves its connection there), so that a refusal is reported for that engine.
@@ -314,7 +321,15 @@ int16_t LIB_OuvrirBD(QString& nomBD, QString& usager, QString& motDePasse, QStri
     if (statut != 0) {
         LIB_Souris();
         const BDTemporaire engin(d.NbBD);
-        xLIB_ErreurBD(REQNULL, statut, dossier, QStringLiteral("LIB_OuvrirBD"), false, QString());
+        // In words of its own: an opening may come before the catalogues are read (the demo's
+        // build, the report program).
+        const QString reglages = o.pervasive || reglagesVides.isEmpty()
+                                     ? QString()
+                                     : LIB_SautLigne(2)
+                                           + QStringLiteral("Réglage vide du fichier VORA.INI, section REGLAGES / Empty "
+                                                            "setting of the file VORA.INI, section REGLAGES : ")
+                                           + reglagesVides.join(QStringLiteral(", "));
+        xLIB_ErreurBD(REQNULL, statut, dossier + reglages, QStringLiteral("LIB_OuvrirBD"), false, QString());
         // The report was made by a driver of the position's engine: none stays without a login.
         ouverte.Moteur.reset();
     } else {

@@ -8,6 +8,8 @@
 #include "core/message.h"
 #include "core/textes.h"
 
+#include <algorithm>
+
 namespace vora {
 namespace {
 
@@ -22,28 +24,35 @@ bool memeVersion(const QStringList& attendue, const QStringList& enregistree)
     return true;
 }
 
-QString ecart(int32_t texte, const QStringList& attendue, const QStringList& enregistree)
+QString ecart(int32_t texte, const QStringList& attendue, const QStringList& enregistree, const QString& logiciel,
+              const LieuVersion& lieu)
 {
-    return EntLib(texte) + QStringLiteral(" = ") + attendue.mid(0, kNbParties).join(u'.') + LIB_SautLigne(2) + EntLib(470)
-           + QStringLiteral(" = ") + enregistree.mid(0, kNbParties).join(u'.');
+    QString message = EntLib(texte) + QStringLiteral(" = ") + attendue.mid(0, kNbParties).join(u'.') + LIB_SautLigne(2)
+                      + EntLib(470) + QStringLiteral(" = ") + enregistree.mid(0, kNbParties).join(u'.');
+    // No version recorded at all: the place it was looked for is what the database lacks.
+    const bool absente = std::all_of(enregistree.begin(), enregistree.end(),
+                                     [](const QString& partie) { return partie.trimmed().isEmpty(); });
+    if (absente && lieu)
+        message += LIB_SautLigne(2) + lieu(logiciel) + QStringLiteral(" : version absente / version missing");
+    return message;
 }
 
 } // namespace
 
-void xLIB_VerifierVersion(const LecteurVersion& lireVersion)
+void xLIB_VerifierVersion(const LecteurVersion& lireVersion, const LieuVersion& lieu)
 {
     const ContexteLibrairie& c = ctx();
     QString texte;
     const QStringList attendueBD = {c.VersionBDMajeure, c.VersionBDMineure, c.RevisionBD};
     const QStringList vor = lireVersion(QStringLiteral("VOR"));
     if (!memeVersion(attendueBD, vor)) {
-        texte = ecart(243, attendueBD, vor);
+        texte = ecart(243, attendueBD, vor, QStringLiteral("VOR"), lieu);
     } else {
         const QString logiciel = c.CodeProjet.startsWith(QStringLiteral("VOR")) ? QStringLiteral("VOR") : QStringLiteral("LOG");
         const QStringList programme = {c.VersionMajeure, c.VersionMineure, c.VersionRevision};
         const QStringList enregistree = lireVersion(logiciel);
         if (!memeVersion(programme, enregistree))
-            texte = ecart(71, programme, enregistree);
+            texte = ecart(71, programme, enregistree, logiciel, lieu);
     }
     if (texte.isEmpty())
         return;

@@ -17,6 +17,10 @@ namespace vora {
 // own software).
 using LecteurVersion = std::function<QStringList(const QString& logiciel)>;
 
-void xLIB_VerifierVersion(const LecteurVersion& lireVersion);
+// Where a software's version is recorded (a table, or the dictionary's entry), named under
+// the difference when none is recorded, so that the user knows what the database lacks.
+using LieuVersion = std::function<QString(const QString& logiciel)>;
+
+void xLIB_VerifierVersion(const LecteurVersion& lireVersion, const LieuVersion& lieu = {});
 
 } // namespace vora

@@ -120,6 +120,13 @@ int16_t ecrireTable(const QString& code, int16_t majeure, int16_t mineure, int16
 
 } // namespace
 
+QString xLIB_LieuVersionBD(const QString& code)
+{
+    const QString reel = codeReel(code);
+    return xLIB_Moteur().tablesAvecFichier() ? QStringLiteral("FILE.DDF, ") + kPrefixeEntree + reel
+                                              : QStringLiteral("VORSYS02, LOGICIEL = '") + reel + u'\'';
+}
+
 int16_t xLIB_LireVersionLogiciel(QString code, QString& majeure, QString& mineure, QString& revision, bool formater)
 {
     majeure.clear();

@@ -18,6 +18,11 @@
 
 namespace vora {
 
+// Where the version of a software is recorded, in the words of a message: the table and its
+// row ("VORSYS02, LOGICIEL = 'KZD'") or the dictionary's entry ("FILE.DDF, yLOGKZD"). "LOG"
+// names the product's own software.
+QString xLIB_LieuVersionBD(const QString& code);
+
 // The recorded version of a software into the three texts (empty when none is recorded or the
 // record does not belong to the code); with `formater`, each written to 4 digits with leading
 // zeros ("0005"). Always 0. On the embedded engine a failed dictionary query shows its error;

@@ -6,6 +6,7 @@
 #include "core/conversions.h"
 #include "core/fin.h"
 #include "core/systeme.h"
+#include "database/apimoteur.h"
 #include "database/donnees.h"
 #include "database/lecture.h"
 #include "database/requetes.h"
@@ -71,14 +72,17 @@ void frmTestLib::cmdMaxConnect_Click()
         return erreur.numero == 0;
     };
     // The password is read from the setting only here; the connection forgets it once open.
-    connexion->setConnectionString(QStringLiteral("Provider=SQLOLEDB.1;Persist Security Info=False;Initial Catalog=")
-                                   + testlib::catalogueADO() + QStringLiteral(";user id=") + testlib::usagerMaster()
-                                   + QStringLiteral(";password=")
-                                   + testlib::motDePasseMaster() + QStringLiteral(";Data Source=") + testlib::serveurADO()
-                                   + u';');
+    testlib::LoginADO login = testlib::loginADO();
+    connexion->setConnectionString(
+        xLIB_TexteConnexionServeur(testlib::catalogueADO(), login.usager, login.motDePasse, testlib::serveurADO()));
+    login.motDePasse.fill(u'\0');
     if (etape(connexion->setCommandTimeout(300), connexion->lastError())) {
         connexion->setIsolationLevel(ado::IsolationReadCommitted);
-        etape(connexion->Open(QString(), QString(), QString(), ado::OptionUnspecified), connexion->lastError());
+        if (!etape(connexion->Open(QString(), QString(), QString(), ado::OptionUnspecified), connexion->lastError())) {
+            rt::MsgBox(erreur.texte, rt::vbOKOnly);
+            testlib::signalerLoginIncomplet(login);
+            return;
+        }
     }
     if (erreur.numero == 0) {
         jeu->setActiveConnection(connexion.get());
@@ -148,12 +152,21 @@ void frmTestLib::Command8_Click()
     ado::Connection connexion;
     ado::Recordset jeu;
     ado::Command commande;
-    int32_t statut = connexion.Open(
-        QStringLiteral("Provider=SQLOLEDB.1;Integrated Security=SSPI;Persist Security Info=False;Initial Catalog=")
-            + testlib::catalogueADO() + QStringLiteral(";Data Source=") + testlib::serveurADO(),
-        QString(), QString(), ado::OptionUnspecified);
+    // The SQL Server tests' login, as "Maximum de connexion"; with none set at all, the
+    // system's own login (the session's user, as the integrated security of old).
+    testlib::LoginADO login = testlib::loginADO();
+    QString texte = login.usager.isEmpty()
+                        ? QStringLiteral("Provider=SQLOLEDB.1;Integrated Security=SSPI;Persist Security Info=False;"
+                                         "Initial Catalog=")
+                              + testlib::catalogueADO() + QStringLiteral(";Data Source=") + testlib::serveurADO()
+                        : xLIB_TexteConnexionServeur(testlib::catalogueADO(), login.usager, login.motDePasse,
+                                                     testlib::serveurADO());
+    login.motDePasse.fill(u'\0');
+    int32_t statut = connexion.Open(texte, QString(), QString(), ado::OptionUnspecified);
+    texte.fill(u'\0');
     if (statut != 0) {
         rt::MsgBox(erreurDe(statut, connexion.lastError()).texte, rt::vbOKOnly);
+        testlib::signalerLoginIncomplet(login);
         return;
     }
     jeu.setCursorLocation(ado::CursorLocation::Server);

@@ -252,7 +252,16 @@ TEST_F(Analyse, EveryCaseOnItsEngines)
             for (qsizetype i = 0; i < attendus.size(); ++i) {
                 const bool brut = attendus[i].contains(QStringLiteral("car. blanc"));
                 const QString texteSQL = brut ? sql : sql.trimmed();
-                EXPECT_EQ(boites.calls()[i].prompt, attendus[i] + QStringLiteral("\r\n\r\n") + texteSQL) << nom;
+                // An index not found is named after the statement, with its table.
+                QString suite;
+                if (attendus[i].contains(QStringLiteral("Index non trouvé"))) {
+                    const QString index = sql.section(QStringLiteral("ORDER BY "), 1).trimmed();
+                    const QString table = index.section(u'_', 0, 0);
+                    suite = QStringLiteral("\r\n\r\n%1 : index absent (table %2 absente ou sans cet index) / index missing "
+                                           "(table %2 missing or without this index)")
+                                .arg(index, table);
+                }
+                EXPECT_EQ(boites.calls()[i].prompt, attendus[i] + QStringLiteral("\r\n\r\n") + texteSQL + suite) << nom;
                 const bool avis = attendus[i].contains(QStringLiteral("-1 représente"));
                 EXPECT_EQ(boites.calls()[i].buttons, avis ? 64 : 16) << nom;
                 if (!avis) {

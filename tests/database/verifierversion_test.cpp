@@ -59,3 +59,27 @@ TEST_F(VerifierVersion, ComparesTheDatabaseThenTheProgram)
         EXPECT_EQ(lus, c.lus);
     }
 }
+
+// No version recorded at all: the place it was looked for follows the difference; a version
+// recorded but different says nothing more.
+TEST_F(VerifierVersion, AMissingVersionNamesWhereItWasLookedFor)
+{
+    ContexteLibrairie& x = ctx();
+    x.CodeProjet = QStringLiteral("VORBAT");
+    x.VersionBDMajeure = QStringLiteral("5");
+    x.VersionBDMineure = QStringLiteral("0");
+    x.RevisionBD = QStringLiteral("7");
+    const LieuVersion lieu = [](const QString& code) { return QStringLiteral("VORSYS02, LOGICIEL = '") + code + u'\''; };
+    for (const auto& [enregistree, suite] :
+         {std::pair{QStringList{QString(), QString(), QString()},
+                    QStringLiteral("\r\n\r\nVORSYS02, LOGICIEL = 'VOR' : version absente / version missing")},
+          std::pair{QStringList{}, QStringLiteral("\r\n\r\nVORSYS02, LOGICIEL = 'VOR' : version absente / version missing")},
+          std::pair{QStringList{QStringLiteral("5"), QStringLiteral("0"), QStringLiteral("6")}, QString()}}) {
+        boites.clear();
+        xLIB_ReinitialiserFin();
+        EXPECT_THROW(xLIB_VerifierVersion([&](const QString&) { return enregistree; }, lieu), rt::ProgramEnded);
+        ASSERT_EQ(boites.calls().size(), 1);
+        EXPECT_EQ(boites.calls()[0].prompt,
+                  QStringLiteral("L243 = 5.0.7\r\n\r\nL470 = ") + enregistree.join(u'.') + suite);
+    }
+}

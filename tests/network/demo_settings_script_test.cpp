@@ -24,7 +24,7 @@ protected:
         put("state/password", "demo-secret\n");
     }
     // Runs check or write; its exit status, the output in output_.
-    int run(const QString& action)
+    int run(const QString& action, const QStringList& extra = {})
     {
         QProcess p;
         QStringList args{test::chemin("VORA_SOURCE_DIR") + QStringLiteral("/scripts/fixtures/demo_settings.py"), action, "--settings",
@@ -32,7 +32,7 @@ protected:
         if (action == "write")
             args << "--env" << dir_.filePath("ftp.env");
         if (action == "database" || action == "files")
-            args = QStringList{args[0], action, "--settings", settings(), "--folder", dir_.filePath("demo-db")};
+            args = QStringList{args[0], action, "--settings", settings(), "--folder", dir_.filePath("demo-db")} + extra;
         p.start("/usr/bin/python3", args);
         if (!p.waitForFinished(60000))
             return -1;
@@ -183,4 +183,44 @@ TEST_F(DemoSettings, PointsTheEmptyFileKeysAtTheDemosFiles)
     const QByteArray after = read("VORA.INI");
     ASSERT_EQ(run("files"), 0);
     EXPECT_EQ(read("VORA.INI"), after);
+}
+
+// The demo on a server: the database keys take its location, the lock tests' and SQL Server
+// tests' keys its server; the keys that hold the embedded demo's values are the demo's and
+// change over, the user's stay; the keys no demo fills are written empty where missing, and a
+// start without the server points the keys back at the embedded demo.
+TEST_F(DemoSettings, TheServerDemoAndTheEmbeddedOneTakeEachOthersPlace)
+{
+    const QString embarquee = dir_.filePath("demo-db");
+    const QString serveur = dir_.filePath("demo-serveur");
+    const QStringList nous = {"--ours", embarquee, "--ours", serveur};
+    ASSERT_EQ(run("database", nous), 0);
+    ASSERT_EQ(run("files", nous), 0);
+    QList<QByteArray> lines = read("VORA.INI").split('\n');
+    for (const char* vide : {"TestLib.Lock.Serveur=", "TestLib.ADO.Serveur=", "TestLib.ADO.UsagerMaster=",
+                             "TestLib.ADO.MotDePasseMaster=", "UsagerParDefautBD=", "MotDePasseParDefautBD="})
+        EXPECT_TRUE(lines.contains(vide)) << vide;
+    // A key of the user's own.
+    put("VORA.INI", read("VORA.INI").replace("TestLib.BD.Intro=" + embarquee.toUtf8() + "/", "TestLib.BD.Intro=/mes/donnees/"));
+
+    const QString lieu = serveur + ";vora;127.0.0.1:5432";
+    ASSERT_EQ(run("database", QStringList{"--location", lieu} + nous), 0);
+    EXPECT_EQ(output_.toStdString(), "Demo database in " + lieu.toStdString()
+                                         + ": 19 of the test program's 20 database settings of VORA.INI point at it; "
+                                           "yours kept (TestLib.BD.Intro).");
+    lines = read("VORA.INI").split('\n');
+    for (const QByteArray& line : {"TestLib.ListeBD=" + lieu.toUtf8(), "TestLib.Lock.Pervasive=" + lieu.toUtf8(),
+                                   "TestLib.Lock.Serveur=" + lieu.toUtf8(), "TestLib.ADO.Emplacement=" + lieu.toUtf8(),
+                                   QByteArray("TestLib.ADO.Serveur=127.0.0.1:5432"), QByteArray("TestLib.ADO.Catalogue=vora"),
+                                   QByteArray("TestLib.ADO.UsagerMaster="), QByteArray("TestLib.BD.Intro=/mes/donnees/")})
+        EXPECT_TRUE(lines.contains(line)) << line.toStdString();
+    // Each key once.
+    EXPECT_EQ(read("VORA.INI").count("TestLib.Lock.Serveur="), 1);
+
+    // Back to the embedded demo: its keys again, the server's kept.
+    ASSERT_EQ(run("database", nous), 0);
+    lines = read("VORA.INI").split('\n');
+    for (const QByteArray& line : {"TestLib.ListeBD=" + embarquee.toUtf8() + "/", "TestLib.Lock.Serveur=" + lieu.toUtf8(),
+                                   QByteArray("TestLib.BD.Intro=/mes/donnees/")})
+        EXPECT_TRUE(lines.contains(line)) << line.toStdString();
 }

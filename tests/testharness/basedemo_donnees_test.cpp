@@ -115,6 +115,21 @@ TEST_P(TablesDemo, OneBuilderMakesEveryTableWithItsRowsAndItsModel)
     EXPECT_TRUE(boites.calls().isEmpty()) << textes().join(u'\n').toStdString();
 }
 
+// "Maximum de connexion" reads the field descriptions ordered by their mask, length,
+// abbreviation and code table: the demo's description table holds every one of them.
+TEST_P(TablesDemo, TheDescriptionsHoldWhatMaximumDeConnexionOrdersBy)
+{
+    ASSERT_EQ(ouvrirBase(s("DEMO"), creer(s("DEMO"), {})), 0) << textes().join(u'\n').toStdString();
+    // The test database's own VORDES01 (made with the library's tables) lacks the length: the
+    // demo's is made where there is none.
+    ASSERT_EQ(LIB_ExecSQL(s("DROP TABLE VORDES01"), true, false, false), 0) << textes().join(u'\n').toStdString();
+    ASSERT_EQ(demo::CreerTablesDemo(), 0) << textes().join(u'\n').toStdString();
+    EXPECT_EQ(rangees(s("SELECT * FROM VORDES01 ORDER BY MASQUE, LONGUEURCHAMP,ABREVIATION, NOMTABLE"),
+                      {s("NOMCHAMPBD"), s("LANGUE"), s("LONGUEURCHAMP")}),
+              QStringList({s("VORBAT01|FRA|0"), s("LANGUE|ENG|3"), s("LANGUE|FRA|3"), s("DESCRIPTION|FRA|40")}));
+    EXPECT_TRUE(boites.calls().isEmpty()) << textes().join(u'\n').toStdString();
+}
+
 // Whatever product and project the buttons leave, in any order, the report menu finds its
 // items and each report its own entry: the menu of the program's own project lists the two
 // reports, the others the export.

@@ -1,58 +1,123 @@
 // The demo database that scripts/run makes on the first start: built in a folder of the
-// test's own, every table opens through the library (with the library's own requests) and
-// holds its rows; a folder that exists is left alone.
-#include "support/database/moteur.h"
+// test's own, or on the PostgreSQL fixture with its files in a folder, every table opens
+// through the library (with the library's own requests) and holds its rows; a folder that
+// exists is left alone; on the server a failure leaves nothing behind.
+#include "support/database/serveur.h"
 
 #include "core/contexte.h"
+#include "core/frmApropos.h"
+#include "core/intro.h"
 #include "database/lecture.h"
 #include "database/requetes.h"
+#include "database/structure.h"
 #include "database/versions.h"
+#include "runtime/controls.h"
 #include "runtime/end.h"
 #include "runtime/form.h"
 #include "runtime/system.h"
 #include "testharness/demo/basedemo.h"
+#include "testharness/demo/fichiersdemo.h"
+#include "testharness/finance/cadre.h"
 #include "testharness/frmTestLib.h"
 #include "support/chemins.h"
 
 #include <QDir>
+#include <QFontMetrics>
+#include <QLabel>
 #include <QProcess>
+#include <QRegularExpression>
+#include <tuple>
 
 using namespace vora;
 
 namespace {
 
-class BaseDemo : public MoteurReel {
+// The rows of a table, -1 when it does not open.
+int compter(const QString& table)
+{
+    int16_t req = REQNULL;
+    if (LIB_OuvrirSQL(req, QStringLiteral("SELECT * FROM ") + table, true, SQL_LECTURE) != 0)
+        return -1;
+    int n = 0;
+    for (int16_t st = LIB_LireSQL(req, SQL_PREMIER); st == 0; st = LIB_LireSQL(req, SQL_SUIVANT))
+        ++n;
+    LIB_FermerSQL(req);
+    return n;
+}
+
+class BaseDemo : public BaseDeTest {
 protected:
-    // The rows of a table, -1 when it does not open.
-    static int compter(const QString& table)
+    // The engine of the case; false when the server it needs is missing (the case stops).
+    bool choisir(Moteur moteur)
     {
-        int16_t req = REQNULL;
-        if (LIB_OuvrirSQL(req, QStringLiteral("SELECT * FROM ") + table, true, SQL_LECTURE) != 0)
-            return -1;
-        int n = 0;
-        for (int16_t st = LIB_LireSQL(req, SQL_PREMIER); st == 0; st = LIB_LireSQL(req, SQL_SUIVANT))
-            ++n;
-        LIB_FermerSQL(req);
-        return n;
+        if (moteur == Moteur::Serveur && adotest::arreterSansPostgres())
+            return false;
+        serveur = moteur == Moteur::Serveur;
+        return true;
+    }
+
+    // The demo's location on the case's engine: its folder, or the folder and a database of the
+    // fixture with its login set as the installation's.
+    QString emplacement(const QString& dossier)
+    {
+        if (!serveur)
+            return dossier;
+        loginInstallation();
+        return emplacementServeur(dossier);
+    }
+
+    // What scripts/run does on its first start: the demo, then the settings pointed at it.
+    void preparerDemo()
+    {
+        const QString dossier = racine.filePath(QStringLiteral("demo-db"));
+        const QString lieu = emplacement(dossier);
+        QString erreur;
+        ASSERT_EQ(demo::CreerBaseDemo(lieu, erreur), 0) << erreur.toStdString();
+        for (const char* commande : {"database", "files"}) {
+            QStringList arguments = {test::chemin("VORA_SOURCE_DIR") + QStringLiteral("/scripts/fixtures/demo_settings.py"),
+                                     QString::fromLatin1(commande), QStringLiteral("--settings"),
+                                     windows() + QStringLiteral("/VORA.INI"), QStringLiteral("--folder"), dossier};
+            if (commande == std::string_view("database"))
+                arguments << QStringLiteral("--location") << lieu;
+            QProcess p;
+            p.start(QStringLiteral("/usr/bin/python3"), arguments);
+            ASSERT_TRUE(p.waitForFinished(60000));
+            ASSERT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
+        }
+    }
+};
+
+class DemoSurMoteur : public BaseDemo, public ::testing::WithParamInterface<Moteur> {
+protected:
+    void SetUp() override
+    {
+        BaseDemo::SetUp();
+        choisir(GetParam());
     }
 };
 
 } // namespace
 
-TEST_F(BaseDemo, EveryTableOpensThroughTheLibrary)
+INSTANTIATE_TEST_SUITE_P(Moteurs, DemoSurMoteur, ::testing::Values(Moteur::Pervasive, Moteur::Serveur), nomMoteur);
+
+TEST_P(DemoSurMoteur, EveryTableOpensThroughTheLibrary)
 {
     const QString dossier = racine.filePath(QStringLiteral("donnees/demo"));
+    const QString lieu = emplacement(dossier);
     QString erreur;
     // The program's mode starts with no product in the context.
     ctx().PrefixeProduit.clear();
-    ASSERT_EQ(demo::CreerBaseDemo(dossier, erreur), 0) << erreur.toStdString();
+    ASSERT_EQ(demo::CreerBaseDemo(lieu, erreur), 0) << erreur.toStdString();
     EXPECT_TRUE(erreur.isEmpty()) << erreur.toStdString();
     ctx().PrefixeProduit = QStringLiteral("VOR");
     // Renamed once whole: nothing is left beside it.
     EXPECT_EQ(QDir(racine.filePath(QStringLiteral("donnees"))).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
               QStringList{QStringLiteral("demo")});
+    // The files and the other product's database are in the folder on either engine.
+    EXPECT_TRUE(QFileInfo(dossier + QStringLiteral("/Fichiers/Lettre.doc")).isFile());
+    EXPECT_TRUE(QFileInfo(dossier + QStringLiteral("/AutreProduit/FILE.DDF")).isFile());
 
-    ASSERT_EQ(ouvrir(QStringLiteral("DEMO"), dossier + u'/'), 0) << textes().join(u'\n').toStdString();
+    ASSERT_EQ(ouvrir(QStringLiteral("DEMO"), serveur ? lieu : dossier + u'/'), 0) << textes().join(u'\n').toStdString();
     const QStringList tables = demo::TablesBaseDemo();
     for (const char* attendue : {"VORDES01", "VORTAB01", "VORUSA04", "VORBAT01", "VORCHE01", "QWCPOS01", "VORLCK01"})
         EXPECT_TRUE(tables.contains(QString::fromLatin1(attendue))) << attendue;
@@ -72,6 +137,38 @@ TEST_F(BaseDemo, EveryTableOpensThroughTheLibrary)
     LIB_FermerBD(nom);
 }
 
+// The about box on the demo: the engine's line is shown whole in its label, whatever the engine.
+TEST_P(DemoSurMoteur, TheAboutBoxShowsTheEngineWhole)
+{
+    const QString dossier = racine.filePath(QStringLiteral("demo"));
+    const QString lieu = emplacement(dossier);
+    QString erreur;
+    ASSERT_EQ(demo::CreerBaseDemo(lieu, erreur), 0) << erreur.toStdString();
+    ASSERT_EQ(ouvrir(QStringLiteral("DEMO"), serveur ? lieu : dossier + u'/'), 0) << textes().join(u'\n').toStdString();
+    QString moteur;
+    int largeurTexte = 0, largeur = 0;
+    const rt::FormShownHook avant = rt::setFormShownHook([&](rt::Form& f) {
+        auto* boite = qobject_cast<frmApropos*>(&f);
+        if (!boite)
+            return;
+        rt::DoEvents();
+        const auto* etiquette = qobject_cast<const QLabel*>(boite->lblInfo(1)->widget());
+        moteur = boite->lblInfo(1)->caption();
+        largeurTexte = QFontMetrics(etiquette->font()).horizontalAdvance(etiquette->text());
+        largeur = etiquette->contentsRect().width();
+        if (const QByteArray capture = qgetenv("VORA_CAPTURE_APROPOS"); !capture.isEmpty())
+            boite->window()->grab().save(QString::fromLocal8Bit(capture) + (serveur ? "-serveur.png" : "-pervasive.png"));
+        boite->cmdFermer->press();
+    });
+    LIB_AfficheIntro(true);
+    rt::setFormShownHook(avant);
+    EXPECT_TRUE(moteur.startsWith(serveur ? QStringLiteral("PostgreSQL ") : QStringLiteral("Pervasive SQL "))) << moteur.toStdString();
+    EXPECT_GT(largeurTexte, 0);
+    EXPECT_LE(largeurTexte, largeur) << moteur.toStdString();
+    QString nom = QStringLiteral("DEMO");
+    LIB_FermerBD(nom);
+}
+
 TEST_F(BaseDemo, AFolderThatExistsIsLeftAlone)
 {
     const QString dossier = racine.filePath(QStringLiteral("demo"));
@@ -85,30 +182,127 @@ TEST_F(BaseDemo, AFolderThatExistsIsLeftAlone)
     EXPECT_EQ(demo::ModeBaseDemo(racine.filePath(QStringLiteral("faite"))), 0);
 }
 
-// The main test form's buttons over the demo database, with the settings that scripts/run
-// writes: none finds its database missing, none ends the program. Each window a button shows
-// is closed at once.
+// On the server: the location as the README writes it; a second run makes what is missing and
+// nothing else; a failure half way leaves the server's database as it was and makes no folder;
+// an empty login names the settings to fill.
+class DemoServeur : public BaseDemo {
+protected:
+    void SetUp() override
+    {
+        BaseDemo::SetUp();
+        choisir(Moteur::Serveur);
+    }
+
+    // Whether the demo's tables are on the server, asked through the library.
+    bool tableSurServeur(const QString& lieu, const QString& table)
+    {
+        if (ouvrir(QStringLiteral("VERIF"), lieu, true) != 0)
+            return false;
+        const bool la = LIB_ExisteDansDDF(table);
+        QString nom = QStringLiteral("VERIF");
+        LIB_FermerBD(nom);
+        return la;
+    }
+};
+
+TEST_F(DemoServeur, TheLocationAsTheReadmeWritesItMakesTheDemoOnceAndCompletesIt)
+{
+    const QString dossier = racine.filePath(QStringLiteral("demo-serveur"));
+    const QString lieu = emplacement(dossier);
+    ASSERT_FALSE(lieu.endsWith(u';'));
+    ctx().PrefixeProduit.clear();
+    ASSERT_EQ(demo::ModeBaseDemo(lieu), 0) << textes().join(u'\n').toStdString();
+    EXPECT_TRUE(tableSurServeur(lieu, QStringLiteral("VORDES01")));
+    EXPECT_TRUE(QFileInfo(dossier + QStringLiteral("/Fichiers")).isDir());
+    // Nothing beside the folder, nothing named after the whole location.
+    EXPECT_EQ(QDir(racine.path()).entryList({QStringLiteral("demo-serveur*")}, QDir::AllEntries | QDir::NoDotAndDotDot),
+              QStringList{QStringLiteral("demo-serveur")});
+
+    // A table dropped since is made again; the others keep their rows.
+    {
+        ado::Connection c;
+        ASSERT_EQ(c.Open(pg->connectionText()), 0);
+        ASSERT_EQ(c.Execute(QStringLiteral("DROP TABLE VORCHE01")), 0);
+        ASSERT_EQ(c.Execute(QStringLiteral("DELETE FROM VORBAT01 WHERE CLE = 3")), 0);
+    }
+    ASSERT_EQ(demo::ModeBaseDemo(lieu), 0);
+    ASSERT_EQ(ouvrir(QStringLiteral("DEMO"), lieu), 0) << textes().join(u'\n').toStdString();
+    EXPECT_GE(compter(QStringLiteral("VORCHE01")), 1);
+    EXPECT_EQ(compter(QStringLiteral("VORBAT01")), 2);
+    QString nom = QStringLiteral("DEMO");
+    LIB_FermerBD(nom);
+    EXPECT_TRUE(boites.calls().isEmpty()) << textes().join(u'\n').toStdString();
+
+    // A folder that is not a demo's is refused, and the server is not touched.
+    const QString autre = racine.filePath(QStringLiteral("autre"));
+    ASSERT_TRUE(QDir().mkpath(autre));
+    QString erreur;
+    EXPECT_NE(demo::CreerBaseDemo(emplacementServeur(autre), erreur), 0);
+    EXPECT_TRUE(erreur.contains(autre)) << erreur.toStdString();
+    EXPECT_TRUE(QDir(autre).isEmpty());
+}
+
+TEST_F(DemoServeur, AFailureHalfWayLeavesTheServerAsItWas)
+{
+    const QString dossier = racine.filePath(QStringLiteral("demo-serveur"));
+    const QString lieu = emplacement(dossier);
+    {
+        // A name the finance tables' key index needs, taken: their index cannot be made, long
+        // after the library's tables were.
+        ado::Connection c;
+        ASSERT_EQ(c.Open(pg->connectionText()), 0);
+        ASSERT_EQ(c.Execute(QStringLiteral("CREATE SEQUENCE QWDCLI01_P")), 0) << c.lastError().Description.toStdString();
+    }
+    QString erreur;
+    EXPECT_NE(demo::CreerBaseDemo(lieu, erreur), 0);
+    EXPECT_TRUE(erreur.contains(QStringLiteral("QWDCLI01_P"), Qt::CaseInsensitive)) << erreur.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(dossier));
+    EXPECT_FALSE(QFileInfo::exists(dossier + QStringLiteral(".en-cours")));
+    boites.clear();
+    EXPECT_FALSE(tableSurServeur(lieu, QStringLiteral("VORDES01")));
+    EXPECT_FALSE(tableSurServeur(lieu, QStringLiteral("VORSYS02")));
+}
+
+TEST_F(DemoServeur, AnEmptyLoginNamesTheSettingsToFill)
+{
+    // No login in VORA.INI, none in the environment: the server refuses the system's user.
+    const QByteArray usager = qgetenv("PGUSER"), secret = qgetenv("PGPASSWORD");
+    qunsetenv("PGUSER");
+    qunsetenv("PGPASSWORD");
+    const QString lieu = emplacementServeur(racine.filePath(QStringLiteral("demo-serveur")));
+    QString erreur;
+    EXPECT_NE(demo::CreerBaseDemo(lieu, erreur), 0);
+    for (const char* cle : {"VORA.INI", "UsagerParDefautBD", "MotDePasseParDefautBD"})
+        EXPECT_TRUE(erreur.contains(QString::fromLatin1(cle))) << erreur.toStdString();
+    // A user without its password names the password alone.
+    reglage(QStringLiteral("UsagerParDefautBD"), adotest::PgEnv::get().value("PGUSER"));
+    erreur.clear();
+    EXPECT_NE(demo::CreerBaseDemo(lieu, erreur), 0);
+    EXPECT_TRUE(erreur.contains(QStringLiteral("MotDePasseParDefautBD"))) << erreur.toStdString();
+    EXPECT_FALSE(erreur.contains(QStringLiteral("UsagerParDefautBD"))) << erreur.toStdString();
+    if (!usager.isNull())
+        qputenv("PGUSER", usager);
+    if (!secret.isNull())
+        qputenv("PGPASSWORD", secret);
+}
+
+// The main test form's buttons over the demo database on either engine, with the settings
+// that scripts/run writes: none finds its database missing, shows a status of the data layer
+// or ends the program. Each window a button shows is closed at once.
 namespace {
 
-class BoutonsSurBaseDemo : public BaseDemo, public ::testing::WithParamInterface<const char*> {
+using CasBouton = std::tuple<Moteur, const char*>;
+
+class BoutonsSurBaseDemo : public BaseDemo, public ::testing::WithParamInterface<CasBouton> {
 protected:
     rt::FormShownHook avant;
 
     void SetUp() override
     {
         BaseDemo::SetUp();
-        const QString dossier = racine.filePath(QStringLiteral("demo-db"));
-        QString erreur;
-        ASSERT_EQ(demo::CreerBaseDemo(dossier, erreur), 0) << erreur.toStdString();
-        for (const char* commande : {"database", "files"}) {
-            QProcess p;
-            p.start(QStringLiteral("/usr/bin/python3"),
-                    {test::chemin("VORA_SOURCE_DIR") + QStringLiteral("/scripts/fixtures/demo_settings.py"), QString::fromLatin1(commande),
-                     QStringLiteral("--settings"), windows() + QStringLiteral("/VORA.INI"), QStringLiteral("--folder"),
-                     dossier});
-            ASSERT_TRUE(p.waitForFinished(60000));
-            ASSERT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
-        }
+        if (!choisir(std::get<0>(GetParam())))
+            return;
+        ASSERT_NO_FATAL_FAILURE(preparerDemo());
         avant = rt::setFormShownHook([](rt::Form& f) {
             if (f.name() == QStringLiteral("frmTestLib"))
                 return;
@@ -132,19 +326,54 @@ protected:
 TEST_P(BoutonsSurBaseDemo, FindsItsDatabase)
 {
     frmTestLib& f = frmTestLib::instance();
-    rt::Control* bouton = f.control(QString::fromLatin1(GetParam()));
+    rt::Control* bouton = f.control(QString::fromLatin1(std::get<1>(GetParam())));
     ASSERT_NE(bouton, nullptr);
     try {
         bouton->raiseClick();
     } catch (const rt::ProgramEnded&) {
         ADD_FAILURE() << "the button ended the program: " << textes().join(u'\n').toStdString();
     }
-    for (const QString& t : textes())
+    // "LIB_LireSQL" reads an integer key with a text on purpose: the server refuses it, as SQL
+    // Server does.
+    const bool refusVoulu = std::get<0>(GetParam()) == Moteur::Serveur && bouton == f.cmdLIBLire;
+    for (const QString& t : textes()) {
         EXPECT_FALSE(t.contains(QStringLiteral("inexistante"))) << t.toStdString();
+        if (!refusVoulu) {
+            EXPECT_FALSE(t.contains(QStringLiteral("Statut = "))) << t.toStdString();
+        }
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Boutons, BoutonsSurBaseDemo,
-                         ::testing::Values("cmdChargerMenu", "cmdDictionnaire", "cmdLIBLire", "cmdMultiBD", "cmdSelection",
-                                           "cmdTestControles", "cmdTrans", "Command1", "Command12", "Command25",
-                                           "Command26", "Command39", "Command40", "Command16", "cmdGenererVORLOG09"),
-                         [](const ::testing::TestParamInfo<const char*>& i) { return std::string(i.param); });
+                         ::testing::Combine(::testing::Values(Moteur::Pervasive, Moteur::Serveur),
+                                            ::testing::Values("cmdChargerMenu", "cmdDictionnaire", "cmdLIBLire",
+                                                              "cmdMultiBD", "cmdSelection", "cmdTestControles", "cmdTrans",
+                                                              "Command1", "Command12", "Command25", "Command26",
+                                                              "Command39", "Command40", "Command16", "cmdGenererVORLOG09",
+                                                              "cmdMaxConnect")),
+                         [](const ::testing::TestParamInfo<CasBouton>& i) {
+                             return (std::get<0>(i.param) == Moteur::Serveur ? std::string("Serveur_")
+                                                                              : std::string("Pervasive_"))
+                                    + std::get<1>(i.param);
+                         });
+
+// The SQL Server tests' own connections on the server demo, with the login scripts/run leaves
+// (TestLib.ADO.UsagerMaster empty: the installation's): "Maximum de connexion" reads and orders
+// the demo's descriptions, "OLEDB API 2" reads with its parameterised command.
+TEST_F(DemoServeur, TheServerTestsConnectWithTheInstallationsLogin)
+{
+    ASSERT_NO_FATAL_FAILURE(preparerDemo());
+    frmTestLib& f = frmTestLib::instance();
+    f.cmdMaxConnect->raiseClick();
+    ASSERT_EQ(textes().size(), 2) << textes().join(u'\n').toStdString();
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("^1 connexion = \\d+ secondes$")).match(textes().at(0)).hasMatch())
+        << textes().at(0).toStdString();
+    EXPECT_EQ(textes().at(1), QStringLiteral("fin - ok"));
+    boites.clear();
+    int arrets = 0;
+    finance::definirArretDeveloppeur([&] { ++arrets; });
+    f.Command8->raiseClick();
+    EXPECT_EQ(arrets, 1);
+    EXPECT_TRUE(boites.calls().isEmpty()) << textes().join(u'\n').toStdString();
+    frmTestLib::liberer();
+}

@@ -52,12 +52,9 @@ protected:
     {
         DeuxMoteurs::SetUp();
         emplacement = creer(s("BASE"), testlibtest::kSchema);
-        if (serveur) {
-            // The form opens its databases with the installation's default login.
-            const adotest::PgEnv& env = adotest::PgEnv::get();
-            reglage(s("UsagerParDefautBD"), env.value("PGUSER"));
-            reglage(s("MotDePasseParDefautBD"), env.value("PGPASSWORD"));
-        }
+        // The form opens its databases with the installation's default login.
+        if (serveur)
+            loginInstallation();
         reglage(s("TestLib.ListeBD"), s("/ailleurs/|") + emplacement);
         reglage(s("TestLib.FichierConversion"), racine.filePath(s("Conversion.Txt")));
         reglage(s("TestLib.Lock.") + (serveur ? s("Serveur") : s("Pervasive")), emplacement);

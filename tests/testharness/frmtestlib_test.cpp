@@ -346,6 +346,17 @@ TEST_P(TestsADO, AWrongPasswordShowsTheProvidersErrorAndNoTiming)
     EXPECT_TRUE(textes().at(0).contains(s("password authentication failed"))) << textes().at(0).toStdString();
 }
 
+TEST_P(TestsADO, AnEmptyPasswordIsNamedAfterTheProvidersError)
+{
+    // The user set, its password not: the server refuses, and the setting to fill is named.
+    frmTestLib& f = forme();
+    f.cmdMaxConnect_Click();
+    ASSERT_EQ(textes().size(), 2) << textes().join(u'\n').toStdString();
+    EXPECT_TRUE(textes().at(0).contains(s("password"))) << textes().at(0).toStdString();
+    EXPECT_TRUE(textes().at(1).endsWith(s("TestLib.ADO.MotDePasseMaster"))) << textes().at(1).toStdString();
+    EXPECT_FALSE(textes().at(1).contains(s("TestLib.ADO.UsagerMaster"))) << textes().at(1).toStdString();
+}
+
 TEST_P(TestsADO, OledbCreerTableCountsWithAParameterThenEndsTheProgram)
 {
     frmTestLib& f = forme();
@@ -355,16 +366,20 @@ TEST_P(TestsADO, OledbCreerTableCountsWithAParameterThenEndsTheProgram)
 
 TEST_P(TestsADO, OledbApi2ReadsWithAParameterisedCommandThenStops)
 {
-    // The connection uses the session's own login (no user in its text).
-    const adotest::PgEnv& env = adotest::PgEnv::get();
-    qputenv("PGUSER", env.value("PGUSER").toUtf8());
-    qputenv("PGPASSWORD", env.value("PGPASSWORD").toUtf8());
+    // The connection uses the SQL Server tests' login, not the session's own: none in the
+    // environment.
+    const QByteArray usager = qgetenv("PGUSER"), secret = qgetenv("PGPASSWORD");
+    qunsetenv("PGUSER");
+    qunsetenv("PGPASSWORD");
+    reglage(s("TestLib.ADO.MotDePasseMaster"), adotest::PgEnv::get().value("PGPASSWORD"));
     int arrets = 0;
     finance::definirArretDeveloppeur([&] { ++arrets; });
     frmTestLib& f = forme();
     f.Command8_Click();
-    qunsetenv("PGUSER");
-    qunsetenv("PGPASSWORD");
+    if (!usager.isNull())
+        qputenv("PGUSER", usager);
+    if (!secret.isNull())
+        qputenv("PGPASSWORD", secret);
     EXPECT_EQ(arrets, 1);
     EXPECT_TRUE(boites.calls().isEmpty()) << textes().join(u'\n').toStdString();
 }

@@ -281,11 +281,13 @@ QString rewriteTypes(const QString& t)
 
 QString versionQuery()
 {
-    // One line in the shape "product version - version (platform)", then the server's own text.
+    // One line in the shape "product release - version (platform)", as short as the line an
+    // about box shows ("PostgreSQL 15 - 15.18 (x86_64-pc-linux-gnu)": the platform without the
+    // compiler's words), then the server's own text.
     return QStringLiteral(
-        "SELECT 'PostgreSQL ' || split_part(current_setting('server_version'), ' ', 1) || ' - ' || "
-        "split_part(current_setting('server_version'), ' ', 1) || ' (' || split_part(version(), ' on ', 2) || ')' || "
-        "chr(10) || version()");
+        "SELECT 'PostgreSQL ' || (current_setting('server_version_num')::int / 10000) || ' - ' || "
+        "split_part(current_setting('server_version'), ' ', 1) || ' (' || "
+        "split_part(split_part(version(), ' on ', 2), ',', 1) || ')' || chr(10) || version()");
 }
 
 } // namespace

@@ -7,6 +7,7 @@
 #include "core/fichiers.h"
 #include "database/bases.h"
 #include "database/lecture.h"
+#include "database/transactions.h"
 #include "database/versions.h"
 #include "runtime/end.h"
 #include "runtime/msgbox.h"
@@ -44,14 +45,30 @@ private:
     rt::MsgBoxHandler precedent_;
 };
 
-// Opens the new database through the library (no library request: its tables are not there
-// yet), runs `travail`, closes it.
-int16_t dansLaBase(const QString& dossier, bool requetesLib, const std::function<int16_t()>& travail)
+// Runs `travail` with the data layer's boxes written into `erreur` and its fatal errors ending
+// this work, not the program.
+int16_t sousGarde(QString& erreur, const std::function<int16_t()>& travail)
+{
+    const BoitesEnTexte boites(erreur);
+    const rt::EndTrap fin;
+    int16_t statut = -1;
+    try {
+        statut = travail();
+    } catch (const rt::ProgramEnded&) {
+        statut = -1;
+    }
+    xql::XQLStop();
+    return statut;
+}
+
+// Opens the database of `emplacement` through the library (no library request: its tables
+// are not there yet), runs `travail`, closes it.
+int16_t dansLaBase(const QString& emplacement, bool requetesLib, const std::function<int16_t()>& travail)
 {
     // The product line's code tables, whatever product the context names.
-    QString nom = s("DEMO"), usager, motDePasse, emplacement = dossier, donnees = dossier, code = s("VOR"), chemin;
-    int16_t statut = LIB_OuvrirBD(nom, usager, motDePasse, emplacement, donnees, !requetesLib, false, requetesLib,
-                                  false, code, chemin);
+    QString nom = s("DEMO"), usager, motDePasse, lieu = emplacement, donnees = emplacement, code = s("VOR"), chemin;
+    int16_t statut = LIB_OuvrirBD(nom, usager, motDePasse, lieu, donnees, !requetesLib, false, requetesLib, false,
+                                  code, chemin);
     if (statut != 0)
         return statut;
     statut = travail();
@@ -59,20 +76,36 @@ int16_t dansLaBase(const QString& dossier, bool requetesLib, const std::function
     return statut;
 }
 
-int16_t remplir(const QString& dossier, QString& erreur)
+// Makes the tables on the open database, then opens it as the program opens it: the
+// library's requests find their tables.
+int16_t remplirTables(const QString& emplacement, const std::function<int16_t()>& creer)
 {
-    if (const int16_t statut = xql::CreateDatabase(dossier); statut != 0) {
-        erreur = s("création de la base refusée par le moteur");
+    const int16_t statut = dansLaBase(emplacement, false, creer);
+    return statut != 0 ? statut : dansLaBase(emplacement, true, [] { return int16_t{0}; });
+}
+
+// The demo's tables made in one transaction of the server: every table with its rows, or
+// none. A failure rolls it back; a fatal error of the data layer ends the work through the
+// program's end, which closes the session, and the server rolls back what it did not commit,
+// as it does for a lost connection or a killed program.
+int16_t creerTablesEnTransaction()
+{
+    QString debut = QString::fromLatin1(TRS_DEBUT);
+    if (const int16_t statut = LIB_TransactionBD(debut); statut != 0)
         return statut;
-    }
-    // Made without the library's requests (their tables are not there yet), then opened as
-    // the program opens it: the library's requests find their tables.
-    int16_t statut = dansLaBase(dossier, false, [] { return CreerTablesDemo(); });
-    if (statut == 0)
-        statut = dansLaBase(dossier, true, [] { return int16_t{0}; });
-    // The other product's database: its client table alone.
+    const int16_t statut = CreerTablesDemo();
+    QString fin = QString::fromLatin1(statut == 0 ? TRS_ECRIRE : TRS_ANNULER);
+    const int16_t statutFin = LIB_TransactionBD(fin);
+    return statut != 0 ? statut : statutFin;
+}
+
+// The files the buttons open and the other product's database (its client table alone), in
+// the demo's folder.
+int16_t remplirDossier(const QString& dossier, QString& erreur)
+{
     const QString autre = dossier + s(kDossierAutreProduit) + u'/';
-    if (statut == 0 && (statut = xql::CreateDatabase(autre)) == 0) {
+    int16_t statut = xql::CreateDatabase(autre);
+    if (statut == 0) {
         statut = dansLaBase(autre, false, [] {
             return finance::creerTables({finance::tablesFinance(s(kTableClientsAutreProduit)).constLast()});
         });
@@ -87,6 +120,63 @@ int16_t remplir(const QString& dossier, QString& erreur)
         return -1;
     }
     return 0;
+}
+
+// The embedded engine's demo: the database and the files in one folder.
+int16_t remplirPervasive(const QString& dossier, QString& erreur)
+{
+    if (const int16_t statut = xql::CreateDatabase(dossier); statut != 0) {
+        erreur = s("création de la base refusée par le moteur");
+        return statut;
+    }
+    const int16_t statut = remplirTables(dossier, [] { return CreerTablesDemo(); });
+    if (statut != 0) {
+        erreur += (erreur.isEmpty() ? QString() : s("\n")) + s("tables non créées");
+        return statut;
+    }
+    return remplirDossier(dossier, erreur);
+}
+
+// Makes `cible` through `remplir` in a folder beside it, renamed once whole, so that an
+// interrupted build leaves no half folder behind.
+int16_t aCote(const QString& cible, QString& erreur, const std::function<int16_t(const QString&)>& remplir)
+{
+    const QString enCours = cible + s(".en-cours");
+    QDir(enCours).removeRecursively();
+    if (!QDir().mkpath(enCours)) {
+        erreur = enCours + s(" : dossier impossible à créer");
+        return -1;
+    }
+    int16_t statut = sousGarde(erreur, [&] { return remplir(enCours + u'/'); });
+    if (statut == 0 && !QDir().rename(enCours, cible)) {
+        erreur = enCours + s(" : impossible de le renommer en ") + cible;
+        statut = -1;
+    }
+    if (statut != 0)
+        QDir(enCours).removeRecursively();
+    return statut;
+}
+
+// A location's folder (its local side) and, for a server location, the rest (";catalog;server").
+struct Emplacement {
+    QString dossier;
+    QString serveur;
+};
+
+Emplacement decouper(const QString& emplacement)
+{
+    const qsizetype pv = emplacement.indexOf(u';');
+    if (pv < 0)
+        return {QDir::cleanPath(QFileInfo(emplacement).absoluteFilePath()), {}};
+    const QString dossier = emplacement.left(pv).trimmed();
+    return {dossier.isEmpty() ? QString() : QDir::cleanPath(QFileInfo(dossier).absoluteFilePath()), emplacement.mid(pv)};
+}
+
+// The folder of a server demo made before: its files and the other product's database.
+bool dossierServeurFait(const QString& dossier)
+{
+    return QFileInfo(dossier + u'/' + s(kDossierFichiers)).isDir()
+           && LIB_FichierExiste(dossier + u'/' + s(kDossierAutreProduit) + s("/FILE.DDF"));
 }
 
 } // namespace
@@ -114,46 +204,46 @@ int16_t CreerTablesDemo()
     return statut;
 }
 
-int16_t CreerBaseDemo(const QString& dossier, QString& erreur)
+int16_t CreerBaseDemo(const QString& emplacement, QString& erreur)
 {
-    const QString cible = QDir::cleanPath(QFileInfo(dossier).absoluteFilePath());
-    if (QFileInfo::exists(cible)) {
-        erreur = cible + s(" existe déjà");
+    const Emplacement e = decouper(emplacement);
+    if (e.dossier.isEmpty()) {
+        erreur = emplacement + s(" : le dossier des fichiers de la démonstration manque (dossier;catalogue;serveur)");
         return -1;
     }
-    const QString enCours = cible + s(".en-cours");
-    QDir(enCours).removeRecursively();
-    if (!QDir().mkpath(enCours)) {
-        erreur = enCours + s(" : dossier impossible à créer");
-        return -1;
-    }
-    int16_t statut = 0;
-    {
-        const BoitesEnTexte boites(erreur);
-        // A fatal error of the data layer ends this work, not the program.
-        const rt::EndTrap fin;
-        try {
-            statut = remplir(enCours + u'/', erreur);
-        } catch (const rt::ProgramEnded&) {
-            statut = -1;
+    if (e.serveur.isEmpty()) {
+        if (QFileInfo::exists(e.dossier)) {
+            erreur = e.dossier + s(" existe déjà");
+            return -1;
         }
-        xql::XQLStop();
+        return aCote(e.dossier, erreur, [&erreur](const QString& dossier) { return remplirPervasive(dossier, erreur); });
     }
-    if (statut == 0 && !QDir().rename(enCours, cible)) {
-        erreur = enCours + s(" : impossible de le renommer en ") + cible;
-        statut = -1;
+    // On a server the database is the server's: its tables are made in place, in one
+    // transaction; only the folder of the files is built aside.
+    const bool dossierFait = dossierServeurFait(e.dossier);
+    if (!dossierFait && QFileInfo::exists(e.dossier)) {
+        erreur = e.dossier + s(" existe déjà");
+        return -1;
     }
-    if (statut != 0)
-        QDir(enCours).removeRecursively();
-    return statut;
+    const int16_t statut =
+        sousGarde(erreur, [&] { return remplirTables(e.dossier + e.serveur, creerTablesEnTransaction); });
+    if (statut != 0) {
+        erreur += (erreur.isEmpty() ? QString() : s("\n")) + s("tables non créées sur le serveur (rien n'y est resté)");
+        return statut;
+    }
+    if (dossierFait)
+        return 0;
+    return aCote(e.dossier, erreur, [&erreur](const QString& dossier) { return remplirDossier(dossier, erreur); });
 }
 
-int ModeBaseDemo(const QString& dossier)
+int ModeBaseDemo(const QString& emplacement)
 {
-    if (LIB_FichierExiste(LIB_AjouterBarre(dossier) + s("FILE.DDF")))
+    // The embedded engine's database, once made, is not made again; on a server the tables
+    // that are there are left as they are, and those that are missing are made.
+    if (!emplacement.contains(u';') && LIB_FichierExiste(LIB_AjouterBarre(emplacement) + s("FILE.DDF")))
         return 0;
     QString erreur;
-    const int16_t statut = CreerBaseDemo(dossier, erreur);
+    const int16_t statut = CreerBaseDemo(emplacement, erreur);
     if (statut != 0) {
         QTextStream(stderr) << "Base de démonstration non créée (" << statut << ") : " << erreur << '\n';
         return 1;

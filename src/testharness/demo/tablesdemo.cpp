@@ -60,17 +60,22 @@ QList<QStringList> lignesRapports(QList<QStringList> (*ligne)(const QString&))
 QList<Table> tablesLibrairie()
 {
     return {
+        // "Maximum de connexion" orders the descriptions by the field's length too (0 for a
+        // table's row).
         {s("VORDES01"),
          {{"LANGUE", "CHARACTER(3)"}, {"CHAMP", "LOGICAL(1)"}, {"NOMCHAMPBD", "CHARACTER(30)"},
           {"ABREVIATION", "CHARACTER(20)"}, {"DESCRIPTION", "CHARACTER(40)"}, {"NOMTABLEBD", "CHARACTER(8)"},
-          {"NOMTABLE", "CHARACTER(8)"}, {"MASQUE", "CHARACTER(30)"}, {"MASQUEVAR", "LOGICAL(1)"}},
+          {"NOMTABLE", "CHARACTER(8)"}, {"MASQUE", "CHARACTER(30)"}, {"MASQUEVAR", "LOGICAL(1)"},
+          {"LONGUEURCHAMP", "INTEGER(2)"}},
          s("LANGUE, CHAMP, NOMCHAMPBD"),
          {},
-         {{s("FRA"), s("TRUE"), s("LANGUE"), s("Langue"), s("Code de langue"), s("VORTAB01"), s("LANGUE"), {}, s("FALSE")},
-          {s("FRA"), s("TRUE"), s("DESCRIPTION"), s("Description"), s("Description"), {}, {}, {}, s("FALSE")},
-          {s("FRA"), s("FALSE"), s("VORBAT01"), s("Bâtisses"), s("Table de test des verrous"), {}, {}, {}, s("FALSE")},
+         {{s("FRA"), s("TRUE"), s("LANGUE"), s("Langue"), s("Code de langue"), s("VORTAB01"), s("LANGUE"), {}, s("FALSE"),
+           s("3")},
+          {s("FRA"), s("TRUE"), s("DESCRIPTION"), s("Description"), s("Description"), {}, {}, {}, s("FALSE"), s("40")},
+          {s("FRA"), s("FALSE"), s("VORBAT01"), s("Bâtisses"), s("Table de test des verrous"), {}, {}, {}, s("FALSE"),
+           s("0")},
           {s("ENG"), s("TRUE"), s("LANGUE"), s("Language"), s("Language code"), s("VORTAB01"), s("LANGUE"), {},
-           s("FALSE")}}},
+           s("FALSE"), s("3")}}},
         {s("VORUSA04"),
          {{"NOSTATION", "INTEGER(2)"}, {"TACHE", "INTEGER(2)"}, {"LOGICIEL", "CHARACTER(3)"},
           {"PROJETDEV", "CHARACTER(8)"}, {"DATECREATION", "CHARACTER(8)"}, {"HEURECREATION", "CHARACTER(6)"}},

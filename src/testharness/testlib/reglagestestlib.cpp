@@ -94,13 +94,30 @@ QString prenomUsager2() { return reglage("TestLib.Usager2.Prenom"); }
 
 QString serveurADO() { return reglage("TestLib.ADO.Serveur"); }
 QString catalogueADO() { return reglage("TestLib.ADO.Catalogue"); }
-QString usagerMaster()
+LoginADO loginADO()
 {
-    const QString u = reglage("TestLib.ADO.UsagerMaster");
-    return u.isEmpty() ? QStringLiteral("Master") : u;
+    LoginADO l{reglage("TestLib.ADO.UsagerMaster"), {}, QStringLiteral("TestLib.ADO.UsagerMaster"),
+               QStringLiteral("TestLib.ADO.MotDePasseMaster")};
+    if (l.usager.isEmpty()) {
+        l.cleUsager = QStringLiteral("UsagerParDefautBD");
+        l.cleMotDePasse = QStringLiteral("MotDePasseParDefautBD");
+        l.usager = xLIB_Reglage(l.cleUsager).trimmed();
+    }
+    // A password keeps its blanks.
+    l.motDePasse = xLIB_Reglage(l.cleMotDePasse);
+    return l;
 }
 
-QString motDePasseMaster() { return xLIB_Reglage(QStringLiteral("TestLib.ADO.MotDePasseMaster")); }
+void signalerLoginIncomplet(const LoginADO& login)
+{
+    QStringList vides;
+    if (login.usager.isEmpty())
+        vides << login.cleUsager;
+    if (login.motDePasse.isEmpty())
+        vides << login.cleMotDePasse;
+    if (!vides.isEmpty())
+        signalerReglageVide(vides.join(QStringLiteral(", ")));
+}
 QString emplacementADO() { return reglage("TestLib.ADO.Emplacement"); }
 
 QString dossierBouton(const QString& bouton)

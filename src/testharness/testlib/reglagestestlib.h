@@ -38,14 +38,28 @@ QString repertoireFileAttente();
 QString nomUsager2();
 QString prenomUsager2();
 
-// The SQL Server tests: TestLib.ADO.Serveur, TestLib.ADO.Catalogue, TestLib.ADO.UsagerMaster (the
-// connection test's login, "Master" when empty), TestLib.ADO.MotDePasseMaster (its password;
-// never shown nor written) and TestLib.ADO.Emplacement (";catalog;server", "OLEDB CreerTable").
+// The SQL Server tests: TestLib.ADO.Serveur, TestLib.ADO.Catalogue and TestLib.ADO.Emplacement
+// (";catalog;server", "OLEDB CreerTable").
 QString serveurADO();
 QString catalogueADO();
-QString usagerMaster();
-QString motDePasseMaster();
 QString emplacementADO();
+
+// The login of the SQL Server tests' own connections: TestLib.ADO.UsagerMaster and
+// TestLib.ADO.MotDePasseMaster; with the user empty, the installation's database login
+// (UsagerParDefautBD and MotDePasseParDefautBD), the one every database opening uses. The
+// password is never shown nor written.
+struct LoginADO {
+    QString usager;
+    QString motDePasse;
+    // The keys the two values come from.
+    QString cleUsager;
+    QString cleMotDePasse;
+};
+LoginADO loginADO();
+
+// After a server connection that failed with a login missing a user or a password: names
+// the empty key(s) of `login` as signalerReglageVide does.
+void signalerLoginIncomplet(const LoginADO& login);
 
 // The exercise buttons of "Général". TestLib.BD.<bouton>: the test data folder of one button
 // (ChargerMenu, Dictionnaire, Intro, LibLire, MultiBD, Selection, TestControles, Transaction);

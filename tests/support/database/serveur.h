@@ -115,8 +115,27 @@ protected:
                     << c.lastError().Description.toStdString();
             }
         }
+        return emplacementServeur(racine.filePath(nom));
+    }
+
+    // A location on the fixture's database of the test (made when missing), as a user writes
+    // it: "folder;catalog;host:port".
+    QString emplacementServeur(const QString& dossier)
+    {
+        if (!pg)
+            pg = std::make_unique<adotest::TestDatabase>();
+        EXPECT_TRUE(pg->ok());
         const adotest::PgEnv& env = adotest::PgEnv::get();
-        return racine.filePath(nom) + u';' + pg->name() + u';' + env.value("PGHOST") + u':' + env.value("PGPORT");
+        return dossier + u';' + pg->name() + u';' + env.value("PGHOST") + u':' + env.value("PGPORT");
+    }
+
+    // The fixture's login as the installation's (UsagerParDefautBD, MotDePasseParDefautBD of
+    // VORA.INI), the one an opening without a user takes.
+    void loginInstallation() const
+    {
+        const adotest::PgEnv& env = adotest::PgEnv::get();
+        reglage(QStringLiteral("UsagerParDefautBD"), env.value("PGUSER"));
+        reglage(QStringLiteral("MotDePasseParDefautBD"), env.value("PGPASSWORD"));
     }
 
     // Opens the database of `emplacement` under `nomBD` (the server's login is the fixture's).

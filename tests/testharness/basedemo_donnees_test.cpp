@@ -173,14 +173,18 @@ namespace {
 
 // The demo made by the program's mode, with the settings scripts/run writes, opened as the
 // upkeep buttons open it.
-class DemoFaite : public MoteurReel {
+class DemoFaite : public BaseDeTest {
 protected:
-    QString dossier;
+    QString dossier;   // the demo's location: its folder, or "folder;catalog;server" on the server
 
     void SetUp() override
     {
-        MoteurReel::SetUp();
+        BaseDeTest::SetUp();
         dossier = racine.filePath(s("demo-db")) + u'/';
+        if (serveur) {
+            loginInstallation();
+            dossier = emplacementServeur(racine.filePath(s("demo-db")));
+        }
         QString erreur;
         ASSERT_EQ(demo::CreerBaseDemo(dossier, erreur), 0) << erreur.toStdString();
         reglage(s("TableModules"), s("ZUR=VOR"));
@@ -190,13 +194,13 @@ protected:
     {
         frmLIBGestionBD::instance().UnloadForm();
         frmTestLib::liberer();
-        MoteurReel::TearDown();
+        BaseDeTest::TearDown();
     }
 
     // Opens the demo as the upkeep buttons open it, under the name "TEST".
     int16_t ouvrirTest()
     {
-        ctx().CheminBD = dossier;
+        ctx().CheminBD = dossier.section(u';', 0, 0);
         QString nom = s("TEST"), usager, motDePasse, emplacement = dossier, donnees = dossier, code, chemin;
         return LIB_OuvrirBD(nom, usager, motDePasse, emplacement, donnees, false, false, false, false, code, chemin);
     }
@@ -206,7 +210,7 @@ protected:
     {
         QStringList tables;
         for (const QString& t : rangees(xLIB_Moteur().requeteNomsTables()))
-            if (!t.startsWith(u'y'))
+            if (!xLIB_EntreeVersions(t))
                 tables << t;
         return tables;
     }
@@ -226,9 +230,26 @@ protected:
     }
 };
 
+// The same demo made on either engine.
+class DemoFaiteMoteurs : public DemoFaite, public ::testing::WithParamInterface<Moteur> {
+protected:
+    DemoFaiteMoteurs()
+    {
+        if (GetParam() == Moteur::Serveur && adotest::arreterSansPostgres())
+            return;
+    }
+    void SetUp() override
+    {
+        serveur = GetParam() == Moteur::Serveur;
+        DemoFaite::SetUp();
+    }
+};
+
 } // namespace
 
-TEST_F(DemoFaite, TheUpkeepValidatesAndRebuildsEveryTable)
+INSTANTIATE_TEST_SUITE_P(Moteurs, DemoFaiteMoteurs, ::testing::Values(Moteur::Pervasive, Moteur::Serveur), nomMoteur);
+
+TEST_P(DemoFaiteMoteurs, TheUpkeepValidatesAndRebuildsEveryTable)
 {
     ASSERT_EQ(ouvrirTest(), 0) << textes().join(u'\n').toStdString();
     QStringList tables = tablesDuDictionnaire();
@@ -280,7 +301,7 @@ TEST_F(DemoFaite, TheUpkeepValidatesAndRebuildsEveryTable)
 
 // The tables "Conversion" names: those it rebuilds are rebuilt, the old archive it deletes is
 // dropped; the journal holds no status of the data layer.
-TEST_F(DemoFaite, TheConversionButtonsTablesAreRebuiltAndItsOldTableDropped)
+TEST_P(DemoFaiteMoteurs, TheConversionButtonsTablesAreRebuiltAndItsOldTableDropped)
 {
     ASSERT_EQ(ouvrirTest(), 0) << textes().join(u'\n').toStdString();
     const QString journal = racine.filePath(s("Conversion.Txt"));

@@ -2,6 +2,7 @@
 #include "runtime/screen.h"
 
 #include "runtime/form.h"
+#include "runtime/reset.h"
 #include "runtime/twips.h"
 
 #include <QApplication>
@@ -71,5 +72,11 @@ bool ScreenObject::setMousePointer(int16_t pointer)
         QApplication::setOverrideCursor(QCursor(shapes[pointer]));
     return true;
 }
+
+namespace {
+// The program starts with the default pointer, whatever a program that ended in the middle of
+// an hourglass left.
+[[maybe_unused]] const bool remis = registerReset([] { Screen().setMousePointer(vbDefault); });
+} // namespace
 
 } // namespace rt

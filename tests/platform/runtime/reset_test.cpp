@@ -1,8 +1,10 @@
 // The one reset of the program's state: every registered module's reset runs, the last
-// registered first, and the App object comes back as the program starts.
+// registered first, and the App object and the pointer come back as the program starts.
 #include "runtime/app.h"
 #include "runtime/reset.h"
+#include "runtime/screen.h"
 
+#include <QApplication>
 #include <QStringList>
 #include <gtest/gtest.h>
 
@@ -33,4 +35,13 @@ TEST(Reset, PutsTheAppObjectBackAsTheProgramStarts)
     EXPECT_EQ(App().title(), QStringLiteral("test_platform_runtime"));
     EXPECT_TRUE(App().helpFile.isEmpty());
     EXPECT_EQ(App().major(), 0);
+}
+
+// A program that ended under the hourglass leaves the next start the default pointer.
+TEST(Reset, PutsTheDefaultPointerBack)
+{
+    ASSERT_TRUE(Screen().setMousePointer(vbHourglass));
+    resetAll();
+    EXPECT_EQ(Screen().mousePointer(), vbDefault);
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
 }

@@ -151,6 +151,7 @@ protected:
         boites.clear();
         f.cmdtester_Click();
         EXPECT_EQ(frmConnexionFTP::instanceExistante(), nullptr); // the dialog is unloaded
+        EXPECT_EQ(xLIB_PointeurEcran(), 0) << "the pointer is restored";
         if (boites.calls().isEmpty())
             return QStringLiteral("(no box)");
         const rt::MsgBoxCall& dernier = boites.calls().last();

@@ -11,6 +11,7 @@
 #include "database/motsClesSql.h"
 
 #include <QStringList>
+#include <algorithm>
 #include <utility>
 
 namespace vora {
@@ -33,6 +34,13 @@ QString rogner(const QString& texte)
     while (fin > debut && texte[fin - 1] == u' ')
         --fin;
     return texte.mid(debut, fin - debut);
+}
+
+// Where the first white space of any kind stands; -1 for none.
+qsizetype premierBlanc(const QString& texte)
+{
+    const auto blanc = std::find_if(texte.cbegin(), texte.cend(), [](QChar c) { return c.isSpace(); });
+    return blanc == texte.cend() ? -1 : blanc - texte.cbegin();
 }
 
 // texte[debut, fin) without the white space at its ends; empty when fin is not past debut.
@@ -425,11 +433,12 @@ int16_t xLIB_AnalyserRequete(const QString& texteSQL, Requete& req)
     const MoteurBD& moteur = xLIB_Moteur();
     viderAnalyse(req);
 
-    if (dev && (texteSQL.startsWith(u' ') || !texteSQL.contains(u' ')))
+    // A tab or a line break is a blank here too: "SELECT" followed by a line break is a SELECT.
+    if (dev && premierBlanc(texteSQL) <= 0)
         return refuser("xLIB_AnalyserRequete : Commande invalide ( car. blanc )", texteSQL);
-    req.TexteSQL = rogner(texteSQL);
+    req.TexteSQL = texteSQL.trimmed();
     req.TexteMoteur = req.TexteSQL;
-    const qsizetype blanc = req.TexteSQL.indexOf(u' ');
+    const qsizetype blanc = premierBlanc(req.TexteSQL);
     const QString commande = blanc < 0 ? QString() : req.TexteSQL.left(blanc);
     if (dev && commande != commande.toUpper())
         return refuser("xLIB_AnalyserRequete : Commande invalide ( Minuscule )", req.TexteSQL);

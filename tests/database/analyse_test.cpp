@@ -32,6 +32,14 @@ const Cas kCas[] = {
     {"blanc en tête", PS, DEV, " SELECT * FROM T ORDER BY A", 1, "", "xLIB_AnalyserRequete : Commande invalide ( car. blanc )", ""},
     {"aucun blanc", PS, DEV, "COMMIT", 1, "", "xLIB_AnalyserRequete : Commande invalide ( car. blanc )", ""},
     {"blanc en tête hors développement", PS, 0, "  SELECT * FROM T ORDER BY A  ", 0, "SELECT * FROM T ORDER BY A", "", ""},
+    // A tab or a line break is a blank: the command ends there, and white space of any kind
+    // around the text is left out.
+    {"saut de ligne après la commande", PS, TOUT, "SELECT\r\n*\r\nFROM VORTAB01\r\nORDER BY VORTAB01_P", 0,
+     "SELECT\r\n*\r\nFROM VORTAB01\r\nORDER BY NOMTABLE, LANGUE, VALEUR", "", ""},
+    {"tabulations sans blanc", PS, DEV, "SELECT\t*\tFROM\tVORTAB01", 0, "SELECT\t*\tFROM\tVORTAB01", "", ""},
+    {"tabulation en tête", PS, DEV, "\tSELECT * FROM T ORDER BY A", 1, "", "xLIB_AnalyserRequete : Commande invalide ( car. blanc )", ""},
+    {"sauts de ligne autour hors développement", S, 0, "\r\n\tSELECT\t* FROM VORTAB01 WHERE A = @X\nORDER BY VORTAB01_P\r\n", 0,
+     "SELECT\t* FROM VORTAB01 WHERE A = ?\nORDER BY NOMTABLE, LANGUE, VALEUR", "", "@X"},
     {"SELECT sans FROM", PS, 0, "SELECT A", 1, "SELECT A", "xLIB_AnalyserRequete : 'Erreur : SELECT sans FROM", ""},
     {"@@version", PS, TOUT, "SELECT @@version", 0, "SELECT @@version", "", ""},
 

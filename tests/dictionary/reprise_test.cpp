@@ -10,7 +10,8 @@
 // the page writes inside SQLite's files, of which every third is (all of them with
 // VORA_TOUS_LES_POINTS=1 in the environment): between two of them the state is the same
 // transaction half written. The server engine keeps no files of its own: its rebuild is one
-// transaction, killed at each of its statements by the last test.
+// transaction, killed at each of its statements by ServerRebuildKill. On both engines the
+// program is also killed in the middle of the copy of a larger table (LargeRebuildKill).
 #include "basereconstruction.h"
 #include "dictionary/journalreconstruction.h"
 #include "dictionary/reconstruction.h"
@@ -22,6 +23,7 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <QStandardPaths>
+#include <QThread>
 #include <map>
 #include <memory>
 #include <optional>
@@ -283,4 +285,109 @@ TEST_P(ServerRebuildKill, AKillAtAnyStatementLeavesTheTableWholeAndNoRECTABLE)
     // RECTABLE, the copy, the drop, the rename and the two indexes.
     EXPECT_GE(tues, 6);
     std::cout << "kill points: " << tues << std::endl;
+}
+
+// A kill in the middle of the copy of a larger table (the copy statement still running, on the
+// server a statement the server goes on with after the program is gone): the next login finds
+// the table whole in its old structure with its unique key and no RECTABLE, on both engines,
+// and the next rebuild keeps every row.
+class LargeRebuildKill : public BaseReconstruction {
+protected:
+    static constexpr int kDoublements = 17;   // 3 rows doubled: 393,216
+
+    void SetUp() override
+    {
+        BaseReconstruction::SetUp();
+        for (int n = 0, lignes = 3; n < kDoublements; ++n, lignes *= 2) {
+            ASSERT_EQ(LIB_ExecSQL(s("INSERT INTO DICREB01 (CLE, NOM, VIEUX) SELECT CLE + ") + QString::number(lignes)
+                                      + s(", NOM, VIEUX FROM DICREB01"),
+                                  true, false, false),
+                      0);
+        }
+        f().UnloadForm();
+        QString nom = s("BASE");
+        LIB_FermerBD(nom);
+    }
+
+    // The rebuild program killed `delai` ms after its copy began; its output.
+    QString reconstruireTue(int delai) const
+    {
+        QProcess p;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        // RECTABLE made, then the copy.
+        env.insert(s("VORA_TUER_PENDANT_INSTRUCTION"), s("2"));
+        env.insert(s("VORA_DELAI_TUER_MS"), QString::number(delai));
+        p.setProcessEnvironment(env);
+        p.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        p.start(test::chemin("VORA_RECONSTRUIRE"), {s("reconstruire"), emplacement_, s("DICREB01"), ctx().RepertoireApplication});
+        EXPECT_TRUE(p.waitForFinished(120000));
+        EXPECT_EQ(p.exitStatus(), QProcess::CrashExit);
+        return QString::fromLocal8Bit(p.readAllStandardOutput());
+    }
+
+    // The server goes on with a killed program's statement, its locks held, until it finds the
+    // program gone; the database is the test's own, so any other busy session is that one.
+    void attendreFinDuServeur()
+    {
+        if (!serveur)
+            return;
+        ado::Connection c;
+        ASSERT_EQ(c.Open(pg->connectionText()), 0);
+        QElapsedTimer attente;
+        attente.start();
+        int32_t occupees = 1;
+        while (occupees > 0 && attente.elapsed() < 60000) {
+            ASSERT_EQ(c.Execute(s("SELECT pid FROM pg_stat_activity WHERE datname = current_database() "
+                                  "AND pid <> pg_backend_pid() AND state <> 'idle'"),
+                                &occupees),
+                      0);
+            if (occupees > 0)
+                QThread::msleep(100);
+        }
+        EXPECT_EQ(occupees, 0);
+    }
+};
+
+INSTANTIATE_TEST_SUITE_P(Moteurs, LargeRebuildKill, ::testing::Values(Moteur::Pervasive, Moteur::Serveur), nomMoteur);
+
+TEST_P(LargeRebuildKill, AKillDuringTheCopyLeavesTheTableWholeAndNoRECTABLE)
+{
+    const int32_t total = 3 << kDoublements;
+    // Killed sooner or later in the copy (or, on a fast machine, in a later statement): each is
+    // a kill point, and one at least falls in the copy.
+    int pendantLaCopie = 0;
+    for (const int delai : {10, 50, 200}) {
+        SCOPED_TRACE(delai);
+        if (!reconstruireTue(delai).contains(s("finie avant sa fin")))
+            ++pendantLaCopie;
+        ASSERT_NO_FATAL_FAILURE(attendreFinDuServeur());
+        ASSERT_EQ(gestionbdtest::ouvrirSansRequetesLibrairie(emplacement_, serveur), 0) << textes().join(u'\n').toStdString();
+        int32_t nb = 0;
+        const int16_t statut = Reconstruction::compterLignes(s("DICREB01"), nb);
+        EXPECT_EQ(statut, 0);
+        EXPECT_EQ(nb, total);
+        EXPECT_FALSE(LIB_ExisteDansDDF(kTableTemporaire));
+        EXPECT_TRUE(LIB_ExisteDansDDF(s("DICREB01"), s("VIEUX")));
+        EXPECT_FALSE(LIB_ExisteDansDDF(s("DICREB01"), s("NOUVEAU")));
+        EXPECT_EQ(LIB_ChampsIndex(s("DICREB01_P")), s("CLE"));
+        EXPECT_EQ(LIB_ExecSQL(s("INSERT INTO DICREB01 (CLE) VALUES (1)"), false, false, false), 5);
+        if (!serveur) {
+            EXPECT_EQ(QDir(emplacement_).entryList({s("RECTABLE*"), s("*.SAV"), s("XQL.CHG*"), kJournalReconstruction}, QDir::Files),
+                      QStringList());
+        }
+        QString nom = s("BASE");
+        LIB_FermerBD(nom);
+    }
+    EXPECT_GE(pendantLaCopie, 1);
+    // The next rebuild keeps every row.
+    ASSERT_EQ(gestionbdtest::ouvrirSansRequetesLibrairie(emplacement_, serveur), 0) << textes().join(u'\n').toStdString();
+    ASSERT_TRUE(f().LoadForm(true));
+    QString desc;
+    EXPECT_EQ(f().ReconstruireTable(s("DICREB01"), desc), 0) << desc.toStdString();
+    int32_t nb = 0;
+    EXPECT_EQ(Reconstruction::compterLignes(s("DICREB01"), nb), 0);
+    EXPECT_EQ(nb, total);
+    EXPECT_TRUE(LIB_ExisteDansDDF(s("DICREB01"), s("NOUVEAU")));
+    EXPECT_EQ(gestionbdtest::lignesDe(s("SELECT * FROM DICREB01 WHERE CLE <= 4 ORDER BY DICREB01_P"), "NOM"),
+              (QStringList{s("un"), s("deux"), s("trois"), s("un")}));
 }

@@ -150,7 +150,7 @@ bool convertirIndex(QString& texte, Requete& req)
     if (souligne < 0)
         return true;
     const QString table = orderBy.left(souligne);
-    if (ctx().ModeDeveloppement && donnees().VerifierRequetes && !req.NomTable.contains(table)) {
+    if (ctx().ModeDeveloppement && donnees().VerifierRequetes && !req.NomTable.contains(table, Qt::CaseInsensitive)) {
         fatal("xLIB_ConvertirNomDindexEnListeDeChamps : Erreur 'Order BY' ", req.TexteSQL);
         return false;
     }
@@ -169,7 +169,7 @@ bool convertirIndex(QString& texte, Requete& req)
     }
     QString champs = bd.champsIndex(n);
     if (xLIB_Moteur().dialecte().OrdreQualifie && req.PlusieursTables) {
-        if (!req.NomTable.startsWith(table)) {
+        if (!req.NomTable.startsWith(table, Qt::CaseInsensitive)) {
             fatal("xLIB_ConvertirNomDindexEnListeDeChamps : Erreur 'Trié sur table secondaire' ", req.TexteSQL);
             return false;
         }

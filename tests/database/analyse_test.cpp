@@ -50,6 +50,11 @@ const Cas kCas[] = {
      "SELECT * FROM VORUSA04 WHERE NOSTATION = @NoStation AND TACHE > @Tache ORDER BY NOSTATION, TACHE", "", ""},
     {"index développé et paramètres", S, TOUT, "SELECT * FROM VORUSA04 WHERE NOSTATION = @NoStation AND TACHE > @Tache ORDER BY VORUSA04_P", 0,
      "SELECT * FROM VORUSA04 WHERE NOSTATION = ? AND TACHE > ? ORDER BY NOSTATION, TACHE", "", "@NoStation|@Tache"},
+    // Index and table names are case-blind.
+    {"index en minuscules", P, TOUT, "SELECT * FROM VORUSA04 ORDER BY vorusa04_p", 0, "SELECT * FROM VORUSA04 ORDER BY NOSTATION, TACHE",
+     "", ""},
+    {"table en minuscules", PS, TOUT, "SELECT * FROM vorusa04 ORDER BY VorUsa04_P", 0, "SELECT * FROM vorusa04 ORDER BY NOSTATION, TACHE",
+     "", ""},
     {"index inconnu", PS, 0, "SELECT * FROM VORTAB01 ORDER BY NO_CHAMP", 0, nullptr,
      "xLIB_ConvertirNomDindexEnListeDeChamps : Erreur 'Index non trouvé' ", ""},
     {"partie d'un nom d'index", PS, 0, "SELECT * FROM VORUSA04 ORDER BY SA04_P", 0, nullptr,

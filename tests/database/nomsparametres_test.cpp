@@ -1,7 +1,7 @@
 // A request's "@" name ends at the first character that cannot be part of a name (any white
 // space, ",", ")" ...), whatever its case: SELECT, UPDATE and DELETE select the same rows on
 // both engines, the word after the name is kept, and the name is bound. The command ends at
-// white space of any kind too.
+// white space of any kind too, and the key index of ORDER BY is found in any case.
 #include "database/lecture.h"
 #include "database/parametres.h"
 #include "database/requetes.h"
@@ -43,6 +43,7 @@ const Modele kModeles[] = {
     {"DELETE FROM CLIENT01 WHERE CLE = @cle%1", "un trois quatre"},
     // The white space after the command or around the text (the key index expanded).
     {"SELECT%1*%1FROM CLIENT01%1WHERE CLE >= @cle%1ORDER BY CLIENT01_P", "deux trois quatre"},
+    {"SELECT * FROM client01 WHERE CLE >= @cle%1ORDER BY Client01_p", "deux trois quatre"},
     {"%1SELECT * FROM CLIENT01 WHERE CLE >= @cle ORDER BY CLIENT01_P%1", "deux trois quatre"},
     {"%1UPDATE%1CLIENT01 SET NOM = 'x' WHERE CLE >= @cle%1AND NOM <> 'trois'", "un x trois x"},
 };

@@ -466,6 +466,9 @@ int16_t xLIB_ConvertirRequeteSqlServer(Requete& req)
 {
     QString t = rogner(req.TexteMoteur);
     if (req.Commande == QStringLiteral("CREATE") || req.Commande == QStringLiteral("ALTER")) {
+        // The conversions below read words between blanks: a definition laid out with tabs
+        // and line breaks is the same definition.
+        t = xBlancsSimples(t);
         if (t.left(15).contains(QStringLiteral(" TABLE"), Qt::CaseInsensitive)) {
             t = convertirTable(t);
         } else if (t.left(25).contains(QStringLiteral(" INDEX "), Qt::CaseInsensitive)) {

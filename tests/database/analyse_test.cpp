@@ -182,6 +182,12 @@ const Cas kCas[] = {
     {"ALTER TABLE DROP en minuscules", S, 0, "alter table T drop C", 0, "alter table T DROP COLUMN C", "", ""},
     {"CREATE INDEX en minuscules", S, 0, "create unique index T_P on T (A mod, B Mod) 'minaccen.alt'", 0,
      "create unique index T_P on T (A, B)  ", "", ""},
+    // A definition laid out with tabs and line breaks is read word by word all the same.
+    {"CREATE TABLE sur plusieurs lignes", S, 0,
+     "CREATE\tTABLE T1 USING 'T1.MKD' (\r\n\tA\tINTEGER(4),\r\n\tC\tLOGICAL(1),\r\n\tN\tCHARACTER(10)\r\n)", 0,
+     "CREATE TABLE T1 ( A INT, C BIT, N CHARACTER(10) )", "", ""},
+    {"CREATE INDEX sur plusieurs lignes", S, 0, "CREATE\r\nINDEX T_X1 ON T (A\tMOD,\tB MOD)\t'MINACCEN.ALT'", 0,
+     "CREATE INDEX T_X1 ON T (A, B)  ", "", ""},
     {"transaction en minuscules", S, 0, "start transaction", 0, "BEGIN TRANSACTION TVORA", "", ""},
     {"BEGINS WITH en minuscules", S, 0, "select * from T where N begins with 'Ab' order by N", 0,
      "select * from T where N LIKE 'Ab%' order by N", "", ""},

@@ -225,11 +225,8 @@ TEST_P(RebuildRecovery, ALiveRebuildIsLeftAloneAndAnEndedOneSettled)
     EXPECT_EQ(ecarts(*fini), QString());
 }
 
-// The server's rebuild is one transaction: a kill of its program once any of its statements has
-// run (RECTABLE made, rows copied, the table dropped, RECTABLE renamed, an index made) leaves
-// the table whole in its old structure with its unique key, and no RECTABLE; the rebuild that
-// runs to its end gives the new structure.
-class ServerRebuildKill : public BaseReconstruction {
+// The rebuild program run on the test's database, closed by the test first.
+class ProgrammeReconstruction : public BaseReconstruction {
 protected:
     void SetUp() override
     {
@@ -244,18 +241,32 @@ protected:
         LIB_FermerBD(nom);
     }
 
-    // The rebuild program, killed once its nth statement has run (unless it ended before).
-    QProcess::ExitStatus reconstruire(int n, QString& sortie) const
+    // The program with these variables in its environment; its output in `sortie`.
+    QProcess::ExitStatus reconstruire(const QList<std::pair<QString, QString>>& variables, QString& sortie) const
     {
         QProcess p;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(s("VORA_TUER_APRES_INSTRUCTION"), QString::number(n));
+        for (const auto& [nom, valeur] : variables)
+            env.insert(nom, valeur);
         p.setProcessEnvironment(env);
         p.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         p.start(test::chemin("VORA_RECONSTRUIRE"), {s("reconstruire"), emplacement_, s("DICREB01"), ctx().RepertoireApplication});
-        EXPECT_TRUE(p.waitForFinished(60000));
+        EXPECT_TRUE(p.waitForFinished(120000));
         sortie = QString::fromLocal8Bit(p.readAllStandardOutput());
         return p.exitStatus();
+    }
+};
+
+// The server's rebuild is one transaction: a kill of its program once any of its statements has
+// run (RECTABLE made, rows copied, the table dropped, RECTABLE renamed, an index made) leaves
+// the table whole in its old structure with its unique key, and no RECTABLE; the rebuild that
+// runs to its end gives the new structure.
+class ServerRebuildKill : public ProgrammeReconstruction {
+protected:
+    // The rebuild program, killed once its nth statement has run (unless it ended before).
+    QProcess::ExitStatus reconstruire(int n, QString& sortie) const
+    {
+        return ProgrammeReconstruction::reconstruire({{s("VORA_TUER_APRES_INSTRUCTION"), QString::number(n)}}, sortie);
     }
 };
 
@@ -291,7 +302,7 @@ TEST_P(ServerRebuildKill, AKillAtAnyStatementLeavesTheTableWholeAndNoRECTABLE)
 // server a statement the server goes on with after the program is gone): the next login finds
 // the table whole in its old structure with its unique key and no RECTABLE, on both engines,
 // and the next rebuild keeps every row.
-class LargeRebuildKill : public BaseReconstruction {
+class LargeRebuildKill : public ProgrammeReconstruction {
 protected:
     static constexpr int kDoublements = 17;   // 3 rows doubled: 393,216
 
@@ -305,24 +316,18 @@ protected:
                       0);
         }
         f().UnloadForm();
-        QString nom = s("BASE");
-        LIB_FermerBD(nom);
+        fermer();
     }
 
-    // The rebuild program killed `delai` ms after its copy began; its output.
+    // The rebuild program killed `delai` ms after its copy began (RECTABLE made, then the copy);
+    // its output.
     QString reconstruireTue(int delai) const
     {
-        QProcess p;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        // RECTABLE made, then the copy.
-        env.insert(s("VORA_TUER_PENDANT_INSTRUCTION"), s("2"));
-        env.insert(s("VORA_DELAI_TUER_MS"), QString::number(delai));
-        p.setProcessEnvironment(env);
-        p.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        p.start(test::chemin("VORA_RECONSTRUIRE"), {s("reconstruire"), emplacement_, s("DICREB01"), ctx().RepertoireApplication});
-        EXPECT_TRUE(p.waitForFinished(120000));
-        EXPECT_EQ(p.exitStatus(), QProcess::CrashExit);
-        return QString::fromLocal8Bit(p.readAllStandardOutput());
+        QString sortie;
+        EXPECT_EQ(reconstruire({{s("VORA_TUER_PENDANT_INSTRUCTION"), s("2")}, {s("VORA_DELAI_TUER_MS"), QString::number(delai)}},
+                               sortie),
+                  QProcess::CrashExit);
+        return sortie;
     }
 
     // The server goes on with a killed program's statement, its locks held, until it finds the
@@ -375,8 +380,7 @@ TEST_P(LargeRebuildKill, AKillDuringTheCopyLeavesTheTableWholeAndNoRECTABLE)
             EXPECT_EQ(QDir(emplacement_).entryList({s("RECTABLE*"), s("*.SAV"), s("XQL.CHG*"), kJournalReconstruction}, QDir::Files),
                       QStringList());
         }
-        QString nom = s("BASE");
-        LIB_FermerBD(nom);
+        fermer();
     }
     EXPECT_GE(pendantLaCopie, 1);
     // The next rebuild keeps every row.

@@ -258,9 +258,10 @@ protected:
 };
 
 // The server's rebuild is one transaction: a kill of its program once any of its statements has
-// run (RECTABLE made, rows copied, the table dropped, RECTABLE renamed, an index made) leaves
-// the table whole in its old structure with its unique key, and no RECTABLE; the rebuild that
-// runs to its end gives the new structure.
+// run (an earlier RECTABLE dropped, RECTABLE made, rows copied, the table dropped, RECTABLE
+// renamed, an index made) leaves the table whole in its old structure with its unique key, and
+// no RECTABLE but the earlier one as it was; the rebuild that runs to its end gives the new
+// structure.
 class ServerRebuildKill : public ProgrammeReconstruction {
 protected:
     // The rebuild program, killed once its nth statement has run (unless it ended before).
@@ -274,28 +275,49 @@ INSTANTIATE_TEST_SUITE_P(Moteurs, ServerRebuildKill, ::testing::Values(Moteur::S
 
 TEST_P(ServerRebuildKill, AKillAtAnyStatementLeavesTheTableWholeAndNoRECTABLE)
 {
-    int tues = 0;
-    for (int n = 1; n <= 40; ++n) {
-        SCOPED_TRACE(n);
-        QString sortie;
-        const bool tue = reconstruire(n, sortie) == QProcess::CrashExit;
-        ASSERT_EQ(gestionbdtest::ouvrirSansRequetesLibrairie(emplacement_, true), 0) << textes().join(u'\n').toStdString();
-        EXPECT_FALSE(LIB_ExisteDansDDF(kTableTemporaire));
-        EXPECT_EQ(LIB_ChampsIndex(s("DICREB01_P")), s("CLE"));
-        EXPECT_EQ(lignes(), (QStringList{s("1 un"), s("2 deux"), s("3 trois")}));
-        EXPECT_NE(LIB_ExecSQL(s("INSERT INTO DICREB01 (CLE) VALUES (1)"), false, false, false), 0);
-        EXPECT_EQ(LIB_ExisteDansDDF(s("DICREB01"), s("NOUVEAU")), !tue);
-        EXPECT_EQ(LIB_ExisteDansDDF(s("DICREB01"), s("VIEUX")), tue);
-        fermer();
-        if (!tue) {
-            EXPECT_TRUE(sortie.startsWith(s("0 Succès"))) << sortie.toStdString();
-            break;
+    // Without RECTABLE, then with the one an earlier version's rebuild left (a whole copy of
+    // the rows), which a kill leaves as it was and the rebuild that ends drops first.
+    for (const bool reste : {false, true}) {
+        SCOPED_TRACE(reste);
+        if (reste) {
+            ASSERT_EQ(gestionbdtest::ouvrirSansRequetesLibrairie(emplacement_, true), 0);
+            // The table as the fixture made it, and beside it the copy in the new structure.
+            for (const char* sql : {"DROP TABLE DICREB01",
+                                    "CREATE TABLE DICREB01 (CLE INTEGER(4), NOM CHARACTER(10), VIEUX CHARACTER(5))",
+                                    "CREATE UNIQUE INDEX DICREB01_P ON DICREB01 (CLE)",
+                                    "INSERT INTO DICREB01 (CLE, NOM) VALUES (1, 'un'), (2, 'deux'), (3, 'trois')",
+                                    "CREATE TABLE RECTABLE (CLE INTEGER(4), NOM CHARACTER(20), NOUVEAU CHARACTER(8))",
+                                    "INSERT INTO RECTABLE (CLE, NOM) VALUES (1, 'un'), (2, 'deux'), (3, 'trois')"})
+                ASSERT_EQ(LIB_ExecSQL(s(sql), true, false, false), 0) << sql;
+            fermer();
         }
-        ++tues;
+        QStringList tues;
+        for (int n = 1; n <= 40; ++n) {
+            SCOPED_TRACE(n);
+            QString sortie;
+            const bool tue = reconstruire(n, sortie) == QProcess::CrashExit;
+            if (tue)
+                tues << sortie.trimmed().section(s(" : "), 1).section(u' ', 0, 3);
+            ASSERT_EQ(gestionbdtest::ouvrirSansRequetesLibrairie(emplacement_, true), 0) << textes().join(u'\n').toStdString();
+            EXPECT_EQ(LIB_ExisteDansDDF(kTableTemporaire), reste && tue);
+            EXPECT_EQ(LIB_ChampsIndex(s("DICREB01_P")), s("CLE"));
+            EXPECT_EQ(lignes(), (QStringList{s("1 un"), s("2 deux"), s("3 trois")}));
+            EXPECT_NE(LIB_ExecSQL(s("INSERT INTO DICREB01 (CLE) VALUES (1)"), false, false, false), 0);
+            EXPECT_EQ(LIB_ExisteDansDDF(s("DICREB01"), s("NOUVEAU")), !tue);
+            EXPECT_EQ(LIB_ExisteDansDDF(s("DICREB01"), s("VIEUX")), tue);
+            fermer();
+            if (!tue) {
+                EXPECT_TRUE(sortie.startsWith(s("0 Succès"))) << sortie.toStdString();
+                break;
+            }
+        }
+        // Every statement of the rebuild: the earlier RECTABLE dropped, RECTABLE, the copy, the
+        // drop, the rename and the two indexes.
+        const QStringList instructions{s("CREATE TABLE RECTABLE USING"), s("INSERT INTO RECTABLE ("), s("DROP TABLE DICREB01"),
+                                       s("sp_rename 'RECTABLE','DICREB01'"), s("CREATE UNIQUE INDEX DICREB01_P"),
+                                       s("CREATE INDEX DICREB01_X1 ON")};
+        EXPECT_EQ(tues, reste ? QStringList{s("DROP TABLE RECTABLE")} + instructions : instructions);
     }
-    // RECTABLE, the copy, the drop, the rename and the two indexes.
-    EXPECT_GE(tues, 6);
-    std::cout << "kill points: " << tues << std::endl;
 }
 
 // A kill in the middle of the copy of a larger table (the copy statement still running, on the
@@ -377,8 +399,8 @@ TEST_P(LargeRebuildKill, AKillDuringTheCopyLeavesTheTableWholeAndNoRECTABLE)
         EXPECT_EQ(LIB_ChampsIndex(s("DICREB01_P")), s("CLE"));
         EXPECT_EQ(LIB_ExecSQL(s("INSERT INTO DICREB01 (CLE) VALUES (1)"), false, false, false), 5);
         if (!serveur) {
-            EXPECT_EQ(QDir(emplacement_).entryList({s("RECTABLE*"), s("*.SAV"), s("XQL.CHG*"), kJournalReconstruction}, QDir::Files),
-                      QStringList());
+            const QStringList restes{s("RECTABLE*"), s("*.SAV"), s("XQL.CHG*"), kJournalReconstruction};
+            EXPECT_EQ(QDir(emplacement_).entryList(restes, QDir::Files), QStringList());
         }
         fermer();
     }

@@ -5,7 +5,8 @@
 //       opens the database and rebuilds the table with nothing else around; prints the status
 //       and the result text; ends with 0 when the rebuild succeeded. The library's messages
 //       take the way of a program without a screen. With VORA_TUER_APRES_INSTRUCTION=<n> in
-//       the environment the program kills itself once the rebuild's nth statement has run; with
+//       the environment the program kills itself once the rebuild's nth statement has run, and
+//       prints "tué après : " and the statement first; with
 //       VORA_TUER_PENDANT_INSTRUCTION=<n> and VORA_DELAI_TUER_MS=<ms>, that many milliseconds
 //       after the nth statement began (it says so on its output when the statement ended first).
 //   verifier <folder> <table> <application folder> <rows>
@@ -63,8 +64,10 @@ int16_t reconstruire(const QString& table, QString& resultat)
             const int16_t statut = LIB_ExecSQL(sql, afficher, false, false);
             if (compte == pendant)
                 std::cout << "instruction " << compte << " finie avant sa fin" << std::endl;
-            if (compte == apres)
+            if (compte == apres) {
+                std::cout << "tué après : " << sql.toStdString() << std::endl;
                 ::kill(::getpid(), SIGKILL);
+            }
             return statut;
         };
     }

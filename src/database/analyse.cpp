@@ -11,6 +11,7 @@
 #include "database/motsClesSql.h"
 
 #include <QStringList>
+#include <algorithm>
 #include <utility>
 
 namespace vora {
@@ -33,6 +34,13 @@ QString rogner(const QString& texte)
     while (fin > debut && texte[fin - 1] == u' ')
         --fin;
     return texte.mid(debut, fin - debut);
+}
+
+// Where the first white space of any kind stands; -1 for none.
+qsizetype premierBlanc(const QString& texte)
+{
+    const auto blanc = std::find_if(texte.cbegin(), texte.cend(), [](QChar c) { return c.isSpace(); });
+    return blanc == texte.cend() ? -1 : blanc - texte.cbegin();
 }
 
 // texte[debut, fin) without the white space at its ends; empty when fin is not past debut.
@@ -142,7 +150,7 @@ bool convertirIndex(QString& texte, Requete& req)
     if (souligne < 0)
         return true;
     const QString table = orderBy.left(souligne);
-    if (ctx().ModeDeveloppement && donnees().VerifierRequetes && !req.NomTable.contains(table)) {
+    if (ctx().ModeDeveloppement && donnees().VerifierRequetes && !req.NomTable.contains(table, Qt::CaseInsensitive)) {
         fatal("xLIB_ConvertirNomDindexEnListeDeChamps : Erreur 'Order BY' ", req.TexteSQL);
         return false;
     }
@@ -161,7 +169,7 @@ bool convertirIndex(QString& texte, Requete& req)
     }
     QString champs = bd.champsIndex(n);
     if (xLIB_Moteur().dialecte().OrdreQualifie && req.PlusieursTables) {
-        if (!req.NomTable.startsWith(table)) {
+        if (!req.NomTable.startsWith(table, Qt::CaseInsensitive)) {
             fatal("xLIB_ConvertirNomDindexEnListeDeChamps : Erreur 'Trié sur table secondaire' ", req.TexteSQL);
             return false;
         }
@@ -425,11 +433,12 @@ int16_t xLIB_AnalyserRequete(const QString& texteSQL, Requete& req)
     const MoteurBD& moteur = xLIB_Moteur();
     viderAnalyse(req);
 
-    if (dev && (texteSQL.startsWith(u' ') || !texteSQL.contains(u' ')))
+    // A tab or a line break is a blank here too: "SELECT" followed by a line break is a SELECT.
+    if (dev && premierBlanc(texteSQL) <= 0)
         return refuser("xLIB_AnalyserRequete : Commande invalide ( car. blanc )", texteSQL);
-    req.TexteSQL = rogner(texteSQL);
+    req.TexteSQL = texteSQL.trimmed();
     req.TexteMoteur = req.TexteSQL;
-    const qsizetype blanc = req.TexteSQL.indexOf(u' ');
+    const qsizetype blanc = premierBlanc(req.TexteSQL);
     const QString commande = blanc < 0 ? QString() : req.TexteSQL.left(blanc);
     if (dev && commande != commande.toUpper())
         return refuser("xLIB_AnalyserRequete : Commande invalide ( Minuscule )", req.TexteSQL);
@@ -457,6 +466,9 @@ int16_t xLIB_ConvertirRequeteSqlServer(Requete& req)
 {
     QString t = rogner(req.TexteMoteur);
     if (req.Commande == QStringLiteral("CREATE") || req.Commande == QStringLiteral("ALTER")) {
+        // The conversions below read words between blanks: a definition laid out with tabs
+        // and line breaks is the same definition.
+        t = xBlancsSimples(t);
         if (t.left(15).contains(QStringLiteral(" TABLE"), Qt::CaseInsensitive)) {
             t = convertirTable(t);
         } else if (t.left(25).contains(QStringLiteral(" INDEX "), Qt::CaseInsensitive)) {

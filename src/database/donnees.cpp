@@ -84,11 +84,12 @@ bool BaseDonnees::ajouterIndex(const QString& nom, const QString& champs)
 int16_t BaseDonnees::chercherIndex(const QString& nom) const
 {
     // Whole slots only: a name that is part of a longer one, or spans two slots, is no match.
+    // Index names are case-blind, as the engines' are.
     if (nom.isEmpty() || nom.size() > kLongNomIndex)
         return -1;
     const QString cible = nom.leftJustified(kLongNomIndex, u' ');
     for (int16_t n = 0; n < NbIndex; ++n) {
-        if (QStringView(NomIndex).mid(n * kLongNomIndex, kLongNomIndex) == cible)
+        if (QStringView(NomIndex).mid(n * kLongNomIndex, kLongNomIndex).compare(cible, Qt::CaseInsensitive) == 0)
             return n;
     }
     return -1;

@@ -135,7 +135,7 @@ struct BaseDonnees {
     QString champsIndex(int16_t n) const;
     // Appends one key; false (nothing written) once 15001 keys are held.
     bool ajouterIndex(const QString& nom, const QString& champs);
-    // The key whose 12-character name slot holds exactly `nom`; -1 when none.
+    // The key whose 12-character name slot holds exactly `nom`, case ignored; -1 when none.
     int16_t chercherIndex(const QString& nom) const;
 };
 

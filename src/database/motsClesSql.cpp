@@ -3,6 +3,27 @@
 
 namespace vora {
 
+QString xBlancsSimples(const QString& instruction)
+{
+    QString t;
+    t.reserve(instruction.size());
+    bool chaine = false;
+    bool blanc = false;
+    for (const QChar c : instruction) {
+        if (!chaine && c.isSpace()) {
+            blanc = true;
+            continue;
+        }
+        if (blanc && !t.isEmpty())
+            t += u' ';
+        blanc = false;
+        if (c == u'\'')
+            chaine = !chaine;
+        t += c;
+    }
+    return t;
+}
+
 bool xCaractereDeParametre(QChar c)
 {
     return c.isLetterOrNumber() || c == u'_' || c == u'#' || c == u'$';

@@ -23,6 +23,10 @@ struct PositionMotCle {
 // space) at or after `depuis`, case ignored, outside texts, names and parentheses.
 PositionMotCle xChercherMotCle(const QString& requete, const QString& motCle, qsizetype depuis = 0);
 
+// The statement with each run of white space (blank, tab, CR, LF) outside its texts between
+// apostrophes as one blank, and none at its ends.
+QString xBlancsSimples(const QString& instruction);
+
 // A character that continues a parameter's name after its "@": a letter, a digit, "_", "#" or
 // "$". A name ends at the first other one: any white space (blank, tab, CR, LF), ",", ")",
 // an operator ...

@@ -21,7 +21,7 @@ constexpr int kLongNomIndex = 12;
 // Whether the flexible-table setting names the table.
 bool tableFlexible(const QString& table)
 {
-    return xLIB_Reglage(QStringLiteral("ListeTablesFlexibles")).contains(table + u'*');
+    return xLIB_Reglage(QStringLiteral("ListeTablesFlexibles")).contains(table + u'*', Qt::CaseInsensitive);
 }
 
 // A name looked up in the description table: after a table prefix, before a sort word.
@@ -100,10 +100,11 @@ bool LIB_ExisteDansDDF(const QString& table, const QString& champ, const QString
 QString LIB_InfoChamp(const QString& champ, InfoChampDesc& info, const QString& nomTableBD)
 {
     info = InfoChampDesc();
-    const QString table = nomTableBD.trimmed();
+    // Table and field names are case-blind; the tables hold the table's name in capitals.
+    const QString table = nomTableBD.trimmed().toUpper();
     const bool flexible = !table.isEmpty() && tableFlexible(table)
                           && !(QStringLiteral(", ") + LIB_ChampsIndex(table + QStringLiteral("_P")) + u',')
-                                  .contains(QStringLiteral(", ") + champ + u',');
+                                  .contains(QStringLiteral(", ") + champ.trimmed() + u',', Qt::CaseInsensitive);
     if (flexible) {
         RequeteInterne req(QStringLiteral("SELECT ABREVIATION, DESCRIPTION, TYPECHAMP FROM VORFLX01 "
                                           "WHERE NOMTABLEBD = @NomTable AND NOMCHAMPBD = @NomChamp AND LANGUE = @Langue"),

@@ -21,11 +21,14 @@ namespace {
 
 constexpr int16_t kNbLogicielsMax = 51;
 
-// The names of a list separated by ",", trimmed; empty names are left out.
+// The names of a list separated by ",", trimmed and in capitals; empty names are left out.
 QStringList noms(const QString& liste)
 {
     QStringList items(liste.count(u',') + 1);
     items.resize(LIB_ExtraireValeur(liste, items));
+    // Each name in the spelling the dictionary, the model and the catalogue keep.
+    for (QString& nom : items)
+        nom = nom.trimmed().toUpper();
     items.removeAll(QString());
     return items;
 }

@@ -165,7 +165,8 @@ void frmLIBGestionBD::xVerifierLoadForm(bool exclusif) const
 
 void frmLIBGestionBD::xInitialiserTable(const QString& table)
 {
-    tableCourante_ = table;
+    // A table's name in the spelling the dictionary, the model and the catalogue keep.
+    tableCourante_ = table.trimmed().toUpper();
     definition_.TexteVersion.clear();
     definition_.DetailStatut.clear();
 }

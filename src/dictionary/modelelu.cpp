@@ -1,5 +1,6 @@
 // Reading a stored model once, and the statements written from what was read.
 #include "dictionary/modelelu.h"
+#include "database/motsClesSql.h"
 #include "dictionary/modele.h"
 
 #include <QFileInfo>
@@ -108,21 +109,13 @@ bool lireTable(const QString& instruction, ModeleLu& m)
 
 QString xNormaliserModele(const QString& texte)
 {
-    QString t;
-    t.reserve(texte.size());
+    QString t = xBlancsSimples(texte);
     bool chaine = false;
-    bool blanc = false;
-    for (const QChar c : texte) {
-        if (!chaine && c.isSpace()) {
-            blanc = true;
-            continue;
-        }
-        if (blanc && !t.isEmpty())
-            t += u' ';
-        blanc = false;
+    for (QChar& c : t) {
         if (c == u'\'')
             chaine = !chaine;
-        t += chaine || c == u'\'' ? c : c.toUpper();
+        else if (!chaine)
+            c = c.toUpper();
     }
     return t;
 }

@@ -32,6 +32,14 @@ const Cas kCas[] = {
     {"blanc en tête", PS, DEV, " SELECT * FROM T ORDER BY A", 1, "", "xLIB_AnalyserRequete : Commande invalide ( car. blanc )", ""},
     {"aucun blanc", PS, DEV, "COMMIT", 1, "", "xLIB_AnalyserRequete : Commande invalide ( car. blanc )", ""},
     {"blanc en tête hors développement", PS, 0, "  SELECT * FROM T ORDER BY A  ", 0, "SELECT * FROM T ORDER BY A", "", ""},
+    // A tab or a line break is a blank: the command ends there, and white space of any kind
+    // around the text is left out.
+    {"saut de ligne après la commande", PS, TOUT, "SELECT\r\n*\r\nFROM VORTAB01\r\nORDER BY VORTAB01_P", 0,
+     "SELECT\r\n*\r\nFROM VORTAB01\r\nORDER BY NOMTABLE, LANGUE, VALEUR", "", ""},
+    {"tabulations sans blanc", PS, DEV, "SELECT\t*\tFROM\tVORTAB01", 0, "SELECT\t*\tFROM\tVORTAB01", "", ""},
+    {"tabulation en tête", PS, DEV, "\tSELECT * FROM T ORDER BY A", 1, "", "xLIB_AnalyserRequete : Commande invalide ( car. blanc )", ""},
+    {"sauts de ligne autour hors développement", S, 0, "\r\n\tSELECT\t* FROM VORTAB01 WHERE A = @X\nORDER BY VORTAB01_P\r\n", 0,
+     "SELECT\t* FROM VORTAB01 WHERE A = ?\nORDER BY NOMTABLE, LANGUE, VALEUR", "", "@X"},
     {"SELECT sans FROM", PS, 0, "SELECT A", 1, "SELECT A", "xLIB_AnalyserRequete : 'Erreur : SELECT sans FROM", ""},
     {"@@version", PS, TOUT, "SELECT @@version", 0, "SELECT @@version", "", ""},
 
@@ -42,6 +50,11 @@ const Cas kCas[] = {
      "SELECT * FROM VORUSA04 WHERE NOSTATION = @NoStation AND TACHE > @Tache ORDER BY NOSTATION, TACHE", "", ""},
     {"index développé et paramètres", S, TOUT, "SELECT * FROM VORUSA04 WHERE NOSTATION = @NoStation AND TACHE > @Tache ORDER BY VORUSA04_P", 0,
      "SELECT * FROM VORUSA04 WHERE NOSTATION = ? AND TACHE > ? ORDER BY NOSTATION, TACHE", "", "@NoStation|@Tache"},
+    // Index and table names are case-blind.
+    {"index en minuscules", P, TOUT, "SELECT * FROM VORUSA04 ORDER BY vorusa04_p", 0, "SELECT * FROM VORUSA04 ORDER BY NOSTATION, TACHE",
+     "", ""},
+    {"table en minuscules", PS, TOUT, "SELECT * FROM vorusa04 ORDER BY VorUsa04_P", 0, "SELECT * FROM vorusa04 ORDER BY NOSTATION, TACHE",
+     "", ""},
     {"index inconnu", PS, 0, "SELECT * FROM VORTAB01 ORDER BY NO_CHAMP", 0, nullptr,
      "xLIB_ConvertirNomDindexEnListeDeChamps : Erreur 'Index non trouvé' ", ""},
     {"partie d'un nom d'index", PS, 0, "SELECT * FROM VORUSA04 ORDER BY SA04_P", 0, nullptr,
@@ -169,6 +182,12 @@ const Cas kCas[] = {
     {"ALTER TABLE DROP en minuscules", S, 0, "alter table T drop C", 0, "alter table T DROP COLUMN C", "", ""},
     {"CREATE INDEX en minuscules", S, 0, "create unique index T_P on T (A mod, B Mod) 'minaccen.alt'", 0,
      "create unique index T_P on T (A, B)  ", "", ""},
+    // A definition laid out with tabs and line breaks is read word by word all the same.
+    {"CREATE TABLE sur plusieurs lignes", S, 0,
+     "CREATE\tTABLE T1 USING 'T1.MKD' (\r\n\tA\tINTEGER(4),\r\n\tC\tLOGICAL(1),\r\n\tN\tCHARACTER(10)\r\n)", 0,
+     "CREATE TABLE T1 ( A INT, C BIT, N CHARACTER(10) )", "", ""},
+    {"CREATE INDEX sur plusieurs lignes", S, 0, "CREATE\r\nINDEX T_X1 ON T (A\tMOD,\tB MOD)\t'MINACCEN.ALT'", 0,
+     "CREATE INDEX T_X1 ON T (A, B)  ", "", ""},
     {"transaction en minuscules", S, 0, "start transaction", 0, "BEGIN TRANSACTION TVORA", "", ""},
     {"BEGINS WITH en minuscules", S, 0, "select * from T where N begins with 'Ab' order by N", 0,
      "select * from T where N LIKE 'Ab%' order by N", "", ""},

@@ -268,3 +268,23 @@ TEST_P(MemesComportements, ADeleteWithBoundValuesTakesThemAsValues)
     EXPECT_EQ(t[0].trimmed(), s("3"));
     EXPECT_EQ(lu(4, "NOM"), QString());
 }
+
+// A table and its indexes defined as a program lays them out, tabs and line breaks between the
+// words and the engine's words in any case: the same table on both engines, its key unique.
+TEST_P(MemesComportements, ATableDefinedOverSeveralLinesIsTheSameTable)
+{
+    const char* const instructions[] = {
+        "CREATE\tTABLE LIBTMP09 USING 'LIBTMP09.MKD' (\r\n\tCLE\tINTEGER(4),\r\n\tNOM\tCHARACTER(10),\r\n\tACTIF\tLOGICAL(1)\r\n)",
+        "CREATE\r\nUNIQUE INDEX LIBTMP09_P ON LIBTMP09 (CLE)",
+        "CREATE INDEX LIBTMP09_X1 ON LIBTMP09 (NOM\tMOD,\tCLE)\t'MINACCEN.ALT'",
+        "create\nindex LIBTMP09_X2 on LIBTMP09 (NOM mod)\n'minaccen.alt'",
+    };
+    for (const char* sql : instructions)
+        ASSERT_EQ(LIB_ExecSQL(s(sql), true, false, false), 0) << sql << textes().join(u'\n').toStdString();
+    ASSERT_EQ(LIB_ExecSQL(s("INSERT INTO LIBTMP09 (CLE, NOM, ACTIF) VALUES (1, 'un', 1)"), true, false, false), 0);
+    EXPECT_NE(LIB_ExecSQL(s("INSERT INTO LIBTMP09 (CLE, NOM, ACTIF) VALUES (1, 'autre', 0)"), false, false, false), 0);
+    QStringList t(2);
+    EXPECT_EQ(LIB_LireEnrSQL(s("SELECT NOM, ACTIF FROM LIBTMP09 WHERE CLE = 1 ORDER BY CLE"), t, SQL_PREMIER), 0);
+    EXPECT_EQ(t[0].trimmed(), s("un"));
+    boites.clear();
+}

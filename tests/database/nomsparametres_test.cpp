@@ -1,6 +1,7 @@
 // A request's "@" name ends at the first character that cannot be part of a name (any white
 // space, ",", ")" ...), whatever its case: SELECT, UPDATE and DELETE select the same rows on
-// both engines, the word after the name is kept, and the name is bound.
+// both engines, the word after the name is kept, and the name is bound. The command ends at
+// white space of any kind too, and the key index of ORDER BY is found in any case.
 #include "database/lecture.h"
 #include "database/parametres.h"
 #include "database/requetes.h"
@@ -40,6 +41,11 @@ const Modele kModeles[] = {
     {"DELETE FROM CLIENT01 WHERE CLE >= @cle%1AND NOM <> 'trois'", "un trois"},
     // The name last in the statement, the white space after it kept.
     {"DELETE FROM CLIENT01 WHERE CLE = @cle%1", "un trois quatre"},
+    // The white space after the command or around the text (the key index expanded).
+    {"SELECT%1*%1FROM CLIENT01%1WHERE CLE >= @cle%1ORDER BY CLIENT01_P", "deux trois quatre"},
+    {"SELECT * FROM client01 WHERE CLE >= @cle%1ORDER BY Client01_p", "deux trois quatre"},
+    {"%1SELECT * FROM CLIENT01 WHERE CLE >= @cle ORDER BY CLIENT01_P%1", "deux trois quatre"},
+    {"%1UPDATE%1CLIENT01 SET NOM = 'x' WHERE CLE >= @cle%1AND NOM <> 'trois'", "un x trois x"},
 };
 
 struct Cas {
@@ -114,7 +120,7 @@ protected:
     static QString resultat(const Cas& c)
     {
         int16_t req = REQNULL;
-        if (c.texte.startsWith(s("SELECT"))) {
+        if (c.texte.trimmed().startsWith(s("SELECT"))) {
             const int16_t statut = xLIB_OuvrirSQLParametres(req, c.texte, c.parametres, true, SQL_LECTURE);
             const QString rangees = statut == 0 ? lus(req) : s("statut ") + QString::number(statut);
             LIB_FermerSQL(req);
@@ -147,7 +153,7 @@ TEST_P(NomsParametres, ANameEndsAtAnyWhiteSpaceCommaOrParenthesisAndIsBoundInAny
         EXPECT_EQ(resultat(c), c.attendu) << textes().join(u'\n').toStdString();
         EXPECT_TRUE(boites.calls().isEmpty()) << textes().join(u'\n').toStdString();
         boites.clear();
-        if (!c.texte.startsWith(s("SELECT")))
+        if (!c.texte.trimmed().startsWith(s("SELECT")))
             remettre();
     }
 }

@@ -157,6 +157,22 @@ TEST_P(StructureMoteurs, DescriptionsAndFlexibleFields)
     EXPECT_TRUE(boites.calls().isEmpty()) << textes().join(u'\n').toStdString();
 }
 
+// The setting and the table's name are case-blind, as the upkeep reads them: a flexible table
+// named in small letters, or given so, has its flexible fields; its key stays a plain field.
+TEST_P(StructureMoteurs, FlexibleFieldsWhateverTheCaseOfTheTablesName)
+{
+    reglage(s("ListeTablesFlexibles"), s("autre*Flexib01*"));
+    for (const char* table : {"FLEXIB01", "flexib01", "Flexib01"}) {
+        SCOPED_TRACE(table);
+        InfoChampDesc info;
+        EXPECT_EQ(LIB_InfoChamp(s("F01"), info, s(table)), s("Couleur"));
+        EXPECT_EQ(LIB_InfoChamp(s("F02"), info, s(table)), s("Taille"));
+        EXPECT_EQ(info.NomCodeValidation, s("FLEXIB01"));
+        EXPECT_EQ(LIB_InfoChamp(s("CLE"), info, s(table)), s("Clé"));
+    }
+    EXPECT_TRUE(boites.calls().isEmpty()) << textes().join(u'\n').toStdString();
+}
+
 TEST_P(StructureMoteurs, CodeListsCombosAndTypedCodes)
 {
     EXPECT_EQ(LIB_ChampTAB01(s("VORTAB01"), s("PAYS"), s("FR")), s("France"));

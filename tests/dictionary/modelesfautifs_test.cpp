@@ -140,6 +140,8 @@ TEST_P(FaultyModel, AModelInAnySpellingRebuildsIntoATableWithItsKey)
         orthographe("tabs", haut, haut, haut, haut, haut, "\t", ";\t"),
         orthographe("CR LF", haut, haut, haut, haut, haut, "\r\n", "\r\n;\r\n"),
         orthographe("blanks and tabs, CR LF and tabs", bas, haut, haut, haut, haut, " \t", "\r\n;\t"),
+        orthographe("line feeds alone", haut, haut, haut, haut, haut, "\n", ";\n"),
+        orthographe("several blanks, the last statement ended too", haut, haut, haut, haut, haut, "   ", "  ;  ", "", ";\r\n"),
         orthographe("collating options in lower case", haut, haut, haut, haut, haut, " ", "; ", " mod", " 'minaccen.alt'"),
     };
     for (const Orthographe& o : orthographes) {

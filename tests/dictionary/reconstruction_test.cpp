@@ -96,6 +96,24 @@ TEST_P(Rebuild, RefusesWhatItCannotRebuild)
     EXPECT_EQ(f().ReconstruireTable(s("DICREB01 --"), desc), -15);
 }
 
+// A table named in small letters, or in mixed case, is the table: the upkeep creates, rebuilds
+// and drops it from its model as when its name is in capitals.
+TEST_P(Rebuild, ATableNamedInSmallLettersIsTheTable)
+{
+    QString desc;
+    ASSERT_EQ(f().ReconstruireTable(s("dicreb01"), desc), 0) << desc.toStdString();
+    EXPECT_TRUE(LIB_ExisteDansDDF(s("DICREB01"), s("NOUVEAU")));
+    EXPECT_EQ(lignes(), (QStringList{s("1 un"), s("2 deux"), s("3 trois")}));
+    EXPECT_NE(LIB_ExecSQL(s("INSERT INTO DICREB01 (CLE) VALUES (1)"), false, false, false), 0);
+    ASSERT_EQ(f().CreerTable(s("Dicnew01"), desc), 0) << desc.toStdString();
+    EXPECT_TRUE(LIB_ExisteDansDDF(s("DICNEW01"), s("MONTANT")));
+    EXPECT_EQ(f().SupprimerTable(s("dicold01")), 0);
+    EXPECT_FALSE(LIB_ExisteDansDDF(s("DICOLD01")));
+    const QString journal = racine.filePath(s("Conversion.Txt"));
+    EXPECT_EQ(f().Conversion(QString(), s(" dicvid01 "), QString(), journal, nullptr, false), 0);
+    EXPECT_TRUE(LIB_ExisteDansDDF(s("DICVID01"), s("AJOUT")));
+}
+
 TEST_P(Rebuild, ALostRowLeavesTheTableAsItWas)
 {
     injecter([](const QString& sql, int16_t statut) {

@@ -10,7 +10,8 @@
 // the page writes inside SQLite's files, of which every third is (all of them with
 // VORA_TOUS_LES_POINTS=1 in the environment): between two of them the state is the same
 // transaction half written. The server engine keeps no files of its own: its rebuild is one
-// transaction, killed at each of its statements by the last test.
+// transaction, killed at each of its statements by ServerRebuildKill. On both engines the
+// program is also killed in the middle of the copy of a larger table (LargeRebuildKill).
 #include "basereconstruction.h"
 #include "dictionary/journalreconstruction.h"
 #include "dictionary/reconstruction.h"
@@ -22,6 +23,7 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <QStandardPaths>
+#include <QThread>
 #include <map>
 #include <memory>
 #include <optional>
@@ -223,11 +225,8 @@ TEST_P(RebuildRecovery, ALiveRebuildIsLeftAloneAndAnEndedOneSettled)
     EXPECT_EQ(ecarts(*fini), QString());
 }
 
-// The server's rebuild is one transaction: a kill of its program once any of its statements has
-// run (RECTABLE made, rows copied, the table dropped, RECTABLE renamed, an index made) leaves
-// the table whole in its old structure with its unique key, and no RECTABLE; the rebuild that
-// runs to its end gives the new structure.
-class ServerRebuildKill : public BaseReconstruction {
+// The rebuild program run on the test's database, closed by the test first.
+class ProgrammeReconstruction : public BaseReconstruction {
 protected:
     void SetUp() override
     {
@@ -242,18 +241,33 @@ protected:
         LIB_FermerBD(nom);
     }
 
-    // The rebuild program, killed once its nth statement has run (unless it ended before).
-    QProcess::ExitStatus reconstruire(int n, QString& sortie) const
+    // The program with these variables in its environment; its output in `sortie`.
+    QProcess::ExitStatus reconstruire(const QList<std::pair<QString, QString>>& variables, QString& sortie) const
     {
         QProcess p;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(s("VORA_TUER_APRES_INSTRUCTION"), QString::number(n));
+        for (const auto& [nom, valeur] : variables)
+            env.insert(nom, valeur);
         p.setProcessEnvironment(env);
         p.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         p.start(test::chemin("VORA_RECONSTRUIRE"), {s("reconstruire"), emplacement_, s("DICREB01"), ctx().RepertoireApplication});
-        EXPECT_TRUE(p.waitForFinished(60000));
+        EXPECT_TRUE(p.waitForFinished(120000));
         sortie = QString::fromLocal8Bit(p.readAllStandardOutput());
         return p.exitStatus();
+    }
+};
+
+// The server's rebuild is one transaction: a kill of its program once any of its statements has
+// run (an earlier RECTABLE dropped, RECTABLE made, rows copied, the table dropped, RECTABLE
+// renamed, an index made) leaves the table whole in its old structure with its unique key, and
+// no RECTABLE but the earlier one as it was; the rebuild that runs to its end gives the new
+// structure.
+class ServerRebuildKill : public ProgrammeReconstruction {
+protected:
+    // The rebuild program, killed once its nth statement has run (unless it ended before).
+    QProcess::ExitStatus reconstruire(int n, QString& sortie) const
+    {
+        return ProgrammeReconstruction::reconstruire({{s("VORA_TUER_APRES_INSTRUCTION"), QString::number(n)}}, sortie);
     }
 };
 
@@ -261,26 +275,145 @@ INSTANTIATE_TEST_SUITE_P(Moteurs, ServerRebuildKill, ::testing::Values(Moteur::S
 
 TEST_P(ServerRebuildKill, AKillAtAnyStatementLeavesTheTableWholeAndNoRECTABLE)
 {
-    int tues = 0;
-    for (int n = 1; n <= 40; ++n) {
-        SCOPED_TRACE(n);
-        QString sortie;
-        const bool tue = reconstruire(n, sortie) == QProcess::CrashExit;
-        ASSERT_EQ(gestionbdtest::ouvrirSansRequetesLibrairie(emplacement_, true), 0) << textes().join(u'\n').toStdString();
-        EXPECT_FALSE(LIB_ExisteDansDDF(kTableTemporaire));
-        EXPECT_EQ(LIB_ChampsIndex(s("DICREB01_P")), s("CLE"));
-        EXPECT_EQ(lignes(), (QStringList{s("1 un"), s("2 deux"), s("3 trois")}));
-        EXPECT_NE(LIB_ExecSQL(s("INSERT INTO DICREB01 (CLE) VALUES (1)"), false, false, false), 0);
-        EXPECT_EQ(LIB_ExisteDansDDF(s("DICREB01"), s("NOUVEAU")), !tue);
-        EXPECT_EQ(LIB_ExisteDansDDF(s("DICREB01"), s("VIEUX")), tue);
-        fermer();
-        if (!tue) {
-            EXPECT_TRUE(sortie.startsWith(s("0 Succès"))) << sortie.toStdString();
-            break;
+    // Without RECTABLE, then with the one an earlier version's rebuild left (a whole copy of
+    // the rows), which a kill leaves as it was and the rebuild that ends drops first.
+    for (const bool reste : {false, true}) {
+        SCOPED_TRACE(reste);
+        if (reste) {
+            ASSERT_EQ(gestionbdtest::ouvrirSansRequetesLibrairie(emplacement_, true), 0);
+            // The table as the fixture made it, and beside it the copy in the new structure.
+            for (const char* sql : {"DROP TABLE DICREB01",
+                                    "CREATE TABLE DICREB01 (CLE INTEGER(4), NOM CHARACTER(10), VIEUX CHARACTER(5))",
+                                    "CREATE UNIQUE INDEX DICREB01_P ON DICREB01 (CLE)",
+                                    "INSERT INTO DICREB01 (CLE, NOM) VALUES (1, 'un'), (2, 'deux'), (3, 'trois')",
+                                    "CREATE TABLE RECTABLE (CLE INTEGER(4), NOM CHARACTER(20), NOUVEAU CHARACTER(8))",
+                                    "INSERT INTO RECTABLE (CLE, NOM) VALUES (1, 'un'), (2, 'deux'), (3, 'trois')"})
+                ASSERT_EQ(LIB_ExecSQL(s(sql), true, false, false), 0) << sql;
+            fermer();
         }
-        ++tues;
+        QStringList tues;
+        for (int n = 1; n <= 40; ++n) {
+            SCOPED_TRACE(n);
+            QString sortie;
+            const bool tue = reconstruire(n, sortie) == QProcess::CrashExit;
+            if (tue)
+                tues << sortie.trimmed().section(s(" : "), 1).section(u' ', 0, 3);
+            ASSERT_EQ(gestionbdtest::ouvrirSansRequetesLibrairie(emplacement_, true), 0) << textes().join(u'\n').toStdString();
+            EXPECT_EQ(LIB_ExisteDansDDF(kTableTemporaire), reste && tue);
+            EXPECT_EQ(LIB_ChampsIndex(s("DICREB01_P")), s("CLE"));
+            EXPECT_EQ(lignes(), (QStringList{s("1 un"), s("2 deux"), s("3 trois")}));
+            EXPECT_NE(LIB_ExecSQL(s("INSERT INTO DICREB01 (CLE) VALUES (1)"), false, false, false), 0);
+            EXPECT_EQ(LIB_ExisteDansDDF(s("DICREB01"), s("NOUVEAU")), !tue);
+            EXPECT_EQ(LIB_ExisteDansDDF(s("DICREB01"), s("VIEUX")), tue);
+            fermer();
+            if (!tue) {
+                EXPECT_TRUE(sortie.startsWith(s("0 Succès"))) << sortie.toStdString();
+                break;
+            }
+        }
+        // Every statement of the rebuild: the earlier RECTABLE dropped, RECTABLE, the copy, the
+        // drop, the rename and the two indexes.
+        const QStringList instructions{s("CREATE TABLE RECTABLE USING"), s("INSERT INTO RECTABLE ("), s("DROP TABLE DICREB01"),
+                                       s("sp_rename 'RECTABLE','DICREB01'"), s("CREATE UNIQUE INDEX DICREB01_P"),
+                                       s("CREATE INDEX DICREB01_X1 ON")};
+        EXPECT_EQ(tues, reste ? QStringList{s("DROP TABLE RECTABLE")} + instructions : instructions);
     }
-    // RECTABLE, the copy, the drop, the rename and the two indexes.
-    EXPECT_GE(tues, 6);
-    std::cout << "kill points: " << tues << std::endl;
+}
+
+// A kill in the middle of the copy of a larger table (the copy statement still running, on the
+// server a statement the server goes on with after the program is gone): the next login finds
+// the table whole in its old structure with its unique key and no RECTABLE, on both engines,
+// and the next rebuild keeps every row.
+class LargeRebuildKill : public ProgrammeReconstruction {
+protected:
+    static constexpr int kDoublements = 17;   // 3 rows doubled: 393,216
+
+    void SetUp() override
+    {
+        BaseReconstruction::SetUp();
+        for (int n = 0, lignes = 3; n < kDoublements; ++n, lignes *= 2) {
+            ASSERT_EQ(LIB_ExecSQL(s("INSERT INTO DICREB01 (CLE, NOM, VIEUX) SELECT CLE + ") + QString::number(lignes)
+                                      + s(", NOM, VIEUX FROM DICREB01"),
+                                  true, false, false),
+                      0);
+        }
+        f().UnloadForm();
+        fermer();
+    }
+
+    // The rebuild program killed `delai` ms after its copy began (RECTABLE made, then the copy);
+    // its output.
+    QString reconstruireTue(int delai) const
+    {
+        QString sortie;
+        EXPECT_EQ(reconstruire({{s("VORA_TUER_PENDANT_INSTRUCTION"), s("2")}, {s("VORA_DELAI_TUER_MS"), QString::number(delai)}},
+                               sortie),
+                  QProcess::CrashExit);
+        return sortie;
+    }
+
+    // The server goes on with a killed program's statement, its locks held, until it finds the
+    // program gone; the database is the test's own, so any other busy session is that one.
+    void attendreFinDuServeur()
+    {
+        if (!serveur)
+            return;
+        ado::Connection c;
+        ASSERT_EQ(c.Open(pg->connectionText()), 0);
+        QElapsedTimer attente;
+        attente.start();
+        int32_t occupees = 1;
+        while (occupees > 0 && attente.elapsed() < 60000) {
+            ASSERT_EQ(c.Execute(s("SELECT pid FROM pg_stat_activity WHERE datname = current_database() "
+                                  "AND pid <> pg_backend_pid() AND state <> 'idle'"),
+                                &occupees),
+                      0);
+            if (occupees > 0)
+                QThread::msleep(100);
+        }
+        EXPECT_EQ(occupees, 0);
+    }
+};
+
+INSTANTIATE_TEST_SUITE_P(Moteurs, LargeRebuildKill, ::testing::Values(Moteur::Pervasive, Moteur::Serveur), nomMoteur);
+
+TEST_P(LargeRebuildKill, AKillDuringTheCopyLeavesTheTableWholeAndNoRECTABLE)
+{
+    const int32_t total = 3 << kDoublements;
+    // Killed sooner or later in the copy (or, on a fast machine, in a later statement): each is
+    // a kill point, and one at least falls in the copy.
+    int pendantLaCopie = 0;
+    for (const int delai : {10, 50, 200}) {
+        SCOPED_TRACE(delai);
+        if (!reconstruireTue(delai).contains(s("finie avant sa fin")))
+            ++pendantLaCopie;
+        ASSERT_NO_FATAL_FAILURE(attendreFinDuServeur());
+        ASSERT_EQ(gestionbdtest::ouvrirSansRequetesLibrairie(emplacement_, serveur), 0) << textes().join(u'\n').toStdString();
+        int32_t nb = 0;
+        const int16_t statut = Reconstruction::compterLignes(s("DICREB01"), nb);
+        EXPECT_EQ(statut, 0);
+        EXPECT_EQ(nb, total);
+        EXPECT_FALSE(LIB_ExisteDansDDF(kTableTemporaire));
+        EXPECT_TRUE(LIB_ExisteDansDDF(s("DICREB01"), s("VIEUX")));
+        EXPECT_FALSE(LIB_ExisteDansDDF(s("DICREB01"), s("NOUVEAU")));
+        EXPECT_EQ(LIB_ChampsIndex(s("DICREB01_P")), s("CLE"));
+        EXPECT_EQ(LIB_ExecSQL(s("INSERT INTO DICREB01 (CLE) VALUES (1)"), false, false, false), 5);
+        if (!serveur) {
+            const QStringList restes{s("RECTABLE*"), s("*.SAV"), s("XQL.CHG*"), kJournalReconstruction};
+            EXPECT_EQ(QDir(emplacement_).entryList(restes, QDir::Files), QStringList());
+        }
+        fermer();
+    }
+    EXPECT_GE(pendantLaCopie, 1);
+    // The next rebuild keeps every row.
+    ASSERT_EQ(gestionbdtest::ouvrirSansRequetesLibrairie(emplacement_, serveur), 0) << textes().join(u'\n').toStdString();
+    ASSERT_TRUE(f().LoadForm(true));
+    QString desc;
+    EXPECT_EQ(f().ReconstruireTable(s("DICREB01"), desc), 0) << desc.toStdString();
+    int32_t nb = 0;
+    EXPECT_EQ(Reconstruction::compterLignes(s("DICREB01"), nb), 0);
+    EXPECT_EQ(nb, total);
+    EXPECT_TRUE(LIB_ExisteDansDDF(s("DICREB01"), s("NOUVEAU")));
+    EXPECT_EQ(gestionbdtest::lignesDe(s("SELECT * FROM DICREB01 WHERE CLE <= 4 ORDER BY DICREB01_P"), "NOM"),
+              (QStringList{s("un"), s("deux"), s("trois"), s("un")}));
 }

@@ -5,7 +5,10 @@
 //       opens the database and rebuilds the table with nothing else around; prints the status
 //       and the result text; ends with 0 when the rebuild succeeded. The library's messages
 //       take the way of a program without a screen. With VORA_TUER_APRES_INSTRUCTION=<n> in
-//       the environment the program kills itself once the rebuild's nth statement has run.
+//       the environment the program kills itself once the rebuild's nth statement has run, and
+//       prints "tué après : " and the statement first; with
+//       VORA_TUER_PENDANT_INSTRUCTION=<n> and VORA_DELAI_TUER_MS=<ms>, that many milliseconds
+//       after the nth statement began (it says so on its output when the statement ended first).
 //   verifier <folder> <table> <application folder> <rows>
 //       opens the database (the login settles a rebuild cut short), prints one line for each
 //       thing out of place (the table's rows as "key name" joined by "|" differ from <rows>, the
@@ -31,9 +34,11 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QTemporaryDir>
+#include <chrono>
 #include <csignal>
 #include <iostream>
 #include <optional>
+#include <thread>
 #include <unistd.h>
 
 using namespace vora;
@@ -45,11 +50,24 @@ int16_t reconstruire(const QString& table, QString& resultat)
     DefinitionModele definition;
     const OptionsModele options;
     ContexteReconstruction contexte;
-    if (const int n = qEnvironmentVariableIntValue("VORA_TUER_APRES_INSTRUCTION"); n > 0) {
-        contexte.executer = [n, compte = 0](const QString& sql, bool afficher) mutable {
+    const int apres = qEnvironmentVariableIntValue("VORA_TUER_APRES_INSTRUCTION");
+    const int pendant = qEnvironmentVariableIntValue("VORA_TUER_PENDANT_INSTRUCTION");
+    if (apres > 0 || pendant > 0) {
+        const int delai = qEnvironmentVariableIntValue("VORA_DELAI_TUER_MS");
+        contexte.executer = [apres, pendant, delai, compte = 0](const QString& sql, bool afficher) mutable {
+            if (++compte == pendant) {
+                std::thread([delai] {
+                    std::this_thread::sleep_for(std::chrono::milliseconds(delai));
+                    ::kill(::getpid(), SIGKILL);
+                }).detach();
+            }
             const int16_t statut = LIB_ExecSQL(sql, afficher, false, false);
-            if (++compte == n)
+            if (compte == pendant)
+                std::cout << "instruction " << compte << " finie avant sa fin" << std::endl;
+            if (compte == apres) {
+                std::cout << "tué après : " << sql.toStdString() << std::endl;
                 ::kill(::getpid(), SIGKILL);
+            }
             return statut;
         };
     }

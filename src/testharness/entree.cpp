@@ -20,7 +20,8 @@ namespace {
 
 // The program speaks French whatever language its user chose (VORAUSR.INI's Langue, which the
 // start-up read and opened the catalogues in): its catalogues, titles and Qt's own texts are
-// reopened in French, so that no text is looked up in a language left unloaded.
+// reopened in French, so that no text is looked up in a language left unloaded, and the
+// separators and masks read again from the French locale, as a French start reads them.
 void parlerFrancais()
 {
     ContexteLibrairie& c = ctx();
@@ -29,6 +30,7 @@ void parlerFrancais()
         return;
     c.LangueUsager = francais;
     xLIB_AppliquerLangueQt(francais);
+    xLIB_LireRegionaux();
     c.ListeOuiNon = QStringLiteral("Oui   Non   ");
     LIB_RouvrirEntete();
     if (c.TitreLong.trimmed().isEmpty())

@@ -12,8 +12,6 @@
 
 #include <QLocale>
 
-#ifdef VORA_AVEC_CATALOGUES_PROGRAMME
-
 using namespace vora;
 
 namespace {
@@ -46,6 +44,8 @@ protected:
                 texte = bouton->caption();
             captions << c->name() + u'=' + texte;
         }
+        captions << QStringLiteral("SeparateurDecimal=") + QString(ctx().SeparateurDecimal)
+                 << QStringLiteral("SeparateurMille=") + QString(ctx().SeparateurMille);
         frmTestLib::liberer();
         return captions;
     }
@@ -55,6 +55,11 @@ protected:
 
 TEST_F(LangueProgramme, EnglishChosenByTheUserStartsTheProgramInFrenchWithoutABox)
 {
+    // The separators as the program's locale gives them, not fixed by the environment.
+    for (const char* nom : {"VORA_LOCALE_SDECIMAL", "VORA_LOCALE_SMONTHOUSANDSEP"}) {
+        fixer(nom, {});
+        qunsetenv(nom);
+    }
     const QStringList francais = demarrer({});
     ASSERT_TRUE(boites.calls().isEmpty());
     for (const char* usager : {"[VORAMENU]\r\nLangue=ENG\r\n", "[VORAMENU]\nLangue=ENG\n"}) {
@@ -63,12 +68,10 @@ TEST_F(LangueProgramme, EnglishChosenByTheUserStartsTheProgramInFrenchWithoutABo
         EXPECT_TRUE(boites.calls().isEmpty()) << boites.calls().value(0).title.toStdString() << ": "
                                               << boites.calls().value(0).prompt.toStdString();
         EXPECT_EQ(ctx().LangueUsager, QStringLiteral("FRA"));
-        EXPECT_EQ(vus, francais);
+        EXPECT_EQ(vus.join(u'\n').toStdString(), francais.join(u'\n').toStdString());
         EXPECT_TRUE(vus.filter(QStringLiteral("=Err ")).isEmpty()) << vus.filter(QStringLiteral("=Err ")).join(u'\n').toStdString();
         EXPECT_EQ(QLocale().language(), QLocale::French);
         EXPECT_EQ(ctx().ListeOuiNon, QStringLiteral("Oui   Non   "));
         boites.clear();
     }
 }
-
-#endif

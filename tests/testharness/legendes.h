@@ -10,6 +10,8 @@
 #include "support/chemins.h"
 
 #include <QPushButton>
+#include <QStyle>
+#include <QStyleOptionButton>
 #include <QStringList>
 
 namespace legendes {
@@ -50,17 +52,19 @@ inline QStringList coupes(const rt::Form& forme)
     return lignes;
 }
 
-// "frmX.cmdY" for every command or 3-D button that shows neither a text nor a picture: drawn
-// the same with its caption and its icon taken away.
-inline QStringList boutonsVides(const rt::Form& forme)
+// "frmX.cmdY" for every command or 3-D button that shows neither a text nor a picture (drawn
+// the same with its caption and its icon taken away), and "frmX.cmdY picture WxH in WxH" for one
+// whose picture is larger than the room inside its frame (drawn cut).
+inline QStringList boutonsIncomplets(const rt::Form& forme)
 {
-    QStringList vides;
+    QStringList incomplets;
     for (const rt::Control* c : forme.controls()) {
         auto* bouton = qobject_cast<QPushButton*>(c->widget());
         const QString type = c->typeName();
         if (!bouton || bouton->width() <= 0 || bouton->height() <= 0
             || (type != QLatin1String("CommandButton") && type != QLatin1String("SSCommand")))
             continue;
+        const QString nom = forme.name() + u'.' + c->name() + (c->index() >= 0 ? QStringLiteral("(%1)").arg(c->index()) : QString());
         const QImage vu = bouton->grab().toImage();
         const QString texte = bouton->text();
         const QIcon icone = bouton->icon();
@@ -70,9 +74,22 @@ inline QStringList boutonsVides(const rt::Form& forme)
         bouton->setText(texte);
         bouton->setIcon(icone);
         if (vu == vide)
-            vides << forme.name() + u'.' + c->name() + (c->index() >= 0 ? QStringLiteral("(%1)").arg(c->index()) : QString());
+            incomplets << nom;
+        if (icone.isNull())
+            continue;
+        QStyleOptionButton option;
+        option.initFrom(bouton);
+        const QSize place = bouton->style()->subElementRect(QStyle::SE_PushButtonContents, &option, bouton).size();
+        const QSize image = bouton->iconSize();
+        if (image.width() > place.width() || image.height() > place.height())
+            incomplets << QStringLiteral("%1 picture %2x%3 in %4x%5")
+                              .arg(nom)
+                              .arg(image.width())
+                              .arg(image.height())
+                              .arg(place.width())
+                              .arg(place.height());
     }
-    return vides;
+    return incomplets;
 }
 
 } // namespace legendes

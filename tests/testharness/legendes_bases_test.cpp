@@ -70,11 +70,11 @@ TEST_P(LegendesAvecBase, TheTestFormsTextsShowWhole)
     verifier(QString(), {});
 }
 
-// The search button of the grid's page is drawn with the picture the preparation gives it.
+// The search button of the grid's page is drawn with the picture the preparation gives it, whole.
 TEST_P(LegendesAvecBase, EveryButtonOfTheTestFormShowsATextOrAPicture)
 {
     frmTestControles& f = charger(4);
-    const QStringList vides = legendes::boutonsVides(f);
+    const QStringList vides = legendes::boutonsIncomplets(f);
     EXPECT_TRUE(vides.isEmpty()) << vides.join(u'\n').toStdString();
     EXPECT_EQ(f.cmdRecherche->toolTipText(), QStringLiteral("Recherche"));
     f.UnloadForm();

@@ -223,10 +223,10 @@ TEST_P(LegendesEntieres, EveryTextOfTheFormShowsWhole)
     EXPECT_TRUE(coupes.isEmpty()) << coupes.join(u'\n').toStdString();
 }
 
-// A button whose caption the preparation turns into an icon is drawn with it.
+// A button whose caption the preparation turns into an icon is drawn with it, whole.
 TEST_P(LegendesEntieres, EveryButtonShowsATextOrAPicture)
 {
-    const QStringList vides = GetParam().forme->montrer(windows.path(), legendes::boutonsVides);
+    const QStringList vides = GetParam().forme->montrer(windows.path(), legendes::boutonsIncomplets);
     EXPECT_TRUE(vides.isEmpty()) << vides.join(u'\n').toStdString();
 }
 

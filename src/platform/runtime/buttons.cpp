@@ -5,6 +5,8 @@
 
 #include <QEvent>
 #include <QPushButton>
+#include <QStyle>
+#include <QStyleOptionButton>
 
 namespace rt {
 
@@ -61,6 +63,34 @@ bool ButtonControl::accessKey()
     setFocus();
     button()->click();
     return true;
+}
+
+void ButtonControl::showPicture(const QIcon& icon, QSize size)
+{
+    pictureSize_ = icon.isNull() ? QSize() : size;
+    button()->setIcon(icon);
+    fitPicture();
+}
+
+void ButtonControl::fitPicture()
+{
+    if (pictureSize_.isEmpty())
+        return;
+    QAbstractButton* b = button();
+    QStyleOptionButton option;
+    option.initFrom(b);
+    const QSize room = b->style()->subElementRect(QStyle::SE_PushButtonContents, &option, b).size();
+    QSize shown = pictureSize_;
+    if (room.isValid() && (shown.width() > room.width() || shown.height() > room.height()))
+        shown = shown.scaled(room, Qt::KeepAspectRatio);
+    b->setIconSize(shown);
+}
+
+bool ButtonControl::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::Resize && watched == widget())
+        fitPicture();
+    return Control::eventFilter(watched, event);
 }
 
 void ButtonControl::copyFrom(const Control& other)
@@ -126,13 +156,10 @@ void CommandButton::setPicture(const QPixmap& picture)
 
 void CommandButton::applyPicture()
 {
-    auto* push = static_cast<QPushButton*>(widget());
-    if (style_ == vbButtonGraphical && !picture_.isNull()) {
-        push->setIcon(iconeDe(*this));
-        push->setIconSize(picture_.size());
-    } else {
-        push->setIcon(QIcon());
-    }
+    if (style_ == vbButtonGraphical && !picture_.isNull())
+        showPicture(iconeDe(*this), picture_.size());
+    else
+        showPicture(QIcon(), QSize());
 }
 
 void CommandButton::copyFrom(const Control& other)

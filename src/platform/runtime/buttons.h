@@ -6,6 +6,7 @@
 
 #include "runtime/control.h"
 
+#include <QIcon>
 #include <QPixmap>
 
 class QAbstractButton;
@@ -28,6 +29,16 @@ protected:
     void copyFrom(const Control& other) override;
     // The access letter takes the focus and clicks at once (Qt would animate the click).
     bool accessKey() override;
+    // Shows `icon`, drawn from a picture of `size`, at that size, or scaled down (keeping its
+    // proportions) to the room inside the button's frame when the picture is larger, so that a
+    // 32-pixel icon shows whole on a 22-pixel button; fitted again whenever the button is
+    // resized. A null icon shows none.
+    void showPicture(const QIcon& icon, QSize size);
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void fitPicture();
+    QSize pictureSize_;
 };
 
 class CommandButton : public ButtonControl {

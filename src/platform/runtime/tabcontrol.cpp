@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QResizeEvent>
+#include <QStyleOptionFocusRect>
 #include <QStyleOptionTabWidgetFrame>
 #include <QStylePainter>
 #include <QTabBar>
@@ -14,17 +15,46 @@
 namespace rt {
 namespace {
 
+// The bar never takes the focus itself (the control does): it marks the shown page's tab
+// while the control has the focus, so that a keyboard user sees where the focus is.
+class TabBar : public QTabBar {
+public:
+    explicit TabBar(QWidget* control) : QTabBar(control) { setFocusPolicy(Qt::NoFocus); }
+
+protected:
+    void paintEvent(QPaintEvent* event) override
+    {
+        QTabBar::paintEvent(event);
+        if (!parentWidget()->hasFocus() || currentIndex() < 0)
+            return;
+        QStylePainter p(this);
+        QStyleOptionFocusRect option;
+        option.initFrom(this);
+        option.rect = tabRect(currentIndex()).adjusted(3, 3, -3, -3);
+        p.drawPrimitive(QStyle::PE_FrameFocusRect, option);
+    }
+};
+
 class TabWidget : public QWidget {
 public:
-    explicit TabWidget(QWidget* parent) : QWidget(parent), bar(new QTabBar(this))
+    explicit TabWidget(QWidget* parent) : QWidget(parent), bar(new TabBar(this))
     {
         bar->setDrawBase(false);
         bar->setExpanding(true);
-        bar->setFocusPolicy(Qt::NoFocus);
     }
     QTabBar* bar;
 
 protected:
+    void focusInEvent(QFocusEvent* event) override
+    {
+        QWidget::focusInEvent(event);
+        bar->update();
+    }
+    void focusOutEvent(QFocusEvent* event) override
+    {
+        QWidget::focusOutEvent(event);
+        bar->update();
+    }
     // With the focus on the control, the arrow keys go to the neighbouring usable page.
     void keyPressEvent(QKeyEvent* event) override
     {

@@ -132,8 +132,10 @@ int titleBarWidth(const QWidget& window, const QString& title)
 {
     QFont font = QApplication::font("QMdiSubWindowTitleBar");
     font.setBold(true);
-    const int frameButtons = 4 * window.style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, &window);
-    return QFontMetrics(font).horizontalAdvance(title) + frameButtons;
+    // Many frames centre the title in the whole bar: the three buttons on one side then take
+    // their room on the other side too; the icon and the gaps take two buttons' more.
+    const int button = window.style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, &window);
+    return QFontMetrics(font).horizontalAdvance(title) + 8 * button;
 }
 
 QList<CutText> cutTexts(const Form& form, const TextRoomsOf& more)

@@ -47,7 +47,8 @@ using TextRoomsOf = std::function<QList<TextRoom>(const Control&)>;
 QList<CutText> cutTexts(const Form& form, const TextRoomsOf& more = {});
 
 // The width a window needs for its title to show whole in the window frame's bar: the title
-// (often bold in the frame's font) beside the window's icon and the frame's buttons.
+// (often bold in the frame's font) beside the window's icon and the frame's buttons, centred
+// between them as many frames draw it.
 int titleBarWidth(const QWidget& window, const QString& title);
 
 } // namespace rt

@@ -230,10 +230,7 @@ Button3D::Button3D(Form& form, Control* container) : ButtonControl(form, contain
 void Button3D::setPicture(const QPixmap& picture)
 {
     picture_ = picture;
-    auto* push = static_cast<QPushButton*>(widget());
-    push->setIcon(picture.isNull() ? QIcon() : QIcon(picture));
-    if (!picture.isNull())
-        push->setIconSize(picture.size());
+    showPicture(picture.isNull() ? QIcon() : QIcon(picture), picture.size());
 }
 
 bool Button3D::setBevelWidth(int16_t pixels)

@@ -219,6 +219,27 @@ TEST_F(TabPages, ArrowKeysOnTheFocusedControlPassDisabledPages)
     EXPECT_EQ(form.activeControl(), tabs);
 }
 
+// The control's focus, reached by the keyboard, shows on the shown page's tab and goes with
+// the focus.
+TEST_F(TabPages, TheFocusedControlMarksItsShownTab)
+{
+    ASSERT_TRUE(rttest::showActive(form));
+    ASSERT_TRUE(page[0]->setFocus());
+    DoEvents();
+    const QImage sans = tabs->tabBar()->grab().toImage();
+    for (int i = 0; i < 4 && QApplication::focusWidget() != tabs->widget(); ++i)
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    DoEvents();
+    ASSERT_EQ(QApplication::focusWidget(), tabs->widget());
+    const QImage avec = tabs->tabBar()->grab().toImage();
+    EXPECT_NE(avec, sans) << "the focus shows";
+    const QRect autre = tabs->tabBar()->tabRect(1);
+    EXPECT_EQ(avec.copy(autre), sans.copy(autre)) << "on the shown page's tab only";
+    ASSERT_TRUE(page[0]->setFocus());
+    DoEvents();
+    EXPECT_EQ(tabs->tabBar()->grab().toImage(), sans) << "and goes with it";
+}
+
 TEST_F(TabPages, TheAccessLetterOfACaptionShowsItsPage)
 {
     ASSERT_TRUE(tabs->setTabCaption(1, "&Etape"));

@@ -9,6 +9,7 @@
 #include "runtime/pictures.h"
 #include "runtime/shapes.h"
 #include "runtime/textbox.h"
+#include "runtime/threed.h"
 #include "runtime/timer.h"
 #include "runtime/twips.h"
 #include "printer/picturecanvas.h"
@@ -377,6 +378,77 @@ TEST_F(Widgets, CommandButtonShowsItsPictureOnlyInGraphicalStyle)
     btn->setCaption("");
     EXPECT_EQ(btn->caption(), "");
 }
+
+// A 32-pixel icon on a button of the forms' usual 22-pixel height: drawn whole, scaled down to
+// the room inside the frame (its red top and blue bottom edges show), also after a resize; on a
+// button with room for it, at its own size.
+struct PictureFitCase {
+    const char* kind;
+    int32_t width, height; // twips
+    bool scaled;
+};
+
+void PrintTo(const PictureFitCase& c, std::ostream* out)
+{
+    *out << c.kind << ' ' << c.width << 'x' << c.height;
+}
+
+class PictureFit : public ::testing::TestWithParam<PictureFitCase> {
+protected:
+    Form form{"frmImages"};
+};
+
+TEST_P(PictureFit, TheButtonsPictureShowsWhole)
+{
+    const PictureFitCase& c = GetParam();
+    QImage image(32, 32, QImage::Format_RGB32);
+    image.fill(Qt::darkGreen);
+    for (int y = 0; y < 5; ++y)
+        for (int x = 0; x < 32; ++x) {
+            image.setPixelColor(x, y, Qt::red);
+            image.setPixelColor(x, 31 - y, Qt::blue);
+        }
+    const QPixmap picture = QPixmap::fromImage(image);
+    ButtonControl* bouton = nullptr;
+    if (std::string(c.kind) == "CommandButton") {
+        auto* b = form.add<CommandButton>("cmdRecherche");
+        b->setStyle(vbButtonGraphical);
+        b->setPicture(picture);
+        bouton = b;
+    } else {
+        auto* b = form.add<Button3D>("cmdRecherche3D");
+        b->setPicture(picture);
+        bouton = b;
+    }
+    bouton->setCaption("");
+    // Placed large first: the resize fits the picture again.
+    bouton->move(120, 120, 1200, 1200);
+    bouton->move(120, 120, c.width, c.height);
+    ASSERT_TRUE(rttest::showActive(form));
+    auto* push = static_cast<QPushButton*>(bouton->widget());
+    if (!c.scaled) {
+        EXPECT_EQ(push->iconSize(), QSize(32, 32));
+        return;
+    }
+    EXPECT_LT(push->iconSize().height(), 32);
+    EXPECT_EQ(push->iconSize().width(), push->iconSize().height()) << "proportions kept";
+    const QImage shown = push->grab().toImage();
+    const auto montre = [&](auto proche) {
+        for (int y = 0; y < shown.height(); ++y)
+            for (int x = 0; x < shown.width(); ++x)
+                if (proche(shown.pixelColor(x, y)))
+                    return true;
+        return false;
+    };
+    EXPECT_TRUE(montre([](const QColor& p) { return p.red() > 180 && p.green() < 90 && p.blue() < 90; })) << "top edge";
+    EXPECT_TRUE(montre([](const QColor& p) { return p.blue() > 180 && p.red() < 90 && p.green() < 90; })) << "bottom edge";
+}
+
+INSTANTIATE_TEST_SUITE_P(Buttons, PictureFit,
+                         ::testing::Values(PictureFitCase{"CommandButton", 465, 330, true},
+                                           PictureFitCase{"SSCommand", 465, 330, true},
+                                           PictureFitCase{"CommandButton", 900, 900, false},
+                                           PictureFitCase{"SSCommand", 900, 900, false}));
 
 // A disabled frame blocks its buttons without greying their pictures: the picture a button
 // shows while Qt disables it stays whole unless the button itself is disabled.

@@ -60,6 +60,17 @@ protected:
         xLIB_Req(4).TexteSQL = QStringLiteral("SELECT * FROM VORUSA04");
     }
 
+    // A case starts on the open database, with no journal of the day, no box, no beep.
+    void nouveauCas(const char* langue)
+    {
+        rouvrir();
+        if (!journalDuJour().isEmpty())
+            QFile::remove(journalDuJour());
+        boites.clear();
+        bips = 0;
+        ctx().LangueUsager = QString::fromLatin1(langue);
+    }
+
     void TearDown() override
     {
         rt::setBeepHook(std::move(bipAvant));
@@ -110,12 +121,7 @@ TEST_F(ErreurBD, EmbeddedEngineReports)
     };
     for (const Cas& c : cas) {
         SCOPED_TRACE(c.statut);
-        rouvrir();
-        if (!journalDuJour().isEmpty())
-            QFile::remove(journalDuJour());
-        boites.clear();
-        bips = 0;
-        ctx().LangueUsager = QString::fromLatin1(c.langue);
+        nouveauCas(c.langue);
         EXPECT_EQ(rapporter(c.requete, c.statut, QString::fromUtf8(c.texte), c.fin, QString::fromLatin1(c.info)), c.issue);
         ASSERT_FALSE(boites.calls().isEmpty());
         EXPECT_EQ(boites.calls()[0].prompt, c.message);
@@ -167,11 +173,7 @@ TEST_F(ErreurBD, ARecordInUseIsTheSameNoticeOnTheServer)
     };
     for (const Cas& c : cas) {
         SCOPED_TRACE(c.statut);
-        rouvrir();
-        if (!journalDuJour().isEmpty())
-            QFile::remove(journalDuJour());
-        boites.clear();
-        ctx().LangueUsager = QString::fromLatin1(c.langue);
+        nouveauCas(c.langue);
         EXPECT_EQ(rapporter(c.requete, c.statut, QStringLiteral("Req = x"), c.fin), Issue::Continue);
         ASSERT_EQ(boites.calls().size(), 1);
         EXPECT_EQ(boites.calls()[0].prompt, QString::fromUtf8(c.message));

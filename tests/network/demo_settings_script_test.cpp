@@ -31,6 +31,8 @@ protected:
                          settings(), "--state", dir_.filePath("state")};
         if (action == "write")
             args << "--env" << dir_.filePath("ftp.env");
+        if (action == "blank")
+            args = QStringList{args[0], action, "--settings", settings()};
         if (action == "database" || action == "files")
             args = QStringList{args[0], action, "--settings", settings(), "--folder", dir_.filePath("demo-db")} + extra;
         p.start("/usr/bin/python3", args);
@@ -223,4 +225,19 @@ TEST_F(DemoSettings, TheServerDemoAndTheEmbeddedOneTakeEachOthersPlace)
     for (const QByteArray& line : {"TestLib.ListeBD=" + embarquee.toUtf8() + "/", "TestLib.Lock.Serveur=" + lieu.toUtf8(),
                                    QByteArray("TestLib.BD.Intro=/mes/donnees/")})
         EXPECT_TRUE(lines.contains(line)) << line.toStdString();
+}
+
+// A start that made no demo (its login refused) still leaves the keys to fill in the file,
+// empty, beside the user's own values; no database key points anywhere.
+TEST_F(DemoSettings, AStartWithoutADemoWritesTheLoginAndServerKeysEmpty)
+{
+    put("VORA.INI", "[REGLAGES]\nUsagerParDefautBD=moi\nPortServeurFTP=2121\n");
+    ASSERT_EQ(run("blank"), 0);
+    const QByteArray texte = read("VORA.INI");
+    const QList<QByteArray> lines = texte.split('\n');
+    for (const char* line : {"UsagerParDefautBD=moi", "PortServeurFTP=2121", "MotDePasseParDefautBD=", "TestLib.Lock.Serveur=",
+                             "TestLib.ADO.Serveur=", "TestLib.ADO.UsagerMaster="})
+        EXPECT_TRUE(lines.contains(line)) << line << "\n" << texte.toStdString();
+    EXPECT_EQ(texte.count("UsagerParDefautBD="), 1);
+    EXPECT_FALSE(texte.contains("TestLib.ListeBD")) << texte.toStdString();
 }

@@ -5,6 +5,7 @@
 #include "core/systeme.h"
 #include "runtime/msgbox.h"
 
+#include <QDir>
 #include <QFile>
 #include <QRegularExpression>
 #include <QTimer>
@@ -238,6 +239,37 @@ TEST_P(FormeTestLib, AllTablesValidatesEveryTableIntoTheJournalOfTheSettings)
         EXPECT_TRUE(texte.contains(s(table), Qt::CaseInsensitive)) << table << "\n" << texte.toStdString();
     EXPECT_EQ(frmLIBGestionBD::instanceExistante(), nullptr);
     EXPECT_EQ(LIB_InfoBD(s("NBBD")).toInt(), 0);
+}
+
+// A machine without a desktop has no documents folder: the journal of an unset
+// TestLib.FichierConversion goes to the home, and the job runs instead of refusing its journal.
+TEST_P(FormeTestLib, AllTablesWithoutAJournalSetWritesItInAHomeWithoutDocuments)
+{
+    const QString maison = racine.filePath(s("maison"));
+    ASSERT_TRUE(QDir().mkpath(maison));
+    struct Home {
+        QByteArray avant = qgetenv("HOME");
+        explicit Home(const QString& h) { qputenv("HOME", h.toUtf8()); }
+        ~Home() { qputenv("HOME", avant); }
+    } home(maison);
+    {
+        // The fixture's journal setting taken out of VORA.INI.
+        QFile ini(windows() + s("/VORA.INI"));
+        ASSERT_TRUE(ini.open(QIODevice::ReadOnly));
+        QStringList lignes = QString::fromUtf8(ini.readAll()).split(s("\r\n"));
+        ini.close();
+        lignes.removeIf([](const QString& l) { return l.startsWith(u"TestLib.FichierConversion="); });
+        ASSERT_TRUE(ini.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        ini.write(lignes.join(s("\r\n")).toUtf8());
+    }
+    OuvreurTest ouvreur;
+    frmTestLib& f = forme();
+    f.cboTypeTraitement->setText(s("Validation"));
+    f.cmdReconstruireUneBD_Click();
+    const QString journal = maison + s("/Conversion.Txt");
+    EXPECT_EQ(ouvreur.ouverts, QStringList{journal});
+    EXPECT_TRUE(QFile::exists(journal));
+    EXPECT_TRUE(boites.calls().isEmpty()) << textes().join(u'\n').toStdString();
 }
 
 // The upkeep window paints as it works, so events run meanwhile: none of the upkeep buttons

@@ -8,6 +8,7 @@
 #include "core/textes.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QStandardPaths>
 
 namespace vora::testlib {
@@ -19,10 +20,12 @@ QString reglage(const char* cle)
     return xLIB_Reglage(QString::fromLatin1(cle)).trimmed();
 }
 
+// The user's documents folder; a home without one (a machine with no desktop) is the home
+// itself, where the upkeep's journal can still be written.
 QString documents()
 {
     QString d = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-    if (d.isEmpty())
+    if (d.isEmpty() || !QFileInfo(d).isDir())
         d = QDir::homePath();
     return d.endsWith(u'/') ? d : d + u'/';
 }

@@ -17,7 +17,7 @@ void signalerReglageVide(const QString& cle);
 // may hold ";"); empty means one folder, "VORA/BD/" of the user's documents.
 QStringList listeBD();
 // TestLib.FichierConversion: the upkeep jobs' journal; empty means "Conversion.Txt" of the
-// user's documents.
+// user's documents (of the home when it has no documents folder).
 QString fichierConversion();
 // TestLib.RepertoireVersions: the version database of "Générer".
 QString repertoireVersions();

@@ -89,6 +89,15 @@ bool lireIndex(const QString& instruction, IndexModele& i)
     return true;
 }
 
+// The data file of a table's body (USING '<file>') replaced by what `nouveau` makes of it.
+template <typename Fonction>
+void remplacerFichier(QString& corps, Fonction nouveau)
+{
+    static const QRegularExpression using_(QStringLiteral(" USING '([^']*)'"));
+    if (const QRegularExpressionMatch u = using_.match(corps); u.hasMatch())
+        corps.replace(u.capturedStart(1), u.capturedLength(1), nouveau(u.captured(1)));
+}
+
 // "CREATE TABLE <name><body>"; false when it is not one.
 bool lireTable(const QString& instruction, ModeleLu& m)
 {
@@ -99,9 +108,7 @@ bool lireTable(const QString& instruction, ModeleLu& m)
     m.Table = t.captured(1);
     m.Corps = t.captured(2);
     // The data file is a file name: as case-blind as the table's.
-    static const QRegularExpression using_(QStringLiteral(" USING '([^']*)'"));
-    if (const QRegularExpressionMatch u = using_.match(m.Corps); u.hasMatch())
-        m.Corps.replace(u.capturedStart(1), u.capturedLength(1), u.captured(1).toUpper());
+    remplacerFichier(m.Corps, [](const QString& fichier) { return fichier.toUpper(); });
     return true;
 }
 
@@ -161,11 +168,8 @@ QString xFichierPour(const QString& fichier, const QString& table, const QString
 QString xInstructionTable(const ModeleLu& m, const QString& cible)
 {
     QString corps = m.Corps;
-    if (cible != m.Table) {
-        static const QRegularExpression using_(QStringLiteral(" USING '([^']*)'"));
-        if (const QRegularExpressionMatch u = using_.match(corps); u.hasMatch())
-            corps.replace(u.capturedStart(1), u.capturedLength(1), xFichierPour(u.captured(1), m.Table, cible));
-    }
+    if (cible != m.Table)
+        remplacerFichier(corps, [&](const QString& fichier) { return xFichierPour(fichier, m.Table, cible); });
     return QStringLiteral("CREATE TABLE ") + cible + corps;
 }
 

@@ -7,6 +7,7 @@
 #include "ado/dialect.h"
 #include "ado/recordset.h"
 
+#include <QScopedValueRollback>
 #include <algorithm>
 
 namespace ado {
@@ -24,19 +25,6 @@ void wipe(QString& s)
     s.fill(QChar(0));
     s.clear();
 }
-
-// Marks the connection waiting for the server while it lives.
-class Waiting {
-public:
-    explicit Waiting(bool& flag) : flag_(flag), before_(flag) { flag_ = true; }
-    ~Waiting() { flag_ = before_; }
-    Waiting(const Waiting&) = delete;
-    Waiting& operator=(const Waiting&) = delete;
-
-private:
-    bool& flag_;
-    bool before_;
-};
 
 } // namespace
 
@@ -85,13 +73,13 @@ bool Connection::refused(Error* error)
 
 pg::Answer Connection::exchange(const pg::Send& send)
 {
-    const Waiting waiting(waiting_);
+    const QScopedValueRollback waiting(waiting_, true);
     return pg::exchange(conn_.get(), send, pg::Deadline::seconds(commandTimeout_));
 }
 
 pg::Answer Connection::exchange(const char* sql)
 {
-    const Waiting waiting(waiting_);
+    const QScopedValueRollback waiting(waiting_, true);
     return pg::exchange(conn_.get(), sql, pg::Deadline::seconds(commandTimeout_));
 }
 
@@ -157,7 +145,7 @@ int32_t Connection::Open(const QString& connectionText, const QString& userId, c
         rc = setCommandTimeout(commandTimeout_);
     if (rc == 0) {
         Error e;
-        const Waiting waiting(waiting_);
+        const QScopedValueRollback waiting(waiting_, true);
         rc = catalogue::ensure(conn_.get(), commandTimeout_, e);
         if (rc != 0) {
             errors_.Add(e);
@@ -246,7 +234,7 @@ pg::Answer Connection::pipelined(const QByteArray& sql, const std::vector<const 
                                  Prepared* prepared)
 {
     PGconn* c = conn_.get();
-    const Waiting waiting(waiting_);
+    const QScopedValueRollback waiting(waiting_, true);
     used = PQenterPipelineMode(c) == 1;
     if (!used)
         return {};
@@ -611,7 +599,7 @@ bool Connection::sendAhead(Recordset* rs, const QByteArray& sql, bool binary)
 
 pg::Result Connection::collectAhead(Error* error)
 {
-    const Waiting waiting(waiting_);
+    const QScopedValueRollback waiting(waiting_, true);
     pg::Answer a = pg::collect(conn_.get(), pg::Deadline::seconds(commandTimeout_));
     if (!pg::ok(a.result.get())) {
         failServer(a, error);

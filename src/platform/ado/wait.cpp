@@ -2,6 +2,7 @@
 #include "ado/wait.h"
 
 #include <QCoreApplication>
+#include <QScopedValueRollback>
 #include <QThread>
 #include <cerrno>
 #include <future>
@@ -48,12 +49,7 @@ public:
     bool allowed() const { return allowed_; }
     void run() const
     {
-        struct Running {
-            Running() { runningEvents = true; }
-            ~Running() { runningEvents = false; }
-            Running(const Running&) = delete;
-            Running& operator=(const Running&) = delete;
-        } running;
+        const QScopedValueRollback running(runningEvents, true);
         QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     }
 

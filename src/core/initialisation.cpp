@@ -34,6 +34,21 @@ namespace {
 const QString kFichierUsager = QStringLiteral("VORAUSR.INI");
 const QString kSectionMenu = QStringLiteral("VORAMENU");
 
+// The yes/no list of a language.
+QString listeOuiNon(const QString& langue)
+{
+    return langue == u"FRA" ? QStringLiteral("Oui   Non   ") : QStringLiteral("Yes   No    ");
+}
+
+// The program's title from the long title, else the application's.
+void titrer()
+{
+    ContexteLibrairie& c = ctx();
+    if (c.TitreLong.trimmed().isEmpty())
+        c.TitreLong = c.TitreApplication;
+    rt::App().setTitle(QStringLiteral("VORA - ") + c.TitreLong);
+}
+
 QString lireMenu(const QString& cle, const QString& defaut)
 {
     QString v;
@@ -134,6 +149,19 @@ void xLIB_LireRegionaux()
     deduireMasques();
 }
 
+void xLIB_ChangerLangue(const QString& langue)
+{
+    ContexteLibrairie& c = ctx();
+    if (c.LangueUsager == langue)
+        return;
+    c.LangueUsager = langue;
+    xLIB_AppliquerLangueQt(langue);
+    xLIB_LireRegionaux();
+    c.ListeOuiNon = listeOuiNon(langue);
+    LIB_RouvrirEntete();
+    titrer();
+}
+
 void xLIB_LireLangue()
 {
     const QString langue = lireMenu(QStringLiteral("Langue"), QStringLiteral("FRA"));
@@ -211,7 +239,7 @@ void LIB_Initialise(const QString& cheminDev, const QString& baseLibrairie, cons
     c.CouleurFond = winapi::sysColor(5) == winapi::sysColor(20) ? static_cast<int32_t>(0x8000000F)
                                                                 : static_cast<int32_t>(0x80000014);
     c.CodeTable = baseApplication.right(8).left(3) + QStringLiteral("TAB01");
-    c.ListeOuiNon = c.LangueUsager == u"FRA" ? QStringLiteral("Oui   Non   ") : QStringLiteral("Yes   No    ");
+    c.ListeOuiNon = listeOuiNon(c.LangueUsager);
     // Kept as 16-bit values, as the catalogue numbers are.
     c.NoTitre = static_cast<int16_t>(noTitre);
     c.NoTitreLong = static_cast<int16_t>(noTitreLong);
@@ -233,9 +261,7 @@ void LIB_Initialise(const QString& cheminDev, const QString& baseLibrairie, cons
         xLIB_ChargerErreursSQL(c.FichierErreursSQL);
     }
 
-    if (c.TitreLong.trimmed().isEmpty())
-        c.TitreLong = c.TitreApplication;
-    rt::App().setTitle(QStringLiteral("VORA - ") + c.TitreLong);
+    titrer();
 
     xLIB_LireRegionaux();
 

@@ -32,6 +32,10 @@ void LIB_Initialise(const QString& cheminDev, const QString& baseLibrairie, cons
 // decimal separator equals the thousands separator.
 void xLIB_LireRegionaux();
 
+// Puts the program in another language after the start-up: Qt's texts, the regional values
+// and masks, the yes/no list, the catalogues and the title, as a start in that language has them.
+void xLIB_ChangerLangue(const QString& langue);
+
 // Reads the user's language (VORAUSR.INI, VORAMENU, Langue): "FRA" or "ENG", else "FRA".
 void xLIB_LireLangue();
 

@@ -7,7 +7,6 @@
 #include "core/fin.h"
 #include "core/frmsplash.h"
 #include "core/initialisation.h"
-#include "core/langueqt.h"
 #include "core/masques.h"
 #include "core/systeme.h"
 #include "network/frmtestFTP.h"
@@ -15,30 +14,6 @@
 #include "testharness/frmTestLib.h"
 
 namespace vora {
-
-namespace {
-
-// The program speaks French whatever language its user chose (VORAUSR.INI's Langue, which the
-// start-up read and opened the catalogues in): its catalogues, titles and Qt's own texts are
-// reopened in French, so that no text is looked up in a language left unloaded, and the
-// separators and masks read again from the French locale, as a French start reads them.
-void parlerFrancais()
-{
-    ContexteLibrairie& c = ctx();
-    const QString francais = QStringLiteral("FRA");
-    if (c.LangueUsager == francais)
-        return;
-    c.LangueUsager = francais;
-    xLIB_AppliquerLangueQt(francais);
-    xLIB_LireRegionaux();
-    c.ListeOuiNon = QStringLiteral("Oui   Non   ");
-    LIB_RouvrirEntete();
-    if (c.TitreLong.trimmed().isEmpty())
-        c.TitreLong = c.TitreApplication;
-    rt::App().setTitle(QStringLiteral("VORA - ") + c.TitreLong);
-}
-
-} // namespace
 
 void DemarrerProgramme(const QString& dossier)
 {
@@ -55,7 +30,10 @@ void DemarrerProgramme(const QString& dossier)
     // installation's until a button names another.
     if (c.RepertoireInstallation.isEmpty())
         c.RepertoireInstallation = c.RepertoireApplication;
-    parlerFrancais();
+    // The program speaks French whatever language its user chose (VORAUSR.INI's Langue, which
+    // the start-up opened the catalogues in), so that no text is looked up in a language left
+    // unloaded.
+    xLIB_ChangerLangue(QStringLiteral("FRA"));
     c.CodeProjet = QStringLiteral("VORBAT");
     c.CodeUsager = QStringLiteral("0001");
     c.PrenomUsager = QStringLiteral("Jorel");

@@ -157,6 +157,9 @@ struct DonneesBD {
     bool VerifierOrderBy = false;
     bool VerifierOuverture = false;   // set by every opening of a database; read by the inserts
     bool TransactionEnCours = false;
+    // A routine of the library keeps the transaction its own while it hands over to its
+    // caller's code (a rebuild's call-back): LIB_TransactionBD refuses every step meanwhile.
+    bool TransactionsRefusees = false;
     QString DerniereErreurADO;
     int16_t NbEssai = 20;
     bool LireSQLAverti = false;    // the read-only request locked warning was given this run

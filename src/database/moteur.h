@@ -160,6 +160,13 @@ public:
     // by `executer` where the engine's transactions are statements, else through the session's
     // own calls (their normalised status).
     virtual int16_t transaction(EtapeTransaction etape, bool exclusif, const ExecuteurSQL& executer) = 0;
+    // Holds `table` against the writes of every other session (they answer 84 meanwhile), so
+    // that a routine reads and replaces a table that no other station changes. Where the hold
+    // is a statement (run by `executer`) it is the first of an open transaction and ends with
+    // it; elsewhere it lasts until relacherTable. 0, or the busy status when another session
+    // holds the table or keeps writing it.
+    virtual int16_t tenirTable(const QString& table, const ExecuteurSQL& executer) = 0;
+    virtual void relacherTable(const QString& table) = 0;
 
     // --- writing
     // Makes the request ready for a new record: a new row of the recordset; nothing where

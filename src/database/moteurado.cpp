@@ -420,6 +420,17 @@ int16_t MoteurADO::transaction(EtapeTransaction etape, bool, const ExecuteurSQL&
     return 0;
 }
 
+int16_t MoteurADO::tenirTable(const QString& table, const ExecuteurSQL& executer)
+{
+    // Readers go on; writers wait for the lock no longer than the session's lock time-out.
+    return executer(QStringLiteral("LOCK TABLE ") + table + QStringLiteral(" IN SHARE ROW EXCLUSIVE MODE"));
+}
+
+void MoteurADO::relacherTable(const QString&)
+{
+    // The lock ends with its transaction.
+}
+
 int16_t MoteurADO::ajouter(int16_t noRequete, bool copie, const QVariantList& valeurs)
 {
     ado::Recordset* rs = objets(noRequete).RecordsetAdo.get();

@@ -479,6 +479,16 @@ int16_t MoteurXQL::transaction(EtapeTransaction etape, bool exclusif, const Exec
     return statut == 0 ? executer(QStringLiteral("SET ISOLATION = CS")) : statut;
 }
 
+int16_t MoteurXQL::tenirTable(const QString& table, const ExecuteurSQL&)
+{
+    return xql::XQLHoldTable(table, true);
+}
+
+void MoteurXQL::relacherTable(const QString& table)
+{
+    xql::XQLHoldTable(table, false);
+}
+
 namespace {
 
 // The engine's answer to the version request of a session: major, minor, third

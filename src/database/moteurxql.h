@@ -44,6 +44,8 @@ public:
     // START TRANSACTION (after SET ISOLATION = EX when exclusive); COMMIT WORK or ROLLBACK
     // WORK, then SET ISOLATION = CS.
     int16_t transaction(EtapeTransaction etape, bool exclusif, const ExecuteurSQL& executer) override;
+    int16_t tenirTable(const QString& table, const ExecuteurSQL& executer) override;
+    void relacherTable(const QString& table) override;
     int16_t inserer(int16_t noRequete, const QString& table) override;
     int16_t mettreAJour(int16_t noRequete, const QString& table) override;
     bool sansEnregistrement(int16_t noRequete) const override;

@@ -62,6 +62,12 @@ int16_t etape(const QString& typeTrans, bool exclusif)
 
 int16_t LIB_TransactionBD(QString& typeTrans, bool exclusif, const QString& nomFileAttente, const QString& description)
 {
+    if (donnees().TransactionsRefusees) {
+        // Nothing reaches the engine: the transaction that is open stays the library's.
+        LIB_Message(QStringLiteral("'") + typeTrans + QStringLiteral("' : Transaction refusée, une autre transaction est active"),
+                    14, QStringLiteral("Erreur / LIB_Transaction()"));
+        return kStatutAutreTransaction;
+    }
     const bool file = ctx().JournalTransactions && !nomFileAttente.isEmpty();
     int16_t statut = 0;
     if (file && typeTrans == QLatin1String(TRS_DEBUT))

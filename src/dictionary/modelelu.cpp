@@ -173,6 +173,11 @@ QString xInstructionTable(const ModeleLu& m, const QString& cible)
     return QStringLiteral("CREATE TABLE ") + cible + corps;
 }
 
+void xNommerFichierDonnees(ModeleLu& m, const QString& fichier)
+{
+    remplacerFichier(m.Corps, [&](const QString&) { return fichier; });
+}
+
 QString xInstructionIndex(const IndexModele& i, const QString& cible, const QString& chemin)
 {
     QString nom = i.Nom;

@@ -51,6 +51,9 @@ QString xNormaliserModele(const QString& texte);
 // than the model's, its USING data file becomes that table's own (xFichierPour).
 QString xInstructionTable(const ModeleLu& m, const QString& cible);
 
+// The model's data file (its USING clause) named `fichier`, spelled as given.
+void xNommerFichierDonnees(ModeleLu& m, const QString& fichier);
+
 // The index statement on `cible`: named as the model names it on its own table, or with that
 // table's name at the head of its name replaced by `cible` on another table. A non-empty
 // `collation` replaces a collating file MINACCEN.ALT (the embedded engine's path to it).

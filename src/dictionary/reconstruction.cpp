@@ -16,8 +16,14 @@
 #include "dictionary/textesgestionbd.h"
 #include "dictionary/validation.h"
 
+#include "database/suspension.h"
+
+#include <QDir>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QScopeGuard>
+#include <QSet>
+#include <algorithm>
 
 namespace vora {
 
@@ -99,40 +105,93 @@ int16_t Reconstruction::xReconstruireTable(const QString& table, QString& result
     else
         statut = xLireDefinitionTable(table, d_, o_);
     if (statut == 0)
-        statut = compterLignes(table, etat_.NbEnrAvant);
-    if (statut == 0) {
-        if (c_.operation)
-            c_.operation(EntLib(1356) + u' ' + d_.TexteVersion);
-        if (etat_.NbEnrAvant == 0) {
-            statut = recreer();
-        } else {
-            if (xLIB_Moteur().tablesAvecFichier()) {
-                const QString fichier = xFichierDonnees(d_.DefinitionTable);
-                const QString dossier = LIB_AjouterBarre(ctx().CheminBD);
-                if (fichier.isEmpty() || !LIB_FichierExiste(dossier + fichier)) {
-                    statut = kStatutFichierPhysique;
-                } else {
-                    etat_.FichierDonnees = dossier + fichier;
-                    etat_.FichierDonneesTempo = dossier + xFichierPour(fichier, table, kTableTemporaire);
-                    etat_.BaseExtensions = dossier + table;
-                    etat_.BaseExtensionsTempo = dossier + kTableTemporaire;
-                }
-            }
-            if (statut == 0) {
-                statut = (d_.DefinitionTable + u' ').contains(QStringLiteral(".TAB")) ? xRenouvelerTab() : xTransfererTable();
-                if (statut != 0)
-                    statut = kStatutTransfert;
-            }
-        }
-    }
+        statut = fichierDeLaTable();
+    if (statut == 0)
+        statut = xLIB_Moteur().tablesAvecFichier() ? reconstruireTenue() : reconstruireServeur();
     resultat = statut == 0 ? QStringLiteral("Succès :") + QString::number(etat_.NbEnrApres).rightJustified(9, u' ') + u' '
                                  + EntLib(2341)
                            : xDescriptionStatut(statut, d_.DetailStatut);
     return statut;
 }
 
+int16_t Reconstruction::fichierDeLaTable()
+{
+    if (!xLIB_Moteur().tablesAvecFichier())
+        return 0;
+    const QString fichier = xFichierDonnees(d_.DefinitionTable);
+    if (fichier.isEmpty())
+        return 0;
+    InfoTableDDF info;
+    const QString propre = LIB_InfoTable(table_, info) ? info.Chemin.trimmed() : QString();
+    if (!propre.isEmpty() && fichier.compare(propre, Qt::CaseInsensitive) == 0) {
+        // The reading folds the model's file name; the file keeps the spelling it was made with.
+        if (fichier != propre) {
+            xNommerFichierDonnees(d_.Modele, propre);
+            d_.DefinitionTable = xInstructionTable(d_.Modele, d_.Modele.Table);
+        }
+        return 0;
+    }
+    // Another table's file, or any other file of that name: the rebuild would take its place.
+    const QStringList presents = QDir(ctx().CheminBD).entryList(QDir::Files | QDir::Hidden | QDir::System);
+    if (std::any_of(presents.begin(), presents.end(),
+                    [&](const QString& f) { return f.compare(fichier, Qt::CaseInsensitive) == 0; })) {
+        d_.DetailStatut = fichier;
+        return kStatutTransfert;
+    }
+    return 0;
+}
+
+int16_t Reconstruction::reconstruireServeur()
+{
+    // One transaction from the table's hold to its replacement: whatever ends the rebuild, the
+    // table is whole, and no other station's write falls between the count and the end.
+    if (const int16_t debut = etapeTransaction(TRS_DEBUT); debut != 0)
+        return debut;
+    int16_t statut = reconstruireTenue();
+    if (statut != 0) {
+        transaction(TRS_ANNULER);
+        return statut;
+    }
+    if (const int16_t fin = etapeTransaction(TRS_ECRIRE); fin != 0)
+        return etat_.NbEnrAvant == 0 ? fin : kStatutTransfert;
+    return 0;
+}
+
+int16_t Reconstruction::reconstruireTenue()
+{
+    MoteurBD& moteur = xLIB_Moteur();
+    int16_t statut = moteur.tenirTable(table_, [this](const QString& sql) { return executer(sql, false); });
+    if (statut != 0)
+        return statut;
+    const auto relacher = qScopeGuard([&] { moteur.relacherTable(table_); });
+    statut = compterLignes(table_, etat_.NbEnrAvant);
+    if (statut != 0)
+        return statut;
+    if (c_.operation)
+        c_.operation(EntLib(1356) + u' ' + d_.TexteVersion);
+    if (etat_.NbEnrAvant == 0)
+        return recreer();
+    if (moteur.tablesAvecFichier()) {
+        const QString fichier = xFichierDonnees(d_.DefinitionTable);
+        const QString dossier = LIB_AjouterBarre(ctx().CheminBD);
+        if (fichier.isEmpty() || !LIB_FichierExiste(dossier + fichier))
+            return kStatutFichierPhysique;
+        etat_.FichierDonnees = dossier + fichier;
+        etat_.FichierDonneesTempo = dossier + xFichierPour(fichier, table_, kTableTemporaire);
+        etat_.BaseExtensions = dossier + table_;
+        etat_.BaseExtensionsTempo = dossier + kTableTemporaire;
+    }
+    // The file may keep the small letters it was made with.
+    statut = (d_.DefinitionTable + u' ').contains(QStringLiteral(".TAB"), Qt::CaseInsensitive) ? xRenouvelerTab()
+                                                                                               : xTransfererTable();
+    return statut != 0 ? kStatutTransfert : 0;
+}
+
 int16_t Reconstruction::recreer()
 {
+    // The server's rebuild is one transaction already.
+    if (!xLIB_Moteur().tablesAvecFichier())
+        return xCreerTable(table_, d_);
     // The drop and the new definition stand or fall together: a definition that fails leaves
     // the table as it was, name, structure and indexes.
     if (const int16_t debut = etapeTransaction(TRS_DEBUT); debut != 0)
@@ -149,7 +208,18 @@ int16_t Reconstruction::xRenouvelerTab()
 {
     if (!xLIB_Moteur().tablesAvecFichier())
         return -1;
-    int16_t statut = static_cast<int16_t>(renommer(etat_.FichierDonnees, etat_.FichierDonneesTempo));
+    // The rows stay in their file: a definition whose fields differ from it would not read them.
+    int16_t req = REQNULL;
+    int16_t statut = LIB_OuvrirSQL(req, QStringLiteral("SELECT * FROM ") + table_, true, SQL_LECTURE);
+    const QString difference = statut == 0 ? xDifferenceColonnes(req, xColonnesModele(d_.DefinitionTable)) : QString();
+    LIB_FermerSQL(req);
+    if (statut != 0)
+        return statut;
+    if (!difference.isEmpty()) {
+        d_.DetailStatut = difference;
+        return kStatutTransfert;
+    }
+    statut = static_cast<int16_t>(renommer(etat_.FichierDonnees, etat_.FichierDonneesTempo));
     if (statut != 0)
         return statut;
     // Either definition, the old one back or the new one, gets its rows back under its file's name.
@@ -213,19 +283,11 @@ int16_t Reconstruction::transfererFichiers()
 
 int16_t Reconstruction::transfererServeur()
 {
-    // The server's table changes are transactional: RECTABLE, the copy, the drop, the rename and
-    // the indexes stand or fall together, whatever ends the rebuild.
-    if (const int16_t debut = etapeTransaction(TRS_DEBUT); debut != 0)
-        return debut;
+    // Inside the rebuild's transaction (reconstruireServeur): RECTABLE, the copy, the drop, the
+    // rename and the indexes stand or fall together, whatever ends the rebuild.
     bool tableTouchee = false;
-    int16_t statut = libererTempo();
-    if (statut == 0)
-        statut = etapesCopie(tableTouchee);
-    if (statut != 0) {
-        transaction(TRS_ANNULER);
-        return statut;
-    }
-    return transaction(TRS_ECRIRE) ? 0 : kStatutRemplacement;
+    const int16_t statut = libererTempo();
+    return statut != 0 ? statut : etapesCopie(tableTouchee);
 }
 
 int16_t Reconstruction::etapesCopie(bool& tableTouchee)
@@ -245,8 +307,13 @@ int16_t Reconstruction::verifierCopie()
     int16_t statut = compterLignes(kTableTemporaire, etat_.NbEnrApres);
     if (statut == 0 && etat_.NbEnrApres != etat_.NbEnrAvant)
         statut = kStatutPerteEnregistrement;
-    else if (statut == 0 && c_.verdict && c_.verdict(table_) != 0)
-        statut = kStatutCallBack;
+    else if (statut == 0 && c_.verdict) {
+        // On the server the rebuild's transaction is open: the call-back's own would commit or
+        // undo half a rebuild. Refused alike on both engines.
+        const ValeurTemporaire<bool> refus(donnees().TransactionsRefusees, true);
+        if (c_.verdict(table_) != 0)
+            statut = kStatutCallBack;
+    }
     return statut;
 }
 
@@ -299,7 +366,56 @@ bool Reconstruction::copieDeLaTable(int32_t lignes) const
         if (!LIB_ExisteDansDDF(kTableTemporaire, c.Nom))
             return false;
     }
-    return true;
+    return lignesDansLaTable();
+}
+
+bool Reconstruction::lignesDansLaTable() const
+{
+    // RECTABLE's fields: those the table has too, compared value for value, and the others,
+    // which a copy of the table leaves empty.
+    int16_t req = REQNULL;
+    if (LIB_OuvrirSQL(req, QStringLiteral("SELECT * FROM ") + kTableTemporaire, true, SQL_LECTURE) != 0) {
+        LIB_FermerSQL(req);
+        return false;
+    }
+    QStringList communs;
+    QList<int16_t> rangsCommuns, rangsAutres;
+    const int16_t nbChamps = LIB_CInt(LIB_InfoReq(req, QStringLiteral("NBCHAMPS")));
+    for (int16_t i = 0; i < nbChamps; ++i) {
+        const QString nom = LIB_InfoReq(req, QStringLiteral("NOM"), i).toString().trimmed();
+        if (LIB_ExisteDansDDF(table_, nom)) {
+            communs << nom;
+            rangsCommuns << i;
+        } else {
+            rangsAutres << i;
+        }
+    }
+    const auto cle = [](int16_t r, const QList<int16_t>& rangs) {
+        QStringList valeurs;
+        for (const int16_t i : rangs)
+            valeurs << LIB_Champ(r, i).trimmed();
+        return valeurs.join(QChar(0x1F));
+    };
+    QSet<QString> table;
+    int16_t reqTable = REQNULL;
+    bool lue = !communs.isEmpty()
+               && LIB_OuvrirSQL(reqTable, QStringLiteral("SELECT ") + communs.join(u',') + QStringLiteral(" FROM ") + table_,
+                                true, SQL_LECTURE)
+                      == 0;
+    QList<int16_t> rangsTable;
+    for (int16_t i = 0; i < communs.size(); ++i)
+        rangsTable << i;
+    int16_t statut = lue ? LIB_LireSQL(reqTable, SQL_PREMIER, SQL_NOLOCK, true) : -1;
+    for (; statut == 0; statut = LIB_LireSQL(reqTable, SQL_SUIVANT, SQL_NOLOCK, true))
+        table.insert(cle(reqTable, rangsTable));
+    lue = lue && statut == 9;
+    LIB_FermerSQL(reqTable);
+    bool dedans = lue;
+    statut = dedans ? LIB_LireSQL(req, SQL_PREMIER, SQL_NOLOCK, true) : -1;
+    for (; dedans && statut == 0; statut = LIB_LireSQL(req, SQL_SUIVANT, SQL_NOLOCK, true))
+        dedans = table.contains(cle(req, rangsCommuns)) && cle(req, rangsAutres).remove(QChar(0x1F)).isEmpty();
+    LIB_FermerSQL(req);
+    return dedans && statut == 9;
 }
 
 int16_t Reconstruction::xCreerTableTemporaire()

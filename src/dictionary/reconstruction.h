@@ -17,6 +17,18 @@
 // table, the status of the re-creation, with DetailStatut naming its failing statement.
 //
 // Where we differ from the old form:
+// - The table is held against every other station's writes from before its count to the end
+//   of the rebuild (moteur.h, tenirTable): a write meanwhile answers 84 and is tried again
+//   later, so that no row written during the copy is lost. On the server engine the whole
+//   rebuild, the empty table's too, is one transaction whose first statement is the hold. A
+//   hold that cannot be taken is the rebuild's status, nothing touched.
+// - The model's data file must be the table's own (embedded engine): one that names another
+//   existing file, another table's or any other, is refused with -7 before anything is
+//   touched (DetailStatut names it). The table's own file keeps the spelling the engine's
+//   dictionary holds, whatever case the model writes it in.
+// - A ".TAB" table whose new definition's fields differ from its file's is refused with -7
+//   (DetailStatut: the difference, as the validation words it) before anything is touched.
+// - While the call-back gives its verdict, its transaction steps are refused (transactions.h).
 // - Every statement is written from the model as read once (modelelu.h): RECTABLE's definition
 //   and data file are the model's with RECTABLE for the table, never a text replacement.
 // - On the server engine the whole copy phase is one transaction (RECTABLE, the copy, the drop,
@@ -27,7 +39,7 @@
 //   only copy of another table's rows after a replacement that failed, so the rebuild stops
 //   with -8 ( RECTABLE ). On the server engine, where a rebuild of an earlier version could leave
 //   it, it is dropped when it is a whole copy of the table being rebuilt (as many rows, every
-//   field of the new definition).
+//   field of the new definition, and each of its rows one of the table's, field for field).
 // - A count that fails is a failure (its status), never "no rows".
 // - The replacement leaves the original table whole when it fails: on the server engine the
 //   drop and the rename run in one transaction; on the embedded engine the table's data file
@@ -123,6 +135,12 @@ public:
 private:
     // The copy phase on each engine, and the steps they share: RECTABLE, the copy, its check and
     // the replacement.
+    // The model's data file is the table's own, spelled as the engine's dictionary holds it;
+    // -7 when it names another existing file (embedded engine).
+    int16_t fichierDeLaTable();
+    // The server's rebuild in one transaction, and the rebuild from the table's hold on.
+    int16_t reconstruireServeur();
+    int16_t reconstruireTenue();
     int16_t transfererFichiers();
     int16_t transfererServeur();
     int16_t etapesCopie(bool& tableTouchee);
@@ -131,6 +149,8 @@ private:
     // The server's RECTABLE left by an earlier rebuild dropped when copieDeLaTable, else -8.
     int16_t libererTempo();
     bool copieDeLaTable(int32_t lignes) const;
+    // Every row of RECTABLE is one of the table's, field for field.
+    bool lignesDansLaTable() const;
     // The rows into RECTABLE, in process or by the transfer program.
     int16_t copier();
     // RECTABLE's rows counted against the table's, then the caller's verdict.

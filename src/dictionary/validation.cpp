@@ -37,8 +37,9 @@ QString sansDernier(const QString& t)
     return t.left(t.size() - 1);
 }
 
-// The first difference between the request's fields and the model's columns; empty when none.
-QString difference(int16_t req, const QList<ColonneModele>& colonnes)
+} // namespace
+
+QString xDifferenceColonnes(int16_t req, const QList<ColonneModele>& colonnes)
 {
     const int16_t n = LIB_CInt(LIB_InfoReq(req, QStringLiteral("NBCHAMPS")));
     if (n != colonnes.size())
@@ -71,8 +72,6 @@ QString difference(int16_t req, const QList<ColonneModele>& colonnes)
     }
     return QString();
 }
-
-} // namespace
 
 QList<ColonneModele> xColonnesModele(const QString& definition)
 {
@@ -181,7 +180,7 @@ void frmLIBGestionBD::xValiderTables()
                 resultat = xDescriptionStatut(statut_, definition_.DetailStatut) + u' ' + sql + QStringLiteral(" ( ")
                            + champsCle + QStringLiteral(" )");
             } else {
-                resultat = difference(req, colonnes);
+                resultat = xDifferenceColonnes(req, colonnes);
                 // A field count that differs is a difference like any other.
                 statut_ = resultat.isEmpty() ? 0 : -1;
             }

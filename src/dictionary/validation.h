@@ -6,6 +6,7 @@
 
 #include <QList>
 #include <QString>
+#include <cstdint>
 
 namespace vora {
 
@@ -15,6 +16,10 @@ struct ColonneModele {
     QString Longueur;       // "10", "6" for DECIMAL(6,2); meaningless for DATE and TIME
     QString Decimales;      // "2" for DECIMAL(6,2), else empty
 };
+
+// The first difference between the fields of the open request `req` and the columns, as the
+// validation's journal words it; empty when there is none.
+QString xDifferenceColonnes(int16_t req, const QList<ColonneModele>& colonnes);
 
 // The column list of the definition (before any WITH INDEX clause), at most 501 columns.
 QList<ColonneModele> xColonnesModele(const QString& definition);

@@ -311,12 +311,13 @@ TEST_P(ServerRebuildKill, AKillAtAnyStatementLeavesTheTableWholeAndNoRECTABLE)
                 break;
             }
         }
-        // Every statement of the rebuild: the earlier RECTABLE dropped, RECTABLE, the copy, the
-        // drop, the rename and the two indexes.
+        // Every statement of the rebuild: the table's hold, the earlier RECTABLE dropped,
+        // RECTABLE, the copy, the drop, the rename and the two indexes.
         const QStringList instructions{s("CREATE TABLE RECTABLE USING"), s("INSERT INTO RECTABLE ("), s("DROP TABLE DICREB01"),
                                        s("sp_rename 'RECTABLE','DICREB01'"), s("CREATE UNIQUE INDEX DICREB01_P"),
                                        s("CREATE INDEX DICREB01_X1 ON")};
-        EXPECT_EQ(tues, reste ? QStringList{s("DROP TABLE RECTABLE")} + instructions : instructions);
+        EXPECT_EQ(tues, QStringList{s("LOCK TABLE DICREB01 IN")}
+                            + (reste ? QStringList{s("DROP TABLE RECTABLE")} + instructions : instructions));
     }
 }
 
@@ -341,12 +342,13 @@ protected:
         fermer();
     }
 
-    // The rebuild program killed `delai` ms after its copy began (RECTABLE made, then the copy);
-    // its output.
+    // The rebuild program killed `delai` ms after its copy began (RECTABLE made, then the copy;
+    // on the server after the table's hold); its output.
     QString reconstruireTue(int delai) const
     {
         QString sortie;
-        EXPECT_EQ(reconstruire({{s("VORA_TUER_PENDANT_INSTRUCTION"), s("2")}, {s("VORA_DELAI_TUER_MS"), QString::number(delai)}},
+        const QString copie = serveur ? s("3") : s("2");
+        EXPECT_EQ(reconstruire({{s("VORA_TUER_PENDANT_INSTRUCTION"), copie}, {s("VORA_DELAI_TUER_MS"), QString::number(delai)}},
                                sortie),
                   QProcess::CrashExit);
         return sortie;

@@ -20,6 +20,32 @@ qint64 offsetOf(int16_t file, qint64 rowid)
     return (static_cast<qint64>(static_cast<uint16_t>(file)) << 40) | (rowid & ((qint64(1) << 40) - 1));
 }
 
+// Above every record's byte: the same number in every program (FNV-1a of the name in capitals).
+qint64 tableOffset(const QString& name)
+{
+    quint32 h = 2166136261u;
+    for (const char c : name.trimmed().toUpper().toUtf8()) {
+        h ^= static_cast<quint8>(c);
+        h *= 16777619u;
+    }
+    return (qint64(1) << 56) | h;
+}
+
+bool heldElsewhere(int fd, qint64 offset)
+{
+    if (fd < 0)
+        return false;
+    struct flock fl = {};
+    fl.l_type = F_WRLCK;
+    fl.l_whence = SEEK_SET;
+    fl.l_start = offset;
+    fl.l_len = 1;
+    fl.l_pid = 0;
+    if (fcntl(fd, F_OFD_GETLK, &fl) != 0)
+        return false;
+    return fl.l_type != F_UNLCK;
+}
+
 int setLock(int fd, qint64 offset, short type, int cmd)
 {
     struct flock fl = {};
@@ -84,17 +110,37 @@ void RecordLocks::unlockAll()
 
 bool RecordLocks::heldByOther(int16_t file, qint64 rowid) const
 {
+    return heldElsewhere(fd_, offsetOf(file, rowid));
+}
+
+int16_t RecordLocks::holdTable(const QString& name)
+{
     if (fd_ < 0)
-        return false;
-    struct flock fl = {};
-    fl.l_type = F_WRLCK;
-    fl.l_whence = SEEK_SET;
-    fl.l_start = offsetOf(file, rowid);
-    fl.l_len = 1;
-    fl.l_pid = 0;
-    if (fcntl(fd_, F_OFD_GETLK, &fl) != 0)
-        return false;
-    return fl.l_type != F_UNLCK;
+        return kEngineFailure;
+    const qint64 off = tableOffset(name);
+    if (auto it = tables_.find(off); it != tables_.end()) {
+        ++it->second;
+        return kOk;
+    }
+    if (setLock(fd_, off, F_WRLCK, F_OFD_SETLK) != 0)
+        return kFileLocked;
+    tables_[off] = 1;
+    return kOk;
+}
+
+void RecordLocks::releaseTable(const QString& name)
+{
+    const qint64 off = tableOffset(name);
+    auto it = tables_.find(off);
+    if (it == tables_.end() || --it->second > 0)
+        return;
+    tables_.erase(it);
+    setLock(fd_, off, F_UNLCK, F_OFD_SETLK);
+}
+
+bool RecordLocks::tableHeldByOther(const QString& name) const
+{
+    return heldElsewhere(fd_, tableOffset(name));
 }
 
 bool RecordLocks::tryLockChanges()

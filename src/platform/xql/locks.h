@@ -3,7 +3,9 @@
 // (F_OFD_SETLK) on one byte per record of the folder's lock file. Each session opens the lock
 // file itself, so two sessions conflict even inside one process, and the kernel frees the
 // locks of a program that dies. Byte 0 (no table has number 0) is the change lock, which one
-// session at a time holds while it changes the dictionary (change.h).
+// session at a time holds while it changes the dictionary (change.h). Past the records' bytes,
+// one byte per table name is the table's hold: while a session holds a table, every other
+// session's write to it answers 84, whatever file the table's name stands for meanwhile.
 #include <QString>
 #include <cstdint>
 #include <map>
@@ -37,10 +39,16 @@ public:
     void unlockChanges();
     bool holdsChanges() const { return changes_; }
 
+    // The table's hold (name, case ignored): 0, or 85 when another session holds it.
+    int16_t holdTable(const QString& name);
+    void releaseTable(const QString& name);
+    bool tableHeldByOther(const QString& name) const;
+
 private:
     int fd_ = -1;
     int openError_ = 0;
     std::map<qint64, int> held_;
+    std::map<qint64, int> tables_;
     bool changes_ = false;
 };
 

@@ -120,6 +120,30 @@ std::unique_ptr<Session> Session::open(const QString& folder, const QString& use
     return s;
 }
 
+int16_t Session::holdTable(const QString& name)
+{
+    int16_t st = locks_.holdTable(name);
+    if (st != kOk)
+        return st;
+    if (const TableInfo* t = table(name, st); t && !t->dictionary) {
+        // The file's write lock, taken and given back: a writer that found the table free
+        // keeps it until its write has ended.
+        Savepoint barrier(db_.get(), "hold");
+        int rc = barrier.ok() ? execSql(db_.get(), "DELETE FROM " + t->sqlName() + " WHERE 0") : sqlite3_errcode(db_.get());
+        if (rc == SQLITE_OK)
+            rc = barrier.commit();
+        st = statusOf(rc);
+    }
+    if (st != kOk)
+        locks_.releaseTable(name);
+    return st;
+}
+
+void Session::releaseTable(const QString& name)
+{
+    locks_.releaseTable(name);
+}
+
 int16_t Session::begin()
 {
     if (inTransaction())

@@ -52,6 +52,14 @@ public:
     static quint64 dictionaryChanges() { return dictionaryChanges_; }
     static void dictionaryChanged() { ++dictionaryChanges_; }
 
+    // Holds the table against every other session's writes, which then answer 84 (locks.h),
+    // until releaseTable or the end of the session. A write another session began before the
+    // hold is waited for (the busy wait on the table's file), so that whatever follows the
+    // answer reads every row written before it. 0; 85 when another session holds the table
+    // or keeps writing it; the lookup's status.
+    int16_t holdTable(const QString& name);
+    void releaseTable(const QString& name);
+
     bool inTransaction() const { return !sqlite3_get_autocommit(db_.get()); }
     int16_t begin();
     // Both end the session's change of the dictionary, if it made one.

@@ -76,6 +76,10 @@ int16_t runWritePlan(Session& session, const WritePlan& plan, const Params& para
     if (rc != SQLITE_DONE)
         return undo(statusOf(rc));
     w.reset();
+    // Asked while this write keeps the file's write lock: a session that takes the hold after
+    // this answer waits for this write's end before it reads the table (holdTable).
+    if (session.locks().tableHeldByOther(plan.table.name))
+        return undo(kRecordLocked);
     Session::wrote();
     rc = execSql(db, "RELEASE w");   // the commit when the savepoint is the whole transaction
     return rc == SQLITE_OK ? kOk : undo(statusOf(rc));
@@ -266,6 +270,10 @@ int16_t writeRecord(Session& session, const TableInfo& t, QByteArrayView record,
         return st;
     if (rowid >= 0 && session.locks().heldByOther(t.id, rowid))
         return kRecordLocked;
+    // The table's hold is asked while the write keeps the file's write lock, as for statements.
+    Savepoint held(session.db(), "h");
+    if (!held.ok())
+        return statusOf(sqlite3_errcode(session.db()));
     int rc = 0;
     sqlite3_stmt* s = session.writeStatement(t, rowid >= 0, rc, attached);
     if (!s)
@@ -303,6 +311,10 @@ int16_t writeRecord(Session& session, const TableInfo& t, QByteArrayView record,
     // The record went away since it was read: nothing was written.
     if (rowid >= 0 && sqlite3_changes(session.db()) == 0)
         return kNoCurrentRecord;
+    if (session.locks().tableHeldByOther(t.name))
+        return kRecordLocked;   // the savepoint undoes the write
+    if ((rc = held.commit()) != SQLITE_OK)
+        return statusOf(rc);
     Session::wrote();
     return kOk;
 }

@@ -306,6 +306,18 @@ int16_t xUpdate(int16_t cursor, int32_t&, const QString&, int32_t&, const QByteA
     return onCursor(cursor, [&](Cursor& c) { return c.updateRecord(recordOf(buffer)); });
 }
 
+int16_t XQLHoldTable(const QString& table, bool hold)
+{
+    Session* s = engine().currentSession();
+    if (!s)
+        return kNoSession;
+    if (!hold) {
+        s->releaseTable(table);
+        return kOk;
+    }
+    return s->holdTable(table);
+}
+
 QString XQLFailureDetail()
 {
     return failureDetail();

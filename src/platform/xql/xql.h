@@ -55,6 +55,11 @@ int16_t xUpdate(int16_t cursor, int32_t& count, const QString& table, int32_t& c
 // followed by " : " and the system's reason; empty when it named none.
 QString XQLFailureDetail();
 
+// Not part of the original interface: holds a table of the current session against the
+// writes of every other session (they answer 84) until it is released or the session ends;
+// 0, or 85 when another session holds the table or keeps writing it.
+int16_t XQLHoldTable(const QString& table, bool hold);
+
 // Not part of the original interface: creates an empty database (FILE.DDF, NOMINDEX.DDF)
 // in a folder, and sets what XQLVersion answers (default 7.0.0, a server engine "NTSV").
 int16_t CreateDatabase(const QString& folder);

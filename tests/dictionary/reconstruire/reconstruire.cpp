@@ -15,6 +15,10 @@
 //       table has neither or both structures, RECTABLE or a file of the rebuild or a work file
 //       of the engine is left, a new rebuild fails or loses rows), then "fin"; ends with 0 when
 //       nothing was.
+//   ecrire <folder> <statement> <application folder> [attendre]
+//       opens the database and runs the statement once, as another station would while a
+//       rebuild runs, and prints its status; with "attendre" it tries again while the answer
+//       is a busy status, printing "occupé <status>" at the first, then the last status.
 //
 // The table has the old field VIEUX or the new field NOUVEAU (the tests' model). A <folder> of
 // the form "folder;catalog;server" is a database of the server engine, reached with the login
@@ -22,6 +26,7 @@
 #include "core/contexte.h"
 #include "database/bases.h"
 #include "database/donnees.h"
+#include "database/essais.h"
 #include "database/lecture.h"
 #include "database/requetes.h"
 #include "database/structure.h"
@@ -34,6 +39,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QTemporaryDir>
+#include <QThread>
 #include <chrono>
 #include <csignal>
 #include <iostream>
@@ -109,6 +115,20 @@ QStringList verifier(const QString& dossier, const QString& table, const QString
     return ecarts;
 }
 
+// The statement once, or until it is no longer busy (a minute at most); its last status.
+int16_t ecrire(const QString& sql, bool attendre)
+{
+    int16_t statut = LIB_ExecSQL(sql, false, false, false);
+    if (!attendre || !xLIB_StatutOccupe(statut))
+        return statut;
+    std::cout << "occupé " << statut << std::endl;
+    for (int essai = 0; essai < 1200 && xLIB_StatutOccupe(statut); ++essai) {
+        QThread::msleep(50);
+        statut = LIB_ExecSQL(sql, false, false, false);
+    }
+    return statut;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -118,6 +138,7 @@ int main(int argc, char** argv)
     if (a.size() < 5)
         return 2;
     const bool verification = a[1] == QStringLiteral("verifier");
+    const bool ecriture = a[1] == QStringLiteral("ecrire");
     // The look reports the messages it met with what it found.
     std::optional<rt::ScriptedMsgBox> boites;
     if (verification)
@@ -142,7 +163,11 @@ int main(int argc, char** argv)
         return 3;
     }
     int code_ = 0;
-    if (verification) {
+    if (ecriture) {
+        const int16_t statut = ecrire(a[3], a.value(5) == QStringLiteral("attendre"));
+        std::cout << statut << std::endl;
+        code_ = statut == 0 ? 0 : 1;
+    } else if (verification) {
         const QStringList ecarts = verifier(c.CheminBD, a[3], a.value(5));
         for (const QString& e : ecarts)
             std::cout << e.toStdString() << std::endl;

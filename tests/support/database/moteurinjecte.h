@@ -98,6 +98,11 @@ public:
     {
         return reel_->transaction(etape, exclusif, executer);
     }
+    int16_t tenirTable(const QString& table, const vora::ExecuteurSQL& executer) override
+    {
+        return reel_->tenirTable(table, executer);
+    }
+    void relacherTable(const QString& table) override { reel_->relacherTable(table); }
     bool sansEnregistrement(int16_t noRequete) const override { return reel_->sansEnregistrement(noRequete); }
     int32_t lireValeur(int16_t noRequete, int16_t noChamp, bool affichage, QString& texte) override
     {

@@ -1,0 +1,260 @@
+// A rebuild changes its own table and nothing else: a model naming another file is refused with
+// both tables as they were, the table's file keeps the spelling the engine holds, a RECTABLE
+// that is not a copy of the table stays, a ".TAB" table is not renewed to fields its file lacks,
+// and a call-back cannot end or begin the rebuild's transaction.
+#include "basereconstruction.h"
+#include "database/transactions.h"
+#include "dictionary/appelsgestionbd.h"
+#include "support/chemins.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+
+using namespace vora;
+using gestionbdtest::lignesDe;
+using gestionbdtest::s;
+
+using basereconstruction::kEchecTransfert;
+
+class RebuildScope : public BaseReconstruction {
+protected:
+    // DICREB01's model made to name `fichier` as its data file.
+    static void modeleReb(const QString& fichier)
+    {
+        ASSERT_EQ(LIB_ExecSQL(s("UPDATE VORSYS01 SET REQUETE = 'CREATE TABLE DICREB01 USING ''") + fichier
+                                  + s("'' (CLE INTEGER(4), NOM CHARACTER(20), NOUVEAU CHARACTER(8)); "
+                                      "CREATE UNIQUE INDEX DICREB01_P ON DICREB01 (CLE)' WHERE NOMTABLEBD = 'DICREB01'"),
+                              true, false, false),
+                  0);
+    }
+
+    // A table of the embedded engine made in its data file `fichier` with two rows, and its model
+    // naming the file in capitals with these columns and index statements.
+    void tableFichier(const QString& table, const QString& fichier, const QString& colonnes, const QString& index)
+    {
+        ASSERT_EQ(LIB_ExecSQL(s("CREATE TABLE ") + table + s(" USING '") + fichier
+                                  + s("' (CLE INTEGER(4), NOM CHARACTER(10)) WITH INDEX (CLE UNIQUE)"),
+                              true, false, false),
+                  0);
+        for (const char* valeurs : {"(1, 'un')", "(2, 'deux')"})
+            ASSERT_EQ(LIB_ExecSQL(s("INSERT INTO ") + table + s(" VALUES ") + s(valeurs), true, false, false), 0);
+        ASSERT_EQ(LIB_ExecSQL(s("INSERT INTO VORSYS01 VALUES ('DIC', '") + table + s("', '0001', '0002', '0003', 'CREATE TABLE ")
+                                  + table + s(" USING ''") + fichier.toUpper() + s("'' (") + colonnes + s("); CREATE UNIQUE INDEX ")
+                                  + table + s("_P ON ") + table + s(" (CLE)") + index + s("')"),
+                              true, false, false),
+                  0);
+        ASSERT_NO_FATAL_FAILURE(rouvrir());
+    }
+
+    static const QStringList& deuxLignes()
+    {
+        static const QStringList l{s("1 un"), s("2 deux")};
+        return l;
+    }
+};
+
+INSTANTIATE_TEST_SUITE_P(Moteurs, RebuildScope, ::testing::Values(Moteur::Pervasive, Moteur::Serveur), nomMoteur);
+
+// The embedded engine refuses, before anything is touched, a model whose data file is another
+// table's or any other file of the folder; the server keeps no files, and rebuilds.
+TEST_P(RebuildScope, AModelNamingAnotherFileIsRefusedAndBothTablesStay)
+{
+    const QString etranger = emplacement_ + s("ETRANGER.MKD");
+    if (!serveur) {
+        QFile f(etranger);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("pas une table");
+    }
+    for (const char* fichier : {"DICIDX01.MKD", "dicidx01.mkd", "Etranger.mkd"}) {
+        SCOPED_TRACE(fichier);
+        ASSERT_NO_FATAL_FAILURE(modeleReb(s(fichier)));
+        QString desc;
+        const int16_t statut = f().ReconstruireTable(s("DICREB01"), desc);
+        EXPECT_EQ(lignes(s("DICIDX01")), QStringList{s("1 un")});
+        if (serveur) {
+            EXPECT_EQ(statut, 0) << desc.toStdString();
+            break;
+        }
+        EXPECT_EQ(statut, -7);
+        EXPECT_EQ(desc, kEchecTransfert + s(" ( ") + s(fichier).toUpper() + s(" )"));
+        attendreIntacte();
+        EXPECT_TRUE(QFile::exists(emplacement_ + s("DICREB01.MKD")));
+        EXPECT_TRUE(QFile::exists(emplacement_ + s("DICIDX01.MKD")));
+        EXPECT_FALSE(LIB_ExisteDansDDF(kTableTemporaire));
+    }
+    if (!serveur) {
+        QFile f(etranger);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        EXPECT_EQ(f.readAll(), QByteArray("pas une table"));
+        // Its own file, in whatever case the model writes it, rebuilds.
+        ASSERT_NO_FATAL_FAILURE(modeleReb(s("dicreb01.mkd")));
+        QString desc;
+        EXPECT_EQ(f().ReconstruireTable(s("DICREB01"), desc), 0) << desc.toStdString();
+        EXPECT_EQ(lignes(), (QStringList{s("1 un"), s("2 deux"), s("3 trois")}));
+    }
+    ASSERT_NO_FATAL_FAILURE(rouvrir());
+    EXPECT_EQ(lignes(s("DICIDX01")), QStringList{s("1 un")});
+    EXPECT_EQ(lignes().size(), 3);
+}
+
+// A data file made in small or mixed letters keeps that name whether the rebuild succeeds,
+// fails or is killed: the rows read back, after a new login too (embedded engine).
+TEST_P(RebuildScope, ADataFileInSmallOrMixedLettersKeepsItsName)
+{
+    if (serveur)
+        GTEST_SKIP() << "the server keeps no data files";
+    struct Cas {
+        const char* table;
+        const char* fichier;
+        const char* index;   // after the key's, in the model
+        int16_t statut;
+        int tuerApres;       // > 0: the rebuild's program is killed after that statement
+    };
+    const Cas cas[] = {
+        {"DICTAB01", "dictab01.tab", "", 0, 0},
+        {"DICTAB02", "DicTab02.Tab", "", 0, 0},
+        {"DICTAB03", "dictab03.tab", "; CREATE INDEX DICTAB03_X1 ON DICTAB03 (PASLA)", -7, 0},
+        {"DICTAB04", "DicTab04.Tab", "; CREATE INDEX DICTAB04_X1 ON DICTAB04 (PASLA)", -7, 0},
+        {"DICMIN01", "dicmin01.mkd", "; CREATE INDEX DICMIN01_X1 ON DICMIN01 (NOM)", 0, 0},
+        {"DICMIN02", "DicMin02.Mkd", "; CREATE INDEX DICMIN02_X1 ON DICMIN02 (PASLA)", -7, 0},
+        {"DICMIN03", "dicmin03.mkd", "", 0, 2},
+        {"DICMIN04", "DicMin04.Mkd", "", 0, 3},
+    };
+    for (const Cas& c : cas) {
+        SCOPED_TRACE(c.table);
+        const QString table = s(c.table);
+        ASSERT_NO_FATAL_FAILURE(tableFichier(table, s(c.fichier), s("CLE INTEGER(4), NOM CHARACTER(10)"), s(c.index)));
+        if (c.tuerApres > 0) {
+            f().UnloadForm();
+            QString nom = s("BASE");
+            LIB_FermerBD(nom);
+            QProcess p;
+            QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+            env.insert(s("VORA_TUER_APRES_INSTRUCTION"), QString::number(c.tuerApres));
+            p.setProcessEnvironment(env);
+            p.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+            p.start(test::chemin("VORA_RECONSTRUIRE"), {s("reconstruire"), emplacement_, table, ctx().RepertoireApplication});
+            ASSERT_TRUE(p.waitForFinished(120000));
+            EXPECT_EQ(p.exitStatus(), QProcess::CrashExit) << p.readAllStandardOutput().toStdString();
+            ASSERT_EQ(gestionbdtest::ouvrirSansRequetesLibrairie(emplacement_, serveur), 0) << textes().join(u'\n').toStdString();
+            ASSERT_TRUE(f().LoadForm(true));
+        } else {
+            QString desc;
+            EXPECT_EQ(f().ReconstruireTable(table, desc), c.statut) << desc.toStdString();
+        }
+        EXPECT_EQ(lignes(table), deuxLignes());
+        InfoTableDDF info;
+        ASSERT_TRUE(LIB_InfoTable(table, info));
+        EXPECT_EQ(info.Chemin.trimmed(), s(c.fichier));
+        EXPECT_TRUE(QFile::exists(emplacement_ + s(c.fichier)));
+        ASSERT_NO_FATAL_FAILURE(rouvrir());
+        EXPECT_EQ(lignes(table), deuxLignes());
+        // And the next rebuild finds it again.
+        if (c.statut == 0) {
+            QString desc;
+            EXPECT_EQ(f().ReconstruireTable(table, desc), 0) << desc.toStdString();
+            EXPECT_EQ(lignes(table), deuxLignes());
+        }
+    }
+}
+
+// A RECTABLE left beside the table is dropped only when each of its rows is one of the table's,
+// field for field; any other is named and kept, with its rows, on both engines.
+TEST_P(RebuildScope, ARECTABLEThatIsNotACopyOfTheTableIsKept)
+{
+    // Another table's rows or rows the table lacks, a value changed since, a field the table
+    // does not have that holds a value.
+    const QStringList cas[] = {
+        {s("(CLE, NOM) VALUES (1, 'un')"), s("(CLE, NOM) VALUES (2, 'deux')"), s("(CLE, NOM) VALUES (4, 'quatre')")},
+        {s("(CLE, NOM) VALUES (1, 'un')"), s("(CLE, NOM) VALUES (2, 'deux')"), s("(CLE, NOM) VALUES (3, 'autre')")},
+        {s("(CLE, NOM) VALUES (1, 'un')"), s("(CLE, NOM) VALUES (2, 'deux')"),
+         s("(CLE, NOM, NOUVEAU) VALUES (3, 'trois', 'saisi')")},
+    };
+    for (const QStringList& valeurs : cas) {
+        SCOPED_TRACE(valeurs.join(u' ').toStdString());
+        ASSERT_EQ(LIB_ExecSQL(s("CREATE TABLE RECTABLE USING 'RECTABLE.MKD' (CLE INTEGER(4), NOM CHARACTER(20), "
+                                "NOUVEAU CHARACTER(8))"),
+                              true, false, false),
+                  0);
+        for (const QString& v : valeurs)
+            ASSERT_EQ(LIB_ExecSQL(s("INSERT INTO RECTABLE ") + v, true, false, false), 0);
+        QString desc;
+        EXPECT_EQ(f().ReconstruireTable(s("DICREB01"), desc), -7);
+        EXPECT_EQ(desc, kEchecTransfert + s(" ( RECTABLE )"));
+        attendreIntacte();
+        QStringList noms = lignesDe(s("SELECT * FROM RECTABLE"), "NOM");
+        noms.sort();
+        EXPECT_EQ(noms.size(), 3);
+        ASSERT_EQ(LIB_ExecSQL(s("DROP TABLE RECTABLE"), true, false, false), 0);
+    }
+}
+
+// A ".TAB" table keeps its file: a new definition that adds a field is refused before anything
+// is touched, and the rows read back (on the server such a table is refused as any ".TAB").
+TEST_P(RebuildScope, ATabTableIsNotRenewedToFieldsItsFileLacks)
+{
+    if (serveur) {
+        ASSERT_NO_FATAL_FAILURE(creerTableTab());
+        ASSERT_EQ(LIB_ExecSQL(s("INSERT INTO VORSYS01 VALUES ('DIC', 'DICTAB01', '0001', '0002', '0003', "
+                                "'CREATE TABLE DICTAB01 USING ''DICTAB01.TAB'' (CLE INTEGER(4), NOM CHARACTER(10), "
+                                "AJOUT CHARACTER(5)); CREATE UNIQUE INDEX DICTAB01_P ON DICTAB01 (CLE)')"),
+                              true, false, false),
+                  0);
+        ASSERT_NO_FATAL_FAILURE(rouvrir());
+    } else {
+        ASSERT_NO_FATAL_FAILURE(tableFichier(s("DICTAB01"), s("DICTAB01.TAB"),
+                                             s("CLE INTEGER(4), NOM CHARACTER(10), AJOUT CHARACTER(5)"), QString()));
+    }
+    QString desc;
+    EXPECT_EQ(f().ReconstruireTable(s("DICTAB01"), desc), -7);
+    if (!serveur) {
+        EXPECT_EQ(desc, kEchecTransfert + s(" ( Nb champs dictionnaire : 2, nb. champs MRD : 3 )"));
+    }
+    EXPECT_FALSE(LIB_ExisteDansDDF(s("DICTAB01"), s("AJOUT")));
+    EXPECT_EQ(lignes(s("DICTAB01")), deuxLignes());
+    ASSERT_NO_FATAL_FAILURE(rouvrir());
+    EXPECT_EQ(lignes(s("DICTAB01")), deuxLignes());
+}
+
+namespace {
+
+// A call-back that runs a transaction of its own around a write of its own.
+class AppelantTransaction : public AppelsGestionBD {
+public:
+    std::optional<int16_t> PG_frmLIBGestionBD(QString& NomTable, const QString&, rt::Label*) override
+    {
+        if (NomTable == s("TEST"))
+            return 0;
+        for (const char* etape : {TRS_DEBUT, TRS_ECRIRE, TRS_ANNULER}) {
+            QString type = QString::fromLatin1(etape);
+            statuts << LIB_TransactionBD(type);
+        }
+        return 0;
+    }
+    QList<int16_t> statuts;
+};
+
+} // namespace
+
+// The call-back's transaction steps are refused alike on both engines: the rebuild goes on and
+// ends whole, its rows copied once.
+TEST_P(RebuildScope, TheCallBacksOwnTransactionIsRefusedOnBothEngines)
+{
+    AppelantTransaction appelant;
+    const QString journal = racine.filePath(s("Conversion.Txt"));
+    EXPECT_EQ(f().Conversion(QString(), s("DICREB01"), QString(), journal, &appelant, true), 0)
+        << textes().join(u'\n').toStdString();
+    EXPECT_EQ(appelant.statuts, (QList<int16_t>{37, 37, 37}));
+    EXPECT_TRUE(LIB_ExisteDansDDF(s("DICREB01"), s("NOUVEAU")));
+    EXPECT_FALSE(LIB_ExisteDansDDF(kTableTemporaire));
+    EXPECT_EQ(lignes(), (QStringList{s("1 un"), s("2 deux"), s("3 trois")}));
+    // Three refusals, each shown.
+    const QStringList t = textes();
+    EXPECT_EQ(std::count_if(t.begin(), t.end(), [](const QString& m) { return m.contains(s("Transaction refusée")); }), 3)
+        << t.join(u'\n').toStdString();
+    // Transactions are the caller's again afterwards.
+    QString debut = QString::fromLatin1(TRS_DEBUT), fin = QString::fromLatin1(TRS_ANNULER);
+    EXPECT_EQ(LIB_TransactionBD(debut), 0);
+    EXPECT_EQ(LIB_TransactionBD(fin), 0);
+}

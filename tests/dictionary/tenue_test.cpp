@@ -1,0 +1,97 @@
+// A second program writes to the table while it is rebuilt: from the rebuild's count to its end
+// every write answers the busy status (84), a write tried again after the rebuild goes in, and
+// nothing committed is lost, on both engines and whether the table had rows or not.
+#include "basereconstruction.h"
+#include "support/chemins.h"
+
+#include <QProcess>
+#include <memory>
+
+using namespace vora;
+using gestionbdtest::lignesDe;
+using gestionbdtest::s;
+
+class RebuildHold : public BaseReconstruction {
+protected:
+    // The second program running one statement on the database (tests/dictionary/reconstruire).
+    std::unique_ptr<QProcess> ecrire(const QString& sql, bool attendre) const
+    {
+        auto p = std::make_unique<QProcess>();
+        p->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        QStringList arguments{s("ecrire"), emplacement_, sql, ctx().RepertoireApplication};
+        if (attendre)
+            arguments << s("attendre");
+        p->start(test::chemin("VORA_RECONSTRUIRE"), arguments);
+        return p;
+    }
+
+    // Its output once it has ended.
+    static QString sortie(QProcess& p)
+    {
+        EXPECT_TRUE(p.waitForFinished(120000));
+        return QString::fromLocal8Bit(p.readAllStandardOutput()).trimmed();
+    }
+};
+
+INSTANTIATE_TEST_SUITE_P(Moteurs, RebuildHold, ::testing::Values(Moteur::Pervasive, Moteur::Serveur), nomMoteur);
+
+TEST_P(RebuildHold, ASecondProgramsWriteWaitsForTheRebuildAndIsKept)
+{
+    struct Cas {
+        const char* table;
+        // The moment of the writes: after this statement of the rebuild (its copy), or, empty,
+        // once the rows were counted.
+        const char* apres;
+        const char* refusee;   // tried once meanwhile
+        const char* attente;   // tried until it goes in
+        QStringList cles;      // the table's keys at the end
+        const char* verifie;   // the write that was kept: "CLE NOM"
+    };
+    const Cas cas[] = {
+        {"DICREB01", "INSERT INTO RECTABLE", "INSERT INTO DICREB01 (CLE, NOM) VALUES (9, 'neuf')",
+         "UPDATE DICREB01 SET NOM = 'autre' WHERE CLE = 2", {s("1"), s("2"), s("3")}, "2 autre"},
+        {"DICVID01", "", "INSERT INTO DICVID01 (CLE) VALUES (5)", "INSERT INTO DICVID01 (CLE) VALUES (6)", {s("6")}, ""},
+    };
+    for (const Cas& c : cas) {
+        SCOPED_TRACE(c.table);
+        std::unique_ptr<QProcess> attente;
+        QString refus;
+        bool fait = false;
+        const auto pendant = [&] {
+            if (fait)
+                return;
+            fait = true;
+            attente = ecrire(s(c.attente), true);
+            // The waiting writer has met the rebuild's hold once before the rebuild goes on.
+            while (!attente->canReadLine() && attente->state() != QProcess::NotRunning)
+                attente->waitForReadyRead(1000);
+            refus = sortie(*ecrire(s(c.refusee), false));
+        };
+        f().xContexteReconstruction().operation = [&](const QString&) {
+            if (*c.apres == 0)
+                pendant();
+        };
+        injecter([&](const QString& sql, int16_t statut) {
+            if (*c.apres != 0 && sql.startsWith(s(c.apres)))
+                pendant();
+            return statut;
+        });
+        QString desc;
+        EXPECT_EQ(f().ReconstruireTable(s(c.table), desc), 0) << desc.toStdString() << textes().join(u'\n').toStdString();
+        ASSERT_TRUE(fait);
+        EXPECT_EQ(refus, s("84"));
+        const QString attendue = sortie(*attente);
+        EXPECT_TRUE(attendue.startsWith(s("occupé "))) << attendue.toStdString();
+        EXPECT_TRUE(attendue.endsWith(s("\n0"))) << attendue.toStdString();
+        EXPECT_EQ(lignesDe(s("SELECT * FROM ") + s(c.table) + s(" ORDER BY ") + s(c.table) + s("_P"), "CLE"), c.cles);
+        if (*c.verifie != 0) {
+            EXPECT_EQ(lignes(s(c.table)).value(1), s(c.verifie));
+        }
+        // Once the rebuild is over the write that was refused goes in.
+        EXPECT_EQ(sortie(*ecrire(s(c.refusee), false)), s("0"));
+        f().xContexteReconstruction().operation = {};
+        f().xContexteReconstruction().executer = {};
+    }
+    EXPECT_TRUE(LIB_ExisteDansDDF(s("DICVID01"), s("AJOUT")));
+    EXPECT_TRUE(LIB_ExisteDansDDF(s("DICREB01"), s("NOUVEAU")));
+}

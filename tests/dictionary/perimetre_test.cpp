@@ -62,9 +62,9 @@ TEST_P(RebuildScope, AModelNamingAnotherFileIsRefusedAndBothTablesStay)
 {
     const QString etranger = emplacement_ + s("ETRANGER.MKD");
     if (!serveur) {
-        QFile f(etranger);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write("pas une table");
+        QFile fichier(etranger);
+        ASSERT_TRUE(fichier.open(QIODevice::WriteOnly));
+        fichier.write("pas une table");
     }
     for (const char* fichier : {"DICIDX01.MKD", "dicidx01.mkd", "Etranger.mkd"}) {
         SCOPED_TRACE(fichier);
@@ -84,9 +84,9 @@ TEST_P(RebuildScope, AModelNamingAnotherFileIsRefusedAndBothTablesStay)
         EXPECT_FALSE(LIB_ExisteDansDDF(kTableTemporaire));
     }
     if (!serveur) {
-        QFile f(etranger);
-        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
-        EXPECT_EQ(f.readAll(), QByteArray("pas une table"));
+        QFile fichier(etranger);
+        ASSERT_TRUE(fichier.open(QIODevice::ReadOnly));
+        EXPECT_EQ(fichier.readAll(), QByteArray("pas une table"));
         // Its own file, in whatever case the model writes it, rebuilds.
         ASSERT_NO_FATAL_FAILURE(modeleReb(s("dicreb01.mkd")));
         QString desc;

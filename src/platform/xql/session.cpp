@@ -125,7 +125,10 @@ int16_t Session::holdTable(const QString& name)
     int16_t st = locks_.holdTable(name);
     if (st != kOk)
         return st;
-    if (const TableInfo* t = table(name, st); t && !t->dictionary) {
+    const TableInfo* t = table(name, st);
+    if (st == kFileNotFound)
+        st = kOk;   // nobody writes a table whose file is missing: the hold alone stands
+    if (t && !t->dictionary) {
         // The file's write lock, taken and given back: a writer that found the table free
         // keeps it until its write has ended.
         Savepoint barrier(db_.get(), "hold");

@@ -4,12 +4,14 @@
 #include "runtime/textroom.h"
 
 #include <QApplication>
+#include <QLayout>
 #include <QFontMetrics>
 #include <QMessageBox>
 #include <QStyle>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
+#include <QWindow>
 #include <gtest/gtest.h>
 #include <ostream>
 
@@ -173,6 +175,47 @@ TEST(RealMsgBox, StaysAsWideAsItsTitleOnceShown)
         MsgBox(QString::fromUtf8(texte), vbOKOnly, QString::fromUtf8(titre));
         EXPECT_GE(largeur, requise) << titre;
         EXPECT_GT(largeur, 0) << titre;
+    }
+}
+
+// A window manager may answer late with a size the window had before Qt sized it (a strip 30
+// pixels high, from before the show) and the box then gets a layout request: the box keeps
+// the size its text, its buttons and its title need, whatever size the window had meanwhile.
+TEST(RealMsgBox, ALateWindowSizeDoesNotBecomeTheBoxSize)
+{
+    struct Cas {
+        const char* texte;
+        int32_t boutons;
+        const char* titre;
+    };
+    const Cas cas[] = {
+        {"Voulez-vous vraiment annuler ?", vbYesNo + vbQuestion, "Annuler"},
+        {"Le maximum de connexions est atteint.", vbExclamation, "Attention"},
+        {"Statut = 3711\r\n\r\nLe serveur a fermé la connexion pendant la lecture.\r\nLa requête sera refaite.",
+         vbCritical + vbRetryCancel, "VORA - Erreur du serveur"},
+    };
+    for (const Cas& c : cas) {
+        const QString titre = QString::fromUtf8(c.titre);
+        int hauteurTardive = 0;
+        QSize fixee, requise;
+        whenBoxShows([&](QMessageBox& box) {
+            box.windowHandle()->resize(100, 30);
+            QCoreApplication::processEvents();
+            hauteurTardive = box.height();
+            QCoreApplication::postEvent(&box, new QEvent(QEvent::LayoutRequest));
+            QCoreApplication::processEvents();
+            fixee = box.maximumSize();
+            requise = QSize(titleBarWidth(box, titre), box.layout()->hasHeightForWidth()
+                                                           ? box.layout()->totalHeightForWidth(fixee.width())
+                                                           : box.layout()->totalMinimumSize().height());
+            EXPECT_EQ(box.minimumSize(), fixee) << c.titre;
+            box.close();
+        });
+        MsgBox(QString::fromUtf8(c.texte), c.boutons, titre);
+        ASSERT_EQ(hauteurTardive, 30) << c.titre << ": the late size did not reach the box";
+        EXPECT_GE(fixee.height(), requise.height()) << c.titre;
+        EXPECT_GT(fixee.height(), 60) << c.titre;
+        EXPECT_GE(fixee.width(), requise.width()) << c.titre;
     }
 }
 

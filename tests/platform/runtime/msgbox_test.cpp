@@ -4,6 +4,7 @@
 #include "runtime/textroom.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QLayout>
 #include <QFontMetrics>
 #include <QMessageBox>
@@ -183,6 +184,8 @@ TEST(RealMsgBox, StaysAsWideAsItsTitleOnceShown)
 // the size its text, its buttons and its title need, whatever size the window had meanwhile.
 TEST(RealMsgBox, ALateWindowSizeDoesNotBecomeTheBoxSize)
 {
+    if (QGuiApplication::platformName() != QLatin1String("offscreen"))
+        GTEST_SKIP() << "plays the window manager's late answer itself: offscreen only";
     struct Cas {
         const char* texte;
         int32_t boutons;
@@ -216,6 +219,41 @@ TEST(RealMsgBox, ALateWindowSizeDoesNotBecomeTheBoxSize)
         EXPECT_GE(fixee.height(), requise.height()) << c.titre;
         EXPECT_GT(fixee.height(), 60) << c.titre;
         EXPECT_GE(fixee.width(), requise.width()) << c.titre;
+    }
+}
+
+// Boxes shown while the event loop is busy (a timer that keeps it working), where a window
+// manager's answers come late: each box, once settled, is as tall as its text and buttons.
+// Run on a display with a window manager, this is where a box once opened as a strip.
+TEST(RealMsgBox, BoxesShownWhileTheLoopIsBusyAreAsTallAsTheirContents)
+{
+    QTimer occupe;
+    occupe.setInterval(0);
+    QObject::connect(&occupe, &QTimer::timeout, [] {
+        QElapsedTimer t;
+        t.start();
+        while (t.elapsed() < 3) {
+        }
+    });
+    occupe.start();
+    const std::pair<const char*, int32_t> cas[] = {
+        {"Voulez-vous vraiment annuler ?", vbYesNo + vbQuestion},
+        {"Le maximum de connexions est atteint.", vbExclamation},
+        {"Statut = 3711\r\n\r\nLe serveur a fermé la connexion pendant la lecture.", vbCritical + vbRetryCancel},
+    };
+    for (int tour = 0; tour < 4; ++tour) {
+        for (const auto& [texte, boutons] : cas) {
+            QSize taille, requise;
+            whenBoxShows([&](QMessageBox& box) {
+                QTest::qWait(150); // the window manager's answers arrive
+                taille = box.size();
+                requise = box.layout()->totalMinimumSize();
+                box.close();
+            });
+            MsgBox(QString::fromUtf8(texte), boutons, QStringLiteral("VORA - Essai %1").arg(tour));
+            EXPECT_GE(taille.height(), requise.height()) << texte << " " << tour;
+            EXPECT_GE(taille.width(), requise.width()) << texte << " " << tour;
+        }
     }
 }
 

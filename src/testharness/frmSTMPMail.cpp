@@ -73,6 +73,7 @@ frmSTMPMail::frmSTMPMail() : rt::Form(QStringLiteral("frmSTMPMail"))
     StatusTxt->move(120, 4740, 5040, 255);
 
     CmdSendMail->onClick = [this] { CmdSendMail_Click(); };
+    onUnload = [this](int16_t&) { fermee_ = true; };
     connect(&Winsock1, &winsock::Winsock::dataArrival, this, [this](int32_t total) { Winsock1_DataArrival(total); });
     connect(&Winsock1, &winsock::Winsock::error, this,
             [this](int32_t number, const QString& description, int32_t, const QString&) {
@@ -88,23 +89,31 @@ void frmSTMPMail::Winsock1_DataArrival(int32_t)
 
 void frmSTMPMail::CmdSendMail_Click()
 {
-    const bool envoye = SendEmail(txtEmailServer->text(), txtFromName->text(), txtFromEmailAddress->text(),
+    const Envoi envoi = SendEmail(txtEmailServer->text(), txtFromName->text(), txtFromEmailAddress->text(),
                                   txtToEmailAddress->text(), txtToEmailAddress->text(), txtEmailSubject->text(),
                                   txtMessage->text());
-    StatusTxt->setCaption(envoye ? QStringLiteral("Mail Sent") : QStringLiteral("Mail Not Sent"));
+    // A refused press leaves the status to the dialogue that runs.
+    if (envoi != Envoi::Refuse)
+        StatusTxt->setCaption(envoi == Envoi::Envoye ? QStringLiteral("Mail Sent") : QStringLiteral("Mail Not Sent"));
     rt::Beep();
     // The files that other parts of the program hold open stay open: this window opened none.
 }
 
-bool frmSTMPMail::SendEmail(const QString& MailServerName, const QString& FromName, const QString& FromEmailAddress,
-                            const QString&, const QString& ToEmailAddress, const QString& EmailSubject,
-                            const QString& EmailBodyOfMessage)
+frmSTMPMail::Envoi frmSTMPMail::SendEmail(const QString& MailServerName, const QString& FromName,
+                                          const QString& FromEmailAddress, const QString&,
+                                          const QString& ToEmailAddress, const QString& EmailSubject,
+                                          const QString& EmailBodyOfMessage)
 {
+    // A dialogue is running (a press during one of its waits): it goes on alone.
+    if (Winsock1.State() != winsock::sckClosed) {
+        rt::MsgBox(u' ' + QString::number(Winsock1.State()));
+        return Envoi::Refuse;
+    }
     // A line break in any of these would let the text add commands or headers of its own.
     for (const QString* champ : {&MailServerName, &FromName, &FromEmailAddress, &ToEmailAddress, &EmailSubject}) {
         if (!surUneLigne(*champ)) {
             rt::MsgBox(QStringLiteral("SMTP service error, a header field holds a line break"), rt::vbInformation);
-            return false;
+            return Envoi::NonEnvoye;
         }
     }
     const QString envelopeFrom = QStringLiteral("mail from: ") + FromEmailAddress + crlf;
@@ -117,12 +126,12 @@ bool frmSTMPMail::SendEmail(const QString& MailServerName, const QString& FromNa
     const QString mailerHeader = QStringLiteral("X-Mailer: STMP Sender") + crlf;
     const QString body = corpsSmtp(EmailBodyOfMessage) + crlf;
 
-    // Each send starts afresh: whatever an earlier dialogue left (a socket not closed, a reply
-    // not awaited, an error already shown) is dropped.
-    Winsock1.Close();
+    // Each send starts afresh: whatever an earlier dialogue left (a reply not awaited, an error
+    // already shown, an Unload) is dropped.
     Response.clear();
     erreurSocket_ = 0;
     erreurMontree_ = false;
+    fermee_ = false;
     Winsock1.setLocalPort(0);
     Winsock1.setProtocol(winsock::sckTCPProtocol);
     Winsock1.setRemoteHost(MailServerName);
@@ -160,14 +169,14 @@ bool frmSTMPMail::SendEmail(const QString& MailServerName, const QString& FromNa
             StatusTxt->setCaption(e.statutAvant);
         if (!e.code.isEmpty() && !WaitFor(e.code))
             toutBon = false;
-        if (erreurSignalee())
+        if (erreurSignalee() || fermee())
             break;
         if (!e.statutApres.isEmpty())
             StatusTxt->setCaption(e.statutApres);
     }
     const bool erreur = erreurSignalee();
     Winsock1.Close();
-    return toutBon && !erreur;
+    return toutBon && !erreur && !fermee() ? Envoi::Envoye : Envoi::NonEnvoye;
 }
 
 bool frmSTMPMail::envoyer(const QString& texte)
@@ -186,7 +195,7 @@ bool frmSTMPMail::erreurSignalee()
 {
     if (erreurSocket_ == 0)
         return false;
-    if (!erreurMontree_) {
+    if (!erreurMontree_ && !fermee()) {
         erreurMontree_ = true;
         rt::MsgBox(QStringLiteral("SMTP service error, ") + descriptionErreur_ + QStringLiteral(" (") +
                        QString::number(erreurSocket_) + u')',
@@ -201,7 +210,7 @@ bool frmSTMPMail::WaitFor(const QString& ResponseCode)
     while (Response.isEmpty()) {
         Elapsed = rt::ElapsedMs() - StartTime;
         rt::PassEvents();
-        if (erreurSocket_ != 0)
+        if (erreurSocket_ != 0 || fermee())
             return false;
         if (Elapsed > attenteMaxMs) {
             rt::MsgBox(QStringLiteral("SMTP service error, timed out while waiting for response"), rt::vbInformation);
@@ -210,7 +219,7 @@ bool frmSTMPMail::WaitFor(const QString& ResponseCode)
     }
     while (Response.left(3) != ResponseCode) {
         rt::PassEvents();
-        if (erreurSocket_ != 0)
+        if (erreurSocket_ != 0 || fermee())
             return false;
         Elapsed = rt::ElapsedMs() - StartTime;
         if (Elapsed > attenteMaxMs) {

@@ -12,6 +12,10 @@
 // - the status reads "Mail Not Sent" when a reply was missing or wrong or the socket failed;
 // - a socket error (unknown host, refused connection, lost connection) stops the dialogue with
 //   a message and closes the socket: the next "Send" starts a new dialogue;
+// - a "Send" pressed while a dialogue runs (its waits let events run) leaves the status to that
+//   dialogue;
+// - closing the window ends its dialogue at once, without a message: nothing shows over the
+//   other windows once it is gone;
 // - the waits count on the monotonic clock, so a wait across midnight still ends;
 // - after a send, the program's other open files are left alone.
 //
@@ -54,18 +58,23 @@ public:
     // code it expects empties it.
     QString Response;
 
+    enum class Envoi { Envoye, NonEnvoye, Refuse };
+
     // Runs the whole dialogue on RemotePort of MailServerName. ToName is not used: the "To:"
-    // header carries ToEmailAddress. A missing or wrong reply is shown by WaitFor and the
-    // dialogue goes on; a socket error or a line break in a header field is shown and ends it.
-    // The socket is closed at the start and at the end, whatever happened. True when every reply had its expected code.
-    bool SendEmail(const QString& MailServerName, const QString& FromName, const QString& FromEmailAddress,
+    // header carries ToEmailAddress. While the socket is not closed (a dialogue is running)
+    // it shows the socket's state number and sends nothing: Refuse. A missing or wrong reply
+    // is shown by WaitFor and the dialogue goes on; a socket error or a line break in a header
+    // field is shown and ends it; the window's Unload ends it without a message. The socket
+    // is closed at the end, whatever happened. Envoye when every reply had its expected code.
+    Envoi SendEmail(const QString& MailServerName, const QString& FromName, const QString& FromEmailAddress,
                    const QString& ToName, const QString& ToEmailAddress, const QString& EmailSubject,
                    const QString& EmailBodyOfMessage);
 
     // Waits at most 50 seconds for a reply beginning with ResponseCode, letting events run.
     // Shows "SMTP service error, timed out ..." when nothing came, or "... impromper response
     // code ..." when the last reply had another code (then kept in Response). False then, and
-    // also when the socket reported an error meanwhile (shown by SendEmail).
+    // also when the socket reported an error meanwhile (shown by SendEmail) or the window was
+    // unloaded (nothing shown).
     bool WaitFor(const QString& ResponseCode);
 
     void CmdSendMail_Click();
@@ -79,12 +88,15 @@ private:
     bool envoyer(const QString& texte);
     // True once the control reported an error during this dialogue; shows it the first time.
     bool erreurSignalee();
+    // True once the window was unloaded during this dialogue: it ends without a message.
+    bool fermee() const { return fermee_; }
 
     int64_t StartTime = 0; // monotonic milliseconds when the current wait began
     int64_t Elapsed = 0;   // milliseconds the current wait has lasted
     int32_t erreurSocket_ = 0;
     QString descriptionErreur_;
     bool erreurMontree_ = false;
+    bool fermee_ = false;
 };
 
 } // namespace vora

@@ -1,6 +1,7 @@
 // The "Postman" window, offscreen: a mail through the fixture's real server with the exact
 // bytes on the wire, and a scripted server for silence and refusals (the dialogue goes on and
-// the status says the mail was not sent), line breaks in header fields, and socket errors.
+// the status says the mail was not sent), line breaks in header fields, socket errors, and
+// what a wait lets the user do (press "Send" again, close the window).
 #include "support/core/environnement.h"
 #include "support/runtime/chronoaccelerable.h"
 #include "support/smtp/serveurscripte.h"
@@ -12,6 +13,9 @@
 #include "testharness/frmSTMPMail.h"
 
 #include <QTimeZone>
+#include <QTimer>
+#include <functional>
+#include <memory>
 
 using namespace vora;
 using nettest::ChronoScope;
@@ -229,4 +233,77 @@ TEST_F(Postman, ASendOnASocketNoLongerConnectedStopsTheDialogue)
     EXPECT_EQ(envoyer(), "Mail Not Sent");
     ASSERT_EQ(boites.calls().size(), 1);
     EXPECT_TRUE(boites.calls()[0].prompt.endsWith("(40006)")) << boites.calls()[0].prompt.toStdString();
+}
+
+// What the window's waits let run: a second "Send" and a close of the window, once the server
+// greeted and before it answers "HELO" (it never does).
+class PostmanPendantLAttente : public Postman {
+protected:
+    ServeurScripte serveur{*chrono};
+
+    void SetUp() override
+    {
+        Postman::SetUp();
+        serveur.script["HELO"] = {};
+        portServeur(serveur.port());
+    }
+
+    // Runs `pendant` once, inside the first wait, then lets the waits run out at once.
+    void pendantLAttente(std::function<void()> pendant)
+    {
+        auto fait = std::make_shared<bool>(false);
+        QObject::connect(&form().Winsock1, &winsock::Winsock::dataArrival, &form(), [this, fait, pendant] {
+            if (*fait)
+                return;
+            *fait = true;
+            QTimer::singleShot(0, &form(), [this, pendant] {
+                pendant();
+                chrono->accelerer();
+            });
+        });
+    }
+};
+
+TEST_F(PostmanPendantLAttente, ASecondSendShowsTheSocketStateAndSendsNothing)
+{
+    ServeurScripte autre(*chrono);
+    QString statutAvant, statutApres;
+    QStringList boitesDuRefus;
+    pendantLAttente([&] {
+        portServeur(autre.port()); // the server changed, as a user would
+        statutAvant = form().StatusTxt->caption();
+        form().CmdSendMail_Click();
+        statutApres = form().StatusTxt->caption();
+        boitesDuRefus = textes();
+    });
+
+    EXPECT_EQ(envoyer(), "Mail Not Sent");
+    ASSERT_EQ(boitesDuRefus.size(), 1);
+    EXPECT_EQ(boitesDuRefus[0], QStringLiteral(" %1").arg(winsock::sckConnected));
+    EXPECT_EQ(boites.calls().value(0).buttons, rt::vbOKOnly);
+    EXPECT_EQ(statutApres, statutAvant) << "the status stays the running dialogue's";
+    EXPECT_EQ(textes().mid(1), QStringList{timedOut});
+    wstest::drainEvents();
+    EXPECT_TRUE(autre.commandes.isEmpty()) << autre.commandes.join(" | ").toStdString();
+    // The first dialogue went on alone, on its own connection, to its end.
+    EXPECT_EQ(serveur.commandes,
+              (QStringList{"HELO EnterComputerNameHere", "mail from: jorel@vora.example",
+                           "rcpt to: support@vora.example", "data", ".", "quit"}));
+    EXPECT_EQ(bips, 2);
+    EXPECT_EQ(form().Winsock1.State(), winsock::sckClosed);
+}
+
+TEST_F(PostmanPendantLAttente, ClosingTheWindowEndsItsDialogueWithoutABox)
+{
+    form().show();
+    ASSERT_TRUE(form().isLoaded());
+    pendantLAttente([this] { form().window()->close(); });
+
+    EXPECT_EQ(envoyer(), "Mail Not Sent");
+    EXPECT_FALSE(form().isLoaded());
+    EXPECT_TRUE(boites.calls().isEmpty()) << textes().join(" | ").toStdString();
+    EXPECT_EQ(form().Winsock1.State(), winsock::sckClosed);
+    wstest::drainEvents();
+    EXPECT_EQ(serveur.commandes, QStringList{"HELO EnterComputerNameHere"});
+    EXPECT_TRUE(serveur.clientParti);
 }

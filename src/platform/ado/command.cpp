@@ -2,6 +2,7 @@
 #include "ado/command.h"
 
 #include "ado/dialect.h"
+#include "ado/language.h"
 
 namespace ado {
 
@@ -37,7 +38,8 @@ int32_t Parameters::Refresh()
         return c.fail(makeError(err::ConnectionUnusable));
     const dialect::Statement st = dialect::rewrite(c.text_);
     if (st.kind != dialect::Kind::Sql)
-        return c.fail(makeError(err::NotAllowedInContext, QStringLiteral("the command has no parameters")));
+        return c.fail(makeError(err::NotAllowedInContext,
+                                      inLanguage("la commande n'a pas de paramètres", "the command has no parameters")));
     Error e;
     pg::Result r = c.conn_->describe(dialect::guardRowLocks(st.sql).toUtf8(), &e);
     if (!r)
@@ -59,13 +61,14 @@ int32_t Command::prepare(QString& pgSql, ParamValues& values)
         return fail(makeError(err::ConnectionUnusable));
     const dialect::Statement st = dialect::rewrite(text_);
     if (st.kind != dialect::Kind::Sql)
-        return fail(makeError(err::NotAllowedInContext, QStringLiteral("not a statement")));
+        return fail(makeError(err::NotAllowedInContext, inLanguage("ce n'est pas une instruction", "not a statement")));
     if (st.parameters > 0 && parameters_.Count() == 0) {
         if (int32_t rc = parameters_.Refresh(); rc != 0)
             return rc;
     }
     if (parameters_.Count() != st.parameters)
-        return fail(makeError(err::ErrorsInCommand, QStringLiteral("%1 markers, %2 parameters")
+        return fail(makeError(err::ErrorsInCommand,
+                                   inLanguage("%1 marqueurs, %2 paramètres", "%1 markers, %2 parameters")
                                                          .arg(st.parameters)
                                                          .arg(parameters_.Count())));
     values.clear();

@@ -5,6 +5,7 @@
 #include "ado/clientmessage.h"
 #include "ado/connstring.h"
 #include "ado/dialect.h"
+#include "ado/language.h"
 #include "ado/recordset.h"
 
 #include <QScopedValueRollback>
@@ -24,6 +25,11 @@ void wipe(QString& s)
 {
     s.fill(QChar(0));
     s.clear();
+}
+
+Error rolledBackError()
+{
+    return makeError(err::Unspecified, inLanguage("la transaction a été annulée", "the transaction was rolled back"));
 }
 
 } // namespace
@@ -125,7 +131,7 @@ int32_t Connection::Open(const QString& connectionText, const QString& userId, c
     if (!conn || PQstatus(conn.get()) != CONNECTION_OK) {
         Error e;
         e.Number = err::Unspecified;
-        e.Description = conn ? clientMessage(conn.get()) : QStringLiteral("out of memory");
+        e.Description = conn ? clientMessage(conn.get()) : inLanguage("mémoire insuffisante", "out of memory");
         if (e.Description.contains(QLatin1String("authentication failed")))
             e.NativeError = native::LoginFailed;
         errors_.Add(e);
@@ -402,8 +408,7 @@ int32_t Connection::commitHold()
     PGresult* r = a.result.get();
     if (!pg::ok(r) || QByteArray(PQcmdStatus(r)) == "ROLLBACK") {
         notifyRollback(heldSerial_);
-        return pg::ok(r) ? fail(makeError(err::Unspecified, QStringLiteral("the transaction was rolled back")))
-                         : failServer(a, nullptr);
+        return pg::ok(r) ? fail(rolledBackError()) : failServer(a, nullptr);
     }
     return 0;
 }
@@ -477,7 +482,8 @@ int32_t Connection::BeginTrans()
     if (refused())
         return lastError_.Number;
     if (inTransaction_)
-        return fail(makeError(err::NotAllowedInContext, QStringLiteral("a transaction is already open")));
+        return fail(makeError(err::NotAllowedInContext,
+                                    inLanguage("une transaction est déjà ouverte", "a transaction is already open")));
     if (held_ && isolationLevel_ == IsolationReadCommitted) {
         // The held transaction runs at this level and has changed nothing: the caller's runs
         // inside it, and the open cursors go on without their rows being copied.
@@ -509,7 +515,8 @@ int32_t Connection::endTransaction(bool commit)
     if (refused())
         return lastError_.Number;
     if (!inTransaction_)
-        return fail(makeError(err::NotAllowedInContext, QStringLiteral("no transaction is open")));
+        return fail(makeError(err::NotAllowedInContext,
+                                    inLanguage("aucune transaction n'est ouverte", "no transaction is open")));
     settle();
     if (nested_)
         return endNested(commit);
@@ -525,7 +532,7 @@ int32_t Connection::endTransaction(bool commit)
     if (!pg::ok(r))
         return failServer(a, nullptr);
     if (commit && rolledBack)
-        return fail(makeError(err::Unspecified, QStringLiteral("the transaction was rolled back")));
+        return fail(rolledBackError());
     return 0;
 }
 
@@ -560,7 +567,7 @@ int32_t Connection::endNested(bool commit)
         return failServer(release, nullptr);
     if (!pg::ok(r))
         return failServer(a, nullptr);
-    return fail(makeError(err::Unspecified, QStringLiteral("the transaction was rolled back")));
+    return fail(rolledBackError());
 }
 
 int32_t Connection::CommitTrans()

@@ -2,6 +2,7 @@
 #include "ado/errors.h"
 
 #include "ado/clientmessage.h"
+#include "ado/language.h"
 
 #include <QStringList>
 #include <libpq-fe.h>
@@ -17,21 +18,39 @@ QString describe(int32_t number)
 {
     switch (number) {
     case 0: return {};
-    case err::InvalidUseOfNull: return QStringLiteral("Invalid use of Null");
-    case err::NoCurrentRecord: return QStringLiteral("There is no current record (BOF or EOF)");
-    case err::ItemNotFound: return QStringLiteral("Item not found in the collection");
-    case err::NotAllowedInContext: return QStringLiteral("Operation not allowed in this context");
-    case err::NotSupported: return QStringLiteral("The recordset does not support this operation");
-    case err::ObjectOpen: return QStringLiteral("Operation not allowed while the object is open");
-    case err::ObjectClosed: return QStringLiteral("Operation not allowed while the object is closed");
-    case err::ConnectionUnusable: return QStringLiteral("The connection is closed or cannot be used");
+    case err::InvalidUseOfNull: return inLanguage("Utilisation incorrecte de Null", "Invalid use of Null");
+    case err::NoCurrentRecord:
+        return inLanguage("Il n'y a pas d'enregistrement courant (BOF ou EOF)",
+                          "There is no current record (BOF or EOF)");
+    case err::ItemNotFound:
+        return inLanguage("Élément introuvable dans la collection", "Item not found in the collection");
+    case err::NotAllowedInContext:
+        return inLanguage("Opération non permise dans ce contexte", "Operation not allowed in this context");
+    case err::NotSupported:
+        return inLanguage("Le jeu d'enregistrements ne permet pas cette opération",
+                          "The recordset does not support this operation");
+    case err::ObjectOpen:
+        return inLanguage("Opération non permise quand l'objet est ouvert",
+                          "Operation not allowed while the object is open");
+    case err::ObjectClosed:
+        return inLanguage("Opération non permise quand l'objet est fermé",
+                          "Operation not allowed while the object is closed");
+    case err::ConnectionUnusable:
+        return inLanguage("La connexion est fermée ou inutilisable", "The connection is closed or cannot be used");
     case err::StillExecuting:
-        return QStringLiteral("Operation not allowed while a statement of the connection waits for the server");
-    case err::Unexpected: return QStringLiteral("Unexpected failure: the cursor was lost");
-    case err::RowNotFound: return QStringLiteral("The row to update or delete cannot be found");
-    case err::MultipleStep: return QStringLiteral("The value cannot be given to the field");
-    case err::Timeout: return QStringLiteral("Command time-out expired");
-    default: return QStringLiteral("Error %1").arg(number);
+        return inLanguage("Opération non permise pendant qu'une instruction de la connexion attend le serveur",
+                          "Operation not allowed while a statement of the connection waits for the server");
+    case err::Unexpected:
+        return inLanguage("Échec inattendu : le curseur a été perdu", "Unexpected failure: the cursor was lost");
+    case err::RowNotFound:
+        return inLanguage("La ligne à modifier ou à supprimer est introuvable",
+                          "The row to update or delete cannot be found");
+    case err::MultipleStep:
+        return inLanguage("La valeur ne peut pas être donnée au champ", "The value cannot be given to the field");
+    case err::Timeout: return inLanguage("Délai d'attente de la commande expiré", "Command time-out expired");
+    case err::NoCommandText:
+        return inLanguage("Le texte de la commande n'a pas été défini", "Command text was not set for the command");
+    default: return inLanguage("Erreur %1", "Error %1").arg(number);
     }
 }
 
@@ -39,7 +58,7 @@ Error makeError(int32_t number, const QString& detail)
 {
     Error e;
     e.Number = number;
-    e.Description = detail.isEmpty() ? describe(number) : describe(number) + QStringLiteral(": ") + detail;
+    e.Description = detail.isEmpty() ? describe(number) : describe(number) + inLanguage(" : ", ": ") + detail;
     return e;
 }
 
@@ -91,7 +110,9 @@ Error fromServer(const pg_result* res, const pg_conn* conn, bool timedOut)
         QString server = QString::fromUtf8(host);
         if (port && *port)
             server += u':' + QString::fromUtf8(port);
-        return makeError(err::Timeout, QStringLiteral("the server %1 did not answer in time").arg(server));
+        return makeError(err::Timeout,
+                         inLanguage("le serveur %1 n'a pas répondu à temps", "the server %1 did not answer in time")
+                             .arg(server));
     }
     Error e;
     const char* state = res ? PQresultErrorField(res, PG_DIAG_SQLSTATE) : nullptr;

@@ -33,6 +33,7 @@ constexpr int32_t CannotConvert = int32_t(0x80040E07u);     // a value the colum
 constexpr int32_t Timeout = int32_t(0x80040E31u);           // CommandTimeout reached
 constexpr int32_t RowNotFound = int32_t(0x80040E38u);       // the row changed or went away
 constexpr int32_t MultipleStep = int32_t(0x80040E21u);      // a field value could not be set
+constexpr int32_t NoCommandText = int32_t(0x80040E0Cu);     // a statement without text
 } // namespace err
 
 // Native numbers given with err::Unspecified / err::IntegrityViolation.

@@ -5,6 +5,7 @@
 #include "ado/binary.h"
 #include "ado/catalogue.h"
 #include "ado/command.h"
+#include "ado/language.h"
 
 namespace ado {
 
@@ -78,9 +79,10 @@ int32_t Recordset::Open(const QString& source, Connection* conn)
         return failNumber(err::ConnectionUnusable);
     const dialect::Statement st = dialect::rewrite(source);
     if (st.kind != dialect::Kind::Sql)
-        return failNumber(err::NotAllowedInContext, QStringLiteral("not a query"));
+        return failNumber(err::NotAllowedInContext, inLanguage("ce n'est pas une requête", "not a query"));
     if (st.parameters > 0)
-        return failNumber(err::ErrorsInCommand, QStringLiteral("markers without values: open it through a command"));
+        return failNumber(err::ErrorsInCommand, inLanguage("des marqueurs sans valeurs : ouvrez-la par une commande",
+                                             "markers without values: open it through a command"));
     return openWith(st.sql, {});
 }
 
@@ -179,18 +181,29 @@ int32_t Recordset::openWith(const QString& pgSql, const ParamValues& params)
 
 int32_t Recordset::declare()
 {
-    // Inside a transaction the server copies no rows at the DECLARE; WITH HOLD keeps what is
-    // left of them when that transaction commits.
-    if (conn_->holdForCursors() != 0)
-        return fail(conn_->lastError());
     Error e;
-    const QByteArray sql = "DECLARE " + cursor_ + " SCROLL CURSOR WITH HOLD FOR " + declared_;
-    if (!conn_->run(sql, params_, &e))
+    if (!declareCursor(cursor_, declared_, e))
         return fail(e);
     live_ = true;
     declaredIn_ = conn_->cursorTransaction();
     serverPos_ = 0;
     return 0;
+}
+
+bool Recordset::declareCursor(const QByteArray& name, const QByteArray& text, Error& e)
+{
+    // No statement: the server would be sent a DECLARE that ends with FOR.
+    if (text.trimmed().isEmpty()) {
+        e = makeError(err::NoCommandText);
+        return false;
+    }
+    // Inside a transaction the server copies no rows at the DECLARE; WITH HOLD keeps what is
+    // left of them when that transaction commits.
+    if (conn_->holdForCursors() != 0) {
+        e = conn_->lastError();
+        return false;
+    }
+    return bool(conn_->run("DECLARE " + name + " SCROLL CURSOR WITH HOLD FOR " + text, params_, &e));
 }
 
 int32_t Recordset::ensureLive()
@@ -324,8 +337,7 @@ bool Recordset::enterTail()
     if (!tailLive_) {
         Error e;
         const QByteArray name = conn_->nextCursorName();
-        if (conn_->holdForCursors() != 0
-            || !conn_->run("DECLARE " + name + " SCROLL CURSOR WITH HOLD FOR " + reversed_, params_, &e))
+        if (!declareCursor(name, reversed_, e))
             return false;
         tailCursor_ = name;
         tailLive_ = true;
@@ -377,10 +389,8 @@ int32_t Recordset::fetchTail(qint64 start)
     Error e;
     if (!tailLive_) {
         // Gone with a rolled-back transaction: declared again.
-        if (conn_->holdForCursors() != 0)
-            return fail(conn_->lastError());
         tailCursor_ = conn_->nextCursorName();
-        if (!conn_->run("DECLARE " + tailCursor_ + " SCROLL CURSOR WITH HOLD FOR " + reversed_, params_, &e))
+        if (!declareCursor(tailCursor_, reversed_, e))
             return failNumber(err::Unexpected, e.Description);
         tailLive_ = true;
         tailDeclaredIn_ = conn_->cursorTransaction();
@@ -606,7 +616,7 @@ int32_t Recordset::Resync()
     if (int32_t rc = precheck(); rc != 0)
         return rc;
     if (edit_ != EditMode::None)
-        return failNumber(err::NotAllowedInContext, QStringLiteral("an edit is pending"));
+        return failNumber(err::NotAllowedInContext, inLanguage("une modification est en cours", "an edit is pending"));
     if (!isRow(pos_) || (pos_ != AddedRow && !live_ && !window_ && !overlay_.count(pos_)))
         return failNumber(err::NoCurrentRecord);
     if (!hasRowId_)
@@ -679,7 +689,8 @@ int32_t Recordset::lockRow(qint64 position)
         locked.Number = err::Unspecified;
         locked.NativeError = native::LockTimeout;
         locked.SQLState = QStringLiteral("55P03");
-        locked.Description = QStringLiteral("The record is locked by another user");
+        locked.Description = inLanguage("L'enregistrement est verrouillé par un autre utilisateur",
+                                        "The record is locked by another user");
         conn_->errors().Clear();
         conn_->errors().Add(locked);
         return fail(locked);
@@ -1004,7 +1015,7 @@ int32_t Recordset::Close()
     if (!open_)
         return failNumber(err::ObjectClosed);
     if (edit_ != EditMode::None)
-        return failNumber(err::NotAllowedInContext, QStringLiteral("an edit is pending"));
+        return failNumber(err::NotAllowedInContext, inLanguage("une modification est en cours", "an edit is pending"));
     if (conn_ && conn_->isOpen()) {
         if (aheadInFlight_)
             conn_->settle();
@@ -1043,7 +1054,7 @@ int32_t Recordset::Requery()
     if (int32_t rc = precheck(); rc != 0)
         return rc;
     if (edit_ != EditMode::None)
-        return failNumber(err::NotAllowedInContext, QStringLiteral("an edit is pending"));
+        return failNumber(err::NotAllowedInContext, inLanguage("une modification est en cours", "an edit is pending"));
     const QString sql = sql_;
     const ParamValues params = params_;
     Close();

@@ -68,7 +68,8 @@ public:
     int32_t property(const QString& name, QVariant& value) const;
 
     // Opens on a SQL Server SELECT text (no "?" markers) or on a command with its parameters.
-    // Positions on the first record (BOF and EOF both true when there is none).
+    // Positions on the first record (BOF and EOF both true when there is none). A text that
+    // holds no statement gives err::NoCommandText without reaching the server.
     int32_t Open(const QString& source, Connection* conn = nullptr);
     int32_t Open(Command& command);
     // err::NotAllowedInContext while an edit is pending (CancelUpdate first).
@@ -125,6 +126,9 @@ private:
 
     int32_t openWith(const QString& pgSql, const ParamValues& params);
     int32_t declare();
+    // Every cursor of the recordset is declared here: false, with the error, for an empty
+    // statement (never sent) or when the server refuses.
+    bool declareCursor(const QByteArray& name, const QByteArray& text, Error& e);
     // Rows from start on into the window; reading forward also asks for the block after it.
     int32_t fetchBlock(qint64 start, bool forward);
     void fetchAhead();

@@ -5,6 +5,7 @@
 #include "runtime/textroom.h"
 
 #include <QApplication>
+#include <QLayout>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QScreen>
@@ -61,6 +62,10 @@ ButtonDef defaultButton(int32_t buttons)
 // text cut the title to "...". This box is at least as wide as its title needs, within the
 // screen: widened after each of Qt's own sizings, at the show and at every later layout
 // request (which would otherwise shrink it back to its text).
+// The widening starts from the size Qt's sizing fixed, never from the window's size of the
+// moment: a window manager's late answer can give the window a size it had before its first
+// sizing (a strip of 30 pixels) for a while, and that size would have been fixed for good.
+// Its height is what its text and buttons need at the new width.
 class TitledBox : public QMessageBox {
 public:
     using QMessageBox::QMessageBox;
@@ -82,11 +87,18 @@ protected:
 private:
     void widen()
     {
+        // Before the show Qt has not sized the box yet: the show widens it.
+        if (!isVisible() || !layout())
+            return;
         int needed = titleBarWidth(*this, windowTitle());
         if (const QScreen* s = screen())
             needed = std::min(needed, s->availableGeometry().width());
-        if (width() < needed)
-            setFixedSize(needed, height());
+        const QSize sized = minimumSize();
+        if (sized.width() >= needed)
+            return;
+        const int height = layout()->hasHeightForWidth() ? layout()->totalHeightForWidth(needed)
+                                                         : layout()->totalMinimumSize().height();
+        setFixedSize(needed, std::max(height, sized.height()));
     }
 };
 

@@ -1,5 +1,9 @@
 // SQLSTATEs to the error numbers the data layer normalises.
 #include "ado/errors.h"
+#include "ado/language.h"
+#include "ado/pg.h"
+
+#include <QLocale>
 
 #include <cctype>
 #include <gtest/gtest.h>
@@ -54,6 +58,54 @@ TEST(Errors, LayerErrorsCarryATextAndStayOutOfRange)
     ASSERT_NE(list.Item(0), nullptr);
     EXPECT_EQ(list.Item(0)->Number, 3265);
     EXPECT_EQ(list.Item(1), nullptr);
+}
+
+// The layer's own texts follow the program's language, which the program gives Qt's default
+// locale: French for a French program (a French-Canadian one included), English otherwise.
+class LayerTexts : public testing::Test {
+protected:
+    ~LayerTexts() override { QLocale::setDefault(before_); }
+
+private:
+    QLocale before_;
+};
+
+TEST_F(LayerTexts, SpeakTheProgramsLanguage)
+{
+    struct Cas {
+        QLocale locale;
+        QString timeOut;
+        QString closed;
+        QString detailed;
+    };
+    const Cas cas[] = {
+        {QLocale(QLocale::French, QLocale::Canada),
+         QStringLiteral("Délai d'attente de la commande expiré : le serveur 127.0.0.1:5433 n'a pas répondu à temps"),
+         QStringLiteral("Opération non permise quand l'objet est fermé"),
+         QStringLiteral("Opération non permise dans ce contexte : une modification est en cours")},
+        {QLocale(QLocale::French, QLocale::France),
+         QStringLiteral("Délai d'attente de la commande expiré : le serveur 127.0.0.1:5433 n'a pas répondu à temps"),
+         QStringLiteral("Opération non permise quand l'objet est fermé"),
+         QStringLiteral("Opération non permise dans ce contexte : une modification est en cours")},
+        {QLocale(QLocale::English, QLocale::Canada),
+         QStringLiteral("Command time-out expired: the server 127.0.0.1:5433 did not answer in time"),
+         QStringLiteral("Operation not allowed while the object is closed"),
+         QStringLiteral("Operation not allowed in this context: an edit is pending")},
+    };
+    const pg::Conn conn(PQconnectStart("host=127.0.0.1 port=5433 dbname=x connect_timeout=1"));
+    ASSERT_TRUE(conn);
+    for (const Cas& c : cas) {
+        QLocale::setDefault(c.locale);
+        const std::string nom = c.locale.name().toStdString();
+        const Error e = fromServer(nullptr, conn.get(), true);
+        EXPECT_EQ(e.Number, err::Timeout) << nom;
+        EXPECT_EQ(e.Description, c.timeOut) << nom;
+        EXPECT_EQ(makeError(err::ObjectClosed).Description, c.closed) << nom;
+        EXPECT_EQ(makeError(err::NotAllowedInContext, inLanguage("une modification est en cours", "an edit is pending"))
+                      .Description,
+                  c.detailed)
+            << nom;
+    }
 }
 
 } // namespace

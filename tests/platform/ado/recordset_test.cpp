@@ -1,5 +1,6 @@
 // Recordsets over server cursors: moves across fetch blocks, values by type, changes, and the
 // cursor's life across commits and rollbacks.
+#include "ado/command.h"
 #include "ado/recordset.h"
 #include "support/postgres/pgenv.h"
 
@@ -181,6 +182,26 @@ TEST_F(RecordsetTest, EndReadAgainAfterARollback)
     ASSERT_EQ(rs.MovePrevious(), 0);
     ASSERT_EQ(rs.MovePrevious(), 0);
     EXPECT_EQ(key(rs), 6);
+}
+
+// A text without a statement never reaches the server as a cursor over nothing: the open is
+// refused, and the connection's next open works.
+TEST_F(RecordsetTest, AnEmptyStatementDeclaresNoCursor)
+{
+    for (const char* texte : {"", "   ", ";", " ; "}) {
+        Recordset rs;
+        EXPECT_EQ(rs.Open(QString::fromLatin1(texte), &conn), err::NoCommandText) << '"' << texte << '"';
+        EXPECT_TRUE(rs.lastError().SQLState.isEmpty()) << rs.lastError().Description.toStdString();
+        EXPECT_EQ(rs.State(), ObjectState::Closed);
+        Command c;
+        c.setActiveConnection(&conn);
+        c.setCommandText(QString::fromLatin1(texte));
+        EXPECT_EQ(rs.Open(c), err::NoCommandText) << '"' << texte << '"';
+    }
+    Recordset rs;
+    open(rs, QStringLiteral("SELECT * FROM T ORDER BY K"));
+    ASSERT_EQ(rs.MoveLast(), 0);
+    EXPECT_EQ(key(rs), 10);
 }
 
 TEST_F(RecordsetTest, EmptyResultIsBothBofAndEof)

@@ -4,12 +4,15 @@
 #include "runtime/textroom.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
+#include <QLayout>
 #include <QFontMetrics>
 #include <QMessageBox>
 #include <QStyle>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
+#include <QWindow>
 #include <gtest/gtest.h>
 #include <ostream>
 
@@ -173,6 +176,84 @@ TEST(RealMsgBox, StaysAsWideAsItsTitleOnceShown)
         MsgBox(QString::fromUtf8(texte), vbOKOnly, QString::fromUtf8(titre));
         EXPECT_GE(largeur, requise) << titre;
         EXPECT_GT(largeur, 0) << titre;
+    }
+}
+
+// A window manager may answer late with a size the window had before Qt sized it (a strip 30
+// pixels high, from before the show) and the box then gets a layout request: the box keeps
+// the size its text, its buttons and its title need, whatever size the window had meanwhile.
+TEST(RealMsgBox, ALateWindowSizeDoesNotBecomeTheBoxSize)
+{
+    if (QGuiApplication::platformName() != QLatin1String("offscreen"))
+        GTEST_SKIP() << "plays the window manager's late answer itself: offscreen only";
+    struct Cas {
+        const char* texte;
+        int32_t boutons;
+        const char* titre;
+    };
+    const Cas cas[] = {
+        {"Voulez-vous vraiment annuler ?", vbYesNo + vbQuestion, "Annuler"},
+        {"Le maximum de connexions est atteint.", vbExclamation, "Attention"},
+        {"Statut = 3711\r\n\r\nLe serveur a fermé la connexion pendant la lecture.\r\nLa requête sera refaite.",
+         vbCritical + vbRetryCancel, "VORA - Erreur du serveur"},
+    };
+    for (const Cas& c : cas) {
+        const QString titre = QString::fromUtf8(c.titre);
+        int hauteurTardive = 0;
+        QSize fixee, requise;
+        whenBoxShows([&](QMessageBox& box) {
+            box.windowHandle()->resize(100, 30);
+            QCoreApplication::processEvents();
+            hauteurTardive = box.height();
+            QCoreApplication::postEvent(&box, new QEvent(QEvent::LayoutRequest));
+            QCoreApplication::processEvents();
+            fixee = box.maximumSize();
+            requise = QSize(titleBarWidth(box, titre), box.layout()->hasHeightForWidth()
+                                                           ? box.layout()->totalHeightForWidth(fixee.width())
+                                                           : box.layout()->totalMinimumSize().height());
+            EXPECT_EQ(box.minimumSize(), fixee) << c.titre;
+            box.close();
+        });
+        MsgBox(QString::fromUtf8(c.texte), c.boutons, titre);
+        ASSERT_EQ(hauteurTardive, 30) << c.titre << ": the late size did not reach the box";
+        EXPECT_GE(fixee.height(), requise.height()) << c.titre;
+        EXPECT_GT(fixee.height(), 60) << c.titre;
+        EXPECT_GE(fixee.width(), requise.width()) << c.titre;
+    }
+}
+
+// Boxes shown while the event loop is busy (a timer that keeps it working), where a window
+// manager's answers come late: each box, once settled, is as tall as its text and buttons.
+// Run on a display with a window manager, this is where a box once opened as a strip.
+TEST(RealMsgBox, BoxesShownWhileTheLoopIsBusyAreAsTallAsTheirContents)
+{
+    QTimer occupe;
+    occupe.setInterval(0);
+    QObject::connect(&occupe, &QTimer::timeout, [] {
+        QElapsedTimer t;
+        t.start();
+        while (t.elapsed() < 3) {
+        }
+    });
+    occupe.start();
+    const std::pair<const char*, int32_t> cas[] = {
+        {"Voulez-vous vraiment annuler ?", vbYesNo + vbQuestion},
+        {"Le maximum de connexions est atteint.", vbExclamation},
+        {"Statut = 3711\r\n\r\nLe serveur a fermé la connexion pendant la lecture.", vbCritical + vbRetryCancel},
+    };
+    for (int tour = 0; tour < 4; ++tour) {
+        for (const auto& [texte, boutons] : cas) {
+            QSize taille, requise;
+            whenBoxShows([&](QMessageBox& box) {
+                QTest::qWait(150); // the window manager's answers arrive
+                taille = box.size();
+                requise = box.layout()->totalMinimumSize();
+                box.close();
+            });
+            MsgBox(QString::fromUtf8(texte), boutons, QStringLiteral("VORA - Essai %1").arg(tour));
+            EXPECT_GE(taille.height(), requise.height()) << texte << " " << tour;
+            EXPECT_GE(taille.width(), requise.width()) << texte << " " << tour;
+        }
     }
 }
 

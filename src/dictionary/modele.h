@@ -81,9 +81,9 @@ int16_t xCreerTable(const QString& table, DefinitionModele& d);
 // A statement that failed, for DetailStatut: "<statement>( Statut = <status> )".
 QString xEnFaute(const QString& instruction, int16_t statut);
 // The stored index statement `index` naming the table's index number `numero` (from 0)
-// instead of making one: "CREATE INDEX T_X1 USING 1 IN DICTIONARY ON T (A)"; empty when the
-// statement names no index.
-QString xInstructionNommerIndex(const QString& index, qsizetype numero);
+// instead of making one: "CREATE INDEX T_X1 USING 1 IN DICTIONARY ON T (A)", or with the name
+// `nom` when given; empty when the statement names no index.
+QString xInstructionNommerIndex(const QString& index, qsizetype numero, const QString& nom = QString());
 // Drops the table, silently; its status.
 int16_t xSupprimerTable(const QString& table);
 // The data file that the definition's USING clause names; empty without one.

@@ -1,6 +1,7 @@
 // The upkeep form on both engines: its load and its refusals, a table created from the data
 // model that the database stores and dropped only when the model does not define it, and the
 // clean-up of the task rows of ended programs.
+#include "core/contexte.h"
 #include "database/bases.h"
 #include "database/lecture.h"
 #include "database/requetes.h"
@@ -165,6 +166,8 @@ TEST_P(GestionBD, AFlexibleTableTakesItsColumnsFromVORFLX01)
 // column list is spaced: the table rebuilds with its row and empty, and is created.
 TEST_P(GestionBD, AFlexibleTableIsReadWhateverTheBlanksOfItsColumnList)
 {
+    // The rebuild finds the data files in the database's folder.
+    ctx().CheminBD = emplacement_;
     frmLIBGestionBD& f = frmLIBGestionBD::instance();
     ASSERT_TRUE(f.LoadForm(true));
     const char* const listes[] = {"(CLE INTEGER(4))", "( CLE INTEGER(4) )", "(CLE INTEGER (4))", "(\tCLE INTEGER(4)\r\n)"};

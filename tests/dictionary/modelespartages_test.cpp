@@ -2,6 +2,7 @@
 // one engine would not build are refused on both before anything is touched: a table of spellings,
 // each on a table with rows (DICREB01) and an empty one (DICVID01).
 #include "basereconstruction.h"
+#include "core/conversions.h"
 
 #include <QFile>
 

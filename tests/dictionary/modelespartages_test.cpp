@@ -111,11 +111,11 @@ TEST_P(SharedModel, EachSpellingRebuildsOnBothEnginesOrIsRefusedOnBoth)
             const QString texte = modeleDe(c, table);
             modele(table, texte);
             QString desc;
-            ASSERT_EQ(f().ReconstruireTable(table, desc), c.statut)
-                << texte.toStdString() << "\n" << desc.toStdString() << textes().join(u'\n').toStdString();
+            const int16_t statut = f().ReconstruireTable(table, desc);
+            EXPECT_EQ(statut, c.statut) << texte.toStdString() << "\n" << desc.toStdString();
             InfoTableDDF info;
             EXPECT_FALSE(LIB_InfoTable(s("RECTABLE"), info));
-            if (c.statut != 0) {
+            if (statut != 0 || c.statut != 0) {
                 EXPECT_TRUE(desc.startsWith(s("Erreur, index du modèle incohérent ( "))) << desc.toStdString();
                 EXPECT_EQ(etat(table), avant);
                 continue;

@@ -21,6 +21,8 @@
 
 #include <QRegularExpression>
 
+#include <algorithm>
+
 namespace vora {
 
 namespace {
@@ -39,8 +41,9 @@ QString texteVersion(const QString& module, const QString& majeure, const QStrin
     return module + u' ' + entier(majeure) + u'.' + entier(mineure) + u' ' + EntLib(3550) + u' ' + entier(revision);
 }
 
-// The flexible columns of the table closing its definition; the status of the reading.
-int16_t colonnesFlexibles(const QString& table, const QString& requete, DefinitionModele& d, const OptionsModele& o,
+// The flexible columns of the table closing its definition; the status of the reading. The
+// table's fields that the model's columns (`modele`) do not name are its flexible fields.
+int16_t colonnesFlexibles(const QString& table, const QStringList& modele, DefinitionModele& d, const OptionsModele& o,
                           QString& colonnes)
 {
     int16_t reqFlx = REQNULL;
@@ -90,7 +93,8 @@ int16_t colonnesFlexibles(const QString& table, const QString& requete, Definiti
         statut = lu;
     if (statut == 0) {
         for (int16_t i = 0; i < nbChamps; ++i) {
-            if (requeteNommeChamp(requete, LIB_InfoReq(reqTable, QStringLiteral("NOM"), i).toString()))
+            const QString nom = LIB_InfoReq(reqTable, QStringLiteral("NOM"), i).toString();
+            if (std::any_of(modele.cbegin(), modele.cend(), [&](const QString& c) { return memeNomCatalogue(c, nom); }))
                 --extra;
         }
     }
@@ -160,7 +164,7 @@ int16_t xLireModele(const QString& module, const QString& table, const QString& 
             statut = kStatutNonDefini;
         QString colonnes;
         if (statut == 0 && flexible)
-            statut = colonnesFlexibles(table, xNormaliserModele(texte), d, o, colonnes);
+            statut = colonnesFlexibles(table, m.Colonnes, d, o, colonnes);
         // The flexible columns close the column list of a definition that ends with it.
         if (statut == 0 && !colonnes.isEmpty() && m.Corps.endsWith(u')'))
             m.Corps.insert(m.Corps.size() - 1, colonnes);
@@ -226,16 +230,80 @@ QString xTypeChampSQL(int16_t type, int16_t longueur, int16_t decimales)
     return t;
 }
 
-QString xInstructionNommerIndex(const QString& index, qsizetype numero)
+namespace {
+
+// "CREATE [UNIQUE] INDEX " and the name of an index statement.
+QRegularExpressionMatch enteteIndex(const QString& index)
 {
-    static const QRegularExpression entete(QStringLiteral("^\\s*CREATE\\s+(UNIQUE\\s+)?INDEX\\s+[A-Za-z0-9_$]+(?=\\s+ON\\s)"),
-                                           QRegularExpression::CaseInsensitiveOption);
-    const QRegularExpressionMatch m = entete.match(index);
+    static const QRegularExpression entete(
+        QStringLiteral("^(\\s*CREATE\\s+(?:UNIQUE\\s+)?INDEX\\s+)([A-Za-z0-9_$]+)(?=\\s+ON\\s)"),
+        QRegularExpression::CaseInsensitiveOption);
+    return entete.match(index);
+}
+
+} // namespace
+
+QString xInstructionNommerIndex(const QString& index, qsizetype numero, const QString& nom)
+{
+    const QRegularExpressionMatch m = enteteIndex(index);
     if (!m.hasMatch())
         return QString();
-    return index.left(m.capturedEnd()) + QStringLiteral(" USING ") + QString::number(numero)
+    return m.captured(1) + (nom.isEmpty() ? m.captured(2) : nom) + QStringLiteral(" USING ") + QString::number(numero)
            + QStringLiteral(" IN DICTIONARY") + index.mid(m.capturedEnd());
 }
+
+namespace {
+
+// One index that WITH INDEX made, named by one statement.
+struct Nommage {
+    qsizetype numero;
+    QString instruction;    // empty when the stored statement names no index
+};
+
+// The statements naming the indexes that WITH INDEX made (<table>_P, <table>_1 ... by number) as
+// their stored statements do, in an order in which no name is asked while another of these
+// indexes still holds it: a model may give the second index the name the engine gave the third
+// (T_P, T_2, T_3). Indexes asking for each other's names in a ring go round through a name that
+// none of them holds or asks for.
+QList<Nommage> nommerIndex(const QString& table, const QStringList& index)
+{
+    const qsizetype n = index.size();
+    QStringList tenu;
+    QStringList voulu;
+    QList<qsizetype> restants;
+    for (qsizetype i = 0; i < n; ++i) {
+        tenu << table + (i == 0 ? QStringLiteral("_P") : u'_' + QString::number(i));
+        voulu << enteteIndex(index[i]).captured(2);
+        restants << i;
+    }
+    const auto tenuParUnAutre = [&](qsizetype i) {
+        return std::any_of(restants.cbegin(), restants.cend(), [&](qsizetype autre) {
+            return autre != i && tenu[autre].compare(voulu[i], Qt::CaseInsensitive) == 0;
+        });
+    };
+    QList<Nommage> nommages;
+    while (!restants.isEmpty()) {
+        const auto libre = std::find_if_not(restants.cbegin(), restants.cend(), tenuParUnAutre);
+        if (libre != restants.cend()) {
+            const qsizetype i = *libre;
+            nommages.append({i, xInstructionNommerIndex(index[i], i)});
+            tenu[i] = voulu[i];
+            restants.erase(libre);
+            continue;
+        }
+        const qsizetype i = restants.first();
+        QString detour;
+        for (qsizetype k = n; detour.isEmpty() || tenu.contains(detour, Qt::CaseInsensitive)
+                              || voulu.contains(detour, Qt::CaseInsensitive);
+             ++k)
+            detour = table + u'_' + QString::number(k);
+        nommages.append({i, xInstructionNommerIndex(index[i], i, detour)});
+        tenu[i] = detour;
+    }
+    return nommages;
+}
+
+} // namespace
 
 QString xEnFaute(const QString& instruction, int16_t statut)
 {
@@ -253,13 +321,19 @@ int16_t xCreerTable(const QString& table, DefinitionModele& d)
         d.DetailStatut = xEnFaute(d.DefinitionTable, statut);
         return statut;
     }
-    const bool avecTable = d.DefinitionTable.contains(QStringLiteral(" WITH INDEX "));
-    for (qsizetype i = 0; i < d.IndexTable.size(); ++i) {
-        // The indexes made with the table are numbered in the order of their statements.
-        const QString instruction = avecTable ? xInstructionNommerIndex(d.IndexTable[i], i) : d.IndexTable[i];
-        statut = instruction.isEmpty() ? kStatutCreationIndex : LIB_ExecSQL(instruction, true, false, false);
+    // The indexes made with the table are numbered in the order of their statements, and then
+    // named; the server makes each with its statement.
+    QList<Nommage> nommages;
+    if (d.DefinitionTable.contains(QStringLiteral(" WITH INDEX "))) {
+        nommages = nommerIndex(table, d.IndexTable);
+    } else {
+        for (qsizetype i = 0; i < d.IndexTable.size(); ++i)
+            nommages.append({i, d.IndexTable[i]});
+    }
+    for (const Nommage& n : nommages) {
+        statut = n.instruction.isEmpty() ? kStatutCreationIndex : LIB_ExecSQL(n.instruction, true, false, false);
         if (statut != 0) {
-            d.DetailStatut = xEnFaute(d.IndexTable[i], statut);
+            d.DetailStatut = xEnFaute(d.IndexTable[n.numero], statut);
             return statut;
         }
     }

@@ -51,9 +51,10 @@ bool xNomTableValide(const QString& table);
 // failed open or read. TexteVersion is set in every case.
 // The model is read once (xLireTexteModele), whatever its spelling: its names in capitals, any
 // white space a separator. A model is refused, on either engine and before any statement runs,
-// when its first statement does not create the table itself or a later one is not an index
-// statement of the table (-16), or when its first index is not <table>_P (-2); DetailStatut then
-// names the model and the statement or index at fault. On the embedded engine a collating file
+// when its first statement does not create the table itself, a later one is not an index
+// statement of the table or one holds what the engines would not build alike (-16, modelelu.h),
+// or when its first index is not <table>_P (-2); DetailStatut then names the model and the
+// statement or index at fault. On the embedded engine a collating file
 // MINACCEN.ALT becomes CheminMinAccen in the index statements.
 int16_t xLireDefinitionTable(const QString& table, DefinitionModele& d, const OptionsModele& o);
 int16_t xLireModele(const QString& module, const QString& table, const QString& majeure, const QString& mineure,
@@ -75,15 +76,17 @@ QString xTypeChampSQL(int16_t type, int16_t longueur, int16_t decimales);
 // INDEX, the embedded engine) gives them no names, and the engine calls them <table>_P,
 // <table>_1 ...; each then takes the name of its stored statement, so that the index
 // dictionary of the next opening lists the model's names (a request ordered by <table>_X1
-// found no index after a create or a rebuild). A stored index statement whose name cannot be
+// found no index after a create or a rebuild). They are named in an order in which no name is
+// asked while another of the table's indexes still holds it (a model may name its second index
+// <table>_2, the engine's name for the third). A stored index statement whose name cannot be
 // read gives kStatutCreationIndex.
 int16_t xCreerTable(const QString& table, DefinitionModele& d);
 // A statement that failed, for DetailStatut: "<statement>( Statut = <status> )".
 QString xEnFaute(const QString& instruction, int16_t statut);
 // The stored index statement `index` naming the table's index number `numero` (from 0)
-// instead of making one: "CREATE INDEX T_X1 USING 1 IN DICTIONARY ON T (A)"; empty when the
-// statement names no index.
-QString xInstructionNommerIndex(const QString& index, qsizetype numero);
+// instead of making one: "CREATE INDEX T_X1 USING 1 IN DICTIONARY ON T (A)", or with the name
+// `nom` when given; empty when the statement names no index.
+QString xInstructionNommerIndex(const QString& index, qsizetype numero, const QString& nom = QString());
 // Drops the table, silently; its status.
 int16_t xSupprimerTable(const QString& table);
 // The data file that the definition's USING clause names; empty without one.

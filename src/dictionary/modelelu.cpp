@@ -6,6 +6,8 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 
+#include <algorithm>
+
 namespace vora {
 
 namespace {
@@ -61,9 +63,39 @@ QString avecCollation(const QString& texte, const QString& chemin)
     return jetons.join(u' ');
 }
 
-// An index statement as normalised; false when it is not one. A field's option may be any word
-// or quoted text but UNIQUE and SEG, which the embedded engine's index clause reads as another
-// index.
+bool collationPartagee(const QString& jeton)
+{
+    return quote(jeton) && jeton.mid(1, jeton.size() - 2).compare(kCollation, Qt::CaseInsensitive) == 0;
+}
+
+// The options of an index field that both engines read alike: the server's conversion removes
+// MOD and the collating file MINACCEN.ALT and keeps one order, each at most once.
+bool optionsPartagees(const QStringList& options)
+{
+    static const QStringList connues{QStringLiteral("MOD"), QStringLiteral("ASC"), QStringLiteral("DESC")};
+    QStringList vues;
+    for (const QString& option : options) {
+        const QString nom = collationPartagee(option) ? kCollation : option;
+        if ((!connues.contains(nom) && nom != kCollation) || vues.contains(nom))
+            return false;
+        vues << nom;
+    }
+    return !(vues.contains(QStringLiteral("ASC")) && vues.contains(QStringLiteral("DESC")));
+}
+
+// What may follow an index's field list: nothing, or the collating file, MOD before it (the
+// shapes the server's conversion removes).
+bool suitePartagee(const QStringList& jetons)
+{
+    if (jetons.size() == 1 && jetons.first().isEmpty())
+        return true;
+    return collationPartagee(jetons.last())
+           && (jetons.size() == 1 || (jetons.size() == 2 && jetons.first() == QStringLiteral("MOD")));
+}
+
+// An index statement as normalised; false when it is not one, or has an option above that the
+// engines would not build alike. UNIQUE and SEG are no field options: the embedded engine's index
+// clause would read them as another index.
 bool lireIndex(const QString& instruction, IndexModele& i)
 {
     static const QRegularExpression forme(
@@ -74,17 +106,83 @@ bool lireIndex(const QString& instruction, IndexModele& i)
     i = IndexModele{m.captured(2), m.captured(3), {}, !m.captured(1).isEmpty(), m.captured(5).trimmed()};
     for (const QString& segment : decouper(m.captured(4), u',')) {
         const QStringList jetons = decouper(segment, u' ');
-        if (jetons.first().isEmpty() || !nomSimple(jetons.first()))
+        if (jetons.first().isEmpty() || !nomSimple(jetons.first()) || !optionsPartagees(jetons.mid(1)))
             return false;
-        for (const QString& option : jetons.mid(1)) {
-            if (!quote(option) && (!nomSimple(option) || option == QStringLiteral("UNIQUE") || option == QStringLiteral("SEG")))
-                return false;
-        }
         i.Segments << jetons.join(u' ');
     }
-    for (const QString& option : decouper(i.Suite, u' ')) {
-        if (!option.isEmpty() && !quote(option) && !nomSimple(option))
+    return suitePartagee(decouper(i.Suite, u' '));
+}
+
+// A column as normalised, written as both engines' readings of the types want it: the size
+// against its type, no blank in its bracket ("DECIMAL (6, 2)" becomes "DECIMAL(6,2)"); false for
+// anything else than a name, a type, its size and NULL or NOT NULL.
+bool lireColonne(const QString& colonne, QString& nom, QString& ecrite)
+{
+    static const QRegularExpression forme(QStringLiteral(
+        "^([A-Z0-9_$]+) ([A-Z]+) ?(?:\\( ?([0-9]+) ?(?:, ?([0-9]+) ?)?\\))?((?: NOT NULL| NULL)*)$"));
+    const QRegularExpressionMatch c = forme.match(colonne);
+    if (!c.hasMatch())
+        return false;
+    nom = c.captured(1);
+    ecrite = nom + u' ' + c.captured(2);
+    if (!c.captured(3).isEmpty())
+        ecrite += u'(' + c.captured(3) + (!c.captured(4).isEmpty() ? u',' + c.captured(4) : QString()) + u')';
+    ecrite += c.captured(5);
+    return true;
+}
+
+// The first `c` outside quoted texts, or -1.
+qsizetype horsChaines(const QString& texte, QChar c)
+{
+    bool chaine = false;
+    for (qsizetype n = 0; n < texte.size(); ++n) {
+        if (texte[n] == u'\'')
+            chaine = !chaine;
+        else if (!chaine && texte[n] == c)
+            return n;
+    }
+    return -1;
+}
+
+// The column list of a table's body, from its first bracket to the one that closes it, which
+// ends the body: each column written as lireColonne writes it, the blanks around it kept; the
+// columns' names in `noms`. False when a column cannot be read or anything follows the list.
+bool lireColonnes(QString& corps, QStringList& noms)
+{
+    const qsizetype ouvrante = horsChaines(corps, u'(');
+    if (ouvrante < 0)
+        return false;
+    QList<std::pair<qsizetype, qsizetype>> items;   // each column's start and end
+    qsizetype debut = ouvrante + 1;
+    qsizetype fermante = -1;
+    int profondeur = 0;
+    bool chaine = false;
+    for (qsizetype n = ouvrante; n < corps.size() && fermante < 0; ++n) {
+        const QChar c = corps[n];
+        if (c == u'\'')
+            chaine = !chaine;
+        if (chaine)
+            continue;
+        if (c == u'(') {
+            ++profondeur;
+        } else if ((c == u')' && --profondeur == 0) || (c == u',' && profondeur == 1)) {
+            items.append({debut, n});
+            debut = n + 1;
+            if (c == u')')
+                fermante = n;
+        }
+    }
+    if (fermante < 0 || !corps.mid(fermante + 1).trimmed().isEmpty())
+        return false;
+    // From the last column back, so that the positions of those before stay right.
+    for (auto item = items.crbegin(); item != items.crend(); ++item) {
+        const QString texte = corps.mid(item->first, item->second - item->first);
+        const QString colonne = texte.trimmed();
+        QString nom, ecrite;
+        if (!lireColonne(colonne, nom, ecrite))
             return false;
+        corps.replace(item->first + texte.indexOf(colonne), colonne.size(), ecrite);
+        noms.prepend(nom);
     }
     return true;
 }
@@ -107,14 +205,15 @@ bool lireTable(const QString& instruction, ModeleLu& m)
         return false;
     m.Table = t.captured(1);
     m.Corps = t.captured(2);
+    if (!lireColonnes(m.Corps, m.Colonnes))
+        return false;
     // The data file is a file name: as case-blind as the table's.
     remplacerFichier(m.Corps, [](const QString& fichier) { return fichier.toUpper(); });
     return true;
 }
 
-} // namespace
-
-QString xNormaliserModele(const QString& texte)
+// The text on one line as the reading sees it (white space and capitals, above).
+QString normaliser(const QString& texte)
 {
     QString t = xBlancsSimples(texte);
     bool chaine = false;
@@ -127,11 +226,13 @@ QString xNormaliserModele(const QString& texte)
     return t;
 }
 
+} // namespace
+
 int16_t xLireTexteModele(const QString& texte, const QString& table, ModeleLu& m, QString& enFaute)
 {
     m = ModeleLu();
     const QString cible = table.toUpper();
-    const QString normalise = xNormaliserModele(texte);
+    const QString normalise = normaliser(texte);
     if (normalise.isEmpty())
         return kStatutNonDefini;
     const QStringList items = decouper(normalise, u';', true);
@@ -144,7 +245,10 @@ int16_t xLireTexteModele(const QString& texte, const QString& table, ModeleLu& m
         return refuser(items.first());
     for (const QString& instruction : items.mid(1)) {
         IndexModele i;
-        if (!lireIndex(instruction, i) || i.Table != cible)
+        // Index names are the server's relations too: none twice, none the table's.
+        const auto memeNom = [&](const IndexModele& autre) { return autre.Nom == i.Nom; };
+        if (!lireIndex(instruction, i) || i.Table != cible || i.Nom == cible
+            || std::any_of(m.Index.cbegin(), m.Index.cend(), memeNom))
             return refuser(instruction);
         m.Index << i;
     }

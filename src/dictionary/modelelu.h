@@ -8,7 +8,14 @@
 // (blank, tab, CR, LF) is one separator and every name and keyword is folded to capitals, the
 // spelling the engines' dictionaries store; the data file of the USING clause is folded too
 // (file names are case-blind to the system). Other quoted texts are kept as written, but a
-// collating file named MINACCEN.ALT is spelled so whatever its case.
+// collating file named MINACCEN.ALT is spelled so whatever its case. A column's type is written
+// with its size against it and no blank in its bracket ("DECIMAL (6, 2)" is DECIMAL(6,2)), the one
+// spelling the server's conversion of the types reads.
+//
+// It accepts only what both engines build alike: each column "<name> <type>[(<size>[,<decimals>])]"
+// with NULL or NOT NULL at most, nothing after the column list, index field options MOD, ASC, DESC
+// and the collating file MINACCEN.ALT (MOD and that file after the field list), each index name
+// once and none the table's own.
 #pragma once
 
 #include <QList>
@@ -31,21 +38,19 @@ struct IndexModele {
 struct ModeleLu {
     QString Table;          // the table that its CREATE TABLE makes
     QString Corps;          // that statement after the table's name: " USING 'T.MKD' (...)"
+    QStringList Colonnes;   // the names of its columns, in order
     QList<IndexModele> Index;
 };
 
 // Reads the model of `table` from its stored text. 0, or:
 // - kStatutNonDefini (-4): no statement at all;
-// - kStatutIndexModele (-16): a statement that is not "CREATE TABLE <table> ..." first and then
-//   index statements of the table as above, or a field option that would change the index's
-//   segments or uniqueness in the embedded engine's index clause (UNIQUE, SEG);
+// - kStatutIndexModele (-16): a statement that is not "CREATE TABLE <table> ... (<columns>)" first
+//   and then index statements of the table as above, or one the engines would not build alike (a
+//   column or an index option above, an index name twice or the table's);
 // - kStatutPasDIndexPrimaire (-2): no index, or a first index not named <table>_P.
 // `enFaute` then names the statement at fault as read ("instruction vide" for an empty one), or
 // <table>_P.
 int16_t xLireTexteModele(const QString& texte, const QString& table, ModeleLu& m, QString& enFaute);
-
-// The text on one line as the reading sees it (white space and capitals, above).
-QString xNormaliserModele(const QString& texte);
 
 // The model's CREATE TABLE statement making `cible` (the table, or RECTABLE): for another table
 // than the model's, its USING data file becomes that table's own (xFichierPour).

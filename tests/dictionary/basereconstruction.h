@@ -7,6 +7,7 @@
 #include "core/catalogue.h"
 #include "core/contexte.h"
 #include "core/fichiers.h"
+#include "core/textes.h"
 #include "database/structure.h"
 #include "database/versions.h"
 #include "dictionary/frmLIBGestionBD.h"
@@ -85,6 +86,20 @@ protected:
     }
 
     static frmLIBGestionBD& f() { return frmLIBGestionBD::instance(); }
+
+    // The table's model becomes `texte`.
+    static void modele(const QString& table, const QString& texte)
+    {
+        ASSERT_EQ(LIB_ExecSQL(s("UPDATE VORSYS01 SET REQUETE = '") + LIB_DoublerApostrophe(texte)
+                                  + s("' WHERE NOMTABLEBD = '") + table + u'\'',
+                              true, false, false),
+                  0);
+    }
+
+    static int16_t inserer(const QString& table, const QString& valeurs)
+    {
+        return LIB_ExecSQL(s("INSERT INTO ") + table + s(" (CLE) VALUES (") + valeurs + u')', false, false, false);
+    }
 
     // The rows of DICREB01 as "CLE NOM" in key order.
     static QStringList lignes(const QString& table = s("DICREB01"))

@@ -1,6 +1,7 @@
 // The upkeep form on both engines: its load and its refusals, a table created from the data
 // model that the database stores and dropped only when the model does not define it, and the
 // clean-up of the task rows of ended programs.
+#include "core/contexte.h"
 #include "database/bases.h"
 #include "database/lecture.h"
 #include "database/requetes.h"
@@ -159,6 +160,36 @@ TEST_P(GestionBD, AFlexibleTableTakesItsColumnsFromVORFLX01)
     EXPECT_EQ(f.CreerTable(s("DICFLX01"), desc), -12);
     EXPECT_EQ(desc, s("Erreur, incohérence VORFLX01 et cette table flexible (  F02 )"));
     EXPECT_TRUE(f.Definition().DefinitionTable.isEmpty());
+}
+
+// The flexible fields are the table's fields that the model's columns do not name, however its
+// column list is spaced: the table rebuilds with its row and empty, and is created.
+TEST_P(GestionBD, AFlexibleTableIsReadWhateverTheBlanksOfItsColumnList)
+{
+    // The rebuild finds the data files in the database's folder.
+    ctx().CheminBD = emplacement_;
+    frmLIBGestionBD& f = frmLIBGestionBD::instance();
+    ASSERT_TRUE(f.LoadForm(true));
+    const char* const listes[] = {"(CLE INTEGER(4))", "( CLE INTEGER(4) )", "(CLE INTEGER (4))", "(\tCLE INTEGER(4)\r\n)"};
+    for (const bool vide : {false, true}) {
+        for (const char* liste : listes) {
+            SCOPED_TRACE(std::string(liste) + (vide ? " empty" : " with its row"));
+            ASSERT_EQ(LIB_ExecSQL(s("DELETE FROM DICFLX01"), true, false, false), 0);
+            if (!vide) {
+                ASSERT_EQ(LIB_ExecSQL(s("INSERT INTO DICFLX01 VALUES (1, 'rouge')"), true, false, false), 0);
+            }
+            ASSERT_EQ(LIB_ExecSQL(s("UPDATE VORSYS01 SET REQUETE = 'CREATE TABLE DICFLX01 USING ''DICFLX01.MKD'' ") + s(liste)
+                                      + s("; CREATE UNIQUE INDEX DICFLX01_P ON DICFLX01 (CLE)' WHERE NOMTABLEBD = 'DICFLX01'"),
+                                  true, false, false),
+                      0);
+            QString desc;
+            ASSERT_EQ(f.ReconstruireTable(s("DICFLX01"), desc), 0) << desc.toStdString();
+            EXPECT_EQ(lignesDe(s("SELECT * FROM DICFLX01 ORDER BY DICFLX01_P"), "F01"),
+                      vide ? QStringList() : QStringList{s("rouge")});
+            ASSERT_EQ(f.CreerTable(s("DICFLX01"), desc), 0) << desc.toStdString();
+            EXPECT_TRUE(LIB_ExisteDansDDF(s("DICFLX01"), s("F01")));
+        }
+    }
 }
 
 TEST_P(GestionBD, AMethodBeforeTheLoadEndsTheProgram)

@@ -79,20 +79,6 @@ QString ecrire(const Orthographe& o, const QString& t)
 
 class FaultyModel : public BaseReconstruction {
 protected:
-    // The table's model becomes `texte`.
-    static void modele(const QString& table, const QString& texte)
-    {
-        ASSERT_EQ(LIB_ExecSQL(s("UPDATE VORSYS01 SET REQUETE = '") + LIB_DoublerApostrophe(texte)
-                                  + s("' WHERE NOMTABLEBD = '") + table + u'\'',
-                              true, false, false),
-                  0);
-    }
-
-    static int16_t inserer(const QString& table, const QString& valeurs)
-    {
-        return LIB_ExecSQL(s("INSERT INTO ") + table + s(" (CLE) VALUES (") + valeurs + u')', false, false, false);
-    }
-
     // DICVID01 as the fixture made it: its one field, its unique key under its name, no row.
     void attendreVideIntacte()
     {

@@ -643,10 +643,12 @@ TEST_P(RapportsBibliotheque, ALibraryTheRunnerDoesNotLoadIsTheOneBesideTheProgra
         QFile::remove(dansCourant);
         QFile::remove(trace + s("VORGRI32.REC"));
         ASSERT_TRUE(QDir().mkpath(ctx().RepertoireApplication));
-        if (c.aCote)
+        if (c.aCote) {
             ASSERT_TRUE(QFile::copy(test::chemin("VORA_VORGRI32"), aCote));
-        if (c.dansCourant)
+        }
+        if (c.dansCourant) {
             ASSERT_TRUE(QFile::copy(test::chemin("VORA_VORGRI32"), dansCourant));
+        }
         ASSERT_TRUE(QDir::setCurrent(courant.path()));
         ctx().RepertoireInstallation = racine.filePath(s("vide")) + u'/';
         ASSERT_TRUE(QDir().mkpath(ctx().RepertoireInstallation));

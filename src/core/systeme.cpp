@@ -5,6 +5,7 @@
 #include "core/contexte.h"
 #include "core/fichiers.h"
 #include "core/message.h"
+#include "core/sablier.h"
 #include "runtime/clock.h"
 #include "runtime/reset.h"
 #include "winapi/paths.h"
@@ -12,10 +13,17 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QThread>
+#include <QTimer>
 #include <QUrl>
+
+#include <memory>
+#include <optional>
+#include <utility>
 
 namespace vora {
 namespace {
@@ -32,34 +40,74 @@ bool estAdresse(const QString& fichier)
     return url.isValid() && url.scheme().size() > 1;
 }
 
-// The desktop's opener (xdg-open), its chatter kept off the console. Its answer comes at
-// once when the desktop hands the document on; with no desktop it may run the program
-// itself and stay until that program ends: then, after a short wait, it counts as opened
-// and is left to run.
-int32_t ouvrirParLeBureau(const QString& cible)
+std::chrono::milliseconds& delaiOuvreur()
 {
-    constexpr int kAttenteMs = 1500;
-    constexpr int kIntrouvable = 2;   // xdg-open's "file does not exist"
-    auto* ouvreur = new QProcess(QCoreApplication::instance());
-    ouvreur->setStandardOutputFile(QProcess::nullDevice());
-    ouvreur->setStandardErrorFile(QProcess::nullDevice());
-    QObject::connect(ouvreur, &QProcess::finished, ouvreur, &QObject::deleteLater);
-    QObject::connect(ouvreur, &QProcess::errorOccurred, ouvreur, [ouvreur](QProcess::ProcessError e) {
-        if (e == QProcess::FailedToStart)
-            ouvreur->deleteLater();
-    });
-    ouvreur->start(QStringLiteral("xdg-open"), {cible});
-    if (!ouvreur->waitForStarted())
+    // A desktop with nothing to open the file answers within seconds, even on a busy machine.
+    static std::chrono::milliseconds delai(20000);
+    return delai;
+}
+
+// The opener's answer, or nullopt while it runs: 0 opened, 2 the file does not exist, any
+// other answer (a crash among them) nothing can open it.
+std::optional<int32_t> reponseOuvreur(const QProcess& ouvreur)
+{
+    if (ouvreur.state() != QProcess::NotRunning)
+        return std::nullopt;
+    constexpr int kIntrouvable = 2; // xdg-open's "file does not exist"
+    if (ouvreur.exitStatus() != QProcess::NormalExit || ouvreur.error() == QProcess::FailedToStart)
         return kAucuneAssociation;
-    if (!ouvreur->waitForFinished(kAttenteMs))
-        return kOuvert;
-    if (ouvreur->exitStatus() != QProcess::NormalExit)
-        return kAucuneAssociation;
-    switch (ouvreur->exitCode()) {
+    switch (ouvreur.exitCode()) {
     case 0: return kOuvert;
     case kIntrouvable: return kFichierIntrouvable;
     default: return kAucuneAssociation;
     }
+}
+
+// Until the opener answers or the limit passes. On the program's thread its events run
+// meanwhile, so that its windows stay alive; the user's clicks and keys wait for the answer.
+void attendreOuvreur(QProcess& ouvreur, std::chrono::milliseconds limite)
+{
+    const QCoreApplication* app = QCoreApplication::instance();
+    if (!app || app->thread() != QThread::currentThread()) {
+        ouvreur.waitForFinished(int(limite.count()));
+        return;
+    }
+    QEventLoop boucle;
+    QTimer delai;
+    delai.setSingleShot(true);
+    QObject::connect(&delai, &QTimer::timeout, &boucle, &QEventLoop::quit);
+    QObject::connect(&ouvreur, &QProcess::finished, &boucle, &QEventLoop::quit);
+    QObject::connect(&ouvreur, &QProcess::errorOccurred, &boucle, &QEventLoop::quit);
+    delai.start(limite);
+    if (ouvreur.state() == QProcess::NotRunning)
+        return;
+    const Sablier sablier;
+    boucle.exec(QEventLoop::ExcludeUserInputEvents);
+}
+
+// The desktop's opener (xdg-open), its chatter kept off the console. Its answer decides what
+// the user hears, however long a busy machine makes it wait. Without a desktop of its own the
+// opener runs the program itself and stays until that program ends: an opener still running
+// at the limit has found its program (one that finds none answers long before), counts as
+// opened and is left to run.
+int32_t ouvrirParLeBureau(const QString& cible)
+{
+    auto ouvreur = std::make_unique<QProcess>();
+    ouvreur->setStandardOutputFile(QProcess::nullDevice());
+    ouvreur->setStandardErrorFile(QProcess::nullDevice());
+    ouvreur->start(QStringLiteral("xdg-open"), {cible});
+    if (!ouvreur->waitForStarted())
+        return kAucuneAssociation;
+    attendreOuvreur(*ouvreur, delaiOuvreur());
+    if (const std::optional<int32_t> reponse = reponseOuvreur(*ouvreur))
+        return *reponse;
+    // Without an application to end it later, it ends with this call.
+    if (!QCoreApplication::instance())
+        return kOuvert;
+    QProcess* enCours = ouvreur.release();
+    enCours->setParent(QCoreApplication::instance());
+    QObject::connect(enCours, &QProcess::finished, enCours, &QObject::deleteLater);
+    return kOuvert;
 }
 
 int32_t ouvreurSysteme(const QString& fichier, const QString& repertoire)
@@ -118,6 +166,11 @@ QString LIB_ExtraireChemin(const QString& chemin, bool partieRepertoire)
     if (partieRepertoire)
         return barre < 0 ? QString() : chemin.left(barre + 1);
     return chemin.mid(barre + 1);
+}
+
+std::chrono::milliseconds xLIB_DelaiOuvreur(std::chrono::milliseconds delai)
+{
+    return std::exchange(delaiOuvreur(), delai);
 }
 
 OuvreurBureau installerOuvreurBureau(OuvreurBureau nouveau)

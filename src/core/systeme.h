@@ -11,6 +11,7 @@
 #include <QString>
 #include <QStringList>
 #include <QVariant>
+#include <chrono>
 #include <cstdint>
 #include <functional>
 
@@ -34,8 +35,13 @@ bool LIB_AppelerObjet(QWidget* proprietaire, const QString& fichier, bool affich
 
 // The desktop's opener, replaceable for tests. It answers as the system's opener does:
 // above 32 when opened, 2 when the file does not exist, 31 when nothing can open it.
+// The system's own is the desktop's xdg-open, whose answer is awaited under the hourglass
+// with the windows alive (the user's input waits for it). An opener that has not answered
+// after the limit (20 seconds) is running the program it found: it counts as opened.
 using OuvreurBureau = std::function<int32_t(const QString& fichier, const QString& repertoire)>;
 OuvreurBureau installerOuvreurBureau(OuvreurBureau ouvreur);
+// Replaces that limit (tests); returns the previous one.
+std::chrono::milliseconds xLIB_DelaiOuvreur(std::chrono::milliseconds delai);
 
 // Starts a program with the arguments of the text (split at blanks, "..." groups words; no
 // shell reads it). A missing program shows kind 14 titled "Erreur / Error" and gives 0; a

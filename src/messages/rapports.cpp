@@ -85,10 +85,28 @@ void parProgrammeExterne(int16_t type, int32_t numero, const QString& parametres
     LIB_Executer(c.RepertoireApplication + QStringLiteral("VORRAP32.EXE"), 1, QStringList{argument});
 }
 
-// The library file of the installation folder, as it is spelt on disk.
+// The file of a folder of the context, as it is spelt on disk.
+QString cheminDans(const QString& dossier, const QString& fichier)
+{
+    return winapi::resolveCase(winapi::toUnixSeparators(dossier + fichier));
+}
+
 QString cheminInstallation(const QString& fichier)
 {
-    return winapi::resolveCase(winapi::toUnixSeparators(ctx().RepertoireInstallation + fichier));
+    return cheminDans(ctx().RepertoireInstallation, fichier);
+}
+
+// The report library that the call finds when the runner did not load it: the one the process
+// holds, else the one beside the program, where the system's search looks first. The search
+// goes no further (the current folder, a search path): a library found there could be anyone's.
+ext::Bibliotheque rechercherGri()
+{
+    const QString nom = QStringLiteral("VORGRI32.DLL");
+    ext::Bibliotheque tenue = ext::Bibliotheque::dejaChargee(cheminInstallation(nom));
+    if (tenue.chargee())
+        return tenue;
+    const QString aCote = cheminDans(ctx().RepertoireApplication, nom);
+    return LIB_FichierExiste(aCote) ? ext::Bibliotheque(aCote) : ext::Bibliotheque();
 }
 
 // The two libraries, loaded in order and freed in the reverse order when they go.
@@ -133,11 +151,11 @@ void parBibliotheque(rt::Form* pFrm, int16_t type, int32_t numero, QString& para
         LIB_Message(kRoutine + QStringLiteral("Rép. Non valide"), -2);
         return;
     }
-    // The report program holds the library itself: it is found where the program has it.
-    ext::Bibliotheque dejaLa;
-    if (proprePrograme)
-        dejaLa = ext::Bibliotheque::dejaChargee(cheminInstallation(QStringLiteral("VORGRI32.DLL")));
-    const ext::Bibliotheque& gri = proprePrograme ? dejaLa : bibliotheques.gri;
+    // The report program's own project loads nothing; a library not loaded here is searched for.
+    ext::Bibliotheque trouvee;
+    if (!bibliotheques.gri.chargee())
+        trouvee = rechercherGri();
+    const ext::Bibliotheque& gri = bibliotheques.gri.chargee() ? bibliotheques.gri : trouvee;
     auto fonction = imprimerInstalle();
     if (gri.chargee() && !fonction)
         fonction = reinterpret_cast<ext::ImprimerRapportFn>(gri.symbole(ext::kImprimerRapport));

@@ -3,9 +3,11 @@
 // or through ImprimerRapport of the report library VORGRI32.DLL inside the program.
 //
 // Where it differs from the old runner:
-// - the report libraries load only by their path in RepertoireInstallation; a library that
-//   is not there is not looked for elsewhere, the call then fails with "RAP_ExecuterRapport : "
-//   (kind 10, error 53) instead of going through the system's search path;
+// - a report library that the runner does not load from RepertoireInstallation (the report
+//   program's own project loads none) is the one the process holds, else the one beside the
+//   program (RepertoireApplication), where the system's search looks first; it is not looked
+//   for further (current folder, search path): without it the call fails with
+//   "RAP_ExecuterRapport : " (kind 10, error 53);
 // - the program gets its argument as one argument, with no shell between;
 // - a sequence number that does not fit the record's 16 bits stops before the call with
 //   "RAP_ExecuterRapport : " (kind 10, overflow) instead of running another report;

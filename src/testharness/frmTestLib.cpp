@@ -226,6 +226,22 @@ void frmTestLib::relier()
     Command8->onClick = [this] { Command8_Click(); };
     relierGeneral();
     relierFinance();
+    effacerEtatAuClic();
+}
+
+void frmTestLib::effacerEtatAuClic()
+{
+    // A button starts on an empty status line: the line the button before left would read as
+    // this one's. "Arrêter le test" acts on the test under way and leaves that test's line.
+    for (rt::Control* c : controls()) {
+        auto* bouton = dynamic_cast<rt::CommandButton*>(c);
+        if (!bouton || bouton == cmdArreterTest || !bouton->onClick)
+            continue;
+        bouton->onClick = [this, clic = std::move(bouton->onClick)] {
+            etat(QString());
+            clic();
+        };
+    }
 }
 
 void frmTestLib::Form_Load()

@@ -261,6 +261,8 @@ private:
     // Gives every member of a menu array (mnuFlexible, mnuAide) its click, with its index.
     void relierMenu(rt::Menu& menu, void (frmTestLib::*clic)(int16_t));
     void relier();
+    // Every button with a handler empties the status line before its work.
+    void effacerEtatAuClic();
     void Form_Load();
 
     // Sets the status line and repaints it at once.

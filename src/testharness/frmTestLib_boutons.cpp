@@ -18,6 +18,7 @@
 #include "core/conversions.h"
 #include "core/frmAutoriserAcces.h"
 #include "core/frmCheminFichier.h"
+#include "core/message.h"
 #include "core/profils.h"
 #include "core/reglages.h"
 #include "core/repertoire.h"
@@ -38,6 +39,7 @@
 #include "runtime/msgbox.h"
 #include "testharness/Form1.h"
 #include "testharness/frmSTMPMail.h"
+#include "word/affichagewriter.h"
 #include "testharness/frmTestControles.h"
 #include "testharness/frmTestImp.h"
 #include "testharness/frmTesterSecurite.h"
@@ -202,10 +204,22 @@ void frmTestLib::cmdLIBLire_Click()
 
 void frmTestLib::cmdLienWord_Click()
 {
+    // Writer's first start takes long (a minute on a busy machine): the user sees the work under
+    // way, and learns at the end when the installed Writer has no windows to show a letter with.
+    const Sablier sablier;
+    const QString document = testlib::documentWord();
+    etat(QStringLiteral("Lien avec Word : préparation de la lettre dans Writer..."));
     std::shared_ptr<word::WordBasic> wordObj;
-    if (WordOuvrirFichier(wordObj, 2, testlib::documentWord(), true))
+    const bool ouverte = WordOuvrirFichier(wordObj, 2, document, true);
+    if (ouverte)
         LET_FermerDocumentWord();
     wordObj.reset();
+    etat(ouverte ? QStringLiteral("Lien avec Word : lettre enregistrée : ") + document : QString());
+    if (ouverte && word::ecranDisponible() && !word::writerAvecFenetres())
+        LIB_Message(QStringLiteral("La lettre a été faite, mais le Writer installé (LibreOffice sans affichage) ne "
+                                   "peut pas la montrer.\r\n\r\nPour voir les lettres, installez le paquet ")
+                        + QString::fromLatin1(word::kPaquetWriterAvecFenetres) + u'.',
+                    5);
 }
 
 void frmTestLib::cmdMultiBD_Click()

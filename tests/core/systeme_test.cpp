@@ -14,6 +14,7 @@
 #include <QTemporaryFile>
 #include <QTimer>
 
+#include <chrono>
 #include <cstdio>
 #include <unistd.h>
 
@@ -218,6 +219,46 @@ TEST_F(Systeme, AppelerObjetThroughTheDesktopOpener)
     EXPECT_FALSE(LIB_AppelerObjet(nullptr, s("https://vora.example/aide"), true, QString()));
     ASSERT_EQ(boites.calls().size(), 1);
     EXPECT_TRUE(boites.calls()[0].prompt.endsWith(s("L4853")));
+}
+
+// An opener that takes its time: its answer decides, however late it comes, and the program's
+// events run while it is awaited. One still running at the limit has found its program.
+TEST_F(Systeme, AppelerObjetWaitsForTheOpenersAnswer)
+{
+    ecrire(s("lettre.zzq"), "texte");
+    fixer("PATH", windows.path().toUtf8() + ':' + qgetenv("PATH"));
+    struct Cas {
+        const char* nom;
+        QByteArray corps;
+        std::chrono::milliseconds limite;
+        bool ouvert;
+        const char* raison;
+    };
+    using namespace std::chrono_literals;
+    const Cas cas[] = {
+        {"fails late", "sleep 3\nexit 3\n", 20s, false, "L4853"},
+        {"opens late", "sleep 2\nexit 0\n", 20s, true, ""},
+        {"finds nothing late", "sleep 2\nexit 2\n", 20s, false, "L4854"},
+        {"runs the program it found", "exec sleep 30\n", 300ms, true, ""},
+    };
+    for (const Cas& c : cas) {
+        SCOPED_TRACE(c.nom);
+        script(s("xdg-open"), c.corps);
+        const std::chrono::milliseconds avant = xLIB_DelaiOuvreur(c.limite);
+        boites.clear();
+        bool pendant = false;
+        QTimer::singleShot(0, [&] { pendant = boites.calls().isEmpty(); });
+        const bool ouvert = LIB_AppelerObjet(nullptr, s("lettre.zzq"), true, windows.path());
+        xLIB_DelaiOuvreur(avant);
+        EXPECT_TRUE(pendant) << "the program's events run while the opener is awaited";
+        EXPECT_EQ(ouvert, c.ouvert);
+        if (c.ouvert) {
+            EXPECT_TRUE(boites.calls().isEmpty());
+        } else {
+            ASSERT_EQ(boites.calls().size(), 1);
+            EXPECT_EQ(boites.calls()[0].prompt, s("LIB_AppelerObjet (lettre.zzq)\r\n\r\n") + s(c.raison));
+        }
+    }
 }
 
 TEST_F(Systeme, ExecuterPassesArgumentsWithoutAShell)

@@ -23,6 +23,7 @@
 #include <QElapsedTimer>
 #include <QProcess>
 #include <QScopeGuard>
+#include <QTemporaryDir>
 #include <QThread>
 #include <QtEndian>
 #include <functional>
@@ -611,6 +612,59 @@ TEST_P(RapportsBibliotheque, TheReportProgramCallsTheLibraryItAlreadyHolds)
     executer(4, 12, rien);
     EXPECT_EQ(recu().size(), 208);
     EXPECT_TRUE(boites.calls().isEmpty()) << textes().join(u'\n').toStdString();
+}
+
+// A report library the runner does not load (none in the installation folder, or the report
+// program's own project, which loads none) is the one beside the program; one in the current
+// folder is not looked for.
+TEST_P(RapportsBibliotheque, ALibraryTheRunnerDoesNotLoadIsTheOneBesideTheProgram)
+{
+    ouvrirMenus();
+    QTemporaryDir courant;
+    const QString avant = QDir::currentPath();
+    const auto remettre = qScopeGuard([&] { QDir::setCurrent(avant); });
+    struct Cas {
+        const char* nom;
+        const char* projet;
+        bool aCote;
+        bool dansCourant;
+        bool fait;
+    };
+    const Cas cas[] = {
+        {"the report program's own project", "VORRAP", true, false, true},
+        {"another project, none in the installation folder", "PROJ", true, false, true},
+        {"only in the current folder", "VORRAP", false, true, false},
+    };
+    for (const Cas& c : cas) {
+        SCOPED_TRACE(c.nom);
+        const QString aCote = ctx().RepertoireApplication + s("VORGRI32.DLL");
+        const QString dansCourant = courant.filePath(s("VORGRI32.DLL"));
+        QFile::remove(aCote);
+        QFile::remove(dansCourant);
+        QFile::remove(trace + s("VORGRI32.REC"));
+        ASSERT_TRUE(QDir().mkpath(ctx().RepertoireApplication));
+        if (c.aCote) {
+            ASSERT_TRUE(QFile::copy(test::chemin("VORA_VORGRI32"), aCote));
+        }
+        if (c.dansCourant) {
+            ASSERT_TRUE(QFile::copy(test::chemin("VORA_VORGRI32"), dansCourant));
+        }
+        ASSERT_TRUE(QDir::setCurrent(courant.path()));
+        ctx().RepertoireInstallation = racine.filePath(s("vide")) + u'/';
+        ASSERT_TRUE(QDir().mkpath(ctx().RepertoireInstallation));
+        ctx().CodeProjet = s(c.projet);
+        boites.clear();
+        QString rien;
+        executer(4, 12, rien);
+        if (c.fait) {
+            EXPECT_EQ(recu().size(), 208);
+            EXPECT_TRUE(boites.calls().isEmpty()) << textes().join(u'\n').toStdString();
+        } else {
+            EXPECT_TRUE(recu().isEmpty());
+            ASSERT_EQ(boites.calls().size(), 1);
+            EXPECT_EQ(boites.calls()[0].prompt, s("RAP_ExecuterRapport : \r\n\r\nFile not found (53)"));
+        }
+    }
 }
 
 TEST_P(RapportsBibliotheque, ASequenceNumberBeyondSixteenBitsRunsNothing)

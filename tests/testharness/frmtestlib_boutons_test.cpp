@@ -42,6 +42,10 @@
 #include <QRegularExpression>
 #include <QSet>
 #include <QTimer>
+#include <QScopeGuard>
+#include <QTemporaryDir>
+#include <map>
+#include <optional>
 #include <zip.h>
 
 using namespace vora;
@@ -458,6 +462,7 @@ TEST_F(BoutonsTestLib, LienAvecWordOpensTheDocumentThenSavesAndClosesIt)
                                s("FichierOuvrir(\"") + document + s("\", 0, 0, 1, 1, \"\", \"\", 0, \"\", \"\")"),
                                s("NomFichier()"), s("FichierEnregistrer()"), s("FichierFermer()")}));
     }
+    EXPECT_EQ(f.Label2->caption(), s("Lien avec Word : lettre enregistrée : ") + document);
     {
         // No word processor: the opening says so and nothing is closed.
         word::PorteeEnregistreur aucun(true);
@@ -465,7 +470,99 @@ TEST_F(BoutonsTestLib, LienAvecWordOpensTheDocumentThenSavesAndClosesIt)
         f.cmdLienWord->raiseClick();
         EXPECT_TRUE(aucun->commandes.isEmpty());
         EXPECT_EQ(boites.calls().size(), 1) << textes().join(u'\n').toStdString();
+        EXPECT_EQ(f.Label2->caption(), QString());
     }
+}
+
+// While Writer makes the letter (its first start takes long) the window shows the hourglass and
+// says so on its status line; on a screen where the installed Writer has no windows, the user
+// learns at the end which package shows the letter.
+TEST_F(BoutonsTestLib, LienAvecWordShowsItsWorkAndNamesThePackageThatShowsTheLetter)
+{
+    reglage(s("TestLib.Document"), racine.filePath(s("Lettre.doc")));
+    QTemporaryDir libreoffice;
+    const QString soffice = libreoffice.filePath(s("soffice"));
+    {
+        QFile f(soffice);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("#!/bin/sh\n");
+    }
+    QFile::setPermissions(soffice, QFile::permissions(soffice) | QFile::ExeOwner);
+    const QStringList variables{s("QT_QPA_PLATFORM"), s("DISPLAY"), s("WAYLAND_DISPLAY"), s("PATH")};
+    std::map<QString, std::optional<QByteArray>> anciennes;
+    for (const QString& v : variables)
+        anciennes[v] = qEnvironmentVariableIsSet(v.toLatin1()) ? std::optional(qgetenv(v.toLatin1())) : std::nullopt;
+    const auto remettre = qScopeGuard([&] {
+        for (const auto& [v, valeur] : anciennes)
+            valeur ? qputenv(v.toLatin1(), *valeur) : qunsetenv(v.toLatin1());
+    });
+    qputenv("PATH", libreoffice.path().toUtf8() + ':' + qgetenv("PATH"));
+    qunsetenv("WAYLAND_DISPLAY");
+
+    struct Cas {
+        const char* nom;
+        const char* plateforme;
+        bool fenetres;
+        bool message;
+    };
+    const Cas cas[] = {
+        {"a screen, Writer without windows", "xcb", false, true},
+        {"a screen, Writer with windows", "xcb", true, false},
+        {"no screen", "offscreen", false, false},
+    };
+    for (const Cas& c : cas) {
+        SCOPED_TRACE(c.nom);
+        qputenv("QT_QPA_PLATFORM", c.plateforme);
+        qputenv("DISPLAY", ":97");
+        const QString greffon = libreoffice.filePath(s("libvclplug_genlo.so"));
+        QFile::remove(greffon);
+        if (c.fenetres) {
+            QFile f(greffon);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        }
+        frmTestLib& f = forme();
+        f.Label2->setCaption(s("avant"));
+        word::PorteeEnregistreur word;
+        // What the window shows when Writer is asked for.
+        QString etatPendant;
+        bool sablierPendant = false;
+        const word::Fabrique enregistreur = word::installerFabrique(nullptr);
+        word::installerFabrique([&] {
+            etatPendant = f.Label2->caption();
+            sablierPendant = QApplication::overrideCursor() && QApplication::overrideCursor()->shape() == Qt::WaitCursor;
+            return enregistreur();
+        });
+        f.cmdLienWord->raiseClick();
+        word::installerFabrique(enregistreur);
+        EXPECT_EQ(etatPendant, s("Lien avec Word : préparation de la lettre dans Writer..."));
+        EXPECT_TRUE(sablierPendant);
+        EXPECT_EQ(QApplication::overrideCursor(), nullptr) << "the pointer comes back";
+        if (c.message) {
+            ASSERT_EQ(boites.calls().size(), 1);
+            EXPECT_TRUE(boites.calls()[0].prompt.endsWith(s("installez le paquet libreoffice-writer.")))
+                << boites.calls()[0].prompt.toStdString();
+        } else {
+            EXPECT_TRUE(boites.calls().isEmpty()) << textes().join(u'\n').toStdString();
+        }
+        frmTestLib::liberer();
+    }
+}
+
+// A button starts on an empty status line, whatever the button before left there; the stop of
+// the load test leaves the line of the test under way.
+TEST_F(BoutonsTestLib, AButtonStartsOnAnEmptyStatusLine)
+{
+    frmTestLib& f = forme();
+    const std::pair<rt::CommandButton*, const char*> boutons[] = {
+        {f.cmdAsciiToAnsi, ""},
+        {f.cmdArreterTest, "avant"},
+    };
+    for (const auto& [bouton, etat] : boutons) {
+        f.Label2->setCaption(s("avant"));
+        bouton->raiseClick();
+        EXPECT_EQ(f.Label2->caption(), s(etat)) << bouton->name().toStdString();
+    }
+    EXPECT_TRUE(boites.calls().isEmpty()) << textes().join(u'\n').toStdString();
 }
 
 TEST_F(BoutonsTestLib, ZipArchivesEveryFileOfItsFolderWithoutFolderNames)

@@ -240,13 +240,15 @@ protected:
     }
 
     // What the program's entry routine does before it shows the window (its catalogues, its
-    // product, project and user); and what scripts/run puts beside it: the report program in
-    // the application folder, the report libraries in the installation folder.
+    // product, project and user); and what scripts/run puts beside it: the report program and
+    // the report libraries in the application folder, the libraries in the installation folder.
     void demarrerCommeLeProgramme()
     {
         DemarrerProgramme(test::chemin("VORA_CATALOGUES_PROGRAMME") + u'/');
         ContexteLibrairie& c = ctx();
         ASSERT_TRUE(QFile::copy(test::chemin("VORA_VORRAP32"), c.RepertoireApplication + s("VORRAP32.EXE")));
+        ASSERT_TRUE(QFile::copy(test::chemin("VORA_VORGRL32"), c.RepertoireApplication + s("VORGRL32.DLL")));
+        ASSERT_TRUE(QFile::copy(test::chemin("VORA_VORGRI32"), c.RepertoireApplication + s("VORGRI32.DLL")));
         for (const char* catalogue : {"Vuzuze50.FRA", "Vuzuze50.ENG"}) // the report program speaks with them
             ASSERT_TRUE(QFile::copy(test::chemin("VORA_CATALOGUES_PROGRAMME") + u'/' + s(catalogue),
                                     c.RepertoireApplication + s(catalogue)));
@@ -545,6 +547,25 @@ TEST_F(TourDemo, EveryButtonOfEveryTabAnswersOnTheDemo)
     EXPECT_FALSE(fermer.fini);
     EXPECT_FALSE(f.visible());
     EXPECT_TRUE(fermer.boites.isEmpty());
+}
+
+// "Test controles" leaves the report program's project behind it: the menu loaded after it
+// still runs its export, through the report library beside the program.
+TEST_F(TourDemo, TheMenuRunsItsExportAfterTestControles)
+{
+    frmTestLib& f = forme();
+    montrerOnglet(f, f.SSTab1->pageOf(*f.cmdTestControles));
+    verifier(*f.cmdTestControles, appuyer(*f.cmdTestControles, f));
+    ASSERT_EQ(ctx().CodeProjet, s("VORRAP"));
+    const Effet charge = appuyer(*f.cmdChargerMenu, f);
+    EXPECT_TRUE(charge.boites.isEmpty()) << charge.boites.constFirst().prompt.toStdString();
+    rt::Menu* article = qobject_cast<rt::Menu*>(f.controlArray(s("mnuFlexible")).at(0));
+    ASSERT_NE(article, nullptr);
+    ASSERT_EQ(article->caption(), s("Liste des clients "));
+    const Effet e = appuyer(*article, f);
+    for (const rt::MsgBoxCall& b : e.boites)
+        ADD_FAILURE() << b.prompt.toStdString();
+    EXPECT_TRUE(e.fenetres.contains(s("frmImp"))) << "the report library's preview";
 }
 
 // The buttons meant to end the program end it, and say what was missing first.

@@ -41,7 +41,8 @@ public:
 protected:
     bool eventFilter(QObject*, QEvent* e) override
     {
-        if (e->type() == QEvent::Paint) {
+        // The line emptied when a button starts is none of the button's statuses.
+        if (e->type() == QEvent::Paint && !etiquette_.caption().isEmpty()) {
             textes << etiquette_.caption();
             pointeurs << xLIB_PointeurEcran();
         }
@@ -310,7 +311,7 @@ TEST_P(OngletsFinance, FixUpButtonsRewriteTheirRows)
     f.Label2->setCaption(s("avant"));
     a = appuyer(f, "Command9", "Modifier Desc Poste Budg");
     EXPECT_TRUE(textes().isEmpty());
-    EXPECT_EQ(f.Label2->caption(), s("avant")) << "it does not use the status line";
+    EXPECT_EQ(f.Label2->caption(), QString()) << "it writes no status: the line left before is gone";
     EXPECT_EQ(lire(s("SELECT ANNEEFIN, POSTEBUD, DESCRIPTION, CATEGPOSTEBUD FROM QWCPOS01 ORDER BY QWCPOS01_P")),
               (QStringList{s("2003|100100|Salaires|SAL"), s("2004|100100|Salaires|SAL"), s("2004|200200|Nouveau poste|DIV")}));
     EXPECT_EQ(arrets, 0);

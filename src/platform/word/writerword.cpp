@@ -1,4 +1,5 @@
 // The Writer back end: the commands as requests to the bridge.
+#include "word/affichagewriter.h"
 #include "word/pontwriter.h"
 #include "word/word.h"
 
@@ -14,13 +15,11 @@ namespace {
 
 Q_LOGGING_CATEGORY(lcWriter, "vora.word")
 
-// Writer shows its windows where there is a display to show them on; tests run offscreen.
+// Writer shows its windows where there is a display to show them on and it has windows to
+// show; else it runs headless (tests run offscreen).
 bool affichage()
 {
-    const QString plateforme = qEnvironmentVariable("QT_QPA_PLATFORM");
-    if (plateforme.startsWith(u"offscreen") || plateforme.startsWith(u"minimal"))
-        return false;
-    return qEnvironmentVariableIsSet("DISPLAY") || qEnvironmentVariableIsSet("WAYLAND_DISPLAY");
+    return ecranDisponible() && writerAvecFenetres();
 }
 
 // The program's one bridge, the program standing in for it, and the reason its start failed.

@@ -1,10 +1,12 @@
 // The word processor's back ends: the recorder keeps the commands in order with their
 // arguments and fails the ones named; the Writer back end does the work in a real headless
 // Writer and refuses what Writer cannot do, with its reason.
+#include "word/affichagewriter.h"
 #include "word/enregistreur.h"
 #include "word/pontwriter.h"
 #include "word/word.h"
 
+#include <QDir>
 #include <QFile>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -42,6 +44,37 @@ TEST(Enregistreur, WithoutBackEndNothingIsCreatedAndTheFactoryComesBack)
         EXPECT_FALSE(word::creer());
     }
     EXPECT_TRUE(dynamic_cast<word::Enregistreur*>(word::creer().get())) << "the previous factory is back";
+}
+
+// Writer's windows come from a toolkit library of its program folder, found through the
+// soffice of the search path (a link into that folder, as Debian installs it).
+TEST(AffichageWriter, TheToolkitIsLookedForInTheFolderOfTheSofficeOnThePath)
+{
+    QTemporaryDir racine;
+    ASSERT_TRUE(QDir(racine.path()).mkpath(QStringLiteral("program")));
+    ASSERT_TRUE(QDir(racine.path()).mkpath(QStringLiteral("bin")));
+    const QString programme = racine.filePath(QStringLiteral("program"));
+    {
+        QFile f(programme + QStringLiteral("/soffice"));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("#!/bin/sh\n");
+        f.setPermissions(f.permissions() | QFile::ExeOwner);
+    }
+    ASSERT_TRUE(QFile::link(programme + QStringLiteral("/soffice"), racine.filePath(QStringLiteral("bin/soffice"))));
+    const QByteArray chemin = qgetenv("PATH");
+    qputenv("PATH", racine.filePath(QStringLiteral("bin")).toUtf8() + ':' + chemin);
+    const QString trouve = word::dossierWriter();
+    qputenv("PATH", chemin);
+    EXPECT_EQ(trouve, QDir(programme).canonicalPath());
+
+    EXPECT_FALSE(word::writerAvecFenetres(programme)) << "the no-display variant";
+    for (const char* greffon : {"libvclplug_genlo.so", "libvclplug_gtk3lo.so"}) {
+        QFile f(programme + u'/' + QString::fromLatin1(greffon));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.close();
+        EXPECT_TRUE(word::writerAvecFenetres(programme)) << greffon;
+        f.remove();
+    }
 }
 
 // A bridge that cannot start answers at once with its reason: no LibreOffice never hangs.

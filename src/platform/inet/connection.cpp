@@ -3,6 +3,8 @@
 
 #include "inet/errors.h"
 
+#include "busy/busy.h"
+
 #include <QCoreApplication>
 #include <QUrl>
 #include <chrono>
@@ -59,8 +61,8 @@ constexpr long backstopMarginMs = 100;
 
 void runEvents()
 {
-    if (QCoreApplication::instance())
-        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    const busy::Wait wait;
+    wait.runEvents();
 }
 
 bool isFinalReply(const QByteArray& line)

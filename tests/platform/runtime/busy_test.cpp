@@ -1,0 +1,176 @@
+// The library's waits keep the program alive but busy: keys and clicks made during a wait never
+// act, a window's close request is answered after it, focus events and put-off work come once
+// the wait is over, and a wait begun from inside another's events runs none.
+#include "formtest.h"
+
+#include "busy/busy.h"
+#include "runtime/buttons.h"
+#include "runtime/textbox.h"
+
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPointer>
+#include <QWindow>
+#include <functional>
+#include <gtest/gtest.h>
+
+using namespace rt;
+using rttest::EventLog;
+
+namespace {
+
+// Runs `during` from the event loop of a wait (as a window's event would come), then ends the wait.
+void pendantUneAttente(const std::function<void()>& during)
+{
+    const busy::Wait wait;
+    ASSERT_TRUE(wait.mayRunEvents());
+    QMetaObject::invokeMethod(qApp, during, Qt::QueuedConnection);
+    wait.runEvents();
+}
+
+// What the event loop does once the caller of the wait has its answer.
+void apresLAttente()
+{
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents();
+}
+
+class WaitingForm : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        first = form.add<TextBox>("txtPremier");
+        first->move(120, 120, 1500, 300);
+        second = form.add<TextBox>("txtSecond");
+        second->move(120, 600, 1500, 300);
+        ok = form.add<CommandButton>("cmdOK");
+        ok->move(120, 1000, 1200, 375);
+        for (Control* c : {static_cast<Control*>(first), static_cast<Control*>(second)}) {
+            const QString name = c->name();
+            c->onGotFocus = [this, name] { log(name + ".GotFocus"); };
+            c->onLostFocus = [this, name] { log(name + ".LostFocus"); };
+        }
+        ok->onClick = [this] { log("cmdOK.Click"); };
+        ASSERT_TRUE(rttest::showActive(form));
+        first->SetFocus();
+        rt::DoEvents();
+        log.clear();
+    }
+
+    void clic(QWidget* w) const
+    {
+        const QPointF at(w->width() / 2.0, w->height() / 2.0);
+        for (QEvent::Type t : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease})
+            QCoreApplication::postEvent(
+                w, new QMouseEvent(t, at, w->mapToGlobal(at), Qt::LeftButton,
+                                   t == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier));
+    }
+
+    EventLog log;
+    Form form{"frmAttente"};
+    TextBox* first = nullptr;
+    TextBox* second = nullptr;
+    CommandButton* ok = nullptr;
+};
+
+} // namespace
+
+TEST_F(WaitingForm, KeysAndClicksMadeDuringAWaitNeverAct)
+{
+    const struct {
+        const char* what;
+        std::function<void(WaitingForm&)> input;
+    } cases[] = {
+        {"keys posted to a text box",
+         [](WaitingForm& t) {
+             for (QEvent::Type type : {QEvent::KeyPress, QEvent::KeyRelease})
+                 QCoreApplication::postEvent(t.first->widget(), new QKeyEvent(type, Qt::Key_X, Qt::NoModifier, "x"));
+         }},
+        {"a click posted to a button", [](WaitingForm& t) { t.clic(t.ok->widget()); }},
+        {"Tab from the window system", [](WaitingForm& t) { QTest::keyClick(t.form.window()->windowHandle(), Qt::Key_Tab); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        pendantUneAttente([&] { c.input(*this); });
+        EXPECT_EQ(first->text(), QString());
+        EXPECT_EQ(log.joined(), QString());
+        apresLAttente();
+        // Nothing acts later either.
+        EXPECT_EQ(first->text(), QString());
+        EXPECT_EQ(log.joined(), QString());
+        EXPECT_EQ(QApplication::focusWidget(), first->widget());
+    }
+    // Outside a wait the same input acts.
+    clic(ok->widget());
+    apresLAttente();
+    EXPECT_EQ(log.joined(), QStringLiteral("cmdOK.Click"));
+}
+
+TEST_F(WaitingForm, ACloseRequestDuringAWaitIsAnsweredAfterIt)
+{
+    QPointer<QWidget> window = form.window();
+    {
+        const busy::Wait wait;
+        QCoreApplication::postEvent(window->windowHandle(), new QCloseEvent);
+        wait.runEvents();
+        EXPECT_TRUE(form.isLoaded());
+        EXPECT_TRUE(window && window->isVisible());
+        // A second wait of the same statement still holds it.
+        const busy::Wait inner;
+        inner.runEvents();
+        EXPECT_TRUE(form.isLoaded());
+    }
+    apresLAttente();
+    EXPECT_FALSE(form.isLoaded());
+    EXPECT_FALSE(window && window->isVisible());
+}
+
+TEST_F(WaitingForm, AFocusChangeDuringAWaitRaisesItsEventsAfterIt)
+{
+    pendantUneAttente([this] { second->widget()->setFocus(); });
+    EXPECT_EQ(log.joined(), QString());
+    apresLAttente();
+    EXPECT_EQ(log.joined(), QStringLiteral("txtPremier.LostFocus txtSecond.GotFocus"));
+}
+
+TEST(Waits, WorkPutOffRunsFromTheLoopOnceNoWaitRunsEvents)
+{
+    QObject context;
+    QStringList done;
+    {
+        const busy::Wait outer;
+        QMetaObject::invokeMethod(
+            qApp,
+            [&] {
+                EXPECT_TRUE(busy::inWaitEvents());
+                busy::afterWait(&context, [&] { done << (busy::inWaitEvents() ? "inside" : "after"); });
+                // A wait begun from inside the events runs none.
+                const busy::Wait nested;
+                EXPECT_FALSE(nested.mayRunEvents());
+            },
+            Qt::QueuedConnection);
+        outer.runEvents();
+        EXPECT_FALSE(busy::inWaitEvents());
+        EXPECT_TRUE(done.isEmpty());
+    }
+    // Not run by the wait's end: its caller has not had its answer yet.
+    EXPECT_TRUE(done.isEmpty());
+    // Delivered inside another wait's events: put off again.
+    {
+        const busy::Wait next;
+        next.runEvents();
+        EXPECT_TRUE(done.isEmpty());
+    }
+    apresLAttente();
+    EXPECT_EQ(done, QStringList{QStringLiteral("after")});
+
+    // Work whose context went first is dropped.
+    {
+        auto gone = std::make_unique<QObject>();
+        const busy::Wait wait;
+        busy::afterWait(gone.get(), [&] { done << QStringLiteral("gone"); });
+        gone.reset();
+    }
+    apresLAttente();
+    EXPECT_EQ(done, QStringList{QStringLiteral("after")});
+}

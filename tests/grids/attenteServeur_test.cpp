@@ -2,6 +2,8 @@
 // (a relay in front of the fixture's server stops forwarding): what the window's events ask
 // of the waiting connection (a resize's rows, a timer's read, a LostFocus handler's lookup)
 // never shows a box nor ends the program, and is done once the answer has come.
+#include "ado/connection.h"
+#include "database/apiado.h"
 #include "database/lecture.h"
 #include "database/requetes.h"
 #include "datagrid/datagrid.h"
@@ -128,21 +130,21 @@ TEST_F(GrilleEnAttente, WhatTheWindowsEventsNeedIsDoneAfterTheAnswerWithoutABox)
 {
     const struct {
         const char* quoi;
-        std::function<void(GrilleEnAttente&)> pendant;
+        std::function<void()> pendant;
     } cas[] = {
-        {"the grid grows", [](GrilleEnAttente& t) { t.grid->move(0, 0, 9000, 4500); }},
-        {"the window grows", [](GrilleEnAttente& t) { t.form->window()->resize(700, 500); }},
-        {"a timer reads the rows again", [](GrilleEnAttente& t) { t.grid->refresh(); }},
-        {"the focus moves", [](GrilleEnAttente& t) { t.txtAutre->widget()->setFocus(); }},
+        {"the grid grows", [this] { grid->move(0, 0, 9000, 4500); }},
+        {"the window grows", [this] { form->window()->resize(700, 500); }},
+        {"a timer reads the rows again", [this] { grid->refresh(); }},
+        {"the focus moves", [this] { txtAutre->widget()->setFocus(); }},
     };
     for (const auto& c : cas) {
         SCOPED_TRACE(c.quoi);
         grid->move(0, 0, 9000, 3000);
-        txtCode->SetFocus();
+        txtCode->setFocus();
         rt::DoEvents();
-        // Scrolled well into the rows.
-        for (int page = 0; page < 10; ++page) {
-            int16_t k = 34;
+        // Scrolled well into the rows, from the first.
+        for (int16_t touche : {36, 34, 34, 34, 34, 34, 34, 34, 34}) {
+            int16_t k = touche;
             brs->KeyDown(k, 0);
         }
         const int premiere = cles().value(0);
@@ -150,7 +152,7 @@ TEST_F(GrilleEnAttente, WhatTheWindowsEventsNeedIsDoneAfterTheAnswerWithoutABox)
         recherches.clear();
         boites.clear();
 
-        EXPECT_EQ(attendreUnServeurFige([&] { c.pendant(*this); }), 0);
+        EXPECT_EQ(attendreUnServeurFige(c.pendant), 0);
         EXPECT_TRUE(boites.calls().isEmpty()) << boites.calls().value(0).prompt.toStdString();
         // The rows on screen follow on from the same first row, none left empty.
         const QList<int> apres = cles();

@@ -19,12 +19,14 @@ using rttest::EventLog;
 
 namespace {
 
-// Runs `during` from the event loop of a wait (as a window's event would come), then ends the wait.
+// Runs `during` from the event loop of a wait (as a window's event would come); the wait runs
+// its events once more, as it does every few milliseconds, then ends.
 void pendantUneAttente(const std::function<void()>& during)
 {
     const busy::Wait wait;
     ASSERT_TRUE(wait.mayRunEvents());
     QMetaObject::invokeMethod(qApp, during, Qt::QueuedConnection);
+    wait.runEvents();
     wait.runEvents();
 }
 
@@ -52,7 +54,7 @@ protected:
         }
         ok->onClick = [this] { log("cmdOK.Click"); };
         ASSERT_TRUE(rttest::showActive(form));
-        first->SetFocus();
+        first->setFocus();
         rt::DoEvents();
         log.clear();
     }
@@ -79,19 +81,19 @@ TEST_F(WaitingForm, KeysAndClicksMadeDuringAWaitNeverAct)
 {
     const struct {
         const char* what;
-        std::function<void(WaitingForm&)> input;
+        std::function<void()> input;
     } cases[] = {
         {"keys posted to a text box",
-         [](WaitingForm& t) {
+         [this] {
              for (QEvent::Type type : {QEvent::KeyPress, QEvent::KeyRelease})
-                 QCoreApplication::postEvent(t.first->widget(), new QKeyEvent(type, Qt::Key_X, Qt::NoModifier, "x"));
+                 QCoreApplication::postEvent(first->widget(), new QKeyEvent(type, Qt::Key_X, Qt::NoModifier, "x"));
          }},
-        {"a click posted to a button", [](WaitingForm& t) { t.clic(t.ok->widget()); }},
-        {"Tab from the window system", [](WaitingForm& t) { QTest::keyClick(t.form.window()->windowHandle(), Qt::Key_Tab); }},
+        {"a click posted to a button", [this] { clic(ok->widget()); }},
+        {"Tab from the window system", [this] { QTest::keyClick(form.window()->windowHandle(), Qt::Key_Tab); }},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        pendantUneAttente([&] { c.input(*this); });
+        pendantUneAttente(c.input);
         EXPECT_EQ(first->text(), QString());
         EXPECT_EQ(log.joined(), QString());
         apresLAttente();

@@ -76,7 +76,8 @@ int loopLevel()
 // that reach the wait's own loop level.
 class Guard : public QObject {
 public:
-    explicit Guard(int level) : inEvents_(waits.inEvents, true), level_(waits.level, level)
+    Guard(int level, Close close)
+        : inEvents_(waits.inEvents, true), level_(waits.level, level), close_(close)
     {
         QCoreApplication::instance()->installEventFilter(this);
     }
@@ -91,7 +92,7 @@ protected:
             return false;
         if (isInput(event->type()))
             return true;
-        if (event->type() == QEvent::Close && target->isWindowType()) {
+        if (close_ == Close::Held && event->type() == QEvent::Close && target->isWindowType()) {
             hold(target, *event);
             return true;
         }
@@ -109,6 +110,7 @@ private:
 
     QScopedValueRollback<bool> inEvents_;
     QScopedValueRollback<int> level_;
+    const Close close_;
 };
 
 void post(const Later& later)
@@ -130,7 +132,7 @@ void post(const Later& later)
 
 } // namespace
 
-Wait::Wait()
+Wait::Wait(Close close) : close_(close)
 {
     ++waits.depth;
     const QCoreApplication* app = QCoreApplication::instance();
@@ -152,7 +154,7 @@ void Wait::runEvents() const
 {
     if (!mayRunEvents_)
         return;
-    const Guard guard(loopLevel());
+    const Guard guard(loopLevel(), close_);
     QCoreApplication::processEvents(QEventLoop::AllEvents);
 }
 
@@ -160,7 +162,7 @@ void Wait::exec(QEventLoop& loop) const
 {
     if (!mayRunEvents_)
         return;
-    const Guard guard(loopLevel() + 1);
+    const Guard guard(loopLevel() + 1, close_);
     loop.exec();
 }
 

@@ -6,7 +6,8 @@
 //   - the user's keys and clicks (and wheel turns, context menus, drops) made during the wait
 //     are discarded: nothing acts on them, during the wait or after it;
 //   - a request to close a window (the window manager's close, the system menu's Close) is
-//     held and made again once the outermost wait ends, so that it is answered after it;
+//     held and made again once the outermost wait ends, so that it is answered after it
+//     (unless the wait says its caller stops when its window goes: an FTP transfer);
 //   - what cannot run in the middle of a wait (what needs the waiting connection) is put off
 //     with afterWait and runs from the event loop once no wait runs events.
 // Both rules hold only at the wait's own event loop level: a box opened by the events (a
@@ -21,9 +22,15 @@ class QObject;
 
 namespace busy {
 
+// What a window's close request made during the wait does.
+enum class Close {
+    Held,     // answered after the outermost wait
+    AtOnce,   // answered now: a wait its caller can cut short (a transfer stops when its window goes)
+};
+
 class Wait {
 public:
-    Wait();
+    explicit Wait(Close close = Close::Held);
     // The outermost wait's end hands the held close requests and the put-off work back to
     // the event loop (posted, never run here: the waiting caller has not had its answer yet).
     ~Wait();
@@ -41,6 +48,7 @@ public:
 
 private:
     bool mayRunEvents_ = false;
+    Close close_;
 };
 
 // True while the events of one of the library's waits run (a box they opened included).

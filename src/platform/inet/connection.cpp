@@ -61,7 +61,8 @@ constexpr long backstopMarginMs = 100;
 
 void runEvents()
 {
-    const busy::Wait wait;
+    // Closing the window that waits stops the request (its caller checks after the step).
+    const busy::Wait wait(busy::Close::AtOnce);
     wait.runEvents();
 }
 

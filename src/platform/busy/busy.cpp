@@ -7,6 +7,8 @@
 #include <QPointer>
 #include <QScopedValueRollback>
 #include <QThread>
+#include <QWidget>
+#include <QWindow>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -32,6 +34,7 @@ struct Waits {
     int level = -1;
     std::vector<Held> closes;
     std::vector<Later> later;
+    std::vector<std::pair<const Own*, QPointer<QWidget>>> own;
 };
 
 thread_local Waits waits;
@@ -67,6 +70,20 @@ bool isInput(QEvent::Type type)
     }
 }
 
+// Whether `target` (a window of the window system or a widget) is one of the windows the
+// waits own, or inside one.
+bool owned(const QObject* target)
+{
+    const QWidget* widget = qobject_cast<const QWidget*>(target);
+    for (const auto& [scope, w] : waits.own) {
+        if (!w)
+            continue;
+        if (widget ? widget->window() == w : target->isWindowType() && w->windowHandle() == target)
+            return true;
+    }
+    return false;
+}
+
 int loopLevel()
 {
     return QThread::currentThread()->loopLevel();
@@ -91,7 +108,7 @@ protected:
         if (loopLevel() != waits.level)
             return false;
         if (isInput(event->type()))
-            return true;
+            return !owned(target);
         if (close_ == Close::Held && event->type() == QEvent::Close && target->isWindowType()) {
             hold(target, *event);
             return true;
@@ -164,6 +181,16 @@ void Wait::exec(QEventLoop& loop) const
         return;
     const Guard guard(loopLevel() + 1, close_);
     loop.exec();
+}
+
+Own::Own(QWidget* window)
+{
+    waits.own.emplace_back(this, window);
+}
+
+Own::~Own()
+{
+    std::erase_if(waits.own, [this](const auto& o) { return o.first == this; });
 }
 
 bool inWaitEvents()

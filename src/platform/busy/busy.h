@@ -4,7 +4,9 @@
 // repaint, follow the window manager and keep their timers; but the program is busy, as a
 // busy program of the old platform was:
 //   - the user's keys and clicks (and wheel turns, context menus, drops) made during the wait
-//     are discarded: nothing acts on them, during the wait or after it;
+//     are discarded: nothing acts on them, during the wait or after it; but for those made on
+//     the wait's own window (see Own: a transfer's progress panel and its cancel button),
+//     which act at once, as they would outside a wait;
 //   - a request to close a window (the window manager's close, the system menu's Close) is
 //     held and made again once the outermost wait ends, so that it is answered after it
 //     (unless the wait says its caller stops when its window goes: an FTP transfer);
@@ -19,6 +21,7 @@
 
 class QEventLoop;
 class QObject;
+class QWidget;
 
 namespace busy {
 
@@ -49,6 +52,17 @@ public:
 private:
     bool mayRunEvents_ = false;
     Close close_;
+};
+
+// While it lives, `window` (a top-level window) belongs to the waits of this thread: the
+// user's keys and clicks on it and on its controls act during them, so that the operation's
+// own cancel button or close box can stop it. Input to every other window is still discarded.
+class Own {
+public:
+    explicit Own(QWidget* window);
+    ~Own();
+    Own(const Own&) = delete;
+    Own& operator=(const Own&) = delete;
 };
 
 // True while the events of one of the library's waits run (a box they opened included).

@@ -108,6 +108,46 @@ TEST_F(WaitingForm, KeysAndClicksMadeDuringAWaitNeverAct)
     EXPECT_EQ(log.joined(), QStringLiteral("cmdOK.Click"));
 }
 
+TEST_F(WaitingForm, InputToTheWaitsOwnWindowActsDuringItAndNoOtherWindowsDoes)
+{
+    // The window of the operation that waits (a transfer's progress panel) and its button.
+    Form panel("frmProgression");
+    CommandButton* cancel = panel.add<CommandButton>("cmdAnnuler");
+    cancel->move(120, 120, 1200, 375);
+    cancel->onClick = [this] { log("cmdAnnuler.Click"); };
+    ASSERT_TRUE(rttest::showActive(panel));
+    rt::DoEvents();
+    log.clear();
+    const busy::Own own(panel.window());
+    const QPoint middle = cancel->widget()->mapTo(panel.window(), cancel->widget()->rect().center());
+    const struct {
+        const char* what;
+        std::function<void()> input;
+        const char* acted;
+    } cases[] = {
+        {"a click posted to the panel's button", [&] { clic(cancel->widget()); }, "cmdAnnuler.Click"},
+        {"a click from the window system on the panel's button",
+         [&] { QTest::mouseClick(panel.window()->windowHandle(), Qt::LeftButton, Qt::NoModifier, middle); },
+         "cmdAnnuler.Click"},
+        {"a click on another window", [this] { clic(ok->widget()); }, ""},
+        {"keys to another window",
+         [this] {
+             for (QEvent::Type type : {QEvent::KeyPress, QEvent::KeyRelease})
+                 QCoreApplication::postEvent(first->widget(), new QKeyEvent(type, Qt::Key_X, Qt::NoModifier, "x"));
+         },
+         ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        pendantUneAttente(c.input);
+        EXPECT_EQ(log.joined(), QString::fromLatin1(c.acted));
+        apresLAttente();
+        EXPECT_EQ(log.joined(), QString::fromLatin1(c.acted));
+        EXPECT_EQ(first->text(), QString());
+        log.clear();
+    }
+}
+
 TEST_F(WaitingForm, ACloseRequestDuringAWaitIsAnsweredAfterIt)
 {
     QPointer<QWidget> window = form.window();

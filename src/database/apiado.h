@@ -44,12 +44,13 @@ int16_t xLIB_ApiADO_TypeLock(int16_t modeOuverture);
 // Opens (or reopens) the request's recordset on its TexteMoteur: a server, dynamic cursor with
 // the lock type of its open mode, kept across commits and rollbacks; through a command whose
 // parameters get first values of their type when the request has @parameters. A failure shows
-// "Erreur = <n> : <description>", two line breaks and TexteMoteur (kind 12).
+// "Erreur = <n> : <description>", two line breaks and TexteMoteur (kind 12); none for 3711
+// (the connection waits for a statement's answer).
 int16_t xLIB_ApiADO_OuvrirCurseur(int16_t noRequete);
 
 // Moves the request's recordset by the read operation (1 first, 2 next, 3 previous, 4 last,
 // 7 leave the record, releasing its lock; 0, 5 and 6 read the current record again). 0, 9 at either end, -2 when the cursor was lost,
-// else the normalised error. A first or last move that finds the cursor lost requeries and
+// 3711 without moving while the connection waits for a statement's answer, else the normalised error. A first or last move that finds the cursor lost requeries and
 // tries once more.
 int16_t xLIB_ApiADO_Deplacer(int16_t noRequete, int16_t operation);
 

@@ -104,6 +104,12 @@ void xLIB_ErreurBD(int16_t noRequete, int16_t statut, const QString& texte, cons
         avertirEnUsage(statut);
         return;
     }
+    // Asked by a window's event while a statement of the same connection waits: nothing was
+    // done, and the program goes on; its journal keeps the trace.
+    if (statut == kStatutConnexionEnAttente) {
+        xLIB_EcrireJournal(ligneJournal(noRequete, statut, texte, nomRoutine));
+        return;
+    }
     if (xLIB_Moteur().rapportParStatut())
         erreurPervasive(noRequete, statut, texte, nomRoutine, fin, info);
     else

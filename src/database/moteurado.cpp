@@ -230,7 +230,7 @@ int16_t MoteurADO::ouvrirCurseur(int16_t noRequete)
         erreur.noter(rs.Open(commande));
     }
     const int16_t statut = xLIB_StatutNormalise(erreur.numero);
-    if (erreur.numero != 0)
+    if (erreur.numero != 0 && statut != kStatutConnexionEnAttente)
         LIB_Message(QStringLiteral("Erreur = ") + QString::number(erreur.numero) + QStringLiteral(" : ")
                         + descriptionErreur(erreur.numero) + LIB_SautLigne(2) + req.TexteMoteur,
                     12);
@@ -314,6 +314,10 @@ QString MoteurADO::descriptionErreur(int32_t numero) const
 
 int16_t MoteurADO::lire(int16_t noRequete, int16_t operation, int16_t, QByteArray&)
 {
+    // Not even a move among the rows already fetched: the request keeps its record until the
+    // statement that waits has its answer.
+    if (connexion_.waiting())
+        return kStatutConnexionEnAttente;
     ado::Recordset* rs = objets(noRequete).RecordsetAdo.get();
     if (!rs)
         return xLIB_StatutNormalise(kErreurObjetAbsent);

@@ -21,6 +21,11 @@ public:
 };
 
 
+// A call refused because its database's connection waits for a statement's answer: made by
+// the program's events run during that wait, it did nothing and shows nothing; what needs it
+// is done again after the wait.
+constexpr int16_t kStatutConnexionEnAttente = 3711;
+
 // The status of one engine call's raw result, on the current database's engine.
 // 0 is 0 everywhere. Pervasive: a non-negative result is the status, -109 gives 9, and any
 // other negative result stays negative: a failure, never taken for success.

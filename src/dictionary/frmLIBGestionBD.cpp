@@ -1,6 +1,7 @@
 // The upkeep form: its frame, its load and its modes.
 #include "dictionary/frmLIBGestionBD.h"
 
+#include "busy/busy.h"
 #include "core/afficher.h"
 #include "core/catalogue.h"
 #include "core/contexte.h"
@@ -258,6 +259,8 @@ void frmLIBGestionBD::Form_Activate()
     if (travailEnCours_)
         return;
     travailEnCours_ = true;
+    // The server's waits discard the user's input, but for this window's: its cancel button.
+    const busy::Own propre(window());
     if (mode_ != Aucun)
         attendreAffichage();
     switch (mode_) {

@@ -30,6 +30,7 @@
 #include "grids/affichage.h"
 
 #include <QList>
+#include <QObject>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -258,6 +259,8 @@ private:
     void xAppliquerEnteteCol(const QString& nom, QString& entete, float& largeur, int16_t& alignement, QString& format) const;
     void xRemplirCellule(int16_t c, const QString& texte);
     void xRemplirLigne();
+    // The rows on screen read again once the statement's wait that refused them is over.
+    void xRelireApresAttente();
     // Layout in the settings file.
     void xLireAffichage(bool triSeulement);
     void xAppliquerLargeurs(bool defaut);
@@ -301,6 +304,10 @@ private:
     // After End: row number n is bookmark kNoLigneMax - n, so that the grid, filled from the
     // bottom, shows the last rows in the sort's order.
     bool LectureDepuisFin = false;
+    // A read again is waiting for the end of a statement's wait; the work put off goes with
+    // the object.
+    bool RelectureApresAttente_ = false;
+    QObject apresAttente_;
 };
 
 // What the owner form's event procedures do: the grid's UnboundReadData, RowLoaded and

@@ -2,11 +2,14 @@
 // to each row it loads (with the owner's veto), the paging keys and the companion bar.
 #include "grids/clsBrowser.h"
 
+#include "busy/busy.h"
+
 #include "core/contexte.h"
 #include "core/conversions.h"
 #include "core/souris.h"
 #include "database/lecture.h"
 #include "database/requetes.h"
+#include "database/statuts.h"
 #include "database/suspension.h"
 #include "database/valeurs.h"
 #include "datagrid/datagrid.h"
@@ -14,6 +17,7 @@
 #include "runtime/form.h"
 #include "runtime/scrollbar.h"
 
+#include <QPointer>
 #include <algorithm>
 
 namespace vora {
@@ -125,6 +129,12 @@ bool clsBrowser::RowLoaded(const QVariant& TRowNum, bool ExclureEnr)
         if (statut != kStatut43)
             break;
     }
+    if (statut == kStatutConnexionEnAttente) {
+        // Asked in the middle of a statement's wait on the same connection (a timer, a resize):
+        // the request has not moved; the rows on screen are read again once the wait is over.
+        xRelireApresAttente();
+        return false;
+    }
     if (a == 0)
         LIB_ModifierInfoReq(NoRequete_, kVide, statut != 0);
     bool resultat = false;
@@ -148,6 +158,18 @@ bool clsBrowser::RowLoaded(const QVariant& TRowNum, bool ExclureEnr)
     LIB_ModifierInfoReq(NoRequete_, kPosiEnr, pos);
     LIB_ModifierInfoReq(NoRequete_, kNbEnr, nb);
     return resultat;
+}
+
+void clsBrowser::xRelireApresAttente()
+{
+    if (RelectureApresAttente_)
+        return;
+    RelectureApresAttente_ = true;
+    busy::afterWait(&apresAttente_, [this, grille = QPointer<rt::DataGrid>(NomGrid_)] {
+        RelectureApresAttente_ = false;
+        if (grille && NoRequete_ != REQNULL && RequeteAffichee)
+            grille->refresh();
+    });
 }
 
 void clsBrowser::xRemplirLigne()

@@ -1,6 +1,7 @@
 // The FTP transfer dialog: form, loading, request machinery, listing and cancel.
 #include "network/frmConnexionFTP.h"
 
+#include "busy/busy.h"
 #include "core/afficher.h"
 #include "core/catalogue.h"
 #include "core/contexte.h"
@@ -237,6 +238,9 @@ void frmConnexionFTP::xDeconnecterServeur()
 
 void frmConnexionFTP::xExecuterTraitement()
 {
+    // The network's waits discard the user's input, but for this window's: its cancel button
+    // and close box stop the request.
+    const busy::Own propre(window());
     if (!transmission_ || !xConnecterServeur()) {
         connexionImpossible_ = true;
         resultat_ = false;

@@ -11,6 +11,7 @@
 // - the help menu's "Site Web" with its setting AdresseSiteWeb empty names the setting rather
 //   than fail to open an empty address.
 #include "testharness/frmTestLib.h"
+#include "busy/busy.h"
 
 #include "core/aide.h"
 #include "core/catalogue.h"
@@ -47,7 +48,6 @@
 #include "testharness/testlib/reglagestestlib.h"
 #include "winapi/codepage.h"
 
-#include <QCoreApplication>
 #include <QFile>
 #include <QTextStream>
 
@@ -146,14 +146,16 @@ void frmTestLib::cmdDemandeFichier_Click()
 void frmTestLib::cmdEcrireProfile_Click()
 {
     const QString fichier = testlib::fichierProfil();
-    // The window keeps painting through the 10,000 writes under the hourglass; clicks wait for
-    // the end, so the loop never runs inside itself nor outlives its form.
+    // The window keeps painting through the 10,000 writes under the hourglass; the program is
+    // busy meanwhile (keys and clicks discarded, a close answered at the end), so the loop never
+    // runs inside itself nor outlives its form.
     const Sablier sablier;
+    const busy::Wait attente;
     for (int32_t i = 1; i <= 10000; ++i) {
         LIB_EcrireProfile(QStringLiteral("test"), QStringLiteral("test") + QString::number(i), QStringLiteral("0"), fichier,
                           false);
         if (i % 250 == 0)
-            QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+            attente.runEvents();
     }
 }
 

@@ -6,9 +6,13 @@
 #include "runtime/screen.h"
 #include "runtime/system.h"
 #include "support/ftp/environnement.h"
+#include "support/ftp/scripted_server.h"
 
 #include <QFile>
+#include <QTest>
 #include <QTimer>
+#include <QWidget>
+#include <QWindow>
 
 using namespace vora;
 
@@ -348,6 +352,55 @@ TEST_F(DialogueFTP, ACancelDuringADownloadKeepsTheLocalFileAndReceivesNothing)
     EXPECT_FALSE(QFile::exists(download(QStringLiteral("suivant.txt")))); // the list stopped
     ASSERT_EQ(boites.calls().size(), 1) << textesDesBoites().toStdString();
     EXPECT_EQ(boites.calls().at(0).prompt, QStringLiteral("L2603"));
+}
+
+// A click of the user's, through the window system, at the middle of `bouton`.
+void cliquer(rt::CommandButton* bouton)
+{
+    QWidget* w = bouton->widget();
+    QTest::mouseClick(w->window()->windowHandle(), Qt::LeftButton, Qt::NoModifier,
+                      w->mapTo(w->window(), w->rect().center()));
+}
+
+TEST_F(DialogueFTP, TheCancelButtonClickedWhileTheNetworkWaitsStopsTheTransferAndNoOtherWindowActs)
+{
+    // The server sends the first bytes of the file and then nothing: the download waits until
+    // the cancel button, or the wait's limit.
+    reglage(QStringLiteral("DelaiAttenteFTP"), QStringLiteral("5000"));
+    inettest::ScriptedFtpServer lent(inettest::ScriptedFtpServer::Script::StallingFile);
+    reglage(QStringLiteral("PortServeurFTP"), QString::number(lent.port()));
+    rt::Form autre(QStringLiteral("frmAutre"));
+    rt::CommandButton* bouton = autre.add<rt::CommandButton>(QStringLiteral("cmdAutre"));
+    bouton->move(120, 120, 1500, 400);
+    int clicsAutre = 0;
+    bouton->onClick = [&] { ++clicsAutre; };
+    autre.show();
+
+    frmConnexionFTP& d = dialogue(false);
+    boites.queue(rt::vbYes);
+    bool clique = false;
+    QTimer guet;
+    QObject::connect(&guet, &QTimer::timeout, &d, [&] {
+        if (clique || !d.clsTransmissionFTP() || d.clsTransmissionFTP()->NbBytesRecues() == 0)
+            return;
+        // From the network wait's events: the file's first bytes are in, the rest waits.
+        clique = true;
+        cliquer(bouton);
+        cliquer(d.cmdAnnuler);
+    });
+    guet.start(20);
+    QString liste = remote(QStringLiteral("f.bin"));
+    QString recus;
+    EXPECT_EQ(d.FTPRecevoirFichier(liste, download(QString()), true, true, false, recus), 0);
+    EXPECT_TRUE(clique);
+    EXPECT_TRUE(d.FTPAnnuler());
+    ASSERT_GE(boites.calls().size(), 1) << textesDesBoites().toStdString();
+    EXPECT_EQ(boites.calls().at(0).prompt, QStringLiteral("L2603"));
+    rt::DoEvents();
+    EXPECT_EQ(clicsAutre, 0);
+    // The other window still acts outside the wait.
+    cliquer(bouton);
+    EXPECT_EQ(clicsAutre, 1);
 }
 
 TEST_F(DialogueFTP, TheCloseBoxWithoutAConnectionNeitherHidesNorCloses)

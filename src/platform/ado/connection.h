@@ -67,6 +67,8 @@ public:
     int32_t Close();
     ObjectState State() const { return conn_ ? ObjectState::Open : ObjectState::Closed; }
     bool isOpen() const { return conn_ != nullptr; }
+    // A statement of the connection waits for the server (its caller's events may be running).
+    bool waiting() const { return waiting_; }
 
     // One statement; recordsAffected gets the rows an INSERT/UPDATE/DELETE touched.
     int32_t Execute(const QString& text, int32_t* recordsAffected = nullptr, int32_t options = ExecuteNoRecords);

@@ -1,9 +1,8 @@
 // libpq's waits under a deadline: poll() on the session's socket, cancel, cut.
 #include "ado/wait.h"
 
-#include <QCoreApplication>
-#include <QScopedValueRollback>
-#include <QThread>
+#include "busy/busy.h"
+
 #include <cerrno>
 #include <future>
 #include <memory>
@@ -34,29 +33,6 @@ namespace {
 // repaint, seldom enough to cost nothing on a quick answer (it runs none).
 constexpr int EventsEveryMs = 40;
 
-// The thread's wait that runs the program's events, if any: the waits begun from inside
-// them run none, so that the events never nest.
-thread_local bool runningEvents = false;
-
-// Runs the program's events for a wait that may; false when this wait may not.
-class Events {
-public:
-    Events()
-    {
-        const QCoreApplication* app = QCoreApplication::instance();
-        allowed_ = !runningEvents && app && app->thread() == QThread::currentThread();
-    }
-    bool allowed() const { return allowed_; }
-    void run() const
-    {
-        const QScopedValueRollback running(runningEvents, true);
-        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-    }
-
-private:
-    bool allowed_ = false;
-};
-
 } // namespace
 
 bool awaitResult(PGconn* c, const Deadline& deadline)
@@ -64,14 +40,14 @@ bool awaitResult(PGconn* c, const Deadline& deadline)
     const int fd = PQsocket(c);
     if (fd < 0)
         return true;
-    const Events events;
+    const busy::Wait events;
     for (;;) {
         const int flushed = PQflush(c); // 0: all sent, 1: more to send, -1: failed
         if (flushed < 0 || (flushed == 0 && !PQisBusy(c)))
             return true;
         pollfd p{fd, short(POLLIN | (flushed == 1 ? POLLOUT : 0)), 0};
         const int left = deadline.pollMs();
-        const bool slice = events.allowed() && (left < 0 || left > EventsEveryMs);
+        const bool slice = events.mayRunEvents() && (left < 0 || left > EventsEveryMs);
         const int n = ::poll(&p, 1, slice ? EventsEveryMs : left);
         if (n < 0 && errno == EINTR)
             continue;
@@ -80,7 +56,7 @@ bool awaitResult(PGconn* c, const Deadline& deadline)
         if (n == 0) {
             if (!slice)
                 return false;
-            events.run();
+            events.runEvents();
             continue;
         }
         if ((p.revents & (POLLIN | POLLERR | POLLHUP)) && !PQconsumeInput(c))

@@ -5,9 +5,9 @@
 // does not answer that either has its connection cut, after which every call on it fails at
 // once and the next open of the database makes a new one.
 // While a wait lasts, on the program's main thread, the program's events run every 40 ms
-// (repaints, timers, sockets; not the user's clicks and keys, which wait for the answer), so
-// that its windows stay alive under a server that takes its time. A wait begun from inside
-// those events waits without running them.
+// under the busy program's rules (busy/busy.h: keys and clicks discarded, a close request
+// answered after the wait), so that its windows stay alive under a server that takes its
+// time. A wait begun from inside those events waits without running them.
 #pragma once
 
 #include "ado/pg.h"

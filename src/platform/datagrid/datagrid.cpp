@@ -1,6 +1,7 @@
 // The data grid's window of rows, its moves, its keys and its edits.
 #include "datagrid/datagrid.h"
 
+#include "busy/busy.h"
 #include "datagrid/gridview.h"
 #include "runtime/colors.h"
 #include "runtime/keys.h"
@@ -274,6 +275,16 @@ void DataGrid::fitWindow()
         if (window_.size() > want) {
             window_.resize(want);
             row_ = std::min(row_, visibleRows() - 1);
+        } else if (window_.size() < want && busy::inWaitEvents()) {
+            // The rows that now fit are asked of the owner once the library's wait is over:
+            // in the middle of it, what they come from may be what waits.
+            if (!fitPending_) {
+                fitPending_ = true;
+                busy::afterWait(this, [this] {
+                    fitPending_ = false;
+                    fitWindow();
+                });
+            }
         } else if (window_.size() < want) {
             const int32_t first = int32_t(window_.size());
             window_.append(read(window_.last().bookmark, false, want - first));

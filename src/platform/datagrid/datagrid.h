@@ -10,7 +10,8 @@
 // that come into view (the rows already on screen are not loaded again; rows read backward
 // are loaded nearest first); Refresh loads the
 // rows on screen again; Bookmark and FirstRow let, and the thumb of the vertical scroll bar
-// (shown when the owner gives Rows), start the screen at a bookmark. Row is the current row's
+// (shown when the owner gives Rows), start the screen at a bookmark. A grid that grows in the
+// middle of one of the library's waits (busy/busy.h) reads the rows that now fit after it. Row is the current row's
 // place on screen (0 for the top line); Bookmark its bookmark; GetBookmark(n) the bookmark n
 // rows from it; RowBookmark(i) the bookmark of screen line i.
 //
@@ -281,6 +282,7 @@ private:
     int16_t col_ = 0;
     int16_t leftCol_ = 0;
     int32_t loading_ = -1;
+    bool fitPending_ = false; // the rows that fit are read after the library's wait
     int32_t rows_ = 0;
 
     int16_t editCol_ = -1;

@@ -3,6 +3,8 @@
 
 #include "inet/errors.h"
 
+#include "busy/busy.h"
+
 #include <QCoreApplication>
 #include <QUrl>
 #include <chrono>
@@ -59,8 +61,9 @@ constexpr long backstopMarginMs = 100;
 
 void runEvents()
 {
-    if (QCoreApplication::instance())
-        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    // Closing the window that waits stops the request (its caller checks after the step).
+    const busy::Wait wait(busy::Close::AtOnce);
+    wait.runEvents();
 }
 
 bool isFinalReply(const QByteArray& line)

@@ -1,6 +1,7 @@
 // The common control: properties, widget ownership, and the mouse, key and focus events.
 #include "runtime/control.h"
 
+#include "busy/busy.h"
 #include "runtime/colors.h"
 #include "runtime/form.h"
 #include "runtime/formfont.h"
@@ -40,6 +41,16 @@ private:
         QPointer<Control> got = Control::of(now);
         if (lost == got)
             return;
+        // A change in the middle of one of the library's waits (a window activated by the
+        // window manager) is raised once the wait is over: its handlers may need what waits.
+        if (busy::inWaitEvents()) {
+            busy::afterWait(this, [this, lost, got] { raise(lost, got); });
+            return;
+        }
+        raise(lost, got);
+    }
+    void raise(const QPointer<Control>& lost, const QPointer<Control>& got)
+    {
         ++depth_;
         if (lost)
             lost->raiseLostFocus();

@@ -1,6 +1,7 @@
 // The form's window: window-system events onto the form's VB events.
 #include "runtime/formwindow.h"
 
+#include "busy/busy.h"
 #include "runtime/activation.h"
 #include "runtime/form.h"
 #include "runtime/formfont.h"
@@ -54,8 +55,16 @@ void FormWindow::setClientPicture(const QPixmap& picture)
 
 bool FormWindow::event(QEvent* event)
 {
-    if (event->type() == QEvent::WindowActivate)
-        Activation::instance().systemActivated(&form_);
+    if (event->type() == QEvent::WindowActivate) {
+        // Activated in the middle of one of the library's waits: Activate comes after it.
+        if (busy::inWaitEvents())
+            busy::afterWait(this, [this] {
+                if (isActiveWindow())
+                    Activation::instance().systemActivated(&form_);
+            });
+        else
+            Activation::instance().systemActivated(&form_);
+    }
     return QWidget::event(event);
 }
 

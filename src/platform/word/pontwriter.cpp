@@ -3,12 +3,12 @@
 
 #include "scriptpont.h"
 
-#include <QCoreApplication>
+#include "busy/busy.h"
+
 #include <QDeadlineTimer>
 #include <QEventLoop>
 #include <QFileInfo>
 #include <QJsonDocument>
-#include <QThread>
 #include <QTimer>
 
 #include <csignal>
@@ -115,13 +115,13 @@ PontWriter::Reponse PontWriter::lireReponse(int delaiMs)
 
 void PontWriter::attendre(int delaiMs)
 {
-    const QCoreApplication* app = QCoreApplication::instance();
-    if (!app || app->thread() != QThread::currentThread()) {
+    // The user's clicks and keys made meanwhile are discarded: nothing the user does can
+    // start another request in the middle of this one.
+    const busy::Wait attente;
+    if (!attente.mayRunEvents()) {
         process_.waitForReadyRead(delaiMs);
         return;
     }
-    // The user's clicks and keys are kept for after the answer: nothing the user does can
-    // start another request in the middle of this one.
     QEventLoop boucle;
     QTimer delai;
     delai.setSingleShot(true);
@@ -132,7 +132,7 @@ void PontWriter::attendre(int delaiMs)
     // Data may have come between the caller's look and the connections.
     if (process_.canReadLine() || process_.state() != QProcess::Running)
         return;
-    boucle.exec(QEventLoop::ExcludeUserInputEvents);
+    attente.exec(boucle);
 }
 
 void PontWriter::arreter(bool poliment)

@@ -1,0 +1,75 @@
+// The library's waits that keep the program alive: a statement waiting for the server, a long
+// settings write, an FTP transfer, a call to the word processor's bridge. While one lasts, on
+// the program's main thread, the program's events run now and then so that its windows
+// repaint, follow the window manager and keep their timers; but the program is busy, as a
+// busy program of the old platform was:
+//   - the user's keys and clicks (and wheel turns, context menus, drops) made during the wait
+//     are discarded: nothing acts on them, during the wait or after it; but for those made on
+//     the wait's own window (see Own: a transfer's progress panel and its cancel button),
+//     which act at once, as they would outside a wait;
+//   - a request to close a window (the window manager's close, the system menu's Close) is
+//     held and made again once the outermost wait ends, so that it is answered after it
+//     (unless the wait says its caller stops when its window goes: an FTP transfer);
+//   - what cannot run in the middle of a wait (what needs the waiting connection) is put off
+//     with afterWait and runs from the event loop once no wait runs events.
+// Both rules hold only at the wait's own event loop level: a box opened by the events (a
+// timer's message) gets its keys, clicks and close as usual.
+// A wait begun from inside another wait's events runs no events, so that they never nest.
+#pragma once
+
+#include <functional>
+
+class QEventLoop;
+class QObject;
+class QWidget;
+
+namespace busy {
+
+// What a window's close request made during the wait does.
+enum class Close {
+    Held,     // answered after the outermost wait
+    AtOnce,   // answered now: a wait its caller can cut short (a transfer stops when its window goes)
+};
+
+class Wait {
+public:
+    explicit Wait(Close close = Close::Held);
+    // The outermost wait's end hands the held close requests and the put-off work back to
+    // the event loop (posted, never run here: the waiting caller has not had its answer yet).
+    ~Wait();
+    Wait(const Wait&) = delete;
+    Wait& operator=(const Wait&) = delete;
+
+    // This wait may run the program's events: it runs on the application's thread, and not
+    // from inside another wait's events.
+    bool mayRunEvents() const { return mayRunEvents_; }
+    // Runs the events pending now under the wait's rules. Nothing when it may not.
+    void runEvents() const;
+    // Runs `loop` until it quits, under the wait's rules. A wait that may not run events
+    // leaves the loop alone (the caller waits its own way).
+    void exec(QEventLoop& loop) const;
+
+private:
+    bool mayRunEvents_ = false;
+    Close close_;
+};
+
+// While it lives, `window` (a top-level window) belongs to the waits of this thread: the
+// user's keys and clicks on it and on its controls act during them, so that the operation's
+// own cancel button or close box can stop it. Input to every other window is still discarded.
+class Own {
+public:
+    explicit Own(QWidget* window);
+    ~Own();
+    Own(const Own&) = delete;
+    Own& operator=(const Own&) = delete;
+};
+
+// True while the events of one of the library's waits run (a box they opened included).
+bool inWaitEvents();
+
+// Runs `action` from the event loop once no wait runs events: at once (posted) outside a
+// wait, else after the outermost wait ends. Dropped when `context` is destroyed first.
+void afterWait(QObject* context, std::function<void()> action);
+
+} // namespace busy

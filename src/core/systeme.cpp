@@ -1,6 +1,7 @@
 // Opening documents, starting programs, copying files and letting events run.
 #include "core/systeme.h"
 
+#include "busy/busy.h"
 #include "core/catalogue.h"
 #include "core/contexte.h"
 #include "core/fichiers.h"
@@ -17,7 +18,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
-#include <QThread>
 #include <QTimer>
 #include <QUrl>
 
@@ -63,12 +63,12 @@ std::optional<int32_t> reponseOuvreur(const QProcess& ouvreur)
     }
 }
 
-// Until the opener answers or the limit passes. On the program's thread its events run
-// meanwhile, so that its windows stay alive; the user's clicks and keys wait for the answer.
+// Until the opener answers or the limit passes. It is one of the library's waits: the
+// windows stay alive meanwhile, and the user's clicks and keys are those of a busy program.
 void attendreOuvreur(QProcess& ouvreur, std::chrono::milliseconds limite)
 {
-    const QCoreApplication* app = QCoreApplication::instance();
-    if (!app || app->thread() != QThread::currentThread()) {
+    const busy::Wait attente;
+    if (!attente.mayRunEvents()) {
         ouvreur.waitForFinished(int(limite.count()));
         return;
     }
@@ -82,7 +82,7 @@ void attendreOuvreur(QProcess& ouvreur, std::chrono::milliseconds limite)
     if (ouvreur.state() == QProcess::NotRunning)
         return;
     const Sablier sablier;
-    boucle.exec(QEventLoop::ExcludeUserInputEvents);
+    attente.exec(boucle);
 }
 
 // The desktop's opener (xdg-open), its chatter kept off the console. Its answer decides what

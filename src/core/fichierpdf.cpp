@@ -6,20 +6,42 @@
 
 #include "printer/printer.h"
 #include "printer/printers.h"
+#include "winapi/paths.h"
+#include "winapi/workfile.h"
 
 #include <QDir>
 #include <QFileInfo>
 
 namespace vora {
 
-QString xRepertoireImpression()
+namespace {
+
+// The print folder the program named, else the print engine's own; "" for the engine's own.
+QString dossierChoisi()
 {
     const QString choisi = ctx().RepertoireImpression;
-    if (!choisi.trimmed().isEmpty())
+    return choisi.trimmed().isEmpty() ? QString() : choisi;
+}
+
+} // namespace
+
+QString xRepertoireImpression()
+{
+    if (const QString choisi = dossierChoisi(); !choisi.isEmpty())
         return LIB_AjouterBarre(choisi);
     const QString dossier = prn::defaultPdfFolder();
     QDir().mkpath(dossier);
     return LIB_AjouterBarre(dossier);
+}
+
+void xLIB_SupprimerImpressionsAbandonnees()
+{
+    const QString choisi = dossierChoisi();
+    for (const QString& dossier : {choisi.isEmpty() ? prn::defaultPdfFolder() : choisi, winapi::tempDirectory()})
+        winapi::removeUnlockedFiles(dossier, [](QStringView nom) {
+            return nom.size() > kPrefixeFichierImpression.size() + kExtensionFichierImpression.size()
+                   && nom.startsWith(kPrefixeFichierImpression) && nom.endsWith(kExtensionFichierImpression);
+        });
 }
 
 void xLIB_DossierPdfImpression()

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringView>
 
 namespace vora {
 
@@ -10,6 +11,16 @@ namespace vora {
 // was the current folder), "VORA/Impressions/" of the user's documents folder, made when
 // missing.
 QString xRepertoireImpression();
+
+// The print files of the previews (xNomFichierImpression): "VoraP", then the user and task (or
+// the time of day), then ".IMP"; in the print folder, or the temporary folder in development
+// mode. A program holds its own as in use (winapi::holdFile) from its making to its removal.
+inline constexpr QStringView kPrefixeFichierImpression = u"VoraP";
+inline constexpr QStringView kExtensionFichierImpression = u".IMP";
+
+// Removes the print files of the print folder (as named now, not made) and of the temporary
+// folder that no live program holds: a program killed during a preview leaves its own.
+void xLIB_SupprimerImpressionsAbandonnees();
 
 // A PDF printer given no file writes each document as a new file of the print folder.
 void xLIB_DossierPdfImpression();

@@ -11,6 +11,7 @@
 #include "core/conversions.h"
 #include "core/dates.h"
 #include "core/erreurssql.h"
+#include "core/fichierpdf.h"
 #include "core/fichiers.h"
 #include "core/fin.h"
 #include "core/machine.h"
@@ -275,6 +276,7 @@ void LIB_Initialise(const QString& cheminDev, const QString& baseLibrairie, cons
 
     c.TraceAppels = true;
     xLIB_InitMasquesNommes();
+    xLIB_SupprimerImpressionsAbandonnees();
 }
 
 } // namespace vora

@@ -2,8 +2,9 @@
 // executable's name, the regional settings and the clock. No database is opened.
 //
 // It opens the two catalogues (application, then library) and loads LIBSSQL.ERR from the
-// library catalogue's folder, and gives the grids their search and print dialogs (a program
-// that wants its own sets the grids' hooks after it).
+// library catalogue's folder, gives the grids their search and print dialogs (a program
+// that wants its own sets the grids' hooks after it), and removes the print files that dead
+// programs left (fichierpdf.h).
 //
 // It ends the program (through LIB_Fin) when the optional eighth argument is not a Boolean,
 // when a catalogue file named by a base cannot be opened, and when the regional decimal

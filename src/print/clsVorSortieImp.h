@@ -34,6 +34,8 @@
 
 #include "print/printfile.h"
 
+#include "winapi/fd.h"
+
 #include <QImage>
 #include <QRectF>
 #include <QString>
@@ -255,6 +257,7 @@ private:
     prn::PictureCanvas* picSortie_ = nullptr;
     bool sortieEcran_ = false;
     QString nomFichier_;
+    winapi::Fd enUsage_;   // holds the print file written here as in use until its removal
     QString motRechercher_;
     QRectF occurrence_;
     FichierImpression fichier_;

@@ -3,6 +3,7 @@
 
 #include "core/fichiers.h"
 #include "core/message.h"
+#include "winapi/workfile.h"
 
 namespace vora {
 
@@ -17,9 +18,15 @@ bool clsVorSortieImp::OuvrirFicImpression(QString& NomFic, int32_t ModeOuverture
         nomFichier_ = xNomFichierImpression(dossier, nom) + QStringLiteral(".IMP");
         if (LIB_FichierExiste(nomFichier_))
             LIB_DetruireFichier(nomFichier_, 1);
-        if (!fichier_.creer(nomFichier_)) {
-            LIB_Message(QStringLiteral("Erreur / Error, OuvrirFicImpression : ") + nomFichier_, -2);
-            return false;
+        // Held as in use from its making, so that a program starting meanwhile leaves it (only
+        // a dead program's print file goes at a start); made again when one took it first.
+        enUsage_ = winapi::Fd();
+        for (int essai = 0; essai < 3 && !enUsage_.ok(); ++essai) {
+            if (!fichier_.creer(nomFichier_)) {
+                LIB_Message(QStringLiteral("Erreur / Error, OuvrirFicImpression : ") + nomFichier_, -2);
+                return false;
+            }
+            enUsage_ = winapi::holdFile(nomFichier_);
         }
         xEcrireCommande(Commande::Entete, {valeurEntier(papier_), valeurSingle(largeurPapier_),
                                valeurSingle(hauteurPapier_), valeurEntier(gestionDesMarges_),
@@ -54,6 +61,7 @@ void clsVorSortieImp::FermerFicImpression()
 void clsVorSortieImp::SupprimerFicImpression()
 {
     LIB_DetruireFichier(nomFichier_, 1);
+    enUsage_ = winapi::Fd();
 }
 
 void clsVorSortieImp::xEcrireCommande(Commande commande, const QStringList& valeurs)

@@ -112,10 +112,10 @@ QString xNomFichierImpression(QString& dossier, QString& nom)
         c.RepertoireIni = LIB_AjouterBarre(LIB_RepertoireSysteme(QStringLiteral("WINDOWS")));
     if (c.ModeDeveloppement) {
         dossier = LIB_AjouterBarre(QDir::tempPath());
-        nom = QStringLiteral("VoraP") + QTime::currentTime().toString(QStringLiteral("hhmmss"));
+        nom = kPrefixeFichierImpression.toString() + QTime::currentTime().toString(QStringLiteral("hhmmss"));
     } else {
         dossier = xRepertoireImpression();
-        nom = QStringLiteral("VoraP") + caracteresSurs(c.CodeUsager)
+        nom = kPrefixeFichierImpression.toString() + caracteresSurs(c.CodeUsager)
               + caracteresSurs(LIB_CStr(c.NoTache));
     }
     return dossier + nom;

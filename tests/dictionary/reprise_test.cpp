@@ -401,7 +401,7 @@ TEST_P(LargeRebuildKill, AKillDuringTheCopyLeavesTheTableWholeAndNoRECTABLE)
         EXPECT_EQ(LIB_ChampsIndex(s("DICREB01_P")), s("CLE"));
         EXPECT_EQ(LIB_ExecSQL(s("INSERT INTO DICREB01 (CLE) VALUES (1)"), false, false, false), 5);
         if (!serveur) {
-            const QStringList restes{s("RECTABLE*"), s("*.SAV"), s("XQL.CHG*"), kJournalReconstruction};
+            const QStringList restes{s("RECTABLE*"), s("*.SAV"), s("XQL.CHG*"), s("FILE.DDF-mj*"), kJournalReconstruction};
             EXPECT_EQ(QDir(emplacement_).entryList(restes, QDir::Files), QStringList());
         }
         fermer();

@@ -326,7 +326,8 @@ TEST_P(Rapports, NothingIsWrittenBesideTheProgramOrTheLibrary)
     });
     const QString nomme = ctx().RepertoireImpression;
     QString annonces;
-    for (const QString& impression : {nomme, maison + s("/Documents/VORA/Impressions/")}) {
+    // The home has no documents folder: it holds the print folder itself.
+    for (const QString& impression : {nomme, maison + s("/VORA/Impressions/")}) {
         SCOPED_TRACE(impression.toStdString());
         ctx().RepertoireImpression = impression == nomme ? nomme : QString();
         QString extra = s(",période");

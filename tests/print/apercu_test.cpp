@@ -1132,7 +1132,8 @@ TEST_F(Apercu, PrintFileLiesInThePrintFolderAndNeverInTheCurrentOne)
         QString attendu;
     };
     const Cas cas[] = {
-        {QString(), maison.path() + QStringLiteral("/Documents/VORA/Impressions")},
+        // A home without a documents folder holds the print folder itself.
+        {QString(), maison.path() + QStringLiteral("/VORA/Impressions")},
         {dossier.path(), dossier.path()},
         {dossier.path() + u'/', dossier.path()},
     };

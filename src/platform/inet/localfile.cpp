@@ -13,7 +13,10 @@ DownloadFile::DownloadFile(const QString& target)
     // A folder, or a file its user may not write, is not replaced.
     if (info.isDir() || (info.exists() && !info.isWritable()))
         return;
-    file_.emplace(info.absoluteFilePath(), QStringLiteral(".download-"));
+    // What a killed download of the same file left goes first.
+    const QString mark = QStringLiteral(".download-");
+    winapi::removeDeadWorkFiles(info.absoluteFilePath(), mark);
+    file_.emplace(info.absoluteFilePath(), mark);
 }
 
 bool DownloadFile::write(const char* bytes, size_t size)

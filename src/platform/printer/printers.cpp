@@ -2,10 +2,10 @@
 #include "printer/printers.h"
 
 #include "printer/cupsslots.h"
+#include "winapi/paths.h"
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QStandardPaths>
 #include <QPageSize>
 #include <QPrinterInfo>
 #include <cmath>
@@ -88,8 +88,7 @@ PrinterDevice pdfPrinter()
 
 QString defaultPdfFolder()
 {
-    return QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation)
-           + QStringLiteral("/VORA/Impressions");
+    return winapi::documentsDirectory() + QStringLiteral("/VORA/Impressions");
 }
 
 QList<PrinterDevice> systemPrinters()

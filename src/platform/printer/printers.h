@@ -69,7 +69,7 @@ QList<PrinterDevice> systemPrinters();
 // The PDF printer as the collection holds it by default: a new file for each document, in
 // defaultPdfFolder().
 PrinterDevice pdfPrinter();
-// "VORA/Impressions" of the user's documents folder.
+// "VORA/Impressions" of the user's documents folder (winapi::documentsDirectory).
 QString defaultPdfFolder();
 // Index of the device of that name in the collection, or -1.
 int findPrinter(const QString& deviceName);

@@ -3,6 +3,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QStandardPaths>
 #include <QStringList>
 #include <algorithm>
 
@@ -25,6 +26,12 @@ QString systemDirectory()
     if (!own.isEmpty())
         return QDir::cleanPath(own);
     return windowsDirectory() + QStringLiteral("/system32");
+}
+
+QString documentsDirectory()
+{
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    return QDir::cleanPath(!documents.isEmpty() && QFileInfo(documents).isDir() ? documents : QDir::homePath());
 }
 
 QString tempDirectory()

@@ -15,6 +15,11 @@ QString windowsDirectory();
 // No trailing separator.
 QString systemDirectory();
 
+// The user's documents folder: the system's documents location when it is a folder, else the
+// home folder (a machine with no desktop has none). Never made: what the library writes there
+// goes into folders of its own.
+QString documentsDirectory();
+
 // The temporary folder (QDir::tempPath()), with a trailing "/" as GetTempPath gives it.
 QString tempDirectory();
 

@@ -422,24 +422,16 @@ bool replaceFileAtomically(const QString& path, const QByteArray& bytes, struct 
     QFileInfo existing(path);
     if (existing.isDir() || (existing.exists() && !existing.isWritable()))
         return false;
-    // A link is followed: its target is replaced and the link stays.
-    const QByteArray final = QFile::encodeName(finalPath(path));
-    struct stat st {};
-    // The file keeps its permissions; a new one gets a new file's.
-    const std::optional<mode_t> mode =
-        ::stat(final.constData(), &st) == 0 ? std::optional<mode_t>(st.st_mode & 07777) : std::nullopt;
-    QByteArray temp;
-    Fd out = createUnique(final + '.', mode, temp);
-    if (!out.ok())
-        return false;
+    // A link is followed: its target is replaced and the link stays. The file keeps its
+    // permissions; a new one gets a new file's.
+    const QString final = finalPath(path);
+    removeDeadWorkFiles(final, kRewriteMark);
+    WorkFile work(final, kRewriteMark);
     // No sync to disk: like the Windows call, a write is not made durable, only whole (the
-    // rename), which readers and a crash of the program both see.
-    // The file's identity taken from the descriptor: nobody else has written it yet.
-    const bool done = writeAll(out.get(), bytes, 0) && (!written || ::fstat(out.get(), written) == 0) && out.close()
-        && ::rename(temp.constData(), final.constData()) == 0;
-    if (!done)
-        ::unlink(temp.constData());
-    return done;
+    // rename), which readers and a crash of the program both see. The file's identity is taken
+    // from the descriptor: nobody else has written it yet.
+    return work.ok() && writeAll(work.fd(), bytes, 0) && (!written || ::fstat(work.fd(), written) == 0)
+           && work.rename();
 }
 
 QString getPrivateProfileString(const QString& section, const QString& key,

@@ -105,7 +105,8 @@ bool writePrivateProfileString(const QString& section, const std::optional<QStri
 // Reads a whole file as bytes; false when it cannot be opened.
 bool readFileBytes(const QString& path, QByteArray& bytes);
 
-// Replaces a file's content through a temporary file of the same folder and a rename.
+// Replaces a file's content through a work file of the same folder ("<file>.writing-XXXXXX",
+// winapi/workfile.h; the next rewrite removes a killed writer's) and a rename.
 // False when any step fails; the original is then untouched. `written`, when given, gets the
 // new file's status.
 bool replaceFileAtomically(const QString& path, const QByteArray& bytes, struct stat* written = nullptr);

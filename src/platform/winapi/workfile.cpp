@@ -20,13 +20,13 @@ constexpr qsizetype kSuffix = 6; // letters or digits that make a name unique
 
 // The name of a work file of `fileName` less its suffix: the file's name, shortened at its end
 // when a work file's name would pass the longest name a folder takes, and the mark.
-QString workPrefix(const QString& fileName, const QString& mark)
+QString workPrefix(const QString& fileName, QStringView mark)
 {
-    const qsizetype room = NAME_MAX - kSuffix - QFile::encodeName(mark).size();
+    const qsizetype room = NAME_MAX - kSuffix - QFile::encodeName(mark.toString()).size();
     QString name = fileName;
     while (!name.isEmpty() && QFile::encodeName(name).size() > room)
         name.chop(name.size() > 1 && name.back().isLowSurrogate() ? 2 : 1);
-    return name + mark;
+    return name.append(mark);
 }
 
 bool sameFile(const struct stat& a, const struct stat& b)
@@ -40,6 +40,14 @@ void removeOwn(int fd, const QByteArray& name)
     struct stat held {}, named {};
     if (::fstat(fd, &held) == 0 && ::lstat(name.constData(), &named) == 0 && sameFile(held, named))
         ::unlink(name.constData());
+}
+
+// True when the name ends with the letters or digits that made it unique.
+bool uniqueSuffix(QStringView name)
+{
+    const QStringView suffix = name.last(std::min(kSuffix, name.size()));
+    return suffix.size() == kSuffix
+           && std::all_of(suffix.begin(), suffix.end(), [](QChar c) { return c.unicode() < 128 && c.isLetterOrNumber(); });
 }
 
 } // namespace
@@ -78,7 +86,7 @@ Fd createUnique(const QByteArray& prefix, std::optional<mode_t> mode, QByteArray
     return Fd();
 }
 
-Fd openWorkFile(const QString& path, const QString& mark, QByteArray& name, std::optional<mode_t> mode)
+Fd openWorkFile(const QString& path, QStringView mark, QByteArray& name, std::optional<mode_t> mode)
 {
     const qsizetype slash = path.lastIndexOf(u'/');
     const QByteArray prefix = QFile::encodeName(path.left(slash + 1) + workPrefix(path.mid(slash + 1), mark));
@@ -114,7 +122,7 @@ Fd openWorkFile(const QString& path, const QString& mark, QByteArray& name, std:
     return Fd();
 }
 
-WorkFile::WorkFile(const QString& path, const QString& mark, std::optional<mode_t> mode)
+WorkFile::WorkFile(const QString& path, QStringView mark, std::optional<mode_t> mode)
     : path_(QFile::encodeName(path)), fd_(openWorkFile(path, mark, name_, mode))
 {
     // A second descriptor holds the lock while the first, written through, closes.
@@ -168,34 +176,58 @@ void WorkFile::discard()
     lock_.close();
 }
 
-bool isWorkFileName(QStringView name, const QString& fileName, const QString& mark)
+void removeUnlockedFiles(const QString& folder, const std::function<bool(QStringView)>& isOurs)
 {
-    const QString prefix = workPrefix(fileName, mark);
-    if (name.size() != prefix.size() + kSuffix || !name.startsWith(prefix))
-        return false;
-    const QStringView suffix = name.mid(prefix.size());
-    return std::all_of(suffix.begin(), suffix.end(), [](QChar c) { return c.unicode() < 128 && c.isLetterOrNumber(); });
+    const QDir dir(folder);
+    // Every name, each then compared: a name filter would read "[" or "*" of a file's name as
+    // a pattern.
+    const QStringList names = dir.entryList(QDir::Files | QDir::Hidden | QDir::System | QDir::CaseSensitive);
+    for (const QString& name : names) {
+        if (!isOurs(QStringView(name)))
+            continue;
+        const QByteArray path = QFile::encodeName(dir.filePath(name));
+        const Fd fd(::open(path.constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK));
+        struct stat held {}, named {};
+        // A live writer holds its lock; one that was killed holds none. The name must still be
+        // the file locked, not one put in its place meanwhile.
+        if (fd.ok() && ::fstat(fd.get(), &held) == 0 && S_ISREG(held.st_mode) && ::flock(fd.get(), LOCK_EX | LOCK_NB) == 0
+            && ::lstat(path.constData(), &named) == 0 && sameFile(named, held))
+            ::unlink(path.constData());
+    }
 }
 
-void removeDeadWorkFiles(const QString& path, const QString& mark)
+Fd holdFile(const QString& path)
+{
+    const QByteArray name = QFile::encodeName(path);
+    Fd fd(::open(name.constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK));
+    struct stat held {}, named {};
+    // A removal that took the file between its making and this lock leaves it unnamed.
+    if (fd.ok() && (::flock(fd.get(), LOCK_SH | LOCK_NB) != 0 || ::fstat(fd.get(), &held) != 0 || held.st_nlink == 0
+                    || ::lstat(name.constData(), &named) != 0 || !sameFile(held, named)))
+        fd.close();
+    return fd;
+}
+
+bool isWorkFileName(QStringView name, const QString& fileName, QStringView mark)
+{
+    const QString prefix = workPrefix(fileName, mark);
+    return name.size() == prefix.size() + kSuffix && name.startsWith(prefix) && uniqueSuffix(name);
+}
+
+void removeDeadWorkFiles(const QString& path, QStringView mark)
 {
     const QFileInfo file(path);
-    const QDir folder = file.absoluteDir();
-    // Every name, each then compared: a name filter would read "[" or "*" of the file's name
-    // as a pattern.
-    const QStringList names = folder.entryList(QDir::Files | QDir::Hidden | QDir::System | QDir::CaseSensitive);
-    for (const QString& name : names) {
-        if (!isWorkFileName(name, file.fileName(), mark))
-            continue;
-        const QByteArray work = QFile::encodeName(folder.filePath(name));
-        const Fd fd(::open(work.constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK));
-        struct stat held {}, named {};
-        // A writer at work holds its lock; one that was killed holds none. The name must still
-        // be the file locked, not one put in its place meanwhile.
-        if (fd.ok() && ::fstat(fd.get(), &held) == 0 && S_ISREG(held.st_mode) && ::flock(fd.get(), LOCK_EX | LOCK_NB) == 0
-            && ::lstat(work.constData(), &named) == 0 && sameFile(named, held))
-            ::unlink(work.constData());
-    }
+    const QString fileName = file.fileName();
+    removeUnlockedFiles(file.absolutePath(), [&](QStringView name) { return isWorkFileName(name, fileName, mark); });
+}
+
+void removeDeadWorkFilesIn(const QString& folder, QStringView mark)
+{
+    removeUnlockedFiles(folder, [mark](QStringView name) {
+        // Some name of a file, the mark, the suffix.
+        const qsizetype at = name.size() - kSuffix - mark.size();
+        return at > 0 && name.mid(at, mark.size()) == mark && uniqueSuffix(name);
+    });
 }
 
 } // namespace winapi

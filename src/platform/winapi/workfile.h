@@ -1,9 +1,10 @@
 // Work files beside a file that is rewritten whole: "<file><mark>XXXXXX", held under an
 // exclusive lock by their writer until it renames one over the file or removes it. A killed
 // writer's work file (its lock gone with it) thus tells itself apart from a live writer's and
-// from any file of the user's beside it. The engine's XQL.CHG and NOMINDEX.DDF, the zip
-// control's archives, the unzip control's extracted entries and FTP downloads are written so,
-// each with its own mark.
+// from any file of the user's beside it. The settings files, the engine's XQL.CHG and
+// NOMINDEX.DDF, the zip control's archives, the unzip control's extracted entries and FTP
+// downloads are written so, each with its own mark; the next writer of the same kind removes
+// what a killed one left.
 //
 // Work files of earlier versions, named "<file>.XXXXXX" with no mark and no lock, are never
 // removed: nothing tells one of them from a user's file of the same shape (a copy named
@@ -21,10 +22,14 @@
 #include <QString>
 #include <QStringView>
 
+#include <functional>
 #include <optional>
 #include <sys/types.h>
 
 namespace winapi {
+
+// The mark of a file rewritten whole in one write (settings, the engine's own files).
+inline constexpr QStringView kRewriteMark = u".writing-";
 
 // The file that `path` names through any symbolic links, the last of them perhaps not there
 // yet; `path` itself when the links loop. A whole-file write replaces that file and keeps the
@@ -42,14 +47,14 @@ Fd createUnique(const QByteArray& prefix, std::optional<mode_t> mode, QByteArray
 // the regular file it is to replace, else a new file's. A file name too long to take the mark
 // is cut first (two such names that begin alike then share their work files' names). An invalid Fd, errno set, when it could not be made: nothing of it is
 // then left behind.
-Fd openWorkFile(const QString& path, const QString& mark, QByteArray& name,
+Fd openWorkFile(const QString& path, QStringView mark, QByteArray& name,
                 std::optional<mode_t> mode = std::nullopt);
 
 // A work file of one write (see openWorkFile), removed when it goes unless it was put in its
 // file's place.
 class WorkFile {
 public:
-    WorkFile(const QString& path, const QString& mark, std::optional<mode_t> mode = std::nullopt);
+    WorkFile(const QString& path, QStringView mark, std::optional<mode_t> mode = std::nullopt);
     ~WorkFile();
     WorkFile(const WorkFile&) = delete;
     WorkFile& operator=(const WorkFile&) = delete;
@@ -79,11 +84,24 @@ private:
     Fd lock_;   // the same file, holding its lock from its making until it is renamed or removed
 };
 
+// Removes the files of `folder` whose names `isOurs` takes for a writer's own and that no live
+// writer holds under its lock (a work file's, or holdFile's).
+void removeUnlockedFiles(const QString& folder, const std::function<bool(QStringView)>& isOurs);
+
+// Holds the file at `path` as in use (a shared lock, for as long as the descriptor is open), so
+// that removeUnlockedFiles leaves it; an invalid Fd when it could not, or when the file was
+// removed meanwhile (its maker then makes it again).
+Fd holdFile(const QString& path);
+
 // True when `name` is the name of a work file of the file named `fileName`.
-bool isWorkFileName(QStringView name, const QString& fileName, const QString& mark);
+bool isWorkFileName(QStringView name, const QString& fileName, QStringView mark);
 
 // Removes the work files of the file at `path` that no live writer holds; a file of any other
 // name stays.
-void removeDeadWorkFiles(const QString& path, const QString& mark);
+void removeDeadWorkFiles(const QString& path, QStringView mark);
+
+// Removes the work files of `mark` in `folder`, whatever file each was to replace, that no live
+// writer holds: for a writer of many files of a folder, at one listing of it.
+void removeDeadWorkFilesIn(const QString& folder, QStringView mark);
 
 } // namespace winapi

@@ -5,7 +5,6 @@
 #include "xql/status.h"
 #include "xql/workfile.h"
 
-#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -228,52 +227,76 @@ void resolveJournal(const QString& dbPath)
     execSql(db.get(), QStringLiteral("ROLLBACK"));
 }
 
+// Takes a write lock on each database file at `paths` that exists, hot journals rolled back
+// first; false as soon as one is held by someone else (or cannot be read). The locks taken are
+// in `held`, to be let go with a rollback.
+bool lockForWriting(const QStringList& paths, std::vector<DbHandle>& held)
+{
+    for (const QString& dbPath : paths) {
+        if (!QFileInfo::exists(dbPath))
+            continue;
+        int rc = 0;
+        DbHandle db = openDb(dbPath, false, rc);
+        if (db)
+            sqlite3_busy_timeout(db.get(), 0);
+        if (!db || execSql(db.get(), QStringLiteral("SELECT COUNT(*) FROM sqlite_master")) != SQLITE_OK
+            || execSql(db.get(), QStringLiteral("BEGIN IMMEDIATE")) != SQLITE_OK)
+            return false;
+        held.push_back(std::move(db));
+    }
+    return true;
+}
+
+// The dictionary and every data file its tables name.
+QStringList databaseFiles(Session& s)
+{
+    const QDir dir(s.folder());
+    QStringList paths{dir.filePath(QString::fromLatin1(kDictionaryFile))};
+    int rc = 0;
+    const StmtHandle q = prepare(s.db(), QStringLiteral("SELECT DISTINCT TRIM(\"Xf$Loc\") FROM \"X$File\""), rc);
+    while (q && sqlite3_step(q.get()) == SQLITE_ROW) {
+        const QString location = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(q.get(), 0)));
+        if (validLocation(location))
+            paths << dir.filePath(location);
+    }
+    return paths;
+}
+
 // The super-journal of a transaction over several files, which SQLite removes when the commit
 // ends or when it rolls back the last journal naming it, stays behind when its program died
 // before any journal named it. Its program held a write lock on every file it lists from before
 // it wrote it until after it removed it: when each of them can be locked for writing (hot
-// journals rolled back first), nobody owns it. One that lists nothing yet is given a minute.
-void removeSuperJournals(const QString& folder)
+// journals rolled back first), nobody owns it. One that lists nothing yet (its program killed as
+// it made it) is nobody's when every database file of the folder can be locked for writing: a
+// live program making one holds the files of its transaction.
+void removeSuperJournals(Session& session)
 {
-    const QDir dir(folder);
+    const QDir dir(session.folder());
     const QString pattern = QString::fromLatin1(kDictionaryFile) + QStringLiteral("-mj*");
     for (const QString& name : dir.entryList({pattern}, QDir::Files | QDir::CaseSensitive)) {
         const QString path = dir.filePath(name);
         QFile super(path);
         if (!super.open(QIODevice::ReadOnly))
             continue;
-        QStringList journals;
-        for (const QByteArray& j : super.readAll().split('\0'))
-            if (!j.isEmpty())
-                journals << QFile::decodeName(j);
-        super.close();
-        if (journals.isEmpty()) {
-            if (QFileInfo(path).lastModified().secsTo(QDateTime::currentDateTime()) > 60)
-                QFile::remove(path);
-            continue;
-        }
-        std::vector<DbHandle> held;
-        bool owned = false;
-        for (const QString& journal : journals) {
-            if (!journal.endsWith(kJournalSuffix)) {
-                owned = true;   // not a list we can read: left alone
-                break;
-            }
-            const QString dbPath = journal.chopped(kJournalSuffix.size());
-            if (!QFileInfo::exists(dbPath))
+        QStringList databases;
+        bool readable = true;
+        for (const QByteArray& j : super.readAll().split('\0')) {
+            const QString journal = QFile::decodeName(j);
+            if (journal.isEmpty())
                 continue;
-            int rc = 0;
-            DbHandle db = openDb(dbPath, false, rc);
-            if (db)
-                sqlite3_busy_timeout(db.get(), 0);
-            if (!db || execSql(db.get(), QStringLiteral("SELECT COUNT(*) FROM sqlite_master")) != SQLITE_OK
-                || execSql(db.get(), QStringLiteral("BEGIN IMMEDIATE")) != SQLITE_OK) {
-                owned = true;
+            if (!journal.endsWith(kJournalSuffix)) {
+                readable = false;   // not a list we can read: left alone
                 break;
             }
-            held.push_back(std::move(db));
+            databases << journal.chopped(kJournalSuffix.size());
         }
-        if (!owned)
+        super.close();
+        if (!readable)
+            continue;
+        if (databases.isEmpty())
+            databases = databaseFiles(session);
+        std::vector<DbHandle> held;
+        if (lockForWriting(databases, held))
             QFile::remove(path);
         for (const DbHandle& db : held)
             execSql(db.get(), QStringLiteral("ROLLBACK"));
@@ -387,7 +410,7 @@ void repairFolder(Session& session)
     const QDir dir(session.folder());
     for (const QString& journal : dir.entryList({QStringLiteral("*") + kJournalSuffix}, QDir::Files | QDir::CaseSensitive))
         resolveJournal(dir.filePath(journal.chopped(kJournalSuffix.size())));
-    removeSuperJournals(session.folder());
+    removeSuperJournals(session);
     // With the change lock held here, no writer is at work on these two; the locks of their work
     // files tell it again.
     removeDeadWorkFiles(QDir(session.folder()).filePath(kIndexNamesFile));

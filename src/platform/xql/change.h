@@ -61,8 +61,9 @@ private:
 int16_t finishChange(Session& session);
 
 // The repair made at each login: unless another session is making a change, rolls back the
-// journals that dead programs left (and removes those of vanished files), removes the work
-// files of NOMINDEX.DDF and XQL.CHG that a writer killed before its rename left, settles the
+// journals that dead programs left (and removes those of vanished files) and the super-journals
+// no live program holds, removes the work files of NOMINDEX.DDF and XQL.CHG that a writer
+// killed before its rename left, settles the
 // files a cut-short change listed and writes NOMINDEX.DDF again when it is out of step with
 // X$Index.
 void repairFolder(Session& session);

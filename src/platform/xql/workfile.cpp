@@ -9,16 +9,11 @@
 #include <cerrno>
 
 namespace xql {
-namespace {
-
-const QString kWorkMark = QStringLiteral(".writing-");
-
-} // namespace
 
 bool writeWhole(const QString& named, const QByteArray& text)
 {
     const QString path = winapi::finalPath(named);
-    winapi::WorkFile work(path, kWorkMark);
+    winapi::WorkFile work(path, winapi::kRewriteMark);
     if (work.ok()) {
         crashPoint("writing");
         // Synced and closed before the rename, so that a true answer is never a file whose
@@ -34,7 +29,7 @@ bool writeWhole(const QString& named, const QByteArray& text)
 
 void removeDeadWorkFiles(const QString& path)
 {
-    winapi::removeDeadWorkFiles(winapi::finalPath(path), kWorkMark);
+    winapi::removeDeadWorkFiles(winapi::finalPath(path), winapi::kRewriteMark);
 }
 
 } // namespace xql

@@ -15,6 +15,7 @@
 #include <QFileInfo>
 #include <algorithm>
 #include <optional>
+#include <set>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
 #include <unistd.h>
@@ -53,7 +54,8 @@ private:
 };
 
 // An entry is written to a work file beside its target ("<target>.unzip-XXXXXX", locked while
-// it is written), renamed over the target once whole.
+// it is written), renamed over the target once whole. What a killed run left in a folder goes
+// when the next run first writes there.
 const QString kWorkMark = QStringLiteral(".unzip-");
 
 } // namespace
@@ -67,6 +69,7 @@ struct UnzipControl::Run {
     int32_t wholePercent = -1;
     bool overwriteAll = false;
     std::vector<char> buffer;
+    std::set<QByteArray> swept;   // the folders rid of dead runs' work files
 };
 
 UnzipControl::UnzipControl() : freeSpace_(&UnzipControl::freeSpaceOf) {}
@@ -135,7 +138,7 @@ void UnzipControl::extract()
     const QStringList patterns = splitItems(filespec_);
     const zip_int64_t n = zip_get_num_entries(za, 0);
     std::vector<zip_uint64_t> chosen;
-    Run run{za, destination, QFileInfo(ZIPFile()).fileName(), 0, 0, -1, false, {}};
+    Run run{za, destination, QFileInfo(ZIPFile()).fileName(), 0, 0, -1, false, {}, {}};
     for (zip_int64_t i = 0; i < n; ++i) {
         zip_stat_t st;
         if (zip_stat_index(za, zip_uint64_t(i), 0, &st) != 0 || !(st.valid & ZIP_STAT_NAME))
@@ -258,6 +261,8 @@ bool UnzipControl::extractEntry(Run& run, zip_uint64_t index)
     const std::optional<mode_t> mode = opsys == ZIP_OPSYS_UNIX && ((attributes >> 16) & S_IFMT) == S_IFREG
                                            ? std::optional<mode_t>((attributes >> 16) & 0777)
                                            : std::nullopt;
+    if (const QByteArray folder = target.left(target.lastIndexOf('/') + 1); run.swept.insert(folder).second)
+        winapi::removeDeadWorkFilesIn(QFile::decodeName(folder), kWorkMark);
     winapi::WorkFile out(QFile::decodeName(target), kWorkMark, mode);
     if (!out.ok()) {
         fail(UE_DISK, entry);

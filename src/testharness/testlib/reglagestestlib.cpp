@@ -6,10 +6,8 @@
 #include "core/message.h"
 #include "core/reglages.h"
 #include "core/textes.h"
+#include "winapi/paths.h"
 
-#include <QDir>
-#include <QFileInfo>
-#include <QStandardPaths>
 
 namespace vora::testlib {
 
@@ -20,14 +18,10 @@ QString reglage(const char* cle)
     return xLIB_Reglage(QString::fromLatin1(cle)).trimmed();
 }
 
-// The user's documents folder; a home without one (a machine with no desktop) is the home
-// itself, where the upkeep's journal can still be written.
+// The user's documents folder, with its separator.
 QString documents()
 {
-    QString d = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-    if (d.isEmpty() || !QFileInfo(d).isDir())
-        d = QDir::homePath();
-    return d.endsWith(u'/') ? d : d + u'/';
+    return winapi::documentsDirectory() + u'/';
 }
 
 // A setting, or the given path of the user's documents when it is empty.

@@ -101,9 +101,11 @@ QStringList verifier(const QString& dossier, const QString& table, const QString
         ecarts << QStringLiteral("structure neither old nor new");
     if (LIB_ExisteDansDDF(kTableTemporaire))
         ecarts << QStringLiteral("RECTABLE in the dictionary");
-    // The rebuild's files, and the engine's change list and the new files of its writes.
+    // The rebuild's files, and the engine's change list, the new files of its writes and the
+    // super-journals of its commits.
     if (const QStringList restes = QDir(dossier).entryList({QStringLiteral("RECTABLE*"), QStringLiteral("*.SAV"),
-                                                            QStringLiteral("XQL.CHG*"), QStringLiteral("NOMINDEX.DDF.*")},
+                                                            QStringLiteral("XQL.CHG*"), QStringLiteral("NOMINDEX.DDF.*"),
+                                                            QStringLiteral("FILE.DDF-mj*")},
                                                            QDir::Files);
         !restes.isEmpty())
         ecarts << QStringLiteral("left: ") + restes.join(u' ');

@@ -1,9 +1,13 @@
 // Transfers against the fixture's server: whole files, block reads and writes, the status
-// call-back, cancelling from it, and what a failed download leaves behind.
+// call-back, cancelling from it, and what a failed or killed download leaves behind.
 #include "support/ftp/ftp_site.h"
+#include "winapi/workfile.h"
 
 #include <QDir>
 #include <QFileInfo>
+#include <csignal>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
@@ -293,6 +297,45 @@ INSTANTIATE_TEST_SUITE_P(Table, CancelDownload,
                          testing::Values(CancelCase{"Connection", false, true}, CancelCase{"Session", true, true},
                                          CancelCase{"ConnectionInActiveMode", false, false}),
                          [](const testing::TestParamInfo<CancelCase>& p) { return p.param.what; });
+
+// A download killed in the middle leaves its work file beside the target; the next download of
+// the file removes it, and leaves a live download's work file and a file of the same look
+// that is none.
+TEST_F(Transfer, AKilledDownloadsWorkFileGoesAtTheNextDownload)
+{
+    const QByteArray bytes = pattern(16 * 1024 * 1024);
+    writeFile(local("big.bin"), bytes);
+    // The program killed has a connection of its own.
+    EXPECT_TRUE(InternetCloseHandle(connection_));
+    connection_ = Handle::None;
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        const Handle connection = connect();
+        InternetSetStatusCallback(session_, [](Handle, quintptr, uint32_t, uint32_t) { ::kill(::getpid(), SIGKILL); });
+        FtpGetFile(connection, QStringLiteral("big.bin"), download("big.bin"), false, 0, 0, 1);
+        ::_exit(1);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "not killed during the download";
+    const QStringList left = downloadsFolder();
+    ASSERT_EQ(left.size(), 1);
+    ASSERT_TRUE(left.first().startsWith(QStringLiteral("big.bin.download-"))) << left.first().toStdString();
+
+    const winapi::WorkFile live(download("big.bin"), QStringLiteral(".download-"));
+    ASSERT_TRUE(live.ok());
+    writeFile(download("big.bin.download-old"), "mine");
+    connection_ = connect();
+    ASSERT_TRUE(FtpGetFile(connection_, QStringLiteral("big.bin"), download("big.bin"), false, 0, 0, 0));
+    EXPECT_EQ(readFile(download("big.bin")), bytes);
+    QStringList expected{QStringLiteral("big.bin"), QStringLiteral("big.bin.download-old"),
+                         QFileInfo(QFile::decodeName(live.name())).fileName()};
+    expected.sort();
+    QStringList found = downloadsFolder();
+    found.sort();
+    EXPECT_EQ(found, expected);
+}
 
 TEST_F(Transfer, ClosingTheConnectionBetweenBlocksStopsTheUpload)
 {

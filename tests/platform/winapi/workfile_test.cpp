@@ -1,5 +1,6 @@
 // Work files: their modes made without the process's umask, a lock that fails leaving nothing
-// behind, long names, and the file put in place only once its writes are known whole.
+// behind, long names, the file put in place only once its writes are known whole, and what a
+// killed writer left removed by the next while a live writer's stays.
 #include "support/platform/appels.h"
 #include "winapi/fdwrite.h"
 #include "winapi/profile.h"
@@ -9,11 +10,14 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <csignal>
 #include <optional>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
+#include <sys/wait.h>
 #include <unistd.h>
+#include <vector>
 
 using namespace winapi;
 
@@ -184,6 +188,80 @@ TEST_F(WorkFiles, AFailedCloseLeavesTheFileAsItWas)
         EXPECT_EQ(files().size(), 2);
     }
     EXPECT_EQ(files(), QStringList{"FILE"});
+}
+
+// Of a folder's files, a writer's own that no live program holds go: the work files of one mark
+// whatever file each was to replace. A held one, another mark's, and names of the same look
+// without the whole suffix or without a file's name stay.
+TEST_F(WorkFiles, TheDeadWorkFilesOfAFolderGoAndTheHeldOnesStay)
+{
+    struct Case {
+        const char* name;
+        bool held;
+        bool stays;
+    };
+    const Case cases[] = {
+        {"a.txt.test-Ab12Cd", false, false},
+        {"b.txt.test-Ab12Cd", true, true},
+        {"c.txt.other-Ab12Cd", false, true},
+        {"d.txt.test-Ab12", false, true},
+        {"e.txt.test-Ab12C!", false, true},
+        {".test-Ab12Cd", false, true},
+    };
+    std::vector<Fd> holds;
+    for (const Case& c : cases) {
+        make(QString::fromLatin1(c.name), 0644);
+        if (c.held) {
+            holds.push_back(holdFile(path(QString::fromLatin1(c.name))));
+            ASSERT_TRUE(holds.back().ok());
+        }
+    }
+    removeDeadWorkFilesIn(dir.path(), kMark);
+    for (const Case& c : cases)
+        EXPECT_EQ(QFile::exists(path(QString::fromLatin1(c.name))), c.stays) << c.name;
+}
+
+// A settings write killed before its rename leaves its marked work file and the file as it
+// was; the next rewrite of the file removes it, and leaves a live writer's work file and a file
+// of an earlier version's shape, which nothing tells from a copy of the user's.
+TEST_F(WorkFiles, ASettingsWriteKilledBeforeItsRenameLeavesNothingAfterTheNext)
+{
+    const QString ini = path("VORA.INI");
+    const QByteArray before = "[S]\r\nK=1\r\nL=2\r\n";
+    {
+        QFile f(ini);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly) && f.write(before) == before.size());
+    }
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        appels::killAtCloseOf(kRewriteMark.toUtf8());
+        writePrivateProfileString(QStringLiteral("S"), QStringLiteral("K"), QStringLiteral("changed"), ini);
+        ::_exit(1);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "not killed in its write";
+    const QStringList left = files();
+    ASSERT_EQ(left.size(), 2) << left.join(u' ').toStdString();
+    ASSERT_TRUE(isWorkFileName(left.first() == "VORA.INI" ? left.last() : left.first(), "VORA.INI", kRewriteMark));
+    {
+        QFile f(ini);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        EXPECT_EQ(f.readAll(), before);
+    }
+
+    make("VORA.INI.a1B2c3", 0644);
+    const WorkFile live(ini, kRewriteMark);
+    ASSERT_TRUE(live.ok());
+    const QString liveName = QFileInfo(QFile::decodeName(live.name())).fileName();
+    ASSERT_TRUE(writePrivateProfileString(QStringLiteral("S"), QStringLiteral("K"), QStringLiteral("again"), ini));
+    EXPECT_EQ(getPrivateProfileString(QStringLiteral("S"), QStringLiteral("K"), QString(), ini), QStringLiteral("again"));
+    QStringList expected{"VORA.INI", "VORA.INI.a1B2c3", liveName};
+    expected.sort();
+    QStringList got = files();
+    got.sort();
+    EXPECT_EQ(got, expected);
 }
 
 } // namespace

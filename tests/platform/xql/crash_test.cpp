@@ -87,35 +87,54 @@ std::string disagreements(const QString& folder)
 }
 
 // Inside SQLite's commit of a transaction over several files: a file system that ends the
-// program when SQLite is about to delete the super-journal (all files written, nothing
-// committed: rolled back at the next opening) or, once it is gone, the first journal (all
-// committed).
+// program once SQLite has made the super-journal, before it lists any journal in it
+// ("superjournalmade"); when SQLite is about to delete the super-journal ("superjournal": all
+// files written, nothing committed: rolled back at the next opening); or, once it is gone, at
+// the first journal ("journal": all committed).
 namespace commit {
 sqlite3_vfs* base = nullptr;
 sqlite3_vfs killer;
-bool afterSuperJournal = false;   // which of the two deletions ends the program
+const char* killedAt = "";   // the step that ends the program
 bool superJournalGone = false;
+
+bool at(const char* step)
+{
+    return std::strcmp(killedAt, step) == 0;
+}
+
+int openFile(sqlite3_vfs*, sqlite3_filename name, sqlite3_file* file, int flags, int* outFlags)
+{
+    const int rc = base->xOpen(base, name, file, flags, outFlags);
+    if (rc == SQLITE_OK && (flags & SQLITE_OPEN_SUPER_JOURNAL) && at("superjournalmade"))
+        _exit(kCrashExit);
+    return rc;
+}
 
 int deleteFile(sqlite3_vfs*, const char* name, int syncDir)
 {
     const bool super = std::strstr(name, "-mj") != nullptr;
-    if (super && !afterSuperJournal)
+    if (super && at("superjournal"))
         _exit(kCrashExit);
-    if (!super && superJournalGone && std::strstr(name, "-journal"))
+    if (!super && superJournalGone && std::strstr(name, "-journal") && at("journal"))
         _exit(kCrashExit);
     const int rc = base->xDelete(base, name, syncDir);
     superJournalGone = superJournalGone || super;
     return rc;
 }
 
-void install(bool afterSuper)
+bool install(const char* step)
 {
+    if (std::strcmp(step, "superjournalmade") != 0 && std::strcmp(step, "superjournal") != 0
+        && std::strcmp(step, "journal") != 0)
+        return false;
     base = sqlite3_vfs_find(nullptr);
     killer = *base;
     killer.zName = "killer";
+    killer.xOpen = openFile;
     killer.xDelete = deleteFile;
-    afterSuperJournal = afterSuper;
+    killedAt = step;
     sqlite3_vfs_register(&killer, 1);
+    return true;
 }
 } // namespace commit
 
@@ -125,9 +144,7 @@ int runUntil(const QString& folder, const char* step, const QStringList& stateme
 {
     const pid_t pid = fork();
     if (pid == 0) {
-        if (std::strcmp(step, "superjournal") == 0 || std::strcmp(step, "journal") == 0)
-            commit::install(std::strcmp(step, "journal") == 0);
-        else
+        if (!commit::install(step))
             setenv("VORA_XQL_CRASH_AT", step, 1);
         if (XQLLogin("", "", folder, folder, "", 0) != 0)
             _exit(1);
@@ -148,8 +165,9 @@ int rows(const QString& sql)
 }
 
 // One change: its statements, those that undo it, whether it is there (1), absent (0) or half
-// there (-1), and the steps it passes before its commit ("superjournal" for a change that
-// commits several files together, whose "journal" step then comes after the commit).
+// there (-1), and the steps it passes before its commit ("superjournalmade" and "superjournal"
+// for a change that commits several files together, whose "journal" step then comes after the
+// commit).
 struct Kind {
     const char* name;
     QStringList change, inverse;
@@ -174,18 +192,18 @@ const std::vector<Kind>& kinds()
          {"CREATE TABLE N USING 'N.MKD' (A INTEGER(2), B CHARACTER(4)) WITH INDEX (A UNIQUE, B)"},
          {"DROP TABLE N"},
          [](const QString&) { const int g = gone("N", 0); return g < 0 ? g : 1 - g; },
-         {"intent", "file", "built", "superjournal"}},
+         {"intent", "file", "built", "superjournalmade", "superjournal"}},
         {"DropTable", {"DROP TABLE T"}, {kTable, kRows}, [](const QString&) { return gone("T", 2); }, {"intent", "built"}},
         {"CreateIndex",
          {"CREATE UNIQUE INDEX T_X ON T (B DESC)"},
          {"DROP INDEX T.T_X"},
          [](const QString& f) { return static_cast<int>(listedIndexes(f).count("T_X")); },
-         {"built", "superjournal"}},
+         {"built", "superjournalmade", "superjournal"}},
         {"DropIndex",
          {"DROP INDEX T.T_1"},
          {"CREATE INDEX T_1 ON T (B)"},
          [](const QString& f) { return 1 - static_cast<int>(listedIndexes(f).count("T_1")); },
-         {"built", "superjournal"}},
+         {"built", "superjournalmade", "superjournal"}},
         {"CreateTableInTransaction",
          {"START TRANSACTION", "INSERT INTO T VALUES (5, 'e')", "CREATE TABLE N USING 'N.MKD' (A INTEGER(2)) WITH INDEX (A UNIQUE)",
           "INSERT INTO N VALUES (1)", "COMMIT WORK"},
@@ -194,12 +212,12 @@ const std::vector<Kind>& kinds()
              const int n = rows("SELECT * FROM N"), t = rows("SELECT * FROM T WHERE A = 5");
              return n == 1 && t == 1 ? 1 : n == -kTableNotFound && t == 0 ? 0 : -1;
          },
-         {"intent", "file", "built", "superjournal"}},
+         {"intent", "file", "built", "superjournalmade", "superjournal"}},
         {"DropTableInTransaction",
          {"START TRANSACTION", "DELETE FROM T WHERE A = 1", "DROP TABLE T", "COMMIT WORK"},
          {kTable, kRows},
          [](const QString&) { return gone("T", 2); },
-         {"intent", "built", "superjournal"}},
+         {"intent", "built", "superjournalmade", "superjournal"}},
     };
     return all;
 }

@@ -157,7 +157,8 @@ TEST_F(Damage, AnUnusableLockFileIsNamedWithItsReason)
     EXPECT_EQ(XQLFailureDetail(), QString());
 }
 
-// A super-journal names the journals of the files its transaction wrote.
+// A super-journal names the journals of the files its transaction wrote; one its program was
+// killed making names none, and a live program making one holds the files it writes.
 TEST_F(Damage, AnOrphanSuperJournalGoesAtTheNextLogin)
 {
     struct Cas {
@@ -170,7 +171,8 @@ TEST_F(Damage, AnOrphanSuperJournalGoesAtTheNextLogin)
     const Cas cas[] = {
         {"its program is dead", journaux, false, false},
         {"a live program may own it", journaux, true, true},
-        {"it lists nothing yet", QByteArray(), false, true},
+        {"it lists nothing, nobody writes", QByteArray(), false, false},
+        {"it lists nothing, a live program writes", QByteArray(), true, true},
     };
     for (const Cas& c : cas) {
         SCOPED_TRACE(c.nom);

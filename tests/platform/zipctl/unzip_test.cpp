@@ -1,15 +1,18 @@
 // The unzip control: the test action on sound and damaged archives, extraction with its
-// selection and folder settings, the overwrite answers, passwords of both methods, and the
-// entries it refuses to write.
+// selection and folder settings, the overwrite answers, passwords of both methods, the
+// entries it refuses to write, and what a killed run leaves.
 #include "support/zip/archives.h"
 #include "crafted.h"
 #include "runtime/msgbox.h"
+#include "winapi/workfile.h"
 #include "zipctl/errors.h"
 #include "zipctl/unzip.h"
 
 #include <QTemporaryDir>
 #include <random>
 #include <gtest/gtest.h>
+#include <csignal>
+#include <sys/wait.h>
 #include <unistd.h>
 
 using namespace zipctl;
@@ -266,6 +269,41 @@ TEST_F(UnzipControlTest, AFolderLinkAlreadyInTheDestinationIsNotFollowedOut)
     // The link at the file's place is replaced, not written through.
     EXPECT_FALSE(QFileInfo(path("dest/f.txt")).isSymLink());
     EXPECT_EQ(readFile(path("dest/f.txt")), QByteArray("replaced"));
+}
+
+// A run killed in the middle of an entry leaves its work file; the next run into the folder
+// removes it, and leaves a live writer's work file and a file of the same look that is none.
+TEST_F(UnzipControlTest, AKilledRunsWorkFileGoesAtTheNextRun)
+{
+    ASSERT_TRUE(makeArchive(path("big.zip"), {{"sub/big.bin", QByteArray(4 * 1024 * 1024, 'q')}, {"one.txt", "1"}}));
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        unzip.MajorStatus = [](QString&, int32_t& p, bool&) {
+            if (p >= 10)
+                ::kill(::getpid(), SIGKILL);
+        };
+        run(UnzipControl::ActionExtract, "big.zip");
+        ::_exit(1);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "not killed in the middle of big.bin";
+    const QStringList left = QDir(path("dest/sub")).entryList(QDir::Files | QDir::Hidden);
+    ASSERT_EQ(left.size(), 1);
+    ASSERT_TRUE(left.first().startsWith(QStringLiteral("big.bin.unzip-"))) << left.first().toStdString();
+
+    const winapi::WorkFile live(path("dest/sub/other.bin"), QStringLiteral(".unzip-"));
+    ASSERT_TRUE(live.ok());
+    ASSERT_TRUE(writeFile(path("dest/sub/big.bin.unzip-old"), "mine"));
+    EXPECT_EQ(run(UnzipControl::ActionExtract, "big.zip"), UE_OK);
+    QStringList expected{"one.txt", "sub", "sub/big.bin", "sub/big.bin.unzip-old",
+                         QStringLiteral("sub/") + QFileInfo(QFile::decodeName(live.name())).fileName()};
+    expected.sort();
+    QStringList found = tree(path("dest"));
+    found.sort();
+    EXPECT_EQ(found, expected);
+    EXPECT_EQ(readFile(path("dest/sub/big.bin")), QByteArray(4 * 1024 * 1024, 'q'));
 }
 
 TEST_F(UnzipControlTest, ACancelStopsAtOnceAndLeavesNoHalfFile)

@@ -1,4 +1,4 @@
-// Stand-ins of umask(), flock() and close() that count or fail on a test's demand.
+// Stand-ins of umask(), flock() and close() that count, fail or kill on a test's demand.
 #include "support/platform/appels.h"
 
 #include <QFile>
@@ -6,6 +6,7 @@
 
 #include <atomic>
 #include <climits>
+#include <csignal>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
@@ -18,6 +19,7 @@ std::atomic<int> lockFailures{0};
 std::atomic<int> lockError{EWOULDBLOCK};
 std::atomic<bool> closeArmed{false};
 std::atomic<bool> closeDone{false};
+std::atomic<bool> closeKills{false};
 QMutex closeMutex;
 QByteArray closePart;
 
@@ -58,6 +60,8 @@ extern "C" int close(int fd)
     if (closeArmed.load()) {
         const QMutexLocker lock(&closeMutex);
         if (closeArmed.load() && pathOf(fd).contains(closePart)) {
+            if (closeKills.load())
+                ::kill(::getpid(), SIGKILL);
             closeArmed = false;
             closeDone = true;
             ::syscall(SYS_close, fd);
@@ -84,8 +88,17 @@ void failExclusiveLocks(int count, int error)
 void failCloseOf(const QByteArray& part)
 {
     const QMutexLocker lock(&closeMutex);
+    closeKills = false;
     closePart = part;
     closeDone = false;
+    closeArmed = !part.isEmpty();
+}
+
+void killAtCloseOf(const QByteArray& part)
+{
+    const QMutexLocker lock(&closeMutex);
+    closePart = part;
+    closeKills = true;
     closeArmed = !part.isEmpty();
 }
 

@@ -20,6 +20,9 @@ void failExclusiveLocks(int count, int error = EWOULDBLOCK);
 // The next close() of a descriptor whose file's path holds `part` closes it but answers -1 with
 // EIO, as a file system that writes late reports a lost write; an empty part arms nothing.
 void failCloseOf(const QByteArray& part);
+// The next close() of a descriptor whose file's path holds `part` kills the program (SIGKILL)
+// before it closes: a writer killed in the middle of its write, for a forked child.
+void killAtCloseOf(const QByteArray& part);
 // True once the armed close() failure has happened.
 bool closeFailed();
 

@@ -477,15 +477,20 @@ int16_t xLIB_AnalyserRequete(const QString& texteSQL, Requete& req)
     if (req.Commande == QStringLiteral("SELECT")) {
         if (analyserSelect(req, dialecte) != 0)
             return 1;
-    } else if (dialecte.ParametresMarques && !marquerInstruction(req)) {
+    } else if (dialecte.ParametresMarques && xLIB_NommeDesParametres(req) && !marquerInstruction(req)) {
         return 1;
     }
     moteur.convertirDialecte(req);
-    if (dialecte.ParametresMarques && refuserArobasesRestantes(req) != 0)
+    if (dialecte.ParametresMarques && xLIB_NommeDesParametres(req) && refuserArobasesRestantes(req) != 0)
         return 1;
     if (!dev || !donnees().VerifierRequetes)
         return 0;
     return dernieresVerifications(req);
+}
+
+bool xLIB_NommeDesParametres(const Requete& req)
+{
+    return req.Commande != QStringLiteral("SET");
 }
 
 int16_t xLIB_ConvertirRequeteSqlServer(Requete& req)

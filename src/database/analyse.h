@@ -36,6 +36,11 @@ namespace vora {
 // ORDER BY (see xLIB_ConvertirNomDindexEnListeDeChamps).
 int16_t xLIB_AnalyserRequete(const QString& texteSQL, Requete& req);
 
+// Whether the analysed request's text may name "@" parameters: every command but SET, whose
+// value the engine takes as written (a password may hold an "@"; the server's dialect never
+// sends it).
+bool xLIB_NommeDesParametres(const Requete& req);
+
 // Converts TexteMoteur from the Pervasive dialect to SQL Server's (types of CREATE/ALTER
 // TABLE, index options, BEGINS WITH, SELECT 0, transactions, Booleans, SUBSTR, empty dates).
 // Returns 0.

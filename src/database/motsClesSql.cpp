@@ -144,17 +144,13 @@ QList<PositionMotCle> xMotsArobase(const QString& instruction)
     return mots;
 }
 
-bool xEstParametre(QStringView mot)
-{
-    return mot.size() > 1 && mot[0] == u'@' && mot[1] != u'@';
-}
-
 QStringList xParametresNommes(const QString& instruction)
 {
     QStringList noms;
     for (const PositionMotCle& p : xMotsArobase(instruction)) {
+        // One "@" and a name: neither a server variable (@@version) nor an "@" alone.
         const QString mot = instruction.mid(p.debut, p.longueur);
-        if (xEstParametre(mot))
+        if (mot.size() > 1 && mot[1] != u'@')
             noms << mot;
     }
     return noms;

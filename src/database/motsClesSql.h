@@ -48,9 +48,6 @@ bool xMemeParametre(QStringView nom, QStringView parametre);
 // "@@" and a name (a variable of the server's, @@version), or an "@" that no name follows.
 QList<PositionMotCle> xMotsArobase(const QString& instruction);
 
-// Whether an "@" word of xMotsArobase is a parameter: one "@" and a name.
-bool xEstParametre(QStringView mot);
-
 // The parameters of a statement (with their "@", as written), left to right, a name as often
 // as it is written.
 QStringList xParametresNommes(const QString& instruction);

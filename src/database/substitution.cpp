@@ -7,6 +7,7 @@
 #include "database/erreurs.h"
 #include "database/lecture.h"
 #include "database/moteur.h"
+#include "database/analyse.h"
 #include "database/apimoteur.h"
 #include "database/requeteslib.h"
 #include "database/motsClesSql.h"
@@ -73,6 +74,8 @@ int16_t xLIB_SubstSQL(int16_t noRequete)
 
 QStringList xLIB_ParametresAttendus(const Requete& req)
 {
+    if (!xLIB_NommeDesParametres(req))
+        return {};
     QStringList noms;
     for (int16_t i = 0; i < req.NbParametres && i < kNbParametresMax; ++i)
         noms << req.Parametres[static_cast<size_t>(i)];

@@ -113,6 +113,7 @@ const Cas kCas[] = {
      "xLIB_AnalyserRequete : Paramètre hors de la clause WHERE ( @ )", ""},
     {"@ dans une chaîne et un nom entre guillemets", S, 0, "UPDATE T SET A = '@x', \"B@\" = 1 WHERE C = @Y\r\n", 0,
      "UPDATE T SET A = '@x', \"B@\" = 1 WHERE C = ?", "", "@Y"},
+    {"valeur d'un SET écrite telle quelle", PS, 0, "SET SECURITY = Mot@Passe", 0, "SET SECURITY = Mot@Passe", "", ""},
     {"noms hors WHERE sur Pervasive", P, 0, "UPDATE T SET A = @cle WHERE B = @cle", 0, "UPDATE T SET A = @cle WHERE B = @cle", "",
      ""},
 

@@ -36,6 +36,8 @@ int32_t Parameters::Refresh()
     if (!c.conn_ || !c.conn_->isOpen())
         return c.fail(makeError(err::ConnectionUnusable));
     const dialect::Statement st = dialect::rewrite(c.text_);
+    if (st.kind == dialect::Kind::Refused)
+        return c.fail(makeError(err::ErrorsInCommand, st.sql));
     if (st.kind != dialect::Kind::Sql)
         return c.fail(makeError(err::NotAllowedInContext, QStringLiteral("the command has no parameters")));
     Error e;
@@ -58,6 +60,8 @@ int32_t Command::prepare(QString& pgSql, ParamValues& values)
     if (!conn_ || !conn_->isOpen())
         return fail(makeError(err::ConnectionUnusable));
     const dialect::Statement st = dialect::rewrite(text_);
+    if (st.kind == dialect::Kind::Refused)
+        return fail(makeError(err::ErrorsInCommand, st.sql));
     if (st.kind != dialect::Kind::Sql)
         return fail(makeError(err::NotAllowedInContext, QStringLiteral("not a statement")));
     if (st.parameters > 0 && parameters_.Count() == 0) {

@@ -122,15 +122,23 @@ int16_t LIB_LireSQL(int16_t noRequete, int16_t operation, int16_t typeLock, bool
     if (!xLIB_VerifierCompilation(noRequete))
         return -1;
     Requete& req = xLIB_Req(noRequete);
-    // Markers never given values go through the substitution too, which refuses them.
-    if ((req.NbVar > 0 || req.NbParametres > 0) && !req.SubstAppliquee) {
+    const auto substituer = [&req, noRequete] {
         const int16_t statut = xLIB_SubstSQL(noRequete);
-        if (statut != 0) {
+        if (statut != 0)
             req.DernierStatut = statut;
+        return statut;
+    };
+    if (req.NbVar > 0 && !req.SubstAppliquee) {
+        if (const int16_t statut = substituer(); statut != 0)
             return statut;
-        }
     }
     avertissementsDeveloppement(req, operation);
+    // Markers never given values go through the substitution too, which refuses them rather
+    // than read on no value.
+    if (req.NbParametres > 0 && !req.SubstAppliquee) {
+        if (const int16_t statut = substituer(); statut != 0)
+            return statut;
+    }
     int16_t statut = operation == SQL_UNLOCK ? xLIB_Moteur().deverrouiller(noRequete)
                                              : deplacer(noRequete, operation, typeLock);
     if (operation == SQL_UNLOCK && statut == kDeverrouillageSansVerrou)

@@ -60,9 +60,14 @@ PositionMotCle clause(const QString& texte, const QString& motCle, qsizetype dep
     return {};
 }
 
+void montrer(const QString& message, const QString& sql, int32_t genre = -1)
+{
+    LIB_Message(message + LIB_SautLigne(2) + sql, genre);
+}
+
 void montrer(const char* message, const QString& sql, int32_t genre = -1)
 {
-    LIB_Message(s(message) + LIB_SautLigne(2) + sql, genre);
+    montrer(s(message), sql, genre);
 }
 
 int16_t refuser(const char* message, const QString& sql)
@@ -196,24 +201,47 @@ bool convertirIndex(QString& texte, Requete& req)
     return true;
 }
 
-// "@" names of the WHERE clause become "?" markers, in order. False after a refusal.
-bool extraireParametres(Requete& req)
+// The "@" names of the WHERE clause `where` become "?" markers, in order: each name's first
+// occurrence in TexteMoteur, matched whole. False after a refusal.
+bool extraireParametres(Requete& req, const QString& where)
 {
-    const QString& where = req.ClauseWhere;
-    qsizetype a = chercherHorsChaine(where, QStringLiteral("@"));
-    while (a >= 0) {
-        // Any white space ends a name, so that a line break or a tab keeps the word after it.
-        const QString nom = where.mid(a, xFinParametre(where, a) - a);
+    for (const QString& nom : xParametresNommes(where)) {
         if (!req.ajouterParametre(nom)) {
             refuser("xLIB_AnalyserRequete : Plus de 21 paramètres", req.TexteSQL);
             return false;
         }
-        const qsizetype p = chercherHorsChaine(req.TexteMoteur, nom);
-        if (p >= 0)
-            req.TexteMoteur.replace(p, nom.size(), QStringLiteral("?"));
-        a = chercherHorsChaine(where, QStringLiteral("@"), a + 1);
+        for (const PositionMotCle& p : xMotsArobase(req.TexteMoteur)) {
+            if (xMemeParametre(QStringView(req.TexteMoteur).mid(p.debut + 1, p.longueur - 1), nom)) {
+                req.TexteMoteur.replace(p.debut, p.longueur, QStringLiteral("?"));
+                break;
+            }
+        }
     }
     return true;
+}
+
+// On an engine that marks its parameters, the "@" names of a statement other than a SELECT
+// become markers as a SELECT's do: those of its WHERE clause. False after a refusal.
+bool marquerInstruction(Requete& req)
+{
+    const PositionMotCle where = clause(req.TexteMoteur, QStringLiteral("WHERE"));
+    return !where.trouve() || extraireParametres(req, partie(req.TexteMoteur, where.fin(), req.TexteMoteur.size()));
+}
+
+// An engine that marks its parameters would read an "@" left in the text as its own (an
+// operator, a variable never declared) and compute with it: refused before it is sent. The
+// server's version query is the one "@" word the engine's dialect takes.
+int16_t refuserArobasesRestantes(const Requete& req)
+{
+    const QList<PositionMotCle> mots = xMotsArobase(req.TexteMoteur);
+    if (mots.isEmpty()
+        || xBlancsSimples(req.TexteMoteur).compare(QStringLiteral("SELECT @@version"), Qt::CaseInsensitive) == 0)
+        return 0;
+    const PositionMotCle& premier = mots.first();
+    montrer(QStringLiteral("xLIB_AnalyserRequete : Paramètre hors de la clause WHERE ( ")
+                + req.TexteMoteur.mid(premier.debut, premier.longueur) + QStringLiteral(" )"),
+            req.TexteSQL);
+    return 1;
 }
 
 bool tableSansOrderBy(const Requete& req)
@@ -300,7 +328,7 @@ int16_t analyserSelect(Requete& req, const DialecteSQL& dialecte)
     }
 
     req.NbParametres = 0;
-    if (dialecte.ParametresMarques && req.ClauseWhere.contains(u'@') && !extraireParametres(req))
+    if (dialecte.ParametresMarques && !extraireParametres(req, req.ClauseWhere))
         return 1;
     return 0;
 }
@@ -445,21 +473,24 @@ int16_t xLIB_AnalyserRequete(const QString& texteSQL, Requete& req)
     // The command is a keyword: "select" is a SELECT.
     req.Commande = commande.toUpper();
 
-    if (req.Commande == QStringLiteral("SELECT") && analyserSelect(req, moteur.dialecte()) != 0)
+    const DialecteSQL dialecte = moteur.dialecte();
+    if (req.Commande == QStringLiteral("SELECT")) {
+        if (analyserSelect(req, dialecte) != 0)
+            return 1;
+    } else if (dialecte.ParametresMarques && xLIB_NommeDesParametres(req) && !marquerInstruction(req)) {
         return 1;
+    }
     moteur.convertirDialecte(req);
+    if (dialecte.ParametresMarques && xLIB_NommeDesParametres(req) && refuserArobasesRestantes(req) != 0)
+        return 1;
     if (!dev || !donnees().VerifierRequetes)
         return 0;
     return dernieresVerifications(req);
 }
 
-int16_t xLIB_MarquerParametres(Requete& req)
+bool xLIB_NommeDesParametres(const Requete& req)
 {
-    if (!xLIB_Moteur().dialecte().ParametresMarques || req.NbParametres > 0)
-        return 0;
-    const PositionMotCle where = clause(req.TexteMoteur, QStringLiteral("WHERE"));
-    req.ClauseWhere = where.trouve() ? partie(req.TexteMoteur, where.fin(), req.TexteMoteur.size()) : QString();
-    return req.ClauseWhere.contains(u'@') && !extraireParametres(req) ? 1 : 0;
+    return req.Commande != QStringLiteral("SET");
 }
 
 int16_t xLIB_ConvertirRequeteSqlServer(Requete& req)

@@ -11,9 +11,13 @@
 // Text inside single-quoted literals is left alone by the dialect conversion and by the
 // parameter search: only a literal that is exactly an empty date ('00/00/0000' ...) is
 // converted. A parameter name runs from its "@" to the first character that cannot be part of
-// a name (white space of any kind, ",", ")" ...), as xFinParametre says. A request
-// holds at most 21 "@" parameters and 10 LEFT OUTER JOINs; more are refused, never stored
-// past the descriptor's end.
+// a name (white space of any kind, ",", ")" ...), as xFinParametre says, and is matched whole.
+// A request holds at most 21 "@" parameters and 10 LEFT OUTER JOINs; more are refused, never
+// stored past the descriptor's end.
+//
+// On an engine that marks its parameters (SQL Server) the names of the WHERE clause become
+// markers, a statement's as a SELECT's; a text that still holds an "@" outside its quoted
+// texts (a name in the SET list, the select list, ORDER BY ...) is refused, never sent.
 #pragma once
 
 #include "database/donnees.h"
@@ -25,16 +29,17 @@ namespace vora {
 
 // Analyses a request text into `req`. 0: the request may be compiled; 1: refused (a message
 // was shown). Refused always: ORDER BY ... DESC, a SELECT without FROM (but "@@version"),
-// more than 21 parameters or 10 joins. Refused in development mode: a leading blank or no
+// more than 21 parameters or 10 joins, an "@" left outside the WHERE clause on an engine that
+// marks its parameters. Refused in development mode: a leading blank or no
 // blank, a command in lower case, the reserved words FOR and OFF in the FROM clause, an
 // "ORDER BY" not written " ORDER BY ", " UNION SELECT ". Fatal: an unknown index name after
 // ORDER BY (see xLIB_ConvertirNomDindexEnListeDeChamps).
 int16_t xLIB_AnalyserRequete(const QString& texteSQL, Requete& req);
 
-// For a statement other than a SELECT whose WHERE clause names "@" values: on an engine that
-// marks its parameters, the names become its markers, in order (as a SELECT's do). 0, or 1
-// after a refusal (shown as the analysis shows it).
-int16_t xLIB_MarquerParametres(Requete& req);
+// Whether the analysed request's text may name "@" parameters: every command but SET, whose
+// value the engine takes as written (a password may hold an "@"; the server's dialect never
+// sends it).
+bool xLIB_NommeDesParametres(const Requete& req);
 
 // Converts TexteMoteur from the Pervasive dialect to SQL Server's (types of CREATE/ALTER
 // TABLE, index options, BEGINS WITH, SELECT 0, transactions, Booleans, SUBSTR, empty dates).

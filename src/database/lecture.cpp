@@ -122,14 +122,23 @@ int16_t LIB_LireSQL(int16_t noRequete, int16_t operation, int16_t typeLock, bool
     if (!xLIB_VerifierCompilation(noRequete))
         return -1;
     Requete& req = xLIB_Req(noRequete);
-    if (req.NbVar > 0 && !req.SubstAppliquee) {
+    const auto substituer = [&req, noRequete] {
         const int16_t statut = xLIB_SubstSQL(noRequete);
-        if (statut != 0) {
+        if (statut != 0)
             req.DernierStatut = statut;
+        return statut;
+    };
+    if (req.NbVar > 0 && !req.SubstAppliquee) {
+        if (const int16_t statut = substituer(); statut != 0)
             return statut;
-        }
     }
     avertissementsDeveloppement(req, operation);
+    // Markers never given values go through the substitution too, which refuses them rather
+    // than read on no value.
+    if (req.NbParametres > 0 && !req.SubstAppliquee) {
+        if (const int16_t statut = substituer(); statut != 0)
+            return statut;
+    }
     int16_t statut = operation == SQL_UNLOCK ? xLIB_Moteur().deverrouiller(noRequete)
                                              : deplacer(noRequete, operation, typeLock);
     if (operation == SQL_UNLOCK && statut == kDeverrouillageSansVerrou)
@@ -160,8 +169,6 @@ int16_t xLIB_ExecSQLParametres(const QString& texteSQL, const ParametresSQL& par
     int16_t statut = xLIB_AnalyserRequete(texteSQL, req);
     if (statut != 0)
         return statut;
-    if (!parametres.empty() && (statut = xLIB_MarquerParametres(req)) != 0)
-        return statut;
     MoteurBD& moteur = xLIB_Moteur();
     QStringList noms;
     QStringList valeurs;
@@ -169,8 +176,18 @@ int16_t xLIB_ExecSQLParametres(const QString& texteSQL, const ParametresSQL& par
         noms << nom;
         valeurs << valeur;
     }
+    const QStringList attendus = xLIB_ParametresAttendus(req);
+    if (const QString manque = xLIB_ParametreSansValeur(attendus, noms); !manque.isEmpty()) {
+        const QString detail = xLIB_RefusParametreSansValeur(manque);
+        if (afficherErreur)
+            xLIB_ErreurBD(REQNULL, kStatutParametreSansValeur, QStringLiteral("Req = ") + texteSQL,
+                          QStringLiteral("LIB_ExecSQL"), fin, detail);
+        return kStatutParametreSansValeur;
+    }
+    // A statement that names no parameter runs as written, whatever list it was given: the
+    // embedded engine's compile alone runs it.
     const auto executer = [&] {
-        return parametres.empty() ? moteur.executer(req.TexteMoteur, texteSQL) : moteur.executerLie(req, noms, valeurs);
+        return attendus.isEmpty() ? moteur.executer(req.TexteMoteur, texteSQL) : moteur.executerLie(req, noms, valeurs);
     };
     if (!moteur.reessaieEcritures()) {
         statut = executer();

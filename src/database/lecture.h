@@ -46,12 +46,15 @@ constexpr int32_t kAttenteEssaiMs = 100;
 // and returns its failure.
 int16_t LIB_LireSQL(int16_t noRequete, int16_t operation, int16_t typeLock = SQL_NOLOCK, bool afficherErreur = true);
 
-// Runs a statement on a cursor of its own. A text that the analysis refuses is not sent:
-// its status (1) comes back. `fin`: a reported failure ends the program. `reessayer`: retry
-// a refused UPDATE or DELETE, 20 tries in all.
+// Runs a statement on a cursor of its own, once. A text that the analysis refuses is not sent:
+// its status (1) comes back; nor is one that names an "@" parameter, which has no value
+// (kStatutParametreSansValeur, reported as asked). `fin`: a reported failure ends the program.
+// `reessayer`: retry a refused UPDATE or DELETE, 20 tries in all.
 int16_t LIB_ExecSQL(const QString& texteSQL, bool afficherErreur, bool fin, bool reessayer);
 
 // LIB_ExecSQL with the statement's "@" names bound to the values given (never written into it).
+// A name the list does not give is refused before anything is sent (kStatutParametreSansValeur);
+// a statement that names none runs once as written, whatever the list.
 int16_t xLIB_ExecSQLParametres(const QString& texteSQL, const ParametresSQL& parametres, bool afficherErreur, bool fin,
                                bool reessayer);
 

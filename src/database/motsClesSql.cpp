@@ -72,14 +72,12 @@ qsizetype xFinDesMots(const QString& texte, qsizetype i, const QStringList& mots
     return i < texte.size() && xCaractereDeNom(texte[i]) ? -1 : i;
 }
 
-} // namespace
-
-PositionMotCle xChercherMotCle(const QString& requete, const QString& motCle, qsizetype depuis)
+// Calls `f(i)` for each character of `requete` that is the statement's own, outside its texts
+// between apostrophes and its names between double quotes or brackets, left to right (the
+// quote that opens one is not given); stops at the first call that answers false.
+template <typename F>
+void pourChaqueCaractereHorsTextes(const QString& requete, F f)
 {
-    const QStringList mots = motCle.split(u' ', Qt::SkipEmptyParts);
-    if (mots.isEmpty())
-        return {};
-    int profondeur = 0;
     QChar fermeture;   // the character that ends the text or name being walked; null outside
     for (qsizetype i = 0; i < requete.size(); ++i) {
         const QChar c = requete[i];
@@ -93,21 +91,69 @@ PositionMotCle xChercherMotCle(const QString& requete, const QString& motCle, qs
             }
             continue;
         }
-        if (c == u'\'' || c == u'"') {
+        if (c == u'\'' || c == u'"')
             fermeture = c;
-        } else if (c == u'[') {
+        else if (c == u'[')
             fermeture = u']';
-        } else if (c == u'(') {
+        else if (!f(i))
+            return;
+    }
+}
+
+} // namespace
+
+PositionMotCle xChercherMotCle(const QString& requete, const QString& motCle, qsizetype depuis)
+{
+    const QStringList mots = motCle.split(u' ', Qt::SkipEmptyParts);
+    if (mots.isEmpty())
+        return {};
+    int profondeur = 0;
+    PositionMotCle trouve;
+    pourChaqueCaractereHorsTextes(requete, [&](qsizetype i) {
+        const QChar c = requete[i];
+        if (c == u'(') {
             ++profondeur;
         } else if (c == u')') {
             profondeur = std::max(0, profondeur - 1);
         } else if (profondeur == 0 && i >= depuis && (i == 0 || !xCaractereDeNom(requete[i - 1]))) {
             const qsizetype fin = xFinDesMots(requete, i, mots);
-            if (fin >= 0)
-                return {i, fin - i};
+            if (fin >= 0) {
+                trouve = {i, fin - i};
+                return false;
+            }
         }
+        return true;
+    });
+    return trouve;
+}
+
+QList<PositionMotCle> xMotsArobase(const QString& instruction)
+{
+    QList<PositionMotCle> mots;
+    qsizetype suite = 0;   // a word's characters are not looked at again
+    pourChaqueCaractereHorsTextes(instruction, [&](qsizetype i) {
+        if (i < suite || instruction[i] != u'@')
+            return true;
+        const qsizetype debut = i;
+        if (i + 1 < instruction.size() && instruction[i + 1] == u'@')
+            ++i;
+        suite = xFinParametre(instruction, i);
+        mots.append({debut, suite - debut});
+        return true;
+    });
+    return mots;
+}
+
+QStringList xParametresNommes(const QString& instruction)
+{
+    QStringList noms;
+    for (const PositionMotCle& p : xMotsArobase(instruction)) {
+        // One "@" and a name: neither a server variable (@@version) nor an "@" alone.
+        const QString mot = instruction.mid(p.debut, p.longueur);
+        if (mot.size() > 1 && mot[1] != u'@')
+            noms << mot;
     }
-    return {};
+    return noms;
 }
 
 QString xAjouterConditionsWhere(const QString& requete, const QStringList& pieces)

@@ -2,10 +2,12 @@
 // keywords of the statement itself, whatever their case, never inside a text between
 // apostrophes, a name between double quotes or brackets, a sub-query or a longer word (NOWHERE,
 // FROMAGE, ORDER_BY, whereabouts). Every part of the library that looks for a keyword in a
-// statement goes through xChercherMotCle, and every part that reads or matches an "@"
-// parameter's name through xFinParametre and xMemeParametre.
+// statement goes through xChercherMotCle, and every part that finds, reads or matches an "@"
+// parameter's name through xMotsArobase, xFinParametre and xMemeParametre: a name is always
+// matched whole (@NOM is never found inside @NOMCLIENT) and in any case.
 #pragma once
 
+#include <QList>
 #include <QString>
 #include <QStringList>
 
@@ -40,6 +42,15 @@ qsizetype xFinParametre(const QString& texte, qsizetype arobase);
 // parameter `parametre` (as the analysis found it, with its "@"): case and the white space
 // around `nom` ignored.
 bool xMemeParametre(QStringView nom, QStringView parametre);
+
+// The "@" words of a statement outside its texts between apostrophes and its names between
+// double quotes or brackets, left to right: an "@" and the name after it (up to xFinParametre),
+// "@@" and a name (a variable of the server's, @@version), or an "@" that no name follows.
+QList<PositionMotCle> xMotsArobase(const QString& instruction);
+
+// The parameters of a statement (with their "@", as written), left to right, a name as often
+// as it is written.
+QStringList xParametresNommes(const QString& instruction);
 
 // `requete` with `pieces` added to its WHERE clause (made when it has none) just before its
 // ORDER BY, or at its end without one. Each piece brings its own blanks (" ( X = @A ) "): the

@@ -7,9 +7,13 @@
 #include "database/erreurs.h"
 #include "database/lecture.h"
 #include "database/moteur.h"
+#include "database/analyse.h"
 #include "database/apimoteur.h"
 #include "database/requeteslib.h"
+#include "database/motsClesSql.h"
 #include "database/trace.h"
+
+#include <algorithm>
 
 #include <QStringList>
 
@@ -20,13 +24,13 @@ namespace {
 const QChar kNul(u'\0');
 
 // The report of a substitution refused or failed, with its lists.
-void signaler(const Requete& req, int16_t statut)
+void signaler(const Requete& req, int16_t statut, const QString& detail)
 {
     xLIB_ErreurBD(REQNULL, statut,
                   req.TexteSQL + QStringLiteral("\r\n\r\nNbVar=") + QString::number(req.NbVar)
                       + QStringLiteral("\r\nVariable=") + xLIB_NulEnTilde(req.Variables)
                       + QStringLiteral("\r\nValeur=") + xLIB_NulEnTilde(req.Valeurs),
-                  QStringLiteral("LIB_SubstSQL"), false, QString());
+                  QStringLiteral("LIB_SubstSQL"), false, detail);
 }
 
 } // namespace
@@ -47,14 +51,18 @@ int16_t xLIB_SubstSQL(int16_t noRequete)
 {
     Requete& req = xLIB_Req(noRequete);
     MoteurBD& moteur = xLIB_Moteur();
-    const bool ecriture = req.ModeOuverture == SQL_ECRITURE;
+    // A parameter left without a value would be read on no value at all (the server's
+    // placeholder): refused before the engine is reached.
+    const QString manque = xLIB_ParametreSansValeur(xLIB_ParametresAttendus(req), xLIB_ElementsListe(req.Variables));
+    const QString detail = manque.isEmpty() ? QString() : xLIB_RefusParametreSansValeur(manque);
+    const bool ecriture = req.ModeOuverture == SQL_ECRITURE && manque.isEmpty();
     if (ecriture)
         xLIB_ModeOuverture(true);
-    int16_t statut = moteur.substituer(noRequete);
+    int16_t statut = manque.isEmpty() ? moteur.substituer(noRequete) : kStatutParametreSansValeur;
     if (donnees().TraceActive)
         xLIB_Trace(QStringLiteral("LIB_SubstSQL"), noRequete, statut, xLIB_TexteVariables(req.Variables, req.Valeurs));
     if (statut > 0 && req.AfficherErreur)
-        signaler(req, statut);
+        signaler(req, statut, detail);
     if (ecriture)
         xLIB_ModeOuverture(false);
     // A server request whose describe found no column is described on its reopened recordset.
@@ -62,6 +70,32 @@ int16_t xLIB_SubstSQL(int16_t noRequete)
         statut = xLIB_DefiniSQL(noRequete);
     req.SubstAppliquee = statut == 0;
     return statut;
+}
+
+QStringList xLIB_ParametresAttendus(const Requete& req)
+{
+    if (!xLIB_NommeDesParametres(req))
+        return {};
+    QStringList noms;
+    for (int16_t i = 0; i < req.NbParametres && i < kNbParametresMax; ++i)
+        noms << req.Parametres[static_cast<size_t>(i)];
+    return noms + xParametresNommes(req.TexteMoteur);
+}
+
+QString xLIB_ParametreSansValeur(const QStringList& attendus, const QStringList& noms)
+{
+    for (const QString& parametre : attendus) {
+        if (std::none_of(noms.cbegin(), noms.cend(), [&](const QString& nom) { return xMemeParametre(nom, parametre); }))
+            return parametre;
+    }
+    return {};
+}
+
+QString xLIB_RefusParametreSansValeur(const QString& nom)
+{
+    const QString texte = nom + QStringLiteral(" : paramètre sans valeur / parameter without a value");
+    donnees().DerniereErreurADO = texte;
+    return texte;
 }
 
 QString xLIB_TexteVariables(const QString& variables, const QString& valeurs)

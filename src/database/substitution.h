@@ -18,6 +18,7 @@
 #include "database/moteur.h"
 
 #include <QString>
+#include <QStringList>
 #include <cstdint>
 
 namespace vora {
@@ -29,9 +30,26 @@ namespace vora {
 // argument of the original call has no effect and is left out.
 int16_t LIB_SubstSQL(int16_t noRequete, int16_t nbVar, const QString& variables, const QString& valeurs);
 
+// Status of a parameter that the values given do not name, on both engines (the embedded
+// engine's own for it).
+constexpr int16_t kStatutParametreSansValeur = 221;
+
+// The names (with their "@", as written) that a request's values must give: the markers of an
+// engine that marks its parameters, and every parameter its engine's text names.
+QStringList xLIB_ParametresAttendus(const Requete& req);
+
+// The first of `attendus` that `noms` (names given, without "@") does not give, matched whole
+// and in any case; empty when each has its value.
+QString xLIB_ParametreSansValeur(const QStringList& attendus, const QStringList& noms);
+
+// The words that tell such a parameter's refusal; they become the data layer's last error,
+// which the server's report shows.
+QString xLIB_RefusParametreSansValeur(const QString& nom);
+
 // Gives the stored lists to the engine and runs the statement again. Status 221 outside
 // the development workstation is repaired by one recompile. A failure is reported when the
-// request shows its errors. SubstAppliquee tells whether it worked.
+// request shows its errors. SubstAppliquee tells whether it worked. A parameter that the names
+// do not give is refused (kStatutParametreSansValeur) before anything reaches the engine.
 int16_t xLIB_SubstSQL(int16_t noRequete);
 
 // For the trace: "<name> = '<value>' " per position (items trimmed), or

@@ -96,6 +96,26 @@ const Cas kCas[] = {
      "SELECT * FROM T WHERE A >= ?\r\n AND A <= ?\nORDER BY A", "", "@Bas|@Haut"},
     {"paramètres collés aux opérateurs", S, 0, "SELECT * FROM T WHERE A>=@X_1+1 AND B<>@Y;", 0,
      "SELECT * FROM T WHERE A>=?+1 AND B<>?;", "", "@X_1|@Y"},
+    // A name is matched whole, in any case; a statement's WHERE names are marked as a SELECT's;
+    // an "@" left anywhere else outside quotes never reaches the server.
+    {"nom début d'un autre", S, 0, "UPDATE T SET A = 1 WHERE B = @NOMCLIENT OR C = @nom", 0,
+     "UPDATE T SET A = 1 WHERE B = ? OR C = ?", "", "@NOMCLIENT|@nom"},
+    {"nom début d'un autre écrit avant lui", S, 0, "UPDATE T SET A = @NOMCLIENT WHERE B = @NOM", 1,
+     "UPDATE T SET A = @NOMCLIENT WHERE B = ?", "xLIB_AnalyserRequete : Paramètre hors de la clause WHERE ( @NOMCLIENT )",
+     "@NOM"},
+    {"même nom hors WHERE", S, 0, "UPDATE T SET A = @cle WHERE B = @Cle", 1, "UPDATE T SET A = ? WHERE B = @Cle",
+     "xLIB_AnalyserRequete : Paramètre hors de la clause WHERE ( @Cle )", "@Cle"},
+    {"nom dans la liste du SELECT", S, 0, "SELECT A, @X FROM T WHERE B = 1 ORDER BY A", 1,
+     "SELECT A, @X FROM T WHERE B = 1 ORDER BY A", "xLIB_AnalyserRequete : Paramètre hors de la clause WHERE ( @X )", ""},
+    {"nom après ORDER BY", S, 0, "SELECT * FROM T WHERE A = @X ORDER BY @Y", 1, "SELECT * FROM T WHERE A = ? ORDER BY @Y",
+     "xLIB_AnalyserRequete : Paramètre hors de la clause WHERE ( @Y )", "@X"},
+    {"@ sans nom", S, 0, "DELETE FROM T WHERE A = @ ", 1, "DELETE FROM T WHERE A = @",
+     "xLIB_AnalyserRequete : Paramètre hors de la clause WHERE ( @ )", ""},
+    {"@ dans une chaîne et un nom entre guillemets", S, 0, "UPDATE T SET A = '@x', \"B@\" = 1 WHERE C = @Y\r\n", 0,
+     "UPDATE T SET A = '@x', \"B@\" = 1 WHERE C = ?", "", "@Y"},
+    {"valeur d'un SET écrite telle quelle", PS, 0, "SET SECURITY = Mot@Passe", 0, "SET SECURITY = Mot@Passe", "", ""},
+    {"noms hors WHERE sur Pervasive", P, 0, "UPDATE T SET A = @cle WHERE B = @cle", 0, "UPDATE T SET A = @cle WHERE B = @cle", "",
+     ""},
 
     // Joins.
     {"(+) gardé", P, 0, "SELECT T1.A FROM T1, T2 WHERE T1.K = T2.K(+) ORDER BY T1.A", 0,

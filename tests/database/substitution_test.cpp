@@ -1,6 +1,7 @@
 // Parameter substitution: the trace texts, the stored lists, and lists given to a real
 // engine's compiled request (at once for a request opened for writing, later for others).
 #include "core/contexte.h"
+#include "database/analyse.h"
 #include "database/apimoteur.h"
 #include "database/tamponsxql.h"
 #include "database/requetes.h"
@@ -59,6 +60,40 @@ TEST_F(Substitution, ListsAreStoredAndMarkedNotApplied)
     EXPECT_EQ(req.Variables, nuls("CodeTable|Valeur|"));
     EXPECT_EQ(req.Valeurs, nuls("PAYS|"));
     EXPECT_FALSE(req.SubstAppliquee);
+    EXPECT_TRUE(boites.calls().isEmpty());
+}
+
+TEST_F(Substitution, TheNamesAStatementsValuesMustGiveOnEachEngine)
+{
+    struct Cas {
+        bool pervasive;
+        const char* sql;
+        const char* attendus;   // "|" between the names
+        const char* donnes;     // names given
+        const char* manque;
+    };
+    const Cas cas[] = {
+        // The embedded engine binds every name; the server only its markers.
+        {true, "UPDATE T SET A = @a WHERE B = @B\r\n", "@a|@B", "A|b", ""},
+        {true, "UPDATE T SET A = @NOMCLIENT WHERE B = @NOM", "@NOMCLIENT|@NOM", "nomclient", "@NOM"},
+        {true, "UPDATE T SET A = @NOM WHERE B = @NOM", "@NOM|@NOM", "NOMCLIENT|NO", "@NOM"},
+        {false, "SELECT * FROM T WHERE B = @Nom\tAND C = @NomClient ORDER BY B", "@Nom|@NomClient", " nomclient |NOM", ""},
+        {false, "DELETE FROM T WHERE B = @Nom", "@Nom", "", "@Nom"},
+        // Quoted texts and names, the server's version, a SET's value: nothing to give.
+        {true, "UPDATE T SET A = '@a', \"@b\" = 1 WHERE C = 'x@y'", "", "", ""},
+        {false, "SELECT @@version", "", "", ""},
+        {true, "SET SECURITY = Mot@Passe", "", "", ""},
+        {false, "SET SECURITY = Mot@Passe", "", "", ""},
+    };
+    for (const Cas& c : cas) {
+        moteur(c.pervasive);
+        Requete req;
+        ASSERT_EQ(xLIB_AnalyserRequete(QString::fromUtf8(c.sql), req), 0) << c.sql;
+        const QStringList attendus = xLIB_ParametresAttendus(req);
+        EXPECT_EQ(attendus.join(u'|'), QString::fromUtf8(c.attendus)) << c.sql;
+        const QStringList donnes = QString::fromUtf8(c.donnes).split(u'|', Qt::SkipEmptyParts);
+        EXPECT_EQ(xLIB_ParametreSansValeur(attendus, donnes), QString::fromUtf8(c.manque)) << c.sql;
+    }
     EXPECT_TRUE(boites.calls().isEmpty());
 }
 

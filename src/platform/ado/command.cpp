@@ -37,6 +37,8 @@ int32_t Parameters::Refresh()
     if (!c.conn_ || !c.conn_->isOpen())
         return c.fail(makeError(err::ConnectionUnusable));
     const dialect::Statement st = dialect::rewrite(c.text_);
+    if (st.kind == dialect::Kind::Refused)
+        return c.fail(makeError(err::ErrorsInCommand, st.sql));
     if (st.kind != dialect::Kind::Sql)
         return c.fail(makeError(err::NotAllowedInContext,
                                       inLanguage("la commande n'a pas de paramètres", "the command has no parameters")));
@@ -60,6 +62,8 @@ int32_t Command::prepare(QString& pgSql, ParamValues& values)
     if (!conn_ || !conn_->isOpen())
         return fail(makeError(err::ConnectionUnusable));
     const dialect::Statement st = dialect::rewrite(text_);
+    if (st.kind == dialect::Kind::Refused)
+        return fail(makeError(err::ErrorsInCommand, st.sql));
     if (st.kind != dialect::Kind::Sql)
         return fail(makeError(err::NotAllowedInContext, inLanguage("ce n'est pas une instruction", "not a statement")));
     if (st.parameters > 0 && parameters_.Count() == 0) {

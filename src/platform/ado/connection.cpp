@@ -462,6 +462,7 @@ int32_t Connection::Execute(const QString& text, int32_t* recordsAffected, int32
     case dialect::Kind::Commit: return CommitTrans();
     case dialect::Kind::Rollback: return RollbackTrans();
     case dialect::Kind::Nothing: return 0;
+    case dialect::Kind::Refused: return fail(makeError(err::ErrorsInCommand, st.sql));
     case dialect::Kind::Sql: break;
     }
     pg::Result r = write(dialect::guardRowLocks(st.sql).toUtf8(), {}, nullptr);

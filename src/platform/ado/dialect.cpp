@@ -312,6 +312,21 @@ QString numberMarkers(const QString& text, int* count)
     return out;
 }
 
+// The first "@" word of the code (outside quotes and comments); empty when there is none.
+QString firstVariable(const QString& t)
+{
+    const Scan s = scan(t);
+    for (int i = 0; i < int(t.size()); ++i) {
+        if (!s.code[size_t(i)] || t.at(i) != QLatin1Char('@'))
+            continue;
+        int end = i + 1;
+        while (end < int(t.size()) && isWordChar(t.at(end)))
+            ++end;
+        return t.mid(i, end - i);
+    }
+    return {};
+}
+
 Statement rewrite(const QString& text)
 {
     QString t = text.trimmed();
@@ -336,6 +351,8 @@ Statement rewrite(const QString& text)
     Statement out;
     if (rewriteSecurity(t, out) || rewriteSet(t, out) || rewriteRename(t, out))
         return out;
+    if (const QString variable = firstVariable(t); !variable.isEmpty())
+        return {Kind::Refused, QStringLiteral("Must declare the scalar variable \"%1\".").arg(variable), 0};
     if (table.match(t).hasMatch())
         t = rewriteTypes(t);
     out.kind = Kind::Sql;

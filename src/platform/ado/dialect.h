@@ -24,6 +24,7 @@ enum class Kind {
     Commit,
     Rollback,
     Nothing,     // a setting with no meaning here: succeeds without reaching the server
+    Refused,     // never sent: sql holds the server's words for it
 };
 
 struct Statement {
@@ -32,6 +33,9 @@ struct Statement {
     int parameters = 0; // number of $n markers
 };
 
+// A text naming an "@" variable outside its quoted strings, names and comments (other than the
+// version query) is Refused, as SQL Server refuses a variable never declared: here "@" is an
+// operator (absolute value ...) that the server would compute with.
 Statement rewrite(const QString& sqlServerText);
 
 // Whole-value integer literals of INSERT ... VALUES (...) and UPDATE ... SET c = n quoted.

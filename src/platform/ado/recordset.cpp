@@ -78,6 +78,8 @@ int32_t Recordset::Open(const QString& source, Connection* conn)
     if (!conn_ || !conn_->isOpen())
         return failNumber(err::ConnectionUnusable);
     const dialect::Statement st = dialect::rewrite(source);
+    if (st.kind == dialect::Kind::Refused)
+        return failNumber(err::ErrorsInCommand, st.sql);
     if (st.kind != dialect::Kind::Sql)
         return failNumber(err::NotAllowedInContext, inLanguage("ce n'est pas une requête", "not a query"));
     if (st.parameters > 0)

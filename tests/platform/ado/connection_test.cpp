@@ -1,4 +1,5 @@
 // The Connection against the fixture's server: logins, statements, transactions, errors.
+#include "ado/command.h"
 #include "ado/connection.h"
 #include "ado/recordset.h"
 #include "support/postgres/pgenv.h"
@@ -123,6 +124,27 @@ TEST_F(DbTest, FailedStatementLeavesTheTransactionUsable)
     Recordset rs;
     ASSERT_EQ(rs.Open(QStringLiteral("SELECT COUNT(*) FROM T"), &conn), 0);
     EXPECT_EQ(rs.fields().Item(0)->Value().toInt(), 2);
+}
+
+// "@" is the server's absolute value: an undeclared variable would be computed with, so it is
+// refused before anything is sent, by every way a text reaches the server.
+TEST_F(DbTest, AnUndeclaredVariableNeverReachesTheServer)
+{
+    ASSERT_EQ(conn.Execute(QStringLiteral("CREATE TABLE V (K INT, N INT)")), 0);
+    ASSERT_EQ(conn.Execute(QStringLiteral("INSERT INTO V VALUES (1, -6)")), 0);
+    EXPECT_EQ(conn.Execute(QStringLiteral("UPDATE V SET N = @N WHERE K = 1")), err::ErrorsInCommand);
+    EXPECT_TRUE(conn.lastError().Description.endsWith(QStringLiteral("Must declare the scalar variable \"@N\".")))
+        << conn.lastError().Description.toStdString();
+    Recordset lu;
+    EXPECT_EQ(lu.Open(QStringLiteral("SELECT K FROM V WHERE N = @N"), &conn), err::ErrorsInCommand);
+    Command commande;
+    commande.setActiveConnection(&conn);
+    commande.setCommandText(QStringLiteral("UPDATE V SET N = @N WHERE K = ?"));
+    EXPECT_EQ(commande.parameters().Refresh(), err::ErrorsInCommand);
+    EXPECT_EQ(commande.Execute(), err::ErrorsInCommand);
+    Recordset rs;
+    ASSERT_EQ(rs.Open(QStringLiteral("SELECT N FROM V"), &conn), 0);
+    EXPECT_EQ(rs.fields().Item(0)->Value().toInt(), -6);
 }
 
 TEST_F(DbTest, VersionReadsInTheOriginalShape)

@@ -110,6 +110,36 @@ TEST(Dialect, VersionIsAnsweredInTheShapeTheDataLayerCuts)
     EXPECT_EQ(st.parameters, 0);
 }
 
+TEST(Dialect, AnAtVariableOutsideQuotesIsRefusedNeverComputed)
+{
+    struct Cas {
+        const char* texte;
+        const char* refus;   // the variable named; "" when the text is sent
+    };
+    const Cas cas[] = {
+        {"UPDATE T SET A = @a WHERE B = ?", "@a"},
+        {"SELECT * FROM T WHERE A = @NOMCLIENT", "@NOMCLIENT"},
+        {"DELETE FROM T WHERE A >= @ ", "@"},
+        {"SELECT A, @@rowcount FROM T", "@@rowcount"},
+        {"INSERT INTO T VALUES (1, @x)", "@x"},
+        {"SET LOCK_TIMEOUT @t", "@t"},
+        // Quoted texts and names, comments, the version query and the security setting are not.
+        {"UPDATE T SET A = '@a', \"B@\" = 1, [C@] = 2 WHERE D = ? -- @x\n", ""},
+        {"SELECT * FROM T /* @x */ WHERE A = 'it''s @ home'", ""},
+        {"SELECT @@version", ""},
+        {"SET SECURITY = Mot@Passe", ""},
+    };
+    for (const Cas& c : cas) {
+        const Statement st = rewrite(QString::fromUtf8(c.texte));
+        if (*c.refus) {
+            EXPECT_EQ(st.kind, Kind::Refused) << c.texte;
+            EXPECT_EQ(st.sql.toStdString(), std::string("Must declare the scalar variable \"") + c.refus + "\".") << c.texte;
+        } else {
+            EXPECT_NE(st.kind, Kind::Refused) << c.texte;
+        }
+    }
+}
+
 TEST(Dialect, MarkersAreCounted)
 {
     int n = -1;

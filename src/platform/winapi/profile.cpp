@@ -444,6 +444,9 @@ QString getPrivateProfileString(const QString& section, const QString& key,
 bool writePrivateProfileString(const QString& section, const std::optional<QString>& key,
                                const std::optional<QString>& value, const QString& file)
 {
+    // The Windows folder is always there on the old platform; a new home has none yet.
+    if (!hasFolder(toUnixSeparators(file)))
+        QDir().mkpath(windowsDirectory());
     return profileCache().write(profilePath(file), section, key, value);
 }
 

@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -550,5 +551,20 @@ TEST(ProfilePath, BareNameLiesInWindowsFolderAndCaseIsIgnored)
               QStringLiteral("ENG"));
     EXPECT_EQ(profilePath(QStringLiteral("VorAusr.Ini")), win.filePath(QStringLiteral("VORAUSR.INI")));
     EXPECT_EQ(profilePath(win.path() + QStringLiteral("\\vorausr.ini")), win.filePath(QStringLiteral("VORAUSR.INI")));
+    qunsetenv("VORA_WINDOWS_DIR");
+}
+
+TEST(ProfilePath, AWriteToTheWindowsFolderOfANewHomeMakesTheFolder)
+{
+    QTemporaryDir home;
+    const QString win = home.filePath(QStringLiteral(".config/vora"));
+    qputenv("VORA_WINDOWS_DIR", win.toLocal8Bit());
+    EXPECT_TRUE(writePrivateProfileString(QStringLiteral("S"), QStringLiteral("K"), QStringLiteral("v"), QStringLiteral("VORBAT.ini")));
+    EXPECT_EQ(getPrivateProfileString(QStringLiteral("S"), QStringLiteral("K"), {}, QStringLiteral("VORBAT.ini")), QStringLiteral("v"));
+    EXPECT_TRUE(QFileInfo::exists(win + QStringLiteral("/VORBAT.ini")));
+    // A file in a folder of its own is written only where that folder is.
+    EXPECT_FALSE(writePrivateProfileString(QStringLiteral("S"), QStringLiteral("K"), QStringLiteral("v"),
+                                           home.filePath(QStringLiteral("absent/A.INI"))));
+    EXPECT_FALSE(QFileInfo::exists(home.filePath(QStringLiteral("absent"))));
     qunsetenv("VORA_WINDOWS_DIR");
 }

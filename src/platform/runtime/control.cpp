@@ -9,6 +9,7 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QShortcutEvent>
 #include <QStringList>
 
 namespace rt {
@@ -363,7 +364,7 @@ bool Control::eventFilter(QObject* watched, QEvent* event)
     case QEvent::KeyRelease:
         return handleKey(watched, event);
     case QEvent::Shortcut:
-        return watched == widget_ && accessKey();
+        return watched == widget_ && accessKey(static_cast<QShortcutEvent*>(event)->isAmbiguous());
     case QEvent::MouseButtonPress:
     case QEvent::MouseButtonRelease:
     case QEvent::MouseButtonDblClick:
@@ -377,6 +378,10 @@ bool Control::handleKey(QObject* watched, QEvent* event)
 {
     // A key travels up from the focus widget; only its first stop counts.
     if (resending_ || watched != QApplication::focusWidget())
+        return false;
+    // A container watches its children's widgets too: their keys are theirs, else the form
+    // would see a key once for the control and once more for each container around it.
+    if (Control::of(static_cast<QWidget*>(watched)) != this)
         return false;
     return form_.routeKey(static_cast<QKeyEvent*>(event), this, watched);
 }

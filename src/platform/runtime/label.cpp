@@ -45,6 +45,7 @@ void Label::setCaption(const QString& caption)
     if (!accessKey_ && !key.isEmpty()) {
         accessKey_ = new QShortcut(label());
         connect(accessKey_, &QShortcut::activated, this, &Label::focusNext);
+        connect(accessKey_, &QShortcut::activatedAmbiguously, this, &Label::focusNext);
     }
     if (accessKey_)
         accessKey_->setKey(key);

@@ -15,6 +15,9 @@
 #include "support/print/motspdf.h"
 #include "support/grids/crochetsgrilles.h"
 
+#include <QApplication>
+#include <QTest>
+
 using namespace vora;
 
 namespace {
@@ -125,6 +128,51 @@ TEST_F(Dialogue, FileOrClipboardOutput_TheirTabAndNoHorizontalCount)
         EXPECT_TRUE(d.ongParametre->tabVisible(2));
         EXPECT_FALSE(d.ongParametre->tabVisible(3));
     });
+}
+
+// On the "Imp / Ecran" page, its letter I is also that of "Imprimer": Alt+I, again and again,
+// takes the focus from the page to the button and back, and never prints (no printer dialog,
+// no preview).
+TEST_F(Dialogue, TheLetterThatThePageAndImprimerShare_OnlyMovesTheFocus)
+{
+    construire({1440, 1440}, 3);
+    QStringList ouvertes;
+    QStringList vus;
+    rt::setFormShownHook([&](rt::Form& f) {
+        if (f.name() != QStringLiteral("frmParamImpBrsMan")) {
+            ouvertes << f.name();
+            f.window()->close();
+            return;
+        }
+        auto& d = static_cast<frmParamImpBrsMan&>(f);
+        test::attendreActive(d);
+        rt::DoEvents();
+        int16_t page = -1;
+        for (int16_t p = 0; p < d.ongParametre->tabs(); ++p)
+            if (d.ongParametre->tabCaption(p) == QStringLiteral("&Imp / Ecran"))
+                page = p;
+        ASSERT_GE(page, 0);
+        ASSERT_EQ(d.cmdImprimer->caption(), QStringLiteral("&Imprimer"));
+        ASSERT_TRUE(d.ongParametre->setTab(page));
+        ASSERT_TRUE(d.ongParametre->setFocus());
+        rt::DoEvents();
+        for (int i = 0; i < 4; ++i) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_I, Qt::AltModifier);
+            rt::DoEvents();
+            const rt::Control* actif = d.activeControl();
+            vus << (actif ? actif->name() : QString());
+            EXPECT_EQ(d.ongParametre->tab(), page);
+        }
+        d.window()->close();
+    });
+    brs->ImprimerGrille();
+    EXPECT_EQ(ouvertes, QStringList());
+    ASSERT_EQ(vus.size(), 4);
+    EXPECT_NE(vus.at(0), vus.at(1));
+    EXPECT_EQ(vus.mid(2), vus.mid(0, 2)) << "round again";
+    vus.sort();
+    EXPECT_EQ(vus, (QStringList{QStringLiteral("cmdImprimer"), QStringLiteral("cmdImprimer"), QStringLiteral("ongParametre"),
+                                QStringLiteral("ongParametre")}));
 }
 
 TEST_F(Dialogue, HorizontalCountOnThePrinter_StartsNoDocument)

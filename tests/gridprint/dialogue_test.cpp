@@ -11,11 +11,13 @@
 #include "printer/printers.h"
 #include "runtime/controls.h"
 #include "runtime/system.h"
+#include "support/catalogues.h"
 #include "support/core/dialogues.h"
 #include "support/print/motspdf.h"
 #include "support/grids/crochetsgrilles.h"
 
 #include <QApplication>
+#include <QTemporaryDir>
 #include <QTest>
 
 using namespace vora;
@@ -136,6 +138,10 @@ TEST_F(Dialogue, FileOrClipboardOutput_TheirTabAndNoHorizontalCount)
 TEST_F(Dialogue, TheLetterThatThePageAndImprimerShare_OnlyMovesTheFocus)
 {
     construire({1440, 1440}, 3);
+    // The catalogue's words for the page and the button alone: no other caption takes a letter.
+    const QTemporaryDir catalogues;
+    test::chargerCatalogueLibrairieTextes(catalogues.path(),
+                                          {{2684, QStringLiteral("Imp / Ecran")}, {485, QStringLiteral("Imprimer")}});
     QStringList ouvertes;
     QStringList vus;
     rt::setFormShownHook([&](rt::Form& f) {

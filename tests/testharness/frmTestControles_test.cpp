@@ -211,7 +211,8 @@ TEST_P(TestControles, FermerAndTheCloseBoxEndTheShowAndCommand2OpensForm2b)
 // from one to the other and clicks neither (Command2 would open Form2b).
 TEST_P(TestControles, TheSharedLetterOfCommand1AndCommand2OnlyMovesTheFocus)
 {
-    frmTestControles& f = charger();
+    frmTestControles& f = frmTestControles::instance();
+    f.LoadForm();
     ASSERT_TRUE(f.Command1->caption().startsWith(u'&'));
     ASSERT_TRUE(f.Command2->caption().startsWith(u'&'));
     QStringList ouvertes;

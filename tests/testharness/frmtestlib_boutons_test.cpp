@@ -213,6 +213,7 @@ TEST_F(BoutonsTestLib, ASharedAccessLetterOfTheWindowOnlyMovesTheFocus)
         ouvertes << montre.name();
         montre.window()->close();
     });
+    legendes::lireCataloguesProgramme("FRA");
     frmTestLib& f = forme();
     f.show();
     ASSERT_TRUE(QTest::qWaitForWindowActive(f.window()));

@@ -189,11 +189,11 @@ void splashBackground(QPainter& p)
     dark.setColorAt(0, navy);
     dark.setColorAt(1, blue);
     p.fillRect(QRect(0, 0, width, light), dark);
-    p.fillRect(QRect(0, 80, width, 3), white);
     QLinearGradient pale(0, light, 0, height);
     pale.setColorAt(0, QColor(218, 228, 250));
     pale.setColorAt(1, white);
     p.fillRect(QRect(0, light, width, height - light), pale);
+    p.fillRect(QRect(0, light, width, 2), navy);
 }
 
 // Bitmap sizes are those of the controls that show them (15 twips a pixel).

@@ -5,6 +5,7 @@
 #include "core/profils.h"
 #include "runtime/colors.h"
 #include "runtime/controls.h"
+#include "runtime/twips.h"
 #include "runtime/screen.h"
 #include "support/core/logiciel.h"
 #include "support/database/moteur.h"

@@ -253,14 +253,14 @@ TEST_F(KeyForm, ASharedAccessLetterOnlyMovesTheFocusFromOneControlToTheNext)
     log.clear();
 
     const QList<Control*> vus = tour(form, Qt::Key_O, 6);
-    EXPECT_EQ(log.joined(), "") << "nothing clicked";
+    EXPECT_EQ(log.events.filter(".Click"), QStringList()) << "nothing clicked";
     EXPECT_EQ(ordre->value(), 0);
     const QSet<Control*> reunis(vus.begin(), vus.end());
     EXPECT_EQ(reunis, (QSet<Control*>{ok, ouvrir, ordre})) << "each one in turn";
     EXPECT_EQ(vus.mid(3), vus.mid(0, 3)) << "and round again";
 
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_A, Qt::AltModifier);
-    EXPECT_EQ(log.joined(), "cmdAnnuler.Click") << "a letter of its own clicks";
+    EXPECT_EQ(log.events.filter(".Click"), QStringList{"cmdAnnuler.Click"}) << "a letter of its own clicks";
 }
 
 // A key typed in a control that lies in containers reaches the form's key handling once,

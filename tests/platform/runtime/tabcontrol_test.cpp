@@ -269,8 +269,9 @@ TEST_F(TabPages, APageLetterThatAButtonSharesOnlyMovesTheFocus)
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_A, Qt::AltModifier);
         DoEvents();
         vus << form.activeControl();
-        if (form.activeControl() == tabs)
+        if (form.activeControl() == tabs) {
             EXPECT_EQ(tabs->tab(), 2);
+        }
     }
     EXPECT_FALSE(log.events.contains("cmdAjouter.Click"));
     EXPECT_TRUE(vus.contains(tabs));

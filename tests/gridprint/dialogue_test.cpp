@@ -132,6 +132,31 @@ TEST_F(Dialogue, FileOrClipboardOutput_TheirTabAndNoHorizontalCount)
     });
 }
 
+// Alt+I pressed four times on the dialog, from the "Imp / Ecran" page: the controls that
+// had the focus after each press.
+void presserI(frmParamImpBrsMan& d, QStringList& vus)
+{
+    int16_t page = -1;
+    QStringList onglets;
+    for (int16_t p = 0; p < d.ongParametre->tabs(); ++p) {
+        onglets << d.ongParametre->tabCaption(p);
+        if (d.ongParametre->tabCaption(p) == QStringLiteral("&Imp / Ecran"))
+            page = p;
+    }
+    ASSERT_GE(page, 0) << onglets.join(u'|').toStdString();
+    ASSERT_EQ(d.cmdImprimer->caption(), QStringLiteral("&Imprimer"));
+    ASSERT_TRUE(d.ongParametre->setTab(page));
+    ASSERT_TRUE(d.ongParametre->setFocus());
+    rt::DoEvents();
+    for (int i = 0; i < 4; ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_I, Qt::AltModifier);
+        rt::DoEvents();
+        const rt::Control* actif = d.activeControl();
+        vus << (actif ? actif->name() : QString());
+        EXPECT_EQ(d.ongParametre->tab(), page);
+    }
+}
+
 // On the "Imp / Ecran" page, its letter I is also that of "Imprimer": Alt+I, again and again,
 // takes the focus from the page to the button and back, and never prints (no printer dialog,
 // no preview).
@@ -150,26 +175,10 @@ TEST_F(Dialogue, TheLetterThatThePageAndImprimerShare_OnlyMovesTheFocus)
             f.window()->close();
             return;
         }
-        auto& d = static_cast<frmParamImpBrsMan&>(f);
-        test::attendreActive(d);
+        test::attendreActive(f);
         rt::DoEvents();
-        int16_t page = -1;
-        for (int16_t p = 0; p < d.ongParametre->tabs(); ++p)
-            if (d.ongParametre->tabCaption(p) == QStringLiteral("&Imp / Ecran"))
-                page = p;
-        ASSERT_GE(page, 0);
-        ASSERT_EQ(d.cmdImprimer->caption(), QStringLiteral("&Imprimer"));
-        ASSERT_TRUE(d.ongParametre->setTab(page));
-        ASSERT_TRUE(d.ongParametre->setFocus());
-        rt::DoEvents();
-        for (int i = 0; i < 4; ++i) {
-            QTest::keyClick(QApplication::focusWidget(), Qt::Key_I, Qt::AltModifier);
-            rt::DoEvents();
-            const rt::Control* actif = d.activeControl();
-            vus << (actif ? actif->name() : QString());
-            EXPECT_EQ(d.ongParametre->tab(), page);
-        }
-        d.window()->close();
+        presserI(static_cast<frmParamImpBrsMan&>(f), vus);
+        f.window()->close();
     });
     brs->ImprimerGrille();
     EXPECT_EQ(ouvertes, QStringList());

@@ -93,8 +93,8 @@ inline void chargerCatalogueLibrairieNumerote(const QString& dossier, const QStr
 }
 
 // Writes <dossier>/<nom>.FRA holding `textes` only (every other number up to `nombre` empty)
-// and opens it as the French library catalogue in place of the one open: a form's captions
-// then get the words, and the access letters, of these texts alone.
+// and opens it, uncached, as the French library catalogue in place of the one open: a form's
+// captions then get the words, and the access letters, of these texts alone.
 inline void chargerCatalogueLibrairieTextes(const QString& dossier, const std::map<int32_t, QString>& textes,
                                             const QString& nom = QStringLiteral("VORLIB"), int32_t nombre = 5000)
 {
@@ -103,8 +103,14 @@ inline void chargerCatalogueLibrairieTextes(const QString& dossier, const std::m
     if (f.open(QIODevice::WriteOnly))
         f.write(catalogueBinaire(textes, nombre));
     f.close();
+    // Read from its file: the cache would keep the catalogue open before under the same
+    // prefix and language.
+    vora::ContexteLibrairie& c = vora::ctx();
+    c.CatalogueEnMemoire = false;
+    c.BaseCatalogueLibrairie = base;
+    c.LangueUsager = QStringLiteral("FRA");
     vora::xLIB_FermerEntete(vora::FichierCatalogueLibrairie());
-    ouvrirCatalogueLibrairie(base, QStringLiteral("FRA"));
+    c.NbTextesLibrairie = vora::xLIB_OuvrirEntete(vora::FichierCatalogueLibrairie(), base, c.LangueUsager, QStringLiteral("VOR"));
 }
 
 } // namespace test

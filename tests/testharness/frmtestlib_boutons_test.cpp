@@ -210,13 +210,18 @@ TEST_F(BoutonsTestLib, ASharedAccessLetterOfTheWindowOnlyMovesTheFocus)
 {
     QStringList ouvertes;
     rt::setFormShownHook([&](rt::Form& montre) {
+        if (montre.name() == u"frmTestLib")
+            return;
         ouvertes << montre.name();
         montre.window()->close();
     });
     legendes::lireCataloguesProgramme("FRA");
     frmTestLib& f = forme();
     f.show();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(f.window()));
+    rt::DoEvents();
+    ASSERT_TRUE(f.cmdFermer->setFocus());
+    rt::DoEvents();
+    ASSERT_NE(QApplication::focusWidget(), nullptr);
     const struct {
         Qt::Key lettre;
         int partages;

@@ -364,7 +364,11 @@ bool Control::eventFilter(QObject* watched, QEvent* event)
     case QEvent::KeyRelease:
         return handleKey(watched, event);
     case QEvent::Shortcut:
-        return watched == widget_ && accessKey(static_cast<QShortcutEvent*>(event)->isAmbiguous());
+        if (watched != widget_)
+            return false;
+        // The keyboard moves the focus: the style then shows where it went.
+        widget_->window()->setAttribute(Qt::WA_KeyboardFocusChange);
+        return accessKey(static_cast<QShortcutEvent*>(event)->isAmbiguous());
     case QEvent::MouseButtonPress:
     case QEvent::MouseButtonRelease:
     case QEvent::MouseButtonDblClick:

@@ -56,6 +56,7 @@ void Label::setCaption(const QString& caption)
 
 void Label::focusNext()
 {
+    widget()->window()->setAttribute(Qt::WA_KeyboardFocusChange);
     const QList<Control*>& order = form().tabOrder();
     for (qsizetype i = order.indexOf(this) + 1; i < order.size(); ++i)
         if (order.at(i)->canTakeFocus() && order.at(i)->setFocus())

@@ -40,8 +40,10 @@ protected:
             return QTabBar::event(event);
         const bool used = QTabBar::event(event);
         QWidget* control = parentWidget();
-        if (used && control->focusPolicy() != Qt::NoFocus && control->isEnabled())
+        if (used && control->focusPolicy() != Qt::NoFocus && control->isEnabled()) {
+            window()->setAttribute(Qt::WA_KeyboardFocusChange);
             control->setFocus(Qt::ShortcutFocusReason);
+        }
         return used;
     }
 };

@@ -287,3 +287,20 @@ TEST_F(KeyForm, AKeyInAControlInsideContainersReachesTheFormOnce)
     QTest::keyPress(dedans->widget(), Qt::Key_PageDown);
     EXPECT_EQ(log.joined(), "Form.KeyDown(34) txtDedans.KeyDown");
 }
+
+// The focus that a letter moves shows where it went, whether the letter is shared or not.
+TEST_F(KeyForm, TheFocusThatAnAccessLetterMovesShows)
+{
+    auto* ouvrir = form.add<CommandButton>("cmdOuvrir");
+    ouvrir->move(2800, 600, 1200, 375);
+    ouvrir->setCaption("&Ouvrir");
+    ouvrir->setVisible(true);
+    DoEvents();
+    const QImage sans = ok->widget()->grab().toImage();
+    for (int i = 0; i < 2 && form.activeControl() != ok; ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_O, Qt::AltModifier);
+        DoEvents();
+    }
+    ASSERT_EQ(form.activeControl(), ok);
+    EXPECT_NE(ok->widget()->grab().toImage(), sans);
+}

@@ -9,8 +9,8 @@ class QWidget;
 
 namespace rt {
 
-// Paints the style's focus frame on `rect` of `widget` (in the widget's coordinates). The
-// style decides when it shows: most show it only after the keyboard moved the focus.
+// Paints a focus frame, a line of the highlight colour, along the inside of `rect` of `widget`
+// (in the widget's coordinates), once the keyboard has moved the focus in the window.
 void drawFocusFrame(const QWidget& widget, QPainter& painter, const QRect& rect);
 
 } // namespace rt

@@ -8,6 +8,7 @@
 #include "core/fichiers.h"
 #include "core/frmAutoriserAcces.h"
 #include "core/initform.h"
+#include "core/logo.h"
 #include "core/machine.h"
 #include "core/masques.h"
 #include "core/reglages.h"
@@ -70,6 +71,7 @@ frmApropos::frmApropos() : rt::Form(QStringLiteral("frmApropos"))
     picLogo = add<rt::PictureBox>(QStringLiteral("picLogo"), -1, picApropos);
     picLogo->move(150, 150, 480, 480);
     picLogo->setBorderStyle(0);
+    picLogo->setTabStop(false); // it only shows: the keyboard passes it by
     picLogo->setAutoSize(true);
     imgSignatureVORA = add<rt::Image>(QStringLiteral("imgSignatureVORA"), -1, picApropos);
     imgSignatureVORA->move(675, 150, 2250, 510);
@@ -146,11 +148,8 @@ bool frmApropos::LoadForm(bool ChargerLogo)
 {
     load();
     LIB_InitFormSimple(*this, true, 0);
-    if (ChargerLogo) {
-        // A picture that cannot be had leaves its control empty.
-        picLogo->setPicture(rt::LoadResPicture(101, rt::vbResIcon));
-        imgSignatureVORA->setPicture(rt::LoadResPicture(204, rt::vbResBitmap));
-    }
+    if (ChargerLogo)
+        xLIB_ChargerLogo(*picLogo, *imgSignatureVORA);
     setCaption(EntLib(285) + QStringLiteral(" VORA ") + ctx().TitreLong);
     return true;
 }

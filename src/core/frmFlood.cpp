@@ -10,6 +10,7 @@
 #include "core/disposition.h"
 #include "core/fin.h"
 #include "core/initform.h"
+#include "core/logo.h"
 #include "core/message.h"
 #include "core/souris.h"
 #include "core/systeme.h"
@@ -94,6 +95,7 @@ frmFlood::frmFlood() : rt::Form(QStringLiteral("frmFlood"))
     picLogo->move(75, 75, 495, 495);
     picLogo->setBackColor(0);
     picLogo->setBorderStyle(0);
+    picLogo->setTabStop(false); // it only shows: the keyboard passes it by
     imgSignatureVORA = add<rt::Image>(QStringLiteral("imgSignatureVORA"));
     imgSignatureVORA->move(600, 75, 1965, 465);
     Line1 = add<rt::Line>(QStringLiteral("Line1"));
@@ -172,9 +174,7 @@ bool frmFlood::LoadForm(TraitementMassif& TProcAppelant, const QString& TitreFor
 {
     load();
     charge_ = true;
-    // A picture that cannot be had leaves its control empty.
-    picLogo->setPicture(rt::LoadResPicture(101, rt::vbResIcon));
-    imgSignatureVORA->setPicture(rt::LoadResPicture(204, rt::vbResBitmap));
+    xLIB_ChargerLogo(*picLogo, *imgSignatureVORA);
     barreChrono_ = -1;
     nbLignes_ = nbTextes_ = nbBarres_ = 0;
     lignes_.fill({});

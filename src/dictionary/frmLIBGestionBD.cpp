@@ -10,6 +10,7 @@
 #include "core/fichiers.h"
 #include "core/fin.h"
 #include "core/initform.h"
+#include "core/logo.h"
 #include "core/message.h"
 #include "core/systeme.h"
 #include "database/bases.h"
@@ -57,6 +58,7 @@ void frmLIBGestionBD::construire()
     picLogo->move(75, 75, 495, 495);
     picLogo->setBackColor(kNoir);
     picLogo->setBorderStyle(0);
+    picLogo->setTabStop(false); // it only shows: the keyboard passes it by
     imgSignatureVORA = add<rt::Image>(QStringLiteral("imgSignatureVORA"));
     imgSignatureVORA->move(600, 75, 1965, 465);
     lblRotation = add<rt::Label>(QStringLiteral("lblRotation"));
@@ -114,6 +116,7 @@ void frmLIBGestionBD::construire()
 bool frmLIBGestionBD::LoadForm(bool Exclusif)
 {
     load();
+    xLIB_ChargerLogo(*picLogo, *imgSignatureVORA);
     statut_ = 0;
     formChargee_ = false;
     callBackValide_ = false;

@@ -155,6 +155,9 @@ frmImp::frmImp() : rt::Form(QStringLiteral("frmImp"))
     picArriere->setBackColor(0xC0C0C0);
     picArriere->setTag(QStringLiteral("[RESIZE=WH]"));
     picArriere->move(0, 480, 11700, 7900);
+    // One stop for the page: the page itself, which shows the focus on its part in sight (the
+    // frame's edges lie under the page once it scrolls).
+    picArriere->setTabStop(false);
     picImpression = add<rt::PictureBox>(QStringLiteral("picImpression"), -1, picArriere);
     picImpression->setBackColor(0xFFFFFF);
     picImpression->move(250, 250, 12240, 15840);

@@ -14,6 +14,10 @@
 #include "testharness/finance/cadre.h"
 #include "testharness/testlib/reglagestestlib.h"
 
+#include <QFontMetrics>
+#include <QWidget>
+#include <algorithm>
+
 namespace vora {
 
 namespace {
@@ -276,9 +280,18 @@ std::optional<int16_t> frmTestLib::PG_frmLIBGestionBD(QString&, const QString&, 
     return 0; // every rebuild is approved, the probe included
 }
 
-void frmTestLib::etat(const QString& texte)
+void frmTestLib::etat(const QString& texte, const QString& dossier)
 {
-    Label2->setCaption(texte);
+    QString ligne = texte;
+    if (!dossier.isEmpty()) {
+        const QWidget* w = Label2->widget();
+        const QFontMetrics mesure(w->font());
+        const int reste = std::max(0, w->contentsRect().width() - mesure.horizontalAdvance(texte));
+        // "&" in a folder's name is shown, not taken as an access letter.
+        ligne += mesure.elidedText(dossier, Qt::ElideMiddle, reste).replace(u'&', QStringLiteral("&&"));
+    }
+    Label2->setToolTipText(dossier);
+    Label2->setCaption(ligne);
     Label2->refresh();
 }
 

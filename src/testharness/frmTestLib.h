@@ -265,8 +265,9 @@ private:
     void effacerEtatAuClic();
     void Form_Load();
 
-    // Sets the status line and repaints it at once.
-    void etat(const QString& texte);
+    // Sets the status line and repaints it at once. A `dossier` follows the text, shortened in
+    // its middle when the line has no room for it whole, and is the line's tip in full.
+    void etat(const QString& texte, const QString& dossier = QString());
     // "UnZip", "InfoSys" and "LireFichiertexte": the button's caption and the catalogue's
     // "no action" on the status line.
     void aucuneAction(const rt::CommandButton& bouton);

@@ -184,7 +184,7 @@ void frmTestLib::cmdLIBDir_Click()
     // to list as empty.
     while (LIB_Dir(motif, entree, true, 1))
         ++nombre;
-    etat(QStringLiteral("LIB_Dir : %1 fichier(s) en lecture seule dans %2").arg(nombre).arg(dossier));
+    etat(QStringLiteral("LIB_Dir : %1 fichier(s) en lecture seule dans ").arg(nombre), dossier);
 }
 
 void frmTestLib::cmdLIBLire_Click()

@@ -5,7 +5,11 @@
 #include "runtime/controls.h"
 #include "runtime/system.h"
 #include "support/core/environnement.h"
+#include "support/core/dialogues.h"
 #include "support/runtime/horloge.h"
+
+#include <QApplication>
+#include <QTest>
 
 #include <QTimer>
 #include <functional>
@@ -91,6 +95,27 @@ TEST_F(Panneau, RunsTheJobOnceInsideTheModalPanelThenHides)
     EXPECT_EQ(xLIB_ProfondeurSouris(), 0); // the pointer pushed for the job is back
     f.UnloadForm();
     EXPECT_EQ(frmFlood::instanceExistante(), nullptr);
+}
+
+// The logo only shows: as the panel opens the focus goes to its Cancel button, and Tab never
+// brings it to the logo.
+TEST_F(Panneau, TheFocusGoesToCancelAndNeverToTheLogo)
+{
+    frmFlood& f = charger(travail);
+    QStringList actifs;
+    travail.corps = [&](frmFlood& p, bool&) {
+        test::attendreActive(p);
+        rt::DoEvents();
+        for (int i = 0; i < 3; ++i) {
+            const rt::Control* actif = p.activeControl();
+            actifs << (actif ? actif->name() : QString());
+            if (QWidget* w = QApplication::focusWidget())
+                QTest::keyClick(w, Qt::Key_Tab);
+            rt::DoEvents();
+        }
+    };
+    EXPECT_TRUE(f.ShowForm());
+    EXPECT_EQ(actifs, (QStringList{s("cmdAnnuler"), s("cmdAnnuler"), s("cmdAnnuler")}));
 }
 
 TEST_F(Panneau, LinesOfBothKindsStack300TwipsApartAndTheirIndexesCountPerKind)

@@ -3,10 +3,17 @@
 #include "core/frmsplash.h"
 #include "core/intro.h"
 #include "core/profils.h"
+#include "runtime/colors.h"
 #include "runtime/controls.h"
+#include "runtime/twips.h"
 #include "runtime/screen.h"
 #include "support/core/logiciel.h"
 #include "support/database/moteur.h"
+
+#include <QColor>
+#include <QImage>
+#include <algorithm>
+#include <cmath>
 
 using namespace vora;
 
@@ -105,6 +112,50 @@ TEST_F(Demarrage, NamesTheSoftwareOfAnotherProductAndTheDevelopersDatabase)
     EXPECT_TRUE(e.imgLogicielEnAnglais->visible());
     EXPECT_TRUE(e.lblModeDesign->visible());
     EXPECT_EQ(e.lblModeDesign->caption(), s("/donnees/paie/\r\nORG1  "));
+}
+
+// Relative luminance and contrast ratio of two colours, as the accessibility guides count them.
+double luminance(const QColor& c)
+{
+    const auto lineaire = [](double v) { return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
+    return 0.2126 * lineaire(c.redF()) + 0.7152 * lineaire(c.greenF()) + 0.0722 * lineaire(c.blueF());
+}
+
+double contraste(const QColor& a, const QColor& b)
+{
+    const double la = luminance(a), lb = luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+// Every text of the screen reads on the background picture where it stands: the white lines
+// on the dark part, the dark-blue long title and the "English version" strip on the light part.
+TEST_F(Demarrage, EveryTextReadsOnTheBackgroundWhereItStands)
+{
+    LIB_AfficheIntro();
+    frmSplash& e = ecran();
+    const QImage fond = e.picture().toImage();
+    ASSERT_EQ(fond.size(), QSize(397, 265));
+    struct Cas {
+        const rt::Control* texte;
+        QColor couleur;
+    };
+    const QColor bleuFonce(0, 0, 128);
+    const Cas cas[] = {
+        {e.lblIntroTraitement, Qt::white}, {e.lblModeDesign, Qt::white}, {e.LblLogiciel, Qt::white},
+        {e.LblVersion, Qt::white},         {e.LblProjet, bleuFonce},      {e.imgLogicielEnAnglais, bleuFonce},
+    };
+    for (const Cas& c : cas) {
+        if (auto* etiquette = qobject_cast<const rt::Label*>(c.texte)) {
+            EXPECT_EQ(rt::colorFromVb(etiquette->foreColor()), c.couleur) << c.texte->name().toStdString();
+        }
+        const QRect place(rt::pixelsFromTwips(c.texte->left()), rt::pixelsFromTwips(c.texte->top()),
+                          rt::pixelsFromTwips(c.texte->width()), rt::pixelsFromTwips(c.texte->height()));
+        double pire = 100;
+        for (int y = place.top(); y <= place.bottom(); ++y)
+            for (int x = place.left(); x <= place.right(); ++x)
+                pire = std::min(pire, contraste(c.couleur, fond.pixelColor(x, y)));
+        EXPECT_GE(pire, 4.5) << c.texte->name().toStdString();
+    }
 }
 
 TEST_F(Demarrage, TheProductLinesOwnProgramsShowOnlyTheirLongTitle)

@@ -11,6 +11,7 @@
 #include "dictionary/frmLIBGestionBD.h"
 #include "runtime/end.h"
 #include "runtime/controls.h"
+#include "runtime/resources.h"
 #include "support/database/serveur.h"
 #include "basegestionbd.h"
 
@@ -83,6 +84,19 @@ protected:
 };
 
 INSTANTIATE_TEST_SUITE_P(Moteurs, GestionBD, ::testing::Values(Moteur::Pervasive, Moteur::Serveur), nomMoteur);
+
+// Its header shows the product's logo and signature, those of the about box and the progress
+// panel, and the logo is no stop of the keyboard.
+TEST_P(GestionBD, TheHeaderShowsTheLogoAndTheSignature)
+{
+    frmLIBGestionBD& f = frmLIBGestionBD::instance();
+    ASSERT_TRUE(f.LoadForm(true)) << textes().join(u'\n').toStdString();
+    EXPECT_EQ(f.picLogo->picture().toImage(), rt::LoadResPicture(101, rt::vbResIcon).toImage());
+    EXPECT_EQ(f.imgSignatureVORA->picture().toImage(), rt::LoadResPicture(204, rt::vbResBitmap).toImage());
+    EXPECT_FALSE(f.picLogo->picture().isNull());
+    EXPECT_FALSE(f.imgSignatureVORA->picture().isNull());
+    EXPECT_FALSE(f.picLogo->tabStop());
+}
 
 TEST_P(GestionBD, CreatesATableFromTheModelOfItsSoftwaresVersion)
 {

@@ -11,9 +11,14 @@
 #include "printer/printers.h"
 #include "runtime/controls.h"
 #include "runtime/system.h"
+#include "support/catalogues.h"
 #include "support/core/dialogues.h"
 #include "support/print/motspdf.h"
 #include "support/grids/crochetsgrilles.h"
+
+#include <QApplication>
+#include <QTemporaryDir>
+#include <QTest>
 
 using namespace vora;
 
@@ -125,6 +130,64 @@ TEST_F(Dialogue, FileOrClipboardOutput_TheirTabAndNoHorizontalCount)
         EXPECT_TRUE(d.ongParametre->tabVisible(2));
         EXPECT_FALSE(d.ongParametre->tabVisible(3));
     });
+}
+
+// Alt+I pressed four times on the dialog, from the "Imp / Ecran" page: the controls that
+// had the focus after each press.
+void presserI(frmParamImpBrsMan& d, QStringList& vus)
+{
+    int16_t page = -1;
+    QStringList onglets;
+    for (int16_t p = 0; p < d.ongParametre->tabs(); ++p) {
+        onglets << d.ongParametre->tabCaption(p);
+        if (d.ongParametre->tabCaption(p) == QStringLiteral("&Imp / Ecran"))
+            page = p;
+    }
+    ASSERT_GE(page, 0) << onglets.join(u'|').toStdString();
+    ASSERT_EQ(d.cmdImprimer->caption(), QStringLiteral("&Imprimer"));
+    ASSERT_TRUE(d.ongParametre->setTab(page));
+    ASSERT_TRUE(d.ongParametre->setFocus());
+    rt::DoEvents();
+    for (int i = 0; i < 4; ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_I, Qt::AltModifier);
+        rt::DoEvents();
+        const rt::Control* actif = d.activeControl();
+        vus << (actif ? actif->name() : QString());
+        EXPECT_EQ(d.ongParametre->tab(), page);
+    }
+}
+
+// On the "Imp / Ecran" page, its letter I is also that of "Imprimer": Alt+I, again and again,
+// takes the focus from the page to the button and back, and never prints (no printer dialog,
+// no preview).
+TEST_F(Dialogue, TheLetterThatThePageAndImprimerShare_OnlyMovesTheFocus)
+{
+    construire({1440, 1440}, 3);
+    // The catalogue's words for the page and the button alone: no other caption takes a letter.
+    const QTemporaryDir catalogues;
+    test::chargerCatalogueLibrairieTextes(catalogues.path(),
+                                          {{2684, QStringLiteral("Imp / Ecran")}, {485, QStringLiteral("Imprimer")}});
+    QStringList ouvertes;
+    QStringList vus;
+    rt::setFormShownHook([&](rt::Form& f) {
+        if (f.name() != QStringLiteral("frmParamImpBrsMan")) {
+            ouvertes << f.name();
+            f.window()->close();
+            return;
+        }
+        test::attendreActive(f);
+        rt::DoEvents();
+        presserI(static_cast<frmParamImpBrsMan&>(f), vus);
+        f.window()->close();
+    });
+    brs->ImprimerGrille();
+    EXPECT_EQ(ouvertes, QStringList());
+    ASSERT_EQ(vus.size(), 4);
+    EXPECT_NE(vus.at(0), vus.at(1));
+    EXPECT_EQ(vus.mid(2), vus.mid(0, 2)) << "round again";
+    vus.sort();
+    EXPECT_EQ(vus, (QStringList{QStringLiteral("cmdImprimer"), QStringLiteral("cmdImprimer"), QStringLiteral("ongParametre"),
+                                QStringLiteral("ongParametre")}));
 }
 
 TEST_F(Dialogue, HorizontalCountOnThePrinter_StartsNoDocument)

@@ -223,6 +223,40 @@ TEST_F(Apercu, EveryKeyOfTheTableAndEveryPagingButtonMoveThroughThePages)
     });
 }
 
+// PageDown and PageUp typed on the keyboard move one page at a time wherever the focus is
+// but in the page box, where the page stays.
+TEST_F(Apercu, RealPageKeysMoveOnePageFromThePageAndTheScrollBarButNotFromThePageBox)
+{
+    ASSERT_TRUE(commencer(true));
+    composer();
+    apercu([&](frmImp& f) {
+        struct Cas {
+            const char* nom;
+            rt::Control* focus;
+            QList<int32_t> pages; // after PageDown, PageDown, PageUp
+        };
+        const Cas cas[] = {
+            {"picImpression", f.picImpression, {2, 3, 2}},
+            {"vsbImpression", f.vsbImpression, {2, 3, 2}},
+            {"txtNoPage", f.txtNoPage, {1, 1, 1}},
+        };
+        for (const Cas& c : cas) {
+            f.tlbImp_ButtonClick(QStringLiteral("PP"));
+            ASSERT_EQ(page(f), 1);
+            ASSERT_TRUE(c.focus->setFocus()) << c.nom;
+            rt::DoEvents();
+            ASSERT_EQ(QApplication::focusWidget(), c.focus->widget()) << c.nom;
+            QList<int32_t> vues;
+            for (Qt::Key k : {Qt::Key_PageDown, Qt::Key_PageDown, Qt::Key_PageUp}) {
+                QTest::keyClick(QApplication::focusWidget(), k);
+                rt::DoEvents();
+                vues << page(f);
+            }
+            EXPECT_EQ(vues, c.pages) << c.nom;
+        }
+    });
+}
+
 TEST_F(Apercu, OnAOnePageJobPagingIsOffAndPageDownScrollsThePage)
 {
     ASSERT_TRUE(commencer(true));

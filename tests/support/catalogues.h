@@ -67,6 +67,17 @@ inline QByteArray enregistrementsDev(const std::map<int32_t, std::pair<QString, 
     return octets;
 }
 
+// Opens <base>.FRA or .ENG as the library catalogue, cached, as the start-up does.
+inline void ouvrirCatalogueLibrairie(const QString& base, const QString& langue)
+{
+    vora::ContexteLibrairie& c = vora::ctx();
+    c.BaseCatalogueLibrairie = base;
+    c.LangueUsager = langue;
+    c.CatalogueEnMemoire = true;
+    c.NbTextesLibrairie = vora::xLIB_OuvrirEntete(vora::FichierCatalogueLibrairie(), c.BaseCatalogueLibrairie, langue,
+                                                  QStringLiteral("VOR"));
+}
+
 // Writes <dossier>/<nom>.FRA ("L<k>" texts) and .ENG ("E<k>") for k from 1 to `nombre`, and opens
 // the French or English one as the library catalogue, cached, as the start-up does.
 inline void chargerCatalogueLibrairieNumerote(const QString& dossier, const QString& langue = QStringLiteral("FRA"),
@@ -78,12 +89,28 @@ inline void chargerCatalogueLibrairieNumerote(const QString& dossier, const QStr
         if (f.open(QIODevice::WriteOnly))
             f.write(catalogueNumerote(QLatin1String(prefixe), nombre));
     }
+    ouvrirCatalogueLibrairie(base, langue);
+}
+
+// Writes <dossier>/<nom>.FRA holding `textes` only (every other number up to `nombre` empty)
+// and opens it, uncached, as the French library catalogue in place of the one open: a form's
+// captions then get the words, and the access letters, of these texts alone.
+inline void chargerCatalogueLibrairieTextes(const QString& dossier, const std::map<int32_t, QString>& textes,
+                                            const QString& nom = QStringLiteral("VORLIB"), int32_t nombre = 5000)
+{
+    const QString base = QDir(dossier).filePath(nom);
+    QFile f(base + QStringLiteral(".FRA"));
+    if (f.open(QIODevice::WriteOnly))
+        f.write(catalogueBinaire(textes, nombre));
+    f.close();
+    // Read from its file: the cache would keep the catalogue open before under the same
+    // prefix and language.
     vora::ContexteLibrairie& c = vora::ctx();
+    c.CatalogueEnMemoire = false;
     c.BaseCatalogueLibrairie = base;
-    c.LangueUsager = langue;
-    c.CatalogueEnMemoire = true;
-    c.NbTextesLibrairie = vora::xLIB_OuvrirEntete(vora::FichierCatalogueLibrairie(), c.BaseCatalogueLibrairie, langue,
-                                                  QStringLiteral("VOR"));
+    c.LangueUsager = QStringLiteral("FRA");
+    vora::xLIB_FermerEntete(vora::FichierCatalogueLibrairie());
+    c.NbTextesLibrairie = vora::xLIB_OuvrirEntete(vora::FichierCatalogueLibrairie(), base, c.LangueUsager, QStringLiteral("VOR"));
 }
 
 } // namespace test

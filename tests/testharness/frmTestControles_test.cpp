@@ -17,6 +17,8 @@
 #include "testharness/Form2b.h"
 #include "testharness/frmTestControles.h"
 
+#include <QApplication>
+#include <QTest>
 #include <QTimer>
 
 using namespace vora;
@@ -203,4 +205,40 @@ TEST_P(TestControles, FermerAndTheCloseBoxEndTheShowAndCommand2OpensForm2b)
     rt::setFormShownHook(avant);
     EXPECT_FALSE(f.visible());
     EXPECT_TRUE(f.isLoaded()) << "the close box runs Fermer, which only hides";
+}
+
+// "Command1" and "Command2" share their letter C: Alt+C, again and again, takes the focus
+// from one to the other and clicks neither (Command2 would open Form2b).
+TEST_P(TestControles, TheSharedLetterOfCommand1AndCommand2OnlyMovesTheFocus)
+{
+    frmTestControles& f = frmTestControles::instance();
+    f.LoadForm();
+    ASSERT_TRUE(f.Command1->caption().startsWith(u'&'));
+    ASSERT_TRUE(f.Command2->caption().startsWith(u'&'));
+    QStringList ouvertes;
+    QStringList vus;
+    const rt::FormShownHook avant = rt::setFormShownHook([&](rt::Form& form) {
+        if (form.name() != u"frmTestControles") {
+            ouvertes << form.name();
+            form.window()->close();
+            return;
+        }
+        test::attendreActive(form);
+        rt::DoEvents();
+        for (int i = 0; i < 4; ++i) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_C, Qt::AltModifier);
+            rt::DoEvents();
+            vus << (f.activeControl() ? f.activeControl()->name() : QString());
+        }
+        form.window()->close();
+    });
+    const QStringList langues = entrees(f.cboLangue4);
+    f.ShowForm();
+    rt::setFormShownHook(avant);
+    EXPECT_EQ(ouvertes, QStringList()) << "Form2b stays closed";
+    EXPECT_EQ(entrees(f.cboLangue4), langues) << "Command1 removes nothing";
+    QStringList tour = vus;
+    tour.sort();
+    EXPECT_EQ(tour, (QStringList{s("Command1"), s("Command1"), s("Command2"), s("Command2")}));
+    EXPECT_NE(vus.at(0), vus.at(1));
 }

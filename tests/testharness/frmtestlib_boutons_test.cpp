@@ -38,9 +38,12 @@
 #include <QApplication>
 #include <QDir>
 #include <QKeyEvent>
+#include <QFontMetrics>
+#include <QLabel>
 #include <QFile>
 #include <QRegularExpression>
 #include <QSet>
+#include <QTest>
 #include <QTimer>
 #include <QScopeGuard>
 #include <QTemporaryDir>
@@ -202,6 +205,73 @@ TEST_F(BoutonsTestLib, TheStatusLineShowsTheWholeOfWhatAButtonWrites)
     const QStringList coupes = legendes::coupes(f).filter(QRegularExpression(s("^frmTestLib\\.Label2 ")));
     EXPECT_TRUE(coupes.isEmpty()) << coupes.join(u'\n').toStdString();
     EXPECT_TRUE(boites.calls().isEmpty());
+}
+
+// The letters that several captions of the window share (pages and buttons): pressed with Alt
+// again and again, each only takes the focus round its controls; no button is clicked, no
+// form opens and the window stays.
+TEST_F(BoutonsTestLib, ASharedAccessLetterOfTheWindowOnlyMovesTheFocus)
+{
+    QStringList ouvertes;
+    rt::setFormShownHook([&](rt::Form& montre) {
+        if (montre.name() == u"frmTestLib")
+            return;
+        ouvertes << montre.name();
+        montre.window()->close();
+    });
+    legendes::lireCataloguesProgramme("FRA");
+    frmTestLib& f = forme();
+    f.show();
+    rt::DoEvents();
+    ASSERT_TRUE(f.cmdFermer->setFocus());
+    rt::DoEvents();
+    ASSERT_NE(QApplication::focusWidget(), nullptr);
+    const struct {
+        Qt::Key lettre;
+        int partages;
+    } cas[] = {{Qt::Key_F, 3}, {Qt::Key_G, 2}, {Qt::Key_T, 2}};
+    for (const auto& c : cas) {
+        // A page's stop is the tab control on that page.
+        QSet<QString> vus;
+        for (int i = 0; i < 2 * c.partages; ++i) {
+            QTest::keyClick(QApplication::focusWidget(), c.lettre, Qt::AltModifier);
+            rt::DoEvents();
+            ASSERT_TRUE(f.visible()) << char(c.lettre) << i;
+            const rt::Control* actif = f.activeControl();
+            ASSERT_NE(actif, nullptr);
+            vus.insert(actif->name() + (actif == f.SSTab1 ? QString::number(f.SSTab1->tab()) : QString()));
+        }
+        EXPECT_EQ(vus.size(), c.partages) << char(c.lettre);
+    }
+    EXPECT_EQ(ouvertes, QStringList());
+    EXPECT_TRUE(boites.calls().isEmpty()) << textes().join(u'\n').toStdString();
+}
+
+// A folder too long for the status line is shortened in its middle, its start and its end in
+// sight and nothing cut; the line's tip holds it whole, until a button writes another line.
+TEST_F(BoutonsTestLib, LibDirShortensALongFolderInItsMiddleAndTipsItWhole)
+{
+    const QString dossier = racine.filePath(s("Dossier partagé du service de la comptabilité générale/"
+                                               "Exercice financier de l'année en cours/Pièces justificatives & factures/"));
+    ASSERT_TRUE(QDir().mkpath(dossier));
+    ASSERT_TRUE(winapi::writePrivateProfileString(s("REGLAGES"), s("TestLib.DossierDir"), dossier, s("VORA.INI")));
+    frmTestLib& f = forme();
+    f.show();
+    rt::DoEvents();
+    f.cmdLIBDir->raiseClick();
+    const QString ligne = static_cast<QLabel*>(f.Label2->widget())->text();
+    const QString debut = s("LIB_Dir : 0 fichier(s) en lecture seule dans ");
+    EXPECT_TRUE(ligne.startsWith(debut + dossier.left(5))) << ligne.toStdString();
+    EXPECT_TRUE(ligne.contains(QChar(0x2026))) << ligne.toStdString();
+    EXPECT_TRUE(ligne.endsWith(s("justificatives & factures/").right(8))) << ligne.toStdString();
+    EXPECT_LE(QFontMetrics(f.Label2->widget()->font()).horizontalAdvance(ligne), f.Label2->widget()->width());
+    const QStringList coupes = legendes::coupes(f).filter(QRegularExpression(s("^frmTestLib\\.Label2 ")));
+    EXPECT_TRUE(coupes.isEmpty()) << coupes.join(u'\n').toStdString();
+    EXPECT_EQ(f.Label2->toolTipText(), dossier);
+    EXPECT_EQ(f.Label2->widget()->toolTip(), dossier);
+
+    f.cmdInfoSys->raiseClick();
+    EXPECT_EQ(f.Label2->toolTipText(), QString()) << "another line, no tip";
 }
 
 // On each page of the window, Tab as the keyboard sends it goes round the controls of that

@@ -51,6 +51,9 @@ Graph::Graph(QWidget* parent) : QWidget(parent), view_(new QChartView(this))
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(view_);
     view_->setRenderHint(QPainter::Antialiasing, true);
+    // A graph has nothing for the keyboard (the forms' set-up takes every graph out of the
+    // tab order): its view would be a stop that shows no focus.
+    view_->setFocusPolicy(Qt::NoFocus);
     resetProperties();
 }
 

@@ -56,12 +56,13 @@ void ButtonControl::setCaption(const QString& caption)
     button()->setText(caption);
 }
 
-bool ButtonControl::accessKey()
+bool ButtonControl::accessKey(bool shared)
 {
     if (!canTakeFocus())
         return true;
     setFocus();
-    button()->click();
+    if (!shared)
+        button()->click();
     return true;
 }
 

@@ -1,6 +1,7 @@
 // CommandButton, and the base that it shares with CheckBox and OptionButton (checks.h).
 // Click comes from the user's action and also from code that sets Value, as in VB. "&" in a
-// caption marks the access letter (Alt+letter clicks at once), "&&" is a plain "&".
+// caption marks the access letter (Alt+letter clicks at once; a letter that other controls of
+// the window share only takes the focus), "&&" is a plain "&".
 // Left out: DownPicture, DisabledPicture, MaskColor, DragIcon.
 #pragma once
 
@@ -27,8 +28,9 @@ protected:
     ButtonControl(Form& form, Control* container) : Control(form, container) {}
     QAbstractButton* button() const;
     void copyFrom(const Control& other) override;
-    // The access letter takes the focus and clicks at once (Qt would animate the click).
-    bool accessKey() override;
+    // The access letter takes the focus and, when no other control shares it, clicks at once
+    // (Qt would animate the click).
+    bool accessKey(bool shared) override;
     // Shows `icon`, drawn from a picture of `size`, at that size, or scaled down (keeping its
     // proportions) to the room inside the button's frame when the picture is larger, so that a
     // 32-pixel icon shows whole on a 22-pixel button; fitted again whenever the button is

@@ -10,6 +10,7 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QShortcutEvent>
 #include <QStringList>
 
 namespace rt {
@@ -374,7 +375,11 @@ bool Control::eventFilter(QObject* watched, QEvent* event)
     case QEvent::KeyRelease:
         return handleKey(watched, event);
     case QEvent::Shortcut:
-        return watched == widget_ && accessKey();
+        if (watched != widget_)
+            return false;
+        // The keyboard moves the focus: the style then shows where it went.
+        widget_->window()->setAttribute(Qt::WA_KeyboardFocusChange);
+        return accessKey(static_cast<QShortcutEvent*>(event)->isAmbiguous());
     case QEvent::MouseButtonPress:
     case QEvent::MouseButtonRelease:
     case QEvent::MouseButtonDblClick:
@@ -388,6 +393,10 @@ bool Control::handleKey(QObject* watched, QEvent* event)
 {
     // A key travels up from the focus widget; only its first stop counts.
     if (resending_ || watched != QApplication::focusWidget())
+        return false;
+    // A container watches its children's widgets too: their keys are theirs, else the form
+    // would see a key once for the control and once more for each container around it.
+    if (Control::of(static_cast<QWidget*>(watched)) != this)
         return false;
     return form_.routeKey(static_cast<QKeyEvent*>(event), this, watched);
 }

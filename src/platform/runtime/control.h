@@ -181,8 +181,14 @@ protected:
     virtual void placeAfter(const Control& lastMember) { Q_UNUSED(lastMember); }
 
     bool eventFilter(QObject* watched, QEvent* event) override;
-    // The control's access letter ("&") was typed; true when the control used it.
-    virtual bool accessKey() { return false; }
+    // The control's access letter ("&") was typed; true when the control used it. `shared`
+    // when other controls of the window have the same letter: the letter then only moves the
+    // focus, from one of them to the next at each press.
+    virtual bool accessKey(bool shared)
+    {
+        Q_UNUSED(shared);
+        return false;
+    }
     void watch(QWidget* widget);
 
     static void raise(const Handler& handler)

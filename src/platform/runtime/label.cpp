@@ -45,6 +45,7 @@ void Label::setCaption(const QString& caption)
     if (!accessKey_ && !key.isEmpty()) {
         accessKey_ = new QShortcut(label());
         connect(accessKey_, &QShortcut::activated, this, &Label::focusNext);
+        connect(accessKey_, &QShortcut::activatedAmbiguously, this, &Label::focusNext);
     }
     if (accessKey_)
         accessKey_->setKey(key);
@@ -55,6 +56,7 @@ void Label::setCaption(const QString& caption)
 
 void Label::focusNext()
 {
+    widget()->window()->setAttribute(Qt::WA_KeyboardFocusChange);
     const QList<Control*>& order = form().tabOrder();
     for (qsizetype i = order.indexOf(this) + 1; i < order.size(); ++i)
         if (order.at(i)->canTakeFocus() && order.at(i)->setFocus())

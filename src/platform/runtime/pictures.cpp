@@ -1,6 +1,7 @@
 // PictureBox and Image over a small painting widget.
 #include "runtime/pictures.h"
 
+#include "runtime/focusframe.h"
 #include "runtime/twips.h"
 
 #include "printer/picturecanvas.h"
@@ -32,6 +33,10 @@ protected:
         }
         if (drawing != nullptr)
             painter.drawImage(contentsRect().topLeft(), drawing->image());
+        // On the part that shows: a box larger than its container (a page in its frame)
+        // would otherwise keep its frame out of sight.
+        if (hasFocus())
+            drawFocusFrame(*this, painter, visibleRegion().boundingRect().intersected(rect()).adjusted(2, 2, -2, -2));
     }
 };
 

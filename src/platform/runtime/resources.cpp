@@ -179,6 +179,23 @@ struct Resource {
     Drawing drawing;
 };
 
+// The start-up screen's background: dark above, under the white lines (the step, the developer's
+// database, the software and its revision, down to 128 pixels), light below, under the
+// dark-blue long title (from 140 pixels) and the "English version" strip.
+void splashBackground(QPainter& p)
+{
+    constexpr int width = 397, height = 265, light = 134;
+    QLinearGradient dark(0, 0, 0, light);
+    dark.setColorAt(0, navy);
+    dark.setColorAt(1, blue);
+    p.fillRect(QRect(0, 0, width, light), dark);
+    QLinearGradient pale(0, light, 0, height);
+    pale.setColorAt(0, QColor(218, 228, 250));
+    pale.setColorAt(1, white);
+    p.fillRect(QRect(0, light, width, height - light), pale);
+    p.fillRect(QRect(0, light, width, 2), navy);
+}
+
 // Bitmap sizes are those of the controls that show them (15 twips a pixel).
 const std::map<int32_t, Resource>& resources()
 {
@@ -201,13 +218,7 @@ const std::map<int32_t, Resource>& resources()
         {306, {vbResIcon, {IconSize, IconSize}, turned(Turn::Mirror, twoHeads)}},
         {307, {vbResIcon, {IconSize, IconSize}, turned(Turn::Mirror, twoHeadsAndBar)}},
         {308, {vbResIcon, {IconSize, IconSize}, turned(Turn::None, twoHeadsAndBar)}},
-        {201, {vbResBitmap, {397, 265}, [](QPainter& p) {
-                   QLinearGradient g(0, 0, 0, 265);
-                   g.setColorAt(0, navy);
-                   g.setColorAt(1, blue);
-                   p.fillRect(QRect(0, 0, 397, 265), g);
-                   p.fillRect(QRect(0, 80, 397, 3), white);
-               }}},
+        {201, {vbResBitmap, {397, 265}, splashBackground}},
         {202, {vbResBitmap, {193, 20}, [](QPainter& p) {
                    QFont font(QStringLiteral("Arial"));
                    font.setItalic(true);

@@ -1,14 +1,44 @@
 // Scroll bars over QScrollBar: VB's values kept here, pushed to the widget.
 #include "runtime/scrollbar.h"
 
+#include "runtime/focusframe.h"
+
+#include <QPainter>
 #include <QScrollBar>
+#include <QStyle>
+#include <QStyleOptionSlider>
 #include <algorithm>
 
 namespace rt {
 
+namespace {
+
+// Qt's bar shows no focus: the thumb is framed while the bar holds it.
+class FocusScrollBar : public QScrollBar {
+public:
+    using QScrollBar::QScrollBar;
+
+protected:
+    void paintEvent(QPaintEvent* event) override
+    {
+        QScrollBar::paintEvent(event);
+        if (!hasFocus())
+            return;
+        QStyleOptionSlider option;
+        initStyleOption(&option);
+        QRect thumb = style()->subControlRect(QStyle::CC_ScrollBar, &option, QStyle::SC_ScrollBarSlider, this);
+        if (thumb.isEmpty())
+            thumb = rect();
+        QPainter painter(this);
+        drawFocusFrame(*this, painter, thumb.adjusted(2, 2, -2, -2));
+    }
+};
+
+} // namespace
+
 ScrollBar::ScrollBar(Form& form, Control* container, Qt::Orientation orientation) : Control(form, container)
 {
-    auto* bar = new QScrollBar(orientation, parentWidget());
+    auto* bar = new FocusScrollBar(orientation, parentWidget());
     setWidget(bar);
     applyRange();
     connect(bar, &QScrollBar::valueChanged, this, &ScrollBar::moved);

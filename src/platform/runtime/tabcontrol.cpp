@@ -2,12 +2,14 @@
 // whole control, placed in twips from its top-left corner.
 #include "runtime/tabcontrol.h"
 
+#include "runtime/focusframe.h"
 #include "runtime/form.h"
 
 #include <QApplication>
 #include <QKeyEvent>
 #include <QResizeEvent>
-#include <QStyleOptionFocusRect>
+#include <QShortcutEvent>
+#include <QPainter>
 #include <QStyleOptionTabWidgetFrame>
 #include <QStylePainter>
 #include <QTabBar>
@@ -27,11 +29,22 @@ protected:
         QTabBar::paintEvent(event);
         if (!parentWidget()->hasFocus() || currentIndex() < 0)
             return;
-        QStylePainter p(this);
-        QStyleOptionFocusRect option;
-        option.initFrom(this);
-        option.rect = tabRect(currentIndex()).adjusted(3, 3, -3, -3);
-        p.drawPrimitive(QStyle::PE_FrameFocusRect, option);
+        QPainter p(this);
+        drawFocusFrame(*this, p, tabRect(currentIndex()).adjusted(3, 3, -3, -3));
+    }
+    // A page's letter that other controls share shows the page and brings the focus to the
+    // control, as the next stop of that letter's round.
+    bool event(QEvent* event) override
+    {
+        if (event->type() != QEvent::Shortcut || !static_cast<QShortcutEvent*>(event)->isAmbiguous())
+            return QTabBar::event(event);
+        const bool used = QTabBar::event(event);
+        QWidget* control = parentWidget();
+        if (used && control->focusPolicy() != Qt::NoFocus && control->isEnabled()) {
+            window()->setAttribute(Qt::WA_KeyboardFocusChange);
+            control->setFocus(Qt::ShortcutFocusReason);
+        }
+        return used;
     }
 };
 

@@ -6,13 +6,17 @@
 #include <QBarSeries>
 #include <QBarSet>
 #include <QChart>
+#include <QApplication>
 #include <QCoreApplication>
 #include <QFile>
 #include <QLineSeries>
 #include <QPieSeries>
 #include <QPieSlice>
+#include <QLineEdit>
 #include <QPointer>
 #include <QTemporaryDir>
+#include <QTest>
+#include <QVBoxLayout>
 #include <QValueAxis>
 #include <gtest/gtest.h>
 
@@ -377,4 +381,25 @@ TEST(GraphPrint, InsideAnOpenDocumentTheChartTakesANewPage)
     ASSERT_TRUE(pdf.open(QIODevice::ReadOnly));
     EXPECT_EQ(pdf.readAll().count("/MediaBox"), 2);
     prn::setPrinters(prn::systemPrinters());
+}
+
+// Tab passes the graph by: it has nothing for the keyboard, and no part of it would show
+// the focus.
+TEST(GraphFocus, TabPassesTheGraphBy)
+{
+    QWidget window;
+    auto* layout = new QVBoxLayout(&window);
+    auto* before = new QLineEdit(&window);
+    auto* g = new Graph(&window);
+    auto* after = new QLineEdit(&window);
+    layout->addWidget(before);
+    layout->addWidget(g);
+    layout->addWidget(after);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    before->setFocus();
+    QTest::keyClick(before, Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), after);
+    QTest::keyClick(after, Qt::Key_Backtab, Qt::ShiftModifier);
+    EXPECT_EQ(QApplication::focusWidget(), before);
 }

@@ -1,12 +1,17 @@
-// Focus events: order, LostFocus taking the focus back, SetFocus refusals, ActiveControl.
+// Focus events: order, LostFocus taking the focus back, SetFocus refusals, ActiveControl, and
+// the focus shown by every kind that takes it.
 #include "formtest.h"
 
 #include "runtime/buttons.h"
 #include "runtime/frame.h"
 #include "runtime/pictures.h"
+#include "runtime/scrollbar.h"
 #include "runtime/textbox.h"
 
+#include <functional>
 #include <gtest/gtest.h>
+#include <ostream>
+#include <string>
 
 using namespace rt;
 using rttest::EventLog;
@@ -122,5 +127,84 @@ TEST_F(FocusForm, ControlInsideDisabledFrameCannotTakeFocus)
     frame->setEnabled(true);
     EXPECT_TRUE(inside->setFocus());
 }
+
+} // namespace
+
+namespace {
+
+// A control that takes the focus, made on `form` after a text box that has it first.
+struct FocusShownCase {
+    const char* name;
+    std::function<Control*(Form&)> make;
+};
+
+void PrintTo(const FocusShownCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
+class FocusShown : public ::testing::TestWithParam<FocusShownCase> {};
+
+// Reached by Tab, the control looks otherwise than when the focus has gone on, on the part of
+// it that shows.
+TEST_P(FocusShown, AControlThatTakesTheFocusShowsIt)
+{
+    Form form("frmMontre");
+    form.move(0, 0, 6000, 5000);
+    auto* first = form.add<TextBox>("txtPremier");
+    first->move(120, 120, 1500, 300);
+    Control* control = GetParam().make(form);
+    auto* last = form.add<TextBox>("txtDernier");
+    last->move(120, 4000, 1500, 300);
+    ASSERT_TRUE(rttest::showActive(form));
+    ASSERT_EQ(form.activeControl(), first);
+    QWidget* const shown = control->container() ? control->container()->widget() : control->widget();
+
+    for (int i = 0; i < 4 && form.activeControl() != control; ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        DoEvents();
+    }
+    ASSERT_EQ(form.activeControl(), control);
+    const QImage with = shown->grab().toImage();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    DoEvents();
+    ASSERT_NE(form.activeControl(), control);
+    EXPECT_NE(shown->grab().toImage(), with);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Kinds, FocusShown,
+    ::testing::Values(FocusShownCase{"PictureBox",
+                                     [](Form& f) -> Control* {
+                                         auto* p = f.add<PictureBox>("picBoite");
+                                         p->move(120, 600, 2000, 1500);
+                                         return p;
+                                     }},
+                      // A page larger than its frame, most of it out of sight, the frame
+                      // taking no focus itself.
+                      FocusShownCase{"PictureBoxLargerThanItsContainer",
+                                     [](Form& f) -> Control* {
+                                         auto* cadre = f.add<PictureBox>("picCadre");
+                                         cadre->move(120, 600, 3000, 2500);
+                                         cadre->setTabStop(false);
+                                         auto* page = f.add<PictureBox>("picPage", -1, cadre);
+                                         page->move(-2000, -3000, 12000, 16000);
+                                         return page;
+                                     }},
+                      FocusShownCase{"VScrollBar",
+                                     [](Form& f) -> Control* {
+                                         auto* b = f.add<VScrollBar>("vsbBarre");
+                                         b->move(3000, 600, 255, 2500);
+                                         b->setMax(100);
+                                         return b;
+                                     }},
+                      FocusShownCase{"HScrollBar", [](Form& f) -> Control* {
+                                         auto* b = f.add<HScrollBar>("hsbBarre");
+                                         b->move(120, 3300, 3000, 255);
+                                         b->setMax(100);
+                                         b->setValue(40);
+                                         return b;
+                                     }}),
+    [](const ::testing::TestParamInfo<FocusShownCase>& info) { return std::string(info.param.name); });
 
 } // namespace

@@ -1,9 +1,14 @@
 // Keys: KeyDown/KeyPress/KeyUp with codes a handler may change or cancel, KeyPreview, the
-// Default and Cancel buttons, and "&" access letters.
+// Default and Cancel buttons, "&" access letters, and keys in controls inside containers.
 #include "formtest.h"
 
 #include "runtime/buttons.h"
+#include "runtime/checks.h"
+#include "runtime/frame.h"
+#include "runtime/pictures.h"
 #include "runtime/textbox.h"
+
+#include <QSet>
 
 #include <gtest/gtest.h>
 #include <ostream>
@@ -213,3 +218,89 @@ TEST_F(KeyForm, AltAndTheAccessLetterClicksTheButton)
 }
 
 } // namespace
+
+namespace {
+
+// The controls that a letter's presses reach, in turn, from the control with the focus.
+QList<Control*> tour(Form& form, Qt::Key lettre, int presses)
+{
+    QList<Control*> vus;
+    for (int i = 0; i < presses; ++i) {
+        QTest::keyClick(QApplication::focusWidget(), lettre, Qt::AltModifier);
+        DoEvents();
+        vus << form.activeControl();
+    }
+    return vus;
+}
+
+} // namespace
+
+// A letter that several captions share is a round of the focus among them: no button is
+// clicked and no box ticked, however many times it comes; a letter of its own still clicks.
+TEST_F(KeyForm, ASharedAccessLetterOnlyMovesTheFocusFromOneControlToTheNext)
+{
+    auto* ouvrir = form.add<CommandButton>("cmdOuvrir");
+    ouvrir->move(2800, 600, 1200, 375);
+    ouvrir->setCaption("&Ouvrir");
+    ouvrir->onClick = [this] { log("cmdOuvrir.Click"); };
+    auto* ordre = form.add<CheckBox>("chkOrdre");
+    ordre->move(120, 1200, 2000, 255);
+    ordre->setCaption("&Ordre");
+    ordre->onClick = [this] { log("chkOrdre.Click"); };
+    for (Control* c : {static_cast<Control*>(ouvrir), static_cast<Control*>(ordre)})
+        c->setVisible(true);
+    DoEvents();
+    log.clear();
+
+    const QList<Control*> vus = tour(form, Qt::Key_O, 6);
+    EXPECT_EQ(log.events.filter(".Click"), QStringList()) << "nothing clicked";
+    EXPECT_EQ(ordre->value(), 0);
+    const QSet<Control*> reunis(vus.begin(), vus.end());
+    EXPECT_EQ(reunis, (QSet<Control*>{ok, ouvrir, ordre})) << "each one in turn";
+    EXPECT_EQ(vus.mid(3), vus.mid(0, 3)) << "and round again";
+
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_A, Qt::AltModifier);
+    EXPECT_EQ(log.events.filter(".Click"), QStringList{"cmdAnnuler.Click"}) << "a letter of its own clicks";
+}
+
+// A key typed in a control that lies in containers reaches the form's key handling once,
+// and only that control's own handlers.
+TEST_F(KeyForm, AKeyInAControlInsideContainersReachesTheFormOnce)
+{
+    auto* cadre = form.add<Frame>("fraCadre");
+    cadre->move(120, 1200, 4000, 2000);
+    auto* image = form.add<PictureBox>("picDedans", -1, cadre);
+    image->move(120, 300, 3000, 1500);
+    auto* dedans = form.add<TextBox>("txtDedans", -1, image);
+    dedans->move(120, 120, 2000, 300);
+    for (Control* c : {static_cast<Control*>(cadre), static_cast<Control*>(image), static_cast<Control*>(dedans)}) {
+        c->setVisible(true);
+        c->onKeyDown = [this, c](int16_t&, int16_t) { log(c->name() + ".KeyDown"); };
+    }
+    form.setKeyPreview(true);
+    form.onKeyDown = [this](int16_t& code, int16_t) { log(QStringLiteral("Form.KeyDown(%1)").arg(code)); };
+    DoEvents();
+    ASSERT_TRUE(dedans->setFocus());
+    DoEvents();
+    log.clear();
+
+    QTest::keyPress(dedans->widget(), Qt::Key_PageDown);
+    EXPECT_EQ(log.joined(), "Form.KeyDown(34) txtDedans.KeyDown");
+}
+
+// The focus that a letter moves shows where it went, whether the letter is shared or not.
+TEST_F(KeyForm, TheFocusThatAnAccessLetterMovesShows)
+{
+    auto* ouvrir = form.add<CommandButton>("cmdOuvrir");
+    ouvrir->move(2800, 600, 1200, 375);
+    ouvrir->setCaption("&Ouvrir");
+    ouvrir->setVisible(true);
+    DoEvents();
+    const QImage sans = ok->widget()->grab().toImage();
+    for (int i = 0; i < 2 && form.activeControl() != ok; ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_O, Qt::AltModifier);
+        DoEvents();
+    }
+    ASSERT_EQ(form.activeControl(), ok);
+    EXPECT_NE(ok->widget()->grab().toImage(), sans);
+}

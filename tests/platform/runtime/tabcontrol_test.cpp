@@ -253,6 +253,33 @@ TEST_F(TabPages, TheAccessLetterOfACaptionShowsItsPage)
     EXPECT_EQ(log.joined(), "Click 2<-0");
 }
 
+// A page's letter that a button of the window shares: each press takes the focus to the next
+// of the two, the page's turn showing the page with the focus on the tab control; the button
+// is never clicked.
+TEST_F(TabPages, APageLetterThatAButtonSharesOnlyMovesTheFocus)
+{
+    ASSERT_TRUE(tabs->setTabCaption(2, "&Adresse"));
+    auto* bouton = form.add<CommandButton>("cmdAjouter");
+    bouton->move(120, 3300, 1200, 375);
+    bouton->setCaption("&Ajouter");
+    bouton->onClick = [this] { log("cmdAjouter.Click"); };
+    ASSERT_TRUE(rttest::showActive(form));
+    QList<Control*> vus;
+    for (int i = 0; i < 4; ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_A, Qt::AltModifier);
+        DoEvents();
+        vus << form.activeControl();
+        if (form.activeControl() == tabs) {
+            EXPECT_EQ(tabs->tab(), 2);
+        }
+    }
+    EXPECT_FALSE(log.events.contains("cmdAjouter.Click"));
+    EXPECT_TRUE(vus.contains(tabs));
+    EXPECT_TRUE(vus.contains(bouton));
+    EXPECT_NE(vus.at(0), vus.at(1));
+    EXPECT_EQ(vus.mid(2), vus.mid(0, 2)) << "round again";
+}
+
 // Tab and Shift+Tab as the keyboard sends them, from the control that has the focus: the
 // controls reached, by name, until the focus comes back where it started.
 QStringList tabulations(Form& form, Qt::Key touche)

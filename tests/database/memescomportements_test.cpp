@@ -8,6 +8,7 @@
 #include "database/ecriture.h"
 #include "database/lecture.h"
 #include "database/requetes.h"
+#include "database/substitution.h"
 #include "database/transactions.h"
 #include "database/valeurs.h"
 #include "runtime/end.h"

@@ -2,11 +2,13 @@
 // current record read again and first/last pages show the program's own changes, the field
 // descriptions come with a request, columns named with their table, the length of a literal
 // column, and texts read that stay as read row after row.
+#include "core/conversions.h"
 #include "core/masques.h"
 #include "database/champs.h"
 #include "database/ecriture.h"
 #include "database/lecture.h"
 #include "database/requetes.h"
+#include "database/substitution.h"
 #include "database/transactions.h"
 #include "database/valeurs.h"
 #include "runtime/end.h"
@@ -225,6 +227,60 @@ TEST_P(MemesComportements, TextsReadStayAsReadWhenTheNextRowsAreRead)
     for (const QStringList& g : gardes)
         lus.append(g[0] + u' ' + g[1].trimmed() + u' ' + QString::number(g[2].toDouble()));
     EXPECT_EQ(lus, (QStringList{s("1 un 1.5"), s("2 deux 2.5"), s("3 trois 3.5")}));
+}
+
+// An amount written with two decimals: each engine reads it in its own text form, which
+// gives the same number and the same display form.
+TEST_P(MemesComportements, AnAmountReadsAsTheSameNumberAndDisplaysAlike)
+{
+    valeursRegionales(s("."), s(","));
+    ASSERT_EQ(LIB_ExecSQL(s("INSERT INTO CLIENT01 VALUES (4, 'quatre', 800.00)"), true, false, false), 0);
+    int16_t req = REQNULL;
+    ASSERT_EQ(LIB_OuvrirSQL(req, s("SELECT * FROM CLIENT01 WHERE CLE = 4 ORDER BY CLE")), 0);
+    ASSERT_EQ(LIB_LireSQL(req, SQL_PREMIER), 0);
+    EXPECT_EQ(LIB_Champ(req, s("SOLDE")), serveur ? s("800") : s("800.00"));
+    EXPECT_EQ(LIB_CDbl(LIB_Champ(req, s("SOLDE"))), 800.0);
+    EXPECT_EQ(LIB_ChampAff(req, s("SOLDE")), s("800.00"));
+}
+
+// A value that a number column cannot take is refused by the substitution on both engines,
+// reported with its list, and answered by the next read; a readable one reads its row.
+TEST_P(MemesComportements, ASubstitutedValueANumberColumnCannotTakeIsRefused)
+{
+    struct Cas {
+        const char* requete;
+        const char* valeur;
+        const char* cle;   // the key read, nullptr when refused
+    };
+    const Cas cas[] = {
+        {"SELECT * FROM CLIENT01 WHERE CLE = @v ORDER BY CLE", "aaaaa", nullptr},
+        {"SELECT * FROM CLIENT01 WHERE CLE = @v ORDER BY CLE", "2x", nullptr},
+        {"SELECT * FROM CLIENT01 WHERE CLE = @v ORDER BY CLE", "2", "2"},
+        {"SELECT * FROM CLIENT01 WHERE CLE = @v ORDER BY CLE", " 3 ", "3"},
+        {"SELECT * FROM CLIENT01 WHERE SOLDE = @v ORDER BY CLE", "1,5", nullptr},
+        {"SELECT * FROM CLIENT01 WHERE SOLDE = @v ORDER BY CLE", "1.5", "1"},
+        {"SELECT * FROM CLIENT01 WHERE NOM = @v ORDER BY CLE", "deux", "2"},
+    };
+    for (const Cas& c : cas) {
+        boites.clear();
+        int16_t req = REQNULL;
+        ASSERT_EQ(LIB_OuvrirSQL(req, s(c.requete), true, SQL_LECTURE), 0) << c.valeur;
+        EXPECT_EQ(LIB_SubstSQL(req, 1, s("v") + QChar(0), s(c.valeur) + QChar(0)), 0) << c.valeur;
+        const int16_t statut = LIB_LireSQL(req, SQL_PREMIER);
+        if (c.cle) {
+            EXPECT_EQ(statut, 0) << c.valeur << textes().join(u'\n').toStdString();
+            EXPECT_EQ(LIB_Champ(req, s("CLE")), s(c.cle)) << c.valeur;
+            EXPECT_TRUE(boites.calls().isEmpty()) << c.valeur << textes().join(u'\n').toStdString();
+        } else {
+            EXPECT_NE(statut, 0) << c.valeur;
+            EXPECT_NE(statut, 9) << c.valeur;
+            EXPECT_EQ(xLIB_Req(req).DernierStatut, statut) << c.valeur;
+            ASSERT_EQ(boites.calls().size(), 1) << c.valeur;
+            EXPECT_TRUE(textes().join(u'\n').contains(s("Valeur=") + s(c.valeur) + u'~')) << textes().join(u'\n').toStdString();
+        }
+        LIB_FermerSQL(req);
+    }
+    boites.clear();
 }
 
 // A table dropped and made again inside one transaction: the new one once committed; the old

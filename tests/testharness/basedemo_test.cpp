@@ -333,9 +333,15 @@ TEST_P(BoutonsSurBaseDemo, FindsItsDatabase)
     } catch (const rt::ProgramEnded&) {
         ADD_FAILURE() << "the button ended the program: " << textes().join(u'\n').toStdString();
     }
-    // "LIB_LireSQL" reads an integer key with a text on purpose: the server refuses it, as SQL
-    // Server does.
-    const bool refusVoulu = std::get<0>(GetParam()) == Moteur::Serveur && bouton == f.cmdLIBLire;
+    // "LIB_LireSQL" reads an integer key with a text on purpose: both engines refuse it, with
+    // the substitution's one report.
+    const bool refusVoulu = bouton == f.cmdLIBLire;
+    if (refusVoulu) {
+        ASSERT_EQ(boites.calls().size(), 1) << textes().join(u'\n').toStdString();
+        EXPECT_TRUE(textes().join(u'\n').contains(QStringLiteral("Valeur=aaaaa~"))) << textes().join(u'\n').toStdString();
+        EXPECT_TRUE(f.Label2->caption().startsWith(QStringLiteral("LIB_LireSQL = "))) << f.Label2->caption().toStdString();
+        EXPECT_NE(f.Label2->caption(), QStringLiteral("LIB_LireSQL = 9"));
+    }
     for (const QString& t : textes()) {
         EXPECT_FALSE(t.contains(QStringLiteral("inexistante"))) << t.toStdString();
         if (!refusVoulu) {

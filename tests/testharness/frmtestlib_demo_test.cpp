@@ -66,6 +66,8 @@ struct Attendu {
     const char* etat = nullptr;
     // A window it shows, when given.
     const char* fenetre = nullptr;
+    // Its box `boite` is a status of the data layer that it asks for on purpose.
+    bool statutVoulu = false;
 };
 
 // The buttons whose answer the tour checks beyond the common rules. Every other button of the
@@ -90,7 +92,8 @@ const std::map<QString, Attendu>& particuliers()
         {s("cmdInfoSys"), {Issue::Resultat, nullptr, "InfoSys : aucune action"}},
         {s("Command34"), {Issue::Resultat, nullptr, "LireFichiertexte : aucune action"}},
         {s("cmdLIBDir"), {Issue::Resultat, nullptr, "LIB_Dir : "}},
-        {s("cmdLIBLire"), {Issue::Resultat, nullptr, "LIB_LireSQL = "}},
+        // It reads an integer key with a text on purpose: the substitution refuses it.
+        {s("cmdLIBLire"), {Issue::Resultat, "Valeur=aaaaa~", "LIB_LireSQL = 221", nullptr, true}},
         // The windows they open.
         {s("cmdFrmLibAcces"), {Issue::Resultat, "MotDePasseValide =", nullptr, "frmAutoriserAcces"}},
         {s("cmdfrmMessage"), {Issue::Resultat, nullptr, nullptr, "frmMessages"}},
@@ -356,7 +359,9 @@ protected:
         QStringList textes;
         for (const rt::MsgBoxCall& c : e.boites) {
             textes << c.prompt;
-            EXPECT_TRUE(refus(c).isEmpty()) << refus(c).toStdString() << ": " << c.prompt.toStdString();
+            if (!(attendu.statutVoulu && c.prompt.contains(s(attendu.boite)))) {
+                EXPECT_TRUE(refus(c).isEmpty()) << refus(c).toStdString() << ": " << c.prompt.toStdString();
+            }
             if (attendu.issue != Issue::Manque && !(attendu.boite && c.prompt.contains(s(attendu.boite)))) {
                 EXPECT_FALSE(nommeUnReglage(c)) << "the demo lacks a setting: " << c.prompt.toStdString();
             }

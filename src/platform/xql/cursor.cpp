@@ -173,9 +173,13 @@ int16_t Cursor::substitute(const QStringList& names, const QStringList& values)
 {
     if (names.size() != values.size())
         return kBadExpression;
-    params_.clear();
+    Params given;
     for (qsizetype i = 0; i < names.size(); ++i)
-        params_.insert(paramKey(names[i]), values[i]);
+        given.insert(paramKey(names[i]), values[i]);
+    // A value the column cannot take is refused here, not read as "no such row".
+    if (unreadableNumber(plan_.bindings, given))
+        return kBadExpression;
+    params_ = std::move(given);
     paramsMissing_ = needsParams(plan_.bindings, params_);
     reset();
     return kOk;

@@ -119,6 +119,22 @@ bool needsParams(const std::vector<Slot>& bindings, const Params& params)
     return false;
 }
 
+bool unreadableNumber(const std::vector<Slot>& bindings, const Params& params)
+{
+    for (const Slot& s : bindings) {
+        if (!s.isParam || s.type < 0 || storageOf(s.type) == Storage::Text || s.type == tDate || s.type == tTime
+            || s.type == tLogical || s.type == tBit)
+            continue;
+        const auto it = params.find(paramKey(s.param));
+        if (it == params.end())
+            continue;
+        const QString value = unquote(*it);
+        if (!value.trimmed().isEmpty() && coerceTo(s.type, Value::ofText(value)).kind == Value::Kind::Text)
+            return true;
+    }
+    return false;
+}
+
 int16_t bindSlots(sqlite3_stmt* s, const std::vector<Slot>& bindings, const Params& params)
 {
     for (size_t i = 0; i < bindings.size(); ++i) {

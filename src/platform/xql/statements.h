@@ -24,6 +24,10 @@ int16_t bindSlots(sqlite3_stmt* s, const std::vector<Slot>& bindings, const Para
 // True when the statement needs values that have not been substituted yet.
 bool needsParams(const std::vector<Slot>& bindings, const Params& params);
 
+// True when a value substituted for a variable that meets a number column is not blank and
+// cannot be read as a number ("aaaaa" for an INTEGER): the engine cannot evaluate it.
+bool unreadableNumber(const std::vector<Slot>& bindings, const Params& params);
+
 // Plans a statement with `plan`, given the lookup of the tables it names, which makes each
 // one's data file reachable at once: a missing or damaged file answers (12, 30) before any
 // column of it is looked for. A column not found (206) is answered so only once each file

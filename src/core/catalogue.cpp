@@ -26,9 +26,15 @@ namespace {
 constexpr int kCacheMax = 21;
 const QString kPrefixeLibrairie = QStringLiteral("VOR");
 
+// An open catalogue file, and whether it holds development records.
+struct FichierCatalogue {
+    std::unique_ptr<QFile> fichier;
+    bool enregistrementsDev = false;
+};
+
 struct EtatCatalogues {
     QList<CatalogueMemoire> cache;
-    std::map<int32_t, std::unique_ptr<QFile>> fichiers;
+    std::map<int32_t, FichierCatalogue> fichiers;
     int32_t fichierApplication = 0;
     int32_t fichierLibrairie = 0;
 };
@@ -42,17 +48,23 @@ EtatCatalogues& etat()
 QFile* fichierOuvert(int32_t numero)
 {
     const auto it = etat().fichiers.find(numero);
-    return it == etat().fichiers.end() ? nullptr : it->second.get();
+    return it == etat().fichiers.end() ? nullptr : it->second.fichier.get();
+}
+
+bool estEnregistrementsDev(int32_t numero)
+{
+    const auto it = etat().fichiers.find(numero);
+    return it != etat().fichiers.end() && it->second.enregistrementsDev;
 }
 
 // Keeps an open file under the lowest free number, as the run time numbers its files.
-int32_t garder(std::unique_ptr<QFile> f)
+int32_t garder(std::unique_ptr<QFile> f, bool enregistrementsDev)
 {
     auto& fichiers = etat().fichiers;
     int32_t numero = 1;
     while (fichiers.count(numero))
         ++numero;
-    fichiers[numero] = std::move(f);
+    fichiers[numero] = {std::move(f), enregistrementsDev};
     return numero;
 }
 
@@ -117,6 +129,27 @@ Catalogue catalogueLibrairie()
             c.NbTextesLibrairie};
 }
 
+// The mode can change while the program runs (a developer's switch): the catalogue opened at
+// start-up then follows it, the development records replacing the texts as long as the mode
+// lasts. Without a record file the catalogue stays as it is and its texts read "<<Lock>>".
+void suivreMode(const Catalogue& cat)
+{
+    const ContexteLibrairie& c = ctx();
+    if (c.ModeDeveloppement == estEnregistrementsDev(cat.fichier))
+        return;
+    if (c.ModeDeveloppement) {
+        std::unique_ptr<QFile> f = ouvrirLecture(xLIB_CheminEnregistrementsDev(cat.base));
+        if (!f)
+            return;
+        xLIB_FermerEntete(cat.fichier);
+        cat.nombre = nombreEnregistrementsDev(f->size());
+        cat.fichier = garder(std::move(f), true);
+        return;
+    }
+    xLIB_FermerEntete(cat.fichier);
+    cat.nombre = xLIB_OuvrirEntete(cat.fichier, cat.base, c.LangueUsager, cat.prefixe);
+}
+
 QString lireTexte(const Catalogue& cat, int32_t numero, const QString& langue, const QString& v1,
                   const QString& v2, const QString& v3)
 {
@@ -133,6 +166,7 @@ QString lireTexte(const Catalogue& cat, int32_t numero, const QString& langue, c
         r = xLIB_GestionEntete(fichier, numero, nombre, cat.nom + QLatin1Char('(') + langue + QLatin1Char(')'), langue);
         xLIB_FermerEntete(fichier);
     } else {
+        suivreMode(cat);
         r = xLIB_GestionEntete(cat.fichier, numero, cat.nombre, cat.nom, ctx().LangueUsager);
     }
     if (!v1.isEmpty())
@@ -184,7 +218,7 @@ int32_t xLIB_OuvrirEntete(int32_t& fichier, const QString& base, const QString& 
             return 0;
         }
         const int32_t nombre = nombreEnregistrementsDev(f->size());
-        fichier = garder(std::move(f));
+        fichier = garder(std::move(f), true);
         return nombre;
     }
 
@@ -210,7 +244,7 @@ int32_t xLIB_OuvrirEntete(int32_t& fichier, const QString& base, const QString& 
         }
     }
     // Without the cache, or past its 21 entries: the file stays open and is read per text.
-    fichier = garder(std::move(f));
+    fichier = garder(std::move(f), false);
     return *nombre;
 }
 
@@ -230,7 +264,8 @@ QString xLIB_GestionEntete(int32_t fichier, int32_t numero, int32_t nombre, cons
         QString texte;
         QFile* f = fichierOuvert(fichier);
         if (c.ModeDeveloppement) {
-            const std::optional<QString> lu = f ? lireEnregistrementDev(*f, numero, langueLue) : std::nullopt;
+            const std::optional<QString> lu =
+                estEnregistrementsDev(fichier) ? lireEnregistrementDev(*f, numero, langueLue) : std::nullopt;
             texte = lu.value_or(QStringLiteral("<<Lock>>"));
         } else if (c.CatalogueEnMemoire) {
             const QString prefixe =

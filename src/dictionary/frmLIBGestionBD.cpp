@@ -74,7 +74,8 @@ void frmLIBGestionBD::construire()
     lblProgression->move(1425, 900, 1290, 285);
     lblProgression->setFont(gras(lblProgression->font()));
     lblPourcent = add<rt::Label>(QStringLiteral("lblPourcent"));
-    lblPourcent->move(2925, 900, 390, 165);
+    // Room for "100%" in the label's font, up to the bar.
+    lblPourcent->move(2925, 900, 585, 285);
     lblPourcent->setCaption(QStringLiteral("0%"));
     prgConversion = add<rt::ProgressBar>(QStringLiteral("prgConversion"));
     prgConversion->move(3525, 900, 1935, 225);

@@ -3,6 +3,7 @@
 // work is done.
 #include "basereconstruction.h"
 #include "runtime/controls.h"
+#include "runtime/textroom.h"
 
 #include <QEvent>
 #include <QTimer>
@@ -22,6 +23,7 @@ public:
     }
 
     QStringList operations, infos, pourcents;
+    QStringList coupes; // the percentages painted cut short
     // Run after each paint, at the work's next event pass (as a click of the user would).
     std::function<void()> ensuite;
 
@@ -38,8 +40,17 @@ protected:
             noter(operations, gestionbdtest::affiche(f_.lblOperation));
         else if (objet == f_.lblInfo->widget())
             noter(infos, gestionbdtest::affiche(f_.lblInfo));
-        else if (f_.lblPourcent->visible())
+        else if (f_.lblPourcent->visible()) {
             noter(pourcents, gestionbdtest::affiche(f_.lblPourcent));
+            for (const rt::CutText& c : rt::cutTexts(f_))
+                if (c.where.endsWith(QStringLiteral(".lblPourcent")))
+                    noter(coupes, QStringLiteral("\"%1\" needs %2x%3, has %4x%5")
+                                      .arg(c.text)
+                                      .arg(c.needed.width())
+                                      .arg(c.needed.height())
+                                      .arg(c.room.width())
+                                      .arg(c.room.height()));
+        }
         if (ensuite)
             QTimer::singleShot(0, this, ensuite);
         return false;
@@ -103,6 +114,15 @@ TEST_P(AffichageGestionBD, EveryStepOfTheWorkIsPaintedBeforeTheWindowHides)
         EXPECT_TRUE(statut == 0 || QByteArray(cas.nom) == "Validation") << statut;
     }
     EXPECT_TRUE(boites.calls().isEmpty()) << textes().join(u'\n').toStdString();
+}
+
+TEST_P(AffichageGestionBD, EveryPercentageShowsWholeUpToAHundred)
+{
+    const CasTravail& cas = kTravaux[0];
+    const Temoin temoin(f());
+    cas.travail(f());
+    EXPECT_TRUE(temoin.pourcents.contains(s("100%"))) << temoin.pourcents.join(u'|').toStdString();
+    EXPECT_TRUE(temoin.coupes.isEmpty()) << temoin.coupes.join(u'\n').toStdString();
 }
 
 TEST_P(AffichageGestionBD, TheWindowRefusesToCloseUntilItsWorkIsDone)

@@ -986,6 +986,47 @@ TEST_P(BoutonsAvecBase, AProposOpensTheAboutBoxOverItsDatabase)
     EXPECT_EQ(LIB_InfoBD(s("NBBD")).toInt(), 0);
 }
 
+// "Design" switches the running program to its development records: with the library's record
+// file the about box reads its headings and its button from it; without one they read "<<Lock>>"
+// and the program goes on.
+TEST_P(BoutonsAvecBase, AProposInDesignModeReadsTheDevelopmentRecords)
+{
+    for (const bool avecFichier : {true, false}) {
+        SCOPED_TRACE(avecFichier ? "record file" : "no record file");
+        QTemporaryDir dev;
+        reglage(s("RepertoireCataloguesDeveloppement"), dev.path());
+        if (avecFichier) {
+            std::map<int32_t, std::pair<QString, QString>> textes;
+            for (int32_t k = 1; k <= 3000; ++k)
+                textes[k] = {s("Dev ") + QString::number(k), s("Eng ") + QString::number(k)};
+            ecrireFichier(xLIB_CheminEnregistrementsDev(ctx().BaseCatalogueLibrairie), test::enregistrementsDev(textes, 3000));
+        }
+        frmTestLib& f = forme();
+        QStringList lus;
+        test::PendantAffichage pendant([&](rt::Form& form) {
+            if (form.name() != u"frmApropos")
+                return;
+            auto& a = static_cast<frmApropos&>(form);
+            for (int16_t i = 0; i < 6; ++i)
+                lus << a.lblEntete(i)->caption();
+            lus << a.cmdFermer->caption().remove(u'&');
+        });
+        f.Option2->setValue(true);
+        f.chkModeDesign->setValue(rt::vbChecked);
+        f.Command1->raiseClick();
+        const QStringList attendus = avecFichier
+            ? QStringList{s("Dev 2211"), s("Dev 2210"), s("Dev 2209"), s("Dev 470"), s("Dev 544"), s("Dev 469"), s("Dev 52")}
+            : QStringList(7, s("<<Lock>>"));
+        EXPECT_EQ(lus.join(u'|'), attendus.join(u'|'));
+        EXPECT_EQ(LIB_InfoBD(s("NBBD")).toInt(), 0);
+        // Back out of the mode, the catalogue reads its own texts again.
+        ctx().ModeDeveloppement = false;
+        EXPECT_NE(EntLib(52), s("Dev 52"));
+        EXPECT_NE(EntLib(52), s("<<Lock>>"));
+        frmTestLib::liberer();
+    }
+}
+
 // Without its programs folder, "Multi BD" keeps the installation folder in effect: the report
 // libraries found there before stay found.
 TEST_P(BoutonsAvecBase, MultiBDWithoutItsProgramsFolderKeepsTheInstallationFolder)

@@ -51,6 +51,9 @@ TEST_P(RebuildHold, ASecondProgramsWriteWaitsForTheRebuildAndIsKept)
         {"DICREB01", "INSERT INTO RECTABLE", "INSERT INTO DICREB01 (CLE, NOM) VALUES (9, 'neuf')",
          "UPDATE DICREB01 SET NOM = 'autre' WHERE CLE = 2", {s("1"), s("2"), s("3")}, "2 autre"},
         {"DICVID01", "", "INSERT INTO DICVID01 (CLE) VALUES (5)", "INSERT INTO DICVID01 (CLE) VALUES (6)", {s("6")}, ""},
+        // While the table's old structure is gone and the new one not yet in place.
+        {"DICREB01", "DROP TABLE DICREB01", "INSERT INTO DICREB01 (CLE, NOM) VALUES (8, 'huit')",
+         "UPDATE DICREB01 SET NOM = 'encore' WHERE CLE = 2", {s("1"), s("2"), s("3"), s("9")}, "2 encore"},
     };
     for (const Cas& c : cas) {
         SCOPED_TRACE(c.table);

@@ -4,6 +4,7 @@
 #include "basereconstruction.h"
 #include "support/chemins.h"
 
+#include <QFileInfo>
 #include <QProcess>
 #include <memory>
 
@@ -42,15 +43,24 @@ TEST_P(RebuildHold, ASecondProgramsWriteWaitsForTheRebuildAndIsKept)
         // The moment of the writes: after this statement of the rebuild (its copy), or, empty,
         // once the rows were counted.
         const char* apres;
+        // On the embedded engine, the moment is this rename of the rebuild's files instead
+        // ("from -> to", before it), when there is one.
+        const char* avantRenommage;
         const char* refusee;   // tried once meanwhile
         const char* attente;   // tried until it goes in
         QStringList cles;      // the table's keys at the end
         const char* verifie;   // the write that was kept: "CLE NOM"
     };
     const Cas cas[] = {
-        {"DICREB01", "INSERT INTO RECTABLE", "INSERT INTO DICREB01 (CLE, NOM) VALUES (9, 'neuf')",
+        {"DICREB01", "INSERT INTO RECTABLE", "", "INSERT INTO DICREB01 (CLE, NOM) VALUES (9, 'neuf')",
          "UPDATE DICREB01 SET NOM = 'autre' WHERE CLE = 2", {s("1"), s("2"), s("3")}, "2 autre"},
-        {"DICVID01", "", "INSERT INTO DICVID01 (CLE) VALUES (5)", "INSERT INTO DICVID01 (CLE) VALUES (6)", {s("6")}, ""},
+        {"DICVID01", "", "", "INSERT INTO DICVID01 (CLE) VALUES (5)", "INSERT INTO DICVID01 (CLE) VALUES (6)", {s("6")}, ""},
+        // While the table's old structure is gone and the new one not yet in place.
+        {"DICREB01", "DROP TABLE DICREB01", "", "INSERT INTO DICREB01 (CLE, NOM) VALUES (8, 'huit')",
+         "UPDATE DICREB01 SET NOM = 'encore' WHERE CLE = 2", {s("1"), s("2"), s("3"), s("9")}, "2 encore"},
+        // While the new table takes the table's name.
+        {"DICREB01", "sp_rename", "RECTABLE.MKD -> DICREB01.MKD", "INSERT INTO DICREB01 (CLE, NOM) VALUES (7, 'sept')",
+         "UPDATE DICREB01 SET NOM = 'enfin' WHERE CLE = 2", {s("1"), s("2"), s("3"), s("8"), s("9")}, "2 enfin"},
     };
     for (const Cas& c : cas) {
         SCOPED_TRACE(c.table);
@@ -71,11 +81,17 @@ TEST_P(RebuildHold, ASecondProgramsWriteWaitsForTheRebuildAndIsKept)
             if (*c.apres == 0)
                 pendant();
         };
+        const bool parRenommage = !serveur && *c.avantRenommage != 0;
         injecter([&](const QString& sql, int16_t statut) {
-            if (*c.apres != 0 && sql.startsWith(s(c.apres)))
+            if (!parRenommage && *c.apres != 0 && sql.startsWith(s(c.apres)))
                 pendant();
             return statut;
         });
+        f().xContexteReconstruction().renommer = [&](const QString& de, const QString& vers) {
+            if (parRenommage && QFileInfo(de).fileName() + s(" -> ") + QFileInfo(vers).fileName() == s(c.avantRenommage))
+                pendant();
+            return LIB_RenommerFic(de, vers, false);
+        };
         QString desc;
         EXPECT_EQ(f().ReconstruireTable(s(c.table), desc), 0) << desc.toStdString() << textes().join(u'\n').toStdString();
         ASSERT_TRUE(fait);
@@ -91,6 +107,7 @@ TEST_P(RebuildHold, ASecondProgramsWriteWaitsForTheRebuildAndIsKept)
         EXPECT_EQ(sortie(*ecrire(s(c.refusee), false)), s("0"));
         f().xContexteReconstruction().operation = {};
         f().xContexteReconstruction().executer = {};
+        f().xContexteReconstruction().renommer = {};
     }
     EXPECT_TRUE(LIB_ExisteDansDDF(s("DICVID01"), s("AJOUT")));
     EXPECT_TRUE(LIB_ExisteDansDDF(s("DICREB01"), s("NOUVEAU")));

@@ -572,7 +572,7 @@ int16_t Cursor::insertRecord(const QString& table, QByteArrayView record)
     int16_t st = kOk;
     const auto t = session_.table(table, st);
     if (!t)
-        return st;
+        return busyWhileHeld(session_, table, st);
     return writeRecord(session_, *t, record, -1, true);
 }
 

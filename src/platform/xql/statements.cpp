@@ -173,10 +173,15 @@ QStringList indexFields(sqlite3* db, const QString& indexName)
     return out;
 }
 
+int16_t busyWhileHeld(Session& session, const QString& table, int16_t status)
+{
+    return status != kOk && status != kRecordLocked && session.locks().tableHeldByOther(table) ? kRecordLocked : status;
+}
+
 int16_t planWrite(Session& session, const Statement& s, WritePlan& plan)
 {
     sqlite3* db = session.db();
-    const int16_t st = planOnFiles(session, [&](const TableLookup& tables) {
+    int16_t st = planOnFiles(session, [&](const TableLookup& tables) {
         if (const auto* i = std::get_if<Insert>(&s))
             return planInsert(*i, tables, [db](const QString& n) { return indexFields(db, n); }, plan);
         if (const auto* u = std::get_if<Update>(&s))
@@ -185,10 +190,27 @@ int16_t planWrite(Session& session, const Statement& s, WritePlan& plan)
             return planDelete(*d, tables, plan);
         return kOk;
     });
-    if (st == kOk && plan.table.dictionary && !plan.sql.isEmpty())
+    if (st != kOk) {
+        const QString table = std::visit(Overloaded{[](const Insert& i) { return i.table; }, [](const Update& u) { return u.table; },
+                                                    [](const Delete& d) { return d.table; }, [](const auto&) { return QString(); }},
+                                         s);
+        return table.isEmpty() ? st : busyWhileHeld(session, table, st);
+    }
+    if (plan.table.dictionary && !plan.sql.isEmpty())
         return kAccessDenied;
-    return st;
+    return kOk;
 }
+
+namespace {
+
+int16_t runWrite(Session& session, const Statement& stmt, const Params& params)
+{
+    WritePlan plan;
+    const int16_t st = planWrite(session, stmt, plan);
+    return st != kOk ? st : busyWhileHeld(session, plan.table.name, runWritePlan(session, plan, params));
+}
+
+} // namespace
 
 int16_t runStatement(Session& session, const Statement& stmt, const Params& params, bool writable)
 {
@@ -196,24 +218,9 @@ int16_t runStatement(Session& session, const Statement& stmt, const Params& para
     auto denied = [&] { return !writable || session.readOnlyLogin(); };
     return std::visit(Overloaded{
         [&](const Select&) -> int16_t { return kInvalidOperation; },
-        [&](const Insert&) -> int16_t {
-            if (denied()) return kAccessDenied;
-            WritePlan plan;
-            const int16_t st = planWrite(session, stmt, plan);
-            return st != kOk ? st : runWritePlan(session, plan, params);
-        },
-        [&](const Update&) -> int16_t {
-            if (denied()) return kAccessDenied;
-            WritePlan plan;
-            const int16_t st = planWrite(session, stmt, plan);
-            return st != kOk ? st : runWritePlan(session, plan, params);
-        },
-        [&](const Delete&) -> int16_t {
-            if (denied()) return kAccessDenied;
-            WritePlan plan;
-            const int16_t st = planWrite(session, stmt, plan);
-            return st != kOk ? st : runWritePlan(session, plan, params);
-        },
+        [&](const Insert&) -> int16_t { return denied() ? kAccessDenied : runWrite(session, stmt, params); },
+        [&](const Update&) -> int16_t { return denied() ? kAccessDenied : runWrite(session, stmt, params); },
+        [&](const Delete&) -> int16_t { return denied() ? kAccessDenied : runWrite(session, stmt, params); },
         [&](const CreateTable& c) -> int16_t {
             if (denied() || !isMaster(session)) return kAccessDenied;
             return createTable(session, c);
@@ -283,7 +290,7 @@ int16_t writeRecord(Session& session, const TableInfo& t, QByteArrayView record,
         return kAccessDenied;
     const int16_t st = attached ? kOk : session.attach(t);
     if (st != kOk)
-        return st;
+        return busyWhileHeld(session, t.name, st);
     if (rowid >= 0 && session.locks().heldByOther(t.id, rowid))
         return kRecordLocked;
     // The table's hold is asked while the write keeps the file's write lock, as for statements.

@@ -4,8 +4,8 @@
 //
 // The input is cut at NUL bytes into pieces; the first byte picks the statement's head, and each
 // piece's first byte makes it code (quotes, markers, "$", comment and bracket characters taken
-// out, so that it never changes what the pieces after it are), a quoted value (any text, its
-// quotes doubled) or a marker.
+// out, so that it never changes what the pieces after it are, and "@", whose variables the
+// rewrite refuses), a quoted value (any text, its quotes doubled) or a marker.
 #include "ado/dialect.h"
 
 #include <QByteArray>
@@ -24,7 +24,7 @@ const char* const kHeads[] = {"SELECT ", "INSERT INTO T VALUES (", "UPDATE T SET
 QString codeOf(const QByteArray& bytes)
 {
     QString code = QString::fromUtf8(bytes);
-    static const QRegularExpression special(QStringLiteral("['\"\\[\\]?$/-]"));
+    static const QRegularExpression special(QStringLiteral("['\"\\[\\]?$/@-]"));
     return code.remove(special);
 }
 

@@ -73,32 +73,37 @@ RecordLocks::~RecordLocks()
         ::close(fd_);   // closing the description frees every lock it holds
 }
 
-int16_t RecordLocks::lock(int16_t file, qint64 rowid)
+int16_t RecordLocks::take(std::map<qint64, int>& counts, qint64 off, int16_t busy)
 {
     if (fd_ < 0)
         return kEngineFailure;
-    const qint64 off = offsetOf(file, rowid);
-    auto it = held_.find(off);
-    if (it != held_.end()) {
+    if (auto it = counts.find(off); it != counts.end()) {
         ++it->second;
         return kOk;
     }
     if (setLock(fd_, off, F_WRLCK, F_OFD_SETLK) != 0)
-        return kRecordLocked;
-    held_[off] = 1;
+        return busy;
+    counts[off] = 1;
     return kOk;
+}
+
+void RecordLocks::give(std::map<qint64, int>& counts, qint64 off)
+{
+    auto it = counts.find(off);
+    if (it == counts.end() || --it->second > 0)
+        return;
+    counts.erase(it);
+    setLock(fd_, off, F_UNLCK, F_OFD_SETLK);
+}
+
+int16_t RecordLocks::lock(int16_t file, qint64 rowid)
+{
+    return take(held_, offsetOf(file, rowid), kRecordLocked);
 }
 
 void RecordLocks::unlock(int16_t file, qint64 rowid)
 {
-    const qint64 off = offsetOf(file, rowid);
-    auto it = held_.find(off);
-    if (it == held_.end())
-        return;
-    if (--it->second > 0)
-        return;
-    held_.erase(it);
-    setLock(fd_, off, F_UNLCK, F_OFD_SETLK);
+    give(held_, offsetOf(file, rowid));
 }
 
 void RecordLocks::unlockAll()
@@ -115,27 +120,12 @@ bool RecordLocks::heldByOther(int16_t file, qint64 rowid) const
 
 int16_t RecordLocks::holdTable(const QString& name)
 {
-    if (fd_ < 0)
-        return kEngineFailure;
-    const qint64 off = tableOffset(name);
-    if (auto it = tables_.find(off); it != tables_.end()) {
-        ++it->second;
-        return kOk;
-    }
-    if (setLock(fd_, off, F_WRLCK, F_OFD_SETLK) != 0)
-        return kFileLocked;
-    tables_[off] = 1;
-    return kOk;
+    return take(tables_, tableOffset(name), kFileLocked);
 }
 
 void RecordLocks::releaseTable(const QString& name)
 {
-    const qint64 off = tableOffset(name);
-    auto it = tables_.find(off);
-    if (it == tables_.end() || --it->second > 0)
-        return;
-    tables_.erase(it);
-    setLock(fd_, off, F_UNLCK, F_OFD_SETLK);
+    give(tables_, tableOffset(name));
 }
 
 bool RecordLocks::tableHeldByOther(const QString& name) const

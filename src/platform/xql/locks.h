@@ -45,6 +45,11 @@ public:
     bool tableHeldByOther(const QString& name) const;
 
 private:
+    // A counted lock of `counts` at `off`: taken once from the system, given back at the last
+    // release; `busy` when another session holds it.
+    int16_t take(std::map<qint64, int>& counts, qint64 off, int16_t busy);
+    void give(std::map<qint64, int>& counts, qint64 off);
+
     int fd_ = -1;
     int openError_ = 0;
     std::map<qint64, int> held_;

@@ -133,10 +133,13 @@ bool DataGrid::setSplitterPos(int16_t pos)
 void DataGrid::setRedraw(bool on)
 {
     redraw_ = on;
-    if (view_) {
-        view_->setUpdatesEnabled(on);
-        if (on)
-            repaint();
+    if (!view_)
+        return;
+    if (on) {
+        view_->releasePicture();
+        repaint();
+    } else {
+        view_->holdPicture();
     }
 }
 

@@ -394,11 +394,26 @@ QList<GridView::HeaderText> GridView::headerTexts(const QList<Place>& placesNow)
 
 // --- painting --------------------------------------------------------------------------------
 
+void GridView::holdPicture()
+{
+    if (held_.isNull() && isVisible())
+        held_ = grab();
+}
+
+void GridView::releasePicture()
+{
+    held_ = QPixmap();
+}
+
 void GridView::paintEvent(QPaintEvent*)
 {
     QPainter p(this);
     const QPalette& pal = palette();
     p.fillRect(rect(), colorFromVb(grid_.backColor()).isValid() ? colorFromVb(grid_.backColor()) : pal.color(QPalette::Base));
+    if (!held_.isNull()) {
+        p.drawPixmap(0, 0, held_);
+        return;
+    }
     const int top = kFrame;
     if (const int h = captionHeight())
         p.fillRect(QRect(kFrame, top, width() - 2 * kFrame, h), pal.color(QPalette::Button));

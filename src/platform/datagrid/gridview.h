@@ -4,6 +4,7 @@
 #pragma once
 
 #include <QList>
+#include <QPixmap>
 #include <QPointer>
 #include <QWidget>
 
@@ -65,6 +66,13 @@ public:
     int editorSelLength() const;
     void focusEditor();
 
+    // While the grid's drawing is held, the view shows the picture it had when the hold
+    // began: a wait may run the program's events in the middle of a change, and the window
+    // manager's paints (a resize, a move, a window uncovered) must not show half-made rows
+    // nor leave the area unpainted.
+    void holdPicture();
+    void releasePicture();
+
 protected:
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
@@ -95,6 +103,7 @@ private:
     int sizingFrom_ = 0;
     float sizingWidth_ = 0;
     bool syncing_ = false;
+    QPixmap held_;
 };
 
 } // namespace rt

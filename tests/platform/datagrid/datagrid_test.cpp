@@ -9,7 +9,9 @@
 
 #include <QApplication>
 #include <QKeyEvent>
+#include <QScreen>
 #include <QScrollBar>
+#include <QStyle>
 #include <QWheelEvent>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -356,6 +358,40 @@ TEST_F(DataGridTest, MoreRowHeightMeansFewerRowsOnScreen)
     grid->setRowHeight(225);
     EXPECT_EQ(grid->loadedRows(), before + 1);
     EXPECT_EQ(grid->lineValue(before, 0).toString(), QStringLiteral("R%1").arg(before));
+}
+
+// What the window shows of the grid's rows (left of its vertical bar, above its horizontal
+// one), as the window system has it.
+QImage shownRows(const QWidget* view, QSize size)
+{
+    const QPoint at = view->mapTo(view->window(), QPoint());
+    const QSize rows(size.width() - 2 * QApplication::style()->pixelMetric(QStyle::PM_ScrollBarExtent),
+                     size.height() - 2 * QApplication::style()->pixelMetric(QStyle::PM_ScrollBarExtent));
+    return view->screen()->grabWindow(view->window()->winId(), at.x(), at.y(), rows.width(), rows.height()).toImage();
+}
+
+// A wait may run the window manager's paints while the grid's drawing is held in the middle
+// of a change: the rows on screen stay those of before the hold, never an unpainted area
+// nor the half-made rows, and the rows of now come when the hold ends.
+TEST_F(DataGridTest, HeldDrawingKeepsShowingTheRowsOfBeforeTheHold)
+{
+    grid->reBind();
+    DoEvents();
+    QWidget* view = grid->widget();
+    const QSize size = view->size();
+    const QImage before = shownRows(view, size);
+    ASSERT_FALSE(before.isNull());
+    grid->setRedraw(false);
+    grid->scroll(0, 5);
+    form.window()->resize(form.window()->size() + QSize(80, 60));
+    grid->move(0, 0, 7000, 4000);
+    ASSERT_NE(view->size(), size);
+    DoEvents();
+    EXPECT_EQ(shownRows(view, size).copy(before.rect()), before);
+    grid->setRedraw(true);
+    DoEvents();
+    EXPECT_NE(shownRows(view, size).copy(before.rect()), before);
+    EXPECT_EQ(grid->firstRow().toInt(), 5);
 }
 
 TEST_F(DataGridTest, TheWheelScrollsThreeRowsAndRaisesScroll)

@@ -61,7 +61,7 @@ const Cas kCas[] = {
     {"something else before the column list", kReb, kVid, "", -16, "", "", " USING 'T.MKD' IN DICTIONARY "},
     // The types and sizes that both engines build.
     {"integer sizes", "CLE INTEGER(1), NOM CHARACTER(20), NOUVEAU INTEGER(2), MONTANT DECIMAL(6,2)",
-     "CLE INTEGER(2), AJOUT INTEGER, MONTANT DECIMAL(10,2)", "", 0, ""},
+     "CLE INTEGER(2), AJOUT INTEGER(4), MONTANT DECIMAL(10,2)", "", 0, ""},
     {"INTEGER(3)", "CLE INTEGER(4), NOM CHARACTER(20), NOUVEAU INTEGER(3)", "CLE INTEGER(4), AJOUT INTEGER(3)", "",
      -16, "", "NOUVEAU INTEGER(3)"},
     {"INTEGER(8)", "CLE INTEGER(8), NOM CHARACTER(20), NOUVEAU CHARACTER(8)", "CLE INTEGER(8), AJOUT CHARACTER(3)", "",

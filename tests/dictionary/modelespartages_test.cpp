@@ -60,7 +60,8 @@ const Cas kCas[] = {
     {"page size before the data file", kReb, kVid, "", 0, "", "", " PAGESIZE 2560 USING 'T.MKD' "},
     {"something else before the column list", kReb, kVid, "", -16, "", "", " USING 'T.MKD' IN DICTIONARY "},
     // The types and sizes that both engines build.
-    {"integer sizes", "CLE INTEGER(1), NOM CHARACTER(20), NOUVEAU INTEGER(2), MONTANT DECIMAL(6,2)",
+    {"integer sizes",
+     "CLE INTEGER(1), NOM CHARACTER(20), NOUVEAU CHARACTER(8), PETIT INTEGER(2), MONTANT DECIMAL(6,2)",
      "CLE INTEGER(2), AJOUT INTEGER(4), MONTANT DECIMAL(10,2)", "", 0, ""},
     {"INTEGER(3)", "CLE INTEGER(4), NOM CHARACTER(20), NOUVEAU INTEGER(3)", "CLE INTEGER(4), AJOUT INTEGER(3)", "",
      -16, "", "NOUVEAU INTEGER(3)"},

@@ -10,6 +10,7 @@
 #include "database/moteur.h"
 #include "database/motsClesSql.h"
 
+#include <QRegularExpression>
 #include <QStringList>
 #include <algorithm>
 #include <utility>
@@ -434,6 +435,12 @@ QString convertirTable(QString t)
         if (parenthese >= 0)
             t.remove(using_ + 1, parenthese - using_ - 1);
     }
+    // The data file's page size, wherever it stands before the column list: the server has none.
+    static const QRegularExpression pageSize(QStringLiteral(" PAGESIZE \\d+\\b"),
+                                             QRegularExpression::CaseInsensitiveOption);
+    const qsizetype colonnes = t.indexOf(u'(');
+    if (colonnes >= 0)
+        t = t.left(colonnes).remove(pageSize) + t.mid(colonnes);
     return t;
 }
 

@@ -113,15 +113,43 @@ bool lireIndex(const QString& instruction, IndexModele& i)
     return suitePartagee(decouper(i.Suite, u' '));
 }
 
+// A type with its size and decimals (-1 for none) that both engines build: the
+// embedded engine's sizes that the server's conversion of the types turns into one of its own
+// (INTEGER(8), FLOAT(8), a bare LOGICAL or LVAR reach the server as written and fail there).
+bool typePartage(const QString& type, int taille, int decimales)
+{
+    constexpr int kLongueurMax = 25000;   // the embedded engine's longest record
+    const bool nu = taille < 0 && decimales < 0;
+    if (type == QStringLiteral("DECIMAL"))
+        return nu || (taille >= 1 && taille <= 10 && decimales <= 2 * taille - 1);
+    if (decimales >= 0)
+        return false;
+    if (type == QStringLiteral("CHARACTER") || type == QStringLiteral("CHAR"))
+        return nu || (taille >= 1 && taille <= kLongueurMax);
+    if (type == QStringLiteral("INTEGER"))
+        return nu || taille == 1 || taille == 2 || taille == 4;
+    if (type == QStringLiteral("DATE") || type == QStringLiteral("TIME"))
+        return nu || taille == 4;
+    if (type == QStringLiteral("INT") || type == QStringLiteral("FLOAT"))
+        return nu;
+    if (type == QStringLiteral("LOGICAL"))
+        return taille == 1;
+    if (type == QStringLiteral("LVAR"))
+        return taille >= 3 && taille <= kLongueurMax;
+    return false;
+}
+
 // A column as normalised, written as both engines' readings of the types want it: the size
 // against its type, no blank in its bracket ("DECIMAL (6, 2)" becomes "DECIMAL(6,2)"); false for
-// anything else than a name, a type, its size and NULL or NOT NULL.
+// anything else than a name, a type and size both engines build (typePartage) and NULL or NOT NULL.
 bool lireColonne(const QString& colonne, QString& nom, QString& ecrite)
 {
     static const QRegularExpression forme(QStringLiteral(
-        "^([A-Z0-9_$]+) ([A-Z]+) ?(?:\\( ?([0-9]+) ?(?:, ?([0-9]+) ?)?\\))?((?: NOT NULL| NULL)*)$"));
+        "^([A-Z0-9_$]+) ([A-Z]+) ?(?:\\( ?([0-9]{1,6}) ?(?:, ?([0-9]{1,6}) ?)?\\))?((?: NOT NULL| NULL)*)$"));
     const QRegularExpressionMatch c = forme.match(colonne);
-    if (!c.hasMatch())
+    if (!c.hasMatch()
+        || !typePartage(c.captured(2), c.captured(3).isEmpty() ? -1 : c.captured(3).toInt(),
+                        c.captured(4).isEmpty() ? -1 : c.captured(4).toInt()))
         return false;
     nom = c.captured(1);
     ecrite = nom + u' ' + c.captured(2);
@@ -146,8 +174,9 @@ qsizetype horsChaines(const QString& texte, QChar c)
 
 // The column list of a table's body, from its first bracket to the one that closes it, which
 // ends the body: each column written as lireColonne writes it, the blanks around it kept; the
-// columns' names in `noms`. False when a column cannot be read or anything follows the list.
-bool lireColonnes(QString& corps, QStringList& noms)
+// columns' names in `noms`. False when a column cannot be read (then in `enFaute`, as read) or
+// anything follows the list.
+bool lireColonnes(QString& corps, QStringList& noms, QString& enFaute)
 {
     const qsizetype ouvrante = horsChaines(corps, u'(');
     if (ouvrante < 0)
@@ -179,8 +208,10 @@ bool lireColonnes(QString& corps, QStringList& noms)
         const QString texte = corps.mid(item->first, item->second - item->first);
         const QString colonne = texte.trimmed();
         QString nom, ecrite;
-        if (!lireColonne(colonne, nom, ecrite))
+        if (!lireColonne(colonne, nom, ecrite)) {
+            enFaute = colonne;
             return false;
+        }
         corps.replace(item->first + texte.indexOf(colonne), colonne.size(), ecrite);
         noms.prepend(nom);
     }
@@ -196,8 +227,31 @@ void remplacerFichier(QString& corps, Fonction nouveau)
         corps.replace(u.capturedStart(1), u.capturedLength(1), nouveau(u.captured(1)));
 }
 
-// "CREATE TABLE <name><body>"; false when it is not one.
-bool lireTable(const QString& instruction, ModeleLu& m)
+// What comes between a table's name and its column list: its data file (USING '<file>') and its
+// page size (PAGESIZE <n>), each at most once in any order, the words both engines take there.
+bool entetePartagee(const QString& entete)
+{
+    const QStringList jetons = decouper(entete.trimmed(), u' ');
+    if (jetons.size() == 1 && jetons.first().isEmpty())
+        return true;
+    static const QRegularExpression nombre(QStringLiteral("^[0-9]{1,6}$"));
+    QStringList vus;
+    for (qsizetype n = 0; n < jetons.size(); n += 2) {
+        const QString& mot = jetons[n];
+        if (n + 1 >= jetons.size() || vus.contains(mot))
+            return false;
+        const QString& valeur = jetons[n + 1];
+        if (!(mot == QStringLiteral("USING") && quote(valeur))
+            && !(mot == QStringLiteral("PAGESIZE") && nombre.match(valeur).hasMatch()))
+            return false;
+        vus << mot;
+    }
+    return true;
+}
+
+// "CREATE TABLE <name><body>"; false when it is not one, with the column at fault in `enFaute`
+// when it is one.
+bool lireTable(const QString& instruction, ModeleLu& m, QString& enFaute)
 {
     static const QRegularExpression forme(QStringLiteral("^CREATE TABLE ([A-Z0-9_$]+)((?: |\\().*)$"));
     const QRegularExpressionMatch t = forme.match(instruction);
@@ -205,7 +259,7 @@ bool lireTable(const QString& instruction, ModeleLu& m)
         return false;
     m.Table = t.captured(1);
     m.Corps = t.captured(2);
-    if (!lireColonnes(m.Corps, m.Colonnes))
+    if (!entetePartagee(m.Corps.left(horsChaines(m.Corps, u'('))) || !lireColonnes(m.Corps, m.Colonnes, enFaute))
         return false;
     // The data file is a file name: as case-blind as the table's.
     remplacerFichier(m.Corps, [](const QString& fichier) { return fichier.toUpper(); });
@@ -241,8 +295,9 @@ int16_t xLireTexteModele(const QString& texte, const QString& table, ModeleLu& m
         m = ModeleLu();
         return kStatutIndexModele;
     };
-    if (!lireTable(items.first(), m) || m.Table != cible)
-        return refuser(items.first());
+    QString colonne;
+    if (!lireTable(items.first(), m, colonne) || m.Table != cible)
+        return refuser(colonne.isEmpty() || m.Table != cible ? items.first() : colonne);
     for (const QString& instruction : items.mid(1)) {
         IndexModele i;
         // Index names are the server's relations too: none twice, none the table's.

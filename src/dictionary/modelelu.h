@@ -12,8 +12,12 @@
 // with its size against it and no blank in its bracket ("DECIMAL (6, 2)" is DECIMAL(6,2)), the one
 // spelling the server's conversion of the types reads.
 //
-// It accepts only what both engines build alike: each column "<name> <type>[(<size>[,<decimals>])]"
-// with NULL or NOT NULL at most, nothing after the column list, index field options MOD, ASC, DESC
+// It accepts only what both engines build alike: USING '<file>' and PAGESIZE <n> at most between the
+// table's name and its column list; each column "<name> <type>[(<size>[,<decimals>])]" of a type
+// and size both build (CHARACTER(1 to 25000), INTEGER(1, 2 or 4), DATE(4), TIME(4), FLOAT,
+// DECIMAL(1 to 10[,0 to 2 x size - 1]), LOGICAL(1), LVAR(3 to 25000); CHAR as CHARACTER, INT,
+// and CHARACTER, INTEGER, DATE, TIME, DECIMAL without a size too) with NULL or NOT NULL at most,
+// nothing after the column list, index field options MOD, ASC, DESC
 // and the collating file MINACCEN.ALT (MOD and that file after the field list), each index name
 // once and none the table's own.
 #pragma once
@@ -48,7 +52,7 @@ struct ModeleLu {
 //   and then index statements of the table as above, or one the engines would not build alike (a
 //   column or an index option above, an index name twice or the table's);
 // - kStatutPasDIndexPrimaire (-2): no index, or a first index not named <table>_P.
-// `enFaute` then names the statement at fault as read ("instruction vide" for an empty one), or
+// `enFaute` then names the statement or the column at fault as read ("instruction vide" for an empty one), or
 // <table>_P.
 int16_t xLireTexteModele(const QString& texte, const QString& table, ModeleLu& m, QString& enFaute);
 

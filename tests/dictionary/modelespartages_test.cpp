@@ -20,6 +20,8 @@ struct Cas {
     const char* index;           // the statements after "CREATE UNIQUE INDEX T_P ON T (CLE)"
     int16_t statut;              // of the rebuild: 0, or -16 refused before anything is touched
     const char* indexLus;        // after a rebuild: "<index> <fields>" for each index but the key
+    const char* colonne = "";    // the column a refusal names, NOUVEAU standing for AJOUT in DICVID01
+    const char* entete = " USING 'T.MKD' ";   // between the table's name and its column list
 };
 
 const char* const kReb = "CLE INTEGER(4), NOM CHARACTER(20), NOUVEAU CHARACTER(8)";
@@ -53,6 +55,30 @@ const Cas kCas[] = {
      "CLE INTEGER(4), AJOUT CHARACTER(3) CASE", "", -16, ""},
     {"something after the column list", "CLE INTEGER(4), NOM CHARACTER(20)) (NOUVEAU CHARACTER(8)",
      "CLE INTEGER(4)) (AJOUT CHARACTER(3)", "", -16, ""},
+    // The page size of the data file, wherever the model writes it.
+    {"page size after the data file", kReb, kVid, "", 0, "", "", " USING 'T.MKD' PAGESIZE 4096 "},
+    {"page size before the data file", kReb, kVid, "", 0, "", "", " PAGESIZE 2560 USING 'T.MKD' "},
+    {"something else before the column list", kReb, kVid, "", -16, "", "", " USING 'T.MKD' IN DICTIONARY "},
+    // The types and sizes that both engines build.
+    {"integer sizes",
+     "CLE INTEGER(1), NOM CHARACTER(20), NOUVEAU CHARACTER(8), PETIT INTEGER(2), MONTANT DECIMAL(6,2)",
+     "CLE INTEGER(2), AJOUT INTEGER(4), MONTANT DECIMAL(10,2)", "", 0, ""},
+    {"INTEGER(3)", "CLE INTEGER(4), NOM CHARACTER(20), NOUVEAU INTEGER(3)", "CLE INTEGER(4), AJOUT INTEGER(3)", "",
+     -16, "", "NOUVEAU INTEGER(3)"},
+    {"INTEGER(8)", "CLE INTEGER(8), NOM CHARACTER(20), NOUVEAU CHARACTER(8)", "CLE INTEGER(8), AJOUT CHARACTER(3)", "",
+     -16, "", "CLE INTEGER(8)"},
+    {"an integer with decimals", "CLE INTEGER(4), NOM CHARACTER(20), NOUVEAU INTEGER(4,2)",
+     "CLE INTEGER(4), AJOUT INTEGER(4,2)", "", -16, "", "NOUVEAU INTEGER(4,2)"},
+    {"CHARACTER(0)", "CLE INTEGER(4), NOM CHARACTER(20), NOUVEAU CHARACTER(0)", "CLE INTEGER(4), AJOUT CHARACTER(0)", "",
+     -16, "", "NOUVEAU CHARACTER(0)"},
+    {"an unknown type", "CLE INTEGER(4), NOM CHARACTER(20), NOUVEAU TEXTE(8)", "CLE INTEGER(4), AJOUT TEXTE(8)", "", -16,
+     "", "NOUVEAU TEXTE(8)"},
+    {"a sized FLOAT", "CLE INTEGER(4), NOM CHARACTER(20), NOUVEAU FLOAT(8)", "CLE INTEGER(4), AJOUT FLOAT(8)", "", -16,
+     "", "NOUVEAU FLOAT(8)"},
+    {"LOGICAL without its size", "CLE INTEGER(4), NOM CHARACTER(20), NOUVEAU LOGICAL", "CLE INTEGER(4), AJOUT LOGICAL",
+     "", -16, "", "NOUVEAU LOGICAL"},
+    {"too long a DECIMAL", "CLE INTEGER(4), NOM CHARACTER(20), MONTANT DECIMAL(11,2)",
+     "CLE INTEGER(4), MONTANT DECIMAL(11,2)", "", -16, "", "MONTANT DECIMAL(11,2)"},
 };
 
 QString avecTable(const char* texte, const QString& table)
@@ -71,7 +97,8 @@ protected:
         // The empty table has no NOM nor NOUVEAU: its indexes go on AJOUT and CLE.
         if (vide)
             index.replace(s("(NOM"), s("(AJOUT")).replace(s("(NOUVEAU"), s("(CLE"));
-        return s("CREATE TABLE ") + table + s(" USING '") + table + s(".MKD' (") + s(vide ? c.colonnesVid : c.colonnesReb)
+        return s("CREATE TABLE ") + table + s(c.entete).replace(s("'T."), u'\'' + table + u'.') + u'('
+               + s(vide ? c.colonnesVid : c.colonnesReb)
                + s("); CREATE UNIQUE INDEX ") + table + s("_P ON ") + table + s(" (CLE)") + index;
     }
 
@@ -117,6 +144,10 @@ TEST_P(SharedModel, EachSpellingRebuildsOnBothEnginesOrIsRefusedOnBoth)
             EXPECT_FALSE(LIB_InfoTable(s("RECTABLE"), info));
             if (statut != 0 || c.statut != 0) {
                 EXPECT_TRUE(desc.startsWith(s("Erreur, index du modèle incohérent ( "))) << desc.toStdString();
+                QString colonne = s(c.colonne);
+                if (vide)
+                    colonne.replace(s("NOUVEAU"), s("AJOUT"));
+                EXPECT_TRUE(desc.contains(s(" : ") + colonne)) << desc.toStdString();
                 EXPECT_EQ(etat(table), avant);
                 continue;
             }

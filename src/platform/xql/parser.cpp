@@ -247,6 +247,8 @@ private:
         for (;;) {
             if (accept("USING")) { if (peek().kind != Token::Kind::Text) fail(); c.location = next().text; continue; }
             if (acceptInDictionary()) { c.inDictionary = true; continue; }
+            // The data file's page size: the tables here live in one database whose pages are its own.
+            if (accept("PAGESIZE")) { number(); continue; }
             break;
         }
         expectSym("(");

@@ -1,6 +1,8 @@
 // A second program writes to the table while it is rebuilt: from the rebuild's count to its end
 // every write answers the busy status (84), a write tried again after the rebuild goes in, and
-// nothing committed is lost, on both engines and whether the table had rows or not.
+// nothing committed is lost, on both engines and whether the table had rows or not. A program
+// that reads the table while its files are being replaced is answered 84 too, and reads its rows
+// once the rebuild is over.
 #include "basereconstruction.h"
 #include "support/chemins.h"
 
@@ -17,9 +19,20 @@ protected:
     // The second program running one statement on the database (tests/dictionary/reconstruire).
     std::unique_ptr<QProcess> ecrire(const QString& sql, bool attendre) const
     {
+        return lancer(s("ecrire"), sql, attendre);
+    }
+
+    // The second program reading the table's rows.
+    std::unique_ptr<QProcess> lire(const QString& table) const
+    {
+        return lancer(s("lire"), table, false);
+    }
+
+    std::unique_ptr<QProcess> lancer(const QString& mode, const QString& quoi, bool attendre) const
+    {
         auto p = std::make_unique<QProcess>();
         p->setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        QStringList arguments{s("ecrire"), emplacement_, sql, ctx().RepertoireApplication};
+        QStringList arguments{mode, emplacement_, quoi, ctx().RepertoireApplication};
         if (attendre)
             arguments << s("attendre");
         p->start(test::chemin("VORA_RECONSTRUIRE"), arguments);
@@ -50,6 +63,7 @@ TEST_P(RebuildHold, ASecondProgramsWriteWaitsForTheRebuildAndIsKept)
         const char* attente;   // tried until it goes in
         QStringList cles;      // the table's keys at the end
         const char* verifie;   // the write that was kept: "CLE NOM"
+        bool lu = false;       // a read tried once meanwhile is refused too
     };
     const Cas cas[] = {
         {"DICREB01", "INSERT INTO RECTABLE", "", "INSERT INTO DICREB01 (CLE, NOM) VALUES (9, 'neuf')",
@@ -57,15 +71,15 @@ TEST_P(RebuildHold, ASecondProgramsWriteWaitsForTheRebuildAndIsKept)
         {"DICVID01", "", "", "INSERT INTO DICVID01 (CLE) VALUES (5)", "INSERT INTO DICVID01 (CLE) VALUES (6)", {s("6")}, ""},
         // While the table's old structure is gone and the new one not yet in place.
         {"DICREB01", "DROP TABLE DICREB01", "", "INSERT INTO DICREB01 (CLE, NOM) VALUES (8, 'huit')",
-         "UPDATE DICREB01 SET NOM = 'encore' WHERE CLE = 2", {s("1"), s("2"), s("3"), s("9")}, "2 encore"},
+         "UPDATE DICREB01 SET NOM = 'encore' WHERE CLE = 2", {s("1"), s("2"), s("3"), s("9")}, "2 encore", true},
         // While the new table takes the table's name.
         {"DICREB01", "sp_rename", "RECTABLE.MKD -> DICREB01.MKD", "INSERT INTO DICREB01 (CLE, NOM) VALUES (7, 'sept')",
-         "UPDATE DICREB01 SET NOM = 'enfin' WHERE CLE = 2", {s("1"), s("2"), s("3"), s("8"), s("9")}, "2 enfin"},
+         "UPDATE DICREB01 SET NOM = 'enfin' WHERE CLE = 2", {s("1"), s("2"), s("3"), s("8"), s("9")}, "2 enfin", true},
     };
     for (const Cas& c : cas) {
         SCOPED_TRACE(c.table);
         std::unique_ptr<QProcess> attente;
-        QString refus;
+        QString refus, lecture;
         bool fait = false;
         const auto pendant = [&] {
             if (fait)
@@ -76,6 +90,8 @@ TEST_P(RebuildHold, ASecondProgramsWriteWaitsForTheRebuildAndIsKept)
             while (!attente->canReadLine() && attente->state() != QProcess::NotRunning)
                 attente->waitForReadyRead(1000);
             refus = sortie(*ecrire(s(c.refusee), false));
+            if (c.lu)
+                lecture = sortie(*lire(s(c.table)));
         };
         f().xContexteReconstruction().operation = [&](const QString&) {
             if (*c.apres == 0)
@@ -103,8 +119,12 @@ TEST_P(RebuildHold, ASecondProgramsWriteWaitsForTheRebuildAndIsKept)
         if (*c.verifie != 0) {
             EXPECT_EQ(lignes(s(c.table)).value(1), s(c.verifie));
         }
-        // Once the rebuild is over the write that was refused goes in.
+        // Once the rebuild is over the write that was refused goes in, and the read finds the rows.
         EXPECT_EQ(sortie(*ecrire(s(c.refusee), false)), s("0"));
+        if (c.lu) {
+            EXPECT_EQ(lecture, s("84"));
+            EXPECT_EQ(sortie(*lire(s(c.table))), s("0\n") + lignes(s(c.table)).join(u'|'));
+        }
         f().xContexteReconstruction().operation = {};
         f().xContexteReconstruction().executer = {};
         f().xContexteReconstruction().renommer = {};

@@ -146,8 +146,10 @@ int16_t Cursor::compile(const QString& sql)
         if (st == kOk && plan_.seekable)
             st = prepareSeek();
         paramsMissing_ = needsParams(plan_.bindings, params_);
-        if (st != kOk)
+        if (st != kOk) {
+            st = busyWhileHeld(session_, tablesRead(), st);
             statement_.reset();
+        }
         return st;
     }
     WritePlan plan;
@@ -368,7 +370,7 @@ int16_t Cursor::fetchCurrent(int lock, const QByteArray*& record)
     if (place_ != Place::On)
         return kEndOfData;
     // The record as it stands now: another cursor of the program may have changed it.
-    int16_t st = session_.attach(plan_.tables);
+    int16_t st = attachTables();
     if (st == kOk)
         st = lock ? lockRow(current_, lock) : rereadCurrent(current_);
     if (st != kOk)
@@ -397,7 +399,7 @@ int16_t Cursor::fetchSeek(int op, int lock, const QByteArray*& record)
     if (!continuing || lock || ahead_.empty())
         ahead_.clear();
     if (ahead_.empty()) {
-        int16_t st = session_.attach(plan_.tables);   // notices a data file replaced since the last read
+        int16_t st = attachTables();   // notices a data file replaced since the last read
         if (st == kOk)
             st = seekRows(forward, from, lock ? 1 : window_);
         if (st != kOk) {
@@ -447,7 +449,7 @@ int16_t Cursor::lockRow(Row& row, int lock)
 
 int16_t Cursor::loadIds()
 {
-    const int16_t ast = session_.attach(plan_.tables);
+    const int16_t ast = attachTables();
     if (ast != kOk)
         return ast;
     sqlite3_stmt* s = idsQuery_.get();
@@ -476,7 +478,7 @@ int16_t Cursor::fetchById(int op, int lock, const QByteArray*& record)
         if (st != kOk)
             return st;
     } else {
-        const int16_t st = session_.attach(plan_.tables);
+        const int16_t st = attachTables();
         if (st != kOk)
             return st;
     }
@@ -507,9 +509,23 @@ int16_t Cursor::fetchById(int op, int lock, const QByteArray*& record)
     }
 }
 
+QStringList Cursor::tablesRead() const
+{
+    QStringList names;
+    if (statement_ && isSelect_)
+        for (const TableRef& t : std::get<Select>(*statement_).from)
+            names << t.name;
+    return names;
+}
+
+int16_t Cursor::attachTables()
+{
+    return busyWhileHeld(session_, tablesRead(), session_.attach(plan_.tables));
+}
+
 int16_t Cursor::materialise()
 {
-    const int16_t ast = session_.attach(plan_.tables);
+    const int16_t ast = attachTables();
     if (ast != kOk)
         return ast;
     int rc = 0;

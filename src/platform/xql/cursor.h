@@ -89,6 +89,10 @@ private:
     int16_t lockRow(Row& row, int lock);
     int16_t loadIds();
     int16_t fetchById(int op, int lock, const QByteArray*& record);
+    // The tables the statement reads, and the data files of those planned made reachable; a
+    // failure while another session holds one of them answers busy (84).
+    QStringList tablesRead() const;
+    int16_t attachTables();
 
     Session& session_;
     std::optional<Statement> statement_;

@@ -178,6 +178,13 @@ int16_t busyWhileHeld(Session& session, const QString& table, int16_t status)
     return status != kOk && status != kRecordLocked && session.locks().tableHeldByOther(table) ? kRecordLocked : status;
 }
 
+int16_t busyWhileHeld(Session& session, const QStringList& tables, int16_t status)
+{
+    for (const QString& table : tables)
+        status = busyWhileHeld(session, table, status);
+    return status;
+}
+
 int16_t planWrite(Session& session, const Statement& s, WritePlan& plan)
 {
     sqlite3* db = session.db();

@@ -34,10 +34,12 @@ bool unreadableNumber(const std::vector<Slot>& bindings, const Params& params);
 // named has been read and found whole (it may have been damaged in place since attached).
 int16_t planOnFiles(Session& session, const std::function<int16_t(const TableLookup&)>& plan);
 
-// A write's failure while another session holds the table answers 84: the holder (a rebuild)
-// may have the table's file renamed, replaced or missing for a moment, and the write is to be
-// tried again once the table is whole. Other answers are left as they are.
+// A write's or a read's failure while another session holds the table answers 84: the holder
+// (a rebuild) may have the table's file renamed, replaced or missing for a moment, and the
+// write or read is to be tried again once the table is whole. Other answers are left as they are.
 int16_t busyWhileHeld(Session& session, const QString& table, int16_t status);
+// The same for a statement that names several tables: 84 when another session holds any of them.
+int16_t busyWhileHeld(Session& session, const QStringList& tables, int16_t status);
 
 // Plans of one statement's writes; planned once at compile, run at compile or at exec.
 int16_t planWrite(Session& session, const Statement& s, WritePlan& plan);

@@ -19,6 +19,10 @@
 //       opens the database and runs the statement once, as another station would while a
 //       rebuild runs, and prints its status; with "attendre" it tries again while the answer
 //       is a busy status, printing "occupé <status>" at the first, then the last status.
+//   lire <folder> <table> <application folder>
+//       opens the database and reads the table's rows once, as another station would while a
+//       rebuild runs; prints the status of the read, then, when it is 0, the rows as "key name"
+//       joined by "|".
 //
 // The table has the old field VIEUX or the new field NOUVEAU (the tests' model). A <folder> of
 // the form "folder;catalog;server" is a database of the server engine, reached with the login
@@ -80,16 +84,30 @@ int16_t reconstruire(const QString& table, QString& resultat)
     return Reconstruction(definition, options, contexte).xReconstruireTable(table, resultat);
 }
 
-QString lignes(const QString& table)
+// The table's rows as "key name" joined by "|" in key order, read with nothing shown; the status
+// of the opening or of the read that failed, 0 when every row was read.
+int16_t lire(const QString& table, QString& rows)
 {
+    constexpr int16_t kFin = 9;
     QStringList l;
     int16_t req = REQNULL;
-    if (LIB_OuvrirSQL(req, QStringLiteral("SELECT * FROM ") + table + QStringLiteral(" ORDER BY ") + table + QStringLiteral("_P")) != 0)
-        return QStringLiteral("open failed");
-    for (int16_t st = LIB_LireSQL(req, SQL_PREMIER); st == 0; st = LIB_LireSQL(req, SQL_SUIVANT))
-        l << LIB_Champ(req, QStringLiteral("CLE")).trimmed() + u' ' + LIB_Champ(req, QStringLiteral("NOM")).trimmed();
+    int16_t st = LIB_OuvrirSQL(req, QStringLiteral("SELECT * FROM ") + table + QStringLiteral(" ORDER BY ") + table + QStringLiteral("_P"), false);
+    if (st == 0) {
+        for (st = LIB_LireSQL(req, SQL_PREMIER, SQL_NOLOCK, false); st == 0; st = LIB_LireSQL(req, SQL_SUIVANT, SQL_NOLOCK, false))
+            l << LIB_Champ(req, QStringLiteral("CLE")).trimmed() + u' ' + LIB_Champ(req, QStringLiteral("NOM")).trimmed();
+        if (st == kFin)
+            st = 0;
+    }
     LIB_FermerSQL(req);
-    return l.join(u'|');
+    rows = l.join(u'|');
+    return st;
+}
+
+QString lignes(const QString& table)
+{
+    QString rows;
+    const int16_t st = lire(table, rows);
+    return st == 0 ? rows : QStringLiteral("read failed: ") + QString::number(st);
 }
 
 QStringList verifier(const QString& dossier, const QString& table, const QString& attendues)
@@ -141,6 +159,7 @@ int main(int argc, char** argv)
         return 2;
     const bool verification = a[1] == QStringLiteral("verifier");
     const bool ecriture = a[1] == QStringLiteral("ecrire");
+    const bool lecture = a[1] == QStringLiteral("lire");
     // The look reports the messages it met with what it found.
     std::optional<rt::ScriptedMsgBox> boites;
     if (verification)
@@ -168,6 +187,13 @@ int main(int argc, char** argv)
     if (ecriture) {
         const int16_t statut = ecrire(a[3], a.value(5) == QStringLiteral("attendre"));
         std::cout << statut << std::endl;
+        code_ = statut == 0 ? 0 : 1;
+    } else if (lecture) {
+        QString rows;
+        const int16_t statut = lire(a[3], rows);
+        std::cout << statut << std::endl;
+        if (statut == 0)
+            std::cout << rows.toStdString() << std::endl;
         code_ = statut == 0 ? 0 : 1;
     } else if (verification) {
         const QStringList ecarts = verifier(c.CheminBD, a[3], a.value(5));

@@ -1,6 +1,7 @@
 // The waiting window of the queues.
 #include "database/frmLIBFileAttente.h"
 
+#include "busy/busy.h"
 #include "core/afficher.h"
 #include "core/contexte.h"
 #include "core/conversions.h"
@@ -105,6 +106,7 @@ int16_t frmLIBFileAttente::ShowForm(const QString& nomFileAttente, bool detectio
         detection_ = false;
     delai_ = c.AttenteFileProlongee ? kDelaiProlonge : kDelai;
 
+    annule_ = false;
     resultat_ = ouvrirFile();
     teteStation_ = 0;
     teteTache_ = 0;
@@ -113,6 +115,9 @@ int16_t frmLIBFileAttente::ShowForm(const QString& nomFileAttente, bool detectio
         vider();
         tmrUsager->setInterval(kPremierTic);
         tmrUsager->setEnabled(true);
+        // The server's waits discard the user's input, but for this window's: its cancel
+        // button and close box stop the wait while a tick's read waits.
+        const busy::Own propre(window());
         show(rt::vbModal);
     }
     LIB_FermerSQL(req_);
@@ -124,7 +129,9 @@ int16_t frmLIBFileAttente::ShowForm(const QString& nomFileAttente, bool detectio
 
 bool frmLIBFileAttente::verifierTete()
 {
-    resultat_ = LIB_LireSQL(req_, SQL_PREMIER);
+    garder(LIB_LireSQL(req_, SQL_PREMIER));
+    if (annule_)
+        return false;
     if (resultat_ == 9) {
         resultat_ = 0;
         return true;
@@ -172,13 +179,18 @@ int16_t frmLIBFileAttente::ouvrirFile()
 
 void frmLIBFileAttente::tmrUsager_Timer()
 {
+    // The tick's reads let the program's events run while they wait: the timer must not tick
+    // again inside them, and a cancel made meanwhile ends the wait for good.
+    tmrUsager->setEnabled(false);
     // A server cursor shows the rows as they were when it was opened: each tick reads the
     // queue afresh, so that stations that left or entered since are seen on both engines.
     const int16_t ouverture = ouvrirFile();
+    if (annule_)
+        return;
     if (ouverture != 0) {
         // Shown by the open; the window waits for a later tick or the cancel button.
         resultat_ = ouverture;
-        tmrUsager->setInterval(kTic);
+        reprendre();
         return;
     }
     if (verifierTete()) {
@@ -186,14 +198,15 @@ void frmLIBFileAttente::tmrUsager_Timer()
         hide();
         return;
     }
+    if (annule_)
+        return;
     lstUsager->clear();
-    tmrUsager->setEnabled(false);
     const ContexteLibrairie& c = ctx();
     const int32_t moi = nombre(c.NoStation), maTache = nombre(c.NoTache);
     bool premiere = true;
     for (int16_t op = SQL_PREMIER; lstUsager->listCount() <= kLignesListe; op = SQL_SUIVANT) {
-        resultat_ = LIB_LireSQL(req_, op);
-        if (resultat_ != 0)
+        garder(LIB_LireSQL(req_, op));
+        if (annule_ || resultat_ != 0)
             break;
         if (premiere) {
             QString texte = personne(req_);
@@ -209,13 +222,27 @@ void frmLIBFileAttente::tmrUsager_Timer()
         lstUsager->addItem((ici ? QStringLiteral("*") : QStringLiteral(" ")) + u'\t' + personne(req_));
     }
     LIB_DoEvents();
+    reprendre();
+}
+
+void frmLIBFileAttente::garder(int16_t statut)
+{
+    if (!annule_)
+        resultat_ = statut;
+}
+
+void frmLIBFileAttente::reprendre()
+{
+    if (annule_)
+        return;
     tmrUsager->setInterval(kTic);
     tmrUsager->setEnabled(true);
 }
 
 void frmLIBFileAttente::cmdAnnuler_Click()
 {
-    // A tick already due must not overwrite the answer before the window has gone.
+    // A tick already due, or one whose read still waits, must not overwrite the answer.
+    annule_ = true;
     tmrUsager->setEnabled(false);
     resultat_ = -1;
     hide();

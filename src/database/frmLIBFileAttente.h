@@ -2,7 +2,8 @@
 // who heads the queue (with the seconds since this station first saw that head, when the
 // watchdog is on) and up to nine stations behind, this station marked "*". Its timer reads
 // the queue afresh (a server cursor would show it as it was) 1 ms after the window shows, then
-// every 3 seconds; the cancel button and the close box end the wait with -1.
+// every 3 seconds; the cancel button and the close box end the wait with -1, also while a
+// tick's read waits on the server (the window owns the waits while it shows).
 //
 // The watchdog (auto-detection) removes the rows of a head that stayed at the head longer than
 // the delay (30 s, 600 s with AttenteFileProlongee) only when its program no longer runs: its
@@ -52,11 +53,16 @@ private:
     bool teteTerminee(int32_t station, int32_t tache) const;
     void tmrUsager_Timer();
     void cmdAnnuler_Click();
+    // The window's result takes a read's status, unless the wait was cancelled meanwhile.
+    void garder(int16_t statut);
+    // The next tick in 3 seconds, unless the wait was cancelled meanwhile.
+    void reprendre();
     void vider();
 
     QString nomFileAttente_;
     int16_t req_ = -1;
     int16_t resultat_ = 0;
+    bool annule_ = false;
     int32_t teteStation_ = 0;
     int32_t teteTache_ = 0;
     int64_t teteDepuis_ = 0;

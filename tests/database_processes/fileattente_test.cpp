@@ -7,10 +7,13 @@
 #include "database/transactions.h"
 #include "runtime/controls.h"
 #include "runtime/reset.h"
+#include "support/postgres/relay.h"
 #include "support/processes/deuxprocessus.h"
 
 #include <QDeadlineTimer>
+#include <QTest>
 #include <QThread>
+#include <QTimer>
 #include <functional>
 
 using namespace vora;
@@ -88,6 +91,36 @@ protected:
             return;
     }
     bool surServeur() const override { return true; }
+};
+
+// The server engine through a relay that can stop answering for a while.
+class DeuxProcessusRelaye : public DeuxProcessus {
+protected:
+    bool surServeur() const override { return true; }
+
+    void SetUp() override
+    {
+        DeuxProcessus::SetUp();
+        ASSERT_TRUE(relais.ok());
+        emplacement = relais.through(emplacement);
+    }
+
+    void TearDown() override
+    {
+        relais.thaw();
+        DeuxProcessus::TearDown();
+    }
+
+    adotest::Relay relais{adotest::PgEnv::get().value("PGHOST"), adotest::PgEnv::get().value("PGPORT").toInt()};
+};
+
+class FileAttenteServeurFige : public AvecFileAttente<DeuxProcessusRelaye> {
+protected:
+    FileAttenteServeurFige()
+    {
+        if (adotest::arreterSansPostgres())
+            return;
+    }
 };
 
 TEST_P(FileAttenteMoteurs, AnEmptyQueueGoesOnAtOnceAndTheTransactionCommitsOrRollsBack)
@@ -337,4 +370,34 @@ TEST_F(FileAttenteServeur, AFailedCommitIsNotHiddenBehindLeavingTheQueue)
     ASSERT_FALSE(boites.calls().isEmpty());
     EXPECT_TRUE(boites.calls().last().prompt.contains(QStringLiteral("TypeTrans = ECRIRE")))
         << boites.calls().last().prompt.toStdString();
+}
+
+TEST_F(FileAttenteServeurFige, TheCancelButtonClickedWhileATickWaitsOnTheServerEndsTheWaitForGood)
+{
+    ligneEtrangere(9, 1);
+    bool visibleApres = true;
+    bool tic = false;
+    bool ticApres = true;
+    const auto pilote = [&](frmLIBFileAttente& f) {
+        // Only the pilot's tick runs.
+        f.tmrUsager->setInterval(60000);
+        // The user clicks the cancel button while the tick's read waits; the server answers later.
+        QTimer::singleShot(150, &f, [&f] {
+            QWidget* w = f.cmdAnnuler->widget();
+            QTest::mouseClick(w->window()->windowHandle(), Qt::LeftButton, Qt::NoModifier,
+                              w->mapTo(w->window(), w->rect().center()));
+        });
+        QTimer::singleShot(700, &f, [this] { relais.thaw(); });
+        relais.freeze();
+        tic = f.tmrUsager->tick();
+        visibleApres = f.visible();
+        ticApres = f.tmrUsager->running();
+    };
+    EXPECT_EQ(avecFenetre(pilote, [&] { return debut(); }), -1);
+    ASSERT_TRUE(tic);
+    EXPECT_FALSE(visibleApres);
+    EXPECT_FALSE(ticApres);
+    EXPECT_FALSE(donnees().TransactionEnCours);
+    EXPECT_EQ(file(), QStringList{"9|1|1"});
+    EXPECT_TRUE(boites.calls().isEmpty()) << boites.calls().value(0).prompt.toStdString();
 }

@@ -14,6 +14,7 @@
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QMap>
+#include <QThread>
 #include <QTimer>
 #include <QTranslator>
 #include <QTreeView>
@@ -181,12 +182,15 @@ TEST(CommonDialogBoxes, TheRealDialogGivesTheFileTheUserChose)
     dlg->setInitDir(dossier.path());
     dlg->setFlags(cdlOFNFileMustExist);
     bool vu = false;
-    // Drive the dialog from inside its loop: choose the file and accept.
+    // Drive the dialog from inside its loop: choose the file and accept. Only from its own loop:
+    // an accept that comes while the dialog is being shown, before its loop runs, leaves that
+    // loop waiting for good (seen on a loaded machine).
+    const int niveau = QThread::currentThread()->loopLevel();
     QTimer attente;
     attente.setInterval(10);
     QObject::connect(&attente, &QTimer::timeout, [&] {
         auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
-        if (!dialog)
+        if (!dialog || QThread::currentThread()->loopLevel() <= niveau)
             return;
         attente.stop();
         vu = true;

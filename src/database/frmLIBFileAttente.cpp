@@ -194,8 +194,14 @@ void frmLIBFileAttente::tmrUsager_Timer()
         return;
     }
     if (verifierTete()) {
-        resultat_ = 0;
-        hide();
+        // A close box clicked while the reads waited was held until they ended, and comes
+        // back now: it is answered first, as a cancel, before the station goes on.
+        busy::afterWait(this, [this] {
+            if (annule_)
+                return;
+            resultat_ = 0;
+            hide();
+        });
         return;
     }
     if (annule_)

@@ -3,7 +3,8 @@
 // watchdog is on) and up to nine stations behind, this station marked "*". Its timer reads
 // the queue afresh (a server cursor would show it as it was) 1 ms after the window shows, then
 // every 3 seconds; the cancel button and the close box end the wait with -1, also while a
-// tick's read waits on the server (the window owns the waits while it shows).
+// tick's read waits on the server (the window owns the waits while it shows; a close held by
+// the read is answered before the station goes on, even when that read found it at the head).
 //
 // The watchdog (auto-detection) removes the rows of a head that stayed at the head longer than
 // the delay (30 s, 600 s with AttenteFileProlongee) only when its program no longer runs: its

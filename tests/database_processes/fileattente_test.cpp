@@ -10,10 +10,13 @@
 #include "support/postgres/relay.h"
 #include "support/processes/deuxprocessus.h"
 
+#include <QCloseEvent>
+#include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QTest>
 #include <QThread>
 #include <QTimer>
+#include <QWindow>
 #include <functional>
 
 using namespace vora;
@@ -399,5 +402,37 @@ TEST_F(FileAttenteServeurFige, TheCancelButtonClickedWhileATickWaitsOnTheServerE
     EXPECT_FALSE(ticApres);
     EXPECT_FALSE(donnees().TransactionEnCours);
     EXPECT_EQ(file(), QStringList{"9|1|1"});
+    EXPECT_TRUE(boites.calls().isEmpty()) << boites.calls().value(0).prompt.toStdString();
+}
+
+// The close box clicked while a tick's read waits on the server is held until the read ends;
+// the station that headed the queue leaves meanwhile, so that the read finds this one at the
+// head: the close still cancels the wait, as the cancel button does, and no transaction opens.
+TEST_F(FileAttenteServeurFige, TheCloseBoxClickedWhileATickWaitsCancelsEvenWhenTheReadFindsTheHead)
+{
+    ligneEtrangere(9, 1);
+    bool tic = false;
+    bool fermeePendant = false;
+    const auto pilote = [&](frmLIBFileAttente& f) {
+        // Only the pilot's tick runs.
+        f.tmrUsager->setInterval(60000);
+        // The other station leaves; the tick's statements then wait on a server that has stopped.
+        ASSERT_EQ(sql(QStringLiteral("DELETE FROM VORLCK01 WHERE NOSTATION = 9")), 0);
+        relais.freeze();
+        // Run by the wait's events: the window manager's close, then the server answers.
+        QTimer::singleShot(0, &f, [this, &f, &fermeePendant] {
+            QWindow* fenetre = f.window()->windowHandle();
+            QCoreApplication::postEvent(fenetre, new QCloseEvent);
+            QCoreApplication::sendPostedEvents(fenetre, QEvent::Close);
+            fermeePendant = true;
+            relais.thaw();
+        });
+        tic = f.tmrUsager->tick();
+    };
+    EXPECT_EQ(avecFenetre(pilote, [&] { return debut(); }), -1);
+    ASSERT_TRUE(tic);
+    EXPECT_TRUE(fermeePendant) << "the close came during the tick's read";
+    EXPECT_FALSE(donnees().TransactionEnCours);
+    EXPECT_TRUE(file().isEmpty());
     EXPECT_TRUE(boites.calls().isEmpty()) << boites.calls().value(0).prompt.toStdString();
 }

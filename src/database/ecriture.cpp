@@ -120,7 +120,7 @@ int16_t LIB_AjouterSQL(int16_t noRequete, const QString& table, bool afficherErr
         QString texte = QStringLiteral("Table = ") + table;
         if (statut == kCleEnDouble)
             texte += LIB_SautLigne(2) + xLIB_TexteCle(noRequete, table + QStringLiteral("_P"));
-        xLIB_ErreurBD(noRequete, statut, texte, QStringLiteral("LIB_AjouterSQL"), false, QString());
+        xLIB_ErreurBD(noRequete, statut, texte, QStringLiteral("LIB_AjouterSQL"), false, QString(), AppelBD::Ecriture);
     }
     if (donnees().TraceActive)
         xLIB_Trace(QStringLiteral("LIB_AjouterSQL"), noRequete, statut, table);
@@ -145,7 +145,7 @@ int16_t LIB_ModifierSQL(int16_t noRequete, const QString& table, bool afficherEr
     if (statut != 0 && afficherErreur)
         xLIB_ErreurBD(noRequete, statut,
                       table + LIB_SautLigne(2) + xLIB_TexteCle(noRequete, table + QStringLiteral("_P")),
-                      QStringLiteral("LIB_ModifierSQL"), false, QString());
+                      QStringLiteral("LIB_ModifierSQL"), false, QString(), AppelBD::Ecriture);
     if (donnees().TraceActive)
         xLIB_Trace(QStringLiteral("LIB_ModifierSQL"), noRequete, statut, table);
     return statut;

@@ -95,7 +95,7 @@ void erreurSqlServer(int16_t noRequete, int16_t statut, const QString& texte, co
 } // namespace
 
 void xLIB_ErreurBD(int16_t noRequete, int16_t statut, const QString& texte, const QString& nomRoutine, bool fin,
-                   const QString& info)
+                   const QString& info, AppelBD appel)
 {
     // A record or a table another user holds is the same notice on both engines, and never ends
     // the program: the server's own words for it would only say the same thing less clearly.
@@ -105,10 +105,15 @@ void xLIB_ErreurBD(int16_t noRequete, int16_t statut, const QString& texte, cons
         return;
     }
     // Asked by a window's event while a statement of the same connection waits: nothing was
-    // done, and the program goes on; its journal keeps the trace.
+    // done, and the program goes on (the statement that waits must have its answer). A read
+    // is asked again by whoever needs it once the wait is over: the journal keeps the trace.
+    // A change would be lost without a word: its caller hears that it was not made.
     if (statut == kStatutConnexionEnAttente) {
-        xLIB_EcrireJournal(ligneJournal(noRequete, statut, texte, nomRoutine));
-        return;
+        if (appel == AppelBD::Lecture) {
+            xLIB_EcrireJournal(ligneJournal(noRequete, statut, texte, nomRoutine));
+            return;
+        }
+        fin = false;
     }
     if (xLIB_Moteur().rapportParStatut())
         erreurPervasive(noRequete, statut, texte, nomRoutine, fin, info);

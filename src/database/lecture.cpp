@@ -193,7 +193,7 @@ int16_t xLIB_ExecSQLParametres(const QString& texteSQL, const ParametresSQL& par
         statut = executer();
         if (statut > 0 && afficherErreur)
             xLIB_ErreurBD(REQNULL, statut, QStringLiteral("Requête = ") + texteSQL, QStringLiteral("LIB_ExecSQL"), fin,
-                          QString());
+                          QString(), AppelBD::Ecriture);
         return statut;
     }
     // Only updates and deletes are tried again, and only while the caller allows it.
@@ -209,7 +209,7 @@ int16_t xLIB_ExecSQLParametres(const QString& texteSQL, const ParametresSQL& par
     }
     if (statut > 0 && afficherErreur)
         xLIB_ErreurBD(REQNULL, statut, QStringLiteral("Req = ") + texteSQL, QStringLiteral("LIB_ExecSQL"), fin,
-                      QString());
+                      QString(), AppelBD::Ecriture);
     return statut;
 }
 

@@ -22,8 +22,8 @@ public:
 
 
 // A call refused because its database's connection waits for a statement's answer: made by
-// the program's events run during that wait, it did nothing and shows nothing; what needs it
-// is done again after the wait.
+// the program's events run during that wait, it did nothing. A read shows nothing (what needs
+// it is done again after the wait); a change shows its refusal where its caller shows errors.
 constexpr int16_t kStatutConnexionEnAttente = 3711;
 
 // The status of one engine call's raw result, on the current database's engine.

@@ -52,7 +52,7 @@ int16_t etape(const QString& typeTrans, bool exclusif)
     }
     if (statut != 0 && !parInstructions)
         xLIB_ErreurBD(REQNULL, statut, QStringLiteral("TypeTrans = ") + typeTrans + QStringLiteral("\r\n"),
-                      QStringLiteral("Erreur / Error : LIB_TransactionBD"), false, QString());
+                      QStringLiteral("Erreur / Error : LIB_TransactionBD"), false, QString(), AppelBD::Ecriture);
     if (d.TraceActive)
         xLIB_Trace(QStringLiteral("LIB_Transaction"), REQNULL, statut, trace);
     return statut;

@@ -5,14 +5,18 @@
 // of it), and the time-out's message names the server.
 #include "ado/connection.h"
 #include "database/apiado.h"
+#include "database/bases.h"
 #include "database/lecture.h"
+#include "database/parametres.h"
 #include "database/requetes.h"
+#include "database/statuts.h"
 #include "support/database/serveur.h"
 #include "support/postgres/relay.h"
 
 #include <QElapsedTimer>
 #include <QTimer>
 #include <functional>
+#include <optional>
 
 using namespace vora;
 
@@ -174,4 +178,103 @@ TEST_F(ServeurInjoignable, AFrozenServerLeavesTheWindowAliveAndItsTimeOutNamesTh
     }
     ouvrirParLeRelais();
     EXPECT_EQ(lire(), 0);
+}
+
+// A change asked by a window's timer while a statement waits on the server cannot be made (the
+// connection is busy): it is not lost without a word. With errors shown its caller's box says
+// that nothing was done, the row stays as it was, and the program goes on to the waiting
+// statement's answer.
+TEST_F(ServeurInjoignable, AChangeAskedByATimerDuringAWaitIsRefusedWhereItsCallerSeesIt)
+{
+    ouvrirParLeRelais();
+    xLIB_ApiADO_Connexion(-1)->setCommandTimeout(60);
+    const struct {
+        const char* quoi;
+        bool erreurs;
+    } cas[] = {{"errors shown", true}, {"errors not shown", false}};
+    for (const auto& c : cas) {
+        SCOPED_TRACE(c.quoi);
+        boites.clear();
+        std::optional<int16_t> ecriture;
+        QTimer minuterie;
+        minuterie.setSingleShot(true);
+        QObject::connect(&minuterie, &QTimer::timeout, [&] {
+            ecriture = LIB_ExecSQL(QStringLiteral("UPDATE CLIENT01 SET NOM = 'changé' WHERE CLE = 1"), c.erreurs, true,
+                                   false);
+            relais.thaw();
+        });
+        relais.freeze();
+        // Runs while the read below waits: the server answers only once the timer has written.
+        minuterie.start(0);
+        EXPECT_EQ(lire(), 0);
+        ASSERT_TRUE(ecriture.has_value()) << "the timer ran during the wait";
+        EXPECT_EQ(*ecriture, kStatutConnexionEnAttente);
+        if (c.erreurs) {
+            ASSERT_EQ(boites.calls().size(), 1);
+            const QString message = boites.calls().constFirst().prompt;
+            EXPECT_TRUE(message.startsWith(QStringLiteral("Statut = 3711"))) << message.toStdString();
+            EXPECT_TRUE(message.contains(QStringLiteral("UPDATE CLIENT01"))) << message.toStdString();
+        } else {
+            EXPECT_TRUE(boites.calls().isEmpty()) << boites.calls().value(0).prompt.toStdString();
+        }
+        // Nothing was done, and the program did not end.
+        EXPECT_EQ(LIB_InfoBD(QStringLiteral("NBBD")).toInt(), 1);
+        QStringList valeurs(1);
+        EXPECT_EQ(xLIB_LireEnrParametres(QStringLiteral("SELECT NOM FROM CLIENT01 WHERE CLE = 1 ORDER BY CLE"), {},
+                                         valeurs, SQL_PREMIER),
+                  0);
+        EXPECT_EQ(valeurs.value(0).trimmed(), QStringLiteral("un"));
+    }
+}
+
+// A statement the server does not answer in time cuts the connection when the cancel gets no
+// answer either: what the user reads then, in that call's box and in those of the calls made
+// on that connection after it, is the time-out and the server that did not answer, never a
+// network fault ("no connection to the server").
+TEST_F(ServeurInjoignable, AfterATimeOutEveryBoxNamesTheTimeOutAndTheServer)
+{
+    const QString serveur = QStringLiteral("127.0.0.1:") + QString::number(relais.port());
+    const struct {
+        const char* quoi;
+        std::function<int16_t()> appel;
+    } cas[] = {
+        {"read",
+         [] {
+             int16_t req = REQNULL;
+             int16_t statut = LIB_OuvrirSQL(req, QStringLiteral("SELECT * FROM CLIENT01 ORDER BY CLE"), true);
+             if (statut == 0)
+                 statut = LIB_LireSQL(req, SQL_PREMIER, SQL_NOLOCK, true);
+             if (req != REQNULL)
+                 LIB_FermerSQL(req);
+             return statut;
+         }},
+        {"insert",
+         [] { return LIB_ExecSQL(QStringLiteral("INSERT INTO CLIENT01 VALUES (4, 'quatre')"), true, false, false); }},
+        {"update",
+         [] { return LIB_ExecSQL(QStringLiteral("UPDATE CLIENT01 SET NOM = 'x' WHERE CLE = 2"), true, false, false); }},
+    };
+    // The first call meets the frozen server; the others come after, on the connection it cut.
+    const int n = int(std::size(cas));
+    for (int premier = 0; premier < n; ++premier) {
+        SCOPED_TRACE(cas[premier].quoi);
+        ouvrirParLeRelais();
+        relais.freeze();
+        QStringList messages;
+        for (int i = 0; i < n; ++i) {
+            const auto& c = cas[(premier + i) % n];
+            boites.clear();
+            EXPECT_LT(duree([&] { EXPECT_NE(c.appel(), 0) << c.quoi; }), kBorneMs);
+            for (const rt::MsgBoxCall& b : boites.calls())
+                messages << QString::fromLatin1(c.quoi) + QStringLiteral(": ") + b.prompt;
+        }
+        ASSERT_FALSE(messages.isEmpty());
+        for (const QString& m : messages) {
+            EXPECT_TRUE(m.contains(serveur)) << m.toStdString();
+            EXPECT_FALSE(m.contains(QStringLiteral("2103"))) << m.toStdString();
+            EXPECT_FALSE(m.contains(QStringLiteral("connexion au serveur"))) << m.toStdString();
+            EXPECT_FALSE(m.contains(QStringLiteral("connection to the server"))) << m.toStdString();
+        }
+        relais.thaw();
+        fermer();
+    }
 }

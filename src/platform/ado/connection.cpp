@@ -45,9 +45,17 @@ int32_t Connection::fail(const Error& e)
     return e.Number;
 }
 
+bool Connection::cutByTimeout() const
+{
+    return cutBy_.Number != 0 && conn_ && PQstatus(conn_.get()) == CONNECTION_BAD;
+}
+
 int32_t Connection::failServer(const PGresult* res, Error* error)
 {
-    const Error e = fromServer(res, conn_.get());
+    // On a connection a time-out cut, every later call fails for that reason: the server
+    // that did not answer, rather than libpq's "no connection to the server", which would
+    // send the user looking for a network fault.
+    const Error e = cutByTimeout() ? cutBy_ : fromServer(res, conn_.get());
     errors_.Clear();
     errors_.Add(e);
     if (error)
@@ -60,6 +68,9 @@ int32_t Connection::failServer(const pg::Answer& answer, Error* error)
     if (answer.outcome != pg::Outcome::TimedOut)
         return failServer(answer.result.get(), error);
     const Error e = fromServer(nullptr, conn_.get(), true);
+    // The server answered not even the cancel: the connection was cut.
+    if (conn_ && PQstatus(conn_.get()) == CONNECTION_BAD && cutBy_.Number == 0)
+        cutBy_ = e;
     errors_.Clear();
     errors_.Add(e);
     if (error)
@@ -128,6 +139,7 @@ int32_t Connection::Open(const QString& connectionText, const QString& userId, c
         wipe(kv.second);
 
     errors_.Clear();
+    cutBy_ = Error();
     if (!conn || PQstatus(conn.get()) != CONNECTION_OK) {
         Error e;
         e.Number = err::Unspecified;

@@ -18,8 +18,8 @@
 //   Open's and Execute's options are accepted and ignored.
 //   Every wait on the server is bounded by CommandTimeout on our side too (wait.h): a server
 //   that stops answering gives err::Timeout after it, and when it does not answer the cancel
-//   either the connection is cut: every later call fails at once (the caller opens a new
-//   one). TCP keepalives end a connection whose network path died while it was idle.
+//   either the connection is cut: every later call fails at once with that time-out's error
+//   (the caller opens a new one). TCP keepalives end a connection whose network path died while it was idle.
 //   While a statement waits for the server the program's events run (wait.h); anything those
 //   events ask of the same connection (its statements, transactions, recordsets' moves) fails
 //   at once with err::StillExecuting, leaving the waiting statement and the connection's
@@ -150,6 +150,8 @@ private:
     // True, with err::StillExecuting recorded (and given to `error`), while a statement of
     // the connection waits for the server.
     bool refused(Error* error = nullptr);
+    // The connection was cut after a statement the server did not answer in time.
+    bool cutByTimeout() const;
     pg::Result guarded(const std::function<pg::Answer()>& exec, Error* error, bool cheap = false);
     // One statement under the command time-out.
     pg::Answer exchange(const pg::Send& send);
@@ -177,6 +179,7 @@ private:
     std::vector<Recordset*> recordsets_;
     Recordset* ahead_ = nullptr; // the recordset whose statement is in flight
     bool waiting_ = false;       // a statement waits for the server's answer
+    Error cutBy_;                // the time-out that cut the connection (Number 0: none)
 };
 
 } // namespace ado

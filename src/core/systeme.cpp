@@ -6,7 +6,6 @@
 #include "core/contexte.h"
 #include "core/fichiers.h"
 #include "core/message.h"
-#include "core/sablier.h"
 #include "runtime/clock.h"
 #include "runtime/reset.h"
 #include "winapi/paths.h"
@@ -14,15 +13,12 @@
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
-#include <QTimer>
 #include <QUrl>
 
 #include <memory>
-#include <optional>
 #include <utility>
 
 namespace vora {
@@ -40,19 +36,17 @@ bool estAdresse(const QString& fichier)
     return url.isValid() && url.scheme().size() > 1;
 }
 
-std::chrono::milliseconds& delaiOuvreur()
+// The desktop openers started whose answer has not come yet.
+int& ouvreursEnAttente()
 {
-    // A desktop with nothing to open the file answers within seconds, even on a busy machine.
-    static std::chrono::milliseconds delai(20000);
-    return delai;
+    static int n = 0;
+    return n;
 }
 
-// The opener's answer, or nullopt while it runs: 0 opened, 2 the file does not exist, any
-// other answer (a crash among them) nothing can open it.
-std::optional<int32_t> reponseOuvreur(const QProcess& ouvreur)
+// The answer of an opener that has ended: 0 opened, 2 the file does not exist, any other
+// answer (a crash among them) nothing can open it.
+int32_t reponseOuvreur(const QProcess& ouvreur)
 {
-    if (ouvreur.state() != QProcess::NotRunning)
-        return std::nullopt;
     constexpr int kIntrouvable = 2; // xdg-open's "file does not exist"
     if (ouvreur.exitStatus() != QProcess::NormalExit || ouvreur.error() == QProcess::FailedToStart)
         return kAucuneAssociation;
@@ -63,57 +57,42 @@ std::optional<int32_t> reponseOuvreur(const QProcess& ouvreur)
     }
 }
 
-// Until the opener answers or the limit passes. It is one of the library's waits: the
-// windows stay alive meanwhile, and the user's clicks and keys are those of a busy program.
-void attendreOuvreur(QProcess& ouvreur, std::chrono::milliseconds limite)
+// The desktop's opener (xdg-open), its chatter kept off the console. The program goes on as
+// soon as the opener has started: without a desktop of its own the opener runs the program it
+// found and stays until that program ends, so awaiting its answer would keep the program busy
+// for as long as the document stays open. Its answer is heard when it comes, from the event
+// loop once no wait runs: a failure is then handed to `echec`.
+int32_t ouvrirParLeBureau(const QString& cible, const std::function<void(int32_t)>& echec)
 {
-    const busy::Wait attente;
-    if (!attente.mayRunEvents()) {
-        ouvreur.waitForFinished(int(limite.count()));
-        return;
-    }
-    QEventLoop boucle;
-    QTimer delai;
-    delai.setSingleShot(true);
-    QObject::connect(&delai, &QTimer::timeout, &boucle, &QEventLoop::quit);
-    QObject::connect(&ouvreur, &QProcess::finished, &boucle, &QEventLoop::quit);
-    QObject::connect(&ouvreur, &QProcess::errorOccurred, &boucle, &QEventLoop::quit);
-    delai.start(limite);
-    if (ouvreur.state() == QProcess::NotRunning)
-        return;
-    const Sablier sablier;
-    attente.exec(boucle);
-}
-
-// The desktop's opener (xdg-open), its chatter kept off the console. Its answer decides what
-// the user hears, however long a busy machine makes it wait. Without a desktop of its own the
-// opener runs the program itself and stays until that program ends: an opener still running
-// at the limit has found its program (one that finds none answers long before), counts as
-// opened and is left to run.
-int32_t ouvrirParLeBureau(const QString& cible)
-{
+    QCoreApplication* application = QCoreApplication::instance();
     auto ouvreur = std::make_unique<QProcess>();
+    ouvreur->setProgram(QStringLiteral("xdg-open"));
+    ouvreur->setArguments({cible});
     ouvreur->setStandardOutputFile(QProcess::nullDevice());
     ouvreur->setStandardErrorFile(QProcess::nullDevice());
-    ouvreur->start(QStringLiteral("xdg-open"), {cible});
+    // Without an event loop nothing would hear a later answer: it runs on its own.
+    if (!application)
+        return ouvreur->startDetached() ? kOuvert : kAucuneAssociation;
+    ouvreur->start();
     if (!ouvreur->waitForStarted())
         return kAucuneAssociation;
-    attendreOuvreur(*ouvreur, delaiOuvreur());
-    if (const std::optional<int32_t> reponse = reponseOuvreur(*ouvreur))
-        return *reponse;
-    // Without an application to end it later, it ends with this call.
-    if (!QCoreApplication::instance())
-        return kOuvert;
     QProcess* enCours = ouvreur.release();
-    enCours->setParent(QCoreApplication::instance());
-    QObject::connect(enCours, &QProcess::finished, enCours, &QObject::deleteLater);
+    enCours->setParent(application);
+    ++ouvreursEnAttente();
+    QObject::connect(enCours, &QProcess::finished, enCours, [enCours, echec, application] {
+        --ouvreursEnAttente();
+        const int32_t reponse = reponseOuvreur(*enCours);
+        enCours->deleteLater();
+        if (reponse != kOuvert && echec)
+            busy::afterWait(application, [echec, reponse] { echec(reponse); });
+    });
     return kOuvert;
 }
 
-int32_t ouvreurSysteme(const QString& fichier, const QString& repertoire)
+int32_t ouvreurSysteme(const QString& fichier, const QString& repertoire, const std::function<void(int32_t)>& echec)
 {
     if (estAdresse(fichier))
-        return ouvrirParLeBureau(fichier);
+        return ouvrirParLeBureau(fichier, echec);
     QString chemin = winapi::toUnixSeparators(fichier);
     if (QFileInfo(chemin).isRelative() && !repertoire.isEmpty())
         chemin = QDir(winapi::toUnixSeparators(repertoire)).filePath(chemin);
@@ -126,7 +105,7 @@ int32_t ouvreurSysteme(const QString& fichier, const QString& repertoire)
         const QString dossier = repertoire.isEmpty() ? info.absolutePath() : winapi::toUnixSeparators(repertoire);
         return QProcess::startDetached(info.absoluteFilePath(), {}, dossier) ? kOuvert : kAucuneAssociation;
     }
-    return ouvrirParLeBureau(info.absoluteFilePath());
+    return ouvrirParLeBureau(info.absoluteFilePath(), echec);
 }
 
 OuvreurBureau& ouvreur()
@@ -168,9 +147,9 @@ QString LIB_ExtraireChemin(const QString& chemin, bool partieRepertoire)
     return chemin.mid(barre + 1);
 }
 
-std::chrono::milliseconds xLIB_DelaiOuvreur(std::chrono::milliseconds delai)
+int xLIB_OuvreursEnAttente()
 {
-    return std::exchange(delaiOuvreur(), delai);
+    return ouvreursEnAttente();
 }
 
 OuvreurBureau installerOuvreurBureau(OuvreurBureau nouveau)
@@ -186,18 +165,22 @@ bool LIB_AppelerObjet(QWidget* /*proprietaire*/, const QString& fichier, bool af
         LIB_Message(QStringLiteral("LIB_AppelerObjet - ") + EntLib(2562), -2, QString(), 0);
         return false;
     }
-    const OuvreurBureau& o = ouvreur();
-    const int32_t resultat = o ? o(fichier, repertoire) : ouvreurSysteme(fichier, repertoire);
-    if (resultat > 32)
-        return true;
-    if (afficherErreurs) {
+    // The opener's failure, now or when the desktop's opener answers later.
+    const auto echec = [fichier, afficherErreurs](int32_t resultat) {
+        if (!afficherErreurs)
+            return;
         QString raison = QString::number(resultat);
         if (resultat == kFichierIntrouvable)
             raison = EntLib(4854);
         else if (resultat == kAucuneAssociation)
             raison = EntLib(4853);
         LIB_Message(QStringLiteral("LIB_AppelerObjet (") + fichier + QStringLiteral(")\r\n\r\n") + raison, 6, QString(), 0);
-    }
+    };
+    const OuvreurBureau& o = ouvreur();
+    const int32_t resultat = o ? o(fichier, repertoire) : ouvreurSysteme(fichier, repertoire, echec);
+    if (resultat > 32)
+        return true;
+    echec(resultat);
     return false;
 }
 

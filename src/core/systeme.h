@@ -11,7 +11,6 @@
 #include <QString>
 #include <QStringList>
 #include <QVariant>
-#include <chrono>
 #include <cstdint>
 #include <functional>
 
@@ -30,18 +29,20 @@ QString LIB_ExtraireChemin(const QString& chemin, bool partieRepertoire);
 // Opens a document, a program or an address (web page, mail) as the desktop does, with
 // `repertoire` as working folder. An empty file shows kind -2 (library text 2562) and gives
 // false. On failure with afficherErreurs, shows kind 6 with the reason: library text 4854
-// (file not found), 4853 (no program associated) or the opener's result number.
+// (file not found), 4853 (no program associated) or the opener's result number. True once
+// the document is in the opener's hands: the desktop's opener may answer a failure later,
+// which is shown then.
 bool LIB_AppelerObjet(QWidget* proprietaire, const QString& fichier, bool afficherErreurs, const QString& repertoire);
 
 // The desktop's opener, replaceable for tests. It answers as the system's opener does:
 // above 32 when opened, 2 when the file does not exist, 31 when nothing can open it.
-// The system's own is the desktop's xdg-open, whose answer is awaited under the hourglass
-// with the windows alive (the user's input waits for it). An opener that has not answered
-// after the limit (20 seconds) is running the program it found: it counts as opened.
+// The system's own is the desktop's xdg-open: the call goes on once it has started (it may
+// stay as long as the program it runs for the document), and a failure it answers later is
+// shown then, from the event loop, when the caller asked for errors.
 using OuvreurBureau = std::function<int32_t(const QString& fichier, const QString& repertoire)>;
 OuvreurBureau installerOuvreurBureau(OuvreurBureau ouvreur);
-// Replaces that limit (tests); returns the previous one.
-std::chrono::milliseconds xLIB_DelaiOuvreur(std::chrono::milliseconds delai);
+// The desktop openers started whose answer has not come yet (tests).
+int xLIB_OuvreursEnAttente();
 
 // Starts a program with the arguments of the text (split at blanks, "..." groups words; no
 // shell reads it). A missing program shows kind 14 titled "Erreur / Error" and gives 0; a

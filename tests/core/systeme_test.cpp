@@ -10,11 +10,12 @@
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
+#include <QLineEdit>
+#include <QTest>
 #include <QThread>
 #include <QTemporaryFile>
 #include <QTimer>
 
-#include <chrono>
 #include <cstdio>
 #include <unistd.h>
 
@@ -38,6 +39,18 @@ protected:
         const QString chemin = ecrire(nom, "#!/bin/sh\n" + corps);
         QFile::setPermissions(chemin, QFile::permissions(chemin) | QFile::ExeOwner | QFile::ReadOwner);
         return chemin;
+    }
+
+    // Lets events run until every desktop opener started has answered and its answer has
+    // been heard (a minute at most, a hang guard); false when one still runs.
+    static bool attendreOuvreurs()
+    {
+        QDeadlineTimer limite(60000);
+        while (xLIB_OuvreursEnAttente() > 0 && !limite.hasExpired())
+            QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 50);
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents();
+        return xLIB_OuvreursEnAttente() == 0;
     }
 
     // Waits for a file that another process writes, letting events run.
@@ -172,18 +185,18 @@ TEST_F(Systeme, AppelerObjetWithTheSystemOpener)
     EXPECT_EQ(attendreFichier(travail.filePath(s("ouvert.txt"))), QDir(travail.path()).canonicalPath().toUtf8() + "\nFIN\n");
 }
 
-// The desktop's opener (a stand-in xdg-open first in PATH): its answer becomes the reason
-// shown, and what it prints never reaches the program's console.
+// The desktop's opener (a stand-in xdg-open first in PATH): the call goes on once it has
+// started, its answer becomes the reason shown when it comes, and what it prints never
+// reaches the program's console.
 TEST_F(Systeme, AppelerObjetThroughTheDesktopOpener)
 {
     ecrire(s("lettre.zzq"), "texte");
     fixer("PATH", windows.path().toUtf8() + ':' + qgetenv("PATH"));
     struct Cas {
         int code;
-        bool ouvert;
         const char* raison;
     };
-    const Cas cas[] = {{0, true, ""}, {3, false, "L4853"}, {4, false, "L4853"}, {2, false, "L4854"}};
+    const Cas cas[] = {{0, ""}, {3, "L4853"}, {4, "L4853"}, {2, "L4854"}};
     for (const Cas& c : cas) {
         SCOPED_TRACE(c.code);
         script(s("xdg-open"), "for i in 1 2 3 4 5 6 7 8; do echo \"bavard $i\"; echo \"erreur $i\" >&2; done\nexit " +
@@ -197,62 +210,75 @@ TEST_F(Systeme, AppelerObjetThroughTheDesktopOpener)
         dup2(console.handle(), 1);
         dup2(console.handle(), 2);
         const bool ouvert = LIB_AppelerObjet(nullptr, s("lettre.zzq"), true, windows.path());
+        const bool entendu = attendreOuvreurs();
         fflush(stdout);
         fflush(stderr);
         dup2(sortie, 1);
         dup2(erreurs, 2);
         close(sortie);
         close(erreurs);
-        EXPECT_EQ(ouvert, c.ouvert);
+        EXPECT_TRUE(ouvert) << "in the opener's hands";
+        ASSERT_TRUE(entendu);
         EXPECT_EQ(console.readAll(), QByteArray());
-        if (c.ouvert) {
+        if (c.code == 0) {
             EXPECT_TRUE(boites.calls().isEmpty());
         } else {
             ASSERT_EQ(boites.calls().size(), 1);
             EXPECT_EQ(boites.calls()[0].prompt, s("LIB_AppelerObjet (lettre.zzq)\r\n\r\n") + s(c.raison));
         }
     }
-    // No opener at all: no program associated.
+    // No opener at all: no program associated, said at once.
     QFile::remove(windows.filePath(s("xdg-open")));
     fixer("PATH", windows.path().toUtf8());
     boites.clear();
     EXPECT_FALSE(LIB_AppelerObjet(nullptr, s("https://vora.example/aide"), true, QString()));
     ASSERT_EQ(boites.calls().size(), 1);
     EXPECT_TRUE(boites.calls()[0].prompt.endsWith(s("L4853")));
+    EXPECT_EQ(xLIB_OuvreursEnAttente(), 0);
 }
 
-// An opener that takes its time: its answer decides, however late it comes, and the program's
-// events run while it is awaited. One still running at the limit has found its program.
-TEST_F(Systeme, AppelerObjetWaitsForTheOpenersAnswer)
+// Without a desktop, xdg-open runs the program it found and stays until that program ends.
+// The program goes on meanwhile (what the user types acts), and whatever the opener answers
+// in the end is heard then: a failure shows its reason, with the errors asked for only.
+TEST_F(Systeme, AppelerObjetGoesOnWhileTheOpenerRunsAndHearsItsAnswerLater)
 {
     ecrire(s("lettre.zzq"), "texte");
     fixer("PATH", windows.path().toUtf8() + ':' + qgetenv("PATH"));
+    const QString porte = windows.filePath(s("porte"));
+    fixer("VORA_PORTE", porte.toUtf8());
     struct Cas {
         const char* nom;
-        QByteArray corps;
-        std::chrono::milliseconds limite;
-        bool ouvert;
+        int code;
+        bool erreurs;
         const char* raison;
     };
-    using namespace std::chrono_literals;
     const Cas cas[] = {
-        {"fails late", "sleep 3\nexit 3\n", 20s, false, "L4853"},
-        {"opens late", "sleep 2\nexit 0\n", 20s, true, ""},
-        {"finds nothing late", "sleep 2\nexit 2\n", 20s, false, "L4854"},
-        {"runs the program it found", "exec sleep 30\n", 300ms, true, ""},
+        {"the viewer it ran ends", 0, true, nullptr},
+        {"the viewer it ran fails", 4, true, "L4853"},
+        {"nothing found, late", 3, true, "L4853"},
+        {"the file went away", 2, true, "L4854"},
+        {"a failure without the errors asked for", 4, false, nullptr},
     };
+    QLineEdit saisie;
+    saisie.show();
     for (const Cas& c : cas) {
         SCOPED_TRACE(c.nom);
-        script(s("xdg-open"), c.corps);
-        const std::chrono::milliseconds avant = xLIB_DelaiOuvreur(c.limite);
+        QFile::remove(porte);
+        // The opener stays until the test opens its gate (a minute at most, a hang guard).
+        script(s("xdg-open"), "i=0\nwhile [ ! -e \"$VORA_PORTE\" ] && [ $i -lt 1200 ]; do sleep 0.05; i=$((i+1)); done\nexit "
+                                  + QByteArray::number(c.code) + "\n");
         boites.clear();
-        bool pendant = false;
-        QTimer::singleShot(0, [&] { pendant = boites.calls().isEmpty(); });
-        const bool ouvert = LIB_AppelerObjet(nullptr, s("lettre.zzq"), true, windows.path());
-        xLIB_DelaiOuvreur(avant);
-        EXPECT_TRUE(pendant) << "the program's events run while the opener is awaited";
-        EXPECT_EQ(ouvert, c.ouvert);
-        if (c.ouvert) {
+        saisie.clear();
+        saisie.setFocus();
+        QTimer::singleShot(0, &saisie, [&saisie] { QTest::keyClicks(&saisie, QStringLiteral("abc")); });
+        EXPECT_TRUE(LIB_AppelerObjet(nullptr, s("lettre.zzq"), c.erreurs, windows.path()));
+        QCoreApplication::processEvents();
+        EXPECT_EQ(saisie.text(), s("abc")) << "what was typed while the opener runs acts";
+        EXPECT_EQ(xLIB_OuvreursEnAttente(), 1);
+        EXPECT_TRUE(boites.calls().isEmpty());
+        ecrire(s("porte"), "");
+        ASSERT_TRUE(attendreOuvreurs());
+        if (!c.raison) {
             EXPECT_TRUE(boites.calls().isEmpty());
         } else {
             ASSERT_EQ(boites.calls().size(), 1);

@@ -276,8 +276,14 @@ void DataGrid::fitWindow()
     if (!window_.isEmpty()) {
         const int32_t want = capacity();
         if (window_.size() > want) {
-            window_.resize(want);
-            row_ = std::min(row_, visibleRows() - 1);
+            // The current row stays the one the user went to: when it would fall below the
+            // screen, the rows above it leave instead.
+            if (const int32_t below = row_ - (visibleRows() - 1); below > 0) {
+                window_.remove(0, below);
+                row_ -= below;
+            }
+            if (window_.size() > want)
+                window_.resize(want);
         } else if (window_.size() < want && busy::inWaitEvents()) {
             // The rows that now fit are asked of the owner once the library's wait is over:
             // in the middle of it, what they come from may be what waits.
@@ -717,7 +723,7 @@ bool DataGrid::keyDownEvent(QObject* watched, QEvent* event)
 bool DataGrid::actOnKey(int16_t keyCode, int16_t shift)
 {
     const bool ctrl = (shift & vbCtrlMask) != 0;
-    const bool cellMode = allowUpdate || selectByCell || activeRowStyleSet_.isEmpty();
+    const bool cellMode = byCell();
     if (editing()) {
         switch (keyCode) {
         case vbKeyReturn:

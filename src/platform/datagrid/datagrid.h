@@ -234,6 +234,9 @@ public:
 
     // The grid acting on a key as if typed (after the KeyDown event): true when used.
     bool actOnKey(int16_t keyCode, int16_t shift);
+    // The grid moves by cells (editable, selecting cells, or no style set for its current
+    // row), else by rows: Home and End, and the focus frame (the cell's, else the row's).
+    bool byCell() const { return allowUpdate || selectByCell || activeRowStyleSet_.isEmpty(); }
 
 private:
     friend class Column;

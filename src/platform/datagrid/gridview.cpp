@@ -475,6 +475,9 @@ void GridView::paintRow(QPainter& p, int line)
     const StyleSet* gridSet = grid_.styleSets().item(grid_.styleSet());
     const StyleSet* rowSet = current ? grid_.styleSets().item(grid_.activeRowStyleSet()) : nullptr;
     const StyleSet* cellSet = grid_.styleSets().item(grid_.activeCellStyleSet());
+    const bool focusFrame = current && hasFocus();
+    QRect rowRect;
+    QColor rowFore = pal.color(QPalette::Text);
     for (const Place& place : places()) {
         if (place.x < 0 || place.width <= 0)
             continue;
@@ -539,10 +542,17 @@ void GridView::paintRow(QPainter& p, int line)
                 style()->drawPrimitive(QStyle::PE_IndicatorArrowDown, &arrow, &p, this);
             }
         }
-        if (currentCell && hasFocus() && grid_.activeRowStyleSet().isEmpty()) {
+        if (focusFrame && currentCell && grid_.byCell()) {
             p.setPen(QPen(fore, 1, Qt::DotLine));
             p.drawRect(r.adjusted(1, 1, -2, -2));
         }
+        rowRect |= r;
+        rowFore = fore;
+    }
+    // A grid that moves by rows frames its whole current row while it has the focus.
+    if (focusFrame && !grid_.byCell() && !rowRect.isEmpty()) {
+        p.setPen(QPen(rowFore, 1, Qt::DotLine));
+        p.drawRect(rowRect.adjusted(1, 1, -2, -2));
     }
 }
 

@@ -516,3 +516,102 @@ TEST_F(DataGridTest, HeaderCaptionsThatDoNotShowWholeAreFound)
             << c.caption << ' ' << c.width << ' ' << c.headLines;
     }
 }
+
+// The grid as painted, with or without the focus.
+QImage painted(DataGrid& grid, bool focus)
+{
+    QWidget* view = grid.widget();
+    if (focus) {
+        view->activateWindow();
+        view->setFocus();
+    } else {
+        view->clearFocus();
+    }
+    DoEvents();
+    EXPECT_EQ(view->hasFocus(), focus);
+    return view->grab().toImage();
+}
+
+// A grid with the focus shows it, around the cell it moves by or around its current row, in
+// the current row's own colours; nothing outside that row changes.
+TEST_F(DataGridTest, TheFocusIsFramedOnTheCurrentRowOrCell)
+{
+    StyleSet* courante = grid->styleSets().add(QStringLiteral("LIGNECOURANTE"));
+    ASSERT_NE(courante, nullptr);
+    courante->setBackColor(0x800000);
+    courante->setForeColor(0xFFFFFF);
+    const struct {
+        const char* mode;
+        QString rowSet;
+        bool allowUpdate;
+    } cases[] = {
+        {"by rows, the current row in its style set", QStringLiteral("LIGNECOURANTE"), false},
+        {"by cells, editable", QStringLiteral("LIGNECOURANTE"), true},
+        {"by cells, no style set for the row", QString(), false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.mode);
+        grid->setActiveRowStyleSet(c.rowSet);
+        grid->allowUpdate = c.allowUpdate;
+        grid->reBind();
+        ASSERT_TRUE(grid->setRow(3));
+        const QImage without = painted(*grid, false);
+        const QImage with = painted(*grid, true);
+        ASSERT_EQ(with.size(), without.size());
+        // Where the two pictures differ: inside the current row only.
+        QRect changed;
+        for (int y = 0; y < with.height(); ++y)
+            for (int x = 0; x < with.width(); ++x)
+                if (with.pixel(x, y) != without.pixel(x, y))
+                    changed |= QRect(x, y, 1, 1);
+        ASSERT_FALSE(changed.isEmpty()) << "the focus shows";
+        // The changed area lies on the grid's line 3, and nowhere else.
+        for (int y : {changed.top(), changed.bottom()})
+            EXPECT_EQ(grid->rowContaining(float(y * 15)), 3) << y;
+    }
+}
+
+// At the end of a long list (the thumb dragged to the bottom, the last row chosen), a window
+// that grows then shrinks leaves the row the user went to current, on screen; Down then
+// moves nothing and Up goes to the row before it. In the middle of the list, the row on the
+// screen's last line stays current too.
+TEST_F(DataGridTest, GrowingThenShrinkingKeepsTheRowTheUserWentTo)
+{
+    owner.count = 3001;
+    grid->setRows(3001);
+    grid->reBind();
+    QScrollBar* bar = nullptr;
+    for (auto* b : grid->widget()->findChildren<QScrollBar*>())
+        if (b->orientation() == Qt::Vertical)
+            bar = b;
+    ASSERT_NE(bar, nullptr);
+    const struct {
+        const char* where;
+        int thumb; // -1: the bottom
+        int chosen;
+    } cases[] = {{"the end of the list", -1, 3000}, {"the middle of the list", 1500, -1}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.where);
+        grid->move(0, 0, 6000, 3000);
+        DoEvents();
+        bar->setValue(c.thumb < 0 ? bar->maximum() : c.thumb);
+        DoEvents();
+        // The last row, or the row on the screen's last whole line.
+        const int chosen = c.chosen >= 0 ? c.chosen : grid->rowBookmark(grid->visibleRows() - 1).toInt();
+        ASSERT_TRUE(grid->setBookmark(chosen));
+        ASSERT_EQ(grid->bookmark().toInt(), chosen);
+        grid->move(0, 0, 6000, 4500);
+        DoEvents();
+        grid->move(0, 0, 6000, 3000);
+        DoEvents();
+        EXPECT_EQ(grid->bookmark().toInt(), chosen);
+        EXPECT_GE(grid->row(), 0);
+        EXPECT_LT(grid->row(), grid->visibleRows()) << "on screen";
+        EXPECT_EQ(grid->selBookmarks().item(0).toInt(), chosen);
+        press(Qt::Key_Down);
+        EXPECT_EQ(grid->bookmark().toInt(), c.chosen == 3000 ? 3000 : chosen + 1);
+        EXPECT_LT(grid->row(), grid->visibleRows());
+        press(Qt::Key_Up);
+        EXPECT_EQ(grid->bookmark().toInt(), c.chosen == 3000 ? 2999 : chosen);
+    }
+}

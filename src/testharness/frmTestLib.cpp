@@ -235,14 +235,16 @@ void frmTestLib::relier()
 
 void frmTestLib::effacerEtatAuClic()
 {
-    // A button starts on an empty status line: the line the button before left would read as
-    // this one's. "Arrêter le test" acts on the test under way and leaves that test's line.
+    // A button starts on an empty status line, both its parts (the load test's rate on the
+    // right): the line the button before left would read as this one's. "Arrêter le test"
+    // acts on the test under way and leaves that test's line.
     for (rt::Control* c : controls()) {
         auto* bouton = dynamic_cast<rt::CommandButton*>(c);
         if (!bouton || bouton == cmdArreterTest || !bouton->onClick)
             continue;
         bouton->onClick = [this, clic = std::move(bouton->onClick)] {
             etat(QString());
+            Label4->setCaption(QString());
             clic();
         };
     }

@@ -26,6 +26,8 @@
 #include "testharness/testlib/genererVORLOG09.h"
 #include "testharness/testlib/reglagestestlib.h"
 
+#include <QPointer>
+
 #include <utility>
 #include <vector>
 
@@ -41,6 +43,34 @@ QString secondes(float debut)
 {
     return QString::number(LIB_CLng(rt::TimerSeconds() - debut)) + QStringLiteral(" secondes");
 }
+
+// While a job runs (it lets events run), the buttons that would start another stay off; at
+// its end they are on again and the focus is back on the control that had it: turning off
+// the focused button sends the focus on to the next control, where the next Space would
+// start another test.
+class BoutonsEteints {
+public:
+    BoutonsEteints(rt::Form& form, const QList<rt::CommandButton*>& boutons)
+        : form_(form), boutons_(boutons), focus_(form.activeControl())
+    {
+        for (rt::CommandButton* b : boutons_)
+            b->setEnabled(false);
+    }
+    ~BoutonsEteints()
+    {
+        for (rt::CommandButton* b : boutons_)
+            b->setEnabled(true);
+        if (focus_ && form_.isLoaded() && form_.activeControl() != focus_)
+            focus_->setFocus();
+    }
+    BoutonsEteints(const BoutonsEteints&) = delete;
+    BoutonsEteints& operator=(const BoutonsEteints&) = delete;
+
+private:
+    rt::Form& form_;
+    const QList<rt::CommandButton*> boutons_;
+    const QPointer<rt::Control> focus_;
+};
 
 } // namespace
 
@@ -69,9 +99,7 @@ QString frmTestLib::listeTables()
 void frmTestLib::avecGestionBD(bool exclusif, const std::function<void(frmLIBGestionBD&)>& travail)
 {
     // The upkeep lets events run while it works: its buttons stay off until it is done.
-    const QList<rt::CommandButton*> boutons{cmdCreerTab, cmdReconstruireUneBD, cmdConversion, cmdCallBack};
-    for (rt::CommandButton* b : boutons)
-        b->setEnabled(false);
+    const BoutonsEteints eteints(*this, {cmdCreerTab, cmdReconstruireUneBD, cmdConversion, cmdCallBack});
     if (ouvrirBaseTest() == 0) {
         frmLIBGestionBD& f = frmLIBGestionBD::instance();
         if (f.LoadForm(exclusif))
@@ -80,8 +108,6 @@ void frmTestLib::avecGestionBD(bool exclusif, const std::function<void(frmLIBGes
         QString nom = kBaseTest;
         LIB_FermerBD(nom);
     }
-    for (rt::CommandButton* b : boutons)
-        b->setEnabled(true);
 }
 
 QString frmTestLib::tableChoisie()
@@ -152,7 +178,7 @@ void frmTestLib::cmdTestChargeSqlServer_Click()
 {
     arret_ = false;
     ctx().CheminBD = cboCheminBD->text().trimmed();
-    cmdTestChargeSqlServer->setEnabled(false);
+    const BoutonsEteints eteint(*this, {cmdTestChargeSqlServer});
     etat(QStringLiteral("OuvrirBD : ") + ctx().CheminBD);
     float debut = rt::TimerSeconds();
     if (ouvrirBaseTest() == 0) {
@@ -216,7 +242,6 @@ void frmTestLib::cmdTestChargeSqlServer_Click()
         QString nom = kBaseTest;
         LIB_FermerBD(nom);
     }
-    cmdTestChargeSqlServer->setEnabled(true);
 }
 
 void frmTestLib::cmdArreterTest_Click()

@@ -618,8 +618,9 @@ TEST_F(BoutonsTestLib, LienAvecWordShowsItsWorkAndNamesThePackageThatShowsTheLet
     }
 }
 
-// A button starts on an empty status line, whatever the button before left there; the stop of
-// the load test leaves the line of the test under way.
+// A button starts on an empty status line, both its parts (the load test's rate on its right),
+// whatever the button before left there; the stop of the load test leaves the line of the
+// test under way.
 TEST_F(BoutonsTestLib, AButtonStartsOnAnEmptyStatusLine)
 {
     frmTestLib& f = forme();
@@ -629,8 +630,10 @@ TEST_F(BoutonsTestLib, AButtonStartsOnAnEmptyStatusLine)
     };
     for (const auto& [bouton, etat] : boutons) {
         f.Label2->setCaption(s("avant"));
+        f.Label4->setCaption(s("6400 enr. / secondes"));
         bouton->raiseClick();
         EXPECT_EQ(f.Label2->caption(), s(etat)) << bouton->name().toStdString();
+        EXPECT_EQ(f.Label4->caption(), *etat ? s("6400 enr. / secondes") : QString()) << bouton->name().toStdString();
     }
     EXPECT_TRUE(boites.calls().isEmpty()) << textes().join(u'\n').toStdString();
 }

@@ -5,9 +5,11 @@
 #include "core/systeme.h"
 #include "runtime/msgbox.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QRegularExpression>
+#include <QTest>
 #include <QTimer>
 
 using namespace vora;
@@ -302,6 +304,32 @@ TEST_P(FormeTestLib, TheUpkeepButtonsAreOffWhileTheUpkeepWorks)
     EXPECT_TRUE(actifs.isEmpty()) << actifs.join(u',').toStdString();
     for (const rt::CommandButton* b : boutons)
         EXPECT_TRUE(b->enabled()) << b->name().toStdString();
+}
+
+// A job turns its buttons off while it works, which sends the focus on from the button
+// pressed; at its end the focus is back on that button, so that the next Space starts the
+// same job again, never the next one.
+TEST_P(FormeTestLib, TheFocusComesBackToTheButtonOfTheJobOnceItEnds)
+{
+    OuvreurTest ouvreur;
+    frmTestLib& f = forme();
+    f.SSTab1->setTab(7);
+    f.cboTypeTraitement->setText(s("Validation"));
+    f.txtNomTable->setText(s("DICNEW01"));
+    f.show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(f.window()));
+    const QList<rt::CommandButton*> boutons{f.cmdReconstruireUneBD, f.cmdCreerTab};
+    for (rt::CommandButton* bouton : boutons) {
+        SCOPED_TRACE(bouton->name().toStdString());
+        ASSERT_TRUE(bouton->setFocus());
+        rt::DoEvents();
+        ASSERT_EQ(f.activeControl(), bouton);
+        boites.clear();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+        rt::DoEvents();
+        EXPECT_FALSE(boites.calls().isEmpty() && ouvreur.ouverts.isEmpty()) << "the job ran";
+        EXPECT_EQ(f.activeControl(), bouton) << (f.activeControl() ? f.activeControl()->name().toStdString() : "none");
+    }
 }
 
 TEST_P(FormeTestLib, AllTablesRebuildsAndTheCallBackConversionApprovesItsTable)

@@ -572,9 +572,9 @@ TEST_F(DataGridTest, TheFocusIsFramedOnTheCurrentRowOrCell)
 }
 
 // At the end of a long list (the thumb dragged to the bottom, the last row chosen), a window
-// that grows then shrinks leaves the row the user went to current, on screen; Down then
-// moves nothing and Up goes to the row before it. In the middle of the list, the row on the
-// screen's last line stays current too.
+// that grows then shrinks (below its first size) leaves the row the user went to current, on
+// screen; Down then moves nothing and Up goes to the row before it. In the middle of the
+// list, the row on the screen's last line stays current too.
 TEST_F(DataGridTest, GrowingThenShrinkingKeepsTheRowTheUserWentTo)
 {
     owner.count = 3001;
@@ -602,7 +602,7 @@ TEST_F(DataGridTest, GrowingThenShrinkingKeepsTheRowTheUserWentTo)
         ASSERT_EQ(grid->bookmark().toInt(), chosen);
         grid->move(0, 0, 6000, 4500);
         DoEvents();
-        grid->move(0, 0, 6000, 3000);
+        grid->move(0, 0, 6000, 2000);
         DoEvents();
         EXPECT_EQ(grid->bookmark().toInt(), chosen);
         EXPECT_GE(grid->row(), 0);

@@ -101,9 +101,23 @@ TEST_F(ThroughRelay, AFrozenServerTimesOutThenTheConnectionFailsAtOnce)
         EXPECT_EQ(timed([&] { return f.call(c, r); }, ms), err::Timeout) << c.lastError().Description.toStdString();
         EXPECT_GE(ms, kTimeout * 1000 - 100);
         EXPECT_LT(ms, kBoundMs);
-        // The server missed the cancel too: the connection is given up, not waited on again.
-        EXPECT_NE(timed([&] { return c.Execute(QStringLiteral("SELECT 1")); }, ms), 0);
-        EXPECT_LT(ms, kTimeout * 1000);
+        const QString raison = c.lastError().Description;
+        EXPECT_TRUE(raison.contains(QStringLiteral("127.0.0.1:") + QString::number(relay.port()))) << raison.toStdString();
+        // The server missed the cancel too: the connection is given up, not waited on again,
+        // and what fails on it later fails for that reason, never for "no connection to the
+        // server", which reads as a network fault.
+        const std::function<int32_t()> apres[] = {
+            [&] { return c.Execute(QStringLiteral("SELECT 1")); },
+            [&] {
+                Recordset autre;
+                return autre.Open(QStringLiteral("SELECT K FROM T"), &c);
+            },
+        };
+        for (const auto& appel : apres) {
+            EXPECT_EQ(timed(appel, ms), err::Timeout) << c.lastError().Description.toStdString();
+            EXPECT_LT(ms, kTimeout * 1000);
+            EXPECT_EQ(c.lastError().Description, raison);
+        }
         EXPECT_EQ(timed([&] { return c.Close(); }, ms), 0);
         EXPECT_LT(ms, kTimeout * 1000);
         relay.thaw();

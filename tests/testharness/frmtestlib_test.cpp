@@ -4,6 +4,7 @@
 #include "basetestlib.h"
 #include "core/systeme.h"
 #include "runtime/msgbox.h"
+#include "runtime/system.h"
 
 #include <QApplication>
 #include <QDir>

@@ -20,6 +20,8 @@
 // then the grid moves: Up, Down, Page Up, Page Down, Home and End (first and last rows), Left,
 // Right and Tab between cells, F2 or a typed character to edit, Enter to commit, Escape to
 // undo. The mouse wheel scrolls three rows; column borders in the header drag to resize.
+// While the grid has the focus a dotted frame marks its current cell, or its current row in
+// a grid that moves by rows (byCell). A grid that shrinks keeps its current row on screen.
 //
 // Editing (AllowUpdate, column not Locked): an edit box, or a drop-down list (Style 3); a
 // check box (Style 2) toggles with a click or the space bar; a button (Style 1) raises

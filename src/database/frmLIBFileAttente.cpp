@@ -18,6 +18,9 @@
 #include "runtime/clock.h"
 #include "runtime/controls.h"
 
+#include <QCoreApplication>
+#include <QWidget>
+#include <QWindow>
 
 namespace vora {
 namespace {
@@ -194,14 +197,14 @@ void frmLIBFileAttente::tmrUsager_Timer()
         return;
     }
     if (verifierTete()) {
-        // A close box clicked while the reads waited was held until they ended, and comes
+        // A close box clicked while the reads waited was held until they ended and is handed
         // back now: it is answered first, as a cancel, before the station goes on.
-        busy::afterWait(this, [this] {
-            if (annule_)
-                return;
-            resultat_ = 0;
-            hide();
-        });
+        if (QWindow* fenetre = window()->windowHandle())
+            QCoreApplication::sendPostedEvents(fenetre, QEvent::Close);
+        if (annule_)
+            return;
+        resultat_ = 0;
+        hide();
         return;
     }
     if (annule_)

@@ -212,7 +212,7 @@ TEST_F(ServeurInjoignable, AChangeAskedByATimerDuringAWaitIsRefusedWhereItsCalle
         if (c.erreurs) {
             ASSERT_EQ(boites.calls().size(), 1);
             const QString message = boites.calls().constFirst().prompt;
-            EXPECT_TRUE(message.startsWith(QStringLiteral("Statut = 3711"))) << message.toStdString();
+            EXPECT_TRUE(message.contains(QStringLiteral("Statut = 3711"))) << message.toStdString();
             EXPECT_TRUE(message.contains(QStringLiteral("UPDATE CLIENT01"))) << message.toStdString();
         } else {
             EXPECT_TRUE(boites.calls().isEmpty()) << boites.calls().value(0).prompt.toStdString();

@@ -477,7 +477,6 @@ void GridView::paintRow(QPainter& p, int line)
     const StyleSet* cellSet = grid_.styleSets().item(grid_.activeCellStyleSet());
     const bool focusFrame = current && hasFocus();
     QRect rowRect;
-    QColor rowFore = pal.color(QPalette::Text);
     for (const Place& place : places()) {
         if (place.x < 0 || place.width <= 0)
             continue;
@@ -547,12 +546,12 @@ void GridView::paintRow(QPainter& p, int line)
             p.drawRect(r.adjusted(1, 1, -2, -2));
         }
         rowRect |= r;
-        rowFore = fore;
     }
-    // A grid that moves by rows frames its whole current row while it has the focus.
+    // A grid that moves by rows frames its whole current row while it has the focus, on the
+    // lines around the row (the line above it and its own lines): the row's colours stay whole.
     if (focusFrame && !grid_.byCell() && !rowRect.isEmpty()) {
-        p.setPen(QPen(rowFore, 1, Qt::DotLine));
-        p.drawRect(rowRect.adjusted(1, 1, -2, -2));
+        p.setPen(QPen(pal.color(QPalette::Text), 1, Qt::DotLine));
+        p.drawRect(QRect(rowRect.left(), rowRect.top() - 1, rowRect.width() - 1, rowRect.height()));
     }
 }
 

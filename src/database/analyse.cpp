@@ -9,6 +9,7 @@
 #include "core/textes.h"
 #include "database/moteur.h"
 #include "database/motsClesSql.h"
+#include "sqltext/scanner.h"
 
 #include <QRegularExpression>
 #include <QStringList>
@@ -85,67 +86,59 @@ void fatal(const char* message, const QString& sql)
 }
 
 // Where `cherche` next begins, in any case (SQL's words are case-blind), at or after `depuis`
-// outside a single-quoted literal; -1 when nowhere. A doubled quote inside a literal closes and reopens it, which changes nothing.
+// in the statement's code (outside its texts, names and comments); -1 when nowhere.
 qsizetype chercherHorsChaine(const QString& texte, const QString& cherche, qsizetype depuis = 0)
 {
-    bool dedans = false;
-    for (qsizetype i = 0; i < texte.size(); ++i) {
-        if (!dedans && i >= depuis && QStringView(texte).mid(i).startsWith(cherche, Qt::CaseInsensitive))
-            return i;
-        if (texte[i] == u'\'')
-            dedans = !dedans;
-    }
-    return -1;
+    qsizetype trouve = -1;
+    sqltext::forEachCode(texte, [&](qsizetype i) {
+        if (i >= depuis && QStringView(texte).mid(i).startsWith(cherche, Qt::CaseInsensitive))
+            trouve = i;
+        return trouve < 0;
+    });
+    return trouve;
 }
 
-// Every occurrence, in any case, that begins outside a literal, left to right, never looking
-// again at what was inserted. With `literalEntier`, a literal whose whole content is `cherche` is replaced
-// too (an empty date written as a date constant).
+// Whether texte[debut, fin) ends where a piece of the statement ends or inside code: a
+// replacement that takes a text's opening never leaves the rest of it behind ("= 'True'" is not
+// the start of "= 'Trueman'").
+bool finitEntre(const QString& texte, qsizetype debut, qsizetype fin)
+{
+    for (qsizetype i = debut; i < fin;) {
+        const sqltext::Piece p = sqltext::pieceAt(texte, i);
+        if (p.end > fin)
+            return p.kind == sqltext::Kind::Code;
+        i = p.end;
+    }
+    return true;
+}
+
+// Every occurrence, in any case, that begins in the statement's code or at a text's opening
+// quote and ends where a piece ends or in code, left to right, never
+// looking again at what was inserted. With `literalEntier`, a text whose whole content is
+// `cherche` is replaced too (an empty date written as a date constant).
 QString remplacerHorsChaines(const QString& texte, const QString& cherche, const QString& remplacement,
                              bool literalEntier = false)
 {
     QString resultat;
     resultat.reserve(texte.size());
-    bool dedans = false;
-    qsizetype ouverture = -1;
-    const bool impairDeGuillemets = cherche.count(u'\'') % 2 == 1;
     qsizetype i = 0;
     while (i < texte.size()) {
-        const QStringView reste = QStringView(texte).mid(i);
-        const qsizetype apres = i + cherche.size();
-        const bool literal = dedans && literalEntier && ouverture == i - 1 && apres < texte.size()
-                             && texte[apres] == u'\'' && (apres + 1 >= texte.size() || texte[apres + 1] != u'\'');
-        if ((!dedans || literal) && reste.startsWith(cherche, Qt::CaseInsensitive)) {
+        const sqltext::Piece p = sqltext::pieceAt(texte, i);
+        // Only at a piece's start (a text's opening quote included), never inside a comment.
+        if (p.kind != sqltext::Kind::Comment && QStringView(texte).mid(i).startsWith(cherche, Qt::CaseInsensitive)
+            && finitEntre(texte, i, i + cherche.size())) {
             resultat += remplacement;
-            i = apres;
-            if (impairDeGuillemets)
-                dedans = !dedans;
+            i += cherche.size();
             continue;
         }
-        if (texte[i] == u'\'') {
-            dedans = !dedans;
-            if (dedans)
-                ouverture = i;
-        }
-        resultat += texte[i];
-        ++i;
+        const QStringView contenu = QStringView(texte).mid(p.begin + 1, p.end - p.begin - 2);
+        if (literalEntier && p.kind == sqltext::Kind::Text && p.closed && contenu.compare(cherche, Qt::CaseInsensitive) == 0)
+            resultat += u'\'' + remplacement + u'\'';
+        else
+            resultat += QStringView(texte).mid(p.begin, p.end - p.begin);
+        i = p.end;
     }
     return resultat;
-}
-
-// The closing quote of a literal whose content starts at `debut`; -1 when it is not closed.
-qsizetype fermeture(const QString& texte, qsizetype debut)
-{
-    for (qsizetype i = debut; i < texte.size(); ++i) {
-        if (texte[i] != u'\'')
-            continue;
-        if (i + 1 < texte.size() && texte[i + 1] == u'\'') {
-            ++i;
-            continue;
-        }
-        return i;
-    }
-    return -1;
 }
 
 // Index name to field list. False after a fatal message.
@@ -221,8 +214,8 @@ bool extraireParametres(Requete& req, const QString& where)
     return true;
 }
 
-// On an engine that marks its parameters, the "@" names of a statement other than a SELECT
-// become markers as a SELECT's do: those of its WHERE clause. False after a refusal.
+// The "@" names of a statement's WHERE clause become markers as a SELECT's do. False after a
+// refusal.
 bool marquerInstruction(Requete& req)
 {
     const PositionMotCle where = clause(req.TexteMoteur, QStringLiteral("WHERE"));
@@ -409,8 +402,37 @@ QString doublerDecimales(QString t)
     return t;
 }
 
+// Each column type of the definition's code with its size as one word: "DECIMAL ( 6 , 2 )" is
+// "DECIMAL(6,2)", "integer (4)" is "integer(4)", as the conversions below read them and as the
+// model reader writes them.
+QString typesEnUnMot(const QString& t)
+{
+    static const QRegularExpression type(
+        QStringLiteral(R"(\b(LOGICAL|INTEGER|INT|DATE|TIME|LVAR|DECIMAL|CHARACTER|CHAR|FLOAT)\s*\(\s*(\d+)\s*(?:,\s*(\d+)\s*)?\))"),
+        QRegularExpression::CaseInsensitiveOption);
+    QString resultat;
+    resultat.reserve(t.size());
+    sqltext::forEachPiece(t, [&](const sqltext::Piece& p) {
+        const QString piece = t.mid(p.begin, p.end - p.begin);
+        if (p.kind != sqltext::Kind::Code) {
+            resultat += piece;
+            return true;
+        }
+        qsizetype suite = 0;
+        for (const QRegularExpressionMatch& m : type.globalMatch(piece)) {
+            resultat += piece.mid(suite, m.capturedStart() - suite) + m.captured(1) + u'(' + m.captured(2)
+                        + (m.hasCaptured(3) && !m.captured(3).isEmpty() ? u',' + m.captured(3) : QString()) + u')';
+            suite = m.capturedEnd();
+        }
+        resultat += piece.mid(suite);
+        return true;
+    });
+    return resultat;
+}
+
 QString convertirTable(QString t)
 {
+    t = typesEnUnMot(t);
     static const std::pair<const char*, const char*> types[] = {
         {" LOGICAL(1)", " BIT"},    {" INTEGER(1)", " INT"},  {" INTEGER(2)", " INT"},
         {" INTEGER(3)", " INT"},    {" INTEGER(4)", " INT"},  {" DATE(4)", " DATETIME"},
@@ -450,11 +472,11 @@ QString convertirDebutePar(QString t)
     qsizetype i = chercherHorsChaine(t, motif);
     while (i >= 0) {
         const qsizetype debut = i + motif.size();
-        const qsizetype fin = fermeture(t, debut);
-        if (fin < 0)
+        const sqltext::Piece valeur = sqltext::pieceAt(t, debut - 1);
+        if (!valeur.closed)
             break;   // no closing quote: left as written
-        const QString like = QStringLiteral(" LIKE '") + t.mid(debut, fin - debut) + QStringLiteral("%'");
-        t.replace(i, fin + 1 - i, like);
+        const QString like = QStringLiteral(" LIKE '") + t.mid(debut, valeur.end - 1 - debut) + QStringLiteral("%'");
+        t.replace(i, valeur.end - i, like);
         i = chercherHorsChaine(t, motif, i + like.size());
     }
     return t;
@@ -472,23 +494,25 @@ int16_t xLIB_AnalyserRequete(const QString& texteSQL, Requete& req)
     if (dev && premierBlanc(texteSQL) <= 0)
         return refuser("xLIB_AnalyserRequete : Commande invalide ( car. blanc )", texteSQL);
     req.TexteSQL = texteSQL.trimmed();
-    req.TexteMoteur = req.TexteSQL;
-    const qsizetype blanc = premierBlanc(req.TexteSQL);
-    const QString commande = blanc < 0 ? QString() : req.TexteSQL.left(blanc);
+    // A comment is white space: every step below, and the engine, read the code alone, so that
+    // no step takes a comment for code nor adds anything inside one.
+    const QString code = sqltext::withoutComments(req.TexteSQL).trimmed();
+    const qsizetype blanc = premierBlanc(code);
+    const QString commande = blanc < 0 ? QString() : code.left(blanc);
+    req.TexteMoteur = code;
     if (dev && commande != commande.toUpper())
         return refuser("xLIB_AnalyserRequete : Commande invalide ( Minuscule )", req.TexteSQL);
     // The command is a keyword: "select" is a SELECT.
     req.Commande = commande.toUpper();
+    if (xLIB_ValeurTelleQuelle(req))
+        req.TexteMoteur = req.TexteSQL;
 
     const DialecteSQL dialecte = moteur.dialecte();
-    if (req.Commande == QStringLiteral("SELECT")) {
-        if (analyserSelect(req, dialecte) != 0)
-            return 1;
-    } else if (dialecte.ParametresMarques && xLIB_NommeDesParametres(req) && !marquerInstruction(req)) {
+    if (req.Commande == QStringLiteral("SELECT") && analyserSelect(req, dialecte) != 0)
         return 1;
-    }
     moteur.convertirDialecte(req);
-    if (dialecte.ParametresMarques && xLIB_NommeDesParametres(req) && refuserArobasesRestantes(req) != 0)
+    // Another statement's names stay as written until it runs (xLIB_MarquerParametresInstruction).
+    if (req.Commande == QStringLiteral("SELECT") && dialecte.ParametresMarques && refuserArobasesRestantes(req) != 0)
         return 1;
     if (!dev || !donnees().VerifierRequetes)
         return 0;
@@ -498,6 +522,19 @@ int16_t xLIB_AnalyserRequete(const QString& texteSQL, Requete& req)
 bool xLIB_NommeDesParametres(const Requete& req)
 {
     return req.Commande != QStringLiteral("SET");
+}
+
+bool xLIB_ValeurTelleQuelle(const Requete& req)
+{
+    return req.Commande == QStringLiteral("SET") || req.Commande == QStringLiteral("GRANT");
+}
+
+int16_t xLIB_MarquerParametresInstruction(Requete& req)
+{
+    if (req.Commande == QStringLiteral("SELECT") || !xLIB_NommeDesParametres(req)
+        || !xLIB_Moteur().dialecte().ParametresMarques)
+        return 0;
+    return marquerInstruction(req) ? refuserArobasesRestantes(req) : 1;
 }
 
 int16_t xLIB_ConvertirRequeteSqlServer(Requete& req)

@@ -15,9 +15,15 @@
 // A request holds at most 21 "@" parameters and 10 LEFT OUTER JOINs; more are refused, never
 // stored past the descriptor's end.
 //
-// On an engine that marks its parameters (SQL Server) the names of the WHERE clause become
-// markers, a statement's as a SELECT's; a text that still holds an "@" outside its quoted
-// texts (a name in the SET list, the select list, ORDER BY ...) is refused, never sent.
+// On an engine that marks its parameters (SQL Server) the names of a SELECT's WHERE clause become
+// markers at the analysis; another statement's names are left as written there and become
+// markers where it runs (xLIB_MarquerParametresInstruction). A text that still holds an "@"
+// outside its quoted texts (a name in the SET list, the select list, ORDER BY ...) is refused,
+// never sent.
+//
+// Comments ("--" to the end of a line, "/* */") are white space: TexteMoteur is the text without
+// them (each one a blank; one never closed stays, for the engine to refuse), and every step reads
+// the code alone. A statement that sets a login's password (SET, GRANT) is taken as written.
 #pragma once
 
 #include "database/donnees.h"
@@ -29,8 +35,8 @@ namespace vora {
 
 // Analyses a request text into `req`. 0: the request may be compiled; 1: refused (a message
 // was shown). Refused always: ORDER BY ... DESC, a SELECT without FROM (but "@@version"),
-// more than 21 parameters or 10 joins, an "@" left outside the WHERE clause on an engine that
-// marks its parameters. Refused in development mode: a leading blank or no
+// more than 21 parameters or 10 joins, an "@" left outside a SELECT's WHERE clause on an engine
+// that marks its parameters. Refused in development mode: a leading blank or no
 // blank, a command in lower case, the reserved words FOR and OFF in the FROM clause, an
 // "ORDER BY" not written " ORDER BY ", " UNION SELECT ". Fatal: an unknown index name after
 // ORDER BY (see xLIB_ConvertirNomDindexEnListeDeChamps).
@@ -40,6 +46,16 @@ int16_t xLIB_AnalyserRequete(const QString& texteSQL, Requete& req);
 // value the engine takes as written (a password may hold an "@"; the server's dialect never
 // sends it).
 bool xLIB_NommeDesParametres(const Requete& req);
+
+// Whether the analysed statement's text reaches the engine as written, comments included: SET
+// and GRANT, whose values (a password) may hold "--" or "/*".
+bool xLIB_ValeurTelleQuelle(const Requete& req);
+
+// A statement other than a SELECT, analysed, as it is run on an engine that marks its parameters:
+// the "@" names of its WHERE clause become "?" markers of TexteMoteur, named in Parametres, and an
+// "@" left anywhere else is refused (a message was shown). 0, or 1 when refused; nothing changes
+// on the other engine, for a SELECT (marked by the analysis) and for SET.
+int16_t xLIB_MarquerParametresInstruction(Requete& req);
 
 // Converts TexteMoteur from the Pervasive dialect to SQL Server's (types of CREATE/ALTER
 // TABLE, index options, BEGINS WITH, SELECT 0, transactions, Booleans, SUBSTR, empty dates).

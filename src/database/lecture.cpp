@@ -167,6 +167,8 @@ int16_t xLIB_ExecSQLParametres(const QString& texteSQL, const ParametresSQL& par
 {
     Requete req;
     int16_t statut = xLIB_AnalyserRequete(texteSQL, req);
+    if (statut == 0)
+        statut = xLIB_MarquerParametresInstruction(req);
     if (statut != 0)
         return statut;
     MoteurBD& moteur = xLIB_Moteur();

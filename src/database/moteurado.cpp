@@ -135,6 +135,10 @@ int16_t MoteurADO::substituer(int16_t noRequete)
                                       + QLatin1Char(')');
         return kStatutListesInvalides;
     }
+    // A request that names no parameter has nothing to bind: it runs again on its text, as the
+    // embedded engine runs its statement again.
+    if (req.NbParametres < 1)
+        return ouvrirCurseur(noRequete);
     ObjetsAdo& o = objets(noRequete);
     if (!o.RecordsetAdo || !o.CommandeAdo)
         return xLIB_StatutNormalise(kErreurObjetAbsent);

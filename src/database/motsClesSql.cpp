@@ -1,26 +1,34 @@
 // Keywords of a statement outside its texts, names and sub-queries; where an "@" name ends.
 #include "database/motsClesSql.h"
 
+#include "sqltext/scanner.h"
+
 namespace vora {
 
 QString xBlancsSimples(const QString& instruction)
 {
     QString t;
     t.reserve(instruction.size());
-    bool chaine = false;
     bool blanc = false;
-    for (const QChar c : instruction) {
-        if (!chaine && c.isSpace()) {
+    sqltext::forEachPiece(instruction, [&](const sqltext::Piece& p) {
+        // A comment is white space; one never closed stays as written, for the engine to refuse.
+        if (p.kind == sqltext::Kind::Comment && p.closed) {
             blanc = true;
-            continue;
+            return true;
         }
-        if (blanc && !t.isEmpty())
-            t += u' ';
-        blanc = false;
-        if (c == u'\'')
-            chaine = !chaine;
-        t += c;
-    }
+        for (qsizetype i = p.begin; i < p.end; ++i) {
+            const QChar c = instruction[i];
+            if (p.kind == sqltext::Kind::Code && c.isSpace()) {
+                blanc = true;
+                continue;
+            }
+            if (blanc && !t.isEmpty())
+                t += u' ';
+            blanc = false;
+            t += c;
+        }
+        return true;
+    });
     return t;
 }
 
@@ -72,34 +80,6 @@ qsizetype xFinDesMots(const QString& texte, qsizetype i, const QStringList& mots
     return i < texte.size() && xCaractereDeNom(texte[i]) ? -1 : i;
 }
 
-// Calls `f(i)` for each character of `requete` that is the statement's own, outside its texts
-// between apostrophes and its names between double quotes or brackets, left to right (the
-// quote that opens one is not given); stops at the first call that answers false.
-template <typename F>
-void pourChaqueCaractereHorsTextes(const QString& requete, F f)
-{
-    QChar fermeture;   // the character that ends the text or name being walked; null outside
-    for (qsizetype i = 0; i < requete.size(); ++i) {
-        const QChar c = requete[i];
-        if (!fermeture.isNull()) {
-            if (c == fermeture) {
-                // A doubled apostrophe stays inside its text.
-                if (c == u'\'' && i + 1 < requete.size() && requete[i + 1] == u'\'')
-                    ++i;
-                else
-                    fermeture = QChar();
-            }
-            continue;
-        }
-        if (c == u'\'' || c == u'"')
-            fermeture = c;
-        else if (c == u'[')
-            fermeture = u']';
-        else if (!f(i))
-            return;
-    }
-}
-
 } // namespace
 
 PositionMotCle xChercherMotCle(const QString& requete, const QString& motCle, qsizetype depuis)
@@ -109,7 +89,7 @@ PositionMotCle xChercherMotCle(const QString& requete, const QString& motCle, qs
         return {};
     int profondeur = 0;
     PositionMotCle trouve;
-    pourChaqueCaractereHorsTextes(requete, [&](qsizetype i) {
+    sqltext::forEachCode(requete, [&](qsizetype i) {
         const QChar c = requete[i];
         if (c == u'(') {
             ++profondeur;
@@ -131,7 +111,7 @@ QList<PositionMotCle> xMotsArobase(const QString& instruction)
 {
     QList<PositionMotCle> mots;
     qsizetype suite = 0;   // a word's characters are not looked at again
-    pourChaqueCaractereHorsTextes(instruction, [&](qsizetype i) {
+    sqltext::forEachCode(instruction, [&](qsizetype i) {
         if (i < suite || instruction[i] != u'@')
             return true;
         const qsizetype debut = i;
@@ -156,10 +136,11 @@ QStringList xParametresNommes(const QString& instruction)
     return noms;
 }
 
-QString xAjouterConditionsWhere(const QString& requete, const QStringList& pieces)
+QString xAjouterConditionsWhere(const QString& texte, const QStringList& pieces)
 {
     if (pieces.isEmpty())
-        return requete;
+        return texte;
+    const QString requete = sqltext::withoutComments(texte);
     const PositionMotCle orderBy = xChercherMotCle(requete, QStringLiteral("ORDER BY"));
     QString tete = orderBy.trouve() ? requete.left(orderBy.debut) : requete;
     const QString queue = orderBy.trouve() ? requete.mid(orderBy.debut) : QString();

@@ -1,7 +1,8 @@
 // Finding the clauses of a statement: SELECT, WHERE, ORDER BY, FROM, OR ... are looked for as
 // keywords of the statement itself, whatever their case, never inside a text between
-// apostrophes, a name between double quotes or brackets, a sub-query or a longer word (NOWHERE,
-// FROMAGE, ORDER_BY, whereabouts). Every part of the library that looks for a keyword in a
+// apostrophes, a name between double quotes or brackets, a comment ("--" to the end of its line,
+// "/* */"), a sub-query or a longer word (NOWHERE, FROMAGE, ORDER_BY, whereabouts): the one
+// scanner of SQL text (sqltext/scanner.h) tells them apart. Every part of the library that looks for a keyword in a
 // statement goes through xChercherMotCle, and every part that finds, reads or matches an "@"
 // parameter's name through xMotsArobase, xFinParametre and xMemeParametre: a name is always
 // matched whole (@NOM is never found inside @NOMCLIENT) and in any case.
@@ -25,8 +26,8 @@ struct PositionMotCle {
 // space) at or after `depuis`, case ignored, outside texts, names and parentheses.
 PositionMotCle xChercherMotCle(const QString& requete, const QString& motCle, qsizetype depuis = 0);
 
-// The statement with each run of white space (blank, tab, CR, LF) outside its texts between
-// apostrophes as one blank, and none at its ends.
+// The statement with each run of white space (blank, tab, CR, LF) and comments outside its texts
+// and names as one blank, and none at its ends (a comment never closed stays as written).
 QString xBlancsSimples(const QString& instruction);
 
 // A character that continues a parameter's name after its "@": a letter, a digit, "_", "#" or
@@ -43,8 +44,8 @@ qsizetype xFinParametre(const QString& texte, qsizetype arobase);
 // around `nom` ignored.
 bool xMemeParametre(QStringView nom, QStringView parametre);
 
-// The "@" words of a statement outside its texts between apostrophes and its names between
-// double quotes or brackets, left to right: an "@" and the name after it (up to xFinParametre),
+// The "@" words of a statement outside its texts between apostrophes, its names between
+// double quotes or brackets and its comments, left to right: an "@" and the name after it (up to xFinParametre),
 // "@@" and a name (a variable of the server's, @@version), or an "@" that no name follows.
 QList<PositionMotCle> xMotsArobase(const QString& instruction);
 
@@ -56,7 +57,8 @@ QStringList xParametresNommes(const QString& instruction);
 // ORDER BY, or at its end without one. Each piece brings its own blanks (" ( X = @A ) "): the
 // first follows " WHERE " or " AND ", the others are joined by " AND ". A WHERE clause that
 // holds an OR of its own is put between parentheses first, so that the pieces restrict all its
-// rows. No pieces: the statement unchanged.
+// rows. No pieces: the statement unchanged. Its comments are left out, so that no piece ends
+// up inside one.
 QString xAjouterConditionsWhere(const QString& requete, const QStringList& pieces);
 
 } // namespace vora

@@ -11,7 +11,8 @@ using namespace vora;
 namespace {
 
 enum Moteurs { P = 1, S = 2, PS = 3 };
-enum Options { DEV = 1, VERIF = 2, ORDRE = 4, ECRITURE = 8, ANSI = 16, TOUT = DEV | VERIF | ORDRE };
+// EXEC: the statement as it runs, its names marked after the analysis.
+enum Options { DEV = 1, VERIF = 2, ORDRE = 4, ECRITURE = 8, ANSI = 16, EXEC = 32, TOUT = DEV | VERIF | ORDRE };
 
 struct Cas {
     const char* nom;
@@ -96,23 +97,44 @@ const Cas kCas[] = {
      "SELECT * FROM T WHERE A >= ?\r\n AND A <= ?\nORDER BY A", "", "@Bas|@Haut"},
     {"paramètres collés aux opérateurs", S, 0, "SELECT * FROM T WHERE A>=@X_1+1 AND B<>@Y;", 0,
      "SELECT * FROM T WHERE A>=?+1 AND B<>?;", "", "@X_1|@Y"},
-    // A name is matched whole, in any case; a statement's WHERE names are marked as a SELECT's;
-    // an "@" left anywhere else outside quotes never reaches the server.
+    // A name is matched whole, in any case; a statement's WHERE names are marked as a SELECT's
+    // where it runs (the analysis leaves them as written); an "@" left anywhere else outside
+    // quotes never reaches the server.
     {"nom début d'un autre", S, 0, "UPDATE T SET A = 1 WHERE B = @NOMCLIENT OR C = @nom", 0,
+     "UPDATE T SET A = 1 WHERE B = @NOMCLIENT OR C = @nom", "", ""},
+    {"nom début d'un autre à l'exécution", S, EXEC, "UPDATE T SET A = 1 WHERE B = @NOMCLIENT OR C = @nom", 0,
      "UPDATE T SET A = 1 WHERE B = ? OR C = ?", "", "@NOMCLIENT|@nom"},
-    {"nom début d'un autre écrit avant lui", S, 0, "UPDATE T SET A = @NOMCLIENT WHERE B = @NOM", 1,
+    {"nom début d'un autre écrit avant lui", S, 0, "UPDATE T SET A = @NOMCLIENT WHERE B = @NOM", 0,
+     "UPDATE T SET A = @NOMCLIENT WHERE B = @NOM", "", ""},
+    {"nom début d'un autre écrit avant lui à l'exécution", S, EXEC, "UPDATE T SET A = @NOMCLIENT WHERE B = @NOM", 1,
      "UPDATE T SET A = @NOMCLIENT WHERE B = ?", "xLIB_AnalyserRequete : Paramètre hors de la clause WHERE ( @NOMCLIENT )",
      "@NOM"},
-    {"même nom hors WHERE", S, 0, "UPDATE T SET A = @cle WHERE B = @Cle", 1, "UPDATE T SET A = ? WHERE B = @Cle",
-     "xLIB_AnalyserRequete : Paramètre hors de la clause WHERE ( @Cle )", "@Cle"},
+    {"même nom hors WHERE", S, 0, "UPDATE T SET A = @cle WHERE B = @Cle", 0, "UPDATE T SET A = @cle WHERE B = @Cle", "", ""},
+    {"même nom hors WHERE à l'exécution", S, EXEC, "UPDATE T SET A = @cle WHERE B = @Cle", 1,
+     "UPDATE T SET A = ? WHERE B = @Cle", "xLIB_AnalyserRequete : Paramètre hors de la clause WHERE ( @Cle )", "@Cle"},
+    {"DELETE à l'exécution", S, EXEC, "DELETE FROM T\r\nWHERE A = @Bas -- @x\r\n", 0, "DELETE FROM T\r\nWHERE A = ?", "", "@Bas"},
     {"nom dans la liste du SELECT", S, 0, "SELECT A, @X FROM T WHERE B = 1 ORDER BY A", 1,
      "SELECT A, @X FROM T WHERE B = 1 ORDER BY A", "xLIB_AnalyserRequete : Paramètre hors de la clause WHERE ( @X )", ""},
     {"nom après ORDER BY", S, 0, "SELECT * FROM T WHERE A = @X ORDER BY @Y", 1, "SELECT * FROM T WHERE A = ? ORDER BY @Y",
      "xLIB_AnalyserRequete : Paramètre hors de la clause WHERE ( @Y )", "@X"},
-    {"@ sans nom", S, 0, "DELETE FROM T WHERE A = @ ", 1, "DELETE FROM T WHERE A = @",
+    {"@ sans nom", S, 0, "DELETE FROM T WHERE A = @ ", 0, "DELETE FROM T WHERE A = @", "", ""},
+    {"@ sans nom à l'exécution", S, EXEC, "DELETE FROM T WHERE A = @ ", 1, "DELETE FROM T WHERE A = @",
      "xLIB_AnalyserRequete : Paramètre hors de la clause WHERE ( @ )", ""},
     {"@ dans une chaîne et un nom entre guillemets", S, 0, "UPDATE T SET A = '@x', \"B@\" = 1 WHERE C = @Y\r\n", 0,
-     "UPDATE T SET A = '@x', \"B@\" = 1 WHERE C = ?", "", "@Y"},
+     "UPDATE T SET A = '@x', \"B@\" = 1 WHERE C = @Y", "", ""},
+    {"@ dans une chaîne et un nom entre guillemets à l'exécution", S, EXEC,
+     "UPDATE T SET A = '@x', \"B@\" = 1 WHERE C = @Y\r\n", 0, "UPDATE T SET A = '@x', \"B@\" = 1 WHERE C = ?", "", "@Y"},
+    {"noms d'une instruction sur Pervasive à l'exécution", P, EXEC, "UPDATE T SET A = @cle WHERE B = @cle", 0,
+     "UPDATE T SET A = @cle WHERE B = @cle", "", ""},
+    // Comments are white space: left out of what the engine receives, read by no rule.
+    {"commentaires", PS, 0, "SELECT * FROM T -- l'index\r\nWHERE A = 'x--' /* ORDER BY B */ ORDER BY A -- fin", 0,
+     "SELECT * FROM T  \r\nWHERE A = 'x--'   ORDER BY A", "", ""},
+    {"commentaire et paramètres", S, 0, "SELECT * FROM T WHERE A = @X /* @Y ' */ AND B = @Z -- @W\nORDER BY A", 0,
+     "SELECT * FROM T WHERE A = ?   AND B = ?  \nORDER BY A", "", "@X|@Z"},
+    {"commande après un commentaire", PS, DEV, "/* note */ select * from T", 1, "",
+     "xLIB_AnalyserRequete : Commande invalide ( Minuscule )", ""},
+    {"commentaire non fermé", PS, 0, "DELETE FROM T /* WHERE A = 1", 0, "DELETE FROM T /* WHERE A = 1", "", ""},
+    {"mot de passe tel quel", PS, 0, "SET SECURITY = a--b/*c*/d", 0, "SET SECURITY = a--b/*c*/d", "", ""},
     {"valeur d'un SET écrite telle quelle", PS, 0, "SET SECURITY = Mot@Passe", 0, "SET SECURITY = Mot@Passe", "", ""},
     {"noms hors WHERE sur Pervasive", P, 0, "UPDATE T SET A = @cle WHERE B = @cle", 0, "UPDATE T SET A = @cle WHERE B = @cle", "",
      ""},
@@ -285,6 +307,8 @@ TEST_F(Analyse, EveryCaseOnItsEngines)
             const QString sql = QString::fromUtf8(c.sql);
             int16_t resultat = -99;
             const bool termine = analyser(sql, req, resultat);
+            if (!termine && resultat == 0 && (c.options & EXEC))
+                resultat = xLIB_MarquerParametresInstruction(req);
             EXPECT_EQ(termine, c.moteur == nullptr) << nom;
             if (c.moteur) {
                 EXPECT_EQ(resultat, c.resultat) << nom;

@@ -344,3 +344,30 @@ TEST_P(MemesComportements, ATableDefinedOverSeveralLinesIsTheSameTable)
     EXPECT_EQ(t[0].trimmed(), s("un"));
     boites.clear();
 }
+
+// A program's own CREATE TABLE builds the same columns on both engines whatever its spelling of
+// a type's size: blanks in the brackets, tabs, line breaks, lower case.
+TEST_P(MemesComportements, AProgramsOwnTableHasTheSameColumnsWhateverTheSpellingOfItsTypes)
+{
+    const char* const colonnes[] = {
+        "CLE INTEGER(4), B DECIMAL(6,2)",
+        "CLE INTEGER (4), B DECIMAL (6,2)",
+        "CLE integer ( 4 ), B decimal ( 6 , 2 )",
+        "CLE\tINTEGER\t(4),\r\n\tB\tDECIMAL (6, 2)\r\n",
+    };
+    valeursRegionales(s("."), s(","));
+    int n = 0;
+    for (const char* c : colonnes) {
+        SCOPED_TRACE(c);
+        const QString table = s("DECIM%1").arg(++n, 2, 10, QLatin1Char('0'));
+        ASSERT_EQ(LIB_ExecSQL(s("CREATE TABLE %1 USING '%1.MKD' (%2)").arg(table, s(c)), true, false, false), 0)
+            << textes().join(u'\n').toStdString();
+        // Eleven digits fit a 6-byte decimal; more than four bytes' worth of key.
+        EXPECT_EQ(LIB_ExecSQL(s("INSERT INTO %1 VALUES (100000, 123456789.12)").arg(table), true, false, false), 0)
+            << textes().join(u'\n').toStdString();
+        QStringList t(2);
+        EXPECT_EQ(LIB_LireEnrSQL(s("SELECT CLE, B FROM %1 ORDER BY CLE").arg(table), t, SQL_PREMIER), 0);
+        EXPECT_EQ(t[0].trimmed(), s("100000"));
+        EXPECT_EQ(LIB_CDbl(t[1]), 123456789.12);
+    }
+}

@@ -1,8 +1,8 @@
 // A statement changes only what it names. Its "@" names are matched whole, whatever their case;
 // on the server only the WHERE clause's names are bound, and a name left anywhere else is refused
 // before anything reaches the server (the embedded engine binds every name). A name given no
-// value is refused alike on both engines, an "@" inside a quoted text is the text's own, and a
-// statement runs once whatever list it is given.
+// value is refused alike on both engines, an "@" inside a quoted text or a comment is the text's
+// or the comment's own, and a statement runs once whatever list it is given.
 #include "database/lecture.h"
 #include "database/parametres.h"
 #include "database/requetes.h"
@@ -84,6 +84,37 @@ const Cas kCas[] = {
      "0 : 1:-6:un 2:3:deux 5:4:cinq 6:-7:six 9:9:neuf", nullptr},
     {"insert into CLIENT01 values (9, 9, 'neuf')", "autre=1", "0 : 1:-6:un 2:3:deux 5:4:cinq 6:-7:six 9:9:neuf",
      "0 : 1:-6:un 2:3:deux 5:4:cinq 6:-7:six 9:9:neuf", nullptr},
+    {"SELECT * FROM CLIENT01 WHERE NOM = 'deux'", "cle=2", "0 : 2:3:deux", "0 : 2:3:deux", nullptr},
+    {"SELECT * FROM CLIENT01 WHERE CLE >= 5 ORDER BY CLE", "cle=2|nom=x", "0 : 5:4:cinq 6:-7:six", "0 : 5:4:cinq 6:-7:six",
+     nullptr},
+};
+
+// Comments are white space to every rule of the layer, and to both engines: "--" up to the end of
+// its line (LF or CR LF), "/* */"; an apostrophe, "@" or a keyword inside one is the comment's,
+// "--" and "/*" inside a quoted text are the text's. One never closed is refused, nothing changed.
+const Cas kCommentaires[] = {
+    {"UPDATE CLIENT01 SET NOM = 'x' WHERE CLE = 1 -- note", "-", "0 : 1:-6:x 2:3:deux 5:4:cinq 6:-7:six",
+     "0 : 1:-6:x 2:3:deux 5:4:cinq 6:-7:six", nullptr},
+    {"UPDATE CLIENT01 SET NOM = 'x' -- l'index\nWHERE CLE = @cle", "cle=2", "0 : 1:-6:un 2:3:x 5:4:cinq 6:-7:six",
+     "0 : 1:-6:un 2:3:x 5:4:cinq 6:-7:six", nullptr},
+    {"DELETE FROM CLIENT01 -- l'index\r\nWHERE CLE >= @cle\r\n-- fin", "cle=5", "0 : 1:-6:un 2:3:deux",
+     "0 : 1:-6:un 2:3:deux", nullptr},
+    {"UPDATE CLIENT01 SET NOM = 'x' /* a@b WHERE CLE = 1 ' */ WHERE CLE = 6", "-", "0 : 1:-6:un 2:3:deux 5:4:cinq 6:-7:x",
+     "0 : 1:-6:un 2:3:deux 5:4:cinq 6:-7:x", nullptr},
+    {"UPDATE CLIENT01 SET NOM = 'x' WHERE CLE = 2 -- @cle", "-", "0 : 1:-6:un 2:3:x 5:4:cinq 6:-7:six",
+     "0 : 1:-6:un 2:3:x 5:4:cinq 6:-7:six", nullptr},
+    {"UPDATE CLIENT01 SET NOM = '--x/*' WHERE CLE = 1 /* it's */", "-", "0 : 1:-6:--x/* 2:3:deux 5:4:cinq 6:-7:six",
+     "0 : 1:-6:--x/* 2:3:deux 5:4:cinq 6:-7:six", nullptr},
+    {"/* l'en-tête */ UPDATE CLIENT01 SET NOM = 'x' WHERE CLE = 5", "-", "0 : 1:-6:un 2:3:deux 5:4:x 6:-7:six",
+     "0 : 1:-6:un 2:3:deux 5:4:x 6:-7:six", nullptr},
+    {"UPDATE CLIENT01 SET NOM = 'x' /* @nom */ WHERE CLE = @cle", "cle=1", "0 : 1:-6:x 2:3:deux 5:4:cinq 6:-7:six",
+     "0 : 1:-6:x 2:3:deux 5:4:cinq 6:-7:six", nullptr},
+    {"SELECT * FROM CLIENT01 /* WHERE CLE = 1 ORDER BY NOM */ WHERE CLE >= @cle ORDER BY CLE -- l'ordre", "cle=5",
+     "0 : 5:4:cinq 6:-7:six", "0 : 5:4:cinq 6:-7:six", nullptr},
+    {"SELECT * FROM CLIENT01 WHERE NOM = '--' OR NOM = '/*' OR CLE = @cle -- ' @x\r\nORDER BY CLE", "cle=2",
+     "0 : 2:3:deux", "0 : 2:3:deux", nullptr},
+    {"DELETE FROM CLIENT01 /* WHERE CLE = 1", "-", "ERR : 1:-6:un 2:3:deux 5:4:cinq 6:-7:six",
+     "ERR : 1:-6:un 2:3:deux 5:4:cinq 6:-7:six", nullptr},
 };
 
 // "-": no list; otherwise "nom=valeur|...".
@@ -152,6 +183,9 @@ protected:
         return QString::number(statut) + s(" : ") + table();
     }
 
+    // Runs the case, checks its result and what was shown, and puts the table back.
+    void verifier(const Cas& c);
+
     static void remettre()
     {
         ASSERT_EQ(LIB_ExecSQL(s("DELETE FROM CLIENT01"), true, false, false), 0);
@@ -164,17 +198,31 @@ INSTANTIATE_TEST_SUITE_P(Moteurs, NomsInstruction, ::testing::Values(Moteur::Per
 
 TEST_P(NomsInstruction, AStatementChangesOnlyWhatItNamesAndRunsOnce)
 {
-    for (const Cas& c : kCas) {
-        SCOPED_TRACE(lisible(s(c.texte)).toStdString() + " / " + c.parametres);
-        const QString attendu = s(serveur ? c.serveur : c.pervasive);
-        EXPECT_EQ(resultat(c), attendu) << textes().join(u'\n').toStdString();
-        const bool refuse = !attendu.startsWith(s("0 "));
-        // A refusal is told, and names what it refuses; a statement that ran shows nothing.
-        EXPECT_EQ(boites.calls().isEmpty(), !refuse) << textes().join(u'\n').toStdString();
-        if (refuse && c.signale) {
-            EXPECT_TRUE(textes().join(u'\n').contains(s(c.signale))) << textes().join(u'\n').toStdString();
-        }
-        boites.clear();
-        remettre();
+    for (const Cas& c : kCas)
+        verifier(c);
+}
+
+TEST_P(NomsInstruction, CommentsAreWhiteSpaceToEveryRule)
+{
+    for (const Cas& c : kCommentaires)
+        verifier(c);
+}
+
+void NomsInstruction::verifier(const Cas& c)
+{
+    SCOPED_TRACE(lisible(s(c.texte)).toStdString() + " / " + c.parametres);
+    const QString attendu = s(serveur ? c.serveur : c.pervasive);
+    QString obtenu = resultat(c);
+    // "ERR": any refusal, each engine with its own status.
+    if (attendu.startsWith(s("ERR ")) && !obtenu.startsWith(s("0 ")))
+        obtenu = s("ERR") + obtenu.mid(obtenu.indexOf(u' '));
+    EXPECT_EQ(obtenu, attendu) << textes().join(u'\n').toStdString();
+    const bool refuse = !attendu.startsWith(s("0 "));
+    // A refusal is told, and names what it refuses; a statement that ran shows nothing.
+    EXPECT_EQ(boites.calls().isEmpty(), !refuse) << textes().join(u'\n').toStdString();
+    if (refuse && c.signale) {
+        EXPECT_TRUE(textes().join(u'\n').contains(s(c.signale))) << textes().join(u'\n').toStdString();
     }
+    boites.clear();
+    remettre();
 }

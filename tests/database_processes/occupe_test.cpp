@@ -130,3 +130,31 @@ TEST_P(EcrituresOccupees, ALockedRecordShowsTheSameNoticeOnBothEngines)
     EXPECT_EQ(lignes(QStringLiteral("SELECT * FROM VORUSA04 WHERE NOSTATION = 1 ORDER BY VORUSA04_P")),
               QStringList{QStringLiteral("1|1|VOR|VORBAT|20261214|080000")});
 }
+
+// A statement that ends with a comment meets the other program's record lock as it would without
+// one, on both engines: no check of the layer or of the engine is read as part of the comment,
+// and no row changes.
+TEST_P(EcrituresOccupees, ACommentNeverLetsAStatementPastTheOtherProgramsLockedRow)
+{
+    for (const char* ligne : {"(1, 'un')", "(2, 'deux')", "(3, 'trois')"})
+        ASSERT_EQ(sql(QStringLiteral("INSERT INTO TRAVAIL1 VALUES ") + QLatin1String(ligne)), 0);
+    demarrerEnfant();
+    ASSERT_EQ(enfant->commande(QStringLiteral("garder SELECT * FROM TRAVAIL1 WHERE CLE = 2 ORDER BY CLE")),
+              QStringLiteral("0"));
+    const QStringList depart{QStringLiteral("1|un"), QStringLiteral("2|deux"), QStringLiteral("3|trois")};
+    const char* const instructions[] = {
+        "UPDATE TRAVAIL1 SET NOM = 'tous'",
+        "UPDATE TRAVAIL1 SET NOM = 'tous' -- remise",
+        "UPDATE TRAVAIL1 SET NOM = 'tous' /* remise */",
+        "UPDATE TRAVAIL1 SET NOM = 'tous' -- l'index\r\n",
+        "UPDATE TRAVAIL1 SET NOM = 'tous' WHERE CLE >= 1 -- note",
+        "DELETE FROM TRAVAIL1 -- remise",
+        "DELETE FROM TRAVAIL1 WHERE CLE = 2 /* note */",
+    };
+    for (const char* instruction : instructions) {
+        SCOPED_TRACE(instruction);
+        EXPECT_EQ(LIB_ExecSQL(QString::fromUtf8(instruction), false, false, false), 84);
+        EXPECT_EQ(lignes(QStringLiteral("SELECT CLE, NOM FROM TRAVAIL1 ORDER BY CLE")), depart);
+    }
+    EXPECT_TRUE(boites.calls().isEmpty()) << textes().join(u'\n').toStdString();
+}

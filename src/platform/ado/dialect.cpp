@@ -2,6 +2,8 @@
 // text and comments.
 #include "ado/dialect.h"
 
+#include "sqltext/scanner.h"
+
 #include <QRegularExpression>
 #include <vector>
 
@@ -18,51 +20,22 @@ struct Scan {
 Scan scan(const QString& t)
 {
     Scan s;
-    const int n = int(t.size());
-    s.code.assign(size_t(n), false);
-    s.depth.assign(size_t(n), 0);
+    s.code.assign(size_t(t.size()), false);
+    s.depth.assign(size_t(t.size()), 0);
     int depth = 0;
-    for (int i = 0; i < n;) {
-        const QChar c = t.at(i);
-        const QChar next = i + 1 < n ? t.at(i + 1) : QChar();
-        if (c == QLatin1Char('\'') || c == QLatin1Char('"') || c == QLatin1Char('[')) {
-            const QChar close = c == QLatin1Char('[') ? QLatin1Char(']') : c;
-            int j = i + 1;
-            while (j < n) {
-                if (t.at(j) == close) {
-                    if (close != QLatin1Char(']') && j + 1 < n && t.at(j + 1) == close) {
-                        j += 2; // doubled quote inside the text
-                        continue;
-                    }
-                    break;
-                }
-                ++j;
-            }
-            for (int k = i; k <= j && k < n; ++k)
-                s.depth[size_t(k)] = depth;
-            i = j + 1;
-            continue;
+    sqltext::forEachPiece(t, [&](const sqltext::Piece& p) {
+        const bool code = p.kind == sqltext::Kind::Code;
+        for (qsizetype i = p.begin; i < p.end; ++i) {
+            if (code && t.at(i) == QLatin1Char('('))
+                ++depth;
+            s.code[size_t(i)] = code;
+            s.depth[size_t(i)] = depth;
+            // A closing parenthesis carries the depth of what it closes.
+            if (code && t.at(i) == QLatin1Char(')'))
+                depth = std::max(0, depth - 1);
         }
-        if (c == QLatin1Char('-') && next == QLatin1Char('-')) {
-            while (i < n && t.at(i) != QLatin1Char('\n'))
-                s.depth[size_t(i++)] = depth;
-            continue;
-        }
-        if (c == QLatin1Char('/') && next == QLatin1Char('*')) {
-            const int end = t.indexOf(QLatin1String("*/"), i + 2);
-            const int stop = end < 0 ? n : end + 2;
-            while (i < stop)
-                s.depth[size_t(i++)] = depth;
-            continue;
-        }
-        if (c == QLatin1Char('('))
-            ++depth;
-        s.code[size_t(i)] = true;
-        s.depth[size_t(i)] = depth;
-        if (c == QLatin1Char(')'))
-            depth = std::max(0, depth - 1);
-        ++i;
-    }
+        return true;
+    });
     return s;
 }
 
@@ -329,7 +302,12 @@ QString firstVariable(const QString& t)
 
 Statement rewrite(const QString& text)
 {
-    QString t = text.trimmed();
+    // A login statement is taken as written: its password may hold "--" or "/*". Every other
+    // statement reaches the rules below, and the server, as its code alone: a comment can neither
+    // hide the end of a statement from them nor swallow what they add.
+    static const QRegularExpression login(QStringLiteral(R"(^\s*(?:GRANT|REVOKE|SET\s+SECURITY)\b)"),
+                                          QRegularExpression::CaseInsensitiveOption);
+    QString t = (login.match(text).hasMatch() ? text : sqltext::withoutComments(text)).trimmed();
     while (t.endsWith(QLatin1Char(';')))
         t = t.left(t.size() - 1).trimmed();
 
@@ -366,7 +344,8 @@ QString guardRowLocks(const QString& sql)
                                            QRegularExpression::CaseInsensitiveOption);
     static const QRegularExpression del(QStringLiteral(R"(^DELETE\s+(?:FROM\s+)?([A-Za-z_][\w$]*))"),
                                         QRegularExpression::CaseInsensitiveOption);
-    const QString t = sql.trimmed();
+    // The check goes into the code: never into a comment that ends the statement.
+    const QString t = sqltext::withoutComments(sql).trimmed();
     auto m = update.match(t);
     if (!m.hasMatch())
         m = del.match(t);

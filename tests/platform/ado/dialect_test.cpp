@@ -86,6 +86,15 @@ INSTANTIATE_TEST_SUITE_P(
         RewriteCase{"UPDATE T SET A = 1, B = 'x', C = C + 1 WHERE K = 5", Kind::Sql,
                     "UPDATE T SET A = '1', B = 'x', C = C + 1 WHERE K = 5"},
         RewriteCase{"INSERT INTO T (A) VALUES (?)", Kind::Sql, "INSERT INTO T (A) VALUES ($1)"},
+        // The server runs the code alone: a comment never hides a statement's kind or its end.
+        RewriteCase{"COMMIT WORK -- fin", Kind::Commit, ""},
+        RewriteCase{"/* l'an */ ROLLBACK", Kind::Rollback, ""},
+        RewriteCase{"UPDATE T SET A = 1 WHERE K = ? -- l'index\n AND B = ?", Kind::Sql,
+                    "UPDATE T SET A = '1' WHERE K = $1  \n AND B = $2"},
+        RewriteCase{"SELECT * FROM T /* a@b */ WHERE N = '--' ORDER BY A -- @x", Kind::Sql,
+                    "SELECT * FROM T   WHERE N = '--' ORDER BY A"},
+        // A password is taken as written: never cut at what would start a comment.
+        RewriteCase{"GRANT LOGIN TO u : pa--ss", Kind::Sql, "GRANT LOGIN TO u : pa--ss"},
         // Outside CREATE/ALTER TABLE the words stay as they are.
         RewriteCase{"SELECT BIT FROM T", Kind::Sql, "SELECT BIT FROM T"}));
 
@@ -182,6 +191,15 @@ INSTANTIATE_TEST_SUITE_P(
                   "DELETE FROM T WHERE (A IN (SELECT B FROM U WHERE C = 1)) AND vora_row_free(T.tableoid, T.ctid)"},
         GuardCase{"UPDATE T SET N = 'WHERE' WHERE K = 1",
                   "UPDATE T SET N = 'WHERE' WHERE (K = 1) AND vora_row_free(T.tableoid, T.ctid)"},
+        // A comment that ends the statement never holds the check, nor the WHERE clause's end.
+        GuardCase{"UPDATE T SET N = 'tous' -- remise", "UPDATE T SET N = 'tous' WHERE vora_row_free(T.tableoid, T.ctid)"},
+        GuardCase{"UPDATE T SET N = 1 WHERE K = 1 -- note",
+                  "UPDATE T SET N = 1 WHERE (K = 1) AND vora_row_free(T.tableoid, T.ctid)"},
+        GuardCase{"DELETE FROM T -- l'index\r\nWHERE K = 'a--b'",
+                  "DELETE FROM T  \r\nWHERE (K = 'a--b') AND vora_row_free(T.tableoid, T.ctid)"},
+        GuardCase{"DELETE FROM T /* WHERE K = 1 */", "DELETE FROM T WHERE vora_row_free(T.tableoid, T.ctid)"},
+        // One never closed stays: the server refuses the statement, the check inside it.
+        GuardCase{"DELETE FROM T /* WHERE K = 1", "DELETE FROM T /* WHERE K = 1 WHERE vora_row_free(T.tableoid, T.ctid)"},
         GuardCase{"INSERT INTO T VALUES (1)", "INSERT INTO T VALUES (1)"},
         GuardCase{"SELECT * FROM T", "SELECT * FROM T"}));
 

@@ -43,6 +43,8 @@ struct ContexteLibrairie {
     QString PrefixeIni;
     QString CheminBD;
     QString RepertoireImpression;
+    // The folders whose dead print files this run removed already (xLIB_NettoyerDossierImpression).
+    std::vector<QString> DossiersImpressionNettoyes;
     QString RepertoireImages;
     QString RepertoireRapports;
     QString CibleAide;

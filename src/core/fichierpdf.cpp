@@ -12,6 +12,8 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include <algorithm>
+
 namespace vora {
 
 namespace {
@@ -34,14 +36,39 @@ QString xRepertoireImpression()
     return LIB_AjouterBarre(dossier);
 }
 
+bool xLIB_EstNomImpression(QStringView nom)
+{
+    return nom.size() >= kPrefixeFichierImpression.size() + kExtensionFichierImpression.size()
+           && nom.startsWith(kPrefixeFichierImpression) && nom.endsWith(kExtensionFichierImpression);
+}
+
+bool xLIB_EstDebutImpression(QByteArrayView debut)
+{
+    constexpr QByteArrayView kEntete("00\x01");
+    constexpr char kFinEnregistrement = '\x02';
+    if (debut.startsWith('U'))
+        debut = debut.sliced(1);
+    if (!debut.startsWith(kEntete))
+        return false;
+    const qsizetype fin = debut.indexOf(kFinEnregistrement);
+    return fin > 0 && !debut.first(fin).contains('\0');
+}
+
+void xLIB_NettoyerDossierImpression(const QString& dossier)
+{
+    const QString cle = QDir::cleanPath(QFileInfo(winapi::toUnixSeparators(dossier)).absoluteFilePath());
+    std::vector<QString>& faits = ctx().DossiersImpressionNettoyes;
+    if (cle.isEmpty() || std::find(faits.cbegin(), faits.cend(), cle) != faits.cend())
+        return;
+    faits.push_back(cle);
+    winapi::removeDeadMarkedFiles(cle, xLIB_EstNomImpression, xLIB_EstDebutImpression);
+}
+
 void xLIB_SupprimerImpressionsAbandonnees()
 {
     const QString choisi = dossierChoisi();
     for (const QString& dossier : {choisi.isEmpty() ? prn::defaultPdfFolder() : choisi, winapi::tempDirectory()})
-        winapi::removeUnlockedFiles(dossier, [](QStringView nom) {
-            return nom.size() > kPrefixeFichierImpression.size() + kExtensionFichierImpression.size()
-                   && nom.startsWith(kPrefixeFichierImpression) && nom.endsWith(kExtensionFichierImpression);
-        });
+        xLIB_NettoyerDossierImpression(dossier);
 }
 
 void xLIB_DossierPdfImpression()

@@ -2,6 +2,7 @@
 // wrote a document it named itself, whoever printed it (a print job, the preview, a chart).
 #pragma once
 
+#include <QByteArrayView>
 #include <QString>
 #include <QStringView>
 
@@ -14,12 +15,25 @@ QString xRepertoireImpression();
 
 // The print files of the previews (xNomFichierImpression): "VoraP", then the user and task (or
 // the time of day), then ".IMP"; in the print folder, or the temporary folder in development
-// mode. A program holds its own as in use (winapi::holdFile) from its making to its removal.
+// mode. A program holds its own as in use (winapi::createHeld) from its making to its removal.
 inline constexpr QStringView kPrefixeFichierImpression = u"VoraP";
 inline constexpr QStringView kExtensionFichierImpression = u".IMP";
 
-// Removes the print files of the print folder (as named now, not made) and of the temporary
-// folder that no live program holds: a program killed during a preview leaves its own.
+// True for a print file's name: "VoraP", anything, ".IMP".
+bool xLIB_EstNomImpression(QStringView nom);
+// True when a file's first bytes are those of a print file this library wrote: its header
+// record whole ("00", values, the record's end; in Windows-1252 or behind the UTF-8 mark), which
+// a print file holds from its making on.
+bool xLIB_EstDebutImpression(QByteArrayView debut);
+
+// Removes, once a run per folder, the print files of `dossier` that a program of this user left
+// behind (killed during a preview): files named as print files, that this library wrote
+// (xLIB_EstDebutImpression), that are this user's and that no live program holds. A file of
+// the user's named like ours, another user's, a live program's: each stays.
+void xLIB_NettoyerDossierImpression(const QString& dossier);
+
+// At the start: xLIB_NettoyerDossierImpression of the print folder (as named now, not made) and
+// of the temporary folder. A folder named later is cleaned when a program first prints there.
 void xLIB_SupprimerImpressionsAbandonnees();
 
 // A PDF printer given no file writes each document as a new file of the print folder.

@@ -15,11 +15,15 @@
 #include "winapi/vbvalues.h"
 #include "winapi/paths.h"
 #include "winapi/profile.h"
+#include "winapi/rewriteturn.h"
 #include "winapi/vberror.h"
+#include "winapi/workfile.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+
+#include <cerrno>
 
 namespace vora {
 
@@ -51,16 +55,21 @@ bool LIB_EcrireProfile(const QString& section, const QString& cle, const QString
     const QString chemin = xLIB_CheminIni(fichier.value_or(xLIB_FichierIniDefaut()));
     int32_t statut = 0;
     bool echec = false;
+    bool occupe = false;
     if (editeurPropre) {
         statut = xLIB_EcrireIni(section, cle, valeur, chemin);
         echec = statut > 0;
+        occupe = statut == winapi::vbErrPermission;
     } else {
         statut = winapi::writePrivateProfileString(section, cle, valeur, chemin) ? 1 : 0;
         echec = statut == 0;
+        occupe = echec && errno == EBUSY;
     }
     if (echec)
         LIB_Message(QStringLiteral("Section = ") + section + QStringLiteral(", Variable = ") + valeur +
-                        QStringLiteral(", Err = ") + QString::number(statut),
+                        QStringLiteral(", Err = ") + QString::number(statut)
+                        + (occupe ? QStringLiteral(", fichier utilisé par un autre programme / file in use by another program")
+                                  : QString()),
                     14, QStringLiteral("Error / Erreur : LIB_EcrireProfile / ") + chemin, 0);
     return !echec;
 }
@@ -68,6 +77,10 @@ bool LIB_EcrireProfile(const QString& section, const QString& cle, const QString
 int32_t xLIB_EcrireIni(const QString& section, const QString& cle, const QString& valeur, const QString& fichier)
 {
     const QString chemin = winapi::profilePath(fichier);
+    // From the read to the rename, in turn with the other programs' writes of the file.
+    const winapi::RewriteTurn tour(winapi::finalPath(chemin));
+    if (!tour.ok())
+        return winapi::vbErrPermission;
     QByteArray ancien;
     if (QFileInfo::exists(chemin)) {
         if (QFileInfo(chemin).isDir() || !winapi::readFileBytes(chemin, ancien))

@@ -27,14 +27,16 @@ void LIB_LireProfile(const QString& section, const QString& cle, const QString& 
 
 // Writes an entry through the system's writer, or through the library's own editor with
 // editeurPropre. A failure shows the message kind 14 "Section = ..., Variable = ..., Err = ..."
-// titled "Error / Erreur : LIB_EcrireProfile / <file>" and is returned: true on success.
+// titled "Error / Erreur : LIB_EcrireProfile / <file>" and is returned: true on success. A
+// write that another program's write kept waiting too long (every write of a settings file
+// takes its turn, winapi/rewriteturn.h) adds that the file is in use by another program.
 bool LIB_EcrireProfile(const QString& section, const QString& cle, const QString& valeur,
                        const std::optional<QString>& fichier = std::nullopt, bool editeurPropre = false);
 
 // The library's own writer: reads the whole file (creating it when absent), edits it with
 // xLIB_EditerIni and writes it back, padded with blanks to its old length when it got
-// shorter. Returns the run time's error number, 0 on success; on an error the file is left
-// as it was.
+// shorter. Returns the run time's error number, 0 on success (70, permission denied, when
+// another program's write kept the file past the wait); on an error the file is left as it was.
 int32_t xLIB_EcrireIni(const QString& section, const QString& cle, const QString& valeur, const QString& fichier);
 
 // A control's value (as LIB_LireCtrl reads it) saved in the default settings file, section

@@ -67,8 +67,11 @@ public:
                     bool PermettreChangementMarges, const QString& CleSauvegardeMarges);
 
     // --- The print file (fichier.cpp) ----------------------------------------------------------
-    // Mode 2: a new file named for the user and task (".IMP"), an older one deleted first,
-    // and the header record "00" in the page buffer; NomFic is not used. Mode 1: reads the
+    // Mode 2: a new file named for the user and task (".IMP"), held as in use until
+    // SupprimerFicImpression, its header record "00" written at once; NomFic is not used. A dead
+    // print file of this user's under that name is removed; a live program's or a file of the
+    // user's stays, and the name gets "_2", "_3"... The folder's dead print files go at its
+    // first print of the run (xLIB_NettoyerDossierImpression). Mode 1: reads the
     // page index of NomFic (or of the file just written when empty) and applies its header;
     // a file whose trailer or index does not fit its size shows a message and stays closed.
     // False when nothing was opened.
@@ -76,7 +79,7 @@ public:
     // After a written file with pages: the page index and its size; then closes. Records made
     // after the last "23" or "21" are dropped.
     void FermerFicImpression();
-    // Deletes NomFichierImpression (its message on failure).
+    // Deletes the print file made by mode 2, if NomFichierImpression still names it.
     void SupprimerFicImpression();
     QString NomFichierImpression() const { return nomFichier_; }
 

@@ -1,11 +1,20 @@
 // The print output's print file: opening it for writing or reading, the recorder, closing.
 #include "print/clsVorSortieImp.h"
 
-#include "core/fichiers.h"
+#include "core/fichierpdf.h"
 #include "core/message.h"
 #include "winapi/workfile.h"
 
+#include <cerrno>
+
 namespace vora {
+
+namespace {
+
+// Names tried for one print file: the user and task's, then the same with "_2", "_3"...
+constexpr int kNomsImpression = 100;
+
+} // namespace
 
 bool clsVorSortieImp::OuvrirFicImpression(QString& NomFic, int32_t ModeOuvertureFic)
 {
@@ -13,26 +22,40 @@ bool clsVorSortieImp::OuvrirFicImpression(QString& NomFic, int32_t ModeOuverture
         fichier_.fermer(0);
         fichier_.reinitialiserEcriture();
         nbPage_ = 0;
+        enUsage_ = winapi::Fd();
         QString dossier;
         QString nom;
-        nomFichier_ = xNomFichierImpression(dossier, nom) + QStringLiteral(".IMP");
-        if (LIB_FichierExiste(nomFichier_))
-            LIB_DetruireFichier(nomFichier_, 1);
-        // Held as in use from its making, so that a program starting meanwhile leaves it (only
-        // a dead program's print file goes at a start); made again when one took it first.
-        enUsage_ = winapi::Fd();
-        for (int essai = 0; essai < 3 && !enUsage_.ok(); ++essai) {
-            if (!fichier_.creer(nomFichier_)) {
-                LIB_Message(QStringLiteral("Erreur / Error, OuvrirFicImpression : ") + nomFichier_, -2);
-                return false;
-            }
-            enUsage_ = winapi::holdFile(nomFichier_);
+        const QString base = xNomFichierImpression(dossier, nom);
+        // Whatever the folder is called and whenever the program named it, the first print there
+        // removes what a killed program of this user left in it.
+        xLIB_NettoyerDossierImpression(dossier);
+        // A name that is free: no file there, or a dead print file of this user's (removed). A
+        // live program's file under the same name (the same user and task, or the same second in
+        // development mode) and a file of the user's stay, and the next name is taken.
+        for (int rang = 1; rang <= kNomsImpression && !enUsage_.ok(); ++rang) {
+            nomFichier_ = base + (rang == 1 ? QString() : QStringLiteral("_") + QString::number(rang))
+                          + kExtensionFichierImpression.toString();
+            enUsage_ = winapi::createHeld(nomFichier_);
+            if (enUsage_.ok())
+                break;
+            if (errno != EEXIST)
+                break;
+            if (winapi::removeDeadMarkedFile(nomFichier_, xLIB_EstDebutImpression))
+                enUsage_ = winapi::createHeld(nomFichier_);
+        }
+        if (!enUsage_.ok() || !fichier_.creer(enUsage_)) {
+            winapi::removeHeld(enUsage_, nomFichier_);
+            enUsage_ = winapi::Fd();
+            LIB_Message(QStringLiteral("Erreur / Error, OuvrirFicImpression : ") + nomFichier_, -2);
+            return false;
         }
         xEcrireCommande(Commande::Entete, {valeurEntier(papier_), valeurSingle(largeurPapier_),
                                valeurSingle(hauteurPapier_), valeurEntier(gestionDesMarges_),
                                valeurEntier(gestionRectoVerso_),
                                valeurBool(permettreChangementMarges_),
                                valeurTexte(cleSauvegardeMarges_)});
+        // On disk at once: the header is the mark by which a clean-up knows the file for ours.
+        fichier_.ecrirePage();
         return true;
     }
     if (ModeOuvertureFic == FichierImpression::Lecture) {
@@ -60,7 +83,8 @@ void clsVorSortieImp::FermerFicImpression()
 
 void clsVorSortieImp::SupprimerFicImpression()
 {
-    LIB_DetruireFichier(nomFichier_, 1);
+    // Only the file made here: another program's under the same name is never touched.
+    winapi::removeHeld(enUsage_, nomFichier_);
     enUsage_ = winapi::Fd();
 }
 

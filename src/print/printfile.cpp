@@ -14,6 +14,8 @@
 #include <QTime>
 #include <QtEndian>
 #include <algorithm>
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace vora {
 
@@ -130,12 +132,17 @@ void FichierImpression::reinitialiserEcriture()
     indexEcriture_ = {0, 1};
 }
 
-bool FichierImpression::creer(const QString& chemin)
+bool FichierImpression::creer(const winapi::Fd& ouvert)
 {
     fermer(0);
-    auto fichier = std::make_unique<QFile>(chemin);
-    if (!fichier->open(QIODevice::WriteOnly | QIODevice::Truncate))
+    const int propre = ouvert.ok() ? ::fcntl(ouvert.get(), F_DUPFD_CLOEXEC, 0) : -1;
+    if (propre < 0)
         return false;
+    auto fichier = std::make_unique<QFile>();
+    if (!fichier->open(propre, QIODevice::WriteOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(propre);
+        return false;
+    }
     fichier_ = std::move(fichier);
     mode_ = Ecriture;
     return true;
@@ -146,6 +153,7 @@ void FichierImpression::ecrirePage()
     if (!enEcriture())
         return;
     fichier_->write(tampon_);
+    fichier_->flush();
     ecrits_ += static_cast<int32_t>(tampon_.size());
     tampon_.clear();
 }

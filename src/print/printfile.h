@@ -16,6 +16,7 @@
 #include "print/commandes.h"
 
 #include "core/fichierpdf.h"
+#include "winapi/fd.h"
 
 #include <QByteArray>
 #include <QFile>
@@ -65,10 +66,11 @@ public:
     // --- Writing ------------------------------------------------------------------------
     // Empties the page buffer and the write index (page 1 starts at position 1).
     void reinitialiserEcriture();
-    // Creates (or empties) the file for writing; false when it cannot be opened.
-    bool creer(const QString& chemin);
+    // Writes through a descriptor of its own of the file open as `fichier` (a new, empty file);
+    // false when it cannot.
+    bool creer(const winapi::Fd& fichier);
     void ajouter(const QByteArray& enregistrement) { tampon_ += enregistrement; }
-    // Writes the page buffer to the file and empties it.
+    // Writes the page buffer to the file (to the system at once) and empties it.
     void ecrirePage();
     // Page `nbPage` ended: the next one starts after the bytes written so far.
     void finPage(int32_t nbPage);

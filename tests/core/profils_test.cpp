@@ -3,9 +3,12 @@
 #include "core/editionini.h"
 #include "core/profils.h"
 #include "support/core/environnement.h"
+#include "support/processes/fourche.h"
+#include "winapi/rewriteturn.h"
 #include "winapi/vberror.h"
 
 #include <QDir>
+#include <QScopeGuard>
 
 using namespace vora;
 
@@ -64,6 +67,32 @@ TEST_F(Profils, FailedWriteIsShownAndReturned)
         EXPECT_EQ(boites.calls()[0].buttons, 0);
     }
     EXPECT_EQ(boites.calls()[0].prompt, s("Section = S, Variable = v, Err = 76"));
+}
+
+// Another program keeps the file's turn (a settings write of its own that does not end): both
+// writers wait, then fail, say that another program uses the file, and leave it as it was.
+TEST_F(Profils, AWriteKeptWaitingByAnotherProgramIsShownAndReturned)
+{
+    const QString f = ecrire(s("app.ini"), "[S]\r\nk=old\r\n");
+    test::Tube tient, jamais;
+    test::Fourche autre([&] {
+        const winapi::RewriteTurn tour(f);
+        tient.envoyer();
+        jamais.attendre();
+        return 0;
+    });
+    ASSERT_EQ(tient.attendre(), 'g');
+    const auto attente = winapi::setRewriteTurnWait(std::chrono::milliseconds(100));
+    const auto remise = qScopeGuard([attente] { winapi::setRewriteTurnWait(attente); });
+    for (bool propre : {false, true}) {
+        boites.clear();
+        EXPECT_FALSE(LIB_EcrireProfile(s("S"), s("k"), s("new"), f, propre)) << propre;
+        ASSERT_EQ(boites.calls().size(), 1);
+        EXPECT_EQ(boites.calls()[0].prompt,
+                  s("Section = S, Variable = new, Err = ") + (propre ? s("70") : s("0"))
+                      + s(", fichier utilisé par un autre programme / file in use by another program"));
+        EXPECT_EQ(lire(f), QByteArray("[S]\r\nk=old\r\n"));
+    }
 }
 
 TEST(EditerIni, Cases)

@@ -228,11 +228,12 @@ TEST_F(PrintFileTest, OpeningForWriting_ReplacesTheOlderFile)
 {
     prn::PictureCanvas ecran;
     clsVorSortieImp sortie;
+    // An older print file that no program holds (its header record makes it one of ours).
     const QString ancien = chemin(QStringLiteral("VoraPTEST1.IMP"));
     {
         QFile f(ancien);
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(QByteArray(5000, 'x'));
+        f.write(r("00\x01" "1\x01" "8.5\x01" "11\x01" "1\x01" "0\x01" "0\x01" "CLE\x01\x02") + QByteArray(5000, 'x'));
     }
     commencerEcran(sortie, ecran);
     EXPECT_EQ(sortie.NomFichierImpression(), ancien);

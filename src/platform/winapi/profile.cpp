@@ -8,6 +8,7 @@
 #include "winapi/paths.h"
 #include "winapi/profileedit.h"
 #include "winapi/profilemodel.h"
+#include "winapi/rewriteturn.h"
 #include "winapi/workfile.h"
 
 #include <QDir>
@@ -447,7 +448,11 @@ bool writePrivateProfileString(const QString& section, const std::optional<QStri
     // The Windows folder is always there on the old platform; a new home has none yet.
     if (!hasFolder(toUnixSeparators(file)))
         QDir().mkpath(windowsDirectory());
-    return profileCache().write(profilePath(file), section, key, value);
+    const QString path = profilePath(file);
+    // Taken before the cache's own lock: the wait runs the program's events, which may write
+    // settings too.
+    const RewriteTurn turn(finalPath(path));
+    return turn.ok() && profileCache().write(path, section, key, value);
 }
 
 } // namespace winapi

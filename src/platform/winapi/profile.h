@@ -98,7 +98,8 @@ QString getPrivateProfileString(const QString& section, const QString& key,
 
 // WritePrivateProfileStringA: writes the entry; key absent deletes the section, value absent
 // deletes the key. Returns false (and leaves the file as it was) when the file cannot be
-// read or written.
+// read or written, errno EBUSY when another program's write kept the file past the wait
+// (winapi/rewriteturn.h: every write of a settings file reads and replaces it in its turn).
 bool writePrivateProfileString(const QString& section, const std::optional<QString>& key,
                                const std::optional<QString>& value, const QString& file);
 

@@ -50,6 +50,29 @@ bool uniqueSuffix(QStringView name)
            && std::all_of(suffix.begin(), suffix.end(), [](QChar c) { return c.unicode() < 128 && c.isLetterOrNumber(); });
 }
 
+// Removes the file at `path` when no live program holds it and `check` takes it (given the
+// file open, locked, and its status). The name must still be the file locked, not one put in its
+// place meanwhile. True when removed.
+bool removeIfUnheld(const QByteArray& path, const std::function<bool(int, const struct stat&)>& check)
+{
+    const Fd fd(::open(path.constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK));
+    struct stat held {}, named {};
+    // A live writer holds its lock; one that was killed holds none.
+    return fd.ok() && ::fstat(fd.get(), &held) == 0 && S_ISREG(held.st_mode) && ::flock(fd.get(), LOCK_EX | LOCK_NB) == 0
+           && check(fd.get(), held) && ::lstat(path.constData(), &named) == 0 && sameFile(named, held)
+           && ::unlink(path.constData()) == 0;
+}
+
+// Whether the file open as `fd`, of status `st`, is this user's and begins as `marked` says.
+bool ownMarked(int fd, const struct stat& st, const std::function<bool(QByteArrayView)>& marked)
+{
+    if (st.st_uid != ::geteuid())
+        return false;
+    char first[4096];
+    const ssize_t n = ::pread(fd, first, sizeof first, 0);
+    return n > 0 && marked(QByteArrayView(first, n));
+}
+
 } // namespace
 
 QString finalPath(const QString& path)
@@ -185,15 +208,52 @@ void removeUnlockedFiles(const QString& folder, const std::function<bool(QString
     for (const QString& name : names) {
         if (!isOurs(QStringView(name)))
             continue;
-        const QByteArray path = QFile::encodeName(dir.filePath(name));
-        const Fd fd(::open(path.constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK));
-        struct stat held {}, named {};
-        // A live writer holds its lock; one that was killed holds none. The name must still be
-        // the file locked, not one put in its place meanwhile.
-        if (fd.ok() && ::fstat(fd.get(), &held) == 0 && S_ISREG(held.st_mode) && ::flock(fd.get(), LOCK_EX | LOCK_NB) == 0
-            && ::lstat(path.constData(), &named) == 0 && sameFile(named, held))
-            ::unlink(path.constData());
+        removeIfUnheld(QFile::encodeName(dir.filePath(name)), [](int, const struct stat&) { return true; });
     }
+}
+
+bool removeDeadMarkedFile(const QString& path, const std::function<bool(QByteArrayView)>& marked)
+{
+    return removeIfUnheld(QFile::encodeName(path),
+                          [&marked](int fd, const struct stat& st) { return ownMarked(fd, st, marked); });
+}
+
+void removeDeadMarkedFiles(const QString& folder, const std::function<bool(QStringView)>& isOurs,
+                           const std::function<bool(QByteArrayView)>& marked)
+{
+    const QDir dir(folder);
+    const QStringList names = dir.entryList(QDir::Files | QDir::Hidden | QDir::System | QDir::CaseSensitive);
+    for (const QString& name : names)
+        if (isOurs(QStringView(name)))
+            removeDeadMarkedFile(dir.filePath(name), marked);
+}
+
+Fd createHeld(const QString& path)
+{
+    const QByteArray name = QFile::encodeName(path);
+    Fd fd(::open(name.constData(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0666));
+    if (!fd.ok())
+        return fd;
+    // A clean-up holds its exclusive lock only while it looks at the file, which bears no mark
+    // yet and so stays: the wait is a moment's.
+    int locked = -1;
+    while ((locked = ::flock(fd.get(), LOCK_SH)) != 0 && errno == EINTR) {
+    }
+    if (locked != 0) {
+        const int error = errno;
+        removeOwn(fd.get(), name);
+        errno = error;
+        return Fd();
+    }
+    return fd;
+}
+
+bool removeHeld(const Fd& held, const QString& path)
+{
+    struct stat own {}, named {};
+    const QByteArray name = QFile::encodeName(path);
+    return held.ok() && ::fstat(held.get(), &own) == 0 && ::lstat(name.constData(), &named) == 0 && sameFile(own, named)
+           && ::unlink(name.constData()) == 0;
 }
 
 Fd holdFile(const QString& path)

@@ -19,6 +19,7 @@
 #include "winapi/fd.h"
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QString>
 #include <QStringView>
 
@@ -92,6 +93,24 @@ void removeUnlockedFiles(const QString& folder, const std::function<bool(QString
 // that removeUnlockedFiles leaves it; an invalid Fd when it could not, or when the file was
 // removed meanwhile (its maker then makes it again).
 Fd holdFile(const QString& path);
+
+// Removes the file at `path` when it belongs to this program's user (another user's file stays,
+// whoever runs this: root too), when its first bytes (up to 4 KiB) are those `marked` takes for
+// a file of ours, and when no live program holds it (holdFile, createHeld): a file of the user's
+// named like ours, or a live program's, is never removed. True when removed.
+bool removeDeadMarkedFile(const QString& path, const std::function<bool(QByteArrayView)>& marked);
+// The same for each file of `folder` whose name `isOurs` takes.
+void removeDeadMarkedFiles(const QString& folder, const std::function<bool(QStringView)>& isOurs,
+                           const std::function<bool(QByteArrayView)>& marked);
+
+// A new file at `path`, made with O_EXCL (EEXIST when the name is taken: the file there stays as
+// it is), open for reading and writing and held as in use as holdFile holds one, from before
+// anything is written in it; an invalid Fd, errno set, when it could not be made.
+Fd createHeld(const QString& path);
+
+// Removes the file at `path` if the name is still that of the file open as `held`: a file
+// another program put under the name meanwhile stays. True when removed.
+bool removeHeld(const Fd& held, const QString& path);
 
 // True when `name` is the name of a work file of the file named `fileName`.
 bool isWorkFileName(QStringView name, const QString& fileName, QStringView mark);

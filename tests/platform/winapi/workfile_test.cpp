@@ -8,6 +8,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <csignal>
@@ -262,6 +263,74 @@ TEST_F(WorkFiles, ASettingsWriteKilledBeforeItsRenameLeavesNothingAfterTheNext)
     QStringList got = files();
     got.sort();
     EXPECT_EQ(got, expected);
+}
+
+} // namespace
+
+namespace {
+
+// Of the files a name takes for ours, a dead one that bears our mark and is this user's goes;
+// one without the mark (a file of the user's named like ours), another user's, an empty one, a
+// held one (by createHeld, from before its mark was written), a link and a folder stay.
+TEST_F(WorkFiles, OnlyThisUsersDeadMarkedFilesGo)
+{
+    const bool root = ::geteuid() == 0;
+    struct Case {
+        const char* name;
+        QByteArray bytes;
+        bool otherUser;
+        bool held;
+        bool stays;
+    };
+    const QList<Case> cases = {
+        {"ours.dead", "MARK and the rest", false, false, false},
+        {"ours.user", "a letter of the user's", false, false, true},
+        {"ours.empty", "", false, false, true},
+        {"ours.other", "MARK of someone else", true, false, true},
+        {"ours.held", "MARK of a live program", false, true, true},
+        {"theirs.dead", "MARK but not our name", false, false, true},
+    };
+    std::vector<Fd> holds;
+    for (const Case& c : cases) {
+        if (c.otherUser && !root)
+            continue;
+        const QString name = path(QString::fromLatin1(c.name));
+        if (c.held) {
+            holds.push_back(createHeld(name));
+            ASSERT_TRUE(holds.back().ok());
+            ASSERT_EQ(::write(holds.back().get(), c.bytes.constData(), size_t(c.bytes.size())), c.bytes.size());
+            // Never made twice: the name is taken.
+            EXPECT_FALSE(createHeld(name).ok());
+            EXPECT_EQ(errno, EEXIST);
+        } else {
+            QFile f(name);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly) && f.write(c.bytes) == c.bytes.size());
+        }
+        if (c.otherUser) {
+            ASSERT_EQ(::chown(QFile::encodeName(name).constData(), 65534, 65534), 0);
+        }
+    }
+    ASSERT_EQ(::symlink(QFile::encodeName(path("ours.dead")).constData(), QFile::encodeName(path("ours.link")).constData()), 0);
+    ASSERT_TRUE(QDir(dir.path()).mkdir("ours.folder"));
+
+    const auto isOurs = [](QStringView name) { return name.startsWith(u"ours."); };
+    const auto marked = [](QByteArrayView first) { return first.startsWith("MARK"); };
+    removeDeadMarkedFiles(dir.path(), isOurs, marked);
+    for (const Case& c : cases) {
+        if (root || !c.otherUser) {
+            EXPECT_EQ(QFile::exists(path(QString::fromLatin1(c.name))), c.stays) << c.name;
+        }
+    }
+    EXPECT_TRUE(QFileInfo(path("ours.link")).isSymLink());
+    EXPECT_TRUE(QFileInfo(path("ours.folder")).isDir());
+
+    // The live program's file goes with its own removal, and only while the name is its file's.
+    const QString live = path("ours.held");
+    EXPECT_TRUE(removeHeld(holds.back(), live));
+    EXPECT_FALSE(QFile::exists(live));
+    make("ours.held", 0644);
+    EXPECT_FALSE(removeHeld(holds.back(), live));
+    EXPECT_TRUE(QFile::exists(live));
 }
 
 } // namespace

@@ -20,6 +20,9 @@ std::atomic<int> lockError{EWOULDBLOCK};
 std::atomic<bool> closeArmed{false};
 std::atomic<bool> closeDone{false};
 std::atomic<bool> closeKills{false};
+std::atomic<int> closeTell{-1};
+std::atomic<int> closeResume{-1};
+std::atomic<int> folderLockTell{-1};
 QMutex closeMutex;
 QByteArray closePart;
 
@@ -52,7 +55,18 @@ extern "C" int flock(int fd, int operation) noexcept
             return -1;
         }
     }
-    return int(::syscall(SYS_flock, fd, operation));
+    const int answer = int(::syscall(SYS_flock, fd, operation));
+    if (answer != 0 && errno == EWOULDBLOCK && (operation & LOCK_EX) != 0 && folderLockTell.load() >= 0) {
+        const int error = errno;
+        struct stat st {};
+        if (::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
+            const int tell = folderLockTell.exchange(-1);
+            if (tell >= 0)
+                (void)!::write(tell, "w", 1);
+        }
+        errno = error;
+    }
+    return answer;
 }
 
 extern "C" int close(int fd)
@@ -62,6 +76,14 @@ extern "C" int close(int fd)
         if (closeArmed.load() && pathOf(fd).contains(closePart)) {
             if (closeKills.load())
                 ::kill(::getpid(), SIGKILL);
+            if (closeTell.load() >= 0) {
+                char go = 0;
+                (void)!::write(closeTell.load(), "p", 1);
+                (void)!::read(closeResume.load(), &go, 1);
+                closeArmed = false;
+                closeTell = -1;
+                return int(::syscall(SYS_close, fd));
+            }
             closeArmed = false;
             closeDone = true;
             ::syscall(SYS_close, fd);
@@ -89,6 +111,7 @@ void failCloseOf(const QByteArray& part)
 {
     const QMutexLocker lock(&closeMutex);
     closeKills = false;
+    closeTell = -1;
     closePart = part;
     closeDone = false;
     closeArmed = !part.isEmpty();
@@ -99,7 +122,23 @@ void killAtCloseOf(const QByteArray& part)
     const QMutexLocker lock(&closeMutex);
     closePart = part;
     closeKills = true;
+    closeTell = -1;
     closeArmed = !part.isEmpty();
+}
+
+void pauseAtCloseOf(const QByteArray& part, int tell, int resume)
+{
+    const QMutexLocker lock(&closeMutex);
+    closePart = part;
+    closeKills = false;
+    closeResume = resume;
+    closeTell = tell;
+    closeArmed = !part.isEmpty();
+}
+
+void tellRefusedFolderLock(int tell)
+{
+    folderLockTell = tell;
 }
 
 bool closeFailed()

@@ -23,6 +23,13 @@ void failCloseOf(const QByteArray& part);
 // The next close() of a descriptor whose file's path holds `part` kills the program (SIGKILL)
 // before it closes: a writer killed in the middle of its write, for a forked child.
 void killAtCloseOf(const QByteArray& part);
+// The next close() of a descriptor whose file's path holds `part` writes a byte to `tell`, then
+// waits for a byte from `resume` before it closes: a writer stopped at that point of its write
+// until the test lets it go on (a descriptor of a forked child's pipes).
+void pauseAtCloseOf(const QByteArray& part, int tell, int resume);
+// The next exclusive flock() of a folder that is refused because another holds it writes a
+// byte to `tell`: a writer seen waiting for its turn.
+void tellRefusedFolderLock(int tell);
 // True once the armed close() failure has happened.
 bool closeFailed();
 

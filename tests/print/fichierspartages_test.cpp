@@ -1,0 +1,283 @@
+// Print files that programs and users share: two programs of the same print-file name each keep
+// their own; the start removes only the dead print files of this user's that the library wrote;
+// a program cleans the folder it prints into, however and whenever it named it.
+#include "travail.h"
+
+#include "core/fichierpdf.h"
+#include "core/initialisation.h"
+#include "support/processes/fourche.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <csignal>
+#include <optional>
+#include <sys/stat.h>
+#include <unistd.h>
+
+using namespace vora;
+
+namespace {
+
+constexpr uid_t kAutreUsager = 65534;   // nobody
+
+// The temporary folder of the program (TMPDIR) for one test.
+class DossierTemporaire {
+public:
+    explicit DossierTemporaire(const QString& dossier)
+        : ancien_(qEnvironmentVariableIsSet("TMPDIR") ? std::optional(qgetenv("TMPDIR")) : std::nullopt)
+    {
+        qputenv("TMPDIR", QFile::encodeName(dossier));
+    }
+    ~DossierTemporaire()
+    {
+        if (ancien_)
+            qputenv("TMPDIR", *ancien_);
+        else
+            qunsetenv("TMPDIR");
+    }
+    DossierTemporaire(const DossierTemporaire&) = delete;
+    DossierTemporaire& operator=(const DossierTemporaire&) = delete;
+
+private:
+    std::optional<QByteArray> ancien_;
+};
+
+class SharedPrintFileTest : public testprint::PrintTest {
+protected:
+    static QStringList fichiers(const QString& d) { return QDir(d).entryList(QDir::Files, QDir::Name); }
+    static QByteArray lire(const QString& c)
+    {
+        QFile f(c);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
+    static void poser(const QString& c, const QByteArray& octets, uid_t proprietaire = ::geteuid())
+    {
+        QFile f(c);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly) && f.write(octets) == octets.size());
+        f.close();
+        ASSERT_EQ(::chown(QFile::encodeName(c).constData(), proprietaire, gid_t(-1)), 0);
+    }
+    // The bytes of a finished one-page print file, as a program leaves it when it dies during
+    // its preview.
+    QByteArray impression()
+    {
+        prn::PictureCanvas ecran;
+        clsVorSortieImp sortie;
+        commencerEcran(sortie, ecran);
+        sortie.ImprimeTexte(QStringLiteral("page"), false);
+        sortie.NewPage();
+        const QByteArray octets = terminer(sortie);
+        sortie.SupprimerFicImpression();
+        return octets;
+    }
+    // A program of `usager` and `tache` printing into `repertoire`, named after its start, killed
+    // while its preview shows; the name of the file it left.
+    static QString apercuTue(const QString& repertoire, const QString& usager, const QString& tache)
+    {
+        test::Tube nom;
+        test::Fourche enfant([&] {
+            ctx().RepertoireImpression = repertoire;
+            ctx().CodeUsager = usager;
+            ctx().NoTache = tache;
+            prn::PictureCanvas ecran;
+            clsVorSortieImp sortie;
+            sortie.Initialise(&ecran, 1, 0, 0, 1, 0, false, QString());
+            sortie.setSortieEcran(true);
+            QString vide;
+            if (!sortie.OuvrirFicImpression(vide, 2))
+                return 1;
+            sortie.ImprimeTexte(QStringLiteral("page"), false);
+            sortie.NewPage();
+            sortie.EndDoc();
+            sortie.FermerFicImpression();
+            QString ecrit = sortie.NomFichierImpression();
+            if (!sortie.OuvrirFicImpression(ecrit, 1))
+                return 1;
+            const QByteArray n = QFile::encodeName(QFileInfo(ecrit).fileName()) + '\n';
+            (void)!::write(nom.ecriture(), n.constData(), size_t(n.size()));
+            ::kill(::getpid(), SIGKILL);
+            return 1;
+        });
+        EXPECT_EQ(enfant.attendreFin(), 128 + SIGKILL) << "not killed during its preview";
+        nom.fermerEcriture();
+        QByteArray lu;
+        for (int c = 0; (c = nom.attendre()) > 0 && c != '\n';)
+            lu += char(c);
+        return QFile::decodeName(lu);
+    }
+};
+
+// Two programs of the same user code and task (two copies before their login): the second takes
+// another name; each one's close removes its own file only, without a message.
+TEST_F(SharedPrintFileTest, TwoProgramsOfTheSameNameEachWriteAndRemoveTheirOwnFile)
+{
+    test::Tube pret, fin;
+    test::Fourche premier([&] {
+        prn::PictureCanvas ecran;
+        clsVorSortieImp sortie;
+        sortie.Initialise(&ecran, 1, 0, 0, 1, 0, false, QString());
+        sortie.setSortieEcran(true);
+        QString vide;
+        if (!sortie.OuvrirFicImpression(vide, 2))
+            return 1;
+        sortie.ImprimeTexte(QStringLiteral("premier"), false);
+        sortie.NewPage();
+        sortie.EndDoc();
+        sortie.FermerFicImpression();
+        QString nom = sortie.NomFichierImpression();
+        const QByteArray octets = lire(nom);
+        if (!sortie.OuvrirFicImpression(nom, 1))
+            return 2;
+        pret.envoyer('r');
+        fin.attendre();
+        // Its own file is still there, as it wrote it, when its preview ends.
+        const bool intact = lire(nom) == octets;
+        sortie.FermerFicImpression();
+        sortie.SupprimerFicImpression();
+        return intact && !QFile::exists(nom) ? 0 : 3;
+    });
+    ASSERT_TRUE(premier.ok());
+    ASSERT_EQ(pret.attendre(), 'r');
+    const QString sien = chemin(QStringLiteral("VoraPTEST1.IMP"));
+    const QByteArray siens = lire(sien);
+    ASSERT_FALSE(siens.isEmpty());
+
+    prn::PictureCanvas ecran;
+    clsVorSortieImp sortie;
+    commencerEcran(sortie, ecran);
+    EXPECT_NE(sortie.NomFichierImpression(), sien);
+    EXPECT_EQ(sortie.NomFichierImpression(), chemin(QStringLiteral("VoraPTEST1_2.IMP")));
+    sortie.ImprimeTexte(QStringLiteral("second"), false);
+    sortie.NewPage();
+    terminer(sortie);
+    ASSERT_TRUE(rouvrir(sortie, ecran));
+    EXPECT_EQ(lire(sien), siens);
+    sortie.FermerFicImpression();
+    sortie.SupprimerFicImpression();
+    EXPECT_FALSE(QFile::exists(chemin(QStringLiteral("VoraPTEST1_2.IMP"))));
+    EXPECT_EQ(lire(sien), siens);
+
+    fin.envoyer();
+    EXPECT_EQ(premier.attendreFin(), 0);
+    EXPECT_TRUE(fichiers(dossier.path()).isEmpty()) << fichiers(dossier.path()).join(u' ').toStdString();
+}
+
+// The start removes, in the print folder and in the temporary folder, the dead print files this
+// library wrote for this user; a user's files named like ours, another user's print file, an
+// empty file and a live program's print file stay.
+TEST_F(SharedPrintFileTest, TheStartRemovesOnlyThisUsersDeadPrintFiles)
+{
+    const bool root = ::geteuid() == 0;
+    const QByteArray mort = impression();
+    ASSERT_FALSE(mort.isEmpty());
+    QDir(dossier.path()).mkdir(QStringLiteral("tmp"));
+    const QString temporaire = chemin(QStringLiteral("tmp"));
+    const DossierTemporaire tmpdir(temporaire);
+    struct Cas {
+        const char* nom;
+        QByteArray octets;
+        bool autreUsager;
+        bool reste;
+    };
+    const QList<Cas> cas = {
+        {"VoraP1.IMP", "mine", false, true},
+        {"VoraPlan.IMP", "[plan]\r\n", false, true},
+        {"VoraPVIDE.IMP", "", false, true},
+        {"VoraPTEST7.IMP", mort, false, false},
+        {"VoraP.IMP", mort, false, false},
+        {"VoraPAUTRE1.IMP", mort, true, true},
+    };
+    for (const QString& d : {dossier.path(), temporaire})
+        for (const Cas& c : cas)
+            if (root || !c.autreUsager)
+                poser(d + u'/' + QLatin1String(c.nom), c.octets, c.autreUsager ? kAutreUsager : ::geteuid());
+
+    // A live program's preview.
+    ctx().NoTache = QStringLiteral("2");
+    prn::PictureCanvas ecran;
+    clsVorSortieImp vivant;
+    commencerEcran(vivant, ecran);
+    vivant.ImprimeTexte(QStringLiteral("page"), false);
+    vivant.NewPage();
+    terminer(vivant);
+    ASSERT_TRUE(rouvrir(vivant, ecran));
+    const QByteArray siens = lire(vivant.NomFichierImpression());
+
+    // This program starts again, as another program would: what its first run cleaned is
+    // forgotten, its preview lives on.
+    reinitialiserContexte();
+    ctx().RepertoireIni = chemin(QString());
+    ctx().RepertoireImpression = chemin(QString());
+    LIB_Initialise(QString(), QString(), QString(), QString(), 1, 1, QString());
+    for (const QString& d : {dossier.path(), temporaire}) {
+        for (const Cas& c : cas) {
+            if (root || !c.autreUsager) {
+                EXPECT_EQ(QFile::exists(d + u'/' + QLatin1String(c.nom)), c.reste) << d.toStdString() << " " << c.nom;
+            }
+        }
+    }
+    EXPECT_EQ(lire(vivant.NomFichierImpression()), siens);
+    for (const Cas& c : cas) {
+        if (c.reste) {
+            EXPECT_EQ(lire(chemin(QLatin1String(c.nom))), root || !c.autreUsager ? c.octets : QByteArray()) << c.nom;
+        }
+    }
+}
+
+// A program run by another user than root, in folders every user may write: root's dead print
+// file stays, the user's own goes.
+TEST_F(SharedPrintFileTest, AUserOtherThanRootRemovesItsOwnDeadPrintFilesOnly)
+{
+    if (::geteuid() != 0) {
+        GTEST_SKIP() << "needs root to run a program as another user";
+    }
+    const QByteArray mort = impression();
+    for (const char* d : {"impressions", "tmp"}) {
+        QDir(dossier.path()).mkdir(QLatin1String(d));
+        ASSERT_EQ(::chmod(QFile::encodeName(chemin(QLatin1String(d))).constData(), 0777), 0);
+        ASSERT_EQ(::chmod(QFile::encodeName(dossier.path()).constData(), 0755), 0);
+        poser(chemin(QLatin1String(d) + QStringLiteral("/VoraPRACINE1.IMP")), mort, 0);
+        poser(chemin(QLatin1String(d) + QStringLiteral("/VoraPAUTRE1.IMP")), mort, kAutreUsager);
+    }
+    test::Fourche autre([&] {
+        if (::setresgid(kAutreUsager, kAutreUsager, kAutreUsager) != 0
+            || ::setresuid(kAutreUsager, kAutreUsager, kAutreUsager) != 0)
+            return 2;
+        qputenv("TMPDIR", QFile::encodeName(chemin(QStringLiteral("tmp"))));
+        ctx().RepertoireImpression = chemin(QStringLiteral("impressions"));
+        xLIB_SupprimerImpressionsAbandonnees();
+        return 0;
+    });
+    ASSERT_EQ(autre.attendreFin(), 0);
+    for (const char* d : {"impressions", "tmp"}) {
+        EXPECT_TRUE(QFile::exists(chemin(QLatin1String(d) + QStringLiteral("/VoraPRACINE1.IMP")))) << d;
+        EXPECT_FALSE(QFile::exists(chemin(QLatin1String(d) + QStringLiteral("/VoraPAUTRE1.IMP")))) << d;
+    }
+}
+
+// Programs killed during their previews in a folder named after the start (a test or report
+// program's own print folder), one with no user code and no task: their files go when a
+// program first prints there, whatever the folder is called; a user's file stays.
+TEST_F(SharedPrintFileTest, AFolderNamedAfterTheStartIsCleanedAtItsFirstPrint)
+{
+    LIB_Initialise(QString(), QString(), QString(), QString(), 1, 1, QString());
+    QDir(dossier.path()).mkdir(QStringLiteral("Mes impressions"));
+    const QString propre = chemin(QStringLiteral("Mes impressions"));
+    EXPECT_EQ(apercuTue(propre, QString(), QString()), QStringLiteral("VoraP.IMP"));
+    // Another dead program's file of the same folder (a second kill would find the first one's
+    // at its own first print there, and remove it).
+    poser(propre + QStringLiteral("/VoraPTEST3.IMP"), lire(propre + QStringLiteral("/VoraP.IMP")));
+    poser(propre + QStringLiteral("/VoraPlan.IMP"), "[plan]\r\n");
+    ASSERT_EQ(fichiers(propre), (QStringList{"VoraP.IMP", "VoraPTEST3.IMP", "VoraPlan.IMP"}));
+
+    ctx().RepertoireImpression = propre + u'/';
+    prn::PictureCanvas ecran;
+    clsVorSortieImp sortie;
+    commencerEcran(sortie, ecran);
+    EXPECT_EQ(fichiers(propre), (QStringList{"VoraPTEST1.IMP", "VoraPlan.IMP"}));
+    sortie.FermerFicImpression();
+    sortie.SupprimerFicImpression();
+}
+
+} // namespace

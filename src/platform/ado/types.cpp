@@ -269,6 +269,9 @@ QVariant decodeValue(uint32_t typeOid, const char* text, int length)
     case oid::Bytea:
         return QVariant(raw.startsWith("\\x") ? QByteArray::fromHex(raw.mid(2)) : QByteArray(raw));
     default: {
+        // Most texts are plain ASCII (no U+E000 then either): read the quicker way.
+        if (QtPrivate::isAscii(QLatin1StringView(text, length)))
+            return textVariant(QString::fromLatin1(text, length));
         QString t = QString::fromUtf8(raw);
         // U+E000 starts with the byte 0xEE in UTF-8: most texts need no look for it.
         if (std::memchr(text, 0xEE, size_t(length)))

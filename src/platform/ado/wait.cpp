@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <future>
 #include <memory>
+#include <optional>
 #include <poll.h>
 #include <sys/socket.h>
 #include <thread>
@@ -40,14 +41,16 @@ bool awaitResult(PGconn* c, const Deadline& deadline)
     const int fd = PQsocket(c);
     if (fd < 0)
         return true;
-    const busy::Wait events;
+    // Entered at the first slice that passes without an answer: one that comes before (most
+    // do) costs only the socket's polls, as no events would have run for it anyway.
+    std::optional<busy::Wait> events;
     for (;;) {
         const int flushed = PQflush(c); // 0: all sent, 1: more to send, -1: failed
         if (flushed < 0 || (flushed == 0 && !PQisBusy(c)))
             return true;
         pollfd p{fd, short(POLLIN | (flushed == 1 ? POLLOUT : 0)), 0};
         const int left = deadline.pollMs();
-        const bool slice = events.mayRunEvents() && (left < 0 || left > EventsEveryMs);
+        const bool slice = (!events || events->mayRunEvents()) && (left < 0 || left > EventsEveryMs);
         const int n = ::poll(&p, 1, slice ? EventsEveryMs : left);
         if (n < 0 && errno == EINTR)
             continue;
@@ -56,7 +59,9 @@ bool awaitResult(PGconn* c, const Deadline& deadline)
         if (n == 0) {
             if (!slice)
                 return false;
-            events.runEvents();
+            if (!events)
+                events.emplace();
+            events->runEvents();
             continue;
         }
         if ((p.revents & (POLLIN | POLLERR | POLLHUP)) && !PQconsumeInput(c))

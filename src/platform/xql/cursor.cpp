@@ -321,9 +321,14 @@ int16_t Cursor::rereadCurrent(Row& row)
     if (st != kOk)
         return st;
     const int rc = sqlite3_step(s);
+    Row read;
     if (rc == SQLITE_ROW)
-        row = readRow(s);
+        read = readRow(s);
     sqlite3_reset(s);
+    if ((rc == SQLITE_ROW || rc == SQLITE_DONE) && readRefused(session_, plan_.tables))
+        return kRecordLocked;
+    if (rc == SQLITE_ROW)
+        row = std::move(read);
     return rc == SQLITE_ROW ? kOk : rc == SQLITE_DONE ? kEndOfData : statusOf(rc);
 }
 
@@ -402,6 +407,8 @@ int16_t Cursor::fetchSeek(int op, int lock, const QByteArray*& record)
         int16_t st = attachTables();   // notices a data file replaced since the last read
         if (st == kOk)
             st = seekRows(forward, from, lock ? 1 : window_);
+        if (st == kOk && readRefused(session_, plan_.tables))
+            st = kRecordLocked;
         if (st != kOk) {
             ahead_.clear();
             return st;
@@ -465,6 +472,10 @@ int16_t Cursor::loadIds()
     sqlite3_reset(s);
     if (rc != SQLITE_DONE)
         return statusOf(rc);
+    if (readRefused(session_, plan_.tables)) {
+        ids_.clear();
+        return kRecordLocked;
+    }
     idsLoaded_ = true;
     idPos_ = -1;
     return kOk;
@@ -542,6 +553,10 @@ int16_t Cursor::materialise()
     }
     if (rc != SQLITE_DONE)
         return statusOf(rc);
+    if (readRefused(session_, plan_.tables)) {
+        rows_.clear();
+        return kRecordLocked;
+    }
     rejected_ = rejectedEstimate(sqlite3_stmt_status(s.get(), SQLITE_STMTSTATUS_FULLSCAN_STEP, 0),
                                  static_cast<int>(rows_.size()));
     materialised_ = true;

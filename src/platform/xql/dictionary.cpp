@@ -322,13 +322,26 @@ bool locationInUse(sqlite3* db, const QString& location)
     return scalar(db, "SELECT COUNT(*) FROM \"X$File\" WHERE \"Xf$Loc\" = ?", {Value::ofText(location.trimmed())}, 1) > 0;
 }
 
+namespace {
+
+// A change of a table that another session holds, or left unsettled, waits as its writes do
+// (84). Asked under the change lock, which the holder takes once after its hold (holdTable).
+int16_t heldElsewhere(Session& session, const QString& table)
+{
+    return session.locks().tableHeldByOther(table) ? kRecordLocked : kOk;
+}
+
+} // namespace
+
 int16_t createTable(Session& session, const CreateTable& c)
 {
     sqlite3* db = session.db();
     Change change(session);
     if (change.status() != kOk)
         return change.status();
-    int16_t st = kOk;
+    int16_t st = heldElsewhere(session, c.name);
+    if (st != kOk)
+        return st;
     if (lookupTable(db, c.name, st))
         return kTableExists;
     const QString loc = c.location.trimmed().isEmpty() ? c.name + ".MKD" : c.location.trimmed();
@@ -392,6 +405,8 @@ int16_t dropTable(Session& session, const TableInfo& t, bool inDictionary)
     Change change(session);
     if (change.status() != kOk)
         return change.status();
+    if (const int16_t held = heldElsewhere(session, t.name); held != kOk)
+        return held;
     const std::vector<Value> id{Value::ofInt(t.id)};
     if (run(db, "DELETE FROM \"X$File\" WHERE \"Xf$Id\" = ?", id) != SQLITE_OK
         || run(db, "DELETE FROM \"X$Field\" WHERE \"Xe$File\" = ?", id) != SQLITE_OK
@@ -413,6 +428,8 @@ int16_t alterLocation(Session& session, const TableInfo& t, const QString& locat
     Change change(session);
     if (change.status() != kOk)
         return change.status();
+    if (const int16_t held = heldElsewhere(session, t.name); held != kOk)
+        return held;
     const int16_t st = statusOf(run(session.db(), "UPDATE \"X$File\" SET \"Xf$Loc\" = ? WHERE \"Xf$Id\" = ?",
                                     {Value::ofText(location.trimmed()), Value::ofInt(t.id)}));
     return st != kOk ? st : change.commit();
@@ -453,6 +470,8 @@ int16_t createIndex(Session& session, const TableInfo& t, const CreateIndex& c)
     Change change(session);
     if (change.status() != kOk)
         return change.status();
+    if (const int16_t held = heldElsewhere(session, t.name); held != kOk)
+        return held;
     if (c.number >= 0) {
         const int16_t st = nameIndex(db, t, c);
         return st != kOk ? st : change.commit();
@@ -490,6 +509,8 @@ int16_t dropIndex(Session& session, const DropIndex& d, QString& tableName)
     s.reset();
     if (!d.table.isEmpty() && d.table.compare(tableName, Qt::CaseInsensitive) != 0)
         return kIndexNotFound;
+    if (const int16_t held = heldElsewhere(session, tableName); held != kOk)
+        return held;
     if (run(db, "DELETE FROM \"X$Index\" WHERE \"Xi$File\" = ? AND \"Xi$Number\" = ?", {Value::ofInt(file), Value::ofInt(number)}) != SQLITE_OK
         || run(db, "DELETE FROM \"xql$IndexName\" WHERE file = ? AND number = ?", {Value::ofInt(file), Value::ofInt(number)}) != SQLITE_OK)
         return kEngineFailure;

@@ -4,9 +4,12 @@
 
 #include <QDeadlineTimer>
 #include <QDir>
+#include <QFile>
 #include <QThread>
 #include <cerrno>
+#include <algorithm>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace xql {
@@ -20,15 +23,11 @@ qint64 offsetOf(int16_t file, qint64 rowid)
     return (static_cast<qint64>(static_cast<uint16_t>(file)) << 40) | (rowid & ((qint64(1) << 40) - 1));
 }
 
-// Above every record's byte: the same number in every program (FNV-1a of the name in capitals).
-qint64 tableOffset(const QString& name)
+// The name of a table's hold file: the name in capitals, any character but a letter, a digit,
+// "_" or "$" written as %XX, so that two names never share a file and none leaves the folder.
+QString holdKey(const QString& name)
 {
-    quint32 h = 2166136261u;
-    for (const char c : name.trimmed().toUpper().toUtf8()) {
-        h ^= static_cast<quint8>(c);
-        h *= 16777619u;
-    }
-    return (qint64(1) << 56) | h;
+    return QString::fromLatin1(name.trimmed().toUpper().toUtf8().toPercentEncoding("_$"));
 }
 
 bool heldElsewhere(int fd, qint64 offset)
@@ -59,7 +58,7 @@ int setLock(int fd, qint64 offset, short type, int cmd)
 
 } // namespace
 
-RecordLocks::RecordLocks(const QString& folder)
+RecordLocks::RecordLocks(const QString& folder) : folder_(folder)
 {
     const QByteArray path = QDir(folder).filePath(kLockFile).toLocal8Bit();
     fd_ = ::open(path.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
@@ -71,6 +70,8 @@ RecordLocks::~RecordLocks()
 {
     if (fd_ >= 0)
         ::close(fd_);   // closing the description frees every lock it holds
+    for (const auto& [key, fd] : holdFiles_)
+        ::close(fd);
 }
 
 int16_t RecordLocks::take(std::map<qint64, int>& counts, qint64 off, int16_t busy)
@@ -118,19 +119,100 @@ bool RecordLocks::heldByOther(int16_t file, qint64 rowid) const
     return heldElsewhere(fd_, offsetOf(file, rowid));
 }
 
+int RecordLocks::holdFile(const QString& name, bool make) const
+{
+    const QString key = holdKey(name);
+    if (auto it = holdFiles_.find(key); it != holdFiles_.end())
+        return it->second;
+    const QDir folder(folder_);
+    if (make)
+        ::mkdir(QFile::encodeName(folder.filePath(kHoldFolder)).constData(), 0777);   // there already, or made
+    const QByteArray path = QFile::encodeName(folder.filePath(QString::fromLatin1(kHoldFolder) + u'/' + key));
+    const int fd = ::open(path.constData(), O_RDWR | O_CLOEXEC | (make ? O_CREAT : 0), 0666);
+    if (fd >= 0)
+        holdFiles_[key] = fd;   // never removed: the file stays the table's for good
+    return fd;
+}
+
+HoldMark RecordLocks::markSeen(const QString& name, bool& lockedByOther) const
+{
+    lockedByOther = false;
+    if (holdsTable(name))
+        return HoldMark::None;
+    const int fd = holdFile(name, false);
+    if (fd < 0)
+        return HoldMark::None;
+    lockedByOther = heldElsewhere(fd, 0);
+    struct stat st = {};
+    if (::fstat(fd, &st) != 0)
+        return HoldMark::Reads;   // unreadable: taken as the strongest
+    return static_cast<HoldMark>(std::min<qint64>(st.st_size, static_cast<qint64>(HoldMark::Reads)));
+}
+
 int16_t RecordLocks::holdTable(const QString& name)
 {
-    return take(tables_, tableOffset(name), kFileLocked);
+    const QString key = holdKey(name);
+    if (auto it = tables_.find(key); it != tables_.end()) {
+        ++it->second;
+        return kOk;
+    }
+    const int fd = holdFile(name, true);
+    if (fd < 0)
+        return kEngineFailure;
+    if (setLock(fd, 0, F_WRLCK, F_OFD_SETLK) != 0)
+        return kFileLocked;
+    tables_[key] = 1;
+    return kOk;
+}
+
+bool RecordLocks::markTable(const QString& name, HoldMark mark)
+{
+    const int fd = holdsTable(name) ? holdFile(name, false) : -1;
+    return fd >= 0 && ::ftruncate(fd, static_cast<off_t>(mark)) == 0 && ::fdatasync(fd) == 0;
 }
 
 void RecordLocks::releaseTable(const QString& name)
 {
-    give(tables_, tableOffset(name));
+    auto it = tables_.find(holdKey(name));
+    if (it == tables_.end() || --it->second > 0)
+        return;
+    tables_.erase(it);
+    setLock(holdFile(name, false), 0, F_UNLCK, F_OFD_SETLK);
+}
+
+bool RecordLocks::holdsTable(const QString& name) const
+{
+    return tables_.count(holdKey(name)) > 0;
 }
 
 bool RecordLocks::tableHeldByOther(const QString& name) const
 {
-    return heldElsewhere(fd_, tableOffset(name));
+    bool locked = false;
+    return markSeen(name, locked) != HoldMark::None || locked;
+}
+
+bool RecordLocks::tableReadHeldByOther(const QString& name) const
+{
+    bool locked = false;
+    return markSeen(name, locked) == HoldMark::Reads;
+}
+
+void RecordLocks::settleHolds()
+{
+    const QDir holds(QDir(folder_).filePath(kHoldFolder));
+    for (const QString& key : holds.entryList(QDir::Files | QDir::Hidden | QDir::System)) {
+        if (tables_.count(key) > 0)
+            continue;
+        // Through a description of its own: a lock taken there means that nobody holds the table.
+        const int fd = ::open(QFile::encodeName(holds.filePath(key)).constData(), O_RDWR | O_CLOEXEC);
+        if (fd < 0)
+            continue;
+        struct stat st = {};
+        if (::fstat(fd, &st) == 0 && st.st_size > 0 && setLock(fd, 0, F_WRLCK, F_OFD_SETLK) == 0
+            && ::ftruncate(fd, 0) == 0)
+            ::fdatasync(fd);
+        ::close(fd);   // frees its lock
+    }
 }
 
 bool RecordLocks::tryLockChanges()

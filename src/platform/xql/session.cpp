@@ -122,9 +122,22 @@ std::unique_ptr<Session> Session::open(const QString& folder, const QString& use
 
 int16_t Session::holdTable(const QString& name)
 {
+    if (locks_.holdsTable(name))
+        return locks_.holdTable(name);   // counted
     int16_t st = locks_.holdTable(name);
     if (st != kOk)
         return st;
+    const auto giveUp = [&] { locks_.releaseTable(name); };
+    // The change lock, taken and given back: a change of the dictionary that another session
+    // began before the hold (which finds the table free) ends before this answer.
+    if (!locks_.holdsChanges()) {
+        st = locks_.lockChanges();
+        locks_.unlockChanges();
+        if (st != kOk) {
+            giveUp();
+            return st;
+        }
+    }
     const TableInfo* t = table(name, st);
     if (st == kFileNotFound)
         st = kOk;   // nobody writes a table whose file is missing: the hold alone stands
@@ -138,13 +151,27 @@ int16_t Session::holdTable(const QString& name)
         st = statusOf(rc);
     }
     if (st != kOk)
-        locks_.releaseTable(name);
+        giveUp();
     return st;
+}
+
+int16_t Session::markTable(const QString& name, HoldMark mark)
+{
+    return locks_.markTable(name, mark) ? kOk : kEngineFailure;
 }
 
 void Session::releaseTable(const QString& name)
 {
     locks_.releaseTable(name);
+}
+
+bool Session::stillAttached(const TableInfo& t) const
+{
+    const auto it = attached_.find(t.id);
+    if (t.dictionary || it == attached_.end())
+        return true;
+    quint64 device = 0, inode = 0;
+    return fileId(it->second.location, device, inode) && device == it->second.device && inode == it->second.inode;
 }
 
 int16_t Session::begin()
@@ -159,10 +186,11 @@ int16_t Session::commit()
 {
     if (!inTransaction())
         return kOk;
-    // A data file removed while the transaction wrote to it would take its rows with it.
+    // A data file removed or replaced while the transaction wrote to it would take its rows with it.
     for (const auto& [id, a] : attached_) {
         quint64 device = 0, inode = 0;
-        if (sqlite3_txn_state(db_.get(), a.schema.constData()) == SQLITE_TXN_WRITE && !fileId(a.location, device, inode)) {
+        if (sqlite3_txn_state(db_.get(), a.schema.constData()) == SQLITE_TXN_WRITE
+            && (!fileId(a.location, device, inode) || device != a.device || inode != a.inode)) {
             rollback();
             return kFileNotFound;
         }

@@ -52,13 +52,23 @@ public:
     static quint64 dictionaryChanges() { return dictionaryChanges_; }
     static void dictionaryChanged() { ++dictionaryChanges_; }
 
-    // Holds the table against every other session's writes, which then answer 84 (locks.h),
-    // until releaseTable or the end of the session. A write another session began before the
-    // hold is waited for (the busy wait on the table's file), so that whatever follows the
-    // answer reads every row written before it. 0; 85 when another session holds the table
+    // Holds the table against every other session's writes and changes of its definition,
+    // which then answer 84 (locks.h), until releaseTable or the end of the session; this
+    // session's own writes of its rows answer 84 too (only its changes of the definition go
+    // on). A write or a change of the dictionary another session began before the hold is
+    // waited for (the busy wait on the table's file, the change lock), so that whatever follows
+    // the answer reads every row written before it. 0; 85 when another session holds the table
     // or keeps writing it; the lookup's status.
     int16_t holdTable(const QString& name);
+    // A mark on the held table that outlives the hold (locks.h): the other sessions' writes are
+    // refused (Writes), their reads too (Reads), or nothing once it is let go (None: settled).
+    // A hold let go while marked, or that ends with its program, leaves the table refusing every
+    // other session until the next holder settles it or the mark is cleared (settleHolds).
+    int16_t markTable(const QString& name, HoldMark mark);
     void releaseTable(const QString& name);
+    // The table's data file attached for the statement is still the one its name stands for
+    // (true when none is attached).
+    bool stillAttached(const TableInfo& t) const;
 
     bool inTransaction() const { return !sqlite3_get_autocommit(db_.get()); }
     int16_t begin();

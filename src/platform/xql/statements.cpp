@@ -4,6 +4,8 @@
 #include "xql/parser.h"
 #include "xql/status.h"
 
+#include <algorithm>
+
 namespace xql {
 namespace {
 
@@ -41,6 +43,8 @@ int16_t runWritePlan(Session& session, const WritePlan& plan, const Params& para
         return st;
     sqlite3* db = session.db();
     const bool ownTransaction = sqlite3_get_autocommit(db);   // the savepoint is the whole transaction
+    if (writeRefused(session, plan.table, false))
+        return kRecordLocked;
     if (execSql(db, "SAVEPOINT w") != SQLITE_OK)
         return statusOf(sqlite3_errcode(db));
     StmtHandle q, w;
@@ -78,7 +82,7 @@ int16_t runWritePlan(Session& session, const WritePlan& plan, const Params& para
     w.reset();
     // Asked while this write keeps the file's write lock: a session that takes the hold after
     // this answer waits for this write's end before it reads the table (holdTable).
-    if (session.locks().tableHeldByOther(plan.table.name))
+    if (writeRefused(session, plan.table, ownTransaction) || readRefused(session, plan.sources))
         return undo(kRecordLocked);
     Session::wrote();
     rc = execSql(db, "RELEASE w");   // the commit when the savepoint is the whole transaction
@@ -171,6 +175,23 @@ QStringList indexFields(sqlite3* db, const QString& indexName)
     while (sqlite3_step(s.get()) == SQLITE_ROW)
         out << columnValue(s.get(), 0).s.trimmed();
     return out;
+}
+
+bool writeRefused(Session& session, const TableInfo& t, bool commitsNow)
+{
+    return !t.dictionary
+           && (session.locks().holdsTable(t.name) || session.locks().tableHeldByOther(t.name)
+               || (commitsNow && !session.stillAttached(t)));
+}
+
+bool readRefused(Session& session, const TableInfo& t)
+{
+    return !t.dictionary && (session.locks().tableReadHeldByOther(t.name) || !session.stillAttached(t));
+}
+
+bool readRefused(Session& session, const std::vector<TableInfo>& tables)
+{
+    return std::any_of(tables.begin(), tables.end(), [&](const TableInfo& t) { return readRefused(session, t); });
 }
 
 int16_t busyWhileHeld(Session& session, const QString& table, int16_t status)
@@ -298,16 +319,17 @@ int16_t writeRecord(Session& session, const TableInfo& t, QByteArrayView record,
     const int16_t st = attached ? kOk : session.attach(t);
     if (st != kOk)
         return busyWhileHeld(session, t.name, st);
-    if (rowid >= 0 && session.locks().heldByOther(t.id, rowid))
+    if ((rowid >= 0 && session.locks().heldByOther(t.id, rowid)) || writeRefused(session, t, false))
         return kRecordLocked;
+    const bool commitsNow = !session.inTransaction();
     // The table's hold is asked while the write keeps the file's write lock, as for statements.
     Savepoint held(session.db(), "h");
     if (!held.ok())
-        return statusOf(sqlite3_errcode(session.db()));
+        return busyWhileHeld(session, t.name, statusOf(sqlite3_errcode(session.db())));
     int rc = 0;
     sqlite3_stmt* s = session.writeStatement(t, rowid >= 0, rc, attached);
     if (!s)
-        return statusOf(rc);
+        return busyWhileHeld(session, t.name, statusOf(rc));
     for (size_t i = 0; i < t.fields.size(); ++i) {
         const bool variable = i + 1 == t.fields.size() && isVariableType(t.fields[i].type);
         const PlainStored plain = variable ? PlainStored() : plainStored(t.fields[i], record.constData(), static_cast<int>(record.size()));
@@ -337,14 +359,14 @@ int16_t writeRecord(Session& session, const TableInfo& t, QByteArrayView record,
     rc = sqlite3_step(s);
     sqlite3_reset(s);
     if (rc != SQLITE_DONE)
-        return statusOf(rc);
+        return busyWhileHeld(session, t.name, statusOf(rc));
     // The record went away since it was read: nothing was written.
     if (rowid >= 0 && sqlite3_changes(session.db()) == 0)
         return kNoCurrentRecord;
-    if (session.locks().tableHeldByOther(t.name))
+    if (writeRefused(session, t, commitsNow))
         return kRecordLocked;   // the savepoint undoes the write
     if ((rc = held.commit()) != SQLITE_OK)
-        return statusOf(rc);
+        return busyWhileHeld(session, t.name, statusOf(rc));
     Session::wrote();
     return kOk;
 }

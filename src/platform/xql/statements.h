@@ -41,6 +41,20 @@ int16_t busyWhileHeld(Session& session, const QString& table, int16_t status);
 // The same for a statement that names several tables: 84 when another session holds any of them.
 int16_t busyWhileHeld(Session& session, const QStringList& tables, int16_t status);
 
+// A held table's rows stay as they were until the hold is over (locks.h): a write of them is
+// refused when another session holds the table or left it unsettled, and when this session
+// holds it (its holder only changes its definition). Asked before the write, and again once it
+// is written, while it keeps the file's write lock: a write refused then is undone. A write that
+// `commitsNow` (no open transaction, whose commit checks its files itself) is refused too when
+// its data file was replaced under it: its rows would go with a file that is no longer the
+// table's.
+bool writeRefused(Session& session, const TableInfo& t, bool commitsNow);
+// A read that has just read the table's rows is refused when another session is exchanging
+// the table's files (or left them unsettled), or when the file it read is no longer the
+// table's: what it read may be a file that was never the table's whole.
+bool readRefused(Session& session, const TableInfo& t);
+bool readRefused(Session& session, const std::vector<TableInfo>& tables);
+
 // Plans of one statement's writes; planned once at compile, run at compile or at exec.
 int16_t planWrite(Session& session, const Statement& s, WritePlan& plan);
 

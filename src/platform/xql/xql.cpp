@@ -318,6 +318,21 @@ int16_t XQLHoldTable(const QString& table, bool hold)
     return s->holdTable(table);
 }
 
+int16_t XQLMarkTable(const QString& table, HoldMark mark)
+{
+    Session* s = engine().currentSession();
+    return s ? s->markTable(table, mark) : kNoSession;
+}
+
+int16_t XQLSettleHolds()
+{
+    Session* s = engine().currentSession();
+    if (!s)
+        return kNoSession;
+    s->locks().settleHolds();
+    return kOk;
+}
+
 QString XQLFailureDetail()
 {
     return failureDetail();

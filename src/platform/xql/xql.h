@@ -6,6 +6,8 @@
 //
 // What it leaves out: multi-record fetches (the count is always one record), the options of
 // XQLStatus other than 0, and server-side views, stored procedures and triggers.
+#include "xql/locks.h"
+
 #include <QByteArray>
 #include <QString>
 #include <cstdint>
@@ -56,9 +58,16 @@ int16_t xUpdate(int16_t cursor, int32_t& count, const QString& table, int32_t& c
 QString XQLFailureDetail();
 
 // Not part of the original interface: holds a table of the current session against the
-// writes of every other session (they answer 84) until it is released or the session ends;
-// 0, or 85 when another session holds the table or keeps writing it.
+// writes and changes of definition of every other session, and its own writes of the table's
+// rows (they answer 84), until it is released or the session ends; 0, or 85 when another
+// session holds the table or keeps writing it. While it holds the table, the session may mark
+// it on disk (locks.h), a mark that outlives the hold: XQLMarkTable refuses every other
+// session's writes (Writes), their reads too (Reads), or settles it (None); a table let go or
+// whose holder ended while marked keeps refusing every other session. XQLSettleHolds clears the
+// marks that no live session holds.
 int16_t XQLHoldTable(const QString& table, bool hold);
+int16_t XQLMarkTable(const QString& table, HoldMark mark);
+int16_t XQLSettleHolds();
 
 // Not part of the original interface: creates an empty database (FILE.DDF, NOMINDEX.DDF)
 // in a folder, and sets what XQLVersion answers (default 7.0.0, a server engine "NTSV").

@@ -6,7 +6,9 @@
 //   xupdate         write the last fetched record back through xUpdate
 //   free            free the cursor
 //   run <sql>       compile (and so run) a statement on a cursor of its own
-//   logout          log out
+//   logout          log out; login logs in again
+//   hold <table>    hold the table (XQLHoldTable); release <table> lets it go
+//   mark <n> <table>  mark the held table (0 settled, 1 writes, 2 reads too: XQLMarkTable)
 #include "xql/xql.h"
 
 #include <QByteArray>
@@ -86,7 +88,7 @@ private:
 
     static void serve(const QString& folder, int in, int out)
     {
-        const int16_t login = xql::XQLLogin("", "", folder, folder, "", 0);
+        int16_t login = xql::XQLLogin("", "", folder, folder, "", 0);
         int16_t cursor = -1;
         QByteArray last;
         for (;;) {
@@ -96,8 +98,10 @@ private:
                 return;
             const QString verb = line.section(' ', 0, 0);
             const QString arg = line.section(' ', 1);
+            if (verb == "login")
+                login = xql::XQLLogin("", "", folder, folder, "", 0);
             int16_t st = login;
-            if (login != 0) {
+            if (login != 0 || verb == "login") {
                 // every command answers the failed login's status
             } else if (verb == "open") {
                 if (cursor < 0)
@@ -122,6 +126,10 @@ private:
                 int32_t len = static_cast<int32_t>(arg.size()) + 1;
                 st = xql::XQLCompile(c, len, arg);
                 xql::XQLFree(c);
+            } else if (verb == "hold" || verb == "release") {
+                st = xql::XQLHoldTable(arg, verb == "hold");
+            } else if (verb == "mark") {
+                st = xql::XQLMarkTable(arg.section(' ', 1), static_cast<xql::HoldMark>(arg.section(' ', 0, 0).toInt()));
             } else if (verb == "logout") {
                 st = xql::XQLLogout();
                 cursor = -1;

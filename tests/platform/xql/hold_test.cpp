@@ -1,0 +1,211 @@
+// Two programs on one folder and a table's hold (the rebuild's): while another program holds a
+// table, every write and change of its definition answers 84 whatever road it takes; its reads
+// answer its rows, or 84 while the holder exchanges its files, never an empty table; a holder
+// that dies unsettled leaves the table refusing until the mark is settled; the holder's own
+// writes of the rows are refused too; and every table name has a hold of its own.
+#include "support/xql/peer.h"
+#include "xqltest.h"
+
+#include <QFile>
+
+using namespace xqltest;
+using namespace xql;
+
+namespace {
+
+const char* kOrdered = "SELECT * FROM T ORDER BY CODE";
+const char* kDefinition = "CREATE TABLE T USING 'T.MKD' (CODE CHARACTER(4), N INTEGER(2)) WITH INDEX (CODE UNIQUE)";
+
+class HeldTable : public Database {
+protected:
+    std::unique_ptr<Peer> peer;
+
+    void SetUp() override
+    {
+        Database::SetUp();
+        ASSERT_EQ(run(kDefinition), 0);
+        ASSERT_EQ(run("CREATE TABLE U USING 'U.MKD' (CODE CHARACTER(4)) WITH INDEX (CODE UNIQUE)"), 0);
+        ASSERT_EQ(run("INSERT INTO T VALUES ('A', 1), ('B', 2), ('C', 3)"), 0);
+        // Two names whose holds once fell on one lock.
+        ASSERT_EQ(run("CREATE TABLE AN64Z01 USING 'AN64Z01.MKD' (CODE CHARACTER(4)) WITH INDEX (CODE UNIQUE)"), 0);
+        ASSERT_EQ(run("CREATE TABLE ARIHE01 USING 'ARIHE01.MKD' (CODE CHARACTER(4)) WITH INDEX (CODE UNIQUE)"), 0);
+        // The peer is forked while this program holds no database file open.
+        XQLStop();
+        peer = std::make_unique<Peer>(folder);
+        ASSERT_TRUE(peer->started());
+        ASSERT_EQ(XQLLogin("", "", folder, folder, "", 0), 0);
+    }
+
+    void TearDown() override
+    {
+        peer.reset();
+        Database::TearDown();
+    }
+
+    static QStringList rows() { return Query(kOrdered).all(4); }
+
+    // A record of T written through the record primitives: a new one, or over the first row.
+    static int16_t insertRecord(const char* code, bool over)
+    {
+        Query q(kOrdered);
+        QByteArray r;
+        if (over && q.fetch(1, r) != 0)
+            return -1;
+        QByteArray buffer = QByteArray("\x06\x00", 2) + QByteArray(code).leftJustified(4, ' ') + QByteArray("\x07\x00", 2);
+        int32_t one = 1, one2 = 1;
+        return over ? xUpdate(q.cursor, one, "T", one2, buffer) : xInsert(q.cursor, one, "T", one2, buffer);
+    }
+};
+
+// Every road that writes the rows or changes the definition, run here while the peer holds T.
+TEST_F(HeldTable, EveryChangeOfAHeldTableAnswersBusyAndChangesNothing)
+{
+    ASSERT_EQ(peer->call("hold T"), 0);
+    const char* statements[] = {
+        "INSERT INTO T VALUES ('D', 4)",
+        "UPDATE T SET N = 9 WHERE CODE = 'A'",
+        "DELETE FROM T WHERE CODE = 'B'",
+        "CREATE INDEX T_X9 ON T (N)",
+        "DROP INDEX T_P",
+        "ALTER TABLE T USING 'T2.MKD'",
+        "DROP TABLE T",
+        "CREATE TABLE T USING 'T3.MKD' (X INTEGER(2))",
+    };
+    for (const char* sql : statements)
+        EXPECT_EQ(run(sql), kRecordLocked) << sql;
+    EXPECT_EQ(insertRecord("E", false), kRecordLocked);
+    EXPECT_EQ(insertRecord("F", true), kRecordLocked);
+    EXPECT_EQ(rows(), QStringList({"A", "B", "C"}));
+    EXPECT_TRUE(QFile::exists(folder + "T.MKD"));
+    EXPECT_FALSE(QFile::exists(folder + "T2.MKD"));
+    // Other tables are free, and once let go T takes writes again.
+    EXPECT_EQ(run("INSERT INTO U VALUES ('D')"), 0);
+    ASSERT_EQ(peer->call("mark 0 T"), 0);
+    ASSERT_EQ(peer->call("release T"), 0);
+    EXPECT_EQ(run("INSERT INTO T VALUES ('A', 5)"), kDuplicateKey);   // its key index is still there
+    EXPECT_EQ(run("CREATE INDEX T_X9 ON T (N)"), 0);                    // and T_X9 was never made
+    EXPECT_EQ(insertRecord("E", false), 0);
+    EXPECT_EQ(rows(), QStringList({"A", "B", "C", "E"}));
+}
+
+TEST_F(HeldTable, EveryTableNameHasAHoldOfItsOwn)
+{
+    ASSERT_EQ(peer->call("hold an64z01"), 0);   // any case: the same table
+    EXPECT_EQ(run("INSERT INTO ARIHE01 VALUES ('A')"), 0);
+    EXPECT_EQ(run("INSERT INTO AN64Z01 VALUES ('A')"), kRecordLocked);
+    ASSERT_EQ(peer->call("mark 0 AN64Z01"), 0);
+    ASSERT_EQ(peer->call("release AN64Z01"), 0);
+    EXPECT_EQ(run("INSERT INTO AN64Z01 VALUES ('A')"), 0);
+}
+
+// The holder's own writes of the rows would be lost with the files it exchanges: refused; its
+// changes of the definition are its work. Other programs read on.
+TEST_F(HeldTable, TheHoldersOwnWritesOfItsRowsAreRefused)
+{
+    ASSERT_EQ(XQLHoldTable("T", true), 0);
+    EXPECT_EQ(run("UPDATE T SET N = 9 WHERE CODE = 'A'"), kRecordLocked);
+    EXPECT_EQ(insertRecord("E", false), kRecordLocked);
+    EXPECT_EQ(insertRecord("F", true), kRecordLocked);
+    EXPECT_EQ(run("CREATE INDEX T_X9 ON T (N)"), 0);
+    EXPECT_EQ(peer->call(QString("open ") + kOrdered), 0);
+    EXPECT_EQ(peer->call("fetch 1"), 0);
+    EXPECT_EQ(peer->call("run UPDATE T SET N = 9 WHERE CODE = 'A'"), kRecordLocked);
+    ASSERT_EQ(XQLMarkTable("T", HoldMark::None), 0);
+    ASSERT_EQ(XQLHoldTable("T", false), 0);
+    EXPECT_EQ(run("UPDATE T SET N = 9 WHERE CODE = 'A'"), 0);
+}
+
+// What a rebuild does to the files: the table's file set aside, the new definition committed
+// around a new empty file, then the rows' file in its place. A reader logged in before, one that
+// logs in meanwhile and a read begun before all answer 84 until the rows are back.
+TEST_F(HeldTable, ReadersGetTheRowsOrBusyWhileTheFilesAreExchanged)
+{
+    ASSERT_EQ(peer->call(QString("open ") + kOrdered), 0);
+    ASSERT_EQ(peer->call("fetch 1"), 0);   // a read that spans the exchange
+
+    ASSERT_EQ(XQLHoldTable("T", true), 0);
+    ASSERT_EQ(XQLMarkTable("T", HoldMark::Reads), 0);
+    ASSERT_TRUE(QFile::rename(folder + "T.MKD", folder + "T.MKD.SAV"));
+    ASSERT_EQ(run("START TRANSACTION"), 0);
+    ASSERT_EQ(run("DROP TABLE T"), 0);
+    ASSERT_EQ(run(kDefinition), 0);
+    ASSERT_EQ(run("COMMIT WORK"), 0);
+    ASSERT_TRUE(QFile::exists(folder + "T.MKD"));   // the new, empty file
+
+    EXPECT_EQ(peer->call("fetch 2"), kRecordLocked);
+    EXPECT_EQ(peer->call(QString("open ") + kOrdered), 0);
+    EXPECT_EQ(peer->call("fetch 1"), kRecordLocked);
+    EXPECT_EQ(peer->call("open SELECT COUNT(*) FROM T"), 0);
+    EXPECT_EQ(peer->call("fetch 1"), kRecordLocked);
+    EXPECT_EQ(peer->call("run INSERT INTO T VALUES ('D', 4)"), kRecordLocked);
+    ASSERT_EQ(peer->call("logout"), 0);
+    ASSERT_EQ(peer->call("login"), 0);
+    EXPECT_EQ(peer->call(QString("open ") + kOrdered), 0);
+    EXPECT_EQ(peer->call("fetch 1"), kRecordLocked);
+
+    // The rows take the table's name again (the same structure here).
+    ASSERT_TRUE(QFile::remove(folder + "T.MKD"));
+    EXPECT_EQ(peer->call("fetch 1"), kRecordLocked);
+    ASSERT_TRUE(QFile::rename(folder + "T.MKD.SAV", folder + "T.MKD"));
+    ASSERT_EQ(XQLMarkTable("T", HoldMark::None), 0);
+    ASSERT_EQ(XQLHoldTable("T", false), 0);
+    EXPECT_EQ(peer->call(QString("open ") + kOrdered), 0);
+    EXPECT_EQ(peer->call("fetch 1"), 0);
+    EXPECT_EQ(peer->call("fetch 2"), 0);
+    EXPECT_EQ(peer->call("fetch 2"), 0);
+    EXPECT_EQ(peer->call("fetch 2"), kEndOfData);
+    EXPECT_EQ(rows(), QStringList({"A", "B", "C"}));
+}
+
+// A holder that dies (or lets go) before it settles its table leaves it refusing: writes always,
+// reads too when it was exchanging the files; until the mark is settled, never a write taken.
+TEST_F(HeldTable, AHoldLeftUnsettledKeepsRefusingUntilSettled)
+{
+    struct Case {
+        const char* name;
+        int mark;
+        bool kill;
+    };
+    const Case cases[] = {{"killed while writes are held", 1, true},
+                          {"killed while the files are exchanged", 2, true},
+                          {"let go unsettled", 2, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (!peer) {
+            XQLStop();
+            peer = std::make_unique<Peer>(folder);
+            ASSERT_EQ(XQLLogin("", "", folder, folder, "", 0), 0);
+        }
+        ASSERT_EQ(peer->call("hold T"), 0);
+        ASSERT_EQ(peer->call(QString("mark %1 T").arg(c.mark)), 0);
+        if (c.kill)
+            peer.reset();
+        else
+            ASSERT_EQ(peer->call("release T"), 0);
+        EXPECT_EQ(run("INSERT INTO T VALUES ('D', 4)"), kRecordLocked);
+        EXPECT_EQ(insertRecord("E", false), kRecordLocked);
+        EXPECT_EQ(run("DROP INDEX T_P"), kRecordLocked);
+        Query q(kOrdered);
+        QByteArray r;
+        EXPECT_EQ(q.fetch(1, r), c.mark == 2 ? kRecordLocked : kOk);
+        ASSERT_EQ(XQLSettleHolds(), 0);
+        EXPECT_EQ(rows(), QStringList({"A", "B", "C"}));
+        EXPECT_EQ(run("INSERT INTO T VALUES ('D', 4)"), 0);
+        EXPECT_EQ(run("DELETE FROM T WHERE CODE = 'D'"), 0);
+    }
+}
+
+// A live holder's mark is not settled by another program.
+TEST_F(HeldTable, SettlingLeavesALiveHoldAlone)
+{
+    ASSERT_EQ(peer->call("hold T"), 0);
+    ASSERT_EQ(peer->call("mark 1 T"), 0);
+    ASSERT_EQ(XQLSettleHolds(), 0);
+    EXPECT_EQ(run("INSERT INTO T VALUES ('D', 4)"), kRecordLocked);
+    peer->kill9();
+    EXPECT_EQ(run("INSERT INTO T VALUES ('D', 4)"), kRecordLocked);
+    ASSERT_EQ(XQLSettleHolds(), 0);
+    EXPECT_EQ(run("INSERT INTO T VALUES ('D', 4)"), 0);
+}
+
+} // namespace

@@ -80,7 +80,7 @@ function(vora_platform name)
     endif()
 endfunction()
 
-# vora_test(NAME [GUI] LIBS lib... [PROPERTIES prop value ...])
+# vora_test(NAME [GUI] LIBS lib... [PROPERTIES prop value ...] [SUITE_LOCKS Suite=lock ...])
 # Every .cpp of the calling folder becomes one GoogleTest executable test_<NAME>, linked
 # with the shared test support (tests/support). CTest runs its cases a suite per process
 # (cmake/VoraTestList.cmake says how, and how to ask for another grain): each case starts
@@ -88,9 +88,11 @@ endfunction()
 # process do not see each other.
 # GUI gives the tests a QApplication (else a QCoreApplication). PROPERTIES go to every test
 # (FIXTURES_REQUIRED postgres ...); a fixture required makes the program's server cases fail,
-# rather than skip, when their server cannot be reached.
+# rather than skip, when their server cannot be reached. SUITE_LOCKS give the tests that run a
+# suite's cases a CTest RESOURCE_LOCK: two suites holding one lock (those that start Writer)
+# never run at once, whatever program they are in.
 function(vora_test name)
-    cmake_parse_arguments(ARG "GUI" "" "LIBS;PROPERTIES" ${ARGN})
+    cmake_parse_arguments(ARG "GUI" "" "LIBS;PROPERTIES;SUITE_LOCKS" ${ARGN})
     file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
     if(NOT sources)
         return()
@@ -120,6 +122,7 @@ function(vora_test name)
         "    PROGRAM [==[$<TARGET_FILE:test_${name}>]==]\n"
         "    PREFIX [==[${name}]==]\n"
         "    LIST [==[${base}_cases.txt]==]\n"
+        "    SUITE_LOCKS ${ARG_SUITE_LOCKS}\n"
         "    PROPERTIES ${ARG_PROPERTIES})\n")
     file(GENERATE OUTPUT ${base}_tests.cmake CONTENT "${registration}")
     set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${base}_tests.cmake)

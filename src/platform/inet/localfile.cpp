@@ -13,9 +13,9 @@ DownloadFile::DownloadFile(const QString& target)
     // A folder, or a file its user may not write, is not replaced.
     if (info.isDir() || (info.exists() && !info.isWritable()))
         return;
-    // What a killed download of the same file left goes first.
+    // What killed downloads into the folder left goes first, whatever file each was getting.
     const QString mark = QStringLiteral(".download-");
-    winapi::removeDeadWorkFiles(info.absoluteFilePath(), mark);
+    winapi::removeDeadWorkFilesIn(info.absolutePath(), mark);
     file_.emplace(info.absoluteFilePath(), mark);
 }
 

@@ -2,10 +2,12 @@
 #include "runtime/app.h"
 
 #include "runtime/reset.h"
+#include "winapi/paths.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QStandardPaths>
 #include <QVersionNumber>
 
 namespace rt {
@@ -74,8 +76,23 @@ void AppObject::setVersion(int16_t major, int16_t minor, int16_t revision)
     revision_ = revision;
 }
 
-InstanceLock::InstanceLock(const QString& name)
-    : lock_(QDir(QDir::tempPath()).filePath(name + QStringLiteral(".instance.lock")))
+namespace {
+
+// Each user's copies count apart: the lock is in a folder of the user's own (the home's cache
+// folder when the system gives none).
+QString instanceLockPath(const QString& name)
+{
+    QString folder = winapi::userRuntimeDirectory();
+    if (folder.isEmpty()) {
+        folder = QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation);
+        QDir().mkpath(folder);
+    }
+    return QDir(folder).filePath(name + QStringLiteral(".instance.lock"));
+}
+
+} // namespace
+
+InstanceLock::InstanceLock(const QString& name) : lock_(instanceLockPath(name))
 {
     // A lock left by a process that died is taken over (QLockFile checks the holder's pid).
     lock_.setStaleLockTime(0);

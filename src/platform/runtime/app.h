@@ -1,7 +1,7 @@
 // VB's App object: what the program knows of itself. Title, version and the other texts
 // start from the QCoreApplication's name and version and may be set by the program.
 // PrevInstance is True when another process of the same program (by EXEName) ran first on
-// this machine for this user; it is decided once, by an instance lock in the temporary folder.
+// this machine for this user; it is decided once, by an instance lock in a folder of the user's.
 // Path, EXEName and PrevInstance may be set too (tests, a program started from elsewhere).
 // Left out: LogMode and event logging, OLE request settings, hInstance.
 #pragma once
@@ -51,8 +51,9 @@ private:
 
 AppObject& App();
 
-// One instance of a program: the first holder of the lock named `name` in the temporary
-// folder owns it until it goes (or its process dies); later ones see a previous instance.
+// One instance of a program for a user: the user's first holder of the lock named `name`
+// (winapi::userRuntimeDirectory) owns it until it goes (or its process dies); the user's later
+// ones see a previous instance, another user's do not.
 class InstanceLock {
 public:
     explicit InstanceLock(const QString& name);

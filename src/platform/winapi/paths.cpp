@@ -2,10 +2,14 @@
 #include "winapi/paths.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QStandardPaths>
 #include <QStringList>
 #include <algorithm>
+#include <cerrno>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace winapi {
 
@@ -40,6 +44,29 @@ QString tempDirectory()
     if (!t.endsWith(u'/'))
         t += u'/';
     return t;
+}
+
+namespace {
+
+// A folder (not a link) of the user's that no one else may enter.
+bool ownPrivateFolder(const QByteArray& path)
+{
+    struct stat st {};
+    return ::lstat(path.constData(), &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == ::geteuid()
+           && (st.st_mode & 077) == 0 && (st.st_mode & S_IRWXU) == S_IRWXU;
+}
+
+} // namespace
+
+QString userRuntimeDirectory()
+{
+    const QByteArray runtime = qgetenv("XDG_RUNTIME_DIR");
+    if (runtime.startsWith('/') && ownPrivateFolder(runtime))
+        return QDir::cleanPath(QFile::decodeName(runtime));
+    const QByteArray own = QFile::encodeName(QDir::tempPath()) + "/vora-" + QByteArray::number(::geteuid());
+    if (::mkdir(own.constData(), 0700) != 0 && errno != EEXIST)
+        return {};
+    return ownPrivateFolder(own) ? QFile::decodeName(own) : QString();
 }
 
 QString toUnixSeparators(const QString& path)

@@ -23,6 +23,12 @@ QString documentsDirectory();
 // The temporary folder (QDir::tempPath()), with a trailing "/" as GetTempPath gives it.
 QString tempDirectory();
 
+// A folder that only the user may enter, for what lives as long as a program (a lock):
+// $XDG_RUNTIME_DIR when it is such a folder of the user's, else "vora-<uid>" in the temporary
+// folder, made so when missing and used only when it is so. Empty when neither can be had (a
+// folder of that name that another user made, or a link, is never used).
+QString userRuntimeDirectory();
+
 // "\" separators become "/".
 QString toUnixSeparators(const QString& path);
 

@@ -42,6 +42,17 @@ void removeOwn(int fd, const QByteArray& name)
         ::unlink(name.constData());
 }
 
+// The mode a work file of `path` is to have: `given`, else that of the regular file it replaces.
+std::optional<mode_t> modeToHave(const QString& path, std::optional<mode_t> given)
+{
+    struct stat old {};
+    if (!given && ::lstat(QFile::encodeName(path).constData(), &old) == 0 && S_ISREG(old.st_mode))
+        given = old.st_mode & 07777;
+    return given;
+}
+
+constexpr mode_t kOwnerReadWrite = S_IRUSR | S_IWUSR;
+
 // True when the name ends with the letters or digits that made it unique.
 bool uniqueSuffix(QStringView name)
 {
@@ -113,9 +124,9 @@ Fd openWorkFile(const QString& path, QStringView mark, QByteArray& name, std::op
 {
     const qsizetype slash = path.lastIndexOf(u'/');
     const QByteArray prefix = QFile::encodeName(path.left(slash + 1) + workPrefix(path.mid(slash + 1), mark));
-    struct stat old {};
-    if (!mode && ::lstat(QFile::encodeName(path).constData(), &old) == 0 && S_ISREG(old.st_mode))
-        mode = old.st_mode & 07777;
+    mode = modeToHave(path, mode);
+    if (mode)
+        *mode |= kOwnerReadWrite;
     int error = EEXIST;
     for (int tries = 0; tries < 100; ++tries) {
         Fd fd = createUnique(prefix, mode, name);
@@ -146,7 +157,7 @@ Fd openWorkFile(const QString& path, QStringView mark, QByteArray& name, std::op
 }
 
 WorkFile::WorkFile(const QString& path, QStringView mark, std::optional<mode_t> mode)
-    : path_(QFile::encodeName(path)), fd_(openWorkFile(path, mark, name_, mode))
+    : path_(QFile::encodeName(path)), mode_(modeToHave(path, mode)), fd_(openWorkFile(path, mark, name_, mode_))
 {
     // A second descriptor holds the lock while the first, written through, closes.
     if (fd_.ok() && !(lock_ = Fd(::fcntl(fd_.get(), F_DUPFD_CLOEXEC, 0))).ok()) {
@@ -187,8 +198,13 @@ bool WorkFile::rename()
         return false;
     if (::rename(name_.constData(), path_.constData()) != 0)
         return failed();
-    lock_.close();   // renamed: nothing of it is left to write or remove
-    return true;
+    // Renamed: nothing of it is left to write or remove. The mode it was made without goes on
+    // the file now in its place.
+    const bool given = !mode_ || (*mode_ & kOwnerReadWrite) == kOwnerReadWrite || ::fchmod(lock_.get(), *mode_) == 0;
+    const int error = errno;
+    lock_.close();
+    errno = error;
+    return given;
 }
 
 void WorkFile::discard()

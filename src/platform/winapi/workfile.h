@@ -45,7 +45,9 @@ Fd createUnique(const QByteArray& prefix, std::optional<mode_t> mode, QByteArray
 
 // A new work file of the file at `path` (`path` itself, not a link's target: see finalPath),
 // open for writing and locked; its path in `name`. Its mode is `mode` when given, else that of
-// the regular file it is to replace, else a new file's. A file name too long to take the mark
+// the regular file it is to replace, else a new file's; the owner's read and write are added to
+// a mode that lacks them, as a clean-up must open the file to see whether it is held (WorkFile
+// gives the mode itself at the rename). A file name too long to take the mark
 // is cut first (two such names that begin alike then share their work files' names). An invalid Fd, errno set, when it could not be made: nothing of it is
 // then left behind.
 Fd openWorkFile(const QString& path, QStringView mark, QByteArray& name,
@@ -71,7 +73,8 @@ public:
     // file stays locked. False, errno set, when a write failed: the file is then removed.
     bool flush(bool sync);
     // Renames the file (flushed first when it was not) over its file; false, errno set, when it could not (the work file
-    // then removed, the file as it was).
+    // then removed, the file as it was). A mode without the owner's read or write is given
+    // once the file is in its place; should that fail, false too, the file in its place.
     bool rename();
     // Removes the file now, unless it was renamed.
     void discard();
@@ -80,6 +83,7 @@ private:
     bool failed();
 
     QByteArray path_;
+    std::optional<mode_t> mode_;   // the mode the file is to have
     QByteArray name_;
     Fd fd_;     // written through
     Fd lock_;   // the same file, holding its lock from its making until it is renamed or removed

@@ -6,11 +6,17 @@
 #include "busy/busy.h"
 
 #include <QDeadlineTimer>
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
 #include <QEventLoop>
 #include <QFileInfo>
 #include <QJsonDocument>
+#include <QProcessEnvironment>
+#include <QScopeGuard>
 #include <QTimer>
 
+#include <algorithm>
 #include <csignal>
 #include <unistd.h>
 
@@ -67,12 +73,23 @@ bool PontWriter::demarrer(QString& raison)
 {
     if (actif())
         return true;
+    arreter();   // the folder of a bridge that ended
+    dossier_ = std::make_unique<QTemporaryDir>(QDir(QDir::tempPath()).filePath(QStringLiteral("vora-writer-XXXXXX")));
+    if (!dossier_->isValid()) {
+        raison = QDir::tempPath() + QStringLiteral(" : ") + dossier_->errorString();
+        dossier_.reset();
+        return false;
+    }
+    QProcessEnvironment environnement = QProcessEnvironment::systemEnvironment();
+    environnement.insert(QStringLiteral("VORA_WRITER_DOSSIER"), dossier_->path());
+    process_.setProcessEnvironment(environnement);
     process_.start(commande_.programme, commande_.arguments);
     if (!process_.waitForStarted(kDelaiCommande)) {
         raison = QFileInfo(commande_.programme).fileName() + QStringLiteral(" : ") + process_.errorString();
+        arreter();
         return false;
     }
-    const Reponse pret = lireReponse(kDelaiDemarrage);
+    const Reponse pret = lireReponse(delaiSansProgres_, true);
     if (!pret.ok) {
         raison = pret.raison;
         arreter();
@@ -92,19 +109,32 @@ PontWriter::Reponse PontWriter::appeler(const QString& commande, QJsonObject arg
     return lireReponse(kDelaiCommande);
 }
 
-PontWriter::Reponse PontWriter::lireReponse(int delaiMs)
+PontWriter::Reponse PontWriter::lireReponse(int delaiMs, bool demarrage)
 {
     const Drapeau occupe(occupe_);
-    const QDeadlineTimer fin(delaiMs);
+    // The user's clicks and keys made meanwhile are discarded: nothing the user does can
+    // start another request in the middle of this one.
+    const busy::Wait attente;
+    QDeadlineTimer fin(delaiMs);
+    const QDeadlineTimer garde(demarrage ? kDelaiDemarrage : delaiMs);
+    QList<qint64> vu = demarrage ? progres() : QList<qint64>();
     while (!process_.canReadLine()) {
-        if (fin.hasExpired() || process_.state() != QProcess::Running) {
+        if (demarrage) {
+            if (QList<qint64> maintenant = progres(); maintenant != vu) {
+                vu = std::move(maintenant);
+                fin.setRemainingTime(delaiMs);
+            }
+        }
+        if (fin.hasExpired() || garde.hasExpired() || process_.state() != QProcess::Running) {
             const bool expire = process_.state() == QProcess::Running;
             // A bridge that does not answer reads no more either: it is ended at once.
             arreter(!expire);
             return {false, {}, expire ? QStringLiteral("Writer ne répond pas (délai dépassé)")
                                       : QStringLiteral("le pont Writer s'est arrêté")};
         }
-        attendre(static_cast<int>(std::max<qint64>(fin.remainingTime(), 0)));
+        // A start's progress is looked at every second.
+        const qint64 reste = std::min(fin.remainingTime(), garde.remainingTime());
+        attendre(attente, static_cast<int>(std::clamp<qint64>(reste, 0, demarrage ? 1000 : reste)));
     }
     const QJsonObject reponse = QJsonDocument::fromJson(process_.readLine()).object();
     if (reponse.isEmpty())
@@ -113,11 +143,8 @@ PontWriter::Reponse PontWriter::lireReponse(int delaiMs)
             reponse.value(QStringLiteral("raison")).toString()};
 }
 
-void PontWriter::attendre(int delaiMs)
+void PontWriter::attendre(const busy::Wait& attente, int delaiMs)
 {
-    // The user's clicks and keys made meanwhile are discarded: nothing the user does can
-    // start another request in the middle of this one.
-    const busy::Wait attente;
     if (!attente.mayRunEvents()) {
         process_.waitForReadyRead(delaiMs);
         return;
@@ -135,8 +162,61 @@ void PontWriter::attendre(int delaiMs)
     attente.exec(boucle);
 }
 
+QList<qint64> PontWriter::progres() const
+{
+    QList<qint64> etat;
+    // Processor time and page faults of the processes of the bridge's group: Writer's once it
+    // runs (the bridge's own polls for Writer are no progress), the bridge's before.
+    const qint64 groupe = process_.processId();
+    qint64 pont = 0, writer = 0;
+    bool writerLance = false;
+    const QStringList processus = QDir(QStringLiteral("/proc")).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+    for (const QString& pid : processus) {
+        bool nombre = false;
+        const qint64 id = pid.toLongLong(&nombre);
+        if (!nombre || groupe <= 0)
+            continue;
+        QFile stat(QStringLiteral("/proc/") + pid + QStringLiteral("/stat"));
+        if (!stat.open(QIODevice::ReadOnly))
+            continue;
+        // "pid (name) state ppid pgrp ... utime stime cutime cstime ...": the name may hold
+        // anything, the fields after its last ')' are numbers.
+        const QByteArray ligne = stat.readAll();
+        const QList<QByteArray> champs = ligne.mid(ligne.lastIndexOf(')') + 2).split(' ');
+        if (champs.size() < 15 || champs.at(2).toLongLong() != groupe)
+            continue;
+        // Page faults too: a start on a cold machine mostly waits for its libraries to be read.
+        qint64 temps = 0;
+        for (const int champ : {7, 9, 11, 12, 13, 14})   // minflt, majflt, utime, stime, cutime, cstime
+            temps += champs.at(champ).toLongLong();
+        if (id == groupe) {
+            pont = temps;
+        } else {
+            writer += temps;
+            writerLance = true;
+        }
+    }
+    etat << (writerLance ? writer : pont) << (writerLance ? 1 : 0);
+    // The profile: its files, their sizes and their latest change.
+    qint64 fichiers = 0, octets = 0, dernier = 0;
+    if (dossier_) {
+        for (QDirIterator it(dossier_->path(), QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System,
+                             QDirIterator::Subdirectories);
+             it.hasNext();) {
+            const QFileInfo f = it.nextFileInfo();
+            ++fichiers;
+            octets += f.size();
+            dernier = std::max(dernier, f.lastModified().toMSecsSinceEpoch());
+        }
+    }
+    etat << fichiers << octets << dernier;
+    return etat;
+}
+
 void PontWriter::arreter(bool poliment)
 {
+    // Whatever way the bridge ends, the profile's folder goes after it.
+    const auto menage = qScopeGuard([this] { dossier_.reset(); });
     if (process_.state() == QProcess::NotRunning)
         return;
     const qint64 groupe = process_.processId();

@@ -1,7 +1,11 @@
 // The Writer bridge: our Python process (pontwriter.py, run by the system's python3, which
 // holds LibreOffice's UNO module) that starts its own Writer and answers one JSON line per
-// request. Every exchange has a time limit; a bridge that does not answer in time is ended,
-// so that no call can hang the program. While it waits for an answer the program's events
+// request. Writer's profile goes in a "vora-writer-XXXXXX" folder of the temporary folder that
+// the bridge's object makes and removes when the bridge ends, however it ends. A start goes
+// on as long as it progresses (Writer's processes use the processor, its profile grows): on a
+// busy machine a first start takes minutes. A start that makes no progress for
+// kDelaiSansProgres, or a command that does not answer in time, ends the bridge, so that no
+// call can hang the program. While it waits for an answer the program's events
 // run (timers, painting; the user's input waits its turn), so the windows stay alive through
 // a Writer start of several seconds or a macro that never returns; a request made from such
 // an event while another one waits is refused at once.
@@ -12,8 +16,15 @@
 #include <QProcess>
 #include <QString>
 #include <QStringList>
+#include <QTemporaryDir>
+
+#include <memory>
 
 #include "word/word.h"
+
+namespace busy {
+class Wait;
+}
 
 namespace word {
 
@@ -44,24 +55,36 @@ public:
     // waits for another request's answer, answers not ok.
     Reponse appeler(const QString& commande, QJsonObject arguments = {});
 
-    // Time limits of the start (a first Writer start builds its profile) and of one command.
-    static constexpr int kDelaiDemarrage = 90000;
+    // Time limits of a start without progress, of a whole start however it progresses (a
+    // guard against a Writer spinning in place), and of one command.
+    static constexpr int kDelaiSansProgres = 90000;
+    static constexpr int kDelaiDemarrage = 15 * 60000;
     static constexpr int kDelaiCommande = 30000;
+    // Another time limit of a start without progress (tests).
+    void setDelaiSansProgres(int delaiMs) { delaiSansProgres_ = delaiMs; }
 
     static QString interpreteurSysteme();
     // The bridge of pontwriter.py under `interpreteur`.
     static Commande commandeScript(bool visible, const QString& interpreteur = interpreteurSysteme());
 
 private:
-    Reponse lireReponse(int delaiMs);
-    // Until a line comes, the bridge ends or `delaiMs` passes, with the program's events running.
-    void attendre(int delaiMs);
+    // The answer to the last request; `delaiMs` is the time left without a line, set again
+    // whenever the start progresses when `demarrage`.
+    Reponse lireReponse(int delaiMs, bool demarrage = false);
+    // What shows a start's progress: the processor time of Writer's processes (of the bridge
+    // itself until Writer runs) and the state of its profile.
+    QList<qint64> progres() const;
+    // Until a line comes, the bridge ends or `delaiMs` passes, with the program's events running
+    // under `attente`'s rules.
+    void attendre(const busy::Wait& attente, int delaiMs);
     // Ends the bridge and its Writer: `poliment` lets an idle bridge close Writer first.
     void arreter(bool poliment = true);
 
     QProcess process_;
     Commande commande_;
     bool occupe_ = false;
+    int delaiSansProgres_ = kDelaiSansProgres;
+    std::unique_ptr<QTemporaryDir> dossier_;   // Writer's profile and work files
 };
 
 } // namespace word

@@ -1,9 +1,11 @@
 # The bridge between the letters and LibreOffice Writer. The word back end starts it with
 # Debian's python3 (which holds python3-uno) and keeps it for the program's life. It starts its
-# own Writer, in a user profile of its own under a temporary folder, headless unless its first
-# argument is "visible", then reads one JSON request a line on stdin and answers one JSON line
-# on stdout: {"ok": true, "valeur": ...} or {"ok": false, "raison": "..."}. The first line it
-# writes says whether Writer is ready. It ends Writer and itself when stdin closes.
+# own Writer, in a user profile of its own under the folder VORA_WRITER_DOSSIER names (which the
+# back end makes and removes; a temporary folder of its own when run alone), headless unless
+# its first argument is "visible", then reads one JSON request a line on stdin and answers one
+# JSON line on stdout: {"ok": true, "valeur": ...} or {"ok": false, "raison": "..."}. The first
+# line it writes says whether Writer is ready; it waits for Writer as long as Writer runs, the
+# back end judging whether the start progresses. It ends Writer and itself when stdin closes.
 #
 # Every argument is data: paths become file URLs, the macro's name must be a Basic name and is
 # looked up in the document's modules; nothing received is ever evaluated.
@@ -64,7 +66,9 @@ def programme_soffice():
 class Writer:
     def __init__(self, visible):
         self.visible = visible
-        self.dossier = tempfile.mkdtemp(prefix="vora-writer-")
+        donne = os.environ.get("VORA_WRITER_DOSSIER", "")
+        self.sien = not donne
+        self.dossier = donne or tempfile.mkdtemp(prefix="vora-writer-")
         self.documents = []
         self.fusions = 0
         tuyau = "vora-writer-%d" % os.getpid()
@@ -77,16 +81,13 @@ class Writer:
                                         stderr=subprocess.DEVNULL)
         local = uno.getComponentContext()
         resolveur = local.ServiceManager.createInstanceWithContext("com.sun.star.bridge.UnoUrlResolver", local)
-        fin = time.monotonic() + 90
         while True:
             try:
                 self.ctx = resolveur.resolve("uno:pipe,name=%s;urp;StarOffice.ComponentContext" % tuyau)
                 break
-            except Exception as e:
+            except Exception:
                 if self.soffice.poll() is not None:
                     raise Refus("Writer s'est arrêté au démarrage (%d)" % self.soffice.returncode)
-                if time.monotonic() > fin:
-                    raise Refus("Writer ne répond pas : " + raison(e))
                 time.sleep(0.2)
         self.smgr = self.ctx.ServiceManager
         self.bureau = self.smgr.createInstanceWithContext("com.sun.star.frame.Desktop", self.ctx)
@@ -105,7 +106,8 @@ class Writer:
             self.soffice.wait(10)
         except Exception:
             self.soffice.kill()
-        shutil.rmtree(self.dossier, ignore_errors=True)
+        if self.sien:
+            shutil.rmtree(self.dossier, ignore_errors=True)
 
     # The current document: the last one opened that is still open.
     def courant(self):

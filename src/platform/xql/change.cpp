@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <algorithm>
 #include <charconv>
 #include <cstdlib>
@@ -262,6 +263,15 @@ QStringList databaseFiles(Session& s)
     return paths;
 }
 
+// The names SQLite gives super-journals: the dictionary's name, "-mj", six capital
+// hexadecimal digits, a 9 and two more; a user's "FILE.DDF-mjold.bak" is no super-journal.
+bool isSuperJournalName(const QString& name)
+{
+    static const QRegularExpression engineName(QRegularExpression::anchoredPattern(
+        QRegularExpression::escape(QString::fromLatin1(kDictionaryFile)) + QStringLiteral("-mj[0-9A-F]{6}9[0-9A-F]{2}")));
+    return engineName.match(name).hasMatch();
+}
+
 // The super-journal of a transaction over several files, which SQLite removes when the commit
 // ends or when it rolls back the last journal naming it, stays behind when its program died
 // before any journal named it. Its program held a write lock on every file it lists from before
@@ -274,6 +284,8 @@ void removeSuperJournals(Session& session)
     const QDir dir(session.folder());
     const QString pattern = QString::fromLatin1(kDictionaryFile) + QStringLiteral("-mj*");
     for (const QString& name : dir.entryList({pattern}, QDir::Files | QDir::CaseSensitive)) {
+        if (!isSuperJournalName(name))
+            continue;
         const QString path = dir.filePath(name);
         QFile super(path);
         if (!super.open(QIODevice::ReadOnly))

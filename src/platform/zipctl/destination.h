@@ -29,6 +29,8 @@ public:
     // Creates the folder when needed; ok() false when it cannot.
     explicit Destination(const QString& folder);
     bool ok() const { return !root_.isEmpty(); }
+    // The folder, canonical.
+    const QByteArray& root() const { return root_; }
 
     // The target path of a relative name ("a/b.txt"), its folders made on the way.
     // Refusal::Outside when a folder on the way leaves the destination; an empty path with

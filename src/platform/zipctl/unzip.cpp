@@ -11,11 +11,11 @@
 #include "winapi/fdwrite.h"
 #include "winapi/workfile.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <algorithm>
 #include <optional>
-#include <set>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
 #include <unistd.h>
@@ -54,9 +54,30 @@ private:
 };
 
 // An entry is written to a work file beside its target ("<target>.unzip-XXXXXX", locked while
-// it is written), renamed over the target once whole. What a killed run left in a folder goes
-// when the next run first writes there.
+// it is written), renamed over the target once whole.
 const QString kWorkMark = QStringLiteral(".unzip-");
+
+// Removes what killed runs left in the destination and the folders below it (on its own file
+// system, no link followed), whatever archive they were extracting: before any entry's room is
+// measured, as their files take room that is ours.
+void removeDeadWorkFilesUnder(const QByteArray& root)
+{
+    struct stat top {};
+    if (::lstat(root.constData(), &top) != 0)
+        return;
+    QStringList folders{QFile::decodeName(root)};
+    while (!folders.isEmpty()) {
+        const QString folder = folders.takeLast();
+        winapi::removeDeadWorkFilesIn(folder, kWorkMark);
+        const QDir dir(folder);
+        for (const QString& name : dir.entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System)) {
+            const QString below = dir.filePath(name);
+            struct stat st {};
+            if (::lstat(QFile::encodeName(below).constData(), &st) == 0 && S_ISDIR(st.st_mode) && st.st_dev == top.st_dev)
+                folders.append(below);
+        }
+    }
+}
 
 } // namespace
 
@@ -69,7 +90,6 @@ struct UnzipControl::Run {
     int32_t wholePercent = -1;
     bool overwriteAll = false;
     std::vector<char> buffer;
-    std::set<QByteArray> swept;   // the folders rid of dead runs' work files
 };
 
 UnzipControl::UnzipControl() : freeSpace_(&UnzipControl::freeSpaceOf) {}
@@ -138,7 +158,7 @@ void UnzipControl::extract()
     const QStringList patterns = splitItems(filespec_);
     const zip_int64_t n = zip_get_num_entries(za, 0);
     std::vector<zip_uint64_t> chosen;
-    Run run{za, destination, QFileInfo(ZIPFile()).fileName(), 0, 0, -1, false, {}, {}};
+    Run run{za, destination, QFileInfo(ZIPFile()).fileName(), 0, 0, -1, false, {}};
     for (zip_int64_t i = 0; i < n; ++i) {
         zip_stat_t st;
         if (zip_stat_index(za, zip_uint64_t(i), 0, &st) != 0 || !(st.valid & ZIP_STAT_NAME))
@@ -151,6 +171,7 @@ void UnzipControl::extract()
     }
     if (chosen.empty())
         return fail(n <= 0 ? UE_EMPTY : UE_FIND, filespec_.trimmed());
+    removeDeadWorkFilesUnder(destination.root());
     run.buffer.resize(kBuffer);
     for (zip_uint64_t index : chosen)
         if (!extractEntry(run, index))
@@ -256,13 +277,11 @@ bool UnzipControl::extractEntry(Run& run, zip_uint64_t index)
                           QString::number(std::max<int64_t>(room, 0)) + QStringLiteral(" free"));
         return false;
     }
-    // An entry made on Unix takes its own mode; any other, that of the file it replaces (or a
-    // new file's).
+    // An entry made on Unix takes its own mode (at the rename, when its owner may not read it);
+    // any other, that of the file it replaces (or a new file's).
     const std::optional<mode_t> mode = opsys == ZIP_OPSYS_UNIX && ((attributes >> 16) & S_IFMT) == S_IFREG
                                            ? std::optional<mode_t>((attributes >> 16) & 0777)
                                            : std::nullopt;
-    if (const QByteArray folder = target.left(target.lastIndexOf('/') + 1); run.swept.insert(folder).second)
-        winapi::removeDeadWorkFilesIn(QFile::decodeName(folder), kWorkMark);
     winapi::WorkFile out(QFile::decodeName(target), kWorkMark, mode);
     if (!out.ok()) {
         fail(UE_DISK, entry);

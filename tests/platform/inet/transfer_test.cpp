@@ -4,6 +4,7 @@
 #include "winapi/workfile.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <csignal>
 #include <sys/wait.h>
@@ -298,43 +299,50 @@ INSTANTIATE_TEST_SUITE_P(Table, CancelDownload,
                                          CancelCase{"ConnectionInActiveMode", false, false}),
                          [](const testing::TestParamInfo<CancelCase>& p) { return p.param.what; });
 
-// A download killed in the middle leaves its work file beside the target; the next download of
-// the file removes it, and leaves a live download's work file and a file of the same look
-// that is none.
-TEST_F(Transfer, AKilledDownloadsWorkFileGoesAtTheNextDownload)
+// A download killed in the middle leaves its work file beside the target; the next download into
+// the folder removes it, of the same file or of another, and leaves a live download's work file
+// and a file of the same look that is none.
+TEST_F(Transfer, AKilledDownloadsWorkFileGoesAtTheNextDownloadIntoItsFolder)
 {
     const QByteArray bytes = pattern(16 * 1024 * 1024);
     writeFile(local("big.bin"), bytes);
+    writeFile(local("small.txt"), "small");
     // The program killed has a connection of its own.
     EXPECT_TRUE(InternetCloseHandle(connection_));
     connection_ = Handle::None;
-    const pid_t child = ::fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        const Handle connection = connect();
-        InternetSetStatusCallback(session_, [](Handle, quintptr, uint32_t, uint32_t) { ::kill(::getpid(), SIGKILL); });
-        FtpGetFile(connection, QStringLiteral("big.bin"), download("big.bin"), false, 0, 0, 1);
-        ::_exit(1);
-    }
-    int status = 0;
-    ASSERT_EQ(::waitpid(child, &status, 0), child);
-    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "not killed during the download";
-    const QStringList left = downloadsFolder();
-    ASSERT_EQ(left.size(), 1);
-    ASSERT_TRUE(left.first().startsWith(QStringLiteral("big.bin.download-"))) << left.first().toStdString();
+    for (const char* next : {"big.bin", "small.txt"}) {
+        SCOPED_TRACE(next);
+        for (const QString& name : downloadsFolder())
+            QFile::remove(download(name));
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            const Handle connection = connect();
+            InternetSetStatusCallback(session_, [](Handle, quintptr, uint32_t, uint32_t) { ::kill(::getpid(), SIGKILL); });
+            FtpGetFile(connection, QStringLiteral("big.bin"), download("big.bin"), false, 0, 0, 1);
+            ::_exit(1);
+        }
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "not killed during the download";
+        const QStringList left = downloadsFolder();
+        ASSERT_EQ(left.size(), 1);
+        ASSERT_TRUE(left.first().startsWith(QStringLiteral("big.bin.download-"))) << left.first().toStdString();
 
-    const winapi::WorkFile live(download("big.bin"), QStringLiteral(".download-"));
-    ASSERT_TRUE(live.ok());
-    writeFile(download("big.bin.download-old"), "mine");
-    connection_ = connect();
-    ASSERT_TRUE(FtpGetFile(connection_, QStringLiteral("big.bin"), download("big.bin"), false, 0, 0, 0));
-    EXPECT_EQ(readFile(download("big.bin")), bytes);
-    QStringList expected{QStringLiteral("big.bin"), QStringLiteral("big.bin.download-old"),
-                         QFileInfo(QFile::decodeName(live.name())).fileName()};
-    expected.sort();
-    QStringList found = downloadsFolder();
-    found.sort();
-    EXPECT_EQ(found, expected);
+        const winapi::WorkFile live(download("big.bin"), QStringLiteral(".download-"));
+        ASSERT_TRUE(live.ok());
+        writeFile(download("big.bin.download-old"), "mine");
+        const Handle connection = connect();
+        const QString file = QString::fromLatin1(next);
+        ASSERT_TRUE(FtpGetFile(connection, file, download(file), false, 0, 0, 0));
+        EXPECT_TRUE(InternetCloseHandle(connection));
+        EXPECT_EQ(readFile(download(file)), readFile(local(file)));
+        QStringList expected{file, QStringLiteral("big.bin.download-old"), QFileInfo(QFile::decodeName(live.name())).fileName()};
+        expected.sort();
+        QStringList found = downloadsFolder();
+        found.sort();
+        EXPECT_EQ(found, expected);
+    }
 }
 
 TEST_F(Transfer, ClosingTheConnectionBetweenBlocksStopsTheUpload)

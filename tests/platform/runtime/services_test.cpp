@@ -8,9 +8,17 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
+#include <QScopeGuard>
+#include <QTemporaryDir>
 #include <QGuiApplication>
 #include <QTimer>
 #include <gtest/gtest.h>
+#include <grp.h>
+#include <pwd.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 using namespace rt;
 
@@ -105,6 +113,51 @@ TEST(AppObject, SecondHolderOfAnInstanceLockSeesAPreviousInstance)
     first.reset();
     InstanceLock third(name);
     EXPECT_FALSE(third.previousInstance()) << "the first one is gone";
+}
+
+// Each user's copies count apart: while this copy runs, another user's first copy is the first
+// of its user, and that user's second copy sees it. The temporary folder is one of the test's
+// own, open to all as the system's is.
+TEST(AppObject, AnotherUsersFirstCopyIsNoSecondCopy)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "runs a copy as another user (nobody), which needs root";
+    const passwd* nobody = ::getpwnam("nobody");
+    if (!nobody)
+        GTEST_SKIP() << "no user nobody to run the other copy as";
+    const uid_t uid = nobody->pw_uid;
+    const gid_t gid = nobody->pw_gid;
+    QTemporaryDir tmp;
+    ASSERT_EQ(::chmod(QFile::encodeName(tmp.path()).constData(), 01777), 0);
+    const QByteArray tmpBefore = qgetenv("TMPDIR");
+    qputenv("TMPDIR", QFile::encodeName(tmp.path()));
+    const auto remettre = qScopeGuard([&] {
+        if (tmpBefore.isNull())
+            qunsetenv("TMPDIR");
+        else
+            qputenv("TMPDIR", tmpBefore);
+    });
+    const QString name = QStringLiteral("vora-test-%1").arg(QCoreApplication::applicationPid());
+    const InstanceLock mine(name);
+    ASSERT_FALSE(mine.previousInstance());
+
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        if (::setgroups(0, nullptr) != 0 || ::setresgid(gid, gid, gid) != 0 || ::setresuid(uid, uid, uid) != 0)
+            ::_exit(10);
+        const InstanceLock first(name);
+        const InstanceLock second(name);
+        ::_exit((first.previousInstance() ? 1 : 0) | (second.previousInstance() ? 0 : 2));
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status)) << status;
+    EXPECT_NE(WEXITSTATUS(status), 10) << "could not become nobody";
+    EXPECT_FALSE(WEXITSTATUS(status) & 1) << "the other user's first copy counted as a second copy";
+    EXPECT_FALSE(WEXITSTATUS(status) & 2) << "the other user's second copy did not see its first";
+    const InstanceLock again(name);
+    EXPECT_TRUE(again.previousInstance()) << "this user's own second copy";
 }
 
 TEST(ScreenObject, ScaleSizeAndActiveForm)

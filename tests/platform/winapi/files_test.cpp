@@ -9,6 +9,9 @@
 #include <QLocale>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <iostream>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace winapi;
 
@@ -111,6 +114,79 @@ TEST(Folders, WindowsFolderFromSettings)
     qunsetenv("XDG_CONFIG_HOME");
     EXPECT_EQ(windowsDirectory(), QDir::homePath() + QStringLiteral("/.config/vora"));
     EXPECT_TRUE(tempDirectory().endsWith(u'/'));
+}
+
+// The folder of the user's own for a program's locks: $XDG_RUNTIME_DIR when it is a private
+// folder of the user's, else "vora-<uid>" of the temporary folder, made private; a folder of
+// that name that is open to others, a link, or another user's is never used.
+TEST(Folders, UserRuntimeFolderIsPrivateToTheUser)
+{
+    struct Case {
+        const char* name;
+        const char* runtime;   // XDG_RUNTIME_DIR, relative to the case's folder ("" unset)
+        const char* ownBefore; // what stands at <tmp>/vora-<uid> before: "", "open", "link", "other"
+        const char* expected;  // relative to the case's folder; "" empty
+    };
+    const QString uid = QString::number(::geteuid());
+    const QByteArray own = "tmp/vora-" + uid.toLatin1();
+    const Case cases[] = {
+        {"private runtime folder", "run", "", "run"},
+        {"runtime folder open to others", "open", "", own.constData()},
+        {"runtime folder through a link", "link", "", own.constData()},
+        {"relative runtime folder", "rel", "", own.constData()},
+        {"no runtime folder", "", "", own.constData()},
+        {"own folder already made", "", "made", own.constData()},
+        {"own folder open to others", "", "open", ""},
+        {"own folder a link", "", "link", ""},
+        {"own folder another user's", "", "other", ""},
+    };
+    const QByteArray runtimeBefore = qgetenv("XDG_RUNTIME_DIR"), tmpBefore = qgetenv("TMPDIR");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string ownBefore = c.ownBefore;
+        if (ownBefore == "other" && ::geteuid() != 0) {
+            std::cout << "skipped (needs root to give a folder to another user): " << c.name << '\n';
+            continue;
+        }
+        QTemporaryDir root;
+        const QDir at(root.path());
+        for (const char* folder : {"run", "open", "tmp", "elsewhere"})
+            ASSERT_TRUE(at.mkdir(QString::fromLatin1(folder)));
+        ASSERT_TRUE(QFile::setPermissions(at.filePath("run"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+        ASSERT_TRUE(QFile::setPermissions(at.filePath("elsewhere"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+        ASSERT_EQ(::chmod(QFile::encodeName(at.filePath("open")).constData(), 0777), 0);
+        ASSERT_TRUE(QFile::link(at.filePath("run"), at.filePath("link")));
+        const QString ownPath = at.filePath(QString::fromLatin1(own));
+        if (ownBefore == "made" || ownBefore == "open" || ownBefore == "other") {
+            ASSERT_TRUE(at.mkdir(QString::fromLatin1(own)));
+            ASSERT_EQ(::chmod(QFile::encodeName(ownPath).constData(), ownBefore == "open" ? 0777 : 0700), 0);
+            if (ownBefore == "other") {
+                ASSERT_EQ(::chown(QFile::encodeName(ownPath).constData(), 65534, 65534), 0);
+            }
+        } else if (ownBefore == "link") {
+            ASSERT_TRUE(QFile::link(at.filePath("elsewhere"), ownPath));
+        }
+        if (*c.runtime)
+            qputenv("XDG_RUNTIME_DIR", std::string(c.runtime) == "rel" ? QByteArray("run") : QFile::encodeName(at.filePath(QString::fromLatin1(c.runtime))));
+        else
+            qunsetenv("XDG_RUNTIME_DIR");
+        qputenv("TMPDIR", QFile::encodeName(at.filePath("tmp")));
+        const QString found = userRuntimeDirectory();
+        EXPECT_EQ(found, *c.expected ? at.filePath(QString::fromLatin1(c.expected)) : QString());
+        if (!found.isEmpty()) {
+            struct stat st {};
+            ASSERT_EQ(::lstat(QFile::encodeName(found).constData(), &st), 0);
+            EXPECT_EQ(st.st_mode & 07777, mode_t(0700));
+            EXPECT_EQ(st.st_uid, ::geteuid());
+        }
+        EXPECT_TRUE(QDir(at.filePath("elsewhere")).isEmpty()) << "nothing made through the link";
+    }
+    qputenv("XDG_RUNTIME_DIR", runtimeBefore);
+    if (runtimeBefore.isNull())
+        qunsetenv("XDG_RUNTIME_DIR");
+    qputenv("TMPDIR", tmpBefore);
+    if (tmpBefore.isNull())
+        qunsetenv("TMPDIR");
 }
 
 TEST(Machine, SettingsOverrideRegionalValuesAndVersion)

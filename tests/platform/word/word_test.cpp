@@ -6,10 +6,15 @@
 #include "word/pontwriter.h"
 #include "word/word.h"
 
+#include <QDeadlineTimer>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
+#include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QTimer>
 #include <functional>
 #include <optional>
@@ -119,6 +124,124 @@ while read -r demande; do sleep 0.3; echo '{"ok": true, "valeur": "vu"}'; done)"
     EXPECT_TRUE(r.ok) << r.raison.toStdString();
     EXPECT_EQ(r.valeur.toString(), QStringLiteral("vu"));
     EXPECT_GE(tics, 1) << "the timer fired during the request";
+}
+
+// The real bridge with a soffice of the test's own first on the search path, and a temporary
+// folder of the test's own: what a start that fails or stalls leaves, and what a start that
+// progresses is given.
+class FauxWriter : public ::testing::Test {
+protected:
+    QTemporaryDir programmes, temporaire;
+    std::optional<QByteArray> chemin, tmpdir;
+
+    void SetUp() override
+    {
+        if (!QFileInfo(word::PontWriter::interpreteurSysteme()).isAbsolute()
+            || QProcess::execute(word::PontWriter::interpreteurSysteme(), {QStringLiteral("-I"), QStringLiteral("-c"), QStringLiteral("import uno")}) != 0)
+            GTEST_SKIP() << "the system's python3 has no UNO module (python3-uno, scripts/packages.txt)";
+        chemin = qgetenv("PATH");
+        tmpdir = qEnvironmentVariableIsSet("TMPDIR") ? std::optional(qgetenv("TMPDIR")) : std::nullopt;
+        qputenv("PATH", QFile::encodeName(programmes.path()) + ':' + *chemin);
+        qputenv("TMPDIR", QFile::encodeName(temporaire.path()));
+    }
+
+    void TearDown() override
+    {
+        if (chemin)
+            qputenv("PATH", *chemin);
+        if (tmpdir)
+            qputenv("TMPDIR", *tmpdir);
+        else
+            qunsetenv("TMPDIR");
+    }
+
+    // The soffice the bridge runs: a shell script whose $profil is the profile's folder and
+    // $pids a file where it notes its process's number.
+    void soffice(const char* corps) const
+    {
+        QFile f(programmes.filePath(QStringLiteral("soffice")));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(QByteArrayLiteral("#!/bin/sh\n"
+                                  "for a in \"$@\"; do case \"$a\" in -env:UserInstallation=file://*) "
+                                  "profil=\"${a#-env:UserInstallation=file://}\";; esac; done\n"
+                                  "pids='")
+                + QFile::encodeName(programmes.filePath(QStringLiteral("pids"))) + "'\necho $$ >> \"$pids\"\n" + corps + '\n');
+        f.close();
+        ASSERT_TRUE(f.setPermissions(f.permissions() | QFile::ExeOwner));
+    }
+
+    // The bridge's folders left in the temporary folder.
+    QStringList dossiers() const
+    {
+        return QDir(temporaire.path()).entryList({QStringLiteral("vora-writer-*")}, QDir::AllEntries | QDir::Hidden);
+    }
+
+    // True once no soffice this test ran is alive (a dead process that nobody reaped is not).
+    bool sofficeFini() const
+    {
+        QFile f(programmes.filePath(QStringLiteral("pids")));
+        if (!f.open(QIODevice::ReadOnly))
+            return true;
+        for (const QByteArray& pid : f.readAll().split('\n')) {
+            QFile stat(QStringLiteral("/proc/%1/stat").arg(QString::fromLatin1(pid.trimmed())));
+            if (!pid.trimmed().isEmpty() && stat.open(QIODevice::ReadOnly) && !stat.readAll().contains(") Z "))
+                return false;
+        }
+        return true;
+    }
+};
+
+// A Writer that cannot start, whether it ends at once or stalls without a sign of progress,
+// leaves neither its folder in the temporary folder nor a process behind.
+TEST_F(FauxWriter, AStartThatFailsLeavesNoFolderNorProcess)
+{
+    struct Cas {
+        const char* nom;
+        const char* corps;
+        int sansProgres;
+        const char* raison;
+    };
+    const Cas cas[] = {
+        {"Writer ends at once", "exit 3", word::PontWriter::kDelaiSansProgres, "arrêté au démarrage (3)"},
+        {"Writer makes no progress", "exec sleep 600", 2000, "délai dépassé"},
+    };
+    for (const Cas& c : cas) {
+        SCOPED_TRACE(c.nom);
+        QFile::remove(programmes.filePath(QStringLiteral("pids")));
+        ASSERT_NO_FATAL_FAILURE(soffice(c.corps));
+        {
+            word::PontWriter pont(false);
+            pont.setDelaiSansProgres(c.sansProgres);
+            QString raison;
+            EXPECT_FALSE(pont.demarrer(raison));
+            EXPECT_TRUE(raison.contains(QString::fromUtf8(c.raison))) << raison.toStdString();
+            EXPECT_EQ(dossiers(), QStringList()) << "as soon as the start failed";
+        }
+        EXPECT_EQ(dossiers(), QStringList());
+        QDeadlineTimer garde(60000);   // the end of a killed process is not instant
+        while (!sofficeFini() && !garde.hasExpired())
+            QThread::msleep(50);
+        EXPECT_TRUE(sofficeFini()) << "Writer's process was left running";
+    }
+}
+
+// A start that keeps progressing (here a Writer that writes its profile, then ends) is waited
+// for as long as it progresses, well past the time allowed without progress; the folder then
+// goes with the bridge.
+TEST_F(FauxWriter, AStartThatProgressesIsWaitedFor)
+{
+    ASSERT_NO_FATAL_FAILURE(soffice("mkdir -p \"$profil\"\n"
+                                    "i=0; while [ $i -lt 40 ]; do echo $i > \"$profil/f$i\"; i=$((i+1)); sleep 0.2; done\n"
+                                    "exit 4"));
+    word::PontWriter pont(false);
+    pont.setDelaiSansProgres(2000);
+    QElapsedTimer duree;
+    duree.start();
+    QString raison;
+    EXPECT_FALSE(pont.demarrer(raison));
+    EXPECT_TRUE(raison.contains(QStringLiteral("arrêté au démarrage (4)"))) << raison.toStdString();
+    EXPECT_GE(duree.elapsed(), 8000) << "the start lasted its 40 steps of 0.2 s";
+    EXPECT_EQ(dossiers(), QStringList());
 }
 
 // The commands against a real headless Writer, on a letter of the test's own (RTF, which

@@ -158,25 +158,34 @@ TEST_F(Damage, AnUnusableLockFileIsNamedWithItsReason)
 }
 
 // A super-journal names the journals of the files its transaction wrote; one its program was
-// killed making names none, and a live program making one holds the files it writes.
+// killed making names none, and a live program making one holds the files it writes. Only the
+// names the engine gives them are taken: a user's file named alike stays, empty as it is.
 TEST_F(Damage, AnOrphanSuperJournalGoesAtTheNextLogin)
 {
     struct Cas {
         const char* nom;
+        const char* fichier;
         QByteArray contenu;
         bool ecrivainVivant;   // another connection holds T.MKD for writing
         bool reste;
     };
+    const char* moteur = "FILE.DDF-mj1A2B3C94D";
     const QByteArray journaux = (file("FILE.DDF") + "-journal").toUtf8() + '\0' + (file("T.MKD") + "-journal").toUtf8() + '\0';
     const Cas cas[] = {
-        {"its program is dead", journaux, false, false},
-        {"a live program may own it", journaux, true, true},
-        {"it lists nothing, nobody writes", QByteArray(), false, false},
-        {"it lists nothing, a live program writes", QByteArray(), true, true},
+        {"its program is dead", moteur, journaux, false, false},
+        {"a live program may own it", moteur, journaux, true, true},
+        {"it lists nothing, nobody writes", moteur, QByteArray(), false, false},
+        {"it lists nothing, a live program writes", moteur, QByteArray(), true, true},
+        {"a user's backup", "FILE.DDF-mjold.bak", QByteArray(), false, true},
+        {"a user's empty file", "FILE.DDF-mjEMPTY1", QByteArray(), false, true},
+        {"small letters", "FILE.DDF-mj1a2b3c94d", QByteArray(), false, true},
+        {"no 9 before the last two", "FILE.DDF-mj1A2B3C44D", QByteArray(), false, true},
+        {"one digit short", "FILE.DDF-mj1A2B394D", QByteArray(), false, true},
+        {"a user's copy of one", "FILE.DDF-mj1A2B3C94D.bak", journaux, false, true},
     };
     for (const Cas& c : cas) {
         SCOPED_TRACE(c.nom);
-        const QString super = file("FILE.DDF-mj1A2B3C4D");
+        const QString super = file(c.fichier);
         QFile f(super);
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         f.write(c.contenu);

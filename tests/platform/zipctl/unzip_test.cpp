@@ -8,10 +8,19 @@
 #include "zipctl/errors.h"
 #include "zipctl/unzip.h"
 
+#include <QDirIterator>
+#include <QScopeGuard>
 #include <QTemporaryDir>
+#include <functional>
+#include <iostream>
 #include <random>
 #include <gtest/gtest.h>
 #include <csignal>
+#include <cstring>
+#include <grp.h>
+#include <pwd.h>
+#include <sys/mount.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -47,6 +56,51 @@ protected:
         unzip.setDestination(path(destination));
         unzip.setActionDZ(action);
         return unzip.ErrorCode();
+    }
+
+    // Runs `work` in a child process as the programs' user (nobody when the test runs as
+    // root, whose files a program could not take for its own) when `asUser`: its exit code, or
+    // minus the signal that ended it.
+    static int inChild(bool asUser, const std::function<int()>& work)
+    {
+        const pid_t child = ::fork();
+        if (child < 0)
+            return -1000;
+        if (child == 0) {
+            if (asUser && ::geteuid() == 0) {
+                const passwd* nobody = ::getpwnam("nobody");
+                if (!nobody || ::setgroups(0, nullptr) != 0 || ::setresgid(nobody->pw_gid, nobody->pw_gid, nobody->pw_gid) != 0
+                    || ::setresuid(nobody->pw_uid, nobody->pw_uid, nobody->pw_uid) != 0)
+                    ::_exit(125);
+            }
+            ::_exit(work());
+        }
+        int status = 0;
+        if (::waitpid(child, &status, 0) != child)
+            return -1000;
+        return WIFSIGNALED(status) ? -WTERMSIG(status) : WEXITSTATUS(status);
+    }
+    static int asProgramUser(const std::function<int()>& work) { return inChild(true, work); }
+
+    // Runs an extraction of `archive` in a child process killed once the whole extraction
+    // reaches `percent`; true when it was killed so.
+    bool killedAt(const char* archive, int32_t percent, bool asUser = false)
+    {
+        return inChild(asUser, [&] {
+                   unzip.MajorStatus = [percent](QString&, int32_t& p, bool&) {
+                       if (p >= percent)
+                           ::kill(::getpid(), SIGKILL);
+                   };
+                   run(UnzipControl::ActionExtract, archive);
+                   return 1;
+               })
+               == -SIGKILL;
+    }
+
+    static mode_t modeOf(const QString& file)
+    {
+        struct stat st {};
+        return ::lstat(QFile::encodeName(file).constData(), &st) == 0 ? st.st_mode & 07777 : mode_t(-1);
     }
 
     void sample()
@@ -271,39 +325,114 @@ TEST_F(UnzipControlTest, AFolderLinkAlreadyInTheDestinationIsNotFollowedOut)
     EXPECT_EQ(readFile(path("dest/f.txt")), QByteArray("replaced"));
 }
 
-// A run killed in the middle of an entry leaves its work file; the next run into the folder
-// removes it, and leaves a live writer's work file and a file of the same look that is none.
-TEST_F(UnzipControlTest, AKilledRunsWorkFileGoesAtTheNextRun)
+// A run killed in the middle of an entry of a sub-folder leaves its work file; the next run into
+// the destination removes it, whether it extracts the same archive or another whose entries go
+// elsewhere, and leaves a live writer's work file and a file of the same look that is none.
+TEST_F(UnzipControlTest, AKilledRunsWorkFileGoesAtTheNextRunIntoTheDestination)
 {
     ASSERT_TRUE(makeArchive(path("big.zip"), {{"sub/big.bin", QByteArray(4 * 1024 * 1024, 'q')}, {"one.txt", "1"}}));
-    const pid_t child = ::fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        unzip.MajorStatus = [](QString&, int32_t& p, bool&) {
-            if (p >= 10)
-                ::kill(::getpid(), SIGKILL);
-        };
-        run(UnzipControl::ActionExtract, "big.zip");
-        ::_exit(1);
-    }
-    int status = 0;
-    ASSERT_EQ(::waitpid(child, &status, 0), child);
-    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "not killed in the middle of big.bin";
-    const QStringList left = QDir(path("dest/sub")).entryList(QDir::Files | QDir::Hidden);
-    ASSERT_EQ(left.size(), 1);
-    ASSERT_TRUE(left.first().startsWith(QStringLiteral("big.bin.unzip-"))) << left.first().toStdString();
+    ASSERT_TRUE(makeArchive(path("top.zip"), {{"top.txt", "t"}}));
+    struct Case {
+        const char* name;
+        const char* archive;
+        QStringList extracted;
+    };
+    const Case cases[] = {
+        {"the same archive", "big.zip", {"one.txt", "sub/big.bin"}},
+        {"another archive, into the destination itself", "top.zip", {"top.txt"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(QDir(path("dest")).removeRecursively());
+        ASSERT_TRUE(killedAt("big.zip", 10)) << "not killed in the middle of big.bin";
+        const QStringList left = QDir(path("dest/sub")).entryList(QDir::Files | QDir::Hidden);
+        ASSERT_EQ(left.size(), 1);
+        ASSERT_TRUE(left.first().startsWith(QStringLiteral("big.bin.unzip-"))) << left.first().toStdString();
 
-    const winapi::WorkFile live(path("dest/sub/other.bin"), QStringLiteral(".unzip-"));
-    ASSERT_TRUE(live.ok());
-    ASSERT_TRUE(writeFile(path("dest/sub/big.bin.unzip-old"), "mine"));
-    EXPECT_EQ(run(UnzipControl::ActionExtract, "big.zip"), UE_OK);
-    QStringList expected{"one.txt", "sub", "sub/big.bin", "sub/big.bin.unzip-old",
-                         QStringLiteral("sub/") + QFileInfo(QFile::decodeName(live.name())).fileName()};
-    expected.sort();
-    QStringList found = tree(path("dest"));
-    found.sort();
-    EXPECT_EQ(found, expected);
-    EXPECT_EQ(readFile(path("dest/sub/big.bin")), QByteArray(4 * 1024 * 1024, 'q'));
+        const winapi::WorkFile live(path("dest/sub/other.bin"), QStringLiteral(".unzip-"));
+        ASSERT_TRUE(live.ok());
+        ASSERT_TRUE(writeFile(path("dest/sub/big.bin.unzip-old"), "mine"));
+        EXPECT_EQ(run(UnzipControl::ActionExtract, c.archive), UE_OK);
+        QStringList expected = c.extracted;
+        expected << "sub" << "sub/big.bin.unzip-old" << QStringLiteral("sub/") + QFileInfo(QFile::decodeName(live.name())).fileName();
+        expected.sort();
+        EXPECT_EQ(tree(path("dest")), expected);
+        if (c.extracted.contains(QStringLiteral("sub/big.bin"))) {
+            EXPECT_EQ(readFile(path("dest/sub/big.bin")), QByteArray(4 * 1024 * 1024, 'q'));
+        }
+    }
+}
+
+// What a killed run left takes room that is ours: the retry's check of the room counts it as
+// free, on a small file system of the test's own (a tmpfs, when the test may mount one) and on
+// one whose free room the test reckons from what the destination holds.
+TEST_F(UnzipControlTest, ARetryCountsAKilledRunsWorkFileAsFreeRoom)
+{
+    constexpr int64_t kDisk = 48 * 1024 * 1024;
+    constexpr qsizetype kEntry = 24 * 1024 * 1024;
+    ASSERT_TRUE(makeArchive(path("big.zip"), {{"big.bin", QByteArray(kEntry, 'q')}}));
+    const auto held = [this] {
+        int64_t bytes = 0;
+        for (QDirIterator it(path("dest"), QDir::Files | QDir::Hidden, QDirIterator::Subdirectories); it.hasNext();)
+            bytes += it.nextFileInfo().size();
+        return bytes;
+    };
+    for (const bool mounted : {true, false}) {
+        SCOPED_TRACE(mounted ? "a tmpfs" : "a reckoned file system");
+        ASSERT_TRUE(QDir(path("dest")).removeRecursively());
+        ASSERT_TRUE(QDir().mkpath(path("dest")));
+        const QByteArray dest = QFile::encodeName(path("dest"));
+        if (mounted) {
+            if (::mount("tmpfs", dest.constData(), "tmpfs", MS_NOSUID | MS_NODEV, "size=48m") != 0) {
+                std::cout << "tmpfs case skipped: mount refused (" << strerror(errno) << "); it needs root\n";
+                continue;
+            }
+            unzip.setFreeSpaceQuery(&UnzipControl::freeSpaceOf);
+        } else {
+            unzip.setFreeSpaceQuery([&](const QByteArray&) { return kDisk - held(); });
+        }
+        const auto unmount = qScopeGuard([&] {
+            if (mounted)
+                ::umount2(dest.constData(), MNT_DETACH);
+        });
+        ASSERT_TRUE(killedAt("big.zip", 90)) << "not killed in the middle of big.bin";
+        ASSERT_GT(held(), kDisk - kEntry - UnzipControl::kSpaceKeptFree) << "the killed run's file must count";
+        EXPECT_EQ(run(UnzipControl::ActionExtract, "big.zip"), UE_OK);
+        EXPECT_TRUE(boxes.calls().isEmpty()) << boxes.calls().value(0).prompt.toStdString();
+        EXPECT_EQ(tree(path("dest")), QStringList{"big.bin"});
+        EXPECT_EQ(QFileInfo(path("dest/big.bin")).size(), kEntry);
+    }
+}
+
+// An entry its owner may not read (a file of mode 000 zipped) is written to a work file its
+// owner may read and write, and takes its mode once in its place: what a killed run left of it
+// goes at the next run of a user who is not root (nobody, when the test runs as root).
+TEST_F(UnzipControlTest, AnEntryItsOwnerMayNotReadIsWrittenReadableUntilItsRename)
+{
+    Entry secret("secret.bin", QByteArray(4 * 1024 * 1024, 's'));
+    secret.mode = 0;
+    ASSERT_TRUE(makeArchive(path("secret.zip"), {secret, {"after.txt", "a"}}));
+    ASSERT_EQ(::chmod(QFile::encodeName(path("secret.zip")).constData(), 0644), 0);
+    if (::geteuid() == 0) {
+        const passwd* nobody = ::getpwnam("nobody");
+        if (!nobody)
+            GTEST_SKIP() << "no user nobody to run the unzips as";
+        ASSERT_EQ(::chown(QFile::encodeName(dir.path()).constData(), nobody->pw_uid, nobody->pw_gid), 0);
+    }
+    ASSERT_TRUE(killedAt("secret.zip", 10, true)) << "not killed in the middle of secret.bin";
+    const QStringList left = QDir(path("dest")).entryList(QDir::Files | QDir::Hidden);
+    ASSERT_EQ(left.size(), 1);
+    ASSERT_TRUE(left.first().startsWith(QStringLiteral("secret.bin.unzip-"))) << left.first().toStdString();
+    EXPECT_EQ(modeOf(path("dest/") + left.first()), mode_t(0600));
+
+    EXPECT_EQ(asProgramUser([&] {
+                  run(UnzipControl::ActionExtract, "secret.zip");
+                  return int(unzip.ErrorCode());
+              }),
+              UE_OK);
+    EXPECT_EQ(tree(path("dest")), (QStringList{"after.txt", "secret.bin"}));
+    EXPECT_EQ(modeOf(path("dest/secret.bin")), mode_t(0));
+    EXPECT_EQ(QFileInfo(path("dest/secret.bin")).size(), 4 * 1024 * 1024);
 }
 
 TEST_F(UnzipControlTest, ACancelStopsAtOnceAndLeavesNoHalfFile)

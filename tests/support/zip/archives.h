@@ -8,6 +8,7 @@
 #include <QFileInfo>
 #include <QString>
 #include <QStringList>
+#include <optional>
 #include <ostream>
 #include <sys/stat.h>
 #include <vector>
@@ -31,6 +32,7 @@ struct Entry {
     bool link = false;           // a symbolic link whose target is `data`
     uint16_t encryption = ZIP_EM_NONE;
     QByteArray password;
+    std::optional<mode_t> mode;  // a regular file's mode, as an archive made on Unix gives it
 };
 
 // Writes an archive holding the entries, as given (no check on the names).
@@ -51,6 +53,8 @@ inline bool makeArchive(const QString& path, const std::vector<Entry>& entries)
         }
         if (e.link)
             zip_file_set_external_attributes(za, zip_uint64_t(i), 0, ZIP_OPSYS_UNIX, (S_IFLNK | 0777u) << 16);
+        else if (e.mode)
+            zip_file_set_external_attributes(za, zip_uint64_t(i), 0, ZIP_OPSYS_UNIX, (S_IFREG | *e.mode) << 16);
         if (e.encryption != ZIP_EM_NONE)
             zip_file_set_encryption(za, zip_uint64_t(i), e.encryption, e.password.constData());
     }

@@ -14,6 +14,7 @@
 #include "database/statuts.h"
 #include "database/substitution.h"
 #include "database/trace.h"
+#include "database/transactions.h"
 #include "runtime/clock.h"
 
 
@@ -166,7 +167,9 @@ int16_t xLIB_ExecSQLParametres(const QString& texteSQL, const ParametresSQL& par
                                bool reessayer)
 {
     Requete req;
-    int16_t statut = xLIB_AnalyserRequete(texteSQL, req);
+    int16_t statut = xLIB_RefuserTransactionSQL(texteSQL);
+    if (statut == 0)
+        statut = xLIB_AnalyserRequete(texteSQL, req);
     if (statut == 0)
         statut = xLIB_MarquerParametresInstruction(req);
     if (statut != 0)

@@ -167,6 +167,20 @@ public:
     // holds the table or keeps writing it.
     virtual int16_t tenirTable(const QString& table, const ExecuteurSQL& executer) = 0;
     virtual void relacherTable(const QString& table) = 0;
+    // The engine's session with its server is gone (it stopped, the path to it broke): nothing
+    // more can be read or written until the database is opened again. Never on an engine that
+    // keeps no session with a server.
+    virtual bool connexionPerdue() { return false; }
+    // Lets the open transaction's statements wait for a lock another session holds up to `ms`
+    // (the library's own jobs), where a user's statement gives up at once; the wait ends with
+    // the transaction. 0, or the status of the statement run by `executer`. Nothing where a
+    // busy table is tried again instead.
+    virtual int16_t attendreVerrous(int32_t ms, const ExecuteurSQL& executer)
+    {
+        (void)ms;
+        (void)executer;
+        return 0;
+    }
 
     // --- writing
     // Makes the request ready for a new record: a new row of the recordset; nothing where

@@ -439,6 +439,13 @@ void MoteurADO::relacherTable(const QString&)
     // The lock ends with its transaction.
 }
 
+int16_t MoteurADO::attendreVerrous(int32_t ms, const ExecuteurSQL& executer)
+{
+    // For the transaction alone: whatever ends it, the session's statements give up at once
+    // again on a lock another user holds.
+    return executer(QStringLiteral("SET LOCAL lock_timeout = ") + QString::number(ms));
+}
+
 int16_t MoteurADO::ajouter(int16_t noRequete, bool copie, const QVariantList& valeurs)
 {
     ado::Recordset* rs = objets(noRequete).RecordsetAdo.get();

@@ -156,4 +156,19 @@ QString xAjouterConditionsWhere(const QString& texte, const QStringList& pieces)
     return tete + joint + pieces.join(QStringLiteral(" AND ")) + queue;
 }
 
+bool xInstructionCommencePar(const QString& instruction, const QStringList& mots)
+{
+    // What the scanner reads as white space goes first: a keyword then stands at a statement's
+    // head when nothing but a ";" or the start of the text comes before it.
+    const QString t = xBlancsSimples(instruction);
+    for (const QString& mot : mots) {
+        for (PositionMotCle p = xChercherMotCle(t, mot); p.trouve(); p = xChercherMotCle(t, mot, p.fin())) {
+            const QString avant = t.left(p.debut).trimmed();
+            if (avant.isEmpty() || avant.endsWith(u';'))
+                return true;
+        }
+    }
+    return false;
+}
+
 } // namespace vora

@@ -61,4 +61,8 @@ QStringList xParametresNommes(const QString& instruction);
 // up inside one.
 QString xAjouterConditionsWhere(const QString& requete, const QStringList& pieces);
 
+// Whether a statement of the text (its first, or one after a ";") begins with one of the
+// keywords `mots` (single words, in capitals), looked for as xChercherMotCle finds them.
+bool xInstructionCommencePar(const QString& instruction, const QStringList& mots);
+
 } // namespace vora

@@ -21,6 +21,7 @@
 #include "database/requeteslib.h"
 #include "database/substitution.h"
 #include "database/trace.h"
+#include "database/transactions.h"
 
 #include <QRegularExpression>
 
@@ -217,7 +218,9 @@ int16_t xLIB_OuvrirSQL(int16_t noRequete)
 {
     Requete& req = xLIB_Req(noRequete);
     const QString texte = req.TexteSQL;   // the analysis rewrites the record it reads from
-    int16_t statut = xLIB_AnalyserRequete(texte, req);
+    int16_t statut = xLIB_RefuserTransactionSQL(texte);
+    if (statut == 0)
+        statut = xLIB_AnalyserRequete(texte, req);
     if (statut != 0)
         return statut;
     QString texteErreur;

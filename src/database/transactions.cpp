@@ -8,6 +8,7 @@
 #include "database/fileattente.h"
 #include "database/lecture.h"
 #include "database/moteur.h"
+#include "database/motsClesSql.h"
 #include "database/statuts.h"
 #include "database/trace.h"
 
@@ -58,16 +59,21 @@ int16_t etape(const QString& typeTrans, bool exclusif)
     return statut;
 }
 
+// The refusal of a step while the library keeps its transaction: nothing reaches the engine.
+int16_t refuserTransaction(const QString& quoi)
+{
+    LIB_Message(QStringLiteral("'") + quoi + QStringLiteral("' : Transaction refusée, une autre transaction est active"), 14,
+                QStringLiteral("Erreur / LIB_Transaction()"));
+    return kStatutAutreTransaction;
+}
+
 } // namespace
 
 int16_t LIB_TransactionBD(QString& typeTrans, bool exclusif, const QString& nomFileAttente, const QString& description)
 {
-    if (donnees().TransactionsRefusees) {
-        // Nothing reaches the engine: the transaction that is open stays the library's.
-        LIB_Message(QStringLiteral("'") + typeTrans + QStringLiteral("' : Transaction refusée, une autre transaction est active"),
-                    14, QStringLiteral("Erreur / LIB_Transaction()"));
-        return kStatutAutreTransaction;
-    }
+    // The transaction that is open stays the library's.
+    if (donnees().TransactionsRefusees)
+        return refuserTransaction(typeTrans);
     const bool file = ctx().JournalTransactions && !nomFileAttente.isEmpty();
     int16_t statut = 0;
     if (file && typeTrans == QLatin1String(TRS_DEBUT))
@@ -83,6 +89,23 @@ int16_t LIB_TransactionBD(QString& typeTrans, bool exclusif, const QString& nomF
             statut = sortie;
     }
     return statut;
+}
+
+int16_t xLIB_AttendreVerrousTransaction()
+{
+    return xLIB_Moteur().attendreVerrous(kAttenteVerrousTravauxMs,
+                                         [](const QString& sql) { return LIB_ExecSQL(sql, true, false, false); });
+}
+
+int16_t xLIB_RefuserTransactionSQL(const QString& texteSQL)
+{
+    if (!donnees().TransactionsRefusees)
+        return 0;
+    // Every spelling either engine takes for a step: the same refusal as LIB_TransactionBD's.
+    static const QStringList etapes = {QStringLiteral("BEGIN"),     QStringLiteral("START"),   QStringLiteral("COMMIT"),
+                                       QStringLiteral("ROLLBACK"),  QStringLiteral("SAVE"),    QStringLiteral("SAVEPOINT"),
+                                       QStringLiteral("RELEASE"),   QStringLiteral("END"),     QStringLiteral("ABORT")};
+    return xInstructionCommencePar(texteSQL, etapes) ? refuserTransaction(texteSQL.trimmed()) : 0;
 }
 
 } // namespace vora

@@ -28,4 +28,19 @@ constexpr int16_t kStatutAutreTransaction = 37;
 int16_t LIB_TransactionBD(QString& typeTrans, bool exclusif = false, const QString& nomFileAttente = QString(),
                           const QString& description = QString());
 
+// How long the library's own jobs (the upkeep's rebuild, the demo's tables) wait for a lock
+// another session holds (a reader of a table being replaced, the server's own upkeep of its
+// catalogue) before they give up with the busy status; a user's statement gives up at once.
+constexpr int32_t kAttenteVerrousTravauxMs = 20000;
+
+// Inside the open transaction: its statements wait for another session's lock up to
+// kAttenteVerrousTravauxMs, until the transaction ends. 0, or the status of the engine's step.
+int16_t xLIB_AttendreVerrousTransaction();
+
+// While DonneesBD's TransactionsRefusees holds, a statement that begins, ends or undoes a
+// transaction (BEGIN, START, COMMIT, ROLLBACK, SAVE, SAVEPOINT, RELEASE, END, ABORT, in any case
+// and spacing, as any statement of the text) is refused as LIB_TransactionBD refuses its
+// kinds: its message and kStatutAutreTransaction, nothing sent. 0 for any other statement.
+int16_t xLIB_RefuserTransactionSQL(const QString& texteSQL);
+
 } // namespace vora

@@ -139,6 +139,10 @@ void frmLIBGestionBD::xConversion()
     for (qsizetype i = 0; i < listeTables_.size(); ++i) {
         const QString table = listeTables_[i].first;
         xInitialiserTable(table);
+        if (connexionPerdue(table)) {
+            premierEchec_ = premierEchec_ == 0 ? statut_ : premierEchec_;
+            break;
+        }
         QString resultat;
         switch (listeTables_[i].second.unicode()) {
         case u'C':
@@ -165,7 +169,7 @@ void frmLIBGestionBD::xConversion()
             premierEchec_ = statut_;
         LIB_PanFlood(prgConversion, static_cast<double>(i + 1), nbTables, lblPourcent);
         repeindre();
-        if (statut_ != 0 && arreterSurErreur_)
+        if (statut_ != 0 && (arreterSurErreur_ || connexionPerdue(table)))
             break;
     }
 }

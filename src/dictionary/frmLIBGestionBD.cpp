@@ -298,6 +298,18 @@ void frmLIBGestionBD::Form_Activate()
     hide();
 }
 
+bool frmLIBGestionBD::connexionPerdue(const QString& table)
+{
+    if (!xLIB_Moteur().connexionPerdue())
+        return false;
+    // Nothing more can be read: the job stops at once, and says so once.
+    const QString texte = QStringLiteral("Erreur, connexion au serveur perdue : travail interrompu");
+    statut_ = kStatutConnexionPerdue;
+    xEcrireJournalResultat(QString(), table, QString(), texte);
+    LIB_Message(texte + QStringLiteral(" ( ") + table + QStringLiteral(" )"), -1);
+    return true;
+}
+
 void frmLIBGestionBD::xCreer()
 {
     operation(EntLib(671));

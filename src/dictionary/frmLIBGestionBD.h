@@ -9,6 +9,9 @@
 // security methods act at once without showing the form. A method called before a successful LoadForm, or one that needs exclusive mode after
 // LoadForm(False), shows a kind-12 message and ends the program.
 //
+// A job that loses the server's connection stops there with one message and status 2103; no
+// table is written down as undefined or different for a reading the connection cut.
+//
 // Where we differ from the old form: the exclusive load counts only the task and station rows
 // that another running program holds (a row it can lock belongs to an ended program), so the
 // clean-up of ended programs can be reached; a table name other than letters, digits and "_"
@@ -48,6 +51,9 @@ class ProgressBar;
 } // namespace rt
 
 namespace vora {
+
+// The server's connection was lost during a job.
+constexpr int16_t kStatutConnexionPerdue = 2103;
 
 class frmLIBGestionBD : public rt::Form, public InstanceGlobale<frmLIBGestionBD> {
     Q_OBJECT
@@ -137,6 +143,9 @@ private:
     int16_t xReconstruireTable(const QString& table, QString& resultat);
     void xConversion();
     void xValiderTables();
+    // The server's connection is gone: the status is kStatutConnexionPerdue, the journal's line
+    // for `table` and one message say so, and the job stops. False while it is there.
+    bool connexionPerdue(const QString& table);
     // One journal line while a journal is open; a failed write shows "xEcrireJournalResultat".
     void xEcrireJournalResultat(const QString& texte, const QString& table = QString(),
                                 const QString& operation = QString(), const QString& resultat = QString(),

@@ -12,6 +12,7 @@
 #include "core/textes.h"
 #include "database/donnees.h"
 #include "database/moteur.h"
+#include "database/essais.h"
 #include "database/lecture.h"
 #include "database/requetes.h"
 #include "database/structure.h"
@@ -149,11 +150,13 @@ int16_t xLireModele(const QString& module, const QString& table, const QString& 
                         + LIB_DoublerApostrophe(majeure) + QStringLiteral("' AND VERMINEUR = '")
                         + LIB_DoublerApostrophe(mineure) + QStringLiteral("' AND VERREVISION = '")
                         + LIB_DoublerApostrophe(revision) + QStringLiteral("' ORDER BY VORSYS01_P");
-    if (LIB_OuvrirSQL(req, sql, true, SQL_LECTURE) != 0)
-        return kStatutNonDefini;
-    int16_t statut = kStatutNonDefini;
+    // A model that could not be read is no model missing: the read's own status says why.
+    if (const int16_t ouverture = LIB_OuvrirSQL(req, sql, true, SQL_LECTURE); ouverture != 0)
+        return ouverture;
     ModeleLu& m = d.Modele;
-    if (LIB_LireSQL(req, SQL_PREMIER) == 0) {
+    const int16_t lecture = LIB_LireSQL(req, SQL_PREMIER);
+    int16_t statut = lecture == 9 ? kStatutNonDefini : lecture;
+    if (lecture == 0) {
         const QString texte = LIB_Champ(req, QStringLiteral("REQUETE"));
         QString enFaute;
         statut = xLireTexteModele(texte, table, m, enFaute);
@@ -314,8 +317,14 @@ int16_t xCreerTable(const QString& table, DefinitionModele& d)
 {
     if (!xNomTableValide(table))
         return kStatutNomInvalide;
-    if (LIB_ExisteDansDDF(table))
-        LIB_ExecSQL(QStringLiteral("DROP TABLE ") + table, false, false, false);
+    if (LIB_ExisteDansDDF(table)) {
+        // A table another program still holds is in use: nothing is made over it.
+        const int16_t suppression = LIB_ExecSQL(QStringLiteral("DROP TABLE ") + table, false, false, false);
+        if (xLIB_StatutOccupe(suppression)) {
+            d.DetailStatut = table;
+            return suppression;
+        }
+    }
     int16_t statut = LIB_ExecSQL(d.DefinitionTable, true, false, false);
     if (statut != 0) {
         d.DetailStatut = xEnFaute(d.DefinitionTable, statut);

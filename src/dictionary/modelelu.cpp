@@ -227,6 +227,13 @@ void remplacerFichier(QString& corps, Fonction nouveau)
         corps.replace(u.capturedStart(1), u.capturedLength(1), nouveau(u.captured(1)));
 }
 
+// A data file between apostrophes named alone: the table's file is in the database's folder,
+// never in another one.
+bool fichierDuDossier(const QString& jeton)
+{
+    return quote(jeton) && !jeton.contains(u'/') && !jeton.contains(u'\\');
+}
+
 // What comes between a table's name and its column list: its data file (USING '<file>') and its
 // page size (PAGESIZE <n>), each at most once in any order, the words both engines take there.
 bool entetePartagee(const QString& entete)
@@ -241,7 +248,7 @@ bool entetePartagee(const QString& entete)
         if (n + 1 >= jetons.size() || vus.contains(mot))
             return false;
         const QString& valeur = jetons[n + 1];
-        if (!(mot == QStringLiteral("USING") && quote(valeur))
+        if (!(mot == QStringLiteral("USING") && fichierDuDossier(valeur))
             && !(mot == QStringLiteral("PAGESIZE") && nombre.match(valeur).hasMatch()))
             return false;
         vus << mot;

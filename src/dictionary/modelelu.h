@@ -50,7 +50,8 @@ struct ModeleLu {
 // - kStatutNonDefini (-4): no statement at all;
 // - kStatutIndexModele (-16): a statement that is not "CREATE TABLE <table> ... (<columns>)" first
 //   and then index statements of the table as above, or one the engines would not build alike (a
-//   column or an index option above, an index name twice or the table's);
+//   column or an index option above, an index name twice or the table's, a USING data file
+//   with a folder);
 // - kStatutPasDIndexPrimaire (-2): no index, or a first index not named <table>_P.
 // `enFaute` then names the statement or the column at fault as read ("instruction vide" for an empty one), or
 // <table>_P.

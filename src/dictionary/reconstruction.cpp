@@ -6,6 +6,7 @@
 #include "core/conversions.h"
 #include "core/fichiers.h"
 #include "database/donnees.h"
+#include "database/essais.h"
 #include "database/lecture.h"
 #include "database/moteur.h"
 #include "database/requetes.h"
@@ -48,6 +49,23 @@ int16_t etapeTransaction(const char* type)
 bool transaction(const char* type)
 {
     return etapeTransaction(type) == 0;
+}
+
+// A field's value as the engine reads it, in one form for either table and either engine: a
+// number by its value ("5", "5.00"), and a value never given (no text, a zero number, the empty
+// date or time) empty, as a copy that leaves a field out reads it.
+QString valeurComparee(int16_t req, int16_t champ)
+{
+    static const QSet<int16_t> nombres = {1, 2, 5, 6, 7, 8, 9, 14, 15, 17, 18};
+    const QString valeur = LIB_Champ(req, champ).trimmed();
+    const int16_t type = LIB_CInt(LIB_InfoReq(req, QStringLiteral("TYPE"), champ));
+    bool nombre = false;
+    const double v = valeur.toDouble(&nombre);
+    if (nombres.contains(type) && nombre)
+        return v == 0 ? QString() : QString::number(v, 'g', 17);
+    if ((type == 3 || type == 4) && !valeur.isEmpty() && valeur.count(u'0') == valeur.size())
+        return QString();
+    return valeur;
 }
 
 } // namespace
@@ -147,7 +165,11 @@ int16_t Reconstruction::reconstruireServeur()
     // table is whole, and no other station's write falls between the count and the end.
     if (const int16_t debut = etapeTransaction(TRS_DEBUT); debut != 0)
         return debut;
-    int16_t statut = reconstruireTenue();
+    // The hold and the drop wait a while for the programs that write or read the table.
+    int16_t statut = xLIB_Moteur().attendreVerrous(kAttenteVerrousTravauxMs,
+                                                   [this](const QString& sql) { return executer(sql, false); });
+    if (statut == 0)
+        statut = reconstruireTenue();
     if (statut != 0) {
         transaction(TRS_ANNULER);
         return statut;
@@ -162,7 +184,7 @@ int16_t Reconstruction::reconstruireTenue()
     MoteurBD& moteur = xLIB_Moteur();
     int16_t statut = moteur.tenirTable(table_, [this](const QString& sql) { return executer(sql, false); });
     if (statut != 0)
-        return statut;
+        return enUsage(statut);
     const auto relacher = qScopeGuard([&] { moteur.relacherTable(table_); });
     statut = compterLignes(table_, etat_.NbEnrAvant);
     if (statut != 0)
@@ -184,7 +206,17 @@ int16_t Reconstruction::reconstruireTenue()
     // The file may keep the small letters it was made with.
     statut = (d_.DefinitionTable + u' ').contains(QStringLiteral(".TAB"), Qt::CaseInsensitive) ? xRenouvelerTab()
                                                                                                : xTransfererTable();
+    if (xLIB_StatutOccupe(statut))
+        return enUsage(statut);
     return statut != 0 ? kStatutTransfert : 0;
+}
+
+int16_t Reconstruction::enUsage(int16_t statut)
+{
+    // Still held by another program once the wait is over: the status says so, naming the table.
+    if (xLIB_StatutOccupe(statut))
+        d_.DetailStatut = table_;
+    return statut;
 }
 
 int16_t Reconstruction::recreer()
@@ -393,7 +425,7 @@ bool Reconstruction::lignesDansLaTable() const
     const auto cle = [](int16_t r, const QList<int16_t>& rangs) {
         QStringList valeurs;
         for (const int16_t i : rangs)
-            valeurs << LIB_Champ(r, i).trimmed();
+            valeurs << valeurComparee(r, i);
         return valeurs.join(QChar(0x1F));
     };
     QSet<QString> table;
@@ -491,8 +523,10 @@ int16_t Reconstruction::remplacerServeur()
 {
     // Inside the rebuild's transaction: the table's indexes are made under the model's names
     // once RECTABLE has taken its name.
-    if (executer(QStringLiteral("DROP TABLE ") + table_, false) != 0
-        || executer(xLIB_Moteur().instructionRenommerTable(kTableTemporaire, table_), true) != 0)
+    // Another program that still reads the table past the wait: it is in use, not a failure.
+    if (const int16_t suppression = executer(QStringLiteral("DROP TABLE ") + table_, false); suppression != 0)
+        return xLIB_StatutOccupe(suppression) ? suppression : kStatutRemplacement;
+    if (executer(xLIB_Moteur().instructionRenommerTable(kTableTemporaire, table_), true) != 0)
         return kStatutRemplacement;
     return xCreerIndex();
 }

@@ -141,6 +141,8 @@ private:
     // The server's rebuild in one transaction, and the rebuild from the table's hold on.
     int16_t reconstruireServeur();
     int16_t reconstruireTenue();
+    // A busy status (another program still holds the table after the wait) names the table.
+    int16_t enUsage(int16_t statut);
     int16_t transfererFichiers();
     int16_t transfererServeur();
     int16_t etapesCopie(bool& tableTouchee);

@@ -161,6 +161,8 @@ void frmLIBGestionBD::xValiderTables()
         const QString table = listeValidation_[k];
         xInitialiserTable(table);
         info(table);
+        if (connexionPerdue(table))
+            break;
         QString resultat;
         statut_ = xLireDefinitionTable(table, definition_, options_);
         if (statut_ != 0) {
@@ -186,6 +188,9 @@ void frmLIBGestionBD::xValiderTables()
             }
             LIB_FermerSQL(req);
         }
+        // What a lost connection left unread is no fault of the table.
+        if (statut_ != 0 && connexionPerdue(table))
+            break;
         if (resultat.isEmpty() && statut_ == 0)
             resultat = QStringLiteral("Ok");
         xEcrireJournalResultat(QString(), table, QString(), resultat);

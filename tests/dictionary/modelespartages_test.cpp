@@ -59,6 +59,11 @@ const Cas kCas[] = {
     {"page size after the data file", kReb, kVid, "", 0, "", "", " USING 'T.MKD' PAGESIZE 4096 "},
     {"page size before the data file", kReb, kVid, "", 0, "", "", " PAGESIZE 2560 USING 'T.MKD' "},
     {"something else before the column list", kReb, kVid, "", -16, "", "", " USING 'T.MKD' IN DICTIONARY "},
+    // The data file is the database folder's own, never another folder's.
+    {"a data file in the folder above", kReb, kVid, "", -16, "", "", " USING '../T.MKD' "},
+    {"a data file in a folder below", kReb, kVid, "", -16, "", "", " USING 'dessous/T.MKD' "},
+    {"a data file written with a backslash", kReb, kVid, "", -16, "", "", " USING '..\\T.MKD' "},
+    {"a data file written with its whole path", kReb, kVid, "", -16, "", "", " PAGESIZE 4096 USING '/tmp/T.MKD' "},
     // The types and sizes that both engines build.
     {"integer sizes",
      "CLE INTEGER(1), NOM CHARACTER(20), NOUVEAU CHARACTER(8), PETIT INTEGER(2), MONTANT DECIMAL(6,2)",

@@ -1,8 +1,10 @@
 // A rebuild changes its own table and nothing else: a model naming another file is refused with
 // both tables as they were, the table's file keeps the spelling the engine holds, a RECTABLE
 // that is not a copy of the table stays, a ".TAB" table is not renewed to fields its file lacks,
-// and a call-back cannot end or begin the rebuild's transaction.
+// and a call-back cannot end or begin the rebuild's transaction, by a step or by a statement.
 #include "basereconstruction.h"
+#include "database/motsClesSql.h"
+#include "database/parametres.h"
 #include "database/transactions.h"
 #include "dictionary/appelsgestionbd.h"
 #include "support/chemins.h"
@@ -190,6 +192,44 @@ TEST_P(RebuildScope, ARECTABLEThatIsNotACopyOfTheTableIsKept)
     }
 }
 
+// A RECTABLE that is a whole copy of the table under a model that adds fields of every kind (a
+// decimal, a number, a date, a yes/no) reads those fields as the engine reads a field never given
+// ("0", "00000000"): it is the table's, dropped, and the rebuild goes on; the same copy with a value
+// in one of them is kept. (The embedded engine keeps any RECTABLE that holds rows.)
+TEST_P(RebuildScope, ACopyOfTheTableUnderAModelThatAddsFieldsIsTheTables)
+{
+    const QString colonnes = s("CLE INTEGER(4), NOM CHARACTER(20), NOUVEAU CHARACTER(8), MONTANT DECIMAL(6,2), "
+                               "COMPTE INTEGER(4), QUAND DATE, ACTIF LOGICAL(1)");
+    modele(s("DICREB01"), s("CREATE TABLE DICREB01 USING 'DICREB01.MKD' (") + colonnes
+                              + s("); CREATE UNIQUE INDEX DICREB01_P ON DICREB01 (CLE)"));
+    // Those with a value first: the last case rebuilds the table.
+    const struct {
+        const char* valeur;
+        int16_t statut;
+    } cas[] = {{"MONTANT = 12.5", -7}, {"COMPTE = 3", -7}, {"ACTIF = 1", -7}, {"NOUVEAU = 'saisi'", -7}, {"", 0}};
+    for (const auto& c : cas) {
+        SCOPED_TRACE(c.valeur);
+        ASSERT_EQ(LIB_ExecSQL(s("CREATE TABLE RECTABLE USING 'RECTABLE.MKD' (") + colonnes + u')', true, false, false), 0);
+        ASSERT_EQ(LIB_ExecSQL(s("INSERT INTO RECTABLE (CLE, NOM) SELECT CLE, NOM FROM DICREB01"), true, false, false), 0);
+        if (*c.valeur != 0) {
+            ASSERT_EQ(LIB_ExecSQL(s("UPDATE RECTABLE SET ") + s(c.valeur) + s(" WHERE CLE = 2"), true, false, false), 0);
+        }
+        QString desc;
+        const int16_t attendu = serveur ? c.statut : int16_t{-7};
+        EXPECT_EQ(f().ReconstruireTable(s("DICREB01"), desc), attendu) << desc.toStdString();
+        if (attendu != 0) {
+            EXPECT_EQ(desc, kEchecTransfert + s(" ( RECTABLE )"));
+            EXPECT_EQ(lignesDe(s("SELECT * FROM RECTABLE"), "CLE").size(), 3);
+            EXPECT_TRUE(LIB_ExisteDansDDF(s("DICREB01"), s("VIEUX")));
+            ASSERT_EQ(LIB_ExecSQL(s("DROP TABLE RECTABLE"), true, false, false), 0);
+            continue;
+        }
+        EXPECT_FALSE(LIB_ExisteDansDDF(kTableTemporaire));
+        EXPECT_TRUE(LIB_ExisteDansDDF(s("DICREB01"), s("MONTANT")));
+        EXPECT_EQ(lignes(), (QStringList{s("1 un"), s("2 deux"), s("3 trois")}));
+    }
+}
+
 // A ".TAB" table keeps its file: a new definition that adds a field is refused before anything
 // is touched, and the rows read back (on the server such a table is refused as any ".TAB").
 TEST_P(RebuildScope, ATabTableIsNotRenewedToFieldsItsFileLacks)
@@ -257,4 +297,94 @@ TEST_P(RebuildScope, TheCallBacksOwnTransactionIsRefusedOnBothEngines)
     QString debut = QString::fromLatin1(TRS_DEBUT), fin = QString::fromLatin1(TRS_ANNULER);
     EXPECT_EQ(LIB_TransactionBD(debut), 0);
     EXPECT_EQ(LIB_TransactionBD(fin), 0);
+}
+
+namespace {
+
+// A call-back that writes a transaction's step as a statement, through each entry point of the
+// data layer, then a write of its own that is no step.
+class AppelantInstructions : public AppelsGestionBD {
+public:
+    explicit AppelantInstructions(QStringList instructions) : instructions_(std::move(instructions)) {}
+
+    std::optional<int16_t> PG_frmLIBGestionBD(QString& NomTable, const QString&, rt::Label*) override
+    {
+        if (NomTable == s("TEST"))
+            return 0;
+        for (const QString& sql : instructions_) {
+            QList<int16_t> parEntree{LIB_ExecSQL(sql, true, false, false),
+                                     xLIB_ExecSQLParametres(sql, {{s("cle"), s("1")}}, true, false, false)};
+            for (const bool parametres : {false, true}) {
+                int16_t req = REQNULL;
+                parEntree << (parametres ? xLIB_OuvrirSQLParametres(req, sql, {{s("cle"), s("1")}}, true, SQL_LECTURE)
+                                         : LIB_OuvrirSQL(req, sql, true, SQL_LECTURE));
+                LIB_FermerSQL(req);
+            }
+            statuts[sql] = parEntree;
+        }
+        autre = LIB_ExecSQL(s("UPDATE RECTABLE SET NOUVEAU = 'rappel' WHERE CLE = 1"), true, false, false);
+        return 0;
+    }
+    QStringList instructions_;
+    std::map<QString, QList<int16_t>> statuts;
+    int16_t autre = -1;
+};
+
+} // namespace
+
+// A call-back that writes steps of a transaction as statements: each is refused from every entry
+// point with the step's status and message, the call-back's other write runs, and the rebuild
+// ends whole, with that write, on both engines.
+class RebuildScopeSql : public RebuildScope {
+protected:
+    void refuseesToutes(const QStringList& instructions)
+    {
+        AppelantInstructions appelant(instructions);
+        const QString journal = racine.filePath(s("Conversion.Txt"));
+        EXPECT_EQ(f().Conversion(QString(), s("DICREB01"), QString(), journal, &appelant, true), 0)
+            << textes().join(u'\n').toStdString();
+        for (const QString& sql : instructions) {
+            SCOPED_TRACE(sql.toStdString());
+            EXPECT_EQ(appelant.statuts[sql], (QList<int16_t>{37, 37, 37, 37}));
+        }
+        EXPECT_EQ(appelant.autre, 0);
+        const QStringList t = textes();
+        EXPECT_EQ(std::count_if(t.begin(), t.end(), [](const QString& m) { return m.contains(s("Transaction refusée")); }),
+                  instructions.size() * 4)
+            << t.join(u'\n').toStdString();
+        // The table was replaced whole, with the call-back's own write, once.
+        for (const bool apresConnexion : {false, true}) {
+            if (apresConnexion) {
+                ASSERT_NO_FATAL_FAILURE(rouvrir());
+            }
+            EXPECT_TRUE(LIB_ExisteDansDDF(s("DICREB01"), s("NOUVEAU")));
+            EXPECT_FALSE(LIB_ExisteDansDDF(kTableTemporaire));
+            EXPECT_EQ(lignes(), (QStringList{s("1 un"), s("2 deux"), s("3 trois")}));
+            EXPECT_EQ(lignesDe(s("SELECT * FROM DICREB01 WHERE CLE = 1"), "NOUVEAU"), QStringList{s("rappel")});
+        }
+    }
+};
+
+INSTANTIATE_TEST_SUITE_P(Moteurs, RebuildScopeSql, ::testing::Values(Moteur::Pervasive, Moteur::Serveur), nomMoteur);
+
+// Every spelling of a step that either engine takes, as a statement of its own or after another.
+TEST_P(RebuildScopeSql, TheCallBackCannotEndOrBeginTheTransactionInSQL)
+{
+    refuseesToutes({
+        s("COMMIT WORK"), s("COMMIT"), s("commit"), s("Commit Tran"), s("COMMIT TRANSACTION"), s("\tCOMMIT\r\n"),
+        s("ROLLBACK WORK"), s("rollback"), s("RollBack Transaction"), s("\r\nROLLBACK WORK;"),
+        s("ROLLBACK TO SAVEPOINT vora_statement"), s("BEGIN"), s("BEGIN TRAN"), s("begin transaction"),
+        s("START TRANSACTION"), s("SAVE TRAN etape"), s("SAVE TRANSACTION etape"), s("SAVEPOINT etape"),
+        s("RELEASE SAVEPOINT vora_statement"), s("END"), s("end work"), s("ABORT"),
+        s("UPDATE RECTABLE SET NOM = NOM WHERE CLE = 2; COMMIT"), s("SELECT * FROM RECTABLE ;\n rollback work"),
+    });
+}
+
+// A comment before the step hides nothing: the scanner reads it as white space.
+TEST_P(RebuildScopeSql, TheCallBackCannotEndTheTransactionBehindAComment)
+{
+    if (xBlancsSimples(s("/* x */ A")) != s("A"))
+        GTEST_SKIP() << "the SQL scanner does not read comments as white space";
+    refuseesToutes({s("-- note\r\nCOMMIT"), s("/* fin */ ROLLBACK WORK"), s("/* a */\t-- b\nEND"),
+                    s("UPDATE RECTABLE SET NOM = NOM WHERE CLE = 2; -- et\n commit")});
 }

@@ -311,12 +311,12 @@ TEST_P(ServerRebuildKill, AKillAtAnyStatementLeavesTheTableWholeAndNoRECTABLE)
                 break;
             }
         }
-        // Every statement of the rebuild: the table's hold, the earlier RECTABLE dropped,
-        // RECTABLE, the copy, the drop, the rename and the two indexes.
+        // Every statement of the rebuild: the wait for other programs' locks, the table's hold,
+        // the earlier RECTABLE dropped, RECTABLE, the copy, the drop, the rename and the two indexes.
         const QStringList instructions{s("CREATE TABLE RECTABLE USING"), s("INSERT INTO RECTABLE ("), s("DROP TABLE DICREB01"),
                                        s("sp_rename 'RECTABLE','DICREB01'"), s("CREATE UNIQUE INDEX DICREB01_P"),
                                        s("CREATE INDEX DICREB01_X1 ON")};
-        EXPECT_EQ(tues, QStringList{s("LOCK TABLE DICREB01 IN")}
+        EXPECT_EQ(tues, (QStringList{s("SET LOCAL lock_timeout ="), s("LOCK TABLE DICREB01 IN")})
                             + (reste ? QStringList{s("DROP TABLE RECTABLE")} + instructions : instructions));
     }
 }

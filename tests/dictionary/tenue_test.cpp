@@ -2,12 +2,15 @@
 // every write answers the busy status (84), a write tried again after the rebuild goes in, and
 // nothing committed is lost, on both engines and whether the table had rows or not. A program
 // that reads the table while its files are being replaced is answered 84 too, and reads its rows
-// once the rebuild is over.
+// once the rebuild is over. A rebuild that meets a program keeping the table (a reader with its
+// rows open, a writer in its transaction) waits for it a while, and says the table is in use when
+// it is kept longer.
 #include "basereconstruction.h"
 #include "support/chemins.h"
 
 #include <QFileInfo>
 #include <QProcess>
+#include <QTimer>
 #include <memory>
 
 using namespace vora;
@@ -36,6 +39,17 @@ protected:
         if (attendre)
             arguments << s("attendre");
         p->start(test::chemin("VORA_RECONSTRUIRE"), arguments);
+        return p;
+    }
+
+    // The second program keeping the table (garder: its rows open; tenir: a write in its open
+    // transaction) until it is given a line; its first answer read.
+    std::unique_ptr<QProcess> garder(const QString& mode, const QString& quoi) const
+    {
+        std::unique_ptr<QProcess> p = lancer(mode, quoi, false);
+        while (!p->canReadLine() && p->state() != QProcess::NotRunning)
+            p->waitForReadyRead(1000);
+        EXPECT_EQ(QString::fromLocal8Bit(p->readLine()).trimmed(), s("0"));
         return p;
     }
 
@@ -131,4 +145,79 @@ TEST_P(RebuildHold, ASecondProgramsWriteWaitsForTheRebuildAndIsKept)
     }
     EXPECT_TRUE(LIB_ExisteDansDDF(s("DICVID01"), s("AJOUT")));
     EXPECT_TRUE(LIB_ExisteDansDDF(s("DICREB01"), s("NOUVEAU")));
+}
+
+// A program that keeps the table while the rebuild needs it whole (its hold, the drop of the old
+// table) is waited for: once it lets go the rebuild goes on and succeeds, with the write kept.
+TEST_P(RebuildHold, ARebuildWaitsForAProgramThatKeepsTheTable)
+{
+    if (!serveur)
+        GTEST_SKIP() << "on the embedded engine a reader is not waited for by a lock";
+    struct Cas {
+        const char* mode;
+        const char* quoi;
+        const char* etape;   // the rebuild's statement that meets it
+        const char* ligne2;  // DICREB01's second row at the end
+    };
+    const Cas cas[] = {
+        {"garder", "DICREB01", "DROP TABLE DICREB01", "2 deux"},
+        {"tenir", "UPDATE DICREB01 SET NOM = 'tenu' WHERE CLE = 2", "LOCK TABLE DICREB01", "2 tenu"},
+    };
+    for (const Cas& c : cas) {
+        SCOPED_TRACE(c.mode);
+        // The table back to its old structure for each case.
+        ASSERT_NO_FATAL_FAILURE(modele(s("DICREB01"), s("CREATE TABLE DICREB01 USING 'DICREB01.MKD' (CLE INTEGER(4), "
+                                                        "NOM CHARACTER(10), VIEUX CHARACTER(5)); CREATE UNIQUE INDEX "
+                                                        "DICREB01_P ON DICREB01 (CLE)")));
+        if (!LIB_ExisteDansDDF(s("DICREB01"), s("VIEUX"))) {
+            QString desc;
+            ASSERT_EQ(f().ReconstruireTable(s("DICREB01"), desc), 0) << desc.toStdString();
+        }
+        ASSERT_NO_FATAL_FAILURE(modele(s("DICREB01"), s("CREATE TABLE DICREB01 USING 'DICREB01.MKD' (CLE INTEGER(4), "
+                                                        "NOM CHARACTER(20), NOUVEAU CHARACTER(8)); CREATE UNIQUE INDEX "
+                                                        "DICREB01_P ON DICREB01 (CLE)")));
+        std::unique_ptr<QProcess> autre = garder(s(c.mode), s(c.quoi));
+        // Let go at the first turn of events after the statement began: only a statement that
+        // waits for the program lets them turn before it ends.
+        bool lache = false;
+        injecter([](const QString&, int16_t statut) { return statut; },
+                 [&](const QString& sql) {
+                     if (!lache && sql.startsWith(s(c.etape))) {
+                         QTimer::singleShot(0, autre.get(), [&] {
+                             lache = true;
+                             autre->write("fin\n");
+                         });
+                     }
+                     return false;
+                 });
+        QString desc;
+        EXPECT_EQ(f().ReconstruireTable(s("DICREB01"), desc), 0) << desc.toStdString();
+        EXPECT_TRUE(lache);
+        const QString fin = sortie(*autre);
+        EXPECT_TRUE(fin == s("ferme") || fin == s("0")) << fin.toStdString();
+        EXPECT_TRUE(LIB_ExisteDansDDF(s("DICREB01"), s("NOUVEAU")));
+        EXPECT_EQ(lignes(), (QStringList{s("1 un"), s(c.ligne2), s("3 trois")}));
+        f().xContexteReconstruction().executer = {};
+    }
+}
+
+// A program that keeps reading the table past the wait: the rebuild says the table is in use,
+// naming it, and leaves it as it was; once the program is gone the rebuild succeeds.
+TEST_P(RebuildHold, ATableKeptPastTheWaitIsSaidToBeInUse)
+{
+    if (!serveur)
+        GTEST_SKIP() << "on the embedded engine a reader is not waited for by a lock";
+    std::unique_ptr<QProcess> lecteur = garder(s("garder"), s("DICREB01"));
+    QString desc;
+    EXPECT_EQ(f().ReconstruireTable(s("DICREB01"), desc), 84);
+    EXPECT_TRUE(desc.startsWith(s("Statut = 84 "))) << desc.toStdString();
+    EXPECT_TRUE(desc.endsWith(s(" ( DICREB01 )"))) << desc.toStdString();
+    EXPECT_TRUE(LIB_ExisteDansDDF(s("DICREB01"), s("VIEUX")));
+    EXPECT_FALSE(LIB_ExisteDansDDF(kTableTemporaire));
+    EXPECT_EQ(lignes(), (QStringList{s("1 un"), s("2 deux"), s("3 trois")}));
+    lecteur->write("fin\n");
+    EXPECT_EQ(sortie(*lecteur), s("ferme"));
+    EXPECT_EQ(f().ReconstruireTable(s("DICREB01"), desc), 0) << desc.toStdString();
+    EXPECT_TRUE(LIB_ExisteDansDDF(s("DICREB01"), s("NOUVEAU")));
+    EXPECT_EQ(lignes(), (QStringList{s("1 un"), s("2 deux"), s("3 trois")}));
 }

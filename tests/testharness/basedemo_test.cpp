@@ -26,6 +26,7 @@
 #include <QLabel>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QTimer>
 #include <tuple>
 
 using namespace vora;
@@ -261,6 +262,55 @@ TEST_F(DemoServeur, AFailureHalfWayLeavesTheServerAsItWas)
     boites.clear();
     EXPECT_FALSE(tableSurServeur(lieu, QStringLiteral("VORDES01")));
     EXPECT_FALSE(tableSurServeur(lieu, QStringLiteral("VORSYS02")));
+}
+
+// The server's own work holds its catalogue a moment while the demo makes its tables (its upkeep
+// truncating a catalogue, another session's catalogue work; played by a session of the cluster's
+// superuser): the demo waits for it and is made, where a user's statement gives up at once.
+TEST_F(DemoServeur, ALockOfTheServersOwnIsWaitedFor)
+{
+    const QString dossier = racine.filePath(QStringLiteral("demo-serveur"));
+    const QString lieu = emplacement(dossier);
+    const adotest::PgEnv& env = adotest::PgEnv::get();
+    // A first session of the test's login installs what every session finds there.
+    ado::Connection premiere;
+    ASSERT_EQ(premiere.Open(pg->connectionText()), 0) << premiere.lastError().Description.toStdString();
+    premiere.Close();
+    ado::Connection serveurLuiMeme;
+    ASSERT_EQ(serveurLuiMeme.Open(pg->connectionText(), env.value("VORA_PG_ADMIN"), env.value("VORA_PG_ADMIN_PASSWORD")), 0)
+        << serveurLuiMeme.lastError().Description.toStdString();
+    ASSERT_EQ(serveurLuiMeme.BeginTrans(), 0);
+    ASSERT_EQ(serveurLuiMeme.Execute(QStringLiteral("LOCK TABLE pg_catalog.pg_class IN SHARE ROW EXCLUSIVE MODE")), 0)
+        << serveurLuiMeme.lastError().Description.toStdString();
+    // Let go once a session of the demo waits for it: only then.
+    bool attendu = false;
+    QTimer veille;
+    veille.setInterval(0);
+    QObject::connect(&veille, &QTimer::timeout, [&] {
+        const ado::pg::Result r = serveurLuiMeme.run(QStringLiteral(
+            "SELECT count(*) FROM pg_locks WHERE relation = 'pg_catalog.pg_class'::regclass AND NOT granted"));
+        if (r && QByteArray(PQgetvalue(r.get(), 0, 0)).toInt() > 0) {
+            attendu = true;
+            veille.stop();
+            serveurLuiMeme.RollbackTrans();
+        }
+    });
+    veille.start();
+    QString erreur;
+    EXPECT_EQ(demo::CreerBaseDemo(lieu, erreur), 0) << erreur.toStdString();
+    veille.stop();
+    if (serveurLuiMeme.inTransaction())
+        serveurLuiMeme.RollbackTrans();
+    EXPECT_TRUE(attendu);
+    EXPECT_TRUE(tableSurServeur(lieu, QStringLiteral("VORDES01")));
+    // A user's statement still gives up at once on a lock another session holds.
+    ASSERT_EQ(ouvrir(QStringLiteral("DEMO"), lieu), 0) << textes().join(u'\n').toStdString();
+    ASSERT_EQ(serveurLuiMeme.BeginTrans(), 0);
+    ASSERT_EQ(serveurLuiMeme.Execute(QStringLiteral("LOCK TABLE VORBAT01 IN ACCESS EXCLUSIVE MODE")), 0);
+    EXPECT_EQ(LIB_ExecSQL(QStringLiteral("DELETE FROM VORBAT01 WHERE CLE = 3"), false, false, false), 84);
+    serveurLuiMeme.RollbackTrans();
+    QString nom = QStringLiteral("DEMO");
+    LIB_FermerBD(nom);
 }
 
 TEST_F(DemoServeur, AnEmptyLoginNamesTheSettingsToFill)

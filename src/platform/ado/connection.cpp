@@ -208,6 +208,15 @@ int32_t Connection::Close()
     return 0;
 }
 
+bool Connection::lost()
+{
+    if (!conn_)
+        return false;
+    if (!waiting_ && PQstatus(conn_.get()) != CONNECTION_BAD)
+        PQconsumeInput(conn_.get());
+    return PQstatus(conn_.get()) == CONNECTION_BAD;
+}
+
 int Connection::serverVersion() const
 {
     return conn_ ? PQserverVersion(conn_.get()) : 0;

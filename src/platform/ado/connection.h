@@ -67,6 +67,10 @@ public:
     int32_t Close();
     ObjectState State() const { return conn_ ? ObjectState::Open : ObjectState::Closed; }
     bool isOpen() const { return conn_ != nullptr; }
+    // The session is gone: the server stopped or dropped it, the path to it broke, a time-out
+    // cut it. Nothing on it can work until it is opened again. Between statements, what the
+    // server sent meanwhile (its notice that it shuts down, the end of the stream) is read first.
+    bool lost();
     // A statement of the connection waits for the server (its caller's events may be running).
     bool waiting() const { return waiting_; }
 

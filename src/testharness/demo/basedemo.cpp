@@ -93,7 +93,11 @@ int16_t creerTablesEnTransaction()
     QString debut = QString::fromLatin1(TRS_DEBUT);
     if (const int16_t statut = LIB_TransactionBD(debut); statut != 0)
         return statut;
-    const int16_t statut = CreerTablesDemo();
+    // A lock of the server's own (its upkeep of the catalogue, another session's catalogue work)
+    // is waited for, not taken for a user's row.
+    int16_t statut = xLIB_AttendreVerrousTransaction();
+    if (statut == 0)
+        statut = CreerTablesDemo();
     QString fin = QString::fromLatin1(statut == 0 ? TRS_ECRIRE : TRS_ANNULER);
     const int16_t statutFin = LIB_TransactionBD(fin);
     return statut != 0 ? statut : statutFin;

@@ -23,6 +23,13 @@
 //       opens the database and reads the table's rows once, as another station would while a
 //       rebuild runs; prints the status of the read, then, when it is 0, the rows as "key name"
 //       joined by "|".
+//   garder <folder> <table> <application folder>
+//       opens the database, opens the table's rows and reads the first, prints the status, and
+//       keeps the request open until a line comes on its input; then closes it and prints "ferme".
+//   tenir <folder> <statement> <application folder>
+//       opens the database, begins a transaction, runs the statement in it and prints its status,
+//       and keeps the transaction open until a line comes on its input; then commits it and
+//       prints the commit's status.
 //
 // The table has the old field VIEUX or the new field NOUVEAU (the tests' model). A <folder> of
 // the form "folder;catalog;server" is a database of the server engine, reached with the login
@@ -34,6 +41,7 @@
 #include "database/lecture.h"
 #include "database/requetes.h"
 #include "database/structure.h"
+#include "database/transactions.h"
 #include "database/valeurs.h"
 #include "dictionary/reconstruction.h"
 #include "runtime/msgbox.h"
@@ -149,6 +157,35 @@ int16_t ecrire(const QString& sql, bool attendre)
     return statut;
 }
 
+// The first row of the table read, or the statement run in a transaction, kept until a line
+// comes on the input.
+int garder(bool transaction, const QString& quoi)
+{
+    int16_t req = REQNULL;
+    QString debut = QStringLiteral("DEBUT");
+    int16_t statut = 0;
+    if (transaction) {
+        statut = LIB_TransactionBD(debut);
+        if (statut == 0)
+            statut = LIB_ExecSQL(quoi, false, false, false);
+    } else {
+        statut = LIB_OuvrirSQL(req, QStringLiteral("SELECT * FROM ") + quoi, false);
+        if (statut == 0)
+            statut = LIB_LireSQL(req, SQL_PREMIER, SQL_NOLOCK, false);
+    }
+    std::cout << statut << std::endl;
+    std::string ligne;
+    std::getline(std::cin, ligne);
+    if (transaction) {
+        QString fin = QStringLiteral("ECRIRE");
+        std::cout << LIB_TransactionBD(fin) << std::endl;
+    } else {
+        LIB_FermerSQL(req);
+        std::cout << "ferme" << std::endl;
+    }
+    return statut == 0 ? 0 : 1;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -195,6 +232,8 @@ int main(int argc, char** argv)
         if (statut == 0)
             std::cout << rows.toStdString() << std::endl;
         code_ = statut == 0 ? 0 : 1;
+    } else if (a[1] == QStringLiteral("garder") || a[1] == QStringLiteral("tenir")) {
+        code_ = garder(a[1] == QStringLiteral("tenir"), a[3]);
     } else if (verification) {
         const QStringList ecarts = verifier(c.CheminBD, a[3], a.value(5));
         for (const QString& e : ecarts)

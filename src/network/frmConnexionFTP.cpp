@@ -32,24 +32,6 @@ public:
 
 } // namespace
 
-// A request of the dialog's own: the dialog outlives it, and an UnloadForm asked meanwhile is
-// done as the outermost request ends (the dialog is then destroyed from the event loop).
-class frmConnexionFTP::Requete {
-public:
-    explicit Requete(frmConnexionFTP& dialogue) : dialogue_(dialogue), usage_(dialogue) { ++dialogue_.requetes_; }
-    ~Requete()
-    {
-        if (--dialogue_.requetes_ == 0 && std::exchange(dialogue_.dechargerALaFin_, false))
-            dialogue_.decharger();
-    }
-    Requete(const Requete&) = delete;
-    Requete& operator=(const Requete&) = delete;
-
-private:
-    frmConnexionFTP& dialogue_;
-    const EnUsage usage_;
-};
-
 frmConnexionFTP::frmConnexionFTP() : rt::Form(QStringLiteral("frmConnexionFTP"))
 {
     construire();

@@ -2,6 +2,9 @@
 // use, destroyed by the form's own Unload, made anew on the next use. The one reset
 // (rt::resetAll) destroys whatever instance is left, so that none outlives a test, and so
 // does the program's end (rt::End), while Qt still runs.
+// An instance is never destroyed under a call of its own that runs the program's events
+// (where any window's code may run): such a call holds an EnUsage, and an instance let go
+// meanwhile is destroyed from the event loop once the last one ends.
 //
 //   class frmExemple : public rt::Form, public InstanceGlobale<frmExemple> {
 //       friend class InstanceGlobale<frmExemple>;   // when the constructor is private
@@ -12,7 +15,9 @@
 #include "runtime/end.h"
 #include "runtime/reset.h"
 
+#include <QObject>
 #include <memory>
+#include <type_traits>
 #include <utility>
 
 namespace vora {
@@ -32,6 +37,25 @@ public:
     // The instance, nullptr when none exists.
     static T* instanceExistante() { return place().get(); }
 
+    // While one lives, a call of `objet`'s own runs: liberer leaves it alive until the end of
+    // the last one.
+    class EnUsage {
+    public:
+        explicit EnUsage(InstanceGlobale& objet) : objet_(objet) { ++objet_.usages_; }
+        ~EnUsage()
+        {
+            if (--objet_.usages_ == 0 && objet_.libere_)
+                detruirePlusTard(static_cast<T*>(&objet_));
+        }
+        EnUsage(const EnUsage&) = delete;
+        EnUsage& operator=(const EnUsage&) = delete;
+
+    private:
+        InstanceGlobale& objet_;
+    };
+
+    bool enUsage() const { return usages_ > 0; }
+
 protected:
     InstanceGlobale() = default;
     ~InstanceGlobale() = default;
@@ -40,23 +64,39 @@ protected:
     template <class... Arguments>
     static T& nouvelleInstance(Arguments&&... arguments)
     {
+        liberer(place().get());
         std::unique_ptr<T>& i = place();
-        i.reset();
         i.reset(new T(std::forward<Arguments>(arguments)...));
         return *i;
     }
 
-    // Destroys the instance when `objet` is it: the caller must not touch it afterwards.
+    // Destroys the instance when `objet` is it: the caller must not touch it afterwards. An
+    // instance in use leaves the place at once and is destroyed after its last call.
     static void liberer(const T* objet)
     {
         std::unique_ptr<T>& i = place();
         if (objet != nullptr && i.get() == objet) {
             // Out of the place first: whatever the destructor does finds no instance.
-            const std::unique_ptr<T> fin = std::move(i);
+            std::unique_ptr<T> fin = std::move(i);
+            if (InstanceGlobale& base = *fin; base.enUsage()) {
+                base.libere_ = true;
+                (void)fin.release();
+            }
         }
     }
 
 private:
+    // From the event loop, once the caller of the last call has its answer (a form's Qt
+    // object goes when control is back in the loop that was running).
+    static void detruirePlusTard(T* objet)
+    {
+        static_assert(std::is_base_of_v<QObject, T>, "an instance kept in use is a Qt object");
+        static_cast<QObject*>(objet)->deleteLater();
+    }
+
+    int usages_ = 0;
+    bool libere_ = false;
+
     static std::unique_ptr<T>& place()
     {
         static std::unique_ptr<T> i;

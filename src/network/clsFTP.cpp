@@ -1,6 +1,7 @@
 // One FTP session over the internet layer.
 #include "network/clsFTP.h"
 
+#include "busy/busy.h"
 #include "core/catalogue.h"
 #include "core/contexte.h"
 #include "core/message.h"
@@ -9,7 +10,6 @@
 #include "core/sablier.h"
 #include "network/frmConnexionFTP.h"
 #include "runtime/reset.h"
-#include "runtime/system.h"
 
 #include <QFile>
 
@@ -377,7 +377,7 @@ bool clsFTP::UploadFichier(const FormeAppelanteFTP& FormeAppelante, const QStrin
             inet::InternetCloseHandle(distante);
             return false;
         }
-        rt::DoEvents();
+        busy::runEvents(busy::Close::AtOnce);
         envoyes += kBloc;
         progression(envoyes, longueur);
         if (FormeAppelante.FTPAnnuler())

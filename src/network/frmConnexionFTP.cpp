@@ -13,7 +13,6 @@
 #include "core/souris.h"
 #include "network/listesftp.h"
 #include "runtime/controls.h"
-#include "runtime/system.h"
 
 namespace vora {
 namespace {
@@ -150,6 +149,16 @@ bool frmConnexionFTP::LoadForm(bool, bool pFormeModale, bool pAfficherMessageErr
 
 void frmConnexionFTP::UnloadForm()
 {
+    if (requetes_ > 0) {
+        FTPInterrompre();
+        dechargerALaFin_ = true;
+        return;
+    }
+    decharger();
+}
+
+void frmConnexionFTP::decharger()
+{
     connecte_ = false;
     transmission_.reset();
     unload();
@@ -219,7 +228,7 @@ bool frmConnexionFTP::xConnecterServeur()
     if (afficherForme_) {
         afficher(lblAffSiteConnexion, site_);
         afficher(lblAffStatutConnexion, EntLib(2357));
-        rt::DoEvents();
+        busy::runEvents(busy::Close::AtOnce);
     }
     transmission_->SetDelaiConnexion(delaiConnexion_);
     if (transmission_->Connecter(site_, usager_, motPasse_)) {
@@ -239,8 +248,10 @@ void frmConnexionFTP::xDeconnecterServeur()
 void frmConnexionFTP::xExecuterTraitement()
 {
     // The network's waits discard the user's input, but for this window's: its cancel button
-    // and close box stop the request.
+    // and close box stop the request. The whole request is one wait: its progress shown
+    // between steps follows the same rules, and what it holds is answered once it ends.
     const busy::Own propre(window());
+    const busy::Wait attente(busy::Close::AtOnce);
     if (!transmission_ || !xConnecterServeur()) {
         connexionImpossible_ = true;
         resultat_ = false;
@@ -259,6 +270,7 @@ void frmConnexionFTP::xExecuterTraitement()
 int16_t frmConnexionFTP::FTPDir(const QString& Repertoire, bool pAfficherFormeTraitement,
                                 bool pAfficherMessageErreurConnexion, const QString& pFiltreDIR)
 {
+    const Requete requete(*this);
     const Pointeur pointeur(13);
     afficherMessages_ = pAfficherMessageErreurConnexion;
     afficherForme_ = pAfficherFormeTraitement;
@@ -298,7 +310,7 @@ bool frmConnexionFTP::xListerRepertoire()
     if (afficherForme_) {
         afficher(lblAffStatutConnexion, EntLib(2372));
         afficher(lblAffNomRepertoire, repertoireListe_);
-        rt::DoEvents();
+        busy::runEvents(busy::Close::AtOnce);
     }
     if (repertoireListe_.isEmpty() || transmission_->SetRepertoireFTP(repertoireListe_))
         return transmission_->ListeFichierRepertoire(filtre_) != nullptr;

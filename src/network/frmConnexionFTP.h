@@ -23,6 +23,7 @@
 #include <QString>
 #include <cstdint>
 #include <memory>
+#include <utility>
 
 namespace rt {
 class CommandButton;
@@ -55,6 +56,9 @@ public:
     bool LoadForm(bool ConnexionVORA, bool pFormeModale, bool pAfficherMessageErreurConnexion,
                   bool& pConnexionImpossible);
     // Unloads the dialog and releases the application-wide instance: `this` is gone after.
+    // Asked while a request of the dialog's runs (from the events it runs: a timer, another
+    // window's Unload), the request stops at its next network step, without any box, and the
+    // dialog is unloaded as it ends, then destroyed from the event loop.
     void UnloadForm();
     void FTPActiverTraitement();
     bool FTPConnexionImpossible() const { return connexionImpossible_; }
@@ -119,7 +123,9 @@ public:
 
 private:
     friend class InstanceGlobale<frmConnexionFTP>;
+    class Requete;
     frmConnexionFTP();
+    void decharger();
     void construire();
     const clsFTPInfoFichier& entree(int16_t no) const;
 
@@ -157,6 +163,26 @@ private:
     double dernierAffichage_ = 0;
     QList<clsFTPInfoFichier> resultatRepertoire_;
     int16_t derniereEntree_ = -1;
+    int requetes_ = 0;              // requests under way (one inside another's events included)
+    bool dechargerALaFin_ = false;  // UnloadForm asked while one ran
+};
+
+// A request of the dialog's own: the dialog outlives it, and an UnloadForm asked meanwhile is
+// done as the outermost request ends (the dialog is then destroyed from the event loop).
+class frmConnexionFTP::Requete {
+public:
+    explicit Requete(frmConnexionFTP& dialogue) : dialogue_(dialogue), usage_(dialogue) { ++dialogue_.requetes_; }
+    ~Requete()
+    {
+        if (--dialogue_.requetes_ == 0 && std::exchange(dialogue_.dechargerALaFin_, false))
+            dialogue_.decharger();
+    }
+    Requete(const Requete&) = delete;
+    Requete& operator=(const Requete&) = delete;
+
+private:
+    frmConnexionFTP& dialogue_;
+    const EnUsage usage_;
 };
 
 // Sizes as text, for the progress labels: bytes, KB or MB by library texts 3568, 3567 and

@@ -1,6 +1,7 @@
 // The test program's FTP window.
 #include "network/frmtestFTP.h"
 
+#include "busy/busy.h"
 #include "core/contexte.h"
 #include "core/controles.h"
 #include "core/conversions.h"
@@ -71,6 +72,8 @@ void frmtestFTP::cmdtester_Click()
     testEnCours_ = true;
     fermeture_ = false;
     frmConnexionFTP& dialogue = frmConnexionFTP::instance();
+    // The window's close box stops the test at once; its buttons wait like any other window's.
+    const busy::Own fermeture(window(), busy::Own::CloseOnly);
     if (dialogue.LoadForm(false, true, true, connexionImpossible)) {
         if (dialogue.FTPInitialiserConnexion(site, usager, motPasse, QString(), ctx().ModePassifFTP, QString(), 60,
                                              false))

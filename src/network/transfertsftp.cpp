@@ -2,6 +2,7 @@
 // the progress of each file and of the list.
 #include "network/frmConnexionFTP.h"
 
+#include "busy/busy.h"
 #include "core/catalogue.h"
 #include "core/contexte.h"
 #include "core/fichiers.h"
@@ -11,7 +12,6 @@
 #include "network/listesftp.h"
 #include "runtime/clock.h"
 #include "runtime/controls.h"
-#include "runtime/system.h"
 
 #include <QLocale>
 
@@ -65,13 +65,14 @@ void frmConnexionFTP::xAfficherChemin(const QString& chemin)
         afficher(lblAffNomRepertoire, chemin.left(i + 1));
         afficher(lblAffNomFichier, chemin.mid(i + 1));
     }
-    rt::DoEvents();
+    busy::runEvents(busy::Close::AtOnce);
 }
 
 bool frmConnexionFTP::FTPEnvoyerFichier(const QString& ListeFichiers, const QString& RepertoireEnvoiFTP,
                                         bool pAfficherFormeTraitement, bool pAfficherMessageErreurConnexion,
                                         const QString& pNomFichierDestination)
 {
+    const Requete requete(*this);
     afficherMessages_ = pAfficherMessageErreurConnexion;
     afficherForme_ = pAfficherFormeTraitement;
     repertoireEnvoi_ = xNormaliserSeparateurs(RepertoireEnvoiFTP, u'/');
@@ -113,7 +114,7 @@ bool frmConnexionFTP::xEnvoyerFichier()
                 afficher(lblAffStatutConnexion, EntLib(2362));
                 afficher(lblDimension, xFormaterDimension(entreeLocale.Taille, 2));
                 xAfficherChemin(item);
-                rt::DoEvents();
+                busy::runEvents(busy::Close::AtOnce);
             }
             const QString distant = repertoireEnvoi_ + (destination.isEmpty() ? xNomFichierSeul(item) : destination);
             if (!transmission_->UploadFichier(*this, local, distant)) {
@@ -144,6 +145,7 @@ int16_t frmConnexionFTP::FTPRecevoirFichier(QString& ListeFichiers, const QStrin
                                             bool pAfficherFormeTraitement, bool pAfficherMessageErreurConnexion,
                                             bool pFichierRecupereAvecRepertoire, QString& pListeDesFichiersRecuperes)
 {
+    const Requete requete(*this);
     afficherForme_ = pAfficherFormeTraitement;
     avecRepertoire_ = pFichierRecupereAvecRepertoire;
     afficherMessages_ = pAfficherMessageErreurConnexion;
@@ -182,7 +184,7 @@ bool frmConnexionFTP::xRecevoirFichier()
             xAfficherChemin(item);
             afficher(lblAffStatutConnexion, EntLib(2365));
             afficher(lblDimension, QString());
-            rt::DoEvents();
+            busy::runEvents(busy::Close::AtOnce);
             if (i == 0)
                 afficher(lblAffNbFichiers, QStringLiteral("0 / ") + QString::number(n));
         }
@@ -211,7 +213,7 @@ bool frmConnexionFTP::xRecevoirFichier()
         if (afficherForme_) {
             afficher(lblAffNbFichiers, QString::number(i + 1) + QStringLiteral(" / ") + QString::number(n));
             LIB_PanFlood(pnlNbFichiers, i + 1, n);
-            rt::DoEvents();
+            busy::runEvents(busy::Close::AtOnce);
         }
     }
     xDeconnecterServeur();
@@ -221,6 +223,7 @@ bool frmConnexionFTP::xRecevoirFichier()
 bool frmConnexionFTP::FTPSupprimerFichier(const QString& ListeFichiers, bool pAfficherFormeTraitement,
                                           bool pAfficherMessageErreurConnexion)
 {
+    const Requete requete(*this);
     afficherMessages_ = pAfficherMessageErreurConnexion;
     afficherForme_ = pAfficherFormeTraitement;
     genre_ = Suppression;
@@ -296,7 +299,7 @@ void frmConnexionFTP::TraiterDownloadFTP(int32_t pBytesRecues)
     afficher(lblDimension, s <= 0 ? xFormaterDimension(r, 2)
                                   : xFormaterDimension(std::min(r, s), 2) + QStringLiteral(" / ") +
                                         xFormaterDimension(s, 2));
-    rt::DoEvents();
+    busy::runEvents(busy::Close::AtOnce);
 }
 
 void frmConnexionFTP::TraiterUploadFTP(int32_t pBytesEnvoyees)
@@ -306,7 +309,7 @@ void frmConnexionFTP::TraiterUploadFTP(int32_t pBytesEnvoyees)
     transmission_->setNbBytesEnvoyees(transmission_->NbBytesEnvoyees() + pBytesEnvoyees);
     const int32_t s = transmission_->DimensionFichier();
     LIB_PanFlood(pnlInfo, std::min(transmission_->NbBytesEnvoyees(), s), s);
-    rt::DoEvents();
+    busy::runEvents(busy::Close::AtOnce);
 }
 
 } // namespace vora

@@ -4,6 +4,7 @@
 #include "runtime/form.h"
 #include "runtime/reset.h"
 
+#include <QCoreApplication>
 #include <QPointer>
 #include <gtest/gtest.h>
 
@@ -57,4 +58,25 @@ TEST(InstanceGlobale, TheResetDestroysAnInstanceATestLeftShown)
     // The next use starts from a new form.
     EXPECT_NE(FormeUnique::instance().caption(), QStringLiteral("laissée"));
     rt::resetAll();
+}
+
+TEST(InstanceGlobale, AnInstanceLetGoDuringACallOfItsOwnOutlivesTheCall)
+{
+    FormeUnique& f = FormeUnique::instance();
+    const QPointer<FormeUnique> suivie(&f);
+    {
+        // A call of the form's that runs events, where another window's code unloads it.
+        const FormeUnique::EnUsage usage(f);
+        f.UnloadForm();
+        EXPECT_FALSE(suivie.isNull());
+        EXPECT_EQ(FormeUnique::instanceExistante(), nullptr);
+        // The next use meanwhile starts from a new form.
+        FormeUnique& nouvelle = FormeUnique::instance();
+        EXPECT_NE(&nouvelle, &f);
+        nouvelle.UnloadForm();
+    }
+    // Nor under the call's caller: it goes from the event loop.
+    EXPECT_FALSE(suivie.isNull());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(suivie.isNull());
 }

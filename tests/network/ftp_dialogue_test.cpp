@@ -9,10 +9,13 @@
 #include "support/ftp/scripted_server.h"
 
 #include <QFile>
+#include <QMouseEvent>
+#include <QPointer>
 #include <QTest>
 #include <QTimer>
 #include <QWidget>
 #include <QWindow>
+#include <functional>
 
 using namespace vora;
 
@@ -401,6 +404,134 @@ TEST_F(DialogueFTP, TheCancelButtonClickedWhileTheNetworkWaitsStopsTheTransferAn
     // The other window still acts outside the wait.
     cliquer(bouton);
     EXPECT_EQ(clicsAutre, 1);
+}
+
+// A click the window system has queued for `bouton`, delivered with the next events.
+void clicEnAttente(rt::CommandButton* bouton)
+{
+    QWidget* w = bouton->widget();
+    const QPointF at(w->width() / 2.0, w->height() / 2.0);
+    for (QEvent::Type t : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease})
+        QCoreApplication::postEvent(w, new QMouseEvent(t, at, w->mapToGlobal(at), Qt::LeftButton,
+                                                       t == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton,
+                                                       Qt::NoModifier));
+}
+
+TEST_F(DialogueFTP, ClicksOnAnotherWindowNeverActDuringAShownTransferOfManyFiles)
+{
+    rt::Form autre(QStringLiteral("frmAutre"));
+    rt::CommandButton* bouton = autre.add<rt::CommandButton>(QStringLiteral("cmdAutre"));
+    bouton->move(120, 120, 1500, 400);
+    int clicsAutre = 0;
+    bouton->onClick = [&] { ++clicsAutre; };
+    autre.show();
+    QString liste;
+    for (int i = 0; i < 12; ++i) {
+        const QString nom = QStringLiteral("f%1.txt").arg(i);
+        writeFile(download(nom), QByteArray::number(i));
+        liste += download(nom) + NUL;
+    }
+    frmConnexionFTP& d = dialogue(false);
+    // Each progress the panel shows, the user clicks on the other window.
+    auto progression = d.clsTransmissionFTP()->FileTransferProgress;
+    int clics = 0;
+    d.clsTransmissionFTP()->FileTransferProgress = [&](int32_t& fait, int32_t& total) {
+        progression(fait, total);
+        clicEnAttente(bouton);
+        ++clics;
+    };
+    EXPECT_TRUE(d.FTPEnvoyerFichier(liste, remote() + u'/', true, true));
+    rt::DoEvents();
+    EXPECT_GE(clics, 12);
+    EXPECT_EQ(clicsAutre, 0) << "of " << clics << " clicks";
+    for (int i = 0; i < 12; ++i)
+        EXPECT_EQ(readFile(local(QStringLiteral("f%1.txt").arg(i))), QByteArray::number(i));
+    // Outside the transfer the window acts.
+    clicEnAttente(bouton);
+    rt::DoEvents();
+    EXPECT_EQ(clicsAutre, 1);
+}
+
+// A dialog whose request waits on a server that stalls in the middle of the file, until the
+// wait's limit.
+class DialogueFTPEnAttente : public DialogueFTP {
+protected:
+    void SetUp() override
+    {
+        DialogueFTP::SetUp();
+        reglage(QStringLiteral("DelaiAttenteFTP"), QStringLiteral("1500"));
+        reglage(QStringLiteral("PortServeurFTP"), QString::number(lent.port()));
+    }
+
+    // Runs `pendant` once from the events of the stalled download's wait, and returns what
+    // the request gave.
+    int16_t recevoirEtPendant(frmConnexionFTP& d, const std::function<void()>& pendant)
+    {
+        QTimer guet;
+        QObject::connect(&guet, &QTimer::timeout, &guet, [&] {
+            if (!d.clsTransmissionFTP() || d.clsTransmissionFTP()->NbBytesRecues() == 0)
+                return;
+            guet.stop();
+            pendant();
+        });
+        guet.start(20);
+        QString liste = remote(QStringLiteral("f.bin"));
+        QString recus;
+        return d.FTPRecevoirFichier(liste, download(QString()), false, false, false, recus);
+    }
+
+    inettest::ScriptedFtpServer lent{inettest::ScriptedFtpServer::Script::StallingFile};
+};
+
+TEST_F(DialogueFTPEnAttente, AnotherWindowsCloseIsAnsweredAfterTheTransferAndItsUnloadFreesTheDialogThenOnly)
+{
+    // The caller's window, whose Unload unloads the dialog it loaded.
+    rt::Form appelante(QStringLiteral("frmAppelante"));
+    appelante.onUnload = [](int16_t&) {
+        if (frmConnexionFTP* d = frmConnexionFTP::instanceExistante())
+            d->UnloadForm();
+    };
+    appelante.show();
+    frmConnexionFTP& d = dialogue(false);
+    const QPointer<frmConnexionFTP> suivi(&d);
+    bool chargeeApres = false;
+    recevoirEtPendant(d, [&] {
+        QWindow* fenetre = appelante.window()->windowHandle();
+        QCoreApplication::postEvent(fenetre, new QCloseEvent);
+        // Delivered in the wait's events: held.
+        QCoreApplication::sendPostedEvents(fenetre, QEvent::Close);
+        chargeeApres = appelante.isLoaded() && suivi;
+    });
+    EXPECT_TRUE(chargeeApres);
+    ASSERT_TRUE(suivi);
+    EXPECT_TRUE(appelante.isLoaded());
+    rt::DoEvents();
+    EXPECT_FALSE(appelante.isLoaded());
+    EXPECT_EQ(frmConnexionFTP::instanceExistante(), nullptr);
+    rt::DoEvents();
+    EXPECT_TRUE(suivi.isNull());
+}
+
+TEST_F(DialogueFTPEnAttente, ADialogUnloadedDuringItsOwnRequestStopsItAndIsFreedOnlyAfterIt)
+{
+    frmConnexionFTP& d = dialogue(false);
+    const QPointer<frmConnexionFTP> suivi(&d);
+    bool vivantPendant = false;
+    // A timer's code unloads the dialog while its request waits.
+    const int16_t recus = recevoirEtPendant(d, [&] {
+        d.UnloadForm();
+        vivantPendant = !suivi.isNull() && suivi->clsTransmissionFTP() != nullptr;
+    });
+    EXPECT_TRUE(vivantPendant);
+    // The request stopped (no box) and returned into a live dialog; it is unloaded now.
+    ASSERT_FALSE(suivi.isNull());
+    EXPECT_EQ(recus, 0);
+    EXPECT_TRUE(boites.calls().isEmpty()) << textesDesBoites().toStdString();
+    EXPECT_EQ(frmConnexionFTP::instanceExistante(), nullptr);
+    EXPECT_FALSE(suivi->isLoaded());
+    // Freed from the event loop.
+    rt::DoEvents();
+    EXPECT_TRUE(suivi.isNull());
 }
 
 TEST_F(DialogueFTP, TheCloseBoxWithoutAConnectionNeitherHidesNorCloses)

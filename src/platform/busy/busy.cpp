@@ -1,30 +1,34 @@
-// The library's waits: their events under the busy program's rules, the close requests they
-// hold and the work they put off.
+// The library's waits: their events under the busy program's rules, the presses they keep
+// in pairs, and the close requests and work they hold, in the order they came.
 #include "busy/busy.h"
 
-#include <QCoreApplication>
+#include <QApplication>
 #include <QEventLoop>
+#include <QKeyEvent>
+#include <QMouseEvent>
 #include <QPointer>
 #include <QScopedValueRollback>
 #include <QThread>
 #include <QWidget>
 #include <QWindow>
+#include <algorithm>
+#include <exception>
 #include <memory>
+#include <optional>
 #include <utility>
 #include <vector>
 
 namespace busy {
 namespace {
 
+// One thing held for after the outermost wait: a window's close request, or put-off work.
 struct Held {
-    QPointer<QObject> window;
+    QPointer<QObject> target;
     std::unique_ptr<QEvent> close;
-};
-
-struct Later {
-    QPointer<QObject> context;
     std::function<void()> action;
 };
+
+class Keeper;
 
 // The thread's waits: how many are alive, whether their events run and at which loop level,
 // what they hold for after the outermost one.
@@ -32,9 +36,20 @@ struct Waits {
     int depth = 0;
     bool inEvents = false;
     int level = -1;
-    std::vector<Held> closes;
-    std::vector<Later> later;
-    std::vector<std::pair<const Own*, QPointer<QWidget>>> own;
+    // Events ran since the outermost wait began; the windows there when they first ran.
+    bool ranEvents = false;
+    std::vector<QPointer<QWidget>> windows;
+    std::vector<Held> held;
+    struct Owned {
+        const Own* scope;
+        QPointer<QWidget> window;
+        Own::What what;
+    };
+    std::vector<Owned> own;
+    // The presses discarded whose release has not come yet, and the filter that waits for
+    // those releases outside the waits' events.
+    std::vector<quint64> pressed;
+    QPointer<Keeper> keeper;
 };
 
 thread_local Waits waits;
@@ -70,13 +85,119 @@ bool isInput(QEvent::Type type)
     }
 }
 
+// A press or a release that makes one half of a pair: which button or key (its scan code
+// where the window system gives one: the key's text may change with the modifiers between
+// the two). A key's automatic repeats make no pair of their own.
+struct Half {
+    bool press;
+    quint64 what;
+};
+
+std::optional<Half> halfOf(const QEvent& event)
+{
+    switch (event.type()) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+        return Half{event.type() == QEvent::MouseButtonPress,
+                    (quint64(1) << 32) | quint64(static_cast<const QMouseEvent&>(event).button())};
+    case QEvent::KeyPress:
+    case QEvent::KeyRelease: {
+        const auto& key = static_cast<const QKeyEvent&>(event);
+        if (key.isAutoRepeat())
+            return std::nullopt;
+        const quint64 code = key.nativeScanCode() ? key.nativeScanCode() : quint64(uint(key.key()));
+        return Half{event.type() == QEvent::KeyPress, (quint64(2) << 32) | code};
+    }
+    default:
+        return std::nullopt;
+    }
+}
+
+int loopLevel()
+{
+    return QThread::currentThread()->loopLevel();
+}
+
+// Whether the waits' own filter decides on `target`'s events now: their events run, at their
+// own loop level.
+bool atWaitLevel()
+{
+    return waits.inEvents && loopLevel() == waits.level;
+}
+
+bool forgetPress(quint64 what)
+{
+    const auto at = std::find(waits.pressed.begin(), waits.pressed.end(), what);
+    if (at == waits.pressed.end())
+        return false;
+    waits.pressed.erase(at);
+    return true;
+}
+
+// Outside the waits' events, while a discarded press's release has not come: discards that
+// release, so that no control sees a release without its press; a new press of the same
+// button or key is the user's own and ends the watch on it.
+class Keeper : public QObject {
+public:
+    explicit Keeper(QObject* parent) : QObject(parent) {}
+
+    void watch()
+    {
+        if (!watching_)
+            QCoreApplication::instance()->installEventFilter(this);
+        watching_ = true;
+    }
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (atWaitLevel())
+            return false;
+        const std::optional<Half> half = halfOf(*event);
+        if (!half)
+            return false;
+        const bool discard = forgetPress(half->what) && !half->press;
+        if (waits.pressed.empty()) {
+            QCoreApplication::instance()->removeEventFilter(this);
+            watching_ = false;
+        }
+        return discard;
+    }
+
+private:
+    bool watching_ = false;
+};
+
+// A press discarded: its release is discarded too, wherever it comes.
+void rememberPress(quint64 what)
+{
+    if (std::find(waits.pressed.begin(), waits.pressed.end(), what) == waits.pressed.end())
+        waits.pressed.push_back(what);
+    if (!waits.keeper)
+        waits.keeper = new Keeper(QCoreApplication::instance());
+    waits.keeper->watch();
+}
+
+// Whether the user's `event` is discarded: all but the release of a press that was not.
+bool discards(const QEvent& event)
+{
+    const std::optional<Half> half = halfOf(event);
+    if (!half)
+        return true;
+    if (half->press) {
+        rememberPress(half->what);
+        return true;
+    }
+    return forgetPress(half->what);
+}
+
 // Whether `target` (a window of the window system or a widget) is one of the windows the
-// waits own, or inside one.
-bool owned(const QObject* target)
+// waits own, or inside one: for the user's input, or for its close.
+bool owned(const QObject* target, bool forInput)
 {
     const QWidget* widget = qobject_cast<const QWidget*>(target);
-    for (const auto& [scope, w] : waits.own) {
-        if (!w)
+    for (const auto& [scope, w, what] : waits.own) {
+        if (!w || (forInput && what == Own::CloseOnly))
             continue;
         if (widget ? widget->window() == w : target->isWindowType() && w->windowHandle() == target)
             return true;
@@ -84,9 +205,12 @@ bool owned(const QObject* target)
     return false;
 }
 
-int loopLevel()
+void hold(QObject* window, const QEvent& close)
 {
-    return QThread::currentThread()->loopLevel();
+    for (const Held& h : waits.held)
+        if (h.close && h.target == window)
+            return;
+    waits.held.push_back({window, std::unique_ptr<QEvent>(close.clone()), {}});
 }
 
 // While the wait's events run: drops the user's input and holds the windows' close requests
@@ -96,6 +220,9 @@ public:
     Guard(int level, Close close)
         : inEvents_(waits.inEvents, true), level_(waits.level, level), close_(close)
     {
+        if (!std::exchange(waits.ranEvents, true))
+            for (QWidget* w : QApplication::topLevelWidgets())
+                waits.windows.emplace_back(w);
         QCoreApplication::instance()->installEventFilter(this);
     }
     ~Guard() override { QCoreApplication::instance()->removeEventFilter(this); }
@@ -108,8 +235,10 @@ protected:
         if (loopLevel() != waits.level)
             return false;
         if (isInput(event->type()))
-            return !owned(target);
-        if (close_ == Close::Held && event->type() == QEvent::Close && target->isWindowType()) {
+            return !owned(target, true) && discards(*event);
+        if (event->type() == QEvent::Close && target->isWindowType()) {
+            if (close_ == Close::AtOnce && owned(target, false))
+                return false;
             hold(target, *event);
             return true;
         }
@@ -117,30 +246,26 @@ protected:
     }
 
 private:
-    static void hold(QObject* window, const QEvent& close)
-    {
-        for (const Held& h : waits.closes)
-            if (h.window == window)
-                return;
-        waits.closes.push_back({window, std::unique_ptr<QEvent>(close.clone())});
-    }
-
     QScopedValueRollback<bool> inEvents_;
     QScopedValueRollback<int> level_;
     const Close close_;
 };
 
-void post(const Later& later)
+void post(Held& held)
 {
-    QObject* context = later.context.data();
-    if (!context)
+    QObject* target = held.target.data();
+    if (!target)
         return;
+    if (held.close) {
+        QCoreApplication::postEvent(target, held.close.release());
+        return;
+    }
     QMetaObject::invokeMethod(
-        context,
-        [context, action = later.action] {
+        target,
+        [target, action = std::move(held.action)] {
             // Delivered inside another wait's events: put off again.
             if (waits.inEvents)
-                afterWait(context, action);
+                afterWait(target, action);
             else
                 action();
         },
@@ -158,13 +283,15 @@ Wait::Wait(Close close) : close_(close)
 
 Wait::~Wait()
 {
+    // What the user did since the last pass is discarded as well, to the wait's last instant.
+    if (waits.depth == 1 && waits.ranEvents && mayRunEvents_ && std::uncaught_exceptions() == 0)
+        runEvents();
     if (--waits.depth > 0)
         return;
-    for (Held& h : std::exchange(waits.closes, {}))
-        if (h.window)
-            QCoreApplication::postEvent(h.window, h.close.release());
-    for (const Later& l : std::exchange(waits.later, {}))
-        post(l);
+    waits.ranEvents = false;
+    waits.windows.clear();
+    for (Held& h : std::exchange(waits.held, {}))
+        post(h);
 }
 
 void Wait::runEvents() const
@@ -183,14 +310,14 @@ void Wait::exec(QEventLoop& loop) const
     loop.exec();
 }
 
-Own::Own(QWidget* window)
+Own::Own(QWidget* window, What what)
 {
-    waits.own.emplace_back(this, window);
+    waits.own.push_back({this, window, what});
 }
 
 Own::~Own()
 {
-    std::erase_if(waits.own, [this](const auto& o) { return o.first == this; });
+    std::erase_if(waits.own, [this](const auto& o) { return o.scope == this; });
 }
 
 bool inWaitEvents()
@@ -198,11 +325,26 @@ bool inWaitEvents()
     return waits.inEvents;
 }
 
+bool putsOff(const QWidget* widget)
+{
+    if (!waits.inEvents || !widget)
+        return false;
+    const QWidget* window = widget->window();
+    return std::any_of(waits.windows.begin(), waits.windows.end(),
+                       [window](const QPointer<QWidget>& w) { return w == window; });
+}
+
+void runEvents(Close close)
+{
+    const Wait wait(close);
+    wait.runEvents();
+}
+
 void afterWait(QObject* context, std::function<void()> action)
 {
-    Later later{context, std::move(action)};
+    Held later{context, nullptr, std::move(action)};
     if (waits.depth > 0)
-        waits.later.push_back(std::move(later));
+        waits.held.push_back(std::move(later));
     else
         post(later);
 }

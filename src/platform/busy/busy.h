@@ -1,17 +1,23 @@
 // The library's waits that keep the program alive: a statement waiting for the server, a long
-// settings write, an FTP transfer, a call to the word processor's bridge. While one lasts, on
-// the program's main thread, the program's events run now and then so that its windows
-// repaint, follow the window manager and keep their timers; but the program is busy, as a
-// busy program of the old platform was:
+// settings write, an FTP transfer, a call to the word processor's bridge, and long work that
+// reports its progress between steps. While one lasts, on the program's main thread, the
+// program's events run now and then so that its windows repaint, follow the window manager
+// and keep their timers; but the program is busy, as a busy program of the old platform was:
 //   - the user's keys and clicks (and wheel turns, context menus, drops) made during the wait
-//     are discarded: nothing acts on them, during the wait or after it; but for those made on
+//     are discarded: nothing acts on them, during the wait or after it, up to the wait's last
+//     instant (a wait that ran events runs them once more as it ends); but for those made on
 //     the wait's own window (see Own: a transfer's progress panel and its cancel button),
 //     which act at once, as they would outside a wait;
+//   - what the user does keeps its pairs: a release (of a button or a key) whose press came
+//     before the wait is delivered, so that no control stays down; one whose press was
+//     discarded is discarded too, even once the wait is over;
 //   - a request to close a window (the window manager's close, the system menu's Close) is
 //     held and made again once the outermost wait ends, so that it is answered after it
-//     (unless the wait says its caller stops when its window goes: an FTP transfer);
-//   - what cannot run in the middle of a wait (what needs the waiting connection) is put off
-//     with afterWait and runs from the event loop once no wait runs events.
+//     (unless the wait says its caller stops when its own window goes: an FTP transfer);
+//   - what cannot run in the middle of a wait (what needs the waiting connection, the focus
+//     events of the windows that were there when it began) is put off with afterWait and
+//     runs from the event loop once no wait runs events. Held closes and put-off work are
+//     answered in the order they came.
 // Both rules hold only at the wait's own event loop level: a box opened by the events (a
 // timer's message) gets its keys, clicks and close as usual.
 // A wait begun from inside another wait's events runs no events, so that they never nest.
@@ -28,14 +34,17 @@ namespace busy {
 // What a window's close request made during the wait does.
 enum class Close {
     Held,     // answered after the outermost wait
-    AtOnce,   // answered now: a wait its caller can cut short (a transfer stops when its window goes)
+    AtOnce,   // the wait's own window's (see Own) answered now: its caller stops when that window
+              // goes (a transfer); every other window's is held
 };
 
 class Wait {
 public:
     explicit Wait(Close close = Close::Held);
-    // The outermost wait's end hands the held close requests and the put-off work back to
-    // the event loop (posted, never run here: the waiting caller has not had its answer yet).
+    // The outermost wait's end runs the events once more when a wait ran them (the input that
+    // came since the last pass is discarded too), then hands the held close requests and the
+    // put-off work back to the event loop, in the order they came (posted, never run here:
+    // the waiting caller has not had its answer yet). A wait that ran no events costs nothing.
     ~Wait();
     Wait(const Wait&) = delete;
     Wait& operator=(const Wait&) = delete;
@@ -57,9 +66,12 @@ private:
 // While it lives, `window` (a top-level window) belongs to the waits of this thread: the
 // user's keys and clicks on it and on its controls act during them, so that the operation's
 // own cancel button or close box can stop it. Input to every other window is still discarded.
+// A window that only its close box lets stop the operation (the window that started it, whose
+// other buttons must not act meanwhile) is owned for its close only.
 class Own {
 public:
-    explicit Own(QWidget* window);
+    enum What { InputAndClose, CloseOnly };
+    explicit Own(QWidget* window, What what = InputAndClose);
     ~Own();
     Own(const Own&) = delete;
     Own& operator=(const Own&) = delete;
@@ -67,6 +79,15 @@ public:
 
 // True while the events of one of the library's waits run (a box they opened included).
 bool inWaitEvents();
+
+// True while the events of one of the library's waits run and `widget`'s window was there
+// when it began: what that window raises then (focus, activation) is put off with afterWait.
+// A window opened meanwhile (a form a timer showed) has its events at once.
+bool putsOff(const QWidget* widget);
+
+// Runs the events pending now under the waits' rules: what long work that reports its
+// progress calls between its steps, so that it follows the rules of the waits inside it.
+void runEvents(Close close = Close::Held);
 
 // Runs `action` from the event loop once no wait runs events: at once (posted) outside a
 // wait, else after the outermost wait ends. Dropped when `context` is destroyed first.

@@ -62,8 +62,7 @@ constexpr long backstopMarginMs = 100;
 void runEvents()
 {
     // Closing the window that waits stops the request (its caller checks after the step).
-    const busy::Wait wait(busy::Close::AtOnce);
-    wait.runEvents();
+    busy::runEvents(busy::Close::AtOnce);
 }
 
 bool isFinalReply(const QByteArray& line)

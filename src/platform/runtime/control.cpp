@@ -43,19 +43,27 @@ private:
         if (lost == got)
             return;
         // A change in the middle of one of the library's waits (a window activated by the
-        // window manager) is raised once the wait is over: its handlers may need what waits.
-        if (busy::inWaitEvents()) {
-            busy::afterWait(this, [this, lost, got] { raise(lost, got); });
-            return;
-        }
-        raise(lost, got);
+        // window manager) is raised once the wait is over, for the windows that were there
+        // when it began: their handlers may need what waits. A window opened meanwhile (a
+        // form a timer showed) has its events at once.
+        const bool lostLater = busy::putsOff(old);
+        const bool gotLater = busy::putsOff(now);
+        const QPointer<Control> none;
+        if (lostLater || gotLater)
+            busy::afterWait(this, [this, lost = lostLater ? lost : none, got = gotLater ? got : none] {
+                raise(lost, got);
+            });
+        raise(lostLater ? none : lost, gotLater ? none : got);
     }
+    // Nothing is raised on a form once it is unloaded (a change put off, or the window
+    // system's focus leaving a window that is gone).
+    static bool raisesOn(const QPointer<Control>& control) { return control && control->form().isLoaded(); }
     void raise(const QPointer<Control>& lost, const QPointer<Control>& got)
     {
         ++depth_;
-        if (lost)
+        if (raisesOn(lost))
             lost->raiseLostFocus();
-        if (got)
+        if (raisesOn(got))
             got->raiseGotFocus();
         --depth_;
     }

@@ -57,7 +57,7 @@ bool FormWindow::event(QEvent* event)
 {
     if (event->type() == QEvent::WindowActivate) {
         // Activated in the middle of one of the library's waits: Activate comes after it.
-        if (busy::inWaitEvents())
+        if (busy::putsOff(this))
             busy::afterWait(this, [this] {
                 if (isActiveWindow())
                     Activation::instance().systemActivated(&form_);

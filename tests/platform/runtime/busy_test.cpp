@@ -1,15 +1,23 @@
 // The library's waits keep the program alive but busy: keys and clicks made during a wait never
-// act, a window's close request is answered after it, focus events and put-off work come once
-// the wait is over, and a wait begun from inside another's events runs none.
+// act, up to its last instant, but a release whose press came before it is delivered; a
+// window's close request is answered after it, in the order it came among the focus events
+// and put-off work, which come once the wait is over (but for windows opened meanwhile); and
+// a wait begun from inside another's events runs none.
 #include "formtest.h"
 
 #include "busy/busy.h"
 #include "runtime/buttons.h"
+#include "runtime/scrollbar.h"
 #include "runtime/textbox.h"
 
+#include <QAbstractButton>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPointer>
+#include <QScrollBar>
+#include <QStyle>
+#include <QStyleOptionSlider>
+#include <QTimer>
 #include <QWindow>
 #include <functional>
 #include <gtest/gtest.h>
@@ -53,6 +61,10 @@ protected:
             c->onLostFocus = [this, name] { log(name + ".LostFocus"); };
         }
         ok->onClick = [this] { log("cmdOK.Click"); };
+        bar = form.add<VScrollBar>("vsbDefiler");
+        bar->move(3000, 120, 255, 2400);
+        bar->setMax(100);
+        bar->setLargeChange(10);
         ASSERT_TRUE(rttest::showActive(form));
         first->setFocus();
         rt::DoEvents();
@@ -68,11 +80,34 @@ protected:
                                    t == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier));
     }
 
+    // Where `w`'s middle is in its window, for the window system's events.
+    static QPoint middleOf(const QWidget* w) { return w->mapTo(w->window(), w->rect().center()); }
+
+    // Where the scroll bar's thumb is in the window.
+    QPoint thumb() const
+    {
+        auto* sb = static_cast<QScrollBar*>(bar->widget());
+        QStyleOptionSlider option;
+        option.initFrom(sb);
+        option.orientation = sb->orientation();
+        option.minimum = sb->minimum();
+        option.maximum = sb->maximum();
+        option.sliderPosition = sb->sliderPosition();
+        option.sliderValue = sb->value();
+        option.pageStep = sb->pageStep();
+        option.singleStep = sb->singleStep();
+        const QRect r = sb->style()->subControlRect(QStyle::CC_ScrollBar, &option, QStyle::SC_ScrollBarSlider, sb);
+        return sb->mapTo(sb->window(), r.center());
+    }
+
+    QWindow* handle() const { return form.window()->windowHandle(); }
+
     EventLog log;
     Form form{"frmAttente"};
     TextBox* first = nullptr;
     TextBox* second = nullptr;
     CommandButton* ok = nullptr;
+    VScrollBar* bar = nullptr;
 };
 
 } // namespace
@@ -215,4 +250,231 @@ TEST(Waits, WorkPutOffRunsFromTheLoopOnceNoWaitRunsEvents)
     }
     apresLAttente();
     EXPECT_EQ(done, QStringList{QStringLiteral("after")});
+}
+
+TEST_F(WaitingForm, AReleaseWhosePressCameBeforeTheWaitIsDeliveredAndNoControlStaysDown)
+{
+    auto* button = static_cast<QAbstractButton*>(ok->widget());
+    auto* scroll = static_cast<QScrollBar*>(bar->widget());
+    ok->onMouseDown = [this](int16_t, int16_t, float, float) { log("cmdOK.MouseDown"); };
+    ok->onMouseUp = [this](int16_t, int16_t, float, float) { log("cmdOK.MouseUp"); };
+    const struct {
+        const char* what;
+        std::function<void()> press;
+        std::function<void()> release;
+        std::function<bool()> down;
+        const char* logged; // by the release
+    } cases[] = {
+        {"a button pressed with the mouse",
+         [&] { QTest::mousePress(handle(), Qt::LeftButton, Qt::NoModifier, middleOf(button)); },
+         [&] { QTest::mouseRelease(handle(), Qt::LeftButton, Qt::NoModifier, middleOf(button)); },
+         [&] { return button->isDown(); }, "cmdOK.MouseUp cmdOK.Click"},
+        {"a button pressed with the space bar",
+         [&] {
+             ok->setFocus();
+             rt::DoEvents();
+             QTest::keyPress(handle(), Qt::Key_Space);
+         },
+         [&] { QTest::keyRelease(handle(), Qt::Key_Space); }, [&] { return button->isDown(); }, "cmdOK.Click"},
+        {"a scroll bar's thumb dragged",
+         [&] {
+             QTest::mousePress(handle(), Qt::LeftButton, Qt::NoModifier, thumb());
+             QTest::mouseMove(handle(), thumb() + QPoint(0, 20));
+         },
+         [&] { QTest::mouseRelease(handle(), Qt::LeftButton, Qt::NoModifier, thumb()); },
+         [&] { return scroll->isSliderDown(); }, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.press();
+        ASSERT_TRUE(c.down());
+        log.clear();
+        pendantUneAttente(c.release);
+        EXPECT_FALSE(c.down());
+        apresLAttente();
+        EXPECT_FALSE(c.down());
+        EXPECT_EQ(log.joined(), QString::fromLatin1(c.logged));
+        // The window's later moves go where the mouse is, not to a control still held.
+        log.clear();
+        QTest::mouseClick(handle(), Qt::LeftButton, Qt::NoModifier, middleOf(button));
+        EXPECT_EQ(log.joined(), QStringLiteral("cmdOK.MouseDown cmdOK.MouseUp cmdOK.Click"));
+    }
+}
+
+TEST_F(WaitingForm, APressDiscardedDuringAWaitTakesItsReleaseWithItEvenAfterTheWait)
+{
+    auto* button = static_cast<QAbstractButton*>(ok->widget());
+    ok->onMouseDown = [this](int16_t, int16_t, float, float) { log("cmdOK.MouseDown"); };
+    ok->onMouseUp = [this](int16_t, int16_t, float, float) { log("cmdOK.MouseUp"); };
+    const QPoint at = middleOf(button);
+    pendantUneAttente([&] { QTest::mousePress(handle(), Qt::LeftButton, Qt::NoModifier, at); });
+    apresLAttente();
+    EXPECT_FALSE(button->isDown());
+    QTest::mouseRelease(handle(), Qt::LeftButton, Qt::NoModifier, at);
+    EXPECT_EQ(log.joined(), QString());
+    // The same for a key: its release alone never reaches the control.
+    ok->setFocus();
+    rt::DoEvents();
+    log.clear();
+    pendantUneAttente([&] { QTest::keyPress(handle(), Qt::Key_Space); });
+    apresLAttente();
+    QTest::keyRelease(handle(), Qt::Key_Space);
+    EXPECT_EQ(log.joined(), QString());
+    // The user's next press and release are their own.
+    QTest::mouseClick(handle(), Qt::LeftButton, Qt::NoModifier, at);
+    EXPECT_EQ(log.joined(), QStringLiteral("cmdOK.MouseDown cmdOK.MouseUp cmdOK.Click"));
+}
+
+TEST_F(WaitingForm, InputThatArrivesAfterTheLastPassIsDiscardedWithTheRest)
+{
+    const struct {
+        const char* what;
+        bool ranEvents;
+        const char* acted;
+    } cases[] = {
+        {"a wait that ran events: to its last instant", true, ""},
+        {"a wait whose answer was there: nothing to discard", false, "cmdOK.Click"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        log.clear();
+        {
+            const busy::Wait wait;
+            if (c.ranEvents)
+                wait.runEvents();
+            // The answer comes, and with it the user's click.
+            clic(ok->widget());
+        }
+        apresLAttente();
+        EXPECT_EQ(log.joined(), QString::fromLatin1(c.acted));
+    }
+}
+
+TEST_F(WaitingForm, WhatIsHeldIsAnsweredInTheOrderItCameAndNothingAfterTheUnload)
+{
+    form.onQueryUnload = [this](int16_t&, int16_t) { log("QueryUnload"); };
+    form.onUnload = [this](int16_t&) { log("Unload"); };
+    const auto fermer = [this] { QCoreApplication::postEvent(handle(), new QCloseEvent); };
+    const auto suivant = [this] { second->widget()->setFocus(); };
+    const struct {
+        const char* what;
+        std::vector<std::function<void()>> during;
+        const char* answered;
+    } cases[] = {
+        {"the next field, then the close box",
+         {suivant, fermer},
+         "txtPremier.LostFocus txtSecond.GotFocus QueryUnload Unload"},
+        {"the close box, then the next field", {fermer, suivant}, "QueryUnload Unload"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (!form.isLoaded()) {
+            ASSERT_TRUE(rttest::showActive(form));
+            first->setFocus();
+            rt::DoEvents();
+        }
+        log.clear();
+        {
+            const busy::Wait wait;
+            for (const auto& step : c.during) {
+                QMetaObject::invokeMethod(qApp, step, Qt::QueuedConnection);
+                wait.runEvents();
+            }
+            EXPECT_EQ(log.joined(), QString());
+        }
+        apresLAttente();
+        EXPECT_FALSE(form.isLoaded());
+        // (The window's going takes the focus from its field as the form unloads.)
+        EXPECT_TRUE(log.joined().startsWith(QString::fromLatin1(c.answered))) << log.joined().toStdString();
+        // Nothing put off is raised after the Unload.
+        for (const QString& e : log.events.mid(log.events.indexOf(QStringLiteral("Unload")) + 1))
+            EXPECT_TRUE(e == u"txtSecond.LostFocus") << e.toStdString();
+    }
+}
+
+TEST_F(WaitingForm, AFormOpenedDuringAWaitHasItsFocusEventsAtOnce)
+{
+    QString duringTheBox;
+    pendantUneAttente([&] {
+        // A timer's modal form, opened from the wait's events.
+        Form box("frmBoite");
+        TextBox* a = box.add<TextBox>("txtA");
+        a->move(120, 120, 1500, 300);
+        TextBox* b = box.add<TextBox>("txtB");
+        b->move(120, 600, 1500, 300);
+        for (TextBox* t : {a, b}) {
+            const QString name = t->name();
+            t->onGotFocus = [this, name] { log(name + ".GotFocus"); };
+            t->onLostFocus = [this, name] { log(name + ".LostFocus"); };
+        }
+        QTimer::singleShot(0, box.window(), [&] {
+            EXPECT_TRUE(QTest::qWaitForWindowActive(box.window()));
+            a->setFocus();
+            b->setFocus();
+            duringTheBox = log.joined();
+            box.unload();
+        });
+        box.show(vbModal);
+    });
+    EXPECT_TRUE(duringTheBox.endsWith(QStringLiteral("txtA.LostFocus txtB.GotFocus"))) << duringTheBox.toStdString();
+    EXPECT_TRUE(duringTheBox.contains(QStringLiteral("txtA.GotFocus"))) << duringTheBox.toStdString();
+    // The form that was there has its own after the wait; the box, unloaded, none.
+    const QString before = log.joined();
+    apresLAttente();
+    const QString after = log.joined().mid(before.size());
+    EXPECT_FALSE(after.contains(QStringLiteral("txtA"))) << after.toStdString();
+    EXPECT_FALSE(after.contains(QStringLiteral("txtB"))) << after.toStdString();
+    EXPECT_FALSE(before.contains(QStringLiteral("txtPremier"))) << before.toStdString();
+}
+
+TEST_F(WaitingForm, AWaitCutShortByItsWindowAnswersThatWindowsCloseAloneAtOnce)
+{
+    Form panel("frmProgression");
+    ASSERT_TRUE(rttest::showActive(panel));
+    form.onUnload = [this](int16_t&) { log("frmAttente.Unload"); };
+    panel.onUnload = [this](int16_t&) { log("frmProgression.Unload"); };
+    CommandButton* cancel = panel.add<CommandButton>("cmdAnnuler");
+    cancel->move(120, 120, 1200, 375);
+    cancel->onClick = [this] { log("cmdAnnuler.Click"); };
+    const struct {
+        const char* what;
+        busy::Own::What owned;
+        QWidget* input;
+        Form* closed;
+        const char* during;
+        const char* after;
+    } cases[] = {
+        {"another window's close is held", busy::Own::InputAndClose, nullptr, &form, "", "frmAttente.Unload"},
+        {"the own window's close is answered at once", busy::Own::InputAndClose, nullptr, &panel,
+         "frmProgression.Unload", "frmProgression.Unload"},
+        {"a window owned for its close: its click waits like any other", busy::Own::CloseOnly, cancel->widget(),
+         nullptr, "", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (Form* f : {&form, &panel}) {
+            if (!f->isLoaded()) {
+                ASSERT_TRUE(rttest::showActive(*f));
+            }
+        }
+        log.clear();
+        {
+            const busy::Own own(panel.window(), c.owned);
+            const busy::Wait wait(busy::Close::AtOnce);
+            QMetaObject::invokeMethod(
+                qApp,
+                [&] {
+                    if (c.closed)
+                        QCoreApplication::postEvent(c.closed->window()->windowHandle(), new QCloseEvent);
+                    if (c.input)
+                        clic(c.input);
+                },
+                Qt::QueuedConnection);
+            wait.runEvents();
+            wait.runEvents();
+            EXPECT_EQ(log.joined(), QString::fromLatin1(c.during));
+        }
+        apresLAttente();
+        EXPECT_EQ(log.joined(), QString::fromLatin1(c.after));
+    }
 }

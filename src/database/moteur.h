@@ -181,6 +181,15 @@ public:
         (void)executer;
         return 0;
     }
+    // Where a mark of the hold can outlive its session (the embedded engine: on disk), what the
+    // held table refuses the other sessions whatever becomes of the holder: their writes
+    // (Ecritures), their reads too while its files are exchanged (Lectures), or nothing
+    // (Reglee, the table whole again). A hold let go, or ended with its program, while marked
+    // keeps refusing until a later holder settles it or reglerTenues runs. Nothing elsewhere.
+    enum class MarqueTenue { Reglee, Ecritures, Lectures };
+    virtual int16_t marquerTable(const QString& /*table*/, MarqueTenue /*marque*/) { return 0; }
+    // Clears the marks of holds whose sessions are gone (nothing left to settle).
+    virtual void reglerTenues() {}
 
     // --- writing
     // Makes the request ready for a new record: a new row of the recordset; nothing where

@@ -138,7 +138,12 @@ public:
     ObjetsAdo& objets(int16_t noRequete);
 
 private:
+    // A write of the rows of the table this session holds for a rebuild (its own writes, which
+    // the rebuild's transaction would take with the old table).
+    bool ecritLaTableTenue(const QString& table) const;
+
     ado::Connection connexion_;
+    QString tenue_;   // the table held in the open transaction (tenirTable), empty when none
     // After the connection: the recordsets go before it does.
     std::array<ObjetsAdo, kDerniereRequete + 1> objets_;
 };

@@ -489,6 +489,21 @@ void MoteurXQL::relacherTable(const QString& table)
     xql::XQLHoldTable(table, false);
 }
 
+int16_t MoteurXQL::marquerTable(const QString& table, MarqueTenue marque)
+{
+    switch (marque) {
+    case MarqueTenue::Reglee: return xql::XQLMarkTable(table, xql::HoldMark::None);
+    case MarqueTenue::Ecritures: return xql::XQLMarkTable(table, xql::HoldMark::Writes);
+    case MarqueTenue::Lectures: return xql::XQLMarkTable(table, xql::HoldMark::Reads);
+    }
+    return 0;
+}
+
+void MoteurXQL::reglerTenues()
+{
+    xql::XQLSettleHolds();
+}
+
 namespace {
 
 // The engine's answer to the version request of a session: major, minor, third

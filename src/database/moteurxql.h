@@ -46,6 +46,8 @@ public:
     int16_t transaction(EtapeTransaction etape, bool exclusif, const ExecuteurSQL& executer) override;
     int16_t tenirTable(const QString& table, const ExecuteurSQL& executer) override;
     void relacherTable(const QString& table) override;
+    int16_t marquerTable(const QString& table, MarqueTenue marque) override;
+    void reglerTenues() override;
     int16_t inserer(int16_t noRequete, const QString& table) override;
     int16_t mettreAJour(int16_t noRequete, const QString& table) override;
     bool sansEnregistrement(int16_t noRequete) const override;

@@ -4,6 +4,7 @@
 #include "core/fichiers.h"
 #include "database/crochetsouverture.h"
 #include "database/lecture.h"
+#include "database/moteur.h"
 #include "database/structure.h"
 #include "database/transactions.h"
 #include "dictionary/reconstruction.h"
@@ -13,6 +14,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QMap>
+#include <QScopeGuard>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -170,8 +172,11 @@ private:
 
 int16_t xEchangerFichiers(const FichiersReconstruction& f, const OperationsFichiers& op)
 {
+    const auto supprimer = [&](const QString& fichier) {
+        return op.supprimer ? op.supprimer(fichier) : LIB_SupprimerFichier(fichier, false);
+    };
     if (LIB_FichierExiste(f.tempo)) {
-        if ((LIB_FichierExiste(f.donnees) && LIB_SupprimerFichier(f.donnees, false) != 0) || op.renommer(f.tempo, f.donnees) != 0)
+        if ((LIB_FichierExiste(f.donnees) && supprimer(f.donnees) != 0) || op.renommer(f.tempo, f.donnees) != 0)
             return kStatutRemplacement;
     }
     if (LIB_FichierExiste(f.baseExtensionsTempo + QStringLiteral(".^0*"))) {
@@ -245,7 +250,25 @@ void JournalReconstruction::abandonner()
         fermer();
 }
 
+namespace {
+
+int16_t reprendre(const QString& dossier);
+
+} // namespace
+
 int16_t xReprendreReconstruction(const QString& dossier)
+{
+    const int16_t statut = reprendre(dossier);
+    // Nothing left to settle: the marks of holds whose rebuilds died before their journal, or
+    // without one, are cleared.
+    if (!QFileInfo::exists(QDir(dossier).filePath(kJournalReconstruction)))
+        xLIB_Moteur().reglerTenues();
+    return statut;
+}
+
+namespace {
+
+int16_t reprendre(const QString& dossier)
 {
     const QDir d(dossier);
     const QString chemin = d.filePath(kJournalReconstruction);
@@ -264,10 +287,20 @@ int16_t xReprendreReconstruction(const QString& dossier)
     const QString tempo = r.valeur(kCleTempo);
     if (!xNomTableValide(table) || !nomSimple(fichier) || !nomSimple(tempo))
         return kStatutTableTemporaire;   // not ours to guess: left for a person to look at
+    // The table is held while it is settled, and its mark cleared only once it is whole.
+    MoteurBD& moteur = xLIB_Moteur();
+    if (const int16_t tenue = moteur.tenirTable(table, [](const QString& sql) { return executerSilencieux(sql, false); }); tenue != 0)
+        return tenue;
+    bool reglee = false;
+    const auto relacher = qScopeGuard([&] {
+        if (reglee)
+            moteur.marquerTable(table, MoteurBD::MarqueTenue::Reglee);
+        moteur.relacherTable(table);
+    });
 
     const FichiersReconstruction f{d.filePath(fichier), d.filePath(tempo), d.filePath(table), d.filePath(kTableTemporaire)};
     const QString misDeCote = f.donnees + QString::fromLatin1(kSuffixeMisDeCote);
-    const OperationsFichiers op{executerSilencieux, renommerSansMessage};
+    const OperationsFichiers op{executerSilencieux, renommerSansMessage, {}};
     QByteArray etape = r.etape;
 
     if (etape == nomEtape(EtapeReconstruction::Remplacement)) {
@@ -308,7 +341,10 @@ int16_t xReprendreReconstruction(const QString& dossier)
             return kStatutTableTemporaire;
     }
     journal.retirer();
+    reglee = true;
     return 0;
 }
+
+} // namespace
 
 } // namespace vora

@@ -37,10 +37,12 @@ struct FichiersReconstruction {
     QString donnees, tempo, baseExtensions, baseExtensionsTempo;
 };
 
-// The statement and rename calls of a swap (the rebuild's seams, or the plain ones).
+// The statement, rename and delete calls of a swap (the rebuild's seams, or the plain ones;
+// no delete: LIB_SupprimerFichier).
 struct OperationsFichiers {
     std::function<int16_t(const QString& sql, bool afficher)> executer;
     std::function<int32_t(const QString& de, const QString& vers)> renommer;
+    std::function<int32_t(const QString& fichier)> supprimer;
 };
 
 // The swap once the table has its new definition: RECTABLE's data file, while it is there,

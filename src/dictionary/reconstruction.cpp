@@ -185,8 +185,17 @@ int16_t Reconstruction::reconstruireTenue()
     int16_t statut = moteur.tenirTable(table_, [this](const QString& sql) { return executer(sql, false); });
     if (statut != 0)
         return enUsage(statut);
-    const auto relacher = qScopeGuard([&] { moteur.relacherTable(table_); });
-    statut = compterLignes(table_, etat_.NbEnrAvant);
+    const auto relacher = qScopeGuard([&] {
+        // A rebuild whose journal stays (cut short once the table was touched) leaves its table
+        // refusing every other session until the journal is settled.
+        if (!moteur.tablesAvecFichier() || !LIB_FichierExiste(LIB_AjouterBarre(ctx().CheminBD) + kJournalReconstruction))
+            moteur.marquerTable(table_, MoteurBD::MarqueTenue::Reglee);
+        moteur.relacherTable(table_);
+    });
+    // Should the program die, the table keeps refusing writes until the rebuild is settled.
+    statut = moteur.marquerTable(table_, MoteurBD::MarqueTenue::Ecritures);
+    if (statut == 0)
+        statut = compterLignes(table_, etat_.NbEnrAvant);
     if (statut != 0)
         return statut;
     if (c_.operation)
@@ -251,7 +260,10 @@ int16_t Reconstruction::xRenouvelerTab()
         d_.DetailStatut = difference;
         return kStatutTransfert;
     }
-    statut = static_cast<int16_t>(renommer(etat_.FichierDonnees, etat_.FichierDonneesTempo));
+    // Until the rows have their file back, the table's name may stand for an empty file.
+    statut = xLIB_Moteur().marquerTable(table_, MoteurBD::MarqueTenue::Lectures);
+    if (statut == 0)
+        statut = static_cast<int16_t>(renommer(etat_.FichierDonnees, etat_.FichierDonneesTempo));
     if (statut != 0)
         return statut;
     // Either definition, the old one back or the new one, gets its rows back under its file's name.
@@ -536,7 +548,10 @@ int16_t Reconstruction::remplacerFichiers(bool& tableTouchee)
     // The table's rows are set aside under a name of their own until RECTABLE's file has taken
     // the table's name, so that any failure before can put the table back as it was.
     const QString mis = etat_.FichierDonnees + QStringLiteral(".SAV");
-    if (!journal_.noter(EtapeReconstruction::Remplacement) || renommer(etat_.FichierDonnees, mis) != 0)
+    // From here to the end of the swap the table's name stands for no file, then for an empty
+    // one: the other sessions' reads are refused too.
+    if (xLIB_Moteur().marquerTable(table_, MoteurBD::MarqueTenue::Lectures) != 0
+        || !journal_.noter(EtapeReconstruction::Remplacement) || renommer(etat_.FichierDonnees, mis) != 0)
         return kStatutRemplacement;
     const auto remettre = [&] {
         if (LIB_FichierExiste(etat_.FichierDonnees))
@@ -558,7 +573,8 @@ int16_t Reconstruction::remplacerFichiers(bool& tableTouchee)
     const FichiersReconstruction fichiers{etat_.FichierDonnees, etat_.FichierDonneesTempo, etat_.BaseExtensions,
                                           etat_.BaseExtensionsTempo};
     return xEchangerFichiers(fichiers, {[this](const QString& sql, bool afficher) { return executer(sql, afficher); },
-                                        [this](const QString& de, const QString& vers) { return renommer(de, vers); }});
+                                        [this](const QString& de, const QString& vers) { return renommer(de, vers); },
+                                        c_.supprimer});
 }
 
 void Reconstruction::xRenommerExtensions(const QString& de, const QString& vers) const

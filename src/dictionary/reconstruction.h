@@ -91,9 +91,11 @@ struct ContexteReconstruction {
     std::function<int16_t(const QString& table)> verdict;
     QString CheminTransfertExterne;                   // VOREXSQL.EXE, or empty
     int32_t SeuilTransfertExterne = kSeuilTransfertExterne;
-    // LIB_ExecSQL(statement, shown, false, false) and LIB_RenommerFic(from, to, false).
+    // LIB_ExecSQL(statement, shown, false, false), LIB_RenommerFic(from, to, false) and
+    // LIB_SupprimerFichier(file, false).
     std::function<int16_t(const QString& sql, bool afficher)> executer;
     std::function<int32_t(const QString& de, const QString& vers)> renommer;
+    std::function<int32_t(const QString& fichier)> supprimer;
 };
 
 // The state of one rebuild.

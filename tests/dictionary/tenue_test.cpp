@@ -2,14 +2,23 @@
 // every write answers the busy status (84), a write tried again after the rebuild goes in, and
 // nothing committed is lost, on both engines and whether the table had rows or not. A program
 // that reads the table while its files are being replaced is answered 84 too, and reads its rows
-// once the rebuild is over. A rebuild that meets a program keeping the table (a reader with its
-// rows open, a writer in its transaction) waits for it a while, and says the table is in use when
-// it is kept longer.
+// once the rebuild is over: never an empty table. Another program's change of the table's
+// definition waits as its writes do, and the rebuilding program's own writes of the table are
+// refused. A rebuild killed, or whose swap failed, leaves its table refusing every program until
+// a login settles it, and nothing written meanwhile is lost. A rebuild that meets a program
+// keeping the table (a reader with its rows open, a writer in its transaction) waits for it a
+// while, and says the table is in use when it is kept longer.
 #include "basereconstruction.h"
+#include "core/fichiers.h"
+#include "database/essais.h"
+#include "database/transactions.h"
 #include "support/chemins.h"
 
 #include <QFileInfo>
 #include <QProcess>
+#include <QProcessEnvironment>
+#include <QSet>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <memory>
 
@@ -59,6 +68,60 @@ protected:
         EXPECT_TRUE(p.waitForFinished(120000));
         return QString::fromLocal8Bit(p.readAllStandardOutput()).trimmed();
     }
+
+    // A second program that stays logged in and reads the table when asked (its modes "ouvrir",
+    // "suite", "lire"): the status, and the rows after a 0 of a whole read.
+    class Lecteur {
+    public:
+        explicit Lecteur(std::unique_ptr<QProcess> p) : p_(std::move(p)) {}
+        ~Lecteur()
+        {
+            p_->closeWriteChannel();
+            p_->waitForFinished(60000);
+        }
+        Lecteur(const Lecteur&) = delete;
+        Lecteur& operator=(const Lecteur&) = delete;
+
+        QString ligne()
+        {
+            while (!p_->canReadLine())
+                if (!p_->waitForReadyRead(120000))
+                    return s("no answer");
+            return QString::fromLocal8Bit(p_->readLine()).trimmed();
+        }
+
+        QString demander(const char* quoi)
+        {
+            p_->write(QByteArray(quoi) + '\n');
+            const QString statut = ligne();
+            return statut == s("0") && qstrcmp(quoi, "ouvrir") != 0 ? statut + u'\n' + ligne() : statut;
+        }
+
+    private:
+        std::unique_ptr<QProcess> p_;
+    };
+
+    std::unique_ptr<Lecteur> lecteur() const
+    {
+        auto l = std::make_unique<Lecteur>(lancer(s("lecteur"), s("DICREB01"), false));
+        EXPECT_EQ(l->ligne(), s("prêt"));
+        return l;
+    }
+
+    // The status of this program's read of the table (0 when every row was read).
+    static int16_t statutLecture()
+    {
+        int16_t req = REQNULL;
+        int16_t st = LIB_OuvrirSQL(req, s("SELECT * FROM DICREB01 ORDER BY DICREB01_P"), false);
+        for (int16_t op = SQL_PREMIER; st == 0; op = SQL_SUIVANT)
+            st = LIB_LireSQL(req, op, SQL_NOLOCK, false);
+        LIB_FermerSQL(req);
+        return st == 9 ? 0 : st;
+    }
+
+    static int16_t ecrireIci(const char* sql) { return LIB_ExecSQL(s(sql), false, false, false); }
+
+    static QString rangees() { return s("0\n1 un|2 deux|3 trois"); }
 };
 
 INSTANTIATE_TEST_SUITE_P(Moteurs, RebuildHold, ::testing::Values(Moteur::Pervasive, Moteur::Serveur), nomMoteur);
@@ -220,4 +283,174 @@ TEST_P(RebuildHold, ATableKeptPastTheWaitIsSaidToBeInUse)
     EXPECT_EQ(f().ReconstruireTable(s("DICREB01"), desc), 0) << desc.toStdString();
     EXPECT_TRUE(LIB_ExisteDansDDF(s("DICREB01"), s("NOUVEAU")));
     EXPECT_EQ(lignes(), (QStringList{s("1 un"), s("2 deux"), s("3 trois")}));
+// Between the new definition's commit and the swap the table's name stands for a new, empty file:
+// a program logged in before, a read begun before and a program that logs in then get 84.
+TEST_P(RebuildHold, ReadersGetTheRowsOrBusyNeverAnEmptyTable)
+{
+    if (serveur)
+        GTEST_SKIP() << "the server's rebuild exchanges no files: its readers read the rows all along";
+    const auto avant = lecteur();
+    ASSERT_EQ(avant->demander("ouvrir"), s("0"));
+    QString suite, lecture, nouveau;
+    bool fait = false;
+    f().xContexteReconstruction().supprimer = [&](const QString& fichier) {
+        if (!fait && QFileInfo(fichier).fileName() == s("DICREB01.MKD")) {
+            fait = true;
+            suite = avant->demander("suite");
+            lecture = avant->demander("lire");
+            nouveau = sortie(*lire(s("DICREB01")));
+        }
+        return LIB_SupprimerFichier(fichier, false);
+    };
+    QString desc;
+    EXPECT_EQ(f().ReconstruireTable(s("DICREB01"), desc), 0) << desc.toStdString();
+    f().xContexteReconstruction().supprimer = {};
+    ASSERT_TRUE(fait);
+    // The read begun before ends with the rows it began with, or 84.
+    EXPECT_TRUE(suite == s("84") || suite == rangees()) << suite.toStdString();
+    EXPECT_EQ(lecture, s("84"));
+    EXPECT_EQ(nouveau, s("84"));
+    EXPECT_EQ(avant->demander("lire"), rangees());
+    EXPECT_TRUE(LIB_ExisteDansDDF(s("DICREB01"), s("NOUVEAU")));
+}
+
+// During the copy another program's change of the table's definition answers 84 and changes
+// nothing; tried again after the rebuild it goes in.
+TEST_P(RebuildHold, AnotherProgramsChangeOfDefinitionWaitsForTheRebuild)
+{
+    const char* changements[] = {"CREATE INDEX DICREB01_X9 ON DICREB01 (NOM)", "DROP TABLE DICREB01"};
+    QStringList refus;
+    injecter([&](const QString& sql, int16_t statut) {
+        if (sql.startsWith(s("INSERT INTO RECTABLE")) && refus.isEmpty())
+            for (const char* c : changements)
+                refus << sortie(*ecrire(s(c), false));
+        return statut;
+    });
+    QString desc;
+    EXPECT_EQ(f().ReconstruireTable(s("DICREB01"), desc), 0) << desc.toStdString();
+    f().xContexteReconstruction().executer = {};
+    EXPECT_EQ(refus, (QStringList{s("84"), s("84")}));
+    EXPECT_EQ(lignes(), (QStringList{s("1 un"), s("2 deux"), s("3 trois")}));
+    EXPECT_TRUE(LIB_ExisteDansDDF(s("DICREB01"), s("NOUVEAU")));
+    EXPECT_EQ(sortie(*ecrire(s(changements[0]), false)), s("0"));   // it was never made
+}
+
+// The program that runs the rebuild writes the table meanwhile (a timer after the copy, the
+// call-back): refused, and nothing it tried is lost or half there.
+TEST_P(RebuildHold, TheRebuildingProgramsOwnWritesAreRefused)
+{
+    int16_t apresCopie = -1, rappel = -1;
+    injecter([&](const QString& sql, int16_t statut) {
+        if (sql.startsWith(s("INSERT INTO RECTABLE")) && apresCopie < 0)
+            apresCopie = ecrireIci("UPDATE DICREB01 SET NOM = 'perdu' WHERE CLE = 2");
+        return statut;
+    });
+    f().xContexteReconstruction().verdict = [&](const QString&) {
+        rappel = ecrireIci("INSERT INTO DICREB01 (CLE, NOM) VALUES (8, 'huit')");
+        return int16_t(0);
+    };
+    QString desc;
+    EXPECT_EQ(f().ReconstruireTable(s("DICREB01"), desc), 0) << desc.toStdString();
+    f().xContexteReconstruction().executer = {};
+    f().xContexteReconstruction().verdict = {};
+    EXPECT_EQ(apresCopie, 84);
+    EXPECT_EQ(rappel, 84);
+    EXPECT_EQ(lignes(), (QStringList{s("1 un"), s("2 deux"), s("3 trois")}));
+    EXPECT_EQ(ecrireIci("UPDATE DICREB01 SET NOM = 'ensuite' WHERE CLE = 2"), 0);
+    EXPECT_EQ(lignes().value(1), s("2 ensuite"));
+}
+
+// A rebuild killed between its new definition's commit and the swap, or whose swap failed,
+// leaves the table answering 84 to every program logged in (reads and writes) rather than an
+// empty or missing table, until a login settles it with every row.
+TEST_P(RebuildHold, AnUnsettledRebuildKeepsItsTableRefusingUntilALoginSettlesIt)
+{
+    if (serveur)
+        GTEST_SKIP() << "the server's rebuild is one transaction: a kill or a failure leaves nothing to settle";
+    for (const bool tue : {true, false}) {
+        SCOPED_TRACE(tue ? "killed" : "swap failed");
+        const auto avant = lecteur();
+        if (tue) {
+            QProcess p;
+            p.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+            QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+            env.insert(s("VORA_TUER_AVANT_SUPPRESSION"), s("DICREB01.MKD"));
+            p.setProcessEnvironment(env);
+            p.start(test::chemin("VORA_RECONSTRUIRE"), {s("reconstruire"), emplacement_, s("DICREB01"), ctx().RepertoireApplication});
+            EXPECT_TRUE(sortie(p).startsWith(s("tué avant")));
+            EXPECT_EQ(p.exitStatus(), QProcess::CrashExit);
+        } else {
+            f().xContexteReconstruction().renommer = [](const QString& de, const QString& vers) -> int32_t {
+                if (QFileInfo(de).fileName() == s("RECTABLE.MKD") && QFileInfo(vers).fileName() == s("DICREB01.MKD"))
+                    return 75;
+                return LIB_RenommerFic(de, vers, false);
+            };
+            QString desc;
+            EXPECT_NE(f().ReconstruireTable(s("DICREB01"), desc), 0);
+            f().xContexteReconstruction().renommer = {};
+        }
+        EXPECT_EQ(avant->demander("lire"), s("84"));
+        EXPECT_EQ(statutLecture(), 84);
+        EXPECT_EQ(ecrireIci("INSERT INTO DICREB01 (CLE, NOM) VALUES (9, 'neuf')"), 84);
+        // A program that logs in settles the rebuild: every row, in the new structure.
+        EXPECT_EQ(sortie(*lire(s("DICREB01"))), rangees());
+        EXPECT_EQ(avant->demander("lire"), rangees());
+        EXPECT_EQ(statutLecture(), 0);
+        EXPECT_TRUE(LIB_ExisteDansDDF(s("DICREB01"), s("NOUVEAU")));
+        EXPECT_FALSE(QFileInfo::exists(emplacement_ + s("/RECTABLE.JNL")));
+        // The model is read again by the next rebuild: made the old one's again for the next case.
+        ASSERT_EQ(ecrireIci("INSERT INTO DICREB01 (CLE, NOM) VALUES (9, 'neuf')"), 0);
+        ASSERT_EQ(ecrireIci("DELETE FROM DICREB01 WHERE CLE = 9"), 0);
+    }
+}
+
+// Two busy stations read the table whole and insert rows of their own, without a pause, while
+// it is rebuilt again and again: no read is an empty table or a failure other than busy, every
+// insert answered 0 is there at the end and no refused one is.
+TEST_P(RebuildHold, BusyStationsDuringRebuildsLoseNothingAndNeverReadAnEmptyTable)
+{
+    QString debut = QString::fromLatin1(TRS_DEBUT), fin = QString::fromLatin1(TRS_ECRIRE);
+    ASSERT_EQ(LIB_TransactionBD(debut), 0);
+    for (int cle = 100; cle < 1100; ++cle)
+        ASSERT_EQ(LIB_ExecSQL(s("INSERT INTO DICREB01 (CLE, NOM) VALUES (") + QString::number(cle) + s(", 'r')"), true,
+                              false, false),
+                  0);
+    ASSERT_EQ(LIB_TransactionBD(fin), 0);
+    QTemporaryDir arrets;
+    const QString arret = arrets.filePath(s("arret"));
+    std::vector<std::unique_ptr<QProcess>> stations;
+    for (const char* premiere : {"100000", "200000"}) {
+        stations.push_back(std::make_unique<QProcess>());
+        stations.back()->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        stations.back()->start(test::chemin("VORA_RECONSTRUIRE"), {s("melange"), emplacement_, s("DICREB01"),
+                                                                   ctx().RepertoireApplication, s(premiere), arret});
+    }
+    int reussies = 0;
+    for (int fois = 0; fois < 4; ++fois) {
+        QString desc;
+        const int16_t statut = f().ReconstruireTable(s("DICREB01"), desc);
+        EXPECT_TRUE(statut == 0 || xLIB_StatutOccupe(statut)) << statut << ' ' << desc.toStdString();
+        reussies += statut == 0;
+    }
+    EXPECT_GT(reussies, 0);
+    QFile(arret).open(QIODevice::WriteOnly);
+    QStringList ecrites, refusees;
+    for (const auto& p : stations) {
+        const QStringList dite = sortie(*p).split(u'\n');
+        EXPECT_TRUE(dite.filter(s("anomalie")).isEmpty()) << dite.join(u'\n').toStdString();
+        for (const QString& l : dite) {
+            if (l.startsWith(s("ecrites ")))
+                ecrites << l.mid(8).split(u',', Qt::SkipEmptyParts);
+            if (l.startsWith(s("refusees ")))
+                refusees << l.mid(9).split(u',', Qt::SkipEmptyParts);
+        }
+    }
+    const QStringList cles = lignesDe(s("SELECT CLE FROM DICREB01"), "CLE");
+    const QSet<QString> presentes(cles.begin(), cles.end());
+    for (const QString& c : ecrites)
+        EXPECT_TRUE(presentes.contains(c)) << "lost: " << c.toStdString();
+    for (const QString& c : refusees)
+        EXPECT_FALSE(presentes.contains(c)) << "refused yet there: " << c.toStdString();
+    EXPECT_EQ(cles.size(), 1003 + ecrites.size());
+    EXPECT_TRUE(LIB_ExisteDansDDF(s("DICREB01"), s("NOUVEAU")));
 }

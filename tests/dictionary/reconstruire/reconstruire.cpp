@@ -8,7 +8,9 @@
 //       the environment the program kills itself once the rebuild's nth statement has run, and
 //       prints "tué après : " and the statement first; with
 //       VORA_TUER_PENDANT_INSTRUCTION=<n> and VORA_DELAI_TUER_MS=<ms>, that many milliseconds
-//       after the nth statement began (it says so on its output when the statement ended first).
+//       after the nth statement began (it says so on its output when the statement ended first);
+//       with VORA_TUER_AVANT_SUPPRESSION=<file name>, before it deletes that file of the folder
+//       (it prints "tué avant : " and the name first).
 //   verifier <folder> <table> <application folder> <rows>
 //       opens the database (the login settles a rebuild cut short), prints one line for each
 //       thing out of place (the table's rows as "key name" joined by "|" differ from <rows>, the
@@ -30,11 +32,22 @@
 //       opens the database, begins a transaction, runs the statement in it and prints its status,
 //       and keeps the transaction open until a line comes on its input; then commits it and
 //       prints the commit's status.
+//   lecteur <folder> <table> <application folder>
+//       opens the database, prints "prêt", then reads the table at each line of its input: "lire"
+//       reads it whole as `lire` does; "ouvrir" opens it and reads its first row, printing the
+//       status; "suite" reads the rest of what "ouvrir" opened and answers as "lire" does.
+//   melange <folder> <table> <application folder> <first key> <stop file>
+//       opens the database, then until the stop file exists reads the table whole and inserts
+//       a row of its own (keys from <first key> on), once each, as a busy station would during
+//       rebuilds; then prints "lectures <n>", a line "anomalie: ..." for each read that
+//       answered 0 with no row or a status other than 0, 84 or 85, "ecrites <keys>" (answered
+//       0) and "refusees <keys>" (answered 84 or 85), keys joined by ",".
 //
 // The table has the old field VIEUX or the new field NOUVEAU (the tests' model). A <folder> of
 // the form "folder;catalog;server" is a database of the server engine, reached with the login
 // of the PostgreSQL fixture.
 #include "core/contexte.h"
+#include "core/fichiers.h"
 #include "database/bases.h"
 #include "database/donnees.h"
 #include "database/essais.h"
@@ -50,11 +63,13 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QThread>
 #include <chrono>
 #include <csignal>
 #include <iostream>
+#include <string>
 #include <optional>
 #include <thread>
 #include <unistd.h>
@@ -68,6 +83,15 @@ int16_t reconstruire(const QString& table, QString& resultat)
     DefinitionModele definition;
     const OptionsModele options;
     ContexteReconstruction contexte;
+    if (const QString avant = qEnvironmentVariable("VORA_TUER_AVANT_SUPPRESSION"); !avant.isEmpty()) {
+        contexte.supprimer = [avant](const QString& fichier) {
+            if (QFileInfo(fichier).fileName() == avant) {
+                std::cout << "tué avant : " << avant.toStdString() << std::endl;
+                ::kill(::getpid(), SIGKILL);
+            }
+            return LIB_SupprimerFichier(fichier, false);
+        };
+    }
     const int apres = qEnvironmentVariableIntValue("VORA_TUER_APRES_INSTRUCTION");
     const int pendant = qEnvironmentVariableIntValue("VORA_TUER_PENDANT_INSTRUCTION");
     if (apres > 0 || pendant > 0) {
@@ -92,23 +116,82 @@ int16_t reconstruire(const QString& table, QString& resultat)
     return Reconstruction(definition, options, contexte).xReconstruireTable(table, resultat);
 }
 
+// A read of the table's rows in key order, with nothing shown: opened with its first row, then
+// read on; the rows as "key name".
+struct Lecture {
+    int16_t req = REQNULL;
+    QStringList lignes;
+
+    ~Lecture() { LIB_FermerSQL(req); }
+
+    int16_t ouvrir(const QString& table)
+    {
+        LIB_FermerSQL(req);
+        lignes.clear();
+        const int16_t st = LIB_OuvrirSQL(req, QStringLiteral("SELECT * FROM ") + table + QStringLiteral(" ORDER BY ") + table
+                                                  + QStringLiteral("_P"), false);
+        return st == 0 ? lire(SQL_PREMIER) : st;
+    }
+
+    // The rest of the rows: the status of the read that failed, 0 when every row was read.
+    int16_t suite()
+    {
+        constexpr int16_t kFin = 9;
+        int16_t st = 0;
+        while ((st = lire(SQL_SUIVANT)) == 0) {
+        }
+        return st == kFin ? 0 : st;
+    }
+
+    int16_t lire(int16_t operation)
+    {
+        const int16_t st = LIB_LireSQL(req, operation, SQL_NOLOCK, false);
+        if (st == 0)
+            lignes << LIB_Champ(req, QStringLiteral("CLE")).trimmed() + u' ' + LIB_Champ(req, QStringLiteral("NOM")).trimmed();
+        return st;
+    }
+};
+
 // The table's rows as "key name" joined by "|" in key order, read with nothing shown; the status
 // of the opening or of the read that failed, 0 when every row was read.
 int16_t lire(const QString& table, QString& rows)
 {
     constexpr int16_t kFin = 9;
-    QStringList l;
-    int16_t req = REQNULL;
-    int16_t st = LIB_OuvrirSQL(req, QStringLiteral("SELECT * FROM ") + table + QStringLiteral(" ORDER BY ") + table + QStringLiteral("_P"), false);
-    if (st == 0) {
-        for (st = LIB_LireSQL(req, SQL_PREMIER, SQL_NOLOCK, false); st == 0; st = LIB_LireSQL(req, SQL_SUIVANT, SQL_NOLOCK, false))
-            l << LIB_Champ(req, QStringLiteral("CLE")).trimmed() + u' ' + LIB_Champ(req, QStringLiteral("NOM")).trimmed();
-        if (st == kFin)
-            st = 0;
-    }
-    LIB_FermerSQL(req);
-    rows = l.join(u'|');
+    Lecture l;
+    int16_t st = l.ouvrir(table);
+    if (st == 0)
+        st = l.suite();
+    else if (st == kFin)
+        st = 0;
+    rows = l.lignes.join(u'|');
     return st;
+}
+
+// A status and, when it is 0, the rows, on the output.
+void ecrireLecture(int16_t statut, const QString& rows)
+{
+    std::cout << statut << std::endl;
+    if (statut == 0)
+        std::cout << rows.toStdString() << std::endl;
+}
+
+// The reader that stays logged in: one read at each line of its input.
+void lecteur(const QString& table)
+{
+    std::cout << "prêt" << std::endl;
+    Lecture ouverte;
+    for (std::string ligne; std::getline(std::cin, ligne);) {
+        if (ligne == "ouvrir") {
+            std::cout << ouverte.ouvrir(table) << std::endl;
+        } else if (ligne == "suite") {
+            const int16_t st = ouverte.suite();
+            ecrireLecture(st, ouverte.lignes.join(u'|'));
+        } else {
+            QString rows;
+            const int16_t st = lire(table, rows);
+            ecrireLecture(st, rows);
+        }
+    }
 }
 
 QString lignes(const QString& table)
@@ -186,6 +269,34 @@ int garder(bool transaction, const QString& quoi)
     return statut == 0 ? 0 : 1;
 }
 
+// Reads and writes as a busy station, until the stop file exists.
+void melange(const QString& table, int premiere, const QString& arret)
+{
+    QStringList anomalies, ecrites, refusees;
+    int lectures = 0;
+    for (int cle = premiere; !QFileInfo::exists(arret); ++cle) {
+        QString rows;
+        const int16_t lu = lire(table, rows);
+        ++lectures;
+        if ((lu == 0 && rows.isEmpty()) || (lu != 0 && !xLIB_StatutOccupe(lu)))
+            anomalies << QStringLiteral("lecture ") + QString::number(lu) + QStringLiteral(" [") + rows + u']';
+        const int16_t ecrit = LIB_ExecSQL(QStringLiteral("INSERT INTO ") + table + QStringLiteral(" (CLE, NOM) VALUES (")
+                                              + QString::number(cle) + QStringLiteral(", 'm')"),
+                                          false, false, false);
+        if (ecrit == 0)
+            ecrites << QString::number(cle);
+        else if (xLIB_StatutOccupe(ecrit))
+            refusees << QString::number(cle);
+        else
+            anomalies << QStringLiteral("ecriture ") + QString::number(ecrit);
+    }
+    std::cout << "lectures " << lectures << std::endl;
+    for (const QString& a : anomalies)
+        std::cout << "anomalie: " << a.toStdString() << std::endl;
+    std::cout << "ecrites " << ecrites.join(u',').toStdString() << std::endl;
+    std::cout << "refusees " << refusees.join(u',').toStdString() << std::endl;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -197,6 +308,8 @@ int main(int argc, char** argv)
     const bool verification = a[1] == QStringLiteral("verifier");
     const bool ecriture = a[1] == QStringLiteral("ecrire");
     const bool lecture = a[1] == QStringLiteral("lire");
+    const bool enAttente = a[1] == QStringLiteral("lecteur");
+    const bool melangee = a[1] == QStringLiteral("melange");
     // The look reports the messages it met with what it found.
     std::optional<rt::ScriptedMsgBox> boites;
     if (verification)
@@ -228,12 +341,14 @@ int main(int argc, char** argv)
     } else if (lecture) {
         QString rows;
         const int16_t statut = lire(a[3], rows);
-        std::cout << statut << std::endl;
-        if (statut == 0)
-            std::cout << rows.toStdString() << std::endl;
+        ecrireLecture(statut, rows);
         code_ = statut == 0 ? 0 : 1;
     } else if (a[1] == QStringLiteral("garder") || a[1] == QStringLiteral("tenir")) {
         code_ = garder(a[1] == QStringLiteral("tenir"), a[3]);
+    } else if (enAttente) {
+        lecteur(a[3]);
+    } else if (melangee) {
+        melange(a[3], a.value(5).toInt(), a.value(6));
     } else if (verification) {
         const QStringList ecarts = verifier(c.CheminBD, a[3], a.value(5));
         for (const QString& e : ecarts)

@@ -283,6 +283,8 @@ TEST_P(RebuildHold, ATableKeptPastTheWaitIsSaidToBeInUse)
     EXPECT_EQ(f().ReconstruireTable(s("DICREB01"), desc), 0) << desc.toStdString();
     EXPECT_TRUE(LIB_ExisteDansDDF(s("DICREB01"), s("NOUVEAU")));
     EXPECT_EQ(lignes(), (QStringList{s("1 un"), s("2 deux"), s("3 trois")}));
+}
+
 // Between the new definition's commit and the swap the table's name stands for a new, empty file:
 // a program logged in before, a read begun before and a program that logs in then get 84.
 TEST_P(RebuildHold, ReadersGetTheRowsOrBusyNeverAnEmptyTable)

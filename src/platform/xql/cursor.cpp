@@ -325,7 +325,7 @@ int16_t Cursor::rereadCurrent(Row& row)
     if (rc == SQLITE_ROW)
         read = readRow(s);
     sqlite3_reset(s);
-    if ((rc == SQLITE_ROW || rc == SQLITE_DONE) && readRefused(session_, plan_.tables))
+    if (readRefused(session_, plan_.tables))
         return kRecordLocked;
     if (rc == SQLITE_ROW)
         row = std::move(read);
@@ -407,8 +407,7 @@ int16_t Cursor::fetchSeek(int op, int lock, const QByteArray*& record)
         int16_t st = attachTables();   // notices a data file replaced since the last read
         if (st == kOk)
             st = seekRows(forward, from, lock ? 1 : window_);
-        if (st == kOk && readRefused(session_, plan_.tables))
-            st = kRecordLocked;
+        st = readAnswer(st);
         if (st != kOk) {
             ahead_.clear();
             return st;
@@ -470,11 +469,9 @@ int16_t Cursor::loadIds()
         ids_.push_back(sqlite3_column_int64(s, 0));
     rejected_ = rejectedEstimate(sqlite3_stmt_status(s, SQLITE_STMTSTATUS_FULLSCAN_STEP, 1), static_cast<int>(ids_.size()));
     sqlite3_reset(s);
-    if (rc != SQLITE_DONE)
-        return statusOf(rc);
-    if (readRefused(session_, plan_.tables)) {
+    if (rc != SQLITE_DONE || readRefused(session_, plan_.tables)) {
         ids_.clear();
-        return kRecordLocked;
+        return readAnswer(statusOf(rc));
     }
     idsLoaded_ = true;
     idPos_ = -1;
@@ -520,6 +517,11 @@ int16_t Cursor::fetchById(int op, int lock, const QByteArray*& record)
     }
 }
 
+int16_t Cursor::readAnswer(int16_t status) const
+{
+    return readRefused(session_, plan_.tables) ? kRecordLocked : status;
+}
+
 QStringList Cursor::tablesRead() const
 {
     QStringList names;
@@ -551,11 +553,9 @@ int16_t Cursor::materialise()
         packRow(s.get());
         rows_.emplace_back(record_.constData(), record_.size());
     }
-    if (rc != SQLITE_DONE)
-        return statusOf(rc);
-    if (readRefused(session_, plan_.tables)) {
+    if (rc != SQLITE_DONE || readRefused(session_, plan_.tables)) {
         rows_.clear();
-        return kRecordLocked;
+        return readAnswer(statusOf(rc));
     }
     rejected_ = rejectedEstimate(sqlite3_stmt_status(s.get(), SQLITE_STMTSTATUS_FULLSCAN_STEP, 0),
                                  static_cast<int>(rows_.size()));

@@ -92,6 +92,9 @@ private:
     // The tables the statement reads, and the data files of those planned made reachable; a
     // failure while another session holds one of them answers busy (84).
     QStringList tablesRead() const;
+    // What a read that has just run answers: 84, whatever it found, when the tables' files were
+    // being exchanged meanwhile (readRefused); else its own status.
+    int16_t readAnswer(int16_t status) const;
     int16_t attachTables();
 
     Session& session_;

@@ -139,9 +139,12 @@ int16_t Session::holdTable(const QString& name)
         }
     }
     const TableInfo* t = table(name, st);
-    if (st == kFileNotFound)
-        st = kOk;   // nobody writes a table whose file is missing: the hold alone stands
-    if (t && !t->dictionary) {
+    // Nobody writes a table whose file is missing or unreadable (a rebuild cut short may leave
+    // it so): the hold alone stands.
+    const bool unreachable = st == kFileNotFound || st == kNotEngineFile;
+    if (unreachable)
+        st = kOk;
+    if (t && !t->dictionary && !unreachable) {
         // The file's write lock, taken and given back: a writer that found the table free
         // keeps it until its write has ended.
         Savepoint barrier(db_.get(), "hold");

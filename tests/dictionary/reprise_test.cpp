@@ -343,11 +343,11 @@ protected:
     }
 
     // The rebuild program killed `delai` ms after its copy began (RECTABLE made, then the copy;
-    // on the server after the table's hold); its output.
+    // on the server after its lock wait and the table's hold); its output.
     QString reconstruireTue(int delai) const
     {
         QString sortie;
-        const QString copie = serveur ? s("3") : s("2");
+        const QString copie = serveur ? s("4") : s("2");
         EXPECT_EQ(reconstruire({{s("VORA_TUER_PENDANT_INSTRUCTION"), copie}, {s("VORA_DELAI_TUER_MS"), QString::number(delai)}},
                                sortie),
                   QProcess::CrashExit);

@@ -80,7 +80,7 @@ function(vora_platform name)
     endif()
 endfunction()
 
-# vora_test(NAME [GUI] LIBS lib... [PROPERTIES prop value ...] [SUITE_LOCKS Suite=lock ...])
+# vora_test(NAME [GUI] LIBS lib... [PARTS n] [PROPERTIES prop value ...] [SUITE_LOCKS Suite=lock ...])
 # Every .cpp of the calling folder becomes one GoogleTest executable test_<NAME>, linked
 # with the shared test support (tests/support). CTest runs its cases a suite per process
 # (cmake/VoraTestList.cmake says how, and how to ask for another grain): each case starts
@@ -90,9 +90,10 @@ endfunction()
 # (FIXTURES_REQUIRED postgres ...); a fixture required makes the program's server cases fail,
 # rather than skip, when their server cannot be reached. SUITE_LOCKS give the tests that run a
 # suite's cases a CTest RESOURCE_LOCK: two suites holding one lock (those that start Writer)
-# never run at once, whatever program they are in.
+# never run at once, whatever program they are in. PARTS splits a long program's one-process
+# run (VORA_TEST_GRAIN=program) into that many processes.
 function(vora_test name)
-    cmake_parse_arguments(ARG "GUI" "" "LIBS;PROPERTIES;SUITE_LOCKS" ${ARGN})
+    cmake_parse_arguments(ARG "GUI" "PARTS" "LIBS;PROPERTIES;SUITE_LOCKS" ${ARGN})
     file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
     if(NOT sources)
         return()
@@ -122,6 +123,7 @@ function(vora_test name)
         "    PROGRAM [==[$<TARGET_FILE:test_${name}>]==]\n"
         "    PREFIX [==[${name}]==]\n"
         "    LIST [==[${base}_cases.txt]==]\n"
+        "    PARTS ${ARG_PARTS}\n"
         "    SUITE_LOCKS ${ARG_SUITE_LOCKS}\n"
         "    PROPERTIES ${ARG_PROPERTIES})\n")
     file(GENERATE OUTPUT ${base}_tests.cmake CONTENT "${registration}")

@@ -7,7 +7,10 @@
 #                            grain that keeps two or eight cores busy to the end of the run
 #   VORA_TEST_GRAIN=program  one test "<folder>" per program: every case in one process, which
 #                            is what a shuffled run needs to find one case spoiling another
-#                            across suites
+#                            across suites; a program given PARTS n runs its suites in n
+#                            processes "<folder>.part<i>" (suites dealt out in turn, those that
+#                            hold a lock all in the first), so that a long program is not one
+#                            process whose hang guard a loaded machine outruns
 #   VORA_TEST_GRAIN=case     one test per case, each its own process (the slow way, for a
 #                            case suspected of depending on what ran before it)
 # GTEST_SHUFFLE, GTEST_RANDOM_SEED and other GTEST_* variables of CTest's environment reach
@@ -56,10 +59,10 @@ function(vora_list_cases program listing out error)
     set(${out} "${text}" PARENT_SCOPE)
 endfunction()
 
-# vora_register_cases(PROGRAM path PREFIX folder LIST listing-file [SUITE_LOCKS Suite=lock ...]
-#                     [PROPERTIES name value ...])
+# vora_register_cases(PROGRAM path PREFIX folder LIST listing-file [PARTS n]
+#                     [SUITE_LOCKS Suite=lock ...] [PROPERTIES name value ...])
 function(vora_register_cases)
-    cmake_parse_arguments(ARG "" "PROGRAM;PREFIX;LIST" "PROPERTIES;SUITE_LOCKS" ${ARGN})
+    cmake_parse_arguments(ARG "" "PROGRAM;PREFIX;LIST;PARTS" "PROPERTIES;SUITE_LOCKS" ${ARGN})
     set(prefix ${ARG_PREFIX})
     if(NOT EXISTS "${ARG_PROGRAM}")
         add_test(${prefix}.NOT_BUILT ${prefix}.NOT_BUILT)
@@ -115,7 +118,46 @@ function(vora_register_cases)
         list(APPEND tests "${test}")
     endmacro()
 
-    if(grain STREQUAL "program")
+    # The locked suites, and the lock of each.
+    set(locked_suites "")
+    foreach(suite_lock IN LISTS ARG_SUITE_LOCKS)
+        string(REPLACE "=" ";" suite_lock "${suite_lock}")
+        list(GET suite_lock 0 suite)
+        list(GET suite_lock 1 lock_${suite})
+        list(APPEND locked_suites "${suite}")
+    endforeach()
+
+    set(parts 1)
+    if(ARG_PARTS)
+        set(parts ${ARG_PARTS})
+    endif()
+    if(grain STREQUAL "program" AND parts GREATER 1)
+        # Suites dealt out in turn; the locked ones together in the first part, so that one
+        # process holds their locks.
+        math(EXPR last "${parts} - 1")
+        foreach(i RANGE ${last})
+            set(part_${i} "")
+        endforeach()
+        set(turn 0)
+        foreach(suite IN LISTS suites)
+            if(suite IN_LIST locked_suites)
+                list(APPEND part_0 "${suite}.*")
+                set(part_of_${suite} "${prefix}.part1")
+            else()
+                list(APPEND part_${turn} "${suite}.*")
+                math(EXPR n "${turn} + 1")
+                set(part_of_${suite} "${prefix}.part${n}")
+                math(EXPR turn "(${turn} + 1) % ${parts}")
+            endif()
+        endforeach()
+        foreach(i RANGE ${last})
+            if(part_${i})
+                list(JOIN part_${i} ":" filter)
+                math(EXPR n "${i} + 1")
+                vora_add_case_test("${prefix}.part${n}" "${filter}")
+            endif()
+        endforeach()
+    elseif(grain STREQUAL "program")
         vora_add_case_test("${prefix}" "*")
     else()
         foreach(suite IN LISTS suites)
@@ -135,14 +177,14 @@ function(vora_register_cases)
         set_tests_properties(${tests} PROPERTIES ENVIRONMENT "${env}")
     endif()
     # The tests that run a locked suite's cases hold its lock.
-    foreach(suite_lock IN LISTS ARG_SUITE_LOCKS)
-        string(REPLACE "=" ";" suite_lock "${suite_lock}")
-        list(GET suite_lock 0 suite)
-        list(GET suite_lock 1 lock)
+    foreach(suite IN LISTS locked_suites)
+        set(lock "${lock_${suite}}")
         if(NOT suite IN_LIST suites)
             continue()
         endif()
-        if(grain STREQUAL "program")
+        if(grain STREQUAL "program" AND parts GREATER 1)
+            set(locked "${part_of_${suite}}")
+        elseif(grain STREQUAL "program")
             set(locked "${prefix}")
         elseif(grain STREQUAL "case")
             list(TRANSFORM cases_${suite} PREPEND "${prefix}.${suite}." OUTPUT_VARIABLE locked)

@@ -106,14 +106,14 @@ const char* specialText(const Decimal& d)
     return d.sign == kNaN ? "NaN" : d.sign == kPlusInfinity ? "Infinity" : "-Infinity";
 }
 
-// Four digits of a group.
+// `count` of the four digits of group `g`, from its digit `from` on.
 template <typename Char>
-void putGroup(int g, Char* to)
+int putDigits(int g, int from, int count, Char* to)
 {
-    to[0] = Char('0' + g / 1000);
-    to[1] = Char('0' + g / 100 % 10);
-    to[2] = Char('0' + g / 10 % 10);
-    to[3] = Char('0' + g % 10);
+    const int all[4] = {g / 1000, g / 100 % 10, g / 10 % 10, g % 10};
+    for (int k = 0; k < count; ++k)
+        to[k] = Char('0' + all[from + k]);
+    return count;
 }
 
 // numeric_out's text of a finite decimal (the integer digits, then as many decimals as its
@@ -130,12 +130,10 @@ int decimalText(const Decimal& d, bool canonical, Char* out)
         out[n++] = Char('0');
     } else {
         for (int i = 0; i <= d.weight; ++i) {
-            Char four[4];
-            putGroup(d.group(i), four);
+            const int g = d.group(i);
             // The first group without its leading zeros.
-            const int skip = i > 0 ? 0 : four[0] != '0' ? 0 : four[1] != '0' ? 1 : four[2] != '0' ? 2 : 3;
-            std::copy(four + skip, four + 4, out + n);
-            n += 4 - skip;
+            const int skip = i > 0 ? 0 : g >= 1000 ? 0 : g >= 100 ? 1 : g >= 10 ? 2 : 3;
+            n += putDigits(g, skip, 4 - skip, out + n);
         }
     }
     if (d.dscale == 0)
@@ -144,12 +142,8 @@ int decimalText(const Decimal& d, bool canonical, Char* out)
     out[n++] = Char('.');
     // Canonical: the decimals past the stored groups are zeros, left out.
     const int decimals = canonical ? std::min(d.dscale, std::max(0, (d.ndigits - 1 - d.weight) * 4)) : d.dscale;
-    for (int i = d.weight + 1, left = decimals; left > 0; ++i, left -= 4) {
-        Char four[4];
-        putGroup(d.group(i), four);
-        std::copy(four, four + std::min(left, 4), out + n);
-        n += std::min(left, 4);
-    }
+    for (int i = d.weight + 1, left = decimals; left > 0; ++i, left -= 4)
+        n += putDigits(d.group(i), 0, std::min(left, 4), out + n);
     if (!canonical)
         return n;
     while (n > point + 1 && out[n - 1] == '0')

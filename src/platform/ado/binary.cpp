@@ -73,55 +73,86 @@ bool inCommonEra(qint64 julianDay)
     return julianDay >= kFirstDay && julianDay <= kLastDay;
 }
 
-// numeric_out's text: the integer digits, then as many decimals as the value's scale.
-int numericText(const char* p, int length, char* out, int room)
+// A decimal as the server sends it: its digit groups of four, the weight of the first, its sign
+// and its scale.
+struct Decimal {
+    int ndigits = 0;
+    int weight = 0;
+    uint16_t sign = 0;
+    int dscale = 0;
+    const char* digits = nullptr;
+
+    bool special() const { return sign == kNaN || sign == kPlusInfinity || sign == kMinusInfinity; }
+    // The group of digits at `i` (0 the first stored; past the stored ones, zeros).
+    int group(int i) const { return i >= 0 && i < ndigits ? int(u16(digits + 2 * i)) : 0; }
+    // The most characters its text takes.
+    int room() const { return 2 + std::max(1, (weight + 1) * 4) + dscale; }
+};
+
+bool readDecimal(const char* p, int length, Decimal& d)
 {
     if (length < 8)
-        return 0;
-    const int ndigits = int16_t(u16(p));
-    const int weight = int16_t(u16(p + 2));
-    const uint16_t sign = u16(p + 4);
-    const int dscale = u16(p + 6);
-    if (sign == kNaN || sign == kPlusInfinity || sign == kMinusInfinity) {
-        const char* t = sign == kNaN ? "NaN" : sign == kPlusInfinity ? "Infinity" : "-Infinity";
-        const int n = int(std::strlen(t));
-        std::memcpy(out, t, size_t(n));
-        return n;
-    }
-    if (length < 8 + 2 * ndigits || (std::max(weight, 0) + 2) * 4 + dscale + 4 > room)
-        return 0;
-    const auto digit = [&](int i) { return i >= 0 && i < ndigits ? int(u16(p + 8 + 2 * i)) : 0; };
-    // A group's four digits by pairs: this runs for every decimal of every row read.
-    static constexpr char kPairs[] = "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
-                                     "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
-                                     "8081828384858687888990919293949596979899";
-    const auto group = [](int g, char* to) {
-        std::memcpy(to, kPairs + 2 * (g / 100 % 100), 2);
-        std::memcpy(to + 2, kPairs + 2 * (g % 100), 2);
-    };
+        return false;
+    d.ndigits = int16_t(u16(p));
+    d.weight = int16_t(u16(p + 2));
+    d.sign = u16(p + 4);
+    d.dscale = u16(p + 6);
+    d.digits = p + 8;
+    return d.ndigits >= 0 && length >= 8 + 2 * d.ndigits;
+}
+
+const char* specialText(const Decimal& d)
+{
+    return d.sign == kNaN ? "NaN" : d.sign == kPlusInfinity ? "Infinity" : "-Infinity";
+}
+
+// `count` of the four digits of group `g`, from its digit `from` on.
+template <typename Char>
+int putDigits(int g, int from, int count, Char* to)
+{
+    const int all[4] = {g / 1000, g / 100 % 10, g / 10 % 10, g % 10};
+    for (int k = 0; k < count; ++k)
+        to[k] = Char('0' + all[from + k]);
+    return count;
+}
+
+// numeric_out's text of a finite decimal (the integer digits, then as many decimals as its
+// scale) into `out`, which has room(); `canonical` writes it as a field gives it instead (see
+// types.h: no zeros after the last decimal that is not one, no point then, and "0" for a
+// negative zero with decimals). The characters written.
+template <typename Char>
+int decimalText(const Decimal& d, bool canonical, Char* out)
+{
     int n = 0;
-    if (sign == kNegative)
-        out[n++] = '-';
-    if (weight < 0) {
-        out[n++] = '0';
+    if (d.sign == kNegative)
+        out[n++] = Char('-');
+    if (d.weight < 0) {
+        out[n++] = Char('0');
     } else {
-        for (int i = 0; i <= weight; ++i) {
-            char four[4];
-            group(digit(i), four);
+        for (int i = 0; i <= d.weight; ++i) {
+            const int g = d.group(i);
             // The first group without its leading zeros.
-            const int skip = i > 0 ? 0 : four[0] != '0' ? 0 : four[1] != '0' ? 1 : four[2] != '0' ? 2 : 3;
-            std::memcpy(out + n, four + skip, size_t(4 - skip));
-            n += 4 - skip;
+            const int skip = i > 0 ? 0 : g >= 1000 ? 0 : g >= 100 ? 1 : g >= 10 ? 2 : 3;
+            n += putDigits(g, skip, 4 - skip, out + n);
         }
     }
-    if (dscale > 0) {
-        out[n++] = '.';
-        for (int i = weight + 1, left = dscale; left > 0; ++i, left -= 4) {
-            char four[4];
-            group(digit(i), four);
-            std::memcpy(out + n, four, size_t(std::min(left, 4)));
-            n += std::min(left, 4);
-        }
+    if (d.dscale == 0)
+        return n;
+    const int point = n;
+    out[n++] = Char('.');
+    // Canonical: the decimals past the stored groups are zeros, left out.
+    const int decimals = canonical ? std::min(d.dscale, std::max(0, (d.ndigits - 1 - d.weight) * 4)) : d.dscale;
+    for (int i = d.weight + 1, left = decimals; left > 0; ++i, left -= 4)
+        n += putDigits(d.group(i), 0, std::min(left, 4), out + n);
+    if (!canonical)
+        return n;
+    while (n > point + 1 && out[n - 1] == '0')
+        --n;
+    if (n == point + 1)
+        --n;
+    if (n == 2 && out[0] == '-' && out[1] == '0') {
+        out[0] = Char('0');
+        n = 1;
     }
     return n;
 }
@@ -159,6 +190,12 @@ bool readable(uint32_t typeOid)
 
 QVariant decode(uint32_t typeOid, const char* data, int length)
 {
+    TextArena own(0);
+    return decode(typeOid, data, length, own);
+}
+
+QVariant decode(uint32_t typeOid, const char* data, int length, TextArena& texts)
+{
     switch (typeOid) {
     case oid::Bool: return QVariant(length > 0 && data[0] != 0);
     case oid::Int2: return QVariant(int(int16_t(u16(data))));
@@ -174,16 +211,19 @@ QVariant decode(uint32_t typeOid, const char* data, int length)
         break; // read as its text, as before
     }
     case oid::Numeric: {
-        char buf[1100];
-        const int n = numericText(data, length, buf, int(sizeof buf));
-        if (n > 0)
-            return decodeValue(typeOid, buf, n);
-        break;
+        // Written in one pass straight into the field's text: this runs for every decimal of
+        // every row read.
+        Decimal d;
+        if (!readDecimal(data, length, d))
+            break;
+        if (d.special())
+            return textVariant(QString::fromLatin1(specialText(d)));
+        return textVariant(texts.take(decimalText(d, true, texts.room(d.room()))));
     }
     case oid::BpChar:
     case oid::VarChar:
     case oid::Text:
-    case oid::Name: return decodeValue(typeOid, data, length); // the same bytes in both formats
+    case oid::Name: return decodeValue(typeOid, data, length, texts); // the same bytes in both formats
     case oid::Date: {
         const int32_t days = int32_t(u32(data));
         if (days == std::numeric_limits<int32_t>::max() || days == std::numeric_limits<int32_t>::min())
@@ -212,7 +252,7 @@ QVariant decode(uint32_t typeOid, const char* data, int length)
     default: break;
     }
     const QByteArray text = toText(typeOid, data, length);
-    return decodeValue(typeOid, text.constData(), int(text.size()));
+    return decodeValue(typeOid, text.constData(), int(text.size()), texts);
 }
 
 QByteArray toText(uint32_t typeOid, const char* data, int length)
@@ -235,8 +275,14 @@ QByteArray toText(uint32_t typeOid, const char* data, int length)
         return QByteArray::number(v, 'g', 17);
     }
     case oid::Numeric: {
-        char buf[1100];
-        return QByteArray(buf, numericText(data, length, buf, int(sizeof buf)));
+        Decimal d;
+        if (!readDecimal(data, length, d))
+            return {};
+        if (d.special())
+            return QByteArray(specialText(d));
+        QByteArray text(d.room(), Qt::Uninitialized);
+        text.truncate(decimalText(d, false, text.data()));
+        return text;
     }
     case oid::Date: {
         const int32_t days = int32_t(u32(data));

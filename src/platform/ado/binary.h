@@ -4,6 +4,8 @@
 // decodeValue in types.h), and gives back that text form where it becomes a parameter again.
 #pragma once
 
+#include "ado/textarena.h"
+
 #include <QByteArray>
 #include <QVariant>
 #include <cstdint>
@@ -12,7 +14,9 @@ namespace ado::binary {
 
 // Whether values of the type can be fetched in binary format.
 bool readable(uint32_t typeOid);
-// A value of a readable type as decodeValue reads its text form.
+// A value of a readable type as decodeValue reads its text form; its text, if any, written
+// into `texts` (see textarena.h), else into a buffer of its own.
+QVariant decode(uint32_t typeOid, const char* data, int length, TextArena& texts);
 QVariant decode(uint32_t typeOid, const char* data, int length);
 // The server's text form of a value of a readable type.
 QByteArray toText(uint32_t typeOid, const char* data, int length);

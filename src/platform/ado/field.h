@@ -48,8 +48,8 @@ class Fields {
 public:
     int Count() const { return int(items_.size()); }
     // Null when out of range or unknown.
-    Field* Item(int index);
-    const Field* Item(int index) const;
+    Field* Item(int index) { return index >= 0 && index < Count() ? &items_[size_t(index)] : nullptr; }
+    const Field* Item(int index) const { return index >= 0 && index < Count() ? &items_[size_t(index)] : nullptr; }
     Field* Item(const QString& name);
     const Field* Item(const QString& name) const;
     // By index (a number) or name (a text); err::ItemNotFound when there is no such field.

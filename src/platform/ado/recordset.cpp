@@ -9,6 +9,16 @@
 
 namespace ado {
 
+namespace {
+
+// A block's values come all in one format: the value of every field read is decoded by it.
+bool inBinary(const PGresult* r)
+{
+    return PQnfields(r) > 0 && PQfformat(r, 0) == 1;
+}
+
+} // namespace
+
 Recordset::~Recordset()
 {
     if (open_) {
@@ -30,17 +40,14 @@ int32_t Recordset::failNumber(int32_t number, const QString& detail)
     return fail(makeError(number, detail));
 }
 
-int32_t Recordset::precheck() const
+int32_t Recordset::failPrecheck() const
 {
     if (!open_) {
         lastError_ = makeError(err::ObjectClosed);
         return err::ObjectClosed;
     }
-    if (!conn_ || !conn_->isOpen()) {
-        lastError_ = makeError(err::ConnectionUnusable);
-        return err::ConnectionUnusable;
-    }
-    return 0;
+    lastError_ = makeError(err::ConnectionUnusable);
+    return err::ConnectionUnusable;
 }
 
 int32_t Recordset::setProperty(const QString& name, const QVariant& value)
@@ -257,6 +264,7 @@ int32_t Recordset::fetchBlock(qint64 start, bool forward)
     windowStart_ = start;
     windowRows_ = rows;
     windowReversed_ = false;
+    windowBinary_ = inBinary(window_.get());
     if (rows < cacheSize_) {
         count_ = start - 1 + rows;
         serverPos_ = count_ + 1;
@@ -417,6 +425,7 @@ int32_t Recordset::fetchTail(qint64 start)
     windowRows_ = rows;
     windowStart_ = end - rows + 1;
     windowReversed_ = true;
+    windowBinary_ = inBinary(window_.get());
     if (rows < wanted) {
         // The first row is in this block: now the rows are counted.
         count_ = FromEnd - windowStart_ + 1;
@@ -433,13 +442,6 @@ bool Recordset::isRow(qint64 position) const
         return !added_.empty();
     const qint64 last = lastPosition();
     return position >= 1 && (last < 0 || position <= last);
-}
-
-int Recordset::windowRow(qint64 position) const
-{
-    if (!window_ || position < windowStart_ || position >= windowStart_ + windowRows_)
-        return -1;
-    return int(windowReversed_ ? windowStart_ + windowRows_ - 1 - position : position - windowStart_);
 }
 
 bool Recordset::cell(qint64 position, int column, QByteArray& out) const
@@ -462,7 +464,7 @@ bool Recordset::cell(qint64 position, int column, QByteArray& out) const
     }
     const char* data = PQgetvalue(window_.get(), r, column);
     const int length = PQgetlength(window_.get(), r, column);
-    out = PQfformat(window_.get(), column) == 1 ? binary::toText(columns_[size_t(column)].typeOid, data, length)
+    out = windowBinary_ ? binary::toText(columns_[size_t(column)].typeOid, data, length)
                                                 : QByteArray::fromRawData(data, length);
     return true;
 }
@@ -761,6 +763,12 @@ int32_t Recordset::step(int delta)
 {
     if (int32_t rc = precheck(); rc != 0)
         return rc;
+    // A read going through the window: nothing to save, fetch, lock or forget on the way.
+    if (edit_ == EditMode::None && pos_ >= 1 && lockType_ != LockType::Pessimistic && overlay_.empty()
+        && windowRow(pos_ + delta) >= 0) {
+        pos_ += delta;
+        return 0;
+    }
     if (pos_ != AddedRow && edit_ != EditMode::Add && (delta > 0 ? Eof() : Bof()))
         return failNumber(err::NoCurrentRecord);
     if (int32_t rc = saveEdit(); rc != 0)
@@ -931,7 +939,7 @@ QVariant Recordset::fieldValue(int column, int32_t& rc) const
         if (length == 0 && PQgetisnull(r, row, column))
             return {};
         const uint32_t type = columns_[size_t(column)].typeOid;
-        return PQfformat(r, column) == 1 ? binary::decode(type, text, length) : decodeValue(type, text, length);
+        return windowBinary_ ? binary::decode(type, text, length, texts_) : decodeValue(type, text, length, texts_);
     }
     if (edit_ != EditMode::None && pending_[size_t(column)])
         return pending_[size_t(column)]->value;
@@ -950,7 +958,7 @@ QVariant Recordset::fieldValue(int column, int32_t& rc) const
     QByteArray text;
     if (!cell(pos_, column, text))
         return {};
-    return decodeValue(columns_[size_t(column)].typeOid, text.constData(), int(text.size()));
+    return decodeValue(columns_[size_t(column)].typeOid, text.constData(), int(text.size()), texts_);
 }
 
 QByteArray Recordset::writeText(const std::vector<bool>& shape) const
@@ -1119,16 +1127,6 @@ int32_t Field::getValue(QVariant& out) const
 int32_t Field::setValue(const QVariant& value)
 {
     return rs_->setFieldValue(column_, value);
-}
-
-Field* Fields::Item(int index)
-{
-    return index >= 0 && index < Count() ? &items_[size_t(index)] : nullptr;
-}
-
-const Field* Fields::Item(int index) const
-{
-    return index >= 0 && index < Count() ? &items_[size_t(index)] : nullptr;
 }
 
 Field* Fields::Item(const QString& name)

@@ -161,13 +161,24 @@ private:
     void sizeComputedTexts(int visible);
     int32_t fail(const Error& e);
     int32_t failNumber(int32_t number, const QString& detail = {});
-    int32_t precheck() const;
+    int32_t precheck() const
+    {
+        if (open_ && conn_ && conn_->isOpen())
+            return 0;
+        return failPrecheck();
+    }
+    int32_t failPrecheck() const;
 
     bool isRow(qint64 position) const;
     // The text of a cell of a row held in the window, the overlay or the added row; null data
     // for SQL Null.
     // The row of the fetched window holding `position`, -1 when the window does not hold it.
-    int windowRow(qint64 position) const;
+    int windowRow(qint64 position) const
+    {
+        if (!window_ || position < windowStart_ || position >= windowStart_ + windowRows_)
+            return -1;
+        return int(windowReversed_ ? windowStart_ + windowRows_ - 1 - position : position - windowStart_);
+    }
     bool cell(qint64 position, int column, QByteArray& out) const;
     Row rowFrom(const PGresult* r, int row) const;
     QByteArray selectListText() const;
@@ -207,6 +218,8 @@ private:
     qint64 windowStart_ = 1;
     int windowRows_ = 0;
     bool windowReversed_ = false; // its rows came through the reversed order, last first
+    bool windowBinary_ = false;   // its values are in the server's binary format
+    mutable TextArena texts_;     // where the texts of the fields read are written
     // The reversed order (empty: none), its cursor, and whether positions count back from the end.
     QByteArray reversed_;
     QByteArray tailCursor_;

@@ -1,10 +1,14 @@
 // PostgreSQL type oids to ADO field shapes, and values both ways in the server's text format.
 #include "ado/types.h"
 
+#include "winapi/codepage.h"
+
 #include <QDate>
 #include <QDateTime>
 #include <QList>
+#include <QStringDecoder>
 #include <QTime>
+#include <algorithm>
 #include <cstring>
 #include <optional>
 
@@ -106,21 +110,10 @@ namespace {
 // pieces) may: it is stored as a private-use character that no Windows-1252 text holds.
 constexpr QChar kNulStored(u'\uE000');
 
-// A text as a QVariant, moved in rather than shared (QVariant has no constructor taking a
-// QString by move): no reference count is touched for a text of every row read. A variant
-// made from a null text holds it in its own space, unshared, where the text is swapped in
-// (as QVariant::setValue does), without the metatype's generic construction and detach.
-QVariant textVariant(QString&& text)
-{
-    QVariant v{QString()};
-    static_cast<QString*>(const_cast<void*>(v.constData()))->swap(text);
-    return v;
-}
-
-QString canonicalDecimal(const char* t, int length)
+QString canonicalDecimal(const char* t, int length, TextArena& texts)
 {
     if (!std::memchr(t, '.', size_t(length)))
-        return QString::fromLatin1(t, length);
+        return latin1Text(t, length, texts);
     int end = length;
     while (end > 0 && t[end - 1] == '0')
         --end;
@@ -128,7 +121,25 @@ QString canonicalDecimal(const char* t, int length)
         --end;
     if (end == 2 && t[0] == '-' && t[1] == '0')
         return QStringLiteral("0");
-    return QString::fromLatin1(t, end);
+    return latin1Text(t, end, texts);
+}
+
+// A server text (UTF-8) as the field gives it, decoded as QString::fromUtf8 does (a leading byte
+// order mark dropped, a broken sequence read as replacement characters).
+QString utf8Text(const char* text, int length, TextArena& texts)
+{
+    // UTF-16 takes no more units than UTF-8 bytes.
+    char16_t* const out = texts.room(length);
+    // Most texts are plain ASCII (no U+E000 then either): read the quicker way.
+    if (winapi::widenAscii(text, length, out))
+        return texts.take(length);
+    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    char16_t* const end = reinterpret_cast<char16_t*>(
+        decoder.appendToBuffer(reinterpret_cast<QChar*>(out), QByteArrayView(text, length)));
+    // U+E000 starts with the byte 0xEE in UTF-8: most texts need no look for it.
+    if (std::memchr(text, 0xEE, size_t(length)))
+        std::replace(out, end, kNulStored.unicode(), u'\0');
+    return texts.take(end - out);
 }
 
 // A whole number as the server writes it (every value of an integer column); nullopt for
@@ -243,7 +254,31 @@ std::optional<bool> toBool(const QVariant& v)
 
 } // namespace
 
+QString latin1Text(const char* text, int length, TextArena& texts)
+{
+    char16_t* const out = texts.room(length);
+    if (!winapi::widenAscii(text, length, out))
+        std::copy(reinterpret_cast<const uchar*>(text), reinterpret_cast<const uchar*>(text) + length, out);
+    return texts.take(length);
+}
+
+// QVariant has no constructor taking a QString by move. A variant made from a null text holds
+// it in its own space, unshared, where the text is swapped in (as QVariant::setValue does),
+// without the metatype's generic construction and detach.
+QVariant textVariant(QString&& text)
+{
+    QVariant v{QString()};
+    static_cast<QString*>(const_cast<void*>(v.constData()))->swap(text);
+    return v;
+}
+
 QVariant decodeValue(uint32_t typeOid, const char* text, int length)
+{
+    TextArena own(0);
+    return decodeValue(typeOid, text, length, own);
+}
+
+QVariant decodeValue(uint32_t typeOid, const char* text, int length, TextArena& texts)
 {
     const QByteArray raw = QByteArray::fromRawData(text, length);
     switch (typeOid) {
@@ -260,7 +295,7 @@ QVariant decodeValue(uint32_t typeOid, const char* text, int length)
     case oid::Oid: return QVariant(raw.toUInt());
     case oid::Float4:
     case oid::Float8: return QVariant(raw.toDouble());
-    case oid::Numeric: return textVariant(canonicalDecimal(text, length));
+    case oid::Numeric: return textVariant(canonicalDecimal(text, length, texts));
     case oid::Date:
         return QVariant(length >= 10 ? QDate(digits(text, 0, 4), digits(text, 5, 2), digits(text, 8, 2)) : QDate());
     case oid::Time: return QVariant(QTime::fromString(QString::fromLatin1(raw.left(8)), QStringLiteral("HH:mm:ss")));
@@ -268,16 +303,7 @@ QVariant decodeValue(uint32_t typeOid, const char* text, int length)
     case oid::TimestampTz: return QVariant(parseTimestamp(text, length));
     case oid::Bytea:
         return QVariant(raw.startsWith("\\x") ? QByteArray::fromHex(raw.mid(2)) : QByteArray(raw));
-    default: {
-        // Most texts are plain ASCII (no U+E000 then either): read the quicker way.
-        if (QtPrivate::isAscii(QLatin1StringView(text, length)))
-            return textVariant(QString::fromLatin1(text, length));
-        QString t = QString::fromUtf8(raw);
-        // U+E000 starts with the byte 0xEE in UTF-8: most texts need no look for it.
-        if (std::memchr(text, 0xEE, size_t(length)))
-            t.replace(kNulStored, QChar(u'\0'));
-        return textVariant(std::move(t));
-    }
+    default: return textVariant(utf8Text(text, length, texts));
     }
 }
 

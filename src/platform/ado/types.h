@@ -5,6 +5,8 @@
 //   QDateTime (no time zone), character columns QString (a CHAR(n) keeps its padding).
 #pragma once
 
+#include "ado/textarena.h"
+
 #include <QByteArray>
 #include <QString>
 #include <QVariant>
@@ -68,8 +70,15 @@ std::optional<ColumnShape> shapeOfDeclared(const QString& pgType);
 // A character type whose length the server does not declare (a literal, a computed text).
 bool isUnsizedText(uint32_t typeOid, int typeModifier);
 
-// A server value (text format) as the QVariant the field gives.
+// A server value (text format) as the QVariant the field gives; its text, if any, written into
+// `texts` (see textarena.h), else into a buffer of its own.
+QVariant decodeValue(uint32_t typeOid, const char* text, int length, TextArena& texts);
 QVariant decodeValue(uint32_t typeOid, const char* text, int length);
+// A text as a QVariant, moved in rather than shared: no reference count is touched for a text
+// of every row read.
+QVariant textVariant(QString&& text);
+// Characters of one byte each (a decimal's text) as the field's text, written into `texts`.
+QString latin1Text(const char* text, int length, TextArena& texts);
 
 // A value given to a field or parameter as the server's text for a column of that type;
 // nullopt for Null. ok is false when the value cannot become that type.

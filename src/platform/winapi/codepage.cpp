@@ -118,11 +118,6 @@ QString fromWindows1252(const char* data, qsizetype size)
     return out;
 }
 
-namespace {
-
-// Plain ASCII, most texts of records, widened as it is, sixteen bytes a step where the
-// processor can; false at the first byte of 0x80 or above (what was written then is to be
-// written again).
 bool widenAscii(const char* data, qsizetype size, char16_t* d)
 {
     qsizetype i = 0;
@@ -144,8 +139,6 @@ bool widenAscii(const char* data, qsizetype size, char16_t* d)
     }
     return true;
 }
-
-} // namespace
 
 void fromWindows1252(const char* data, qsizetype size, QString& out)
 {

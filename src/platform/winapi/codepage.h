@@ -17,6 +17,11 @@ QString fromWindows1252(const char* data, qsizetype size);
 // read row after row).
 void fromWindows1252(const char* data, qsizetype size, QString& out);
 
+// Plain ASCII, most texts of records, widened as it is to UTF-16 (`d` has room for `size`),
+// sixteen bytes a step where the processor can; false at the first byte of 0x80 or above (what
+// was written then is to be written again).
+bool widenAscii(const char* data, qsizetype size, char16_t* d);
+
 // Text to Windows-1252 bytes; a character the code page lacks becomes '?', as the ANSI calls do.
 QByteArray toWindows1252(const QString& text);
 

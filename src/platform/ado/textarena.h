@@ -1,0 +1,56 @@
+// The texts a recordset's fields give, written one after the other into a shared buffer: each
+// is a QString over its own part of the buffer and holds a reference to the whole, so that a
+// text read costs no allocation of its own (a read gives two texts a row: its characters and
+// its decimals). Each text ends with the character 0 as every QString does.
+//   A text changed while the buffer is still shared is copied first, as any shared QString is;
+//   the last one holding a buffer that no longer takes texts may change in place. A kept text
+//   keeps its buffer (Block characters at most) alive; a text longer than a quarter of a buffer
+//   gets one of its own, of its size.
+#pragma once
+
+#include <QString>
+
+namespace ado {
+
+class TextArena {
+public:
+    // Characters a buffer holds; 0: every text has a buffer of its own.
+    explicit TextArena(qsizetype block = 4096) : block_(block) {}
+
+    // Room for `length` characters, to be written before take.
+    char16_t* room(qsizetype length)
+    {
+        // Inline: this runs for every text read.
+        if (length + 1 <= block_ / 4 && used_ + length + 1 <= shared_.constAllocatedCapacity()) {
+            if (own_.d_ptr())
+                own_ = {}; // a room never taken
+            return shared_.data() + used_;
+        }
+        return newRoom(length);
+    }
+    // The text of the first `written` characters (at most the length asked) of the last room.
+    QString take(qsizetype written)
+    {
+        if (own_.d_ptr())
+            return takeOwn(written);
+        // A reference to the buffer, over the part just written: the buffer is never written
+        // where a text stands, so sharing it is safe however many texts hold it.
+        QString::DataPointer text(shared_);
+        text.ptr += used_;
+        text.size = written;
+        text.ptr[written] = u'\0';
+        used_ += written + 1;
+        return QString(std::move(text));
+    }
+
+private:
+    char16_t* newRoom(qsizetype length);
+    QString takeOwn(qsizetype written);
+
+    qsizetype block_;
+    QString::DataPointer shared_; // the buffer texts are written into
+    qsizetype used_ = 0;          // its characters taken, terminators included
+    QString::DataPointer own_;    // the buffer of a long text, until it is taken
+};
+
+} // namespace ado

@@ -119,6 +119,7 @@ int32_t Recordset::openWith(const QString& pgSql, const ParamValues& params)
     lock_.reset();
     tail_ = false;
     tailLive_ = false;
+    orderedByAddress_ = false;
     windowReversed_ = false;
     binaryRows_ = false;
     int32_t rc = declare();
@@ -336,6 +337,9 @@ bool Recordset::enterTail()
     if (reversed_.isEmpty() || !overlay_.empty() || pos_ == AddedRow)
         return false;
     conn_->settle();
+    // Rows equal in the order come in no set order, nor the same one turned round.
+    if (!orderedByAddress_ && !orderByAddress())
+        return false;
     if (!tailLive_) {
         Error e;
         const QByteArray name = conn_->nextCursorName();
@@ -353,6 +357,28 @@ bool Recordset::enterTail()
     windowReversed_ = false;
     pos_ = FromEnd + 1;
     return true;
+}
+
+bool Recordset::orderByAddress()
+{
+    const QByteArray text =
+        hasRowId_ ? dialect::orderedByAddress(QString::fromUtf8(declared_), query_).toUtf8() : QByteArray();
+    if (text.isEmpty())
+        return false;
+    // What the cursor gave so far is let go with it: the caller goes to the end.
+    ahead_.reset();
+    window_.reset();
+    windowRows_ = 0;
+    if (live_) {
+        Error ignored;
+        conn_->run("CLOSE " + cursor_, {}, &ignored);
+        live_ = false;
+    }
+    declared_ = text;
+    reversed_ = dialect::reversedOrder(QString::fromUtf8(declared_)).toUtf8();
+    orderedByAddress_ = true;
+    cursor_ = conn_->nextCursorName();
+    return declare() == 0;
 }
 
 int32_t Recordset::leaveTail()

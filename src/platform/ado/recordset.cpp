@@ -361,24 +361,34 @@ bool Recordset::enterTail()
 
 bool Recordset::orderByAddress()
 {
-    const QByteArray text =
-        hasRowId_ ? dialect::orderedByAddress(QString::fromUtf8(declared_), query_).toUtf8() : QByteArray();
+    // The layer's views have no row address; a user's view refuses the declare below.
+    if (catalogue::isView(query_.table))
+        return false;
+    const QByteArray text = dialect::orderedByAddress(QString::fromUtf8(declared_), query_).toUtf8();
     if (text.isEmpty())
         return false;
-    // What the cursor gave so far is let go with it: the caller goes to the end.
+    // Declared first, so that the cursor in hand stays (and the rows are counted on it) when the
+    // server refuses.
+    Error e;
+    const QByteArray name = conn_->nextCursorName();
+    if (!declareCursor(name, text, e))
+        return false;
+    // What the old cursor gave so far goes with it: the caller goes to the end.
     ahead_.reset();
     window_.reset();
     windowRows_ = 0;
     if (live_) {
         Error ignored;
         conn_->run("CLOSE " + cursor_, {}, &ignored);
-        live_ = false;
     }
+    cursor_ = name;
+    live_ = true;
+    declaredIn_ = conn_->cursorTransaction();
+    serverPos_ = 0;
     declared_ = text;
     reversed_ = dialect::reversedOrder(QString::fromUtf8(declared_)).toUtf8();
     orderedByAddress_ = true;
-    cursor_ = conn_->nextCursorName();
-    return declare() == 0;
+    return true;
 }
 
 int32_t Recordset::leaveTail()

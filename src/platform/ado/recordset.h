@@ -26,7 +26,7 @@
 //   reversed cursor is a snapshot taken at that MoveLast. So that rows equal in the sort order
 //   come back the same way turned round as forward, that MoveLast first declares the cursor again
 //   with the row's address ending the order (the order the recordset keeps from then on, until
-//   Requery); a query that reads other than one table's rows (with their address) is counted.
+//   Requery); a query that reads other than one table's rows (a join, a view) is counted.
 //   Moving off a record with a pending edit saves it first, as the original does.
 //   Left out: Bookmark, Filter, Sort, Find, Seek, AbsolutePage, batch updates, Delete, Resync,
 //   client cursors (CursorLocation is kept but the cursor is always on the server), events.
@@ -138,8 +138,8 @@ private:
     // The end reached through the reversed order; false when the query cannot be turned round
     // (the rows are counted then).
     bool enterTail();
-    // Declares the cursor again on its order ended by the row's address; false when the query
-    // has none to end it with.
+    // Declares the cursor again on its order ended by the row's address; false, the cursor
+    // unchanged, when the query reads no table's rows by address.
     bool orderByAddress();
     // Back to positions from the first row: counted when rows held by position need it.
     int32_t leaveTail();

@@ -142,27 +142,31 @@ TEST_F(RecordsetTest, RowsEqualInTheOrderComeFromTheEndTurnedRound)
     for (int k = 1; k <= 10; ++k)
         exec(QStringLiteral("INSERT INTO G (K, L) VALUES (%1, 'FRA')").arg(k));
     exec(QStringLiteral("INSERT INTO G (K, L) VALUES (11, 'ANG')"));
-    for (const char* sql : {"SELECT * FROM G WHERE L = 'FRA' ORDER BY L", "SELECT K FROM G ORDER BY L DESC",
-                            "SELECT X.K FROM G X ORDER BY X.L DESC"}) {
-        SCOPED_TRACE(sql);
-        Recordset rs;
-        open(rs, QString::fromLatin1(sql));
-        std::vector<int> backward;
-        ASSERT_EQ(rs.MoveLast(), 0);
-        while (!rs.Bof()) {
-            backward.push_back(key(rs));
-            ASSERT_EQ(rs.MovePrevious(), 0);
+    for (const LockType lock : {LockType::Optimistic, LockType::ReadOnly}) {
+        for (const char* sql : {"SELECT * FROM G WHERE L = 'FRA' ORDER BY L", "SELECT K FROM G ORDER BY L DESC",
+                                "SELECT X.K FROM G X ORDER BY X.L DESC"}) {
+            SCOPED_TRACE(sql);
+            SCOPED_TRACE(lock == LockType::ReadOnly ? "read-only" : "optimistic");
+            Recordset rs;
+            open(rs, QString::fromLatin1(sql), lock);
+            std::vector<int> backward;
+            ASSERT_EQ(rs.MoveLast(), 0);
+            EXPECT_EQ(rs.AbsolutePosition(), -1); // reached through the reversed order, not counted
+            while (!rs.Bof()) {
+                backward.push_back(key(rs));
+                ASSERT_EQ(rs.MovePrevious(), 0);
+            }
+            std::vector<int> forward;
+            ASSERT_EQ(rs.MoveFirst(), 0);
+            while (!rs.Eof()) {
+                forward.push_back(key(rs));
+                ASSERT_EQ(rs.MoveNext(), 0);
+            }
+            EXPECT_EQ(forward.size(), backward.size());
+            EXPECT_EQ(forward, std::vector<int>(backward.rbegin(), backward.rend()));
+            ASSERT_EQ(rs.MoveLast(), 0);
+            EXPECT_EQ(key(rs), forward.back());
         }
-        std::vector<int> forward;
-        ASSERT_EQ(rs.MoveFirst(), 0);
-        while (!rs.Eof()) {
-            forward.push_back(key(rs));
-            ASSERT_EQ(rs.MoveNext(), 0);
-        }
-        EXPECT_EQ(forward.size(), backward.size());
-        EXPECT_EQ(forward, std::vector<int>(backward.rbegin(), backward.rend()));
-        ASSERT_EQ(rs.MoveLast(), 0);
-        EXPECT_EQ(key(rs), forward.back());
     }
 }
 

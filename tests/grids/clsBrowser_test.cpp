@@ -289,6 +289,64 @@ TEST_P(QueryGrid, EndAndHomeOfADescendingSortFollowTheSortsOrder)
     EXPECT_EQ(cles(), suite(30, n + 1, -1));
 }
 
+// A sort whose query has no ORDER BY of its own is read by the sort's fields, whose values
+// may tie (every record of the list has the same LANGUE, every code AC the same CODE): End
+// still shows the last screen in the list's order and Home the first. More records than one
+// block of the server's cursor, so that the end is read apart from the start.
+TEST_P(QueryGrid, EndAndHomeOfAQueryWithoutItsOwnOrderShowTheListsEnds)
+{
+    ouvrir(2100);
+    for (int i = 1; i <= 1100; ++i)
+        ASSERT_EQ(LIB_ExecSQL(s("INSERT INTO VORTAB01 VALUES ('FRA', 'LONGUE', '%1', 'abr', 'desc')").arg(i, 6, 10, QChar(u'0')),
+                              true, false, false),
+                  0);
+    for (const char* autre : {"('ANG', 'LONGUE', '000005', 'a', 'd')", "('FRA', 'COURTE', '000007', 'a', 'd')"})
+        ASSERT_EQ(LIB_ExecSQL(s("INSERT INTO VORTAB01 VALUES ") + s(autre), true, false, false), 0);
+    const int n = grid->visibleRows();
+    const QChar nul(0);
+    const struct {
+        const char* cle;      // the browser's key field ("" none)
+        int colonne;          // the grid column of the field the rows are told by
+        const char* champ;    // that field
+        const char* tri;
+        const char* requete;
+        int nbVar;
+        QString variables, valeurs;
+        int dernier, pas;     // the list: 1, 1 + pas, ... dernier
+    } cas[] = {
+        {"", 2, "VALEUR", "LANGUE", "SELECT * FROM VORTAB01 WHERE LANGUE = @LANGUE AND NOMTABLE = @NOMTABLE", 2,
+         s("LANGUE") + nul + s("NOMTABLE") + nul, s("FRA") + nul + s("LONGUE") + nul, 1100, 1},
+        {"CLE", 0, "CLE", "CODE", "SELECT NOM, CODE FROM CLIENT01 WHERE CODE = @CODE", 1, s("CODE") + nul, s("AC") + nul,
+         2099, 2},
+        {"CLE", 0, "CLE", "CLE", "SELECT NOM, CODE FROM CLIENT01", 0, QString(), QString(), 2100, 1},
+    };
+    for (const auto& c : cas) {
+        SCOPED_TRACE(c.requete);
+        brs = std::make_unique<clsBrowser>();
+        brs->Initialise(*form, *grid, *bar, s(c.cle));
+        relierEvenements(*brs, *grid, *bar);
+        brs->AjouterTri(s(c.tri), s(c.requete));
+        ASSERT_EQ(brs->Affiche(int16_t(c.nbVar), c.variables, c.valeurs), 0) << textes().join(u'\n').toStdString();
+        const auto lignes = [&] {
+            QList<int> r;
+            for (int i = 0; i < grid->loadedRows(); ++i)
+                r << grid->lineValue(i, c.colonne).toInt();
+            return r;
+        };
+        EXPECT_EQ(lignes(), suite(1, n + 1, c.pas));
+        touche(35);
+        EXPECT_EQ(lignes(), suite(c.dernier - (n - 1) * c.pas, n, c.pas));
+        EXPECT_EQ(brs->xChamp(s(c.champ)).toInt(), c.dernier);
+        touche(38);
+        EXPECT_EQ(brs->xChamp(s(c.champ)).toInt(), c.dernier - c.pas);
+        touche(36);
+        EXPECT_EQ(lignes(), suite(1, n + 1, c.pas));
+        EXPECT_EQ(brs->xChamp(s(c.champ)).toInt(), 1);
+        brs->Terminer();
+    }
+    EXPECT_TRUE(boites.calls().isEmpty()) << textes().join(u'\n').toStdString();
+}
+
 TEST_P(QueryGrid, ASortReadFromItsEndShowsTheLastRecordFirst)
 {
     ouvrir(20);

@@ -445,6 +445,14 @@ QString reversedOrder(const QString& sql)
     return sql.left(by + 2) + u' ' + reversed.join(QStringLiteral(", "));
 }
 
+QString orderedByAddress(const QString& sql, const Query& q)
+{
+    if (!q.updatable || reversedOrder(sql).isEmpty())
+        return {};
+    // The order's terms run to the end of the text: the address follows them.
+    return sql + QStringLiteral(", ") + (q.alias.isEmpty() ? q.table : q.alias) + QStringLiteral(".ctid");
+}
+
 QString tableReference(const Query& q)
 {
     return q.alias.isEmpty() ? q.table : q.table + QStringLiteral(" AS ") + q.alias;

@@ -63,6 +63,11 @@ Query analyseSelect(const QString& pgSql);
 // change (LIMIT, OFFSET, FETCH, FOR, a set operation, DISTINCT ON, USING).
 QString reversedOrder(const QString& pgSql);
 
+// The same SELECT with the row's address as its last ORDER BY term, so that rows equal in the
+// order come in one order, the same read forward as turned round; empty when it has no order
+// that reversedOrder turns round, or reads other than one table's rows as they stand (q of it).
+QString orderedByAddress(const QString& pgSql, const Query& q);
+
 // The table and its alias as INSERT, UPDATE and a SELECT of the same columns name it.
 QString tableReference(const Query& q);
 

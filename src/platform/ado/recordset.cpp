@@ -126,6 +126,7 @@ int32_t Recordset::openWith(const QString& pgSql, const ParamValues& params)
     lock_.reset();
     tail_ = false;
     tailLive_ = false;
+    orderedByAddress_ = false;
     windowReversed_ = false;
     binaryRows_ = false;
     int32_t rc = declare();
@@ -344,6 +345,9 @@ bool Recordset::enterTail()
     if (reversed_.isEmpty() || !overlay_.empty() || pos_ == AddedRow)
         return false;
     conn_->settle();
+    // Rows equal in the order come in no set order, nor the same one turned round.
+    if (!orderedByAddress_ && !orderByAddress())
+        return false;
     if (!tailLive_) {
         Error e;
         const QByteArray name = conn_->nextCursorName();
@@ -360,6 +364,38 @@ bool Recordset::enterTail()
     windowRows_ = 0;
     windowReversed_ = false;
     pos_ = FromEnd + 1;
+    return true;
+}
+
+bool Recordset::orderByAddress()
+{
+    // The layer's views have no row address; a user's view refuses the declare below.
+    if (catalogue::isView(query_.table))
+        return false;
+    const QByteArray text = dialect::orderedByAddress(QString::fromUtf8(declared_), query_).toUtf8();
+    if (text.isEmpty())
+        return false;
+    // Declared first, so that the cursor in hand stays (and the rows are counted on it) when the
+    // server refuses.
+    Error e;
+    const QByteArray name = conn_->nextCursorName();
+    if (!declareCursor(name, text, e))
+        return false;
+    // What the old cursor gave so far goes with it: the caller goes to the end.
+    ahead_.reset();
+    window_.reset();
+    windowRows_ = 0;
+    if (live_) {
+        Error ignored;
+        conn_->run("CLOSE " + cursor_, {}, &ignored);
+    }
+    cursor_ = name;
+    live_ = true;
+    declaredIn_ = conn_->cursorTransaction();
+    serverPos_ = 0;
+    declared_ = text;
+    reversed_ = dialect::reversedOrder(QString::fromUtf8(declared_)).toUtf8();
+    orderedByAddress_ = true;
     return true;
 }
 

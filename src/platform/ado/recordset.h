@@ -23,8 +23,10 @@
 //   costs the same whatever the table's size; positions are then unknown (AbsolutePosition -1)
 //   until RecordCount counts the rows or a move back reaches the first row. A query without an
 //   ORDER BY that can be turned round (see dialect::reversedOrder) is counted instead. The
-//   reversed cursor is a snapshot taken at that MoveLast, and rows equal in the sort order may
-//   come back in another order than forward.
+//   reversed cursor is a snapshot taken at that MoveLast. So that rows equal in the sort order
+//   come back the same way turned round as forward, that MoveLast first declares the cursor again
+//   with the row's address ending the order (the order the recordset keeps from then on, until
+//   Requery); a query that reads other than one table's rows (a join, a view) is counted.
 //   Moving off a record with a pending edit saves it first, as the original does.
 //   Left out: Bookmark, Filter, Sort, Find, Seek, AbsolutePage, batch updates, Delete, Resync,
 //   client cursors (CursorLocation is kept but the cursor is always on the server), events.
@@ -136,6 +138,9 @@ private:
     // The end reached through the reversed order; false when the query cannot be turned round
     // (the rows are counted then).
     bool enterTail();
+    // Declares the cursor again on its order ended by the row's address; false, the cursor
+    // unchanged, when the query reads no table's rows by address.
+    bool orderByAddress();
     // Back to positions from the first row: counted when rows held by position need it.
     int32_t leaveTail();
     // Positions from the first row, now that the count is known.
@@ -221,6 +226,7 @@ private:
     bool windowBinary_ = false;   // its values are in the server's binary format
     mutable TextArena texts_;     // where the texts of the fields read are written
     // The reversed order (empty: none), its cursor, and whether positions count back from the end.
+    bool orderedByAddress_ = false; // the row's address ends the order of both cursors
     QByteArray reversed_;
     QByteArray tailCursor_;
     bool tailLive_ = false;

@@ -298,4 +298,30 @@ TEST(Dialect, OrderIsReversedOrRefused)
         EXPECT_EQ(reversedOrder(QString::fromLatin1(c.in)).toStdString(), c.out) << c.in;
 }
 
+// Rows equal in the order keep one order both ways once the row's address ends it.
+TEST(Dialect, OrderEndedByTheRowsAddress)
+{
+    const struct {
+        const char* in;
+        const char* out; // empty: nothing to end the order with
+    } cases[] = {
+        {"SELECT * FROM T WHERE A = $1 ORDER BY A", "SELECT * FROM T WHERE A = $1 ORDER BY A, T.ctid"},
+        {"SELECT A, B FROM T X ORDER BY A DESC, 2", "SELECT A, B FROM T X ORDER BY A DESC, 2, X.ctid"},
+        {"SELECT * FROM T", ""},
+        {"SELECT * FROM T ORDER BY K LIMIT 5", ""},
+        {"SELECT T.A, U.B FROM T, U WHERE T.A = U.A ORDER BY T.A", ""},
+        {"SELECT DISTINCT A FROM T ORDER BY A", ""},
+        {"SELECT A, COUNT(*) FROM T GROUP BY A ORDER BY A", ""},
+    };
+    for (const auto& c : cases) {
+        const QString in = QString::fromLatin1(c.in);
+        const QString out = orderedByAddress(in, analyseSelect(in));
+        EXPECT_EQ(out.toStdString(), c.out) << c.in;
+        // Turned round, the address runs the other way too.
+        if (!out.isEmpty()) {
+            EXPECT_TRUE(reversedOrder(out).endsWith(QStringLiteral(".ctid DESC NULLS FIRST"))) << c.in;
+        }
+    }
+}
+
 } // namespace

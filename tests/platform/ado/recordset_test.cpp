@@ -133,6 +133,43 @@ TEST_F(RecordsetTest, MoveLastReachesTheEndWithoutCounting)
     EXPECT_EQ(seen[9], 10);
 }
 
+// Rows equal in the order (all of one L, the order's only term dropped by the server when the
+// condition fixes it) come from the end exactly turned round, and in the same order forward
+// afterwards.
+TEST_F(RecordsetTest, RowsEqualInTheOrderComeFromTheEndTurnedRound)
+{
+    exec(QStringLiteral("CREATE TABLE G (K INT, L CHARACTER(3))"));
+    for (int k = 1; k <= 10; ++k)
+        exec(QStringLiteral("INSERT INTO G (K, L) VALUES (%1, 'FRA')").arg(k));
+    exec(QStringLiteral("INSERT INTO G (K, L) VALUES (11, 'ANG')"));
+    for (const LockType lock : {LockType::Optimistic, LockType::ReadOnly}) {
+        for (const char* sql : {"SELECT * FROM G WHERE L = 'FRA' ORDER BY L", "SELECT K FROM G ORDER BY L DESC",
+                                "SELECT X.K FROM G X ORDER BY X.L DESC"}) {
+            SCOPED_TRACE(sql);
+            SCOPED_TRACE(lock == LockType::ReadOnly ? "read-only" : "optimistic");
+            Recordset rs;
+            open(rs, QString::fromLatin1(sql), lock);
+            std::vector<int> backward;
+            ASSERT_EQ(rs.MoveLast(), 0);
+            EXPECT_EQ(rs.AbsolutePosition(), -1); // reached through the reversed order, not counted
+            while (!rs.Bof()) {
+                backward.push_back(key(rs));
+                ASSERT_EQ(rs.MovePrevious(), 0);
+            }
+            std::vector<int> forward;
+            ASSERT_EQ(rs.MoveFirst(), 0);
+            while (!rs.Eof()) {
+                forward.push_back(key(rs));
+                ASSERT_EQ(rs.MoveNext(), 0);
+            }
+            EXPECT_EQ(forward.size(), backward.size());
+            EXPECT_EQ(forward, std::vector<int>(backward.rbegin(), backward.rend()));
+            ASSERT_EQ(rs.MoveLast(), 0);
+            EXPECT_EQ(key(rs), forward.back());
+        }
+    }
+}
+
 TEST_F(RecordsetTest, RecordCountAfterMoveLastPlacesTheRow)
 {
     Recordset rs;

@@ -22,7 +22,7 @@ enum class Moteur { Pervasive, Serveur };
 struct TableTest {
     QString nom;
     QString colonnes;   // "CLE INTEGER(2), NOM CHARACTER(10)"
-    QStringList cle;    // the columns of <name>_P, in order
+    QStringList cle;    // the columns of <name>_P, in order; none: no key index
     QStringList lignes; // "(1, 'un')" ...
     QStringList index = {}; // further indexes, as both engines take them: "<name>_X1 ON <name> (COL)"
 };
@@ -63,14 +63,14 @@ protected:
         };
     }
 
-    // The embedded engine's CREATE TABLE of a table, with its key index.
+    // The embedded engine's CREATE TABLE of a table, with its key index (none without a key).
     static QString creationPervasive(const TableTest& t)
     {
         QStringList segments;
         for (qsizetype i = 0; i < t.cle.size(); ++i)
             segments << t.cle[i] + (i + 1 < t.cle.size() ? QStringLiteral(" UNIQUE SEG") : QStringLiteral(" UNIQUE"));
-        return QStringLiteral("CREATE TABLE %1 USING '%1.MKD' (%2) WITH INDEX (%3)")
-            .arg(t.nom, t.colonnes, segments.join(QStringLiteral(", ")));
+        const QString table = QStringLiteral("CREATE TABLE %1 USING '%1.MKD' (%2)").arg(t.nom, t.colonnes);
+        return segments.isEmpty() ? table : table + QStringLiteral(" WITH INDEX (%1)").arg(segments.join(QStringLiteral(", ")));
     }
 
     // The same CREATE TABLE as the library sends it to SQL Server.
@@ -104,8 +104,10 @@ protected:
         ado::Connection c;
         EXPECT_EQ(c.Open(pg->connectionText()), 0) << c.lastError().Description.toStdString();
         for (const TableTest& t : toutes) {
-            for (const QString& sql :
-                 {creationServeur(t), QStringLiteral("CREATE UNIQUE INDEX %1_P ON %1 (%2)").arg(t.nom, t.cle.join(u','))})
+            QStringList creation{creationServeur(t)};
+            if (!t.cle.isEmpty())
+                creation << QStringLiteral("CREATE UNIQUE INDEX %1_P ON %1 (%2)").arg(t.nom, t.cle.join(u','));
+            for (const QString& sql : creation)
                 EXPECT_EQ(c.Execute(sql), 0) << sql.toStdString() << ": " << c.lastError().Description.toStdString();
             for (const QString& index : t.index)
                 EXPECT_EQ(c.Execute(QStringLiteral("CREATE INDEX ") + index), 0) << c.lastError().Description.toStdString();

@@ -392,9 +392,10 @@ int16_t MoteurADO::executer(const QString& texteMoteur, const QString& texteSQL)
 {
     if (!tenue_.isEmpty() && ecritLaTableTenue(tableEcrite(texteMoteur)))
         return kStatutOccupe;
+    // Read as the keywords of the statement, whatever their case, white space or comments.
     const bool seul = !xLIB_TransactionEnCours()
-                      && (texteSQL.contains(QStringLiteral("UPDATE ")) || texteSQL.contains(QStringLiteral("DELETE "))
-                          || texteSQL.contains(QStringLiteral("ALTER ")));
+                      && xInstructionCommencePar(texteSQL, {QStringLiteral("UPDATE"), QStringLiteral("DELETE"),
+                                                            QStringLiteral("ALTER")});
     return executerSurConnexion(texteMoteur, seul);
 }
 

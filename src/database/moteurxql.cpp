@@ -8,6 +8,7 @@
 #include "core/message.h"
 #include "core/textes.h"
 #include "database/donnees.h"
+#include "database/motsClesSql.h"
 #include "database/tamponsxql.h"
 #include "database/typeschamp.h"
 #include "database/statuts.h"
@@ -244,7 +245,8 @@ int32_t MoteurXQL::rejets(int16_t noRequete)
 
 int16_t MoteurXQL::executer(const QString& texteMoteur, const QString& texteSQL)
 {
-    return executerSurCurseur(texteMoteur, !texteSQL.startsWith(QStringLiteral("SET ")), {}, {});
+    // A session setting is no write, however it is spelt.
+    return executerSurCurseur(texteMoteur, !xInstructionCommencePar(texteSQL, {QStringLiteral("SET")}), {}, {});
 }
 
 int16_t MoteurXQL::executerLie(const Requete& req, const QStringList& noms, const QStringList& valeurs)

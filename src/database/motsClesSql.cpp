@@ -153,7 +153,12 @@ QString xAjouterConditionsWhere(const QString& texte, const QStringList& pieces)
         if (xChercherMotCle(clause, QStringLiteral("OR")).trouve())
             tete = tete.left(where.fin()) + QStringLiteral(" (") + clause.trimmed() + QStringLiteral(") ");
     }
-    return tete + joint + pieces.join(QStringLiteral(" AND ")) + queue;
+    return tete + joint + sqltext::withoutComments(pieces.join(QStringLiteral(" AND "))) + queue;
+}
+
+QString xAjouterALaFin(const QString& requete, const QString& suite)
+{
+    return sqltext::withoutComments(requete).trimmed() + suite;
 }
 
 bool xInstructionCommencePar(const QString& instruction, const QStringList& mots)

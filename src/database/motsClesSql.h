@@ -57,9 +57,13 @@ QStringList xParametresNommes(const QString& instruction);
 // ORDER BY, or at its end without one. Each piece brings its own blanks (" ( X = @A ) "): the
 // first follows " WHERE " or " AND ", the others are joined by " AND ". A WHERE clause that
 // holds an OR of its own is put between parentheses first, so that the pieces restrict all its
-// rows. No pieces: the statement unchanged. Its comments are left out, so that no piece ends
-// up inside one.
+// rows. No pieces: the statement unchanged. Its comments and the pieces' are left out, so that
+// no piece, and nothing added after the result, ends up inside one.
 QString xAjouterConditionsWhere(const QString& requete, const QStringList& pieces);
+
+// `requete` followed by `suite` (" ORDER BY NOM"): its comments left out first, and the blanks
+// at its end, so that a "--" comment at its end never takes in what is added.
+QString xAjouterALaFin(const QString& requete, const QString& suite);
 
 // Whether a statement of the text (its first, or one after a ";") begins with one of the
 // keywords `mots` (single words, in capitals), looked for as xChercherMotCle finds them.

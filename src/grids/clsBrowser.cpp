@@ -46,7 +46,7 @@ QString xOrdonnerParTri(const QString& requete, const QString& listeChamps)
     const auto ordonner = [&](const QString& partie) {
         if (xChercherMotCle(partie, QStringLiteral("ORDER BY")).trouve())
             return partie;
-        return partie.trimmed() + QStringLiteral(" ORDER BY ") + listeChamps.trimmed();
+        return xAjouterALaFin(partie, QStringLiteral(" ORDER BY ") + listeChamps.trimmed());
     };
     const qsizetype m = requete.indexOf(marqueur);
     if (m < 0)

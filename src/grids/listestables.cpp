@@ -93,12 +93,13 @@ void clsColonneBrs::xInitComboBoxTable()
         return;
     }
     const QString where = cboClauseWhere.trimmed();
+    // The program's texts may end with a comment: what is added never goes inside it.
     if (!where.isEmpty())
-        sql += (xChercherMotCle(sql, QStringLiteral("WHERE")).trouve() ? QStringLiteral(" AND ") : QStringLiteral(" WHERE ")) + where;
+        sql = xAjouterConditionsWhere(sql, {where});
     if (!cboOrderBy.trimmed().isEmpty())
         ordre = cboOrderBy.trimmed();
     if (!xChercherMotCle(sql, QStringLiteral("ORDER BY")).trouve() && !ordre.isEmpty())
-        sql += QStringLiteral(" ORDER BY ") + ordre;
+        sql = xAjouterALaFin(sql, QStringLiteral(" ORDER BY ") + ordre);
     xRemplirListe(*this, sql, parametres, champs);
 }
 

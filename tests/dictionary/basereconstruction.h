@@ -101,12 +101,14 @@ protected:
         return LIB_ExecSQL(s("INSERT INTO ") + table + s(" (CLE) VALUES (") + valeurs + u')', false, false, false);
     }
 
-    // The rows of DICREB01 as "CLE NOM" in key order.
+    // The rows of DICREB01 as "CLE NOM" in key order, read as a reader reads them: a request
+    // that may write would take each row's record lock, and answer 84 at the row another
+    // program keeps.
     static QStringList lignes(const QString& table = s("DICREB01"))
     {
         QStringList l;
         int16_t req = REQNULL;
-        if (LIB_OuvrirSQL(req, s("SELECT * FROM ") + table + s(" ORDER BY ") + table + s("_P")) != 0)
+        if (LIB_OuvrirSQL(req, s("SELECT * FROM ") + table + s(" ORDER BY ") + table + s("_P"), true, SQL_LECTURE) != 0)
             return {s("open failed")};
         for (int16_t st = LIB_LireSQL(req, SQL_PREMIER); st == 0; st = LIB_LireSQL(req, SQL_SUIVANT))
             l << LIB_Champ(req, s("CLE")).trimmed() + u' ' + LIB_Champ(req, s("NOM")).trimmed();

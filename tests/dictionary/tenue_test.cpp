@@ -270,8 +270,6 @@ TEST_P(RebuildHold, ATableKeptPastTheWaitIsSaidToBeInUse)
 {
     if (!serveur)
         GTEST_SKIP() << "on the embedded engine a reader is not waited for by a lock";
-    GTEST_SKIP() << "open: after the refused rebuild the server's table reads one row of three in this "
-                    "test while the rebuild hold marks it; to be settled with the hold's server side";
     std::unique_ptr<QProcess> lecteur = garder(s("garder"), s("DICREB01"));
     QString desc;
     EXPECT_EQ(f().ReconstruireTable(s("DICREB01"), desc), 84);

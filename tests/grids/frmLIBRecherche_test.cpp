@@ -336,6 +336,24 @@ TEST_P(QueryGridSearch, AQueryWrittenInLowerCaseIsSearched)
     EXPECT_TRUE(boites.calls().isEmpty()) << textes().join(u'\n').toStdString();
 }
 
+// A sort's query without ORDER BY that ends with a comment is still read in the order of the
+// sort's fields, and searched with its own condition kept.
+TEST_P(QueryGridSearch, ASortsQueryEndingWithACommentIsOrderedAndSearched)
+{
+    ouvrir();
+    for (const char* texte : {"SELECT NOM FROM CLIENT01 WHERE CLE > 1 -- sans le premier",
+                              "SELECT NOM FROM CLIENT01 WHERE CLE > 1 /* sans le premier */"}) {
+        SCOPED_TRACE(texte);
+        grille(true, false, s("NOM"), s(texte));
+        ASSERT_EQ(brs->Affiche(), 0) << textes().join(u'\n').toStdString();
+        EXPECT_TRUE(requete().endsWith(s(" ORDER BY NOM"))) << requete().toStdString();
+        chercher(s("DU"), kRestAPartirDe);
+        EXPECT_EQ(noms(), (QStringList{s("DUPONT"), s("DX"), s("MARTIN")}));
+        EXPECT_TRUE(requete().endsWith(s(" ORDER BY NOM"))) << requete().toStdString();
+        EXPECT_TRUE(boites.calls().isEmpty()) << textes().join(u'\n').toStdString();
+    }
+}
+
 TEST_P(QueryGridSearch, ASearchThatCannotBeReopenedAnswersFalseAndIsNotSaved)
 {
     ouvrir();

@@ -42,6 +42,12 @@ const CasListe kCas[] = {
     {"OtherTableValueAndDescription", "", "COULEUR1,CODE,NOM,VD", "", "NOM", "B @R @V @", "b - Bleu@r - Rouge@v - Vert@"},
     {"OtherTableDescriptionOnly", "", "COULEUR1,CODE,NOM,D", "ACTIF = 1", "CODE", "R @V @", "Rouge@Vert@"},
     {"OtherTableWithoutDescription", "", "COULEUR1,CODE,,X", "", "ACTIF, CODE", "B @R @V @", "b@r@v@"},
+    // The program's texts may end with a comment: the condition and the order still apply.
+    {"ConditionEndingWithALineComment", "", "COULEUR1,CODE,NOM,D", "CODE <> 'r' -- sauf rouge", "NOM", "B @V @", "Bleu@Vert@"},
+    {"ConditionBetweenBlockComments", "", "COULEUR1,CODE,NOM,D", "/* a */ CODE <> 'r' /* b */", "NOM", "B @V @", "Bleu@Vert@"},
+    {"TableEndingWithALineComment", "", "COULEUR1 -- note,CODE,NOM,D", "CODE <> 'r'", "NOM", "B @V @", "Bleu@Vert@"},
+    {"CodeTableConditionEndingWithALineComment", "VORTAB01,PAYS,DC", "", "VALEUR <> 'CA' -- sauf", "DESCRIPTION",
+     "AL@FR@", "Allemagne@France@"},
     // Shapes that give no query leave the list as it was.
     {"CodeTableOfTwoItems", "VORTAB01,PAYS", "", "", "", "Z @", "zed@"},
     {"CodeTableNotNamedTab01", "COULEUR1,PAYS,DC", "", "", "", "Z @", "zed@"},

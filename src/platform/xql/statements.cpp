@@ -33,6 +33,19 @@ bool isMaster(Session& s)
     return sqlite3_step(q.get()) == SQLITE_ROW && (sqlite3_column_int(q.get(), 0) & 1);
 }
 
+WriteStall& writeStall()
+{
+    static WriteStall stall;
+    return stall;
+}
+
+// What a write meets between its write and its hold check.
+int stalled(Session& session, const QString& table)
+{
+    const WriteStall& stall = writeStall();
+    return stall ? stall(table, [&session, &table] { return session.locks().tableHeldByOther(table); }) : SQLITE_OK;
+}
+
 // Runs a planned INSERT, UPDATE or DELETE; rows locked by another session stop it with 84.
 int16_t runWritePlan(Session& session, const WritePlan& plan, const Params& params)
 {
@@ -77,7 +90,9 @@ int16_t runWritePlan(Session& session, const WritePlan& plan, const Params& para
     if ((st = bindSlots(w.get(), plan.bindings, params)) != kOk)
         return undo(st);
     rc = sqlite3_step(w.get());
-    if (rc != SQLITE_DONE)
+    if (rc == SQLITE_DONE)
+        rc = stalled(session, plan.table.name);
+    if (rc != SQLITE_DONE && rc != SQLITE_OK)
         return undo(statusOf(rc));
     w.reset();
     // Asked while this write keeps the file's write lock: a session that takes the hold after
@@ -192,6 +207,11 @@ bool readRefused(Session& session, const TableInfo& t)
 bool readRefused(Session& session, const std::vector<TableInfo>& tables)
 {
     return std::any_of(tables.begin(), tables.end(), [&](const TableInfo& t) { return readRefused(session, t); });
+}
+
+void setWriteStall(WriteStall stall)
+{
+    writeStall() = std::move(stall);
 }
 
 int16_t busyWhileHeld(Session& session, const QString& table, int16_t status)
@@ -358,7 +378,9 @@ int16_t writeRecord(Session& session, const TableInfo& t, QByteArrayView record,
         sqlite3_bind_int64(s, static_cast<int>(t.fields.size() + 1), rowid);
     rc = sqlite3_step(s);
     sqlite3_reset(s);
-    if (rc != SQLITE_DONE)
+    if (rc == SQLITE_DONE)
+        rc = stalled(session, t.name);
+    if (rc != SQLITE_DONE && rc != SQLITE_OK)
         return busyWhileHeld(session, t.name, statusOf(rc));
     // The record went away since it was read: nothing was written.
     if (rowid >= 0 && sqlite3_changes(session.db()) == 0)

@@ -7,6 +7,7 @@
 #include "xql/translate.h"
 
 #include <QHash>
+#include <functional>
 
 namespace xql {
 
@@ -54,6 +55,13 @@ bool writeRefused(Session& session, const TableInfo& t, bool commitsNow);
 // table's: what it read may be a file that was never the table's whole.
 bool readRefused(Session& session, const TableInfo& t);
 bool readRefused(Session& session, const std::vector<TableInfo>& tables);
+
+// A seam for the tests: called by a write of a table's rows once it is written and before its
+// hold is asked again, with the table's name and a look at whether another session holds it
+// now; its answer (an SQLite result) is what the write meets there, SQLITE_OK for nothing.
+// None unless a test sets one.
+using WriteStall = std::function<int(const QString& table, const std::function<bool()>& heldByOther)>;
+void setWriteStall(WriteStall stall);
 
 // Plans of one statement's writes; planned once at compile, run at compile or at exec.
 int16_t planWrite(Session& session, const Statement& s, WritePlan& plan);

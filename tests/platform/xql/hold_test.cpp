@@ -6,7 +6,12 @@
 #include "support/xql/peer.h"
 #include "xqltest.h"
 
+#include "xql/statements.h"
+
 #include <QFile>
+#include <QThread>
+#include <functional>
+#include <sqlite3.h>
 
 using namespace xqltest;
 using namespace xql;
@@ -113,6 +118,47 @@ TEST_F(HeldTable, TheHoldersOwnWritesOfItsRowsAreRefused)
     ASSERT_EQ(XQLMarkTable("T", HoldMark::None), 0);
     ASSERT_EQ(XQLHoldTable("T", false), 0);
     EXPECT_EQ(run("UPDATE T SET N = 9 WHERE CODE = 'A'"), 0);
+}
+
+// A write stalled once written and before its hold check, while the peer takes the hold (which
+// waits for the write's end): whatever the write meets there it answers 84, never the failure
+// that ends a program, and nothing of it stays; once let go it goes in.
+TEST_F(HeldTable, AWriteStalledBeforeItsHoldCheckAnswersBusyWhateverItMeets)
+{
+    struct Cas {
+        const char* road;
+        std::function<int16_t()> write;
+    };
+    const Cas cas[] = {
+        {"statement", [] { return run("UPDATE T SET N = 9 WHERE CODE = 'A'"); }},
+        {"new record", [] { return insertRecord("E", false); }},
+        {"record written over", [] { return insertRecord("F", true); }},
+    };
+    for (const Cas& c : cas) {
+        SCOPED_TRACE(c.road);
+        bool stalled = false, seen = false;
+        setWriteStall([&](const QString& table, const std::function<bool()>& heldByOther) {
+            if (stalled || table != "T")
+                return SQLITE_OK;
+            stalled = true;
+            if (!peer->send("hold T"))
+                return SQLITE_OK;
+            // The hold shows before the peer waits for this write; a minute at most.
+            for (int i = 0; i < 12000 && !(seen = heldByOther()); ++i)
+                QThread::msleep(5);
+            return SQLITE_IOERR;
+        });
+        EXPECT_EQ(c.write(), kRecordLocked);
+        setWriteStall({});
+        EXPECT_TRUE(seen);
+        EXPECT_EQ(peer->reply(), 0);   // its hold, once the write was undone
+        EXPECT_EQ(rows(), QStringList({"A", "B", "C"}));
+        EXPECT_TRUE(Query("SELECT CODE FROM T WHERE N = 9").all(4).isEmpty());
+        ASSERT_EQ(peer->call("release T"), 0);
+    }
+    EXPECT_EQ(run("UPDATE T SET N = 9 WHERE CODE = 'A'"), 0);
+    EXPECT_EQ(insertRecord("E", false), 0);
+    EXPECT_EQ(rows(), QStringList({"A", "B", "C", "E"}));
 }
 
 // What a rebuild does to the files: the table's file set aside, the new definition committed

@@ -9,6 +9,7 @@
 //   logout          log out; login logs in again
 //   hold <table>    hold the table (XQLHoldTable); release <table> lets it go
 //   mark <n> <table>  mark the held table (0 settled, 1 writes, 2 reads too: XQLMarkTable)
+// call sends a command and waits for its answer; send and reply do the two apart.
 #include "xql/xql.h"
 
 #include <QByteArray>
@@ -54,11 +55,17 @@ public:
 
     bool started() const { return pid_ > 0; }
 
-    int call(const QString& command)
+    int call(const QString& command) { return send(command) ? reply() : -1000; }
+
+    // A command sent without waiting for its answer (a hold that waits for this program),
+    // and the answer read later.
+    bool send(const QString& command)
     {
         const QByteArray line = command.toUtf8() + '\n';
-        if (write(out_, line.constData(), line.size()) != line.size())
-            return -1000;
+        return write(out_, line.constData(), line.size()) == line.size();
+    }
+    int reply()
+    {
         QByteArray reply;
         char c = 0;
         while (read(in_, &c, 1) == 1 && c != '\n')

@@ -9,6 +9,7 @@
 #include "runtime/system.h"
 
 #include <QApplication>
+#include <QScopedValueRollback>
 #include <QStyle>
 
 namespace vora {
@@ -104,11 +105,13 @@ frmSTMPMail::Envoi frmSTMPMail::SendEmail(const QString& MailServerName, const Q
                                           const QString& ToEmailAddress, const QString& EmailSubject,
                                           const QString& EmailBodyOfMessage)
 {
-    // A dialogue is running (a press during one of its waits): it goes on alone.
-    if (Winsock1.State() != winsock::sckClosed) {
+    // A dialogue is under way (a press during one of its waits, or before it connected): it
+    // goes on alone.
+    if (enDialogue_ || Winsock1.State() != winsock::sckClosed) {
         rt::MsgBox(u' ' + QString::number(Winsock1.State()));
         return Envoi::Refuse;
     }
+    const QScopedValueRollback<bool> enDialogue(enDialogue_, true);
     // A line break in any of these would let the text add commands or headers of its own.
     for (const QString* champ : {&MailServerName, &FromName, &FromEmailAddress, &ToEmailAddress, &EmailSubject}) {
         if (!surUneLigne(*champ)) {
@@ -175,6 +178,9 @@ frmSTMPMail::Envoi frmSTMPMail::SendEmail(const QString& MailServerName, const Q
             StatusTxt->setCaption(e.statutApres);
     }
     const bool erreur = erreurSignalee();
+    // A press made during the dialogue and not answered yet is refused now, while the dialogue
+    // and its connection are still there: none waits to send the mail again once it is over.
+    rt::PassEvents();
     Winsock1.Close();
     return toutBon && !erreur && !fermee() ? Envoi::Envoye : Envoi::NonEnvoye;
 }

@@ -12,8 +12,9 @@
 // - the status reads "Mail Not Sent" when a reply was missing or wrong or the socket failed;
 // - a socket error (unknown host, refused connection, lost connection) stops the dialogue with
 //   a message and closes the socket: the next "Send" starts a new dialogue;
-// - a "Send" pressed while a dialogue runs (its waits let events run) leaves the status to that
-//   dialogue;
+// - a "Send" pressed while a dialogue is under way, from the press that started it to its end,
+//   is refused (the socket's state is shown) and leaves the status to that dialogue, even when
+//   the press is answered only as the dialogue ends;
 // - closing the window ends its dialogue at once, without a message: nothing shows over the
 //   other windows once it is gone;
 // - the waits count on the monotonic clock, so a wait across midnight still ends;
@@ -61,11 +62,13 @@ public:
     enum class Envoi { Envoye, NonEnvoye, Refuse };
 
     // Runs the whole dialogue on RemotePort of MailServerName. ToName is not used: the "To:"
-    // header carries ToEmailAddress. While the socket is not closed (a dialogue is running)
-    // it shows the socket's state number and sends nothing: Refuse. A missing or wrong reply
-    // is shown by WaitFor and the dialogue goes on; a socket error or a line break in a header
-    // field is shown and ends it; the window's Unload ends it without a message. The socket
-    // is closed at the end, whatever happened. Envoye when every reply had its expected code.
+    // header carries ToEmailAddress. While a dialogue is under way (from its start, before its
+    // socket connects) or the socket is not closed, it shows the socket's state number and
+    // sends nothing: Refuse. A missing or wrong reply is shown by WaitFor and the dialogue goes
+    // on; a socket error or a line break in a header field is shown and ends it; the window's
+    // Unload ends it without a message. A press not answered yet when the dialogue ends is
+    // answered (refused) before the socket is closed, whatever happened. Envoye when every
+    // reply had its expected code.
     Envoi SendEmail(const QString& MailServerName, const QString& FromName, const QString& FromEmailAddress,
                    const QString& ToName, const QString& ToEmailAddress, const QString& EmailSubject,
                    const QString& EmailBodyOfMessage);
@@ -97,6 +100,7 @@ private:
     QString descriptionErreur_;
     bool erreurMontree_ = false;
     bool fermee_ = false;
+    bool enDialogue_ = false; // from the start of SendEmail to its end
 };
 
 } // namespace vora

@@ -31,22 +31,35 @@ const TableTest kClients{QStringLiteral("CLIENT01"), QStringLiteral("CLE INTEGER
                          {QStringLiteral("CLE")},
                          {QStringLiteral("(1, 'un')"), QStringLiteral("(2, 'deux')"), QStringLiteral("(3, 'trois')")}};
 
-// A read of the table from its first row: its status.
-int16_t lire()
+// A read of the table from its first row: its status. `erreurs`: the library shows its errors.
+int16_t lire(bool erreurs = false)
 {
     int16_t req = REQNULL;
-    int16_t statut = LIB_OuvrirSQL(req, QStringLiteral("SELECT * FROM CLIENT01 ORDER BY CLE"), false);
+    int16_t statut = LIB_OuvrirSQL(req, QStringLiteral("SELECT * FROM CLIENT01 ORDER BY CLE"), erreurs);
     if (statut == 0)
-        statut = LIB_LireSQL(req, SQL_PREMIER, SQL_NOLOCK, false);
+        statut = LIB_LireSQL(req, SQL_PREMIER, SQL_NOLOCK, erreurs);
     if (req != REQNULL)
         LIB_FermerSQL(req);
     return statut;
 }
 
-int16_t ajouter()
+int16_t ajouter(bool erreurs = false)
 {
-    return LIB_ExecSQL(QStringLiteral("INSERT INTO CLIENT01 VALUES (4, 'quatre')"), false, false, false);
+    return LIB_ExecSQL(QStringLiteral("INSERT INTO CLIENT01 VALUES (4, 'quatre')"), erreurs, false, false);
 }
+
+int16_t modifier(bool erreurs)
+{
+    return LIB_ExecSQL(QStringLiteral("UPDATE CLIENT01 SET NOM = 'x' WHERE CLE = 2"), erreurs, false, false);
+}
+
+// A call that meets the server; `erreurs`: it shows its errors.
+struct Appel {
+    const char* quoi;
+    int16_t (*appel)(bool erreurs);
+};
+// The calls of the cases about what the boxes say.
+const Appel kAppelsMontres[] = {{"read", lire}, {"insert", ajouter}, {"update", modifier}};
 
 qint64 duree(const std::function<void()>& appel)
 {
@@ -86,16 +99,13 @@ protected:
 
 TEST_F(ServeurInjoignable, AReadOrAnInsertOnAFrozenServerAnswersWithinTheTimeOut)
 {
-    const struct {
-        const char* quoi;
-        int16_t (*appel)();
-    } cas[] = {{"read", lire}, {"insert", ajouter}};
-    for (const auto& c : cas) {
+    const Appel cas[] = {{"read", lire}, {"insert", ajouter}};
+    for (const Appel& c : cas) {
         SCOPED_TRACE(c.quoi);
         ouvrirParLeRelais();
         relais.freeze();
         int16_t statut = 0;
-        EXPECT_LT(duree([&] { statut = c.appel(); }), kBorneMs);
+        EXPECT_LT(duree([&] { statut = c.appel(false); }), kBorneMs);
         EXPECT_EQ(statut, kAutreEchecServeur);
         EXPECT_TRUE(donnees().DerniereErreurADO.contains(QLatin1String("time-out")))
             << donnees().DerniereErreurADO.toStdString();
@@ -130,24 +140,7 @@ TEST_F(ServeurInjoignable, AfterARestartTheNextOpeningOfTheDatabaseWorks)
 TEST_F(ServeurInjoignable, AFrozenServerLeavesTheWindowAliveAndItsTimeOutNamesTheServer)
 {
     const QString serveur = QStringLiteral("127.0.0.1:") + QString::number(relais.port());
-    const struct {
-        const char* quoi;
-        std::function<int16_t()> appel;
-    } cas[] = {
-        {"read",
-         [] {
-             int16_t req = REQNULL;
-             int16_t statut = LIB_OuvrirSQL(req, QStringLiteral("SELECT * FROM CLIENT01 ORDER BY CLE"), true);
-             if (statut == 0)
-                 statut = LIB_LireSQL(req, SQL_PREMIER, SQL_NOLOCK, true);
-             if (req != REQNULL)
-                 LIB_FermerSQL(req);
-             return statut;
-         }},
-        {"insert",
-         [] { return LIB_ExecSQL(QStringLiteral("INSERT INTO CLIENT01 VALUES (4, 'quatre')"), true, false, false); }},
-    };
-    for (const auto& c : cas) {
+    for (const Appel& c : kAppelsMontres) {
         SCOPED_TRACE(c.quoi);
         ouvrirParLeRelais();
         // A window's timer, which also asks the database for something.
@@ -162,7 +155,7 @@ TEST_F(ServeurInjoignable, AFrozenServerLeavesTheWindowAliveAndItsTimeOutNamesTh
         minuterie.start();
         relais.freeze();
         int16_t statut = 0;
-        EXPECT_LT(duree([&] { statut = c.appel(); }), kBorneMs);
+        EXPECT_LT(duree([&] { statut = c.appel(true); }), kBorneMs);
         minuterie.stop();
         EXPECT_EQ(statut, kAutreEchecServeur);
         // About ten a second for the time-out's 2 seconds; a frozen loop gives none.
@@ -234,25 +227,7 @@ TEST_F(ServeurInjoignable, AChangeAskedByATimerDuringAWaitIsRefusedWhereItsCalle
 TEST_F(ServeurInjoignable, AfterATimeOutEveryBoxNamesTheTimeOutAndTheServer)
 {
     const QString serveur = QStringLiteral("127.0.0.1:") + QString::number(relais.port());
-    const struct {
-        const char* quoi;
-        std::function<int16_t()> appel;
-    } cas[] = {
-        {"read",
-         [] {
-             int16_t req = REQNULL;
-             int16_t statut = LIB_OuvrirSQL(req, QStringLiteral("SELECT * FROM CLIENT01 ORDER BY CLE"), true);
-             if (statut == 0)
-                 statut = LIB_LireSQL(req, SQL_PREMIER, SQL_NOLOCK, true);
-             if (req != REQNULL)
-                 LIB_FermerSQL(req);
-             return statut;
-         }},
-        {"insert",
-         [] { return LIB_ExecSQL(QStringLiteral("INSERT INTO CLIENT01 VALUES (4, 'quatre')"), true, false, false); }},
-        {"update",
-         [] { return LIB_ExecSQL(QStringLiteral("UPDATE CLIENT01 SET NOM = 'x' WHERE CLE = 2"), true, false, false); }},
-    };
+    const auto& cas = kAppelsMontres;
     // The first call meets the frozen server; the others come after, on the connection it cut.
     const int n = int(std::size(cas));
     for (int premier = 0; premier < n; ++premier) {
@@ -263,7 +238,7 @@ TEST_F(ServeurInjoignable, AfterATimeOutEveryBoxNamesTheTimeOutAndTheServer)
         for (int i = 0; i < n; ++i) {
             const auto& c = cas[(premier + i) % n];
             boites.clear();
-            EXPECT_LT(duree([&] { EXPECT_NE(c.appel(), 0) << c.quoi; }), kBorneMs);
+            EXPECT_LT(duree([&] { EXPECT_NE(c.appel(true), 0) << c.quoi; }), kBorneMs);
             for (const rt::MsgBoxCall& b : boites.calls())
                 messages << QString::fromLatin1(c.quoi) + QStringLiteral(": ") + b.prompt;
         }

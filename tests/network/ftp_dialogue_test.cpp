@@ -7,11 +7,10 @@
 #include "runtime/system.h"
 #include "support/ftp/environnement.h"
 #include "support/ftp/scripted_server.h"
+#include "support/runtime/clics.h"
 
 #include <QFile>
-#include <QMouseEvent>
 #include <QPointer>
-#include <QTest>
 #include <QTimer>
 #include <QWidget>
 #include <QWindow>
@@ -357,13 +356,19 @@ TEST_F(DialogueFTP, ACancelDuringADownloadKeepsTheLocalFileAndReceivesNothing)
     EXPECT_EQ(boites.calls().at(0).prompt, QStringLiteral("L2603"));
 }
 
-// A click of the user's, through the window system, at the middle of `bouton`.
-void cliquer(rt::CommandButton* bouton)
-{
-    QWidget* w = bouton->widget();
-    QTest::mouseClick(w->window()->windowHandle(), Qt::LeftButton, Qt::NoModifier,
-                      w->mapTo(w->window(), w->rect().center()));
-}
+// Another window of the program's, shown, whose button counts the clicks that act on it.
+struct AutreFenetre {
+    rt::Form forme{QStringLiteral("frmAutre")};
+    rt::CommandButton* bouton = forme.add<rt::CommandButton>(QStringLiteral("cmdAutre"));
+    int clics = 0;
+
+    AutreFenetre()
+    {
+        bouton->move(120, 120, 1500, 400);
+        bouton->onClick = [this] { ++clics; };
+        forme.show();
+    }
+};
 
 TEST_F(DialogueFTP, TheCancelButtonClickedWhileTheNetworkWaitsStopsTheTransferAndNoOtherWindowActs)
 {
@@ -372,12 +377,9 @@ TEST_F(DialogueFTP, TheCancelButtonClickedWhileTheNetworkWaitsStopsTheTransferAn
     reglage(QStringLiteral("DelaiAttenteFTP"), QStringLiteral("5000"));
     inettest::ScriptedFtpServer lent(inettest::ScriptedFtpServer::Script::StallingFile);
     reglage(QStringLiteral("PortServeurFTP"), QString::number(lent.port()));
-    rt::Form autre(QStringLiteral("frmAutre"));
-    rt::CommandButton* bouton = autre.add<rt::CommandButton>(QStringLiteral("cmdAutre"));
-    bouton->move(120, 120, 1500, 400);
-    int clicsAutre = 0;
-    bouton->onClick = [&] { ++clicsAutre; };
-    autre.show();
+    AutreFenetre autre;
+    rt::CommandButton* bouton = autre.bouton;
+    const int& clicsAutre = autre.clics;
 
     frmConnexionFTP& d = dialogue(false);
     boites.queue(rt::vbYes);
@@ -388,8 +390,8 @@ TEST_F(DialogueFTP, TheCancelButtonClickedWhileTheNetworkWaitsStopsTheTransferAn
             return;
         // From the network wait's events: the file's first bytes are in, the rest waits.
         clique = true;
-        cliquer(bouton);
-        cliquer(d.cmdAnnuler);
+        test::cliquer(bouton->widget());
+        test::cliquer(d.cmdAnnuler->widget());
     });
     guet.start(20);
     QString liste = remote(QStringLiteral("f.bin"));
@@ -402,29 +404,15 @@ TEST_F(DialogueFTP, TheCancelButtonClickedWhileTheNetworkWaitsStopsTheTransferAn
     rt::DoEvents();
     EXPECT_EQ(clicsAutre, 0);
     // The other window still acts outside the wait.
-    cliquer(bouton);
+    test::cliquer(bouton->widget());
     EXPECT_EQ(clicsAutre, 1);
-}
-
-// A click the window system has queued for `bouton`, delivered with the next events.
-void clicEnAttente(rt::CommandButton* bouton)
-{
-    QWidget* w = bouton->widget();
-    const QPointF at(w->width() / 2.0, w->height() / 2.0);
-    for (QEvent::Type t : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease})
-        QCoreApplication::postEvent(w, new QMouseEvent(t, at, w->mapToGlobal(at), Qt::LeftButton,
-                                                       t == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton,
-                                                       Qt::NoModifier));
 }
 
 TEST_F(DialogueFTP, ClicksOnAnotherWindowNeverActDuringAShownTransferOfManyFiles)
 {
-    rt::Form autre(QStringLiteral("frmAutre"));
-    rt::CommandButton* bouton = autre.add<rt::CommandButton>(QStringLiteral("cmdAutre"));
-    bouton->move(120, 120, 1500, 400);
-    int clicsAutre = 0;
-    bouton->onClick = [&] { ++clicsAutre; };
-    autre.show();
+    AutreFenetre autre;
+    rt::CommandButton* bouton = autre.bouton;
+    const int& clicsAutre = autre.clics;
     QString liste;
     for (int i = 0; i < 12; ++i) {
         const QString nom = QStringLiteral("f%1.txt").arg(i);
@@ -437,7 +425,7 @@ TEST_F(DialogueFTP, ClicksOnAnotherWindowNeverActDuringAShownTransferOfManyFiles
     int clics = 0;
     d.clsTransmissionFTP()->FileTransferProgress = [&](int32_t& fait, int32_t& total) {
         progression(fait, total);
-        clicEnAttente(bouton);
+        test::clicEnAttente(bouton->widget());
         ++clics;
     };
     EXPECT_TRUE(d.FTPEnvoyerFichier(liste, remote() + u'/', true, true));
@@ -447,20 +435,19 @@ TEST_F(DialogueFTP, ClicksOnAnotherWindowNeverActDuringAShownTransferOfManyFiles
     for (int i = 0; i < 12; ++i)
         EXPECT_EQ(readFile(local(QStringLiteral("f%1.txt").arg(i))), QByteArray::number(i));
     // Outside the transfer the window acts.
-    clicEnAttente(bouton);
+    test::clicEnAttente(bouton->widget());
     rt::DoEvents();
     EXPECT_EQ(clicsAutre, 1);
 }
 
-// A dialog whose request waits on a server that stalls in the middle of the file, until the
-// wait's limit.
+// A dialog whose request waits on a server that stalls in the middle of the file (each test
+// starts its own), until the wait's limit.
 class DialogueFTPEnAttente : public DialogueFTP {
 protected:
     void SetUp() override
     {
         DialogueFTP::SetUp();
         reglage(QStringLiteral("DelaiAttenteFTP"), QStringLiteral("1500"));
-        reglage(QStringLiteral("PortServeurFTP"), QString::number(lent.port()));
     }
 
     // Runs `pendant` once from the events of the stalled download's wait, and returns what
@@ -480,58 +467,62 @@ protected:
         return d.FTPRecevoirFichier(liste, download(QString()), false, false, false, recus);
     }
 
-    inettest::ScriptedFtpServer lent{inettest::ScriptedFtpServer::Script::StallingFile};
 };
 
-TEST_F(DialogueFTPEnAttente, AnotherWindowsCloseIsAnsweredAfterTheTransferAndItsUnloadFreesTheDialogThenOnly)
+// A dialog unloaded while its own request waits, by a timer's code or by the Unload of the
+// window that loaded it (that window's close is held until the request ends), is never freed
+// under the request: the request returns into a live dialog, freed from the event loop after it.
+TEST_F(DialogueFTPEnAttente, ADialogUnloadedDuringItsOwnRequestIsFreedOnlyAfterIt)
 {
-    // The caller's window, whose Unload unloads the dialog it loaded.
-    rt::Form appelante(QStringLiteral("frmAppelante"));
-    appelante.onUnload = [](int16_t&) {
-        if (frmConnexionFTP* d = frmConnexionFTP::instanceExistante())
-            d->UnloadForm();
-    };
-    appelante.show();
-    frmConnexionFTP& d = dialogue(false);
-    const QPointer<frmConnexionFTP> suivi(&d);
-    bool chargeeApres = false;
-    recevoirEtPendant(d, [&] {
-        QWindow* fenetre = appelante.window()->windowHandle();
-        QCoreApplication::postEvent(fenetre, new QCloseEvent);
-        // Delivered in the wait's events: held.
-        QCoreApplication::sendPostedEvents(fenetre, QEvent::Close);
-        chargeeApres = appelante.isLoaded() && suivi;
-    });
-    EXPECT_TRUE(chargeeApres);
-    ASSERT_TRUE(suivi);
-    EXPECT_TRUE(appelante.isLoaded());
-    rt::DoEvents();
-    EXPECT_FALSE(appelante.isLoaded());
-    EXPECT_EQ(frmConnexionFTP::instanceExistante(), nullptr);
-    rt::DoEvents();
-    EXPECT_TRUE(suivi.isNull());
-}
-
-TEST_F(DialogueFTPEnAttente, ADialogUnloadedDuringItsOwnRequestStopsItAndIsFreedOnlyAfterIt)
-{
-    frmConnexionFTP& d = dialogue(false);
-    const QPointer<frmConnexionFTP> suivi(&d);
-    bool vivantPendant = false;
-    // A timer's code unloads the dialog while its request waits.
-    const int16_t recus = recevoirEtPendant(d, [&] {
-        d.UnloadForm();
-        vivantPendant = !suivi.isNull() && suivi->clsTransmissionFTP() != nullptr;
-    });
-    EXPECT_TRUE(vivantPendant);
-    // The request stopped (no box) and returned into a live dialog; it is unloaded now.
-    ASSERT_FALSE(suivi.isNull());
-    EXPECT_EQ(recus, 0);
-    EXPECT_TRUE(boites.calls().isEmpty()) << textesDesBoites().toStdString();
-    EXPECT_EQ(frmConnexionFTP::instanceExistante(), nullptr);
-    EXPECT_FALSE(suivi->isLoaded());
-    // Freed from the event loop.
-    rt::DoEvents();
-    EXPECT_TRUE(suivi.isNull());
+    const struct {
+        const char* quoi;
+        bool parLAppelante;
+    } cas[] = {{"a timer's code unloads the dialog", false}, {"the window that loaded it is closed", true}};
+    for (const auto& c : cas) {
+        SCOPED_TRACE(c.quoi);
+        boites.clear();
+        // The stalling server serves one connection: one for each case.
+        inettest::ScriptedFtpServer serveur{inettest::ScriptedFtpServer::Script::StallingFile};
+        reglage(QStringLiteral("PortServeurFTP"), QString::number(serveur.port()));
+        // The caller's window, whose Unload unloads the dialog it loaded.
+        rt::Form appelante(QStringLiteral("frmAppelante"));
+        appelante.onUnload = [](int16_t&) {
+            if (frmConnexionFTP* d = frmConnexionFTP::instanceExistante())
+                d->UnloadForm();
+        };
+        appelante.show();
+        frmConnexionFTP& d = dialogue(false);
+        const QPointer<frmConnexionFTP> suivi(&d);
+        bool vivantPendant = false;
+        const int16_t recus = recevoirEtPendant(d, [&] {
+            if (c.parLAppelante) {
+                QWindow* fenetre = appelante.window()->windowHandle();
+                QCoreApplication::postEvent(fenetre, new QCloseEvent);
+                // Delivered in the wait's events: held.
+                QCoreApplication::sendPostedEvents(fenetre, QEvent::Close);
+            } else {
+                d.UnloadForm();
+            }
+            vivantPendant = appelante.isLoaded() && !suivi.isNull() && suivi->clsTransmissionFTP() != nullptr;
+        });
+        EXPECT_TRUE(vivantPendant);
+        ASSERT_FALSE(suivi.isNull());
+        EXPECT_TRUE(appelante.isLoaded());
+        if (!c.parLAppelante) {
+            // The request stopped (no box) and returned into a live dialog; it is unloaded now.
+            EXPECT_EQ(recus, 0);
+            EXPECT_TRUE(boites.calls().isEmpty()) << textesDesBoites().toStdString();
+            EXPECT_EQ(frmConnexionFTP::instanceExistante(), nullptr);
+            EXPECT_FALSE(suivi->isLoaded());
+        }
+        // The held close is answered now.
+        rt::DoEvents();
+        EXPECT_EQ(appelante.isLoaded(), !c.parLAppelante);
+        EXPECT_EQ(frmConnexionFTP::instanceExistante(), nullptr);
+        // Freed from the event loop.
+        rt::DoEvents();
+        EXPECT_TRUE(suivi.isNull());
+    }
 }
 
 TEST_F(DialogueFTP, TheCloseBoxWithoutAConnectionNeitherHidesNorCloses)

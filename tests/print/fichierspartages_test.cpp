@@ -71,6 +71,23 @@ protected:
         sortie.SupprimerFicImpression();
         return octets;
     }
+    // What a forked program does before its preview: prints one page of `texte` to the screen's
+    // print file, then opens that file again for the preview. The file's name, or empty when it
+    // could not.
+    static QString imprimerPourApercu(clsVorSortieImp& sortie, prn::PictureCanvas& ecran, const QString& texte)
+    {
+        sortie.Initialise(&ecran, 1, 0, 0, 1, 0, false, QString());
+        sortie.setSortieEcran(true);
+        QString vide;
+        if (!sortie.OuvrirFicImpression(vide, 2))
+            return QString();
+        sortie.ImprimeTexte(texte, false);
+        sortie.NewPage();
+        sortie.EndDoc();
+        sortie.FermerFicImpression();
+        QString nom = sortie.NomFichierImpression();
+        return sortie.OuvrirFicImpression(nom, 1) ? nom : QString();
+    }
     // A program of `usager` and `tache` printing into `repertoire`, named after its start, killed
     // while its preview shows; the name of the file it left.
     static QString apercuTue(const QString& repertoire, const QString& usager, const QString& tache)
@@ -82,17 +99,8 @@ protected:
             ctx().NoTache = tache;
             prn::PictureCanvas ecran;
             clsVorSortieImp sortie;
-            sortie.Initialise(&ecran, 1, 0, 0, 1, 0, false, QString());
-            sortie.setSortieEcran(true);
-            QString vide;
-            if (!sortie.OuvrirFicImpression(vide, 2))
-                return 1;
-            sortie.ImprimeTexte(QStringLiteral("page"), false);
-            sortie.NewPage();
-            sortie.EndDoc();
-            sortie.FermerFicImpression();
-            QString ecrit = sortie.NomFichierImpression();
-            if (!sortie.OuvrirFicImpression(ecrit, 1))
+            const QString ecrit = imprimerPourApercu(sortie, ecran, QStringLiteral("page"));
+            if (ecrit.isEmpty())
                 return 1;
             const QByteArray n = QFile::encodeName(QFileInfo(ecrit).fileName()) + '\n';
             (void)!::write(nom.ecriture(), n.constData(), size_t(n.size()));
@@ -116,19 +124,10 @@ TEST_F(SharedPrintFileTest, TwoProgramsOfTheSameNameEachWriteAndRemoveTheirOwnFi
     test::Fourche premier([&] {
         prn::PictureCanvas ecran;
         clsVorSortieImp sortie;
-        sortie.Initialise(&ecran, 1, 0, 0, 1, 0, false, QString());
-        sortie.setSortieEcran(true);
-        QString vide;
-        if (!sortie.OuvrirFicImpression(vide, 2))
+        const QString nom = imprimerPourApercu(sortie, ecran, QStringLiteral("premier"));
+        if (nom.isEmpty())
             return 1;
-        sortie.ImprimeTexte(QStringLiteral("premier"), false);
-        sortie.NewPage();
-        sortie.EndDoc();
-        sortie.FermerFicImpression();
-        QString nom = sortie.NomFichierImpression();
         const QByteArray octets = lire(nom);
-        if (!sortie.OuvrirFicImpression(nom, 1))
-            return 2;
         pret.envoyer('r');
         fin.attendre();
         // Its own file is still there, as it wrote it, when its preview ends.

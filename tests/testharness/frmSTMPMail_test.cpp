@@ -1,9 +1,11 @@
 // The "Postman" window, offscreen: a mail through the fixture's real server with the exact
 // bytes on the wire, and a scripted server for silence and refusals (the dialogue goes on and
 // the status says the mail was not sent), line breaks in header fields, socket errors, and
-// what a wait lets the user do (press "Send" again, close the window).
+// what a wait lets the user do (press "Send" again, close the window), and two presses on
+// "Send" that give one mail.
 #include "support/core/environnement.h"
 #include "support/runtime/chronoaccelerable.h"
+#include "support/runtime/clics.h"
 #include "support/smtp/serveurscripte.h"
 #include "support/smtp/smtp_mailbox.h"
 #include "support/smtp/wstest.h"
@@ -12,6 +14,9 @@
 #include "runtime/system.h"
 #include "testharness/frmSTMPMail.h"
 
+#include <QPointer>
+#include <QRegularExpression>
+#include <QTest>
 #include <QTimeZone>
 #include <QTimer>
 #include <functional>
@@ -307,3 +312,83 @@ TEST_F(PostmanPendantLAttente, ClosingTheWindowEndsItsDialogueWithoutABox)
     EXPECT_EQ(serveur.commandes, QStringList{"HELO EnterComputerNameHere"});
     EXPECT_TRUE(serveur.clientParti);
 }
+
+namespace {
+
+// When the second press on "Send" comes, the first one's dialogue under way.
+enum class Seconde {
+    AvantLaConnexion,   // just after the first, before the dialogue connected
+    PendantLeDialogue,  // in the middle of it, answered at once
+    AvecLaFin,          // with the server's last reply, answered once that reply has been read
+};
+
+struct CasDeuxPressions {
+    const char* quand;
+    Seconde seconde;
+};
+
+class PostmanDeuxPressions : public Postman, public testing::WithParamInterface<CasDeuxPressions> {};
+
+} // namespace
+
+// Two presses on "Send", to a server that answers: one mail, and the second press refused with
+// the socket's state while the first one's dialogue is under way, wherever it falls in it.
+TEST_P(PostmanDeuxPressions, GiveOneMailAndARefusal)
+{
+    const wstest::SmtpFacts faits = wstest::SmtpFacts::fromFixture();
+    if (test::arreterSansServeur(faits.absence()))
+        return;
+    portServeur(faits.port);
+    frmSTMPMail& f = form();
+    f.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(f.window()));
+    int connexions = 0;
+    QObject::connect(&f.Winsock1, &winsock::Winsock::connected, &f, [&connexions] { ++connexions; });
+    rt::CommandButton* send = f.CmdSendMail;
+    bool faite = false;
+    QObject::connect(&f.Winsock1, &winsock::Winsock::dataArrival, &f, [&, send] {
+        if (faite)
+            return;
+        if (GetParam().seconde == Seconde::PendantLeDialogue) {
+            faite = true;
+            QTimer::singleShot(0, &f, [send] { test::cliquer(send->widget()); });
+        } else if (GetParam().seconde == Seconde::AvecLaFin && f.Response.startsWith(QLatin1String("221"))) {
+            faite = true;
+            test::clicEnAttente(send->widget());
+        }
+    });
+    if (GetParam().seconde == Seconde::AvantLaConnexion) {
+        faite = true;
+        test::clicEnAttente(send->widget());
+    }
+
+    test::cliquer(send->widget());
+    // Whatever the user's second press left queued has its chance to act.
+    wstest::drainEvents();
+
+    EXPECT_TRUE(faite);
+    EXPECT_EQ(connexions, 1);
+    ASSERT_EQ(boites.calls().size(), 1) << textes().join(" | ").toStdString();
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("^ [1-9]$")).match(boites.calls()[0].prompt).hasMatch())
+        << "the socket's state, not closed: " << boites.calls()[0].prompt.toStdString();
+    EXPECT_EQ(f.StatusTxt->caption(), "Mail Sent");
+    EXPECT_EQ(bips, 2);
+    EXPECT_EQ(f.Winsock1.State(), winsock::sckClosed);
+    const QString dossier = faits.sessionFolder(portClient);
+    ASSERT_FALSE(dossier.isEmpty());
+    EXPECT_TRUE(QFile::exists(dossier + "/message-1.eml"));
+    EXPECT_FALSE(QFile::exists(dossier + "/message-2.eml"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Cas, PostmanDeuxPressions,
+                         testing::Values(CasDeuxPressions{"before the dialogue connected", Seconde::AvantLaConnexion},
+                                         CasDeuxPressions{"in the middle of the dialogue", Seconde::PendantLeDialogue},
+                                         CasDeuxPressions{"with the server's last reply", Seconde::AvecLaFin}),
+                         [](const testing::TestParamInfo<CasDeuxPressions>& info) {
+                             switch (info.param.seconde) {
+                             case Seconde::AvantLaConnexion: return std::string("AvantLaConnexion");
+                             case Seconde::PendantLeDialogue: return std::string("PendantLeDialogue");
+                             case Seconde::AvecLaFin: return std::string("AvecLaFin");
+                             }
+                             return std::string();
+                         });

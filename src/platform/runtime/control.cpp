@@ -57,7 +57,7 @@ private:
     }
     // Nothing is raised on a form once it is unloaded (a change put off, or the window
     // system's focus leaving a window that is gone).
-    static bool raisesOn(const QPointer<Control>& control) { return control && control->form().isLoaded(); }
+    static bool raisesOn(const QPointer<Control>& control) { return control && control->form().raisesEvents(); }
     void raise(const QPointer<Control>& lost, const QPointer<Control>& got)
     {
         ++depth_;

@@ -102,6 +102,9 @@ public:
 
     // --- life cycle -----------------------------------------------------------------------
     bool isLoaded() const { return loaded_; }
+    // True while the form's events may be raised: loaded, and not past its Unload event (the
+    // focus leaving its window as it goes raises nothing).
+    bool raisesEvents() const { return loaded_ && !unloading_; }
     // Raises Load when the form is not loaded yet; the form joins Forms.
     void load();
     void show(int16_t modal = vbModeless);

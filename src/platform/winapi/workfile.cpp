@@ -272,18 +272,6 @@ bool removeHeld(const Fd& held, const QString& path)
            && ::unlink(name.constData()) == 0;
 }
 
-Fd holdFile(const QString& path)
-{
-    const QByteArray name = QFile::encodeName(path);
-    Fd fd(::open(name.constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK));
-    struct stat held {}, named {};
-    // A removal that took the file between its making and this lock leaves it unnamed.
-    if (fd.ok() && (::flock(fd.get(), LOCK_SH | LOCK_NB) != 0 || ::fstat(fd.get(), &held) != 0 || held.st_nlink == 0
-                    || ::lstat(name.constData(), &named) != 0 || !sameFile(held, named)))
-        fd.close();
-    return fd;
-}
-
 bool isWorkFileName(QStringView name, const QString& fileName, QStringView mark)
 {
     const QString prefix = workPrefix(fileName, mark);

@@ -90,17 +90,12 @@ private:
 };
 
 // Removes the files of `folder` whose names `isOurs` takes for a writer's own and that no live
-// writer holds under its lock (a work file's, or holdFile's).
+// writer holds under its lock (a work file's, or createHeld's).
 void removeUnlockedFiles(const QString& folder, const std::function<bool(QStringView)>& isOurs);
-
-// Holds the file at `path` as in use (a shared lock, for as long as the descriptor is open), so
-// that removeUnlockedFiles leaves it; an invalid Fd when it could not, or when the file was
-// removed meanwhile (its maker then makes it again).
-Fd holdFile(const QString& path);
 
 // Removes the file at `path` when it belongs to this program's user (another user's file stays,
 // whoever runs this: root too), when its first bytes (up to 4 KiB) are those `marked` takes for
-// a file of ours, and when no live program holds it (holdFile, createHeld): a file of the user's
+// a file of ours, and when no live program holds it (a work file, createHeld): a file of the user's
 // named like ours, or a live program's, is never removed. True when removed.
 bool removeDeadMarkedFile(const QString& path, const std::function<bool(QByteArrayView)>& marked);
 // The same for each file of `folder` whose name `isOurs` takes.
@@ -108,8 +103,9 @@ void removeDeadMarkedFiles(const QString& folder, const std::function<bool(QStri
                            const std::function<bool(QByteArrayView)>& marked);
 
 // A new file at `path`, made with O_EXCL (EEXIST when the name is taken: the file there stays as
-// it is), open for reading and writing and held as in use as holdFile holds one, from before
-// anything is written in it; an invalid Fd, errno set, when it could not be made.
+// it is), open for reading and writing and held as in use (a shared lock, for as long as the
+// descriptor is open) from before anything is written in it, so that the removals above leave
+// it; an invalid Fd, errno set, when it could not be made.
 Fd createHeld(const QString& path);
 
 // Removes the file at `path` if the name is still that of the file open as `held`: a file

@@ -4,6 +4,7 @@
 // and put-off work, which come once the wait is over (but for windows opened meanwhile); and
 // a wait begun from inside another's events runs none.
 #include "formtest.h"
+#include "support/runtime/clics.h"
 
 #include "busy/busy.h"
 #include "runtime/buttons.h"
@@ -71,14 +72,7 @@ protected:
         log.clear();
     }
 
-    void clic(QWidget* w) const
-    {
-        const QPointF at(w->width() / 2.0, w->height() / 2.0);
-        for (QEvent::Type t : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease})
-            QCoreApplication::postEvent(
-                w, new QMouseEvent(t, at, w->mapToGlobal(at), Qt::LeftButton,
-                                   t == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier));
-    }
+    static void clic(QWidget* w) { test::clicEnAttente(w); }
 
     // Where `w`'s middle is in its window, for the window system's events.
     static QPoint middleOf(const QWidget* w) { return w->mapTo(w->window(), w->rect().center()); }
@@ -365,6 +359,8 @@ TEST_F(WaitingForm, WhatIsHeldIsAnsweredInTheOrderItCameAndNothingAfterTheUnload
          {suivant, fermer},
          "txtPremier.LostFocus txtSecond.GotFocus QueryUnload Unload"},
         {"the close box, then the next field", {fermer, suivant}, "QueryUnload Unload"},
+        // The field that holds the focus loses it as the window goes: nothing is raised then.
+        {"the close box alone", {fermer}, "QueryUnload Unload"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -384,11 +380,9 @@ TEST_F(WaitingForm, WhatIsHeldIsAnsweredInTheOrderItCameAndNothingAfterTheUnload
         }
         apresLAttente();
         EXPECT_FALSE(form.isLoaded());
-        // (The window's going takes the focus from its field as the form unloads.)
-        EXPECT_TRUE(log.joined().startsWith(QString::fromLatin1(c.answered))) << log.joined().toStdString();
-        // Nothing put off is raised after the Unload.
-        for (const QString& e : log.events.mid(log.events.indexOf(QStringLiteral("Unload")) + 1))
-            EXPECT_TRUE(e == u"txtSecond.LostFocus") << e.toStdString();
+        // Nothing is raised after the Unload: neither what was put off nor the focus leaving the
+        // window as it goes.
+        EXPECT_EQ(log.joined(), QString::fromLatin1(c.answered));
     }
 }
 

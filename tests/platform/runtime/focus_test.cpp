@@ -62,6 +62,32 @@ TEST_F(FocusForm, TabMovesFocusInTabIndexOrderWithLostBeforeGot)
     EXPECT_EQ(log.joined(), "txtPremier.LostFocus txtSecond.GotFocus");
 }
 
+// The field that holds the focus loses it as its window goes: nothing is raised on a form after
+// its Unload, whoever unloads it.
+TEST_F(FocusForm, NothingIsRaisedAfterTheUnload)
+{
+    form.onQueryUnload = [this](int16_t&, int16_t) { log("QueryUnload"); };
+    form.onUnload = [this](int16_t&) { log("Unload"); };
+    const struct {
+        const char* what;
+        std::function<void()> unload;
+    } cases[] = {
+        {"the code", [this] { form.unload(); }},
+        {"the close box", [this] { form.window()->close(); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(rttest::showActive(form));
+        second->setFocus();
+        DoEvents();
+        log.clear();
+        c.unload();
+        DoEvents();
+        EXPECT_FALSE(form.isLoaded());
+        EXPECT_EQ(log.joined(), "QueryUnload Unload");
+    }
+}
+
 TEST_F(FocusForm, LostFocusMayTakeTheFocusBack)
 {
     first->onLostFocus = [this] {

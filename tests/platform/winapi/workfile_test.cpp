@@ -211,10 +211,11 @@ TEST_F(WorkFiles, TheDeadWorkFilesOfAFolderGoAndTheHeldOnesStay)
     };
     std::vector<Fd> holds;
     for (const Case& c : cases) {
-        make(QString::fromLatin1(c.name), 0644);
         if (c.held) {
-            holds.push_back(holdFile(path(QString::fromLatin1(c.name))));
+            holds.push_back(createHeld(path(QString::fromLatin1(c.name))));
             ASSERT_TRUE(holds.back().ok());
+        } else {
+            make(QString::fromLatin1(c.name), 0644);
         }
     }
     removeDeadWorkFilesIn(dir.path(), kMark);

@@ -3,8 +3,7 @@
 // answer its rows, or 84 while the holder exchanges its files, never an empty table; a holder
 // that dies unsettled leaves the table refusing until the mark is settled; the holder's own
 // writes of the rows are refused too; and every table name has a hold of its own.
-#include "support/xql/peer.h"
-#include "xqltest.h"
+#include "twoprograms.h"
 
 #include "xql/statements.h"
 
@@ -19,32 +18,14 @@ using namespace xql;
 namespace {
 
 const char* kOrdered = "SELECT * FROM T ORDER BY CODE";
-const char* kDefinition = "CREATE TABLE T USING 'T.MKD' (CODE CHARACTER(4), N INTEGER(2)) WITH INDEX (CODE UNIQUE)";
 
-class HeldTable : public Database {
+class HeldTable : public TwoProgramsOnAFolder {
 protected:
-    std::unique_ptr<Peer> peer;
-
-    void SetUp() override
+    // Two names whose holds once fell on one lock.
+    HeldTable()
+        : TwoProgramsOnAFolder({"CREATE TABLE AN64Z01 USING 'AN64Z01.MKD' (CODE CHARACTER(4)) WITH INDEX (CODE UNIQUE)",
+                                "CREATE TABLE ARIHE01 USING 'ARIHE01.MKD' (CODE CHARACTER(4)) WITH INDEX (CODE UNIQUE)"})
     {
-        Database::SetUp();
-        ASSERT_EQ(run(kDefinition), 0);
-        ASSERT_EQ(run("CREATE TABLE U USING 'U.MKD' (CODE CHARACTER(4)) WITH INDEX (CODE UNIQUE)"), 0);
-        ASSERT_EQ(run("INSERT INTO T VALUES ('A', 1), ('B', 2), ('C', 3)"), 0);
-        // Two names whose holds once fell on one lock.
-        ASSERT_EQ(run("CREATE TABLE AN64Z01 USING 'AN64Z01.MKD' (CODE CHARACTER(4)) WITH INDEX (CODE UNIQUE)"), 0);
-        ASSERT_EQ(run("CREATE TABLE ARIHE01 USING 'ARIHE01.MKD' (CODE CHARACTER(4)) WITH INDEX (CODE UNIQUE)"), 0);
-        // The peer is forked while this program holds no database file open.
-        XQLStop();
-        peer = std::make_unique<Peer>(folder);
-        ASSERT_TRUE(peer->started());
-        ASSERT_EQ(XQLLogin("", "", folder, folder, "", 0), 0);
-    }
-
-    void TearDown() override
-    {
-        peer.reset();
-        Database::TearDown();
     }
 
     static QStringList rows() { return Query(kOrdered).all(4); }
@@ -174,7 +155,7 @@ TEST_F(HeldTable, ReadersGetTheRowsOrBusyWhileTheFilesAreExchanged)
     ASSERT_TRUE(QFile::rename(folder + "T.MKD", folder + "T.MKD.SAV"));
     ASSERT_EQ(run("START TRANSACTION"), 0);
     ASSERT_EQ(run("DROP TABLE T"), 0);
-    ASSERT_EQ(run(kDefinition), 0);
+    ASSERT_EQ(run(kTableT), 0);
     ASSERT_EQ(run("COMMIT WORK"), 0);
     ASSERT_TRUE(QFile::exists(folder + "T.MKD"));   // the new, empty file
 
@@ -217,11 +198,9 @@ TEST_F(HeldTable, AHoldLeftUnsettledKeepsRefusingUntilSettled)
                           {"let go unsettled", 2, false}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        if (!peer) {
-            XQLStop();
-            peer = std::make_unique<Peer>(folder);
-            ASSERT_EQ(XQLLogin("", "", folder, folder, "", 0), 0);
-        }
+        if (!peer)
+            startPeer();
+        ASSERT_TRUE(peer);
         ASSERT_EQ(peer->call("hold T"), 0);
         ASSERT_EQ(peer->call(QString("mark %1 T").arg(c.mark)), 0);
         if (c.kill)

@@ -1,6 +1,5 @@
 // Two programs on one folder: record locks, conflicting writes, transactions, killed programs.
-#include "support/xql/peer.h"
-#include "xqltest.h"
+#include "twoprograms.h"
 
 #include <QFile>
 
@@ -11,29 +10,8 @@ namespace {
 
 const char* kOrdered = "SELECT * FROM T ORDER BY CODE";
 
-class TwoPrograms : public Database {
+class TwoPrograms : public TwoProgramsOnAFolder {
 protected:
-    std::unique_ptr<Peer> peer;
-
-    void SetUp() override
-    {
-        Database::SetUp();
-        ASSERT_EQ(run("CREATE TABLE T USING 'T.MKD' (CODE CHARACTER(4), N INTEGER(2)) WITH INDEX (CODE UNIQUE)"), 0);
-        ASSERT_EQ(run("CREATE TABLE U USING 'U.MKD' (CODE CHARACTER(4)) WITH INDEX (CODE UNIQUE)"), 0);
-        ASSERT_EQ(run("INSERT INTO T VALUES ('A', 1), ('B', 2), ('C', 3)"), 0);
-        // The peer is forked while this program holds no database file open.
-        XQLStop();
-        peer = std::make_unique<Peer>(folder);
-        ASSERT_TRUE(peer->started());
-        ASSERT_EQ(XQLLogin("", "", folder, folder, "", 0), 0);
-    }
-
-    void TearDown() override
-    {
-        peer.reset();
-        Database::TearDown();
-    }
-
     // Tries to lock the first record (A) here, releasing it again at once.
     int16_t lockA()
     {

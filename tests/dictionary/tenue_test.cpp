@@ -62,10 +62,11 @@ protected:
         return p;
     }
 
-    // Its output once it has ended.
+    // Its output once it has ended (it may have ended already, while the rebuild turned events:
+    // then there is nothing to wait for).
     static QString sortie(QProcess& p)
     {
-        EXPECT_TRUE(p.waitForFinished(120000));
+        EXPECT_TRUE(p.state() == QProcess::NotRunning || p.waitForFinished(120000));
         return QString::fromLocal8Bit(p.readAllStandardOutput()).trimmed();
     }
 

@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 using namespace vora;
+using testprint::imprimerPourApercu;
 
 namespace {
 
@@ -31,11 +32,7 @@ TEST_F(AbandonedPrintFileTest, AKilledPreviewsFileGoesAtTheNextStartAndALiveOneS
     if (enfant == 0) {
         prn::PictureCanvas ecran;
         clsVorSortieImp sortie;
-        commencerEcran(sortie, ecran);
-        sortie.ImprimeTexte(QStringLiteral("page"), false);
-        sortie.NewPage();
-        terminer(sortie);
-        rouvrir(sortie, ecran);
+        imprimerPourApercu(sortie, ecran, QStringLiteral("page"));
         ::kill(::getpid(), SIGKILL);
         ::_exit(1);
     }
@@ -48,11 +45,7 @@ TEST_F(AbandonedPrintFileTest, AKilledPreviewsFileGoesAtTheNextStartAndALiveOneS
     ctx().NoTache = QStringLiteral("2");
     prn::PictureCanvas ecran;
     clsVorSortieImp vivant;
-    commencerEcran(vivant, ecran);
-    vivant.ImprimeTexte(QStringLiteral("page"), false);
-    vivant.NewPage();
-    terminer(vivant);
-    ASSERT_TRUE(rouvrir(vivant, ecran));
+    ASSERT_FALSE(imprimerPourApercu(vivant, ecran, QStringLiteral("page")).isEmpty());
     for (const char* nom : {"Rapport.IMP", "VoraP.pdf", "VoraP2.IMP.bak"})
         ecrire(QString::fromLatin1(nom));
 

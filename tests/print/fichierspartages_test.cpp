@@ -16,6 +16,7 @@
 #include <unistd.h>
 
 using namespace vora;
+using testprint::imprimerPourApercu;
 
 namespace {
 
@@ -70,23 +71,6 @@ protected:
         const QByteArray octets = terminer(sortie);
         sortie.SupprimerFicImpression();
         return octets;
-    }
-    // What a forked program does before its preview: prints one page of `texte` to the screen's
-    // print file, then opens that file again for the preview. The file's name, or empty when it
-    // could not.
-    static QString imprimerPourApercu(clsVorSortieImp& sortie, prn::PictureCanvas& ecran, const QString& texte)
-    {
-        sortie.Initialise(&ecran, 1, 0, 0, 1, 0, false, QString());
-        sortie.setSortieEcran(true);
-        QString vide;
-        if (!sortie.OuvrirFicImpression(vide, 2))
-            return QString();
-        sortie.ImprimeTexte(texte, false);
-        sortie.NewPage();
-        sortie.EndDoc();
-        sortie.FermerFicImpression();
-        QString nom = sortie.NomFichierImpression();
-        return sortie.OuvrirFicImpression(nom, 1) ? nom : QString();
     }
     // A program of `usager` and `tache` printing into `repertoire`, named after its start, killed
     // while its preview shows; the name of the file it left.
@@ -196,11 +180,7 @@ TEST_F(SharedPrintFileTest, TheStartRemovesOnlyThisUsersDeadPrintFiles)
     ctx().NoTache = QStringLiteral("2");
     prn::PictureCanvas ecran;
     clsVorSortieImp vivant;
-    commencerEcran(vivant, ecran);
-    vivant.ImprimeTexte(QStringLiteral("page"), false);
-    vivant.NewPage();
-    terminer(vivant);
-    ASSERT_TRUE(rouvrir(vivant, ecran));
+    ASSERT_FALSE(imprimerPourApercu(vivant, ecran, QStringLiteral("page")).isEmpty());
     const QByteArray siens = lire(vivant.NomFichierImpression());
 
     // This program starts again, as another program would: what its first run cleaned is

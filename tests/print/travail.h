@@ -79,6 +79,24 @@ protected:
     QTemporaryDir dossier;
 };
 
+// A one-page screen job of `texte`, ended and its file opened again for the preview, as a
+// program leaves it while its preview shows: the file's name, or empty when it could not. Free
+// of the fixture, so that a forked program can call it.
+inline QString imprimerPourApercu(vora::clsVorSortieImp& sortie, prn::PictureCanvas& ecran, const QString& texte)
+{
+    sortie.Initialise(&ecran, 1, 0, 0, 1, 0, false, QString());
+    sortie.setSortieEcran(true);
+    QString vide;
+    if (!sortie.OuvrirFicImpression(vide, 2))
+        return QString();
+    sortie.ImprimeTexte(texte, false);
+    sortie.NewPage();
+    sortie.EndDoc();
+    sortie.FermerFicImpression();
+    QString nom = sortie.NomFichierImpression();
+    return sortie.OuvrirFicImpression(nom, 1) ? nom : QString();
+}
+
 inline int32_t entier(const QByteArray& octets, qsizetype position)
 {
     return qFromLittleEndian<qint32>(octets.constData() + position);

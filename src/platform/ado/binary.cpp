@@ -7,6 +7,7 @@
 #include <QDateTime>
 #include <QTime>
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -85,8 +86,9 @@ struct Decimal {
     bool special() const { return sign == kNaN || sign == kPlusInfinity || sign == kMinusInfinity; }
     // The group of digits at `i` (0 the first stored; past the stored ones, zeros).
     int group(int i) const { return i >= 0 && i < ndigits ? int(u16(digits + 2 * i)) : 0; }
-    // The most characters its text takes.
-    int room() const { return 2 + std::max(1, (weight + 1) * 4) + dscale; }
+    // The most characters its text takes, and three more: the last group of decimals is
+    // written whole.
+    int room() const { return 2 + std::max(1, (weight + 1) * 4) + dscale + 3; }
 };
 
 bool readDecimal(const char* p, int length, Decimal& d)
@@ -106,14 +108,26 @@ const char* specialText(const Decimal& d)
     return d.sign == kNaN ? "NaN" : d.sign == kPlusInfinity ? "Infinity" : "-Infinity";
 }
 
-// `count` of the four digits of group `g`, from its digit `from` on.
+// "00" to "99": a group's four digits come from two lookups instead of four divisions.
+constexpr auto kDigitPairs = [] {
+    std::array<char, 200> t{};
+    for (int i = 0; i < 100; ++i) {
+        t[size_t(2 * i)] = char('0' + i / 10);
+        t[size_t(2 * i + 1)] = char('0' + i % 10);
+    }
+    return t;
+}();
+
+// The four digits of group `g`.
 template <typename Char>
-int putDigits(int g, int from, int count, Char* to)
+void putGroup(int g, Char* to)
 {
-    const int all[4] = {g / 1000, g / 100 % 10, g / 10 % 10, g % 10};
-    for (int k = 0; k < count; ++k)
-        to[k] = Char('0' + all[from + k]);
-    return count;
+    const char* high = &kDigitPairs[size_t(2 * (g / 100))];
+    const char* low = &kDigitPairs[size_t(2 * (g % 100))];
+    to[0] = Char(high[0]);
+    to[1] = Char(high[1]);
+    to[2] = Char(low[0]);
+    to[3] = Char(low[1]);
 }
 
 // numeric_out's text of a finite decimal (the integer digits, then as many decimals as its
@@ -129,12 +143,14 @@ int decimalText(const Decimal& d, bool canonical, Char* out)
     if (d.weight < 0) {
         out[n++] = Char('0');
     } else {
-        for (int i = 0; i <= d.weight; ++i) {
-            const int g = d.group(i);
-            // The first group without its leading zeros.
-            const int skip = i > 0 ? 0 : g >= 1000 ? 0 : g >= 100 ? 1 : g >= 10 ? 2 : 3;
-            n += putDigits(g, skip, 4 - skip, out + n);
-        }
+        // The first group without its leading zeros.
+        const int first = d.group(0);
+        Char digits[4];
+        putGroup(first, digits);
+        for (int k = first >= 1000 ? 0 : first >= 100 ? 1 : first >= 10 ? 2 : 3; k < 4; ++k)
+            out[n++] = digits[k];
+        for (int i = 1; i <= d.weight; ++i, n += 4)
+            putGroup(d.group(i), out + n);
     }
     if (d.dscale == 0)
         return n;
@@ -142,8 +158,10 @@ int decimalText(const Decimal& d, bool canonical, Char* out)
     out[n++] = Char('.');
     // Canonical: the decimals past the stored groups are zeros, left out.
     const int decimals = canonical ? std::min(d.dscale, std::max(0, (d.ndigits - 1 - d.weight) * 4)) : d.dscale;
-    for (int i = d.weight + 1, left = decimals; left > 0; ++i, left -= 4)
-        n += putDigits(d.group(i), 0, std::min(left, 4), out + n);
+    for (int i = d.weight + 1, left = decimals; left > 0; ++i, left -= 4) {
+        putGroup(d.group(i), out + n); // past the last decimal: room() has the space
+        n += std::min(left, 4);
+    }
     if (!canonical)
         return n;
     while (n > point + 1 && out[n - 1] == '0')
@@ -223,7 +241,7 @@ QVariant decode(uint32_t typeOid, const char* data, int length, TextArena& texts
     case oid::BpChar:
     case oid::VarChar:
     case oid::Text:
-    case oid::Name: return decodeValue(typeOid, data, length, texts); // the same bytes in both formats
+    case oid::Name: return textVariant(utf8Text(data, length, texts)); // the same bytes in both formats
     case oid::Date: {
         const int32_t days = int32_t(u32(data));
         if (days == std::numeric_limits<int32_t>::max() || days == std::numeric_limits<int32_t>::min())
@@ -241,13 +259,13 @@ QVariant decode(uint32_t typeOid, const char* data, int length, TextArena& texts
         const qint64 ms = (us - day * kUsecsPerDay) / 1000; // the text's fraction cut to milliseconds
         const qint64 julianDay = kJulianDay2000 + day;
         if (inCommonEra(julianDay))
-            return QVariant(QDateTime::fromMSecsSinceEpoch((julianDay - kJulianDay1970) * kMsecsPerDay + ms, Qt::UTC));
+            return QVariant(utcDateTime((julianDay - kJulianDay1970) * kMsecsPerDay + ms));
         const Ymd d = ymdOf(julianDay);
         if (d.y > 9999)
             return QVariant(QDateTime());
         if (d.bc)
             return QVariant(QDateTime(QDate(d.y, d.m, d.d), QTime::fromMSecsSinceStartOfDay(int(ms)), Qt::UTC));
-        return QVariant(QDateTime::fromMSecsSinceEpoch((julianDay - kJulianDay1970) * kMsecsPerDay + ms, Qt::UTC));
+        return QVariant(utcDateTime((julianDay - kJulianDay1970) * kMsecsPerDay + ms));
     }
     default: break;
     }

@@ -965,18 +965,32 @@ int32_t Recordset::Update()
 
 QVariant Recordset::fieldValue(int column, int32_t& rc) const
 {
+    // A row of the window as the server sent it: the path of every field of a plain read, kept
+    // apart from the others so that it stays short.
+    if (open_ && conn_ && conn_->isOpen() && edit_ == EditMode::None && overlay_.empty()) {
+        if (const int row = windowRow(pos_); row >= 0) {
+            rc = 0;
+            return windowValue(row, column);
+        }
+    }
+    return otherValue(column, rc);
+}
+
+QVariant Recordset::windowValue(int row, int column) const
+{
+    const PGresult* r = window_.get();
+    const char* text = PQgetvalue(r, row, column);
+    const int length = PQgetlength(r, row, column);
+    if (length == 0 && PQgetisnull(r, row, column))
+        return {};
+    const uint32_t type = columns_[size_t(column)].typeOid;
+    return windowBinary_ ? binary::decode(type, text, length, texts_) : decodeValue(type, text, length, texts_);
+}
+
+QVariant Recordset::otherValue(int column, int32_t& rc) const
+{
     if ((rc = precheck()) != 0)
         return {};
-    if (const int row = edit_ == EditMode::None && overlay_.empty() ? windowRow(pos_) : -1; row >= 0) {
-        // A row of the window as the server sent it: the path of every field of a plain read.
-        const PGresult* r = window_.get();
-        const char* text = PQgetvalue(r, row, column);
-        const int length = PQgetlength(r, row, column);
-        if (length == 0 && PQgetisnull(r, row, column))
-            return {};
-        const uint32_t type = columns_[size_t(column)].typeOid;
-        return windowBinary_ ? binary::decode(type, text, length, texts_) : decodeValue(type, text, length, texts_);
-    }
     if (edit_ != EditMode::None && pending_[size_t(column)])
         return pending_[size_t(column)]->value;
     if (edit_ == EditMode::Add)

@@ -124,24 +124,6 @@ QString canonicalDecimal(const char* t, int length, TextArena& texts)
     return latin1Text(t, end, texts);
 }
 
-// A server text (UTF-8) as the field gives it, decoded as QString::fromUtf8 does (a leading byte
-// order mark dropped, a broken sequence read as replacement characters).
-QString utf8Text(const char* text, int length, TextArena& texts)
-{
-    // UTF-16 takes no more units than UTF-8 bytes.
-    char16_t* const out = texts.room(length);
-    // Most texts are plain ASCII (no U+E000 then either): read the quicker way.
-    if (winapi::widenAscii(text, length, out))
-        return texts.take(length);
-    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    char16_t* const end = reinterpret_cast<char16_t*>(
-        decoder.appendToBuffer(reinterpret_cast<QChar*>(out), QByteArrayView(text, length)));
-    // U+E000 starts with the byte 0xEE in UTF-8: most texts need no look for it.
-    if (std::memchr(text, 0xEE, size_t(length)))
-        std::replace(out, end, kNulStored.unicode(), u'\0');
-    return texts.take(end - out);
-}
-
 // A whole number as the server writes it (every value of an integer column); nullopt for
 // anything longer or else, left to the general reading.
 std::optional<qint64> wholeNumber(const char* t, int length)
@@ -196,7 +178,7 @@ QDateTime parseTimestamp(const char* t, int length)
     }
     if (!d.isValid() || ms >= kMsecsPerDay)
         return QDateTime(d, QTime::fromMSecsSinceStartOfDay(ms), Qt::UTC);
-    return QDateTime::fromMSecsSinceEpoch((d.toJulianDay() - kEpochJulianDay) * kMsecsPerDay + ms, Qt::UTC);
+    return utcDateTime((d.toJulianDay() - kEpochJulianDay) * kMsecsPerDay + ms);
 }
 
 // Digits of `value` into `to`, `n` of them with leading zeros.
@@ -262,14 +244,31 @@ QString latin1Text(const char* text, int length, TextArena& texts)
     return texts.take(length);
 }
 
-// QVariant has no constructor taking a QString by move. A variant made from a null text holds
-// it in its own space, unshared, where the text is swapped in (as QVariant::setValue does),
-// without the metatype's generic construction and detach.
-QVariant textVariant(QString&& text)
+// A server text (UTF-8) as the field gives it, decoded as QString::fromUtf8 does (a leading byte
+// order mark dropped, a broken sequence read as replacement characters).
+QString utf8Text(const char* text, int length, TextArena& texts)
 {
-    QVariant v{QString()};
-    static_cast<QString*>(const_cast<void*>(v.constData()))->swap(text);
-    return v;
+    // UTF-16 takes no more units than UTF-8 bytes.
+    char16_t* const out = texts.room(length);
+    // Most texts are plain ASCII (no U+E000 then either): read the quicker way.
+    if (winapi::widenAscii(text, length, out))
+        return texts.take(length);
+    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    char16_t* const end = reinterpret_cast<char16_t*>(
+        decoder.appendToBuffer(reinterpret_cast<QChar*>(out), QByteArrayView(text, length)));
+    // U+E000 starts with the byte 0xEE in UTF-8: most texts need no look for it.
+    if (std::memchr(text, 0xEE, size_t(length)))
+        std::replace(out, end, kNulStored.unicode(), u'\0');
+    return texts.take(end - out);
+}
+
+QDateTime utcDateTime(qint64 msecsSinceEpoch)
+{
+    // A copy of a date-time already in UTC only takes the instant: no time spec to set up.
+    static const QDateTime utc = QDateTime::fromMSecsSinceEpoch(0, Qt::UTC);
+    QDateTime d(utc);
+    d.setMSecsSinceEpoch(msecsSinceEpoch);
+    return d;
 }
 
 QVariant decodeValue(uint32_t typeOid, const char* text, int length)
@@ -280,29 +279,31 @@ QVariant decodeValue(uint32_t typeOid, const char* text, int length)
 
 QVariant decodeValue(uint32_t typeOid, const char* text, int length, TextArena& texts)
 {
-    const QByteArray raw = QByteArray::fromRawData(text, length);
+    // Only the rarer types read through a QByteArray: this runs for every field read.
+    const auto raw = [text, length] { return QByteArray::fromRawData(text, length); };
     switch (typeOid) {
     case oid::Bool: return QVariant(length > 0 && text[0] == 't');
     case oid::Int2:
     case oid::Int4:
         if (const auto n = wholeNumber(text, length))
             return QVariant(int(*n));
-        return QVariant(raw.toInt());
+        return QVariant(raw().toInt());
     case oid::Int8:
         if (const auto n = wholeNumber(text, length))
             return QVariant(*n);
-        return QVariant(raw.toLongLong());
-    case oid::Oid: return QVariant(raw.toUInt());
+        return QVariant(raw().toLongLong());
+    case oid::Oid: return QVariant(raw().toUInt());
     case oid::Float4:
-    case oid::Float8: return QVariant(raw.toDouble());
+    case oid::Float8: return QVariant(raw().toDouble());
     case oid::Numeric: return textVariant(canonicalDecimal(text, length, texts));
     case oid::Date:
         return QVariant(length >= 10 ? QDate(digits(text, 0, 4), digits(text, 5, 2), digits(text, 8, 2)) : QDate());
-    case oid::Time: return QVariant(QTime::fromString(QString::fromLatin1(raw.left(8)), QStringLiteral("HH:mm:ss")));
+    case oid::Time: return QVariant(QTime::fromString(QString::fromLatin1(raw().left(8)), QStringLiteral("HH:mm:ss")));
     case oid::Timestamp:
     case oid::TimestampTz: return QVariant(parseTimestamp(text, length));
     case oid::Bytea:
-        return QVariant(raw.startsWith("\\x") ? QByteArray::fromHex(raw.mid(2)) : QByteArray(raw));
+        // A copy of its own: the bytes stand in a result that goes with the block.
+        return QVariant(raw().startsWith("\\x") ? QByteArray::fromHex(raw().mid(2)) : QByteArray(text, length));
     default: return textVariant(utf8Text(text, length, texts));
     }
 }

@@ -8,6 +8,7 @@
 #include "ado/textarena.h"
 
 #include <QByteArray>
+#include <QDateTime>
 #include <QString>
 #include <QVariant>
 #include <cstdint>
@@ -75,10 +76,21 @@ bool isUnsizedText(uint32_t typeOid, int typeModifier);
 QVariant decodeValue(uint32_t typeOid, const char* text, int length, TextArena& texts);
 QVariant decodeValue(uint32_t typeOid, const char* text, int length);
 // A text as a QVariant, moved in rather than shared: no reference count is touched for a text
-// of every row read.
-QVariant textVariant(QString&& text);
+// of every row read. QVariant has no constructor taking a QString by move: a variant made from
+// a null text holds it in its own space, unshared, where the text is swapped in (as
+// QVariant::setValue does), without the metatype's generic construction and detach.
+inline QVariant textVariant(QString&& text)
+{
+    QVariant v{QString()};
+    static_cast<QString*>(const_cast<void*>(v.constData()))->swap(text);
+    return v;
+}
+// A date-time in UTC from its milliseconds since 1970 (every date-time read is made here).
+QDateTime utcDateTime(qint64 msecsSinceEpoch);
 // Characters of one byte each (a decimal's text) as the field's text, written into `texts`.
 QString latin1Text(const char* text, int length, TextArena& texts);
+// A server text (UTF-8) as the field's text, written into `texts`.
+QString utf8Text(const char* text, int length, TextArena& texts);
 
 // A value given to a field or parameter as the server's text for a column of that type;
 // nullopt for Null. ok is false when the value cannot become that type.

@@ -3,6 +3,8 @@
 
 #include <QDateTime>
 #include <gtest/gtest.h>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -126,6 +128,18 @@ TEST(DecodeValue, TextsGiveBackOnlyTheStandInAsZero)
               QString(QStringLiteral("a")) + QChar(u'\0') + QStringLiteral("b\uE001c\u00EE"));
     const QByteArray plain = "Client 12          ";
     EXPECT_EQ(ado::decodeValue(BpChar, plain.constData(), int(plain.size())).toString(), QString::fromLatin1(plain));
+}
+
+// Bytes read from a block outlive it: the block's memory is written over once the next one comes.
+TEST(DecodeValue, BytesAreTheirOwnOnceRead)
+{
+    for (const std::string form : {"\\x0001ff", "ab\\000c"}) {
+        std::vector<char> block(form.begin(), form.end());
+        const QVariant v = ado::decodeValue(ado::oid::Bytea, block.data(), int(block.size()));
+        std::fill(block.begin(), block.end(), '#');
+        EXPECT_FALSE(v.toByteArray().contains('#')) << form;
+        EXPECT_FALSE(v.toByteArray().isEmpty()) << form;
+    }
 }
 
 } // namespace

@@ -970,21 +970,16 @@ QVariant Recordset::fieldValue(int column, int32_t& rc) const
     if (open_ && conn_ && conn_->isOpen() && edit_ == EditMode::None && overlay_.empty()) {
         if (const int row = windowRow(pos_); row >= 0) {
             rc = 0;
-            return windowValue(row, column);
+            const PGresult* r = window_.get();
+            const char* text = PQgetvalue(r, row, column);
+            const int length = PQgetlength(r, row, column);
+            if (length == 0 && PQgetisnull(r, row, column))
+                return {};
+            const uint32_t type = columns_[size_t(column)].typeOid;
+            return windowBinary_ ? binary::decode(type, text, length, texts_) : decodeValue(type, text, length, texts_);
         }
     }
     return otherValue(column, rc);
-}
-
-QVariant Recordset::windowValue(int row, int column) const
-{
-    const PGresult* r = window_.get();
-    const char* text = PQgetvalue(r, row, column);
-    const int length = PQgetlength(r, row, column);
-    if (length == 0 && PQgetisnull(r, row, column))
-        return {};
-    const uint32_t type = columns_[size_t(column)].typeOid;
-    return windowBinary_ ? binary::decode(type, text, length, texts_) : decodeValue(type, text, length, texts_);
 }
 
 QVariant Recordset::otherValue(int column, int32_t& rc) const

@@ -264,7 +264,7 @@ QString utf8Text(const char* text, int length, TextArena& texts)
 
 QDateTime utcDateTime(qint64 msecsSinceEpoch)
 {
-    // A copy of a date-time already in UTC only takes the instant: no time spec to set up.
+    // A copy of a date-time already in UTC only takes the instant: its zone is set up once.
     static const QDateTime utc = QDateTime::fromMSecsSinceEpoch(0, Qt::UTC);
     QDateTime d(utc);
     d.setMSecsSinceEpoch(msecsSinceEpoch);

@@ -278,7 +278,7 @@ void clsFTP::ajouterEntree(const inet::FindData& d)
     if (const qsizetype nul = nom.indexOf(QChar(0)); nul >= 0)
         nom.truncate(nul);
     repertoire_.Ajouter(int32_t(d.attributes), xDateLocaleFichier(d.creationTime), xDateLocaleFichier(d.lastAccessTime),
-                        xDateLocaleFichier(d.lastWriteTime), int32_t(d.fileSizeLow()), nom);
+                        xDateLocaleFichier(d.lastWriteTime), int64_t(d.fileSize), nom);
 }
 
 clsFTPDir* clsFTP::ListeFichierRepertoire(const QString& Filtre)

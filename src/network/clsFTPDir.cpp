@@ -6,7 +6,7 @@
 namespace vora {
 
 void clsFTPDir::Ajouter(int32_t pAttribut, const QDateTime& pCreationTime, const QDateTime& pLastAccessTime,
-                        const QDateTime& pLastWriteTime, int32_t pFileSize, const QString& pNomFichier)
+                        const QDateTime& pLastWriteTime, int64_t pFileSize, const QString& pNomFichier)
 {
     const auto a = uint32_t(pAttribut);
     clsFTPDirStruct e;

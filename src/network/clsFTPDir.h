@@ -28,7 +28,8 @@ struct clsFTPDirStruct {
     QDateTime CreationTime;
     QDateTime LastAccessTime;
     QDateTime LastWriteTime;
-    int32_t FileSize = 0;
+    // The whole size: a file past 2 GB keeps its true size, not the low 32 bits.
+    int64_t FileSize = 0;
     QString FileName;
 };
 
@@ -36,7 +37,7 @@ class clsFTPDir {
 public:
     // One entry: the nine flags from the find data's attribute bits, the times, the size.
     void Ajouter(int32_t pAttribut, const QDateTime& pCreationTime, const QDateTime& pLastAccessTime,
-                 const QDateTime& pLastWriteTime, int32_t pFileSize, const QString& pNomFichier);
+                 const QDateTime& pLastWriteTime, int64_t pFileSize, const QString& pNomFichier);
     void Effacer() { entrees_.clear(); }
     // Entry at position 1 to NbFichiers, or by name; nullptr when there is none.
     const clsFTPDirStruct* Item(int32_t NoFic) const;

@@ -69,6 +69,21 @@ TEST_P(SessionFTPModes, ListsAFolderWithItsFilesFoldersAndSizes)
 
 INSTANTIATE_TEST_SUITE_P(ActifEtPassif, SessionFTPModes, testing::Values(false, true));
 
+TEST_F(SessionFTP, AFilePastTwoGigabytesIsListedWithItsTrueSize)
+{
+    // A sparse file: the listing reads its size, no byte of it is written.
+    QFile gros(local(QStringLiteral("gros.iso")));
+    ASSERT_TRUE(gros.open(QIODevice::WriteOnly));
+    ASSERT_TRUE(gros.resize(3'221'225'472)); // 3 GB
+    gros.close();
+    clsFTP ftp;
+    connecter(ftp);
+    clsFTPDir* liste = ftp.ListeFichierRepertoire(QStringLiteral("gros.iso"));
+    ASSERT_NE(liste, nullptr) << ftp.MessagerErreur().toStdString();
+    ASSERT_EQ(liste->NbFichiers(), 1);
+    EXPECT_EQ(liste->Item(1)->FileSize, 3'221'225'472);
+}
+
 TEST_F(SessionFTP, AFolderWithoutMatchGivesNoObjectAndKeepsTheErrorText)
 {
     writeFile(local(QStringLiteral("a.txt")), "abc");
@@ -311,7 +326,7 @@ TEST(FTPDir, EntriesKeepTheirOrderAndTheirAttributeBits)
     clsFTPDir dir;
     const QDateTime t(QDate(2024, 3, 1), QTime(10, 0));
     dir.Ajouter(0x10 | 0x1, t, t, t, 0, QStringLiteral("Docs"));
-    dir.Ajouter(0x80 | 0x2 | 0x1000, t, t, t, -1294967296, QStringLiteral("gros.iso"));
+    dir.Ajouter(0x80 | 0x2 | 0x1000, t, t, t, 3'000'000'000, QStringLiteral("gros.iso"));
     dir.Ajouter(0x20, t, t, t, 5, QStringLiteral("DOCS"));
     ASSERT_EQ(dir.NbFichiers(), 3);
     EXPECT_TRUE(dir.Item(1)->Directory);
@@ -319,7 +334,7 @@ TEST(FTPDir, EntriesKeepTheirOrderAndTheirAttributeBits)
     EXPECT_FALSE(dir.Item(1)->Normal);
     EXPECT_TRUE(dir.Item(2)->Normal && dir.Item(2)->Hidden && dir.Item(2)->Offline);
     EXPECT_FALSE(dir.Item(2)->Archive);
-    EXPECT_LT(dir.Item(2)->FileSize, 0);
+    EXPECT_EQ(dir.Item(2)->FileSize, 3'000'000'000);
     EXPECT_EQ(dir.Item(QStringLiteral("docs")), dir.Item(1)); // the first of two spellings
     EXPECT_EQ(dir.Item(3)->FileName, QStringLiteral("DOCS"));
     dir.Effacer();

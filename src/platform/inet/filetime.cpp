@@ -1,6 +1,8 @@
 // File time conversions between the 1601 epoch and Qt's 1970 epoch.
 #include "inet/filetime.h"
 
+#include "inet/errors.h"
+
 #include <QTimeZone>
 
 namespace inet {
@@ -27,13 +29,18 @@ QDateTime dateTimeFromFileTime(FileTime time)
 
 bool FileTimeToLocalFileTime(FileTime utc, FileTime& local)
 {
-    if (utc > maxFileTime)
+    // A failure sets the last error, as the caller shows its number.
+    if (utc > maxFileTime) {
+        SetLastError(err::InvalidParameter);
         return false;
+    }
     const QDateTime moment = dateTimeFromFileTime(utc);
     const int64_t shift = int64_t(moment.toLocalTime().offsetFromUtc()) * 1000 * ticksPerMs;
     const int64_t shifted = int64_t(utc) + shift;
-    if (shifted < 0)
+    if (shifted < 0) {
+        SetLastError(err::InvalidParameter);
         return false;
+    }
     local = FileTime(shifted);
     return true;
 }

@@ -1,4 +1,5 @@
 // File times: the 1601 epoch in 100-nanosecond units, and the shift to local time.
+#include "inet/errors.h"
 #include "inet/filetime.h"
 
 #include <QTimeZone>
@@ -37,7 +38,10 @@ TEST(FileTime, LocalTimeUsesTheOffsetInForceAtThatMoment)
                   QDateTime(wall.date(), wall.time(), QTimeZone::utc()));
     }
     inet::FileTime local = 0;
+    inet::SetLastError(0);
     EXPECT_FALSE(inet::FileTimeToLocalFileTime(0xFFFF'FFFF'FFFF'FFFFull, local));
+    // The caller shows the last error's number: a failure must set it.
+    EXPECT_EQ(inet::GetLastError(), inet::err::InvalidParameter);
 }
 
 } // namespace

@@ -183,8 +183,7 @@ TEST_F(BaseDemo, AFolderThatExistsIsLeftAlone)
     EXPECT_EQ(demo::ModeBaseDemo(racine.filePath(QStringLiteral("faite"))), 0);
 }
 
-// On the server: the location as the README writes it; a second run makes what is missing and
-// nothing else; a failure half way leaves the server's database as it was and makes no folder;
+// On the server: the location as the README writes it; a second run makes nothing; a failure half way leaves the server's database as it was and makes no folder;
 // an empty login names the settings to fill.
 class DemoServeur : public BaseDemo {
 protected:
@@ -206,7 +205,7 @@ protected:
     }
 };
 
-TEST_F(DemoServeur, TheLocationAsTheReadmeWritesItMakesTheDemoOnceAndCompletesIt)
+TEST_F(DemoServeur, TheLocationAsTheReadmeWritesItMakesTheDemoOnce)
 {
     const QString dossier = racine.filePath(QStringLiteral("demo-serveur"));
     const QString lieu = emplacement(dossier);
@@ -219,14 +218,16 @@ TEST_F(DemoServeur, TheLocationAsTheReadmeWritesItMakesTheDemoOnceAndCompletesIt
     EXPECT_EQ(QDir(racine.path()).entryList({QStringLiteral("demo-serveur*")}, QDir::AllEntries | QDir::NoDotAndDotDot),
               QStringList{QStringLiteral("demo-serveur")});
 
-    // A table dropped since is made again; the others keep their rows.
+    // The next start leaves the demo as it is: the table that the upkeep's "Conversion" drops
+    // stays dropped, and the others keep their rows.
     {
         ado::Connection c;
         ASSERT_EQ(c.Open(pg->connectionText()), 0);
-        ASSERT_EQ(c.Execute(QStringLiteral("DROP TABLE VORCHE01")), 0);
+        ASSERT_EQ(c.Execute(QStringLiteral("DROP TABLE VORARC01")), 0);
         ASSERT_EQ(c.Execute(QStringLiteral("DELETE FROM VORBAT01 WHERE CLE = 3")), 0);
     }
     ASSERT_EQ(demo::ModeBaseDemo(lieu), 0);
+    EXPECT_FALSE(tableSurServeur(lieu, QStringLiteral("VORARC01")));
     ASSERT_EQ(ouvrir(QStringLiteral("DEMO"), lieu), 0) << textes().join(u'\n').toStdString();
     EXPECT_GE(compter(QStringLiteral("VORCHE01")), 1);
     EXPECT_EQ(compter(QStringLiteral("VORBAT01")), 2);

@@ -176,6 +176,16 @@ Emplacement decouper(const QString& emplacement)
     return {dossier.isEmpty() ? QString() : QDir::cleanPath(QFileInfo(dossier).absoluteFilePath()), emplacement.mid(pv)};
 }
 
+// Whether the open database holds a demo made before: its tables are made in one transaction
+// whose last step records the data model's version of DIC. A demo once made is left as it is, so
+// that a table the user's upkeep dropped (the "Conversion" drops VORARC01) does not come back.
+bool demoFaite()
+{
+    QString majeure, mineure, revision;
+    xLIB_LireVersionBD(s("DIC"), majeure, mineure, revision);
+    return !majeure.isEmpty();
+}
+
 // The folder of a server demo made before: its files and the other product's database.
 bool dossierServeurFait(const QString& dossier)
 {
@@ -229,8 +239,9 @@ int16_t CreerBaseDemo(const QString& emplacement, QString& erreur)
         erreur = e.dossier + s(" existe déjà");
         return -1;
     }
-    const int16_t statut =
-        sousGarde(erreur, [&] { return remplirTables(e.dossier + e.serveur, creerTablesEnTransaction); });
+    const int16_t statut = sousGarde(erreur, [&] {
+        return remplirTables(e.dossier + e.serveur, [] { return demoFaite() ? int16_t{0} : creerTablesEnTransaction(); });
+    });
     if (statut != 0) {
         erreur += (erreur.isEmpty() ? QString() : s("\n")) + s("tables non créées sur le serveur (rien n'y est resté)");
         return statut;
@@ -242,8 +253,7 @@ int16_t CreerBaseDemo(const QString& emplacement, QString& erreur)
 
 int ModeBaseDemo(const QString& emplacement)
 {
-    // The embedded engine's database, once made, is not made again; on a server the tables
-    // that are there are left as they are, and those that are missing are made.
+    // The demo, once made, is not made again, on either engine.
     if (!emplacement.contains(u';') && LIB_FichierExiste(LIB_AjouterBarre(emplacement) + s("FILE.DDF")))
         return 0;
     QString erreur;

@@ -16,6 +16,7 @@
 #include "runtime/app.h"
 #include "runtime/controls.h"
 #include "runtime/twips.h"
+#include "testharness/testlib/reglagestestlib.h"
 #include "winapi/vberror.h"
 
 #include <memory>
@@ -109,7 +110,13 @@ void frmTestImp::UnloadForm()
 void frmTestImp::cmdImprimer_Click()
 {
     QString nom = QStringLiteral("TEST"), usager, motDePasse, code, chemin;
-    QString dossier = xLIB_Reglage(QStringLiteral("TestImp.RepertoireDonnees"));
+    const QString cle = QStringLiteral("TestImp.RepertoireDonnees");
+    QString dossier = xLIB_Reglage(cle);
+    // An empty setting would open a database in the current folder: name the key to fill instead.
+    if (dossier.isEmpty()) {
+        testlib::signalerReglageVide(cle);
+        return;
+    }
     QString donnees = dossier;
     if (LIB_OuvrirBD(nom, usager, motDePasse, dossier, donnees, false, false, true, false, code, chemin) != 0)
         return;

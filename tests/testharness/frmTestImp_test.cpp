@@ -252,6 +252,18 @@ TEST_F(TestImp, WithoutItsDatabaseNothingIsPrinted)
     EXPECT_FALSE(boites.calls().isEmpty()) << "the data layer reports it";
 }
 
+TEST_F(TestImp, AnEmptyDatabaseSettingIsNamedAndNothingIsOpened)
+{
+    QFile::remove(windows() + QStringLiteral("/VORA.INI"));
+    EXPECT_FALSE(imprimer(QStringLiteral("2"), true));
+    EXPECT_EQ(apercus, 0);
+    QStringList textes;
+    for (const rt::MsgBoxCall& c : boites.calls())
+        textes << c.prompt;
+    EXPECT_EQ(textes, QStringList{QStringLiteral("L4910\r\n\r\nTestImp.RepertoireDonnees")});
+    EXPECT_EQ(donnees().NbBD, 0);
+}
+
 TEST_F(TestImp, ThePicturesOfTheirFolderPrintWithoutANotice)
 {
     EXPECT_FALSE(imprimer(QStringLiteral("1"), false));

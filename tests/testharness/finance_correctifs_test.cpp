@@ -364,8 +364,8 @@ TEST_F(Correctifs, EmptySettingsAreNamedAndFilesGoToThePrintFolder)
         {"Export pour CAR", lancerExportClients, true, {manque("RepertoireFichiersAutreProduit")}, nullptr},
         {"Vérifier CAR - DOSSIER INST.", lancerVerifierDossierInstallation, true,
          {manque("RepertoireFichiersAutreProduit"), genere("ClientVORA.txt")}, "ClientVORA.txt"},
-        {"Vérifier CAR - REP GESTION", lancerVerifierRepGestion, true,
-         {manque("RepertoireClientsGestion"), genere("ClientVORA.txt")}, "ClientVORA.txt"},
+        // Without the clients' folder nothing is checked: one warning, no file.
+        {"Vérifier CAR - REP GESTION", lancerVerifierRepGestion, true, {manque("RepertoireClientsGestion")}, nullptr},
         {"Conv. Fichiers Ascii en ANSI", lancerConversionAscii, true, {manque("FichierConversionSource")}, nullptr},
     };
     for (const Cas& c : cas) {

@@ -82,7 +82,7 @@ const std::map<QString, Attendu>& particuliers()
         {s("Command18"), {Issue::Fin, "TestLib.ADO.Emplacement"}},
         // The folder script: the program's end and nothing else.
         {s("Command38"), {Issue::Fin}},
-        // The demo holds no clients' folders: the check says so, then writes its list.
+        // The demo holds no clients' folders: the check names the key and stops there.
         {s("Command35"), {Issue::Manque, "RepertoireClientsGestion"}},
         // Their form gives them no handler.
         {s("cmdInitInstallation"), {Issue::Rien}},

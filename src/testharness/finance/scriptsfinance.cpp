@@ -262,8 +262,13 @@ QString fichierClientVORA()
 
 void lancerVerifierRepGestion()
 {
+    // Without the clients' folder there is nothing to check: the warning names the key, and no
+    // file is made from an empty list.
+    const QString dossier = requis("RepertoireClientsGestion");
+    if (dossier.isEmpty())
+        return;
     const Sablier sablier;
-    ListeClients liste = clientsRepertoireGestion(requis("RepertoireClientsGestion"));
+    ListeClients liste = clientsRepertoireGestion(dossier);
     const BaseFinance finance(dossierFinance(), kCleFinance);
     VerifierClients(liste, fichierClientVORA(), finance);
 }

@@ -11,6 +11,7 @@
 #include "runtime/app.h"
 
 #include "basexql.h"
+#include "echec.h"
 #include "support/chemins.h"
 
 #include <QCoreApplication>
@@ -76,14 +77,14 @@ void reconstruire(benchmark::State& state, const QString& externe)
     const vora::OptionsModele o;
     vora::ContexteReconstruction c;
     c.CheminTransfertExterne = externe;
-    int64_t echecs = 0;
     for (auto _ : state) {
         vora::Reconstruction r(d, o, c);
         QString resultat;
-        echecs += r.xReconstruireTable(QStringLiteral("BIG"), resultat) != 0;
+        const int32_t statut = r.xReconstruireTable(QStringLiteral("BIG"), resultat);
+        if (bench::arreteSurEchec(state, statut != 0, QStringLiteral("rebuild: %1 %2").arg(statut).arg(resultat)))
+            break;
     }
     state.SetItemsProcessed(state.iterations() * lignes);
-    state.counters["echecs"] = static_cast<double>(echecs);
 }
 
 void BM_ReconstruireXql(benchmark::State& state)
@@ -103,18 +104,17 @@ void BM_InsertSelectXql(benchmark::State& state)
 {
     const auto lignes = static_cast<int>(state.range(0));
     base(lignes);
-    int64_t echecs = 0;
     for (auto _ : state) {
         state.PauseTiming();
         vora::LIB_ExecSQL(QStringLiteral("DELETE FROM COPIE"), false, false, false);
         state.ResumeTiming();
-        echecs += vora::LIB_ExecSQL(QStringLiteral("INSERT INTO COPIE ( K,NOM,MONTANT,JOUR ) SELECT K,NOM,MONTANT,JOUR "
-                                                   "FROM BIG ORDER BY K"),
-                                    false, false, false)
-                  != 0;
+        const int32_t statut = vora::LIB_ExecSQL(QStringLiteral("INSERT INTO COPIE ( K,NOM,MONTANT,JOUR ) SELECT "
+                                                                "K,NOM,MONTANT,JOUR FROM BIG ORDER BY K"),
+                                                 false, false, false);
+        if (bench::arreteSurEchec(state, statut != 0, QStringLiteral("INSERT ... SELECT: %1").arg(statut)))
+            break;
     }
     state.SetItemsProcessed(state.iterations() * lignes);
-    state.counters["echecs"] = static_cast<double>(echecs);
 }
 BENCHMARK(BM_InsertSelectXql)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(2)->UseRealTime();
 
@@ -124,7 +124,6 @@ void BM_CopieBruteSqlite(benchmark::State& state)
     const auto lignes = static_cast<int>(state.range(0));
     const BaseReconstruction& b = base(lignes);
     const QString cible = b.dir.path() + QStringLiteral("/BRUT.DB");
-    int64_t echecs = 0;
     for (auto _ : state) {
         state.PauseTiming();
         QFile::remove(cible);
@@ -138,14 +137,12 @@ void BM_CopieBruteSqlite(benchmark::State& state)
                                "ORDER BY K; CREATE UNIQUE INDEX k0 ON data (K); COMMIT; DETACH src";
         if (rc == SQLITE_OK)
             rc = sqlite3_exec(db, sql.constData(), nullptr, nullptr, nullptr);
-        if (rc != SQLITE_OK) {
-            ++echecs;
-            state.SetLabel(sqlite3_errmsg(db));
-        }
+        const QString raison = QString::fromUtf8(sqlite3_errmsg(db));
         sqlite3_close(db);
+        if (bench::arreteSurEchec(state, rc != SQLITE_OK, raison))
+            break;
     }
     state.SetItemsProcessed(state.iterations() * lignes);
-    state.counters["echecs"] = static_cast<double>(echecs);
 }
 BENCHMARK(BM_CopieBruteSqlite)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(2)->UseRealTime();
 

@@ -13,6 +13,7 @@
 #include "dictionary/reconstruction.h"
 
 #include "baseserveur.h"
+#include "echec.h"
 
 #include <QCoreApplication>
 #include <benchmark/benchmark.h>
@@ -25,7 +26,7 @@ namespace {
 QString modele(const QString& table)
 {
     return QStringLiteral("INSERT INTO VORSYS01 VALUES ('BIG', '%1', '0001', '0000', '0000', 'CREATE TABLE %1 USING "
-                          "''%1.MKD'' (K INTEGER(4), NOM CHARACTER(30), MONTANT DECIMAL(14,2), JOUR DATE, NOUVEAU "
+                          "''%1.MKD'' (K INTEGER(4), NOM CHARACTER(30), MONTANT DECIMAL(8,2), JOUR DATE, NOUVEAU "
                           "CHARACTER(4)); CREATE UNIQUE INDEX %1_P ON %1 (K)')")
         .arg(table);
 }
@@ -78,17 +79,14 @@ void BM_ReconstruireServeur(benchmark::State& state)
     vora::DefinitionModele d;
     const vora::OptionsModele o;
     const vora::ContexteReconstruction c;
-    int64_t echecs = 0;
     for (auto _ : state) {
         vora::Reconstruction r(d, o, c);
         QString resultat;
-        if (r.xReconstruireTable(table(lignes), resultat) != 0) {
-            ++echecs;
-            state.SetLabel(resultat.toStdString());
-        }
+        const int32_t statut = r.xReconstruireTable(table(lignes), resultat);
+        if (bench::arreteSurEchec(state, statut != 0, QStringLiteral("rebuild: %1 %2").arg(statut).arg(resultat)))
+            break;
     }
     state.SetItemsProcessed(state.iterations() * lignes);
-    state.counters["echecs"] = static_cast<double>(echecs);
 }
 BENCHMARK(BM_ReconstruireServeur)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(2)->UseRealTime();
 
@@ -99,19 +97,18 @@ void BM_InsertSelectServeur(benchmark::State& state)
         return;
     const auto lignes = static_cast<int>(state.range(0));
     const QString t = table(lignes);
-    int64_t echecs = 0;
     for (auto _ : state) {
         state.PauseTiming();
         base().directe.Execute(QStringLiteral("TRUNCATE COPIE") + t);
         state.ResumeTiming();
-        echecs += vora::LIB_ExecSQL(QStringLiteral("INSERT INTO COPIE%1 ( K,NOM,MONTANT,JOUR ) SELECT K,NOM,MONTANT,JOUR "
-                                                   "FROM %1 ORDER BY K")
-                                        .arg(t),
-                                    false, false, false)
-                  != 0;
+        const int32_t statut = vora::LIB_ExecSQL(QStringLiteral("INSERT INTO COPIE%1 ( K,NOM,MONTANT,JOUR ) SELECT "
+                                                                "K,NOM,MONTANT,JOUR FROM %1 ORDER BY K")
+                                                     .arg(t),
+                                                 false, false, false);
+        if (bench::arreteSurEchec(state, statut != 0, QStringLiteral("INSERT ... SELECT: %1").arg(statut)))
+            break;
     }
     state.SetItemsProcessed(state.iterations() * lignes);
-    state.counters["echecs"] = static_cast<double>(echecs);
 }
 BENCHMARK(BM_InsertSelectServeur)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(2)->UseRealTime();
 
@@ -123,17 +120,17 @@ void BM_CopieBruteLibpq(benchmark::State& state)
     const auto lignes = static_cast<int>(state.range(0));
     const QByteArray t = table(lignes).toLatin1();
     PGconn* c = base().directe.handle();
-    int64_t echecs = 0;
     for (auto _ : state) {
         const QByteArray sql = "BEGIN; DROP TABLE IF EXISTS brut; CREATE TABLE brut (K INT, NOM CHARACTER(30), "
                                "MONTANT DECIMAL(14,2), JOUR TIMESTAMP, NOUVEAU CHARACTER(4)); "
                                "INSERT INTO brut (K, NOM, MONTANT, JOUR) SELECT K, NOM, MONTANT, JOUR FROM "
                                + t + " ORDER BY K; CREATE UNIQUE INDEX brut_p ON brut (K); COMMIT";
         std::unique_ptr<PGresult, decltype(&PQclear)> r(PQexec(c, sql.constData()), &PQclear);
-        echecs += PQresultStatus(r.get()) != PGRES_COMMAND_OK;
+        if (bench::arreteSurEchec(state, PQresultStatus(r.get()) != PGRES_COMMAND_OK,
+                                  QString::fromUtf8(PQresultErrorMessage(r.get()))))
+            break;
     }
     state.SetItemsProcessed(state.iterations() * lignes);
-    state.counters["echecs"] = static_cast<double>(echecs);
 }
 BENCHMARK(BM_CopieBruteLibpq)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(2)->UseRealTime();
 

@@ -1,0 +1,19 @@
+// A bench whose iteration fails stops there with the failure as its error: a time measured over
+// failed iterations would read as the work's speed.
+#pragma once
+
+#include <QString>
+#include <benchmark/benchmark.h>
+
+namespace bench {
+
+// True when the iteration failed: the bench is then stopped with `raison`, and the caller leaves
+// its loop.
+inline bool arreteSurEchec(benchmark::State& state, bool echec, const QString& raison)
+{
+    if (echec)
+        state.SkipWithError(raison.toStdString());
+    return echec;
+}
+
+} // namespace bench

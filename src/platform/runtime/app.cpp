@@ -31,7 +31,7 @@ void AppObject::reset()
 
 QString AppObject::title() const
 {
-    return title_ ? *title_ : exeName();
+    return titleSet_ ? title_ : exeName();
 }
 
 QString AppObject::path() const

@@ -18,7 +18,11 @@ class AppObject {
 public:
     QString title() const;
     // Until the program sets one (an empty title included), the title is EXEName.
-    void setTitle(const QString& title) { title_ = title; }
+    void setTitle(const QString& title)
+    {
+        title_ = title;
+        titleSet_ = true;
+    }
     // The program's folder, without a trailing separator.
     QString path() const;
     void setPath(const QString& path) { path_ = path; }
@@ -41,7 +45,10 @@ public:
     void reset();
 
 private:
-    std::optional<QString> title_;
+    // A flag beside the text rather than an optional: the sanitizer build's compiler takes the
+    // optional's move in reset() for a read of an uninitialised text.
+    QString title_;
+    bool titleSet_ = false;
     QString path_, exeName_;
     std::optional<bool> prevInstance_;
     bool versionSet_ = false;

@@ -94,7 +94,8 @@ public:
     qint64 AbsolutePosition() const { return tail_ ? -1 : pos_; }
 
     // Reads the current record again as it stands in the table; err::RowNotFound when it is
-    // gone, err::NoCurrentRecord at BOF or EOF.
+    // gone, err::NoCurrentRecord at BOF or EOF. Rows without their address (read-only) are
+    // found by the table's key when the select list holds it; else the row read stands.
     int32_t Resync();
 
     int32_t AddNew();

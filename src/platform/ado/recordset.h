@@ -190,8 +190,8 @@ private:
     QByteArray selectListText() const;
 
     // The value made in place (no QVariant moved about: this runs for every field read); rc
-    // gets the error number, 0 when none.
-    QVariant fieldValue(int column, int32_t& rc) const;
+    // gets the error number, 0 when none. Inlined into the Field's two readers: a call less a field.
+    Q_ALWAYS_INLINE QVariant fieldValue(int column, int32_t& rc) const;
     // Every other case: an edit, a row changed or added, no current row.
     Q_DECL_COLD_FUNCTION QVariant otherValue(int column, int32_t& rc) const;
     int32_t setFieldValue(int column, const QVariant& value);

@@ -181,9 +181,11 @@ private:
     // The row of the fetched window holding `position`, -1 when the window does not hold it.
     int windowRow(qint64 position) const
     {
-        if (!window_ || position < windowStart_ || position >= windowStart_ + windowRows_)
+        // One comparison: windowRows_ is 0 without a window, and a position before it wraps round.
+        const qint64 offset = position - windowStart_;
+        if (quint64(offset) >= quint64(windowRows_))
             return -1;
-        return int(windowReversed_ ? windowStart_ + windowRows_ - 1 - position : position - windowStart_);
+        return int(windowReversed_ ? windowRows_ - 1 - offset : offset);
     }
     bool cell(qint64 position, int column, QByteArray& out) const;
     Row rowFrom(const PGresult* r, int row) const;

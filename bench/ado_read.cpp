@@ -61,11 +61,12 @@ void RecordsetForwardRead(benchmark::State& state)
     if (!prepare(state, conn))
         return;
     const int64_t Rows = state.range(0);
+    const auto Lock = static_cast<ado::LockType>(state.range(1));
     const QString Query = queryOf(Rows);
     for (auto _ : state) {
         ado::Recordset rs;
         rs.setCursorType(ado::CursorType::Dynamic);
-        rs.setLockType(ado::LockType::Optimistic);
+        rs.setLockType(Lock);
         rs.Open(Query, &conn);
         ado::Fields& f = rs.fields();
         qint64 n = 0;
@@ -80,7 +81,13 @@ void RecordsetForwardRead(benchmark::State& state)
     }
     state.SetItemsProcessed(state.iterations() * Rows);
 }
-BENCHMARK(RecordsetForwardRead)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(3);
+// Read-only, as the data layer opens a request that only reads (its rows come without their
+// address), and optimistic, as one it may write through.
+BENCHMARK(RecordsetForwardRead)
+    ->ArgNames({"rows", "lock"})
+    ->ArgsProduct({{100000, 1000000}, {int64_t(ado::LockType::ReadOnly), int64_t(ado::LockType::Optimistic)}})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
 
 void LibpqCursorLoop(benchmark::State& state)
 {

@@ -108,6 +108,13 @@ ado::LockType MoteurADO::typeLock(int16_t modeOuverture)
     return modeOuverture == SQL_ECRITURE ? ado::LockType::Pessimistic : ado::LockType::Optimistic;
 }
 
+ado::LockType MoteurADO::typeLockOuverture(int16_t modeOuverture)
+{
+    // Such a request is never written through (LIB_InitChamp refuses it on a database read-only
+    // by default, which a server's always is): the address of every row read would go unused.
+    return modeOuverture == SQL_LECTURE ? ado::LockType::ReadOnly : typeLock(modeOuverture);
+}
+
 int32_t MoteurADO::fermerRecordset(ado::Recordset& recordset)
 {
     int32_t erreur = recordset.Close();
@@ -163,7 +170,7 @@ int16_t MoteurADO::substituer(int16_t noRequete)
         rs.setProperty(QStringLiteral("Preserve on Abort"), true);
         rs.setProperty(QStringLiteral("Preserve on Commit"), true);
         rs.setCursorType(ado::CursorType::Dynamic);
-        rs.setLockType(typeLock(req.ModeOuverture));
+        rs.setLockType(typeLockOuverture(req.ModeOuverture));
         erreur = rs.Open(commande);
     }
     return xLIB_StatutNormalise(erreur);
@@ -217,7 +224,7 @@ int16_t MoteurADO::ouvrirCurseur(int16_t noRequete)
     if (erreur.numero == 0) {
         rs.setCursorLocation(ado::CursorLocation::Server);
         rs.setCursorType(ado::CursorType::Dynamic);
-        rs.setLockType(typeLock(req.ModeOuverture));
+        rs.setLockType(typeLockOuverture(req.ModeOuverture));
         erreur.noter(rs.setProperty(QStringLiteral("Preserve on Abort"), true));
         erreur.noter(rs.setProperty(QStringLiteral("Preserve on Commit"), true));
     }

@@ -132,6 +132,9 @@ public:
     static ColonneMoteur colonne(int32_t typeAdo, int32_t taille, int echelle);
     // Lock type of a request's recordset: pessimistic for SQL_ECRITURE, else optimistic.
     static ado::LockType typeLock(int16_t modeOuverture);
+    // The lock type its recordset is opened with: read-only for a request that only reads
+    // (SQL_LECTURE), whose rows then come without their address; else typeLock.
+    static ado::LockType typeLockOuverture(int16_t modeOuverture);
     // Closes a recordset, cancelling a pending change that prevents it; the error number left.
     static int32_t fermerRecordset(ado::Recordset& recordset);
     // The SQL Server objects of a request (0 to 200); outside: the run time's subscript error.

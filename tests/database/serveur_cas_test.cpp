@@ -7,11 +7,14 @@
 #include "core/contexte.h"
 #include "database/apiado.h"
 #include "database/champs.h"
+#include "database/lecture.h"
 #include "database/requetes.h"
 #include "database/statuts.h"
 #include "database/valeurs.h"
 #include "support/database/serveur.h"
 #include "support/runtime/horloge.h"
+
+#include <algorithm>
 
 using namespace vora;
 
@@ -124,6 +127,46 @@ TEST_F(CasServeur, PessimisticRowGivesEightyFourToTheOtherConnectionUntilUnlocke
     LIB_SelectBD(b);
     EXPECT_EQ(LIB_LireSQL(reqB, SQL_PREMIER), 0);
     EXPECT_EQ(LIB_Champ(reqB, QStringLiteral("CLE")), QStringLiteral("1"));
+    EXPECT_TRUE(boites.calls().isEmpty()) << textes().join(u'\n').toStdString();
+}
+
+// Only a request opened for writing has its rows come with their address: one that only reads
+// would fetch it row after row for nothing. Both read their rows, and the one reading only still
+// reads its current record again by the table's key.
+TEST_F(CasServeur, OnlyARequestOpenedForWritingFetchesTheRowsAddresses)
+{
+    // The statements of the session's cursors over CLIENT01, and whether each asks for the address.
+    const auto adresses = [] {
+        ado::Recordset rs;
+        EXPECT_EQ(rs.Open(QStringLiteral("SELECT statement FROM pg_cursors"), xLIB_ApiADO_Connexion()), 0);
+        std::vector<bool> avecAdresse;
+        for (; !rs.Eof(); rs.MoveNext()) {
+            const QString t = rs.fields().Item(0)->Value().toString();
+            if (t.contains(QStringLiteral("CLIENT01"), Qt::CaseInsensitive) && !t.contains(QStringLiteral("pg_cursors")))
+                avecAdresse.push_back(t.contains(QStringLiteral("ctid"), Qt::CaseInsensitive));
+        }
+        return avecAdresse;
+    };
+    int16_t lecture = REQNULL;
+    ASSERT_EQ(LIB_OuvrirSQL(lecture, QStringLiteral("SELECT CLE, NOM FROM CLIENT01 ORDER BY CLE"), true, SQL_LECTURE), 0);
+    EXPECT_EQ(adresses(), std::vector<bool>{false});
+    int16_t ecriture = REQNULL;
+    ASSERT_EQ(LIB_OuvrirSQL(ecriture, QStringLiteral("SELECT CLE, NOM FROM CLIENT01 ORDER BY CLE"), true, SQL_ECRITURE),
+              0);
+    std::vector<bool> deux = adresses();
+    std::sort(deux.begin(), deux.end());
+    EXPECT_EQ(deux, (std::vector<bool>{false, true}));
+
+    for (const int16_t req : {lecture, ecriture}) {
+        ASSERT_EQ(LIB_LireSQL(req, SQL_DERNIER), 0);
+        EXPECT_EQ(LIB_Champ(req, QStringLiteral("NOM")).trimmed(), QStringLiteral("trois"));
+        ASSERT_EQ(LIB_LireSQL(req, SQL_PREMIER), 0);
+    }
+    LIB_FermerSQL(ecriture);
+    ASSERT_EQ(LIB_ExecSQL(QStringLiteral("UPDATE CLIENT01 SET NOM = 'changé' WHERE CLE = 1"), true, false, false), 0);
+    EXPECT_EQ(LIB_LireSQL(lecture, SQL_COURANT), 0);
+    EXPECT_EQ(LIB_Champ(lecture, QStringLiteral("NOM")).trimmed(), QStringLiteral("changé"));
+    LIB_FermerSQL(lecture);
     EXPECT_TRUE(boites.calls().isEmpty()) << textes().join(u'\n').toStdString();
 }
 

@@ -629,13 +629,17 @@ bool Recordset::readRowWhere(const QByteArray& where, const ParamValues& values,
 
 bool Recordset::reread(qint64 position, Row& out)
 {
-    QByteArray address;
-    if (!hasRowId_ || !cell(position, rowIdColumn_, address))
-        return false;
-    if (readRowWhere("ctid = $1::tid", {address}, out))
-        return true;
-    // Changed within the session since the snapshot: the key finds it again.
-    if (conn_->writeCount() == seenWrites_ || ensureTableInfo() != 0 || keyColumns_.empty())
+    if (hasRowId_) {
+        QByteArray address;
+        if (!cell(position, rowIdColumn_, address))
+            return false;
+        if (readRowWhere("ctid = $1::tid", {address}, out))
+            return true;
+        // Changed within the session since the snapshot: the key finds it again.
+        if (conn_->writeCount() == seenWrites_)
+            return false;
+    }
+    if (ensureTableInfo() != 0 || keyColumns_.empty())
         return false;
     QByteArray where;
     ParamValues values;
@@ -659,8 +663,11 @@ int32_t Recordset::Resync()
         return failNumber(err::NotAllowedInContext, inLanguage("une modification est en cours", "an edit is pending"));
     if (!isRow(pos_) || (pos_ != AddedRow && !live_ && !window_ && !overlay_.count(pos_)))
         return failNumber(err::NoCurrentRecord);
-    if (!hasRowId_)
-        return 0; // nothing to find it again by: the snapshot's row stands
+    // Without the row's address only the table's key, when the select list holds it, finds
+    // the row again; with neither, the snapshot's row stands.
+    if (!hasRowId_ && (!query_.updatable || catalogue::isView(query_.table) || ensureTableInfo() != 0
+                       || keyColumns_.empty()))
+        return 0;
     Row row;
     if (!reread(pos_, row))
         return failNumber(err::RowNotFound);

@@ -94,7 +94,8 @@ public:
     qint64 AbsolutePosition() const { return tail_ ? -1 : pos_; }
 
     // Reads the current record again as it stands in the table; err::RowNotFound when it is
-    // gone, err::NoCurrentRecord at BOF or EOF.
+    // gone, err::NoCurrentRecord at BOF or EOF. Rows without their address (read-only) are
+    // found by the table's key when the select list holds it; else the row read stands.
     int32_t Resync();
 
     int32_t AddNew();
@@ -180,17 +181,19 @@ private:
     // The row of the fetched window holding `position`, -1 when the window does not hold it.
     int windowRow(qint64 position) const
     {
-        if (!window_ || position < windowStart_ || position >= windowStart_ + windowRows_)
+        // One comparison: windowRows_ is 0 without a window, and a position before it wraps round.
+        const qint64 offset = position - windowStart_;
+        if (quint64(offset) >= quint64(windowRows_))
             return -1;
-        return int(windowReversed_ ? windowStart_ + windowRows_ - 1 - position : position - windowStart_);
+        return int(windowReversed_ ? windowRows_ - 1 - offset : offset);
     }
     bool cell(qint64 position, int column, QByteArray& out) const;
     Row rowFrom(const PGresult* r, int row) const;
     QByteArray selectListText() const;
 
     // The value made in place (no QVariant moved about: this runs for every field read); rc
-    // gets the error number, 0 when none.
-    QVariant fieldValue(int column, int32_t& rc) const;
+    // gets the error number, 0 when none. Inlined into the Field's two readers: a call less a field.
+    Q_ALWAYS_INLINE QVariant fieldValue(int column, int32_t& rc) const;
     // Every other case: an edit, a row changed or added, no current row.
     Q_DECL_COLD_FUNCTION QVariant otherValue(int column, int32_t& rc) const;
     int32_t setFieldValue(int column, const QVariant& value);

@@ -135,4 +135,32 @@ TEST_F(BinaryRowsTest, RowsOfBinaryBlocksAreFoundAgain)
     EXPECT_EQ(seen, (std::vector<int>{1, 2, 3, 4, 5, 6, 70, 80, 9, 10}));
 }
 
+// Rows of a read-only recordset come without their address: the current one is read again by
+// the table's key when the select list holds it (gone: RowNotFound); without the key the row
+// read stands.
+TEST_F(BinaryRowsTest, ReadOnlyRowsAreReadAgainByTheirKey)
+{
+    exec(QStringLiteral("CREATE TABLE R (K INT, N INT)"));
+    exec(QStringLiteral("CREATE UNIQUE INDEX R_P ON R (K)"));
+    for (int k = 1; k <= 10; ++k)
+        exec(QStringLiteral("INSERT INTO R VALUES (%1, %1)").arg(k));
+    Recordset withKey;
+    Recordset withoutKey;
+    open(withKey, QStringLiteral("SELECT K, N FROM R ORDER BY K"), 3, LockType::ReadOnly);
+    open(withoutKey, QStringLiteral("SELECT N FROM R ORDER BY K"), 3, LockType::ReadOnly);
+    for (int i = 1; i < 5; ++i) {
+        ASSERT_EQ(withKey.MoveNext(), 0);
+        ASSERT_EQ(withoutKey.MoveNext(), 0);
+    }
+    exec(QStringLiteral("UPDATE R SET N = 50 WHERE K = 5"));
+    ASSERT_EQ(withKey.Resync(), 0) << withKey.lastError().Description.toStdString();
+    EXPECT_EQ(withKey.fields().Item(QStringLiteral("N"))->Value().toInt(), 50);
+    ASSERT_EQ(withoutKey.Resync(), 0) << withoutKey.lastError().Description.toStdString();
+    EXPECT_EQ(withoutKey.fields().Item(QStringLiteral("N"))->Value().toInt(), 5);
+    ASSERT_EQ(withKey.MoveNext(), 0);
+    EXPECT_EQ(withKey.fields().Item(QStringLiteral("N"))->Value().toInt(), 6);
+    exec(QStringLiteral("DELETE FROM R WHERE K = 6"));
+    EXPECT_EQ(withKey.Resync(), err::RowNotFound);
+}
+
 } // namespace

@@ -241,7 +241,10 @@ int16_t MoteurADO::ouvrirCurseur(int16_t noRequete)
         erreur.noter(rs.Open(commande));
     }
     const int16_t statut = xLIB_StatutNormalise(erreur.numero);
-    if (erreur.numero != 0 && statut != kStatutConnexionEnAttente)
+    // A table another program holds (a rebuild) is the library's 84, which its caller reports in
+    // the library's words: the server's own ("canceling statement due to lock timeout") never show.
+    constexpr int16_t kEnUsage = 84;
+    if (erreur.numero != 0 && statut != kStatutConnexionEnAttente && statut != kEnUsage)
         LIB_Message(QStringLiteral("Erreur = ") + QString::number(erreur.numero) + QStringLiteral(" : ")
                         + descriptionErreur(erreur.numero) + LIB_SautLigne(2) + req.TexteMoteur,
                     12);

@@ -170,6 +170,47 @@ TEST_F(CasServeur, OnlyARequestOpenedForWritingFetchesTheRowsAddresses)
     EXPECT_TRUE(boites.calls().isEmpty()) << textes().join(u'\n').toStdString();
 }
 
+// A program at rest holds no table: after its login and a read closed, its session is idle and
+// another connection takes the tables exclusively at once. While another connection holds a
+// table so (as a rebuild does), a read of it answers 84 with the library's own notice.
+TEST_F(CasServeur, AProgramAtRestHoldsNothingAndATableHeldElsewhereIsEightyFour)
+{
+    const test::HorlogeScope horloge; // busy tables answer at once
+    ctx().LangueUsager = QStringLiteral("FRA");
+    int16_t req = REQNULL;
+    ASSERT_EQ(LIB_OuvrirSQL(req, QStringLiteral("SELECT * FROM CLIENT01 ORDER BY CLE"), true, SQL_LECTURE), 0);
+    ASSERT_EQ(LIB_LireSQL(req, SQL_PREMIER), 0);
+    LIB_FermerSQL(req);
+
+    ado::Connection autre;
+    ASSERT_EQ(autre.Open(pg->connectionText()), 0);
+    {
+        ado::Recordset etat;
+        etat.setLockType(ado::LockType::ReadOnly);
+        ASSERT_EQ(etat.Open(QStringLiteral("SELECT state FROM pg_stat_activity WHERE pid = %1")
+                                .arg(PQbackendPID(xLIB_ApiADO_Connexion()->handle())),
+                            &autre),
+                  0);
+        EXPECT_EQ(etat.fields().Item(0)->Value().toString(), QStringLiteral("idle"));
+    }
+    ASSERT_EQ(autre.BeginTrans(), 0);
+    for (const char* table : {"CLIENT01", "VORDES01", "VORTAB01", "VORUSA04"}) {
+        EXPECT_EQ(autre.Execute(QStringLiteral("LOCK TABLE %1 IN ACCESS EXCLUSIVE MODE NOWAIT").arg(QLatin1String(table))), 0)
+            << table << ": " << autre.lastError().Description.toStdString();
+    }
+
+    boites.clear();
+    req = REQNULL;
+    EXPECT_EQ(LIB_OuvrirSQL(req, QStringLiteral("SELECT * FROM CLIENT01 ORDER BY CLE"), true, SQL_LECTURE), 84);
+    ASSERT_EQ(boites.calls().size(), 1) << textes().join(u'\n').toStdString();
+    EXPECT_EQ(boites.calls()[0].prompt, QStringLiteral("Présentement utilisé par un autre usager"));
+    EXPECT_EQ(boites.calls()[0].title, QStringLiteral("Non disponible (84 )"));
+    ASSERT_EQ(autre.RollbackTrans(), 0);
+    req = REQNULL;
+    ASSERT_EQ(LIB_OuvrirSQL(req, QStringLiteral("SELECT * FROM CLIENT01 ORDER BY CLE"), true, SQL_LECTURE), 0);
+    LIB_FermerSQL(req);
+}
+
 TEST_F(CasServeur, RecordsetSurvivesACommitAndRecoversAfterARollback)
 {
     int16_t avant = REQNULL;

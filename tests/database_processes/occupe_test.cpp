@@ -158,3 +158,60 @@ TEST_P(EcrituresOccupees, ACommentNeverLetsAStatementPastTheOtherProgramsLockedR
     }
     EXPECT_TRUE(boites.calls().isEmpty()) << textes().join(u'\n').toStdString();
 }
+
+// However a statement is written (the server's own text forms, a quoted or qualified name, a
+// common table expression, ONLY, an alias), it never changes the row the other program holds:
+// the server answers 84 and changes nothing; a statement that leaves that row alone runs as the
+// server reads it. The embedded engine answers 84 or refuses the statement, and changes nothing.
+TEST_P(EcrituresOccupees, NoSpellingOfAStatementChangesTheOtherProgramsLockedRow)
+{
+    const QStringList depart{QStringLiteral("1|un"), QStringLiteral("2|deux"), QStringLiteral("3|trois")};
+    const auto remettre = [&] {
+        ASSERT_EQ(sql(QStringLiteral("DELETE FROM TRAVAIL1 WHERE CLE <> 2")), 0);
+        ASSERT_EQ(sql(QStringLiteral("INSERT INTO TRAVAIL1 VALUES (1, 'un')")), 0);
+        ASSERT_EQ(sql(QStringLiteral("INSERT INTO TRAVAIL1 VALUES (3, 'trois')")), 0);
+    };
+    for (const char* ligne : {"(1, 'un')", "(2, 'deux')", "(3, 'trois')"})
+        ASSERT_EQ(sql(QStringLiteral("INSERT INTO TRAVAIL1 VALUES ") + QLatin1String(ligne)), 0);
+    demarrerEnfant();
+    ASSERT_EQ(enfant->commande(QStringLiteral("garder SELECT * FROM TRAVAIL1 WHERE CLE = 2 ORDER BY CLE")),
+              QStringLiteral("0"));
+    struct Cas {
+        const char* instruction;
+        int16_t statutServeur;
+        QStringList apresServeur; // the rows after it on the server; empty: as they were
+    };
+    const Cas cas[] = {
+        {R"(UPDATE TRAVAIL1 SET NOM = E'x\'' -- ')", 84, {}},
+        {R"(UPDATE TRAVAIL1 SET NOM = $$'$$ -- x)", 84, {}},
+        {R"(UPDATE "travail1" SET NOM = 'tous')", 84, {}},
+        {R"(WITH x AS (SELECT 1) UPDATE TRAVAIL1 SET NOM = 'tous')", 84, {}},
+        {R"(UPDATE public.TRAVAIL1 SET NOM = 'tous')", 84, {}},
+        {R"(UPDATE ONLY TRAVAIL1 SET NOM = 'tous')", 84, {}},
+        {R"(UPDATE TRAVAIL1 AS d SET NOM = 'tous' WHERE d.CLE >= 1)", 84, {}},
+        {R"(DELETE FROM "travail1" WHERE CLE >= 1)", 84, {}},
+        {R"(UPDATE TRAVAIL1 SET NOM = $$--$$)", 84, {}},
+        {R"(TRUNCATE TABLE TRAVAIL1)", 84, {}},
+        // Nothing the server accepts is refused.
+        {R"(UPDATE public.TRAVAIL1 SET NOM = $$un'$$ WHERE CLE = 1)", 0, {"1|un'", "2|deux", "3|trois"}},
+        {R"(UPDATE ONLY "travail1" AS d SET NOM = E'\\x' WHERE d.CLE = 3)", 0, {"1|un", "2|deux", "3|\\x"}},
+        {R"(INSERT INTO TRAVAIL1 VALUES (4, E'a\'b -- c'))", 0, {"1|un", "2|deux", "3|trois", "4|a'b -- c"}},
+        {R"(INSERT INTO TRAVAIL1 VALUES (5, $$l'i -- b$$))", 0, {"1|un", "2|deux", "3|trois", "5|l'i -- b"}},
+    };
+    for (const Cas& c : cas) {
+        SCOPED_TRACE(c.instruction);
+        const int16_t statut = LIB_ExecSQL(QString::fromUtf8(c.instruction), false, false, false);
+        const QStringList apres = lignes(QStringLiteral("SELECT CLE, NOM FROM TRAVAIL1 ORDER BY CLE"));
+        if (serveur) {
+            EXPECT_EQ(statut, c.statutServeur);
+            EXPECT_EQ(apres, c.apresServeur.isEmpty() ? depart : c.apresServeur);
+        } else {
+            EXPECT_NE(statut, 0);
+            EXPECT_EQ(apres, depart);
+        }
+        if (apres != depart)
+            remettre();
+    }
+    // The held row is still the other program's, as it read it.
+    EXPECT_EQ(lignes(QStringLiteral("SELECT CLE, NOM FROM TRAVAIL1 WHERE CLE = 2")), QStringList{"2|deux"});
+}

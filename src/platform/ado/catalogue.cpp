@@ -10,7 +10,7 @@ namespace ado::catalogue {
 namespace {
 
 // Bump when an object below changes: older databases are upgraded on connection.
-constexpr const char* Marker = "vora catalogue 3";
+constexpr const char* Marker = "vora catalogue 4";
 
 constexpr const char* Objects = R"SQL(
 CREATE OR REPLACE FUNCTION vora_int32(v bigint) RETURNS integer LANGUAGE sql IMMUTABLE AS
@@ -32,6 +32,63 @@ BEGIN
         RETURN true;
     END IF;
     RAISE EXCEPTION 'The record is locked by another user' USING ERRCODE = '55P03';
+END
+$$;
+
+-- The server keeps a held row from every statement that would change it, however the statement
+-- is written: a row trigger on every table checks the row where it changes.
+CREATE OR REPLACE FUNCTION vora_row_guard() RETURNS trigger LANGUAGE plpgsql AS
+$$
+BEGIN
+    PERFORM vora_row_free(TG_RELID, OLD.ctid);
+    IF TG_OP = 'DELETE' THEN
+        RETURN OLD;
+    END IF;
+    RETURN NEW;
+END
+$$;
+
+-- A TRUNCATE fires no row trigger: it is refused while another session holds a row of the table.
+CREATE OR REPLACE FUNCTION vora_table_guard() RETURNS trigger LANGUAGE plpgsql AS
+$$
+BEGIN
+    IF EXISTS (SELECT 1 FROM pg_locks l
+               WHERE l.locktype = 'advisory' AND l.objsubid = 2 AND l.granted AND l.classid = TG_RELID
+                 AND l.database = (SELECT oid FROM pg_database WHERE datname = current_database())
+                 AND l.pid <> pg_backend_pid()) THEN
+        RAISE EXCEPTION 'The record is locked by another user' USING ERRCODE = '55P03';
+    END IF;
+    RETURN NULL;
+END
+$$;
+
+-- Gives the checks to every table without them (made before this catalogue, by another tool, or
+-- just now): a table that another session holds, or that this login may not change, is left for
+-- a later connection, never waited for.
+CREATE OR REPLACE FUNCTION vora_guard_tables() RETURNS integer LANGUAGE plpgsql AS
+$$
+DECLARE
+    t regclass;
+    n integer := 0;
+BEGIN
+    FOR t IN SELECT c.oid::regclass FROM pg_class c JOIN pg_namespace s ON s.oid = c.relnamespace
+             WHERE c.relkind IN ('r', 'p') AND NOT c.relispartition
+               AND s.nspname NOT IN ('pg_catalog', 'information_schema') AND s.nspname NOT LIKE 'pg\_%'
+               AND (NOT EXISTS (SELECT 1 FROM pg_trigger g WHERE g.tgrelid = c.oid AND g.tgname = 'vora_row_guard')
+                    OR NOT EXISTS (SELECT 1 FROM pg_trigger g WHERE g.tgrelid = c.oid AND g.tgname = 'vora_table_guard'))
+    LOOP
+        BEGIN
+            EXECUTE format('LOCK TABLE %s IN SHARE ROW EXCLUSIVE MODE NOWAIT', t);
+            EXECUTE format('CREATE OR REPLACE TRIGGER vora_row_guard BEFORE UPDATE OR DELETE ON %s '
+                           'FOR EACH ROW EXECUTE FUNCTION vora_row_guard()', t);
+            EXECUTE format('CREATE OR REPLACE TRIGGER vora_table_guard BEFORE TRUNCATE ON %s '
+                           'FOR EACH STATEMENT EXECUTE FUNCTION vora_table_guard()', t);
+            n := n + 1;
+        EXCEPTION WHEN lock_not_available OR insufficient_privilege OR undefined_table OR read_only_sql_transaction THEN
+            NULL;
+        END;
+    END LOOP;
+    RETURN n;
 END
 $$;
 
@@ -165,23 +222,24 @@ bool current(const Session& s)
 int32_t ensure(PGconn* conn, int32_t timeoutSeconds, Error& err)
 {
     const Session session{conn, timeoutSeconds};
-    if (current(session))
-        return 0;
-    if (!run(session, "BEGIN", err))
-        return err.Number;
-    const QByteArray comment = QByteArray("COMMENT ON VIEW sysindexkeys IS '") + Marker + "'";
-    // A fixed key serialises the sessions that connect at once to a fresh database; the
-    // one-key form never meets the two-key record locks.
-    const bool done = run(session, "SELECT pg_advisory_xact_lock(8620700001)", err)
-        && (current(session) || (run(session, Objects, err) && run(session, comment.constData(), err)));
-    Error ignored;
-    if (!done) {
-        run(session, "ROLLBACK", ignored);
-        return err.Number;
+    if (!current(session)) {
+        if (!run(session, "BEGIN", err))
+            return err.Number;
+        const QByteArray comment = QByteArray("COMMENT ON VIEW sysindexkeys IS '") + Marker + "'";
+        // A fixed key serialises the sessions that connect at once to a fresh database; the
+        // one-key form never meets the two-key record locks.
+        const bool done = run(session, "SELECT pg_advisory_xact_lock(8620700001)", err)
+            && (current(session) || (run(session, Objects, err) && run(session, comment.constData(), err)));
+        Error ignored;
+        if (!done) {
+            run(session, "ROLLBACK", ignored);
+            return err.Number;
+        }
+        if (!run(session, "COMMIT", err))
+            return err.Number;
     }
-    if (!run(session, "COMMIT", err))
-        return err.Number;
-    return 0;
+    // Tables made since the last connection, by any tool, get the record-lock checks now.
+    return run(session, GuardTablesSql, err) ? 0 : err.Number;
 }
 
 bool isView(const QString& name)

@@ -43,7 +43,7 @@ int32_t Parameters::Refresh()
         return c.fail(makeError(err::NotAllowedInContext,
                                       inLanguage("la commande n'a pas de paramètres", "the command has no parameters")));
     Error e;
-    pg::Result r = c.conn_->describe(dialect::guardRowLocks(st.sql).toUtf8(), &e);
+    pg::Result r = c.conn_->describe(st.sql.toUtf8(), &e);
     if (!r)
         return c.fail(e);
     items_.clear();
@@ -95,7 +95,7 @@ int32_t Command::Execute(int32_t* recordsAffected)
     if (int32_t rc = prepare(sql, values); rc != 0)
         return rc;
     Error e;
-    pg::Result r = conn_->write(dialect::guardRowLocks(sql).toUtf8(), values, &e);
+    pg::Result r = conn_->write(sql.toUtf8(), values, &e);
     if (!r)
         return fail(e);
     if (recordsAffected)

@@ -384,7 +384,27 @@ pg::Result Connection::write(const QByteArray& sql, const ParamValues& params, E
             *error = lastError_;
         return {};
     }
-    return run(sql, params, error, prepared);
+    pg::Result r = run(sql, params, error, prepared);
+    // A table made now (CREATE TABLE, SELECT ... INTO) gets the record-lock checks; inside a
+    // transaction once it commits, so that the lock the trigger takes is not held till then.
+    const QByteArray tag = r ? QByteArray(PQcmdStatus(r.get())) : QByteArray();
+    if (tag.startsWith("CREATE TABLE") || tag.startsWith("SELECT")) {
+        if (inTransaction_)
+            guardPending_ = true;
+        else
+            guardTables();
+    }
+    return r;
+}
+
+void Connection::guardTables()
+{
+    guardPending_ = false;
+    Error ignored;
+    const Error kept = lastError_;
+    // The statement succeeded: a table the checks cannot reach now gets them at a later connection.
+    if (!run(QByteArray(catalogue::GuardTablesSql), {}, &ignored))
+        lastError_ = kept;
 }
 
 pg::Result Connection::fetch(const QByteArray& sql, Error* error, bool binary)
@@ -436,7 +456,8 @@ int32_t Connection::commitHold()
 
 void Connection::releaseIfIdle()
 {
-    if (held_ && !inTransaction_ && recordsets_.empty())
+    if (held_ && !inTransaction_
+        && std::none_of(recordsets_.begin(), recordsets_.end(), [](const Recordset* rs) { return rs->hasRowsToRead(); }))
         commitHold();
 }
 
@@ -486,7 +507,7 @@ int32_t Connection::Execute(const QString& text, int32_t* recordsAffected, int32
     case dialect::Kind::Refused: return fail(makeError(err::ErrorsInCommand, st.sql));
     case dialect::Kind::Sql: break;
     }
-    pg::Result r = write(dialect::guardRowLocks(st.sql).toUtf8(), {}, nullptr);
+    pg::Result r = write(st.sql.toUtf8(), {}, nullptr);
     if (!r)
         return lastError_.Number;
     const int affected = QByteArray(PQcmdTuples(r.get())).toInt();
@@ -550,6 +571,9 @@ int32_t Connection::endTransaction(bool commit)
     if (rolledBack) {
         noteWrite();
         notifyRollback(transactionSerial_);
+        guardPending_ = false;
+    } else if (guardPending_) {
+        guardTables();
     }
     if (!pg::ok(r))
         return failServer(a, nullptr);
@@ -565,6 +589,7 @@ int32_t Connection::endNested(bool commit)
     nested_ = false;
     inTransaction_ = false;
     if (!commit) {
+        guardPending_ = false;
         const pg::Answer undo = exchange("ROLLBACK TO SAVEPOINT vora_transaction");
         exchange("RELEASE SAVEPOINT vora_transaction");
         noteWrite();
@@ -574,14 +599,19 @@ int32_t Connection::endNested(bool commit)
             abandonHold();
             return rc;
         }
+        releaseIfIdle();
         return 0;
     }
     const pg::Answer release = exchange("RELEASE SAVEPOINT vora_transaction");
     held_ = false;
     const pg::Answer a = exchange("COMMIT");
     PGresult* r = a.result.get();
-    if (pg::ok(release.result.get()) && pg::ok(r) && QByteArray(PQcmdStatus(r)) != "ROLLBACK")
+    if (pg::ok(release.result.get()) && pg::ok(r) && QByteArray(PQcmdStatus(r)) != "ROLLBACK") {
+        if (guardPending_)
+            guardTables();
         return 0;
+    }
+    guardPending_ = false;
     noteWrite();
     notifyRollback(transactionSerial_);
     notifyRollback(heldSerial_);
@@ -653,7 +683,10 @@ void Connection::detach(Recordset* rs)
     if (ahead_ == rs)
         settle();
     recordsets_.erase(std::remove(recordsets_.begin(), recordsets_.end(), rs), recordsets_.end());
-    releaseIfIdle();
+    // A closed recordset leaves nothing held: its table's lock ends with the held transaction,
+    // the other cursors keeping their rows.
+    if (held_ && !inTransaction_)
+        commitHold();
 }
 
 } // namespace ado

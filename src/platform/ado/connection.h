@@ -3,16 +3,22 @@
 //   authentication, sets DateStyle MDY and the isolation level, and makes sure the catalogue
 //   views exist in the database (catalogue.h). The password is wiped from the layer's buffers
 //   once the connection is made, and ConnectionString no longer shows it.
-//   Execute runs one statement (no batches) after the dialect rewrite (dialect.h); UPDATE and
-//   DELETE fail with native error 1222 on a row whose record lock another session holds.
+//   Execute runs one statement (no batches) after the dialect rewrite (dialect.h). The server
+//   refuses to change a row whose record lock another session holds, whatever the statement
+//   (native error 1222): its tables carry the checks (catalogue.h), given at Open to those that
+//   lack them and, through this connection, to each table made (at once, or at the commit).
 //   Inside a transaction every statement runs under a savepoint, so that a failed statement
 //   leaves the transaction usable, as on the original engine.
 //   Recordsets opened outside a transaction declare their cursors inside one that the
-//   connection opens and holds while they are open, so that the server copies no rows at
-//   Open: it copies what is left of them only when that transaction commits, which it does
-//   before any statement that changes data (those take effect at once, as without a
-//   transaction). A BeginTrans at the default isolation level then runs as a savepoint of
-//   it, so that a rollback leaves the cursors declared before as they were.
+//   connection opens and holds while one of them has rows left to read, so that the server
+//   copies no rows at Open: it copies their rows only when that transaction commits, which it
+//   does before any statement that changes data (those take effect at once, as without a
+//   transaction), when a recordset closes, and once no open recordset has rows left to read
+//   (every row came in its first block). So a session at rest holds no table: a closed
+//   recordset leaves nothing held, and small ones left open (the data layer's own) hold no
+//   transaction; only a record lock (a session lock) stays. A BeginTrans at the default
+//   isolation level while the transaction is held runs as a savepoint of it, so that a
+//   rollback leaves the cursors declared before as they were.
 //   Left out: asynchronous operations, events, Properties beyond those listed, nested
 //   transactions (a second BeginTrans fails with 3219), Mode, Provider, CursorLocation.
 //   Open's and Execute's options are accepted and ignored.
@@ -123,7 +129,7 @@ public:
     int32_t holdForCursors();
     // The serial of the transaction a cursor declared now belongs to; 0 outside one.
     uint64_t cursorTransaction() const { return inTransaction_ ? transactionSerial_ : held_ ? heldSerial_ : 0; }
-    // Ends the held transaction once no recordset needs it.
+    // Ends the held transaction once no open recordset has rows left to read.
     void releaseIfIdle();
     // The held transaction failed: rolled back, and its cursors are declared again.
     void abandonHold();
@@ -165,6 +171,8 @@ private:
     pg::Answer pipelined(const QByteArray& sql, const std::vector<const char*>& values, bool& used, Prepared* prepared);
     int32_t commitHold();
     int32_t endNested(bool commit);
+    // Gives the record-lock checks to the tables that lack them (catalogue.h).
+    void guardTables();
     void notifyRollback(uint64_t serial);
 
     pg::Conn conn_;
@@ -174,6 +182,7 @@ private:
     bool inTransaction_ = false;
     bool held_ = false;     // the connection holds a transaction of its own on the server
     bool nested_ = false;   // the caller's transaction is a savepoint of the held one
+    bool guardPending_ = false; // a table made inside the transaction gets its checks at commit
     uint64_t heldSerial_ = 0;
     uint64_t transactionSerial_ = 0;
     uint64_t writeCount_ = 0;

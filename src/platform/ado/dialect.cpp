@@ -338,35 +338,6 @@ Statement rewrite(const QString& text)
     return out;
 }
 
-QString guardRowLocks(const QString& sql)
-{
-    static const QRegularExpression update(QStringLiteral(R"(^UPDATE\s+([A-Za-z_][\w$]*))"),
-                                           QRegularExpression::CaseInsensitiveOption);
-    static const QRegularExpression del(QStringLiteral(R"(^DELETE\s+(?:FROM\s+)?([A-Za-z_][\w$]*))"),
-                                        QRegularExpression::CaseInsensitiveOption);
-    // The check goes into the code: never into a comment that ends the statement.
-    const QString t = sqltext::withoutComments(sql).trimmed();
-    auto m = update.match(t);
-    if (!m.hasMatch())
-        m = del.match(t);
-    if (!m.hasMatch())
-        return sql;
-    const QString target = m.captured(1);
-    const QString check = QStringLiteral("vora_row_free(%1.tableoid, %1.ctid)").arg(target);
-    const Scan s = scan(t);
-    int end = int(t.size());
-    const int returning = findTopLevel(t, s, QStringLiteral("RETURNING"));
-    if (returning >= 0)
-        end = returning;
-    const int where = findTopLevel(t, s, QStringLiteral("WHERE"));
-    if (where < 0 || where > end)
-        return t.left(end).trimmed() + QStringLiteral(" WHERE ") + check
-            + (returning >= 0 ? QLatin1Char(' ') + t.mid(end) : QString());
-    const int condStart = where + 5;
-    return t.left(condStart) + QStringLiteral(" (") + t.mid(condStart, end - condStart).trimmed()
-        + QStringLiteral(") AND ") + check + (returning >= 0 ? QLatin1Char(' ') + t.mid(end) : QString());
-}
-
 Query analyseSelect(const QString& sql)
 {
     Query q;

@@ -1,6 +1,7 @@
 // The SQL Server text that the data layer sends, rewritten for PostgreSQL. Everything here works
-// on the text outside quoted strings, quoted names and comments, so a value never changes what
-// a statement does.
+// on the text outside quoted strings (the server's E'...' and $$...$$ forms included), quoted
+// names and comments, so a value never changes what a statement does. Record locks are no
+// business of the text: the server checks them where a row changes (catalogue.h).
 //   Kept as they are (PostgreSQL reads them alike): SELECT/INSERT/UPDATE/DELETE, LIKE, SUBSTRING,
 //   CREATE [UNIQUE] INDEX, ALTER TABLE ... DROP COLUMN, DECIMAL, INT, TEXT, CHAR(n), and dates
 //   written 'mm/dd/yyyy' (the session runs with DateStyle MDY).
@@ -43,10 +44,6 @@ QString quoteIntegerValues(const QString& text);
 
 // "?" outside quotes to $1, $2 ...; count receives the number of markers.
 QString numberMarkers(const QString& text, int* count = nullptr);
-
-// An UPDATE or DELETE made to fail (lock_not_available) on any row whose record lock another
-// session holds; any other text comes back unchanged.
-QString guardRowLocks(const QString& pgSql);
 
 // A SELECT cut into what a recordset needs.
 struct Query {

@@ -186,6 +186,8 @@ int32_t Recordset::openWith(const QString& pgSql, const ParamValues& params)
     open_ = true;
     pos_ = windowRows_ > 0 ? 1 : 0;
     conn_->attach(this);
+    // Every row came in the first block: its cursor needs no transaction held for it.
+    conn_->releaseIfIdle();
     return 0;
 }
 
@@ -1032,7 +1034,7 @@ QByteArray Recordset::writeText(const std::vector<bool>& shape) const
     const QByteArray returning = " RETURNING " + selectListText() + ", ctid";
     if (!shape.front()) {
         return "UPDATE " + table + " SET " + sets + " WHERE ctid = $" + QByteArray::number(markers + 1)
-            + "::tid AND vora_row_free(tableoid, ctid)" + returning;
+            + "::tid" + returning;
     }
     if (markers == 0)
         return "INSERT INTO " + table + " DEFAULT VALUES" + returning;

@@ -20,6 +20,53 @@ Piece quoted(QStringView sql, qsizetype i, Kind kind, QChar close)
     return {kind, i, sql.size(), false};
 }
 
+// A text in the server's escape form, its "E" at `i`: a backslash takes the next character in.
+Piece escaped(QStringView sql, qsizetype i)
+{
+    for (qsizetype j = i + 2; j < sql.size(); ++j) {
+        if (sql[j] == u'\\') {
+            ++j;
+            continue;
+        }
+        if (sql[j] != u'\'')
+            continue;
+        if (j + 1 < sql.size() && sql[j + 1] == u'\'') {
+            ++j;
+            continue;
+        }
+        return {Kind::Text, i, j + 1, true};
+    }
+    return {Kind::Text, i, sql.size(), false};
+}
+
+// A character of a word: letters, digits, "_" and "$" continue a name on the server.
+bool inWord(QChar c)
+{
+    return c.isLetterOrNumber() || c == u'_' || c == u'$';
+}
+
+// The length of the dollar quote's opening tag at `i` ("$$", "$tag$"); 0 when none opens there.
+qsizetype dollarTag(QStringView sql, qsizetype i)
+{
+    if (i > 0 && inWord(sql[i - 1]))
+        return 0;
+    qsizetype j = i + 1;
+    if (j < sql.size() && sql[j].isDigit())
+        return 0;
+    while (j < sql.size() && (sql[j].isLetterOrNumber() || sql[j] == u'_'))
+        ++j;
+    return j < sql.size() && sql[j] == u'$' ? j + 1 - i : 0;
+}
+
+Piece dollarQuoted(QStringView sql, qsizetype i, qsizetype tagLength)
+{
+    const QStringView tag = sql.mid(i, tagLength);
+    const qsizetype close = sql.indexOf(tag, i + tagLength);
+    if (close < 0)
+        return {Kind::Text, i, sql.size(), false};
+    return {Kind::Text, i, close + tagLength, true};
+}
+
 Piece lineComment(QStringView sql, qsizetype i)
 {
     for (qsizetype j = i + 2; j < sql.size(); ++j) {
@@ -54,6 +101,12 @@ Piece pieceAt(QStringView sql, qsizetype i)
     const QChar next = i + 1 < sql.size() ? sql[i + 1] : QChar();
     if (c == u'\'')
         return quoted(sql, i, Kind::Text, u'\'');
+    if ((c == u'E' || c == u'e') && next == u'\'' && (i == 0 || !inWord(sql[i - 1])))
+        return escaped(sql, i);
+    if (c == u'$') {
+        if (const qsizetype tag = dollarTag(sql, i); tag > 0)
+            return dollarQuoted(sql, i, tag);
+    }
     if (c == u'"')
         return quoted(sql, i, Kind::Name, u'"');
     if (c == u'[')

@@ -1,8 +1,13 @@
 // The one reader of SQL text: what is code, what is a quoted text, a quoted name or a comment.
-// Every rule that looks into a statement (keywords, "@" names, the server's record-lock clause,
-// the dialect's rewrites, the engine's lexer) walks the text through it, so that no rule reads a
+// Every rule that looks into a statement (keywords, "@" names, the dialect's rewrites, the data
+// layer's analysis) walks the text through it, so that no rule reads a
 // comment as code or code as a comment, and none lets an apostrophe inside a comment open a text.
 //   'text'       a doubled apostrophe stays inside ('it''s')
+//   E'text'      the server's escape form: a backslash takes the next character in (E'it\'s')
+//   $$text$$     the server's dollar quoting, also with a tag ($f$ ... $f$): nothing inside is
+//                read, up to the same tag; "$" within a word ("X$FILE") or before a digit ("$1")
+//                opens nothing. The embedded engine reads neither form (it refuses them), so
+//                reading them as texts changes nothing it runs.
 //   "name"       a doubled double quote stays inside
 //   [name]       a doubled closing bracket stays inside ([a]]b])
 //   -- comment   up to the end of its line (CR or LF); the line break is code again

@@ -96,7 +96,19 @@ INSTANTIATE_TEST_SUITE_P(
         // A password is taken as written: never cut at what would start a comment.
         RewriteCase{"GRANT LOGIN TO u : pa--ss", Kind::Sql, "GRANT LOGIN TO u : pa--ss"},
         // Outside CREATE/ALTER TABLE the words stay as they are.
-        RewriteCase{"SELECT BIT FROM T", Kind::Sql, "SELECT BIT FROM T"}));
+        RewriteCase{"SELECT BIT FROM T", Kind::Sql, "SELECT BIT FROM T"},
+        // The server's own text forms reach it untouched: what looks like a comment, a marker or
+        // a value inside them is text; the statement's real comment is left out, and no record-lock
+        // check is written into any statement (the server keeps held rows itself).
+        RewriteCase{"UPDATE DICREB01 SET NOM = E'x\\'' -- '", Kind::Sql, "UPDATE DICREB01 SET NOM = E'x\\''"},
+        RewriteCase{"UPDATE DICREB01 SET NOM = $$'$$ -- x", Kind::Sql, "UPDATE DICREB01 SET NOM = $$'$$"},
+        RewriteCase{"UPDATE DICREB01 SET NOM = $$--$$", Kind::Sql, "UPDATE DICREB01 SET NOM = $$--$$"},
+        RewriteCase{"INSERT INTO T VALUES (4, E'a\\'b -- c')", Kind::Sql, "INSERT INTO T VALUES ('4', E'a\\'b -- c')"},
+        RewriteCase{"INSERT INTO T VALUES (5, $f$l'index -- b ?$f$, ?)", Kind::Sql,
+                    "INSERT INTO T VALUES ('5', $f$l'index -- b ?$f$, $1)"},
+        RewriteCase{"UPDATE public.DICREB01 SET NOM = 'x' WHERE CLE = 2", Kind::Sql,
+                    "UPDATE public.DICREB01 SET NOM = 'x' WHERE CLE = 2"},
+        RewriteCase{"DELETE FROM \"dicreb01\"", Kind::Sql, "DELETE FROM \"dicreb01\""}));
 
 TEST(Dialect, SecurityIsTheViewOfTheLoginRoles)
 {
@@ -160,49 +172,6 @@ TEST(Dialect, MarkersAreCounted)
     EXPECT_EQ(n, 3);
 }
 
-struct GuardCase {
-    const char* in;
-    const char* out;
-};
-
-// Short readable test names: the case's text reduced to letters, digits and "_".
-void PrintTo(const GuardCase& c, std::ostream* os)
-{
-    std::string name;
-    for (const char* p = c.in; *p && name.size() < 48; ++p)
-        name += std::isalnum(static_cast<unsigned char>(*p)) ? *p : '_';
-    *os << name;
-}
-
-class Guard : public testing::TestWithParam<GuardCase> {};
-
-TEST_P(Guard, ChecksTheRowsTouched)
-{
-    EXPECT_EQ(guardRowLocks(QString::fromUtf8(GetParam().in)).toStdString(), GetParam().out);
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Dialect, Guard,
-    testing::Values(
-        GuardCase{"UPDATE T SET A = 1 WHERE K = 2 OR K = 3",
-                  "UPDATE T SET A = 1 WHERE (K = 2 OR K = 3) AND vora_row_free(T.tableoid, T.ctid)"},
-        GuardCase{"DELETE FROM T", "DELETE FROM T WHERE vora_row_free(T.tableoid, T.ctid)"},
-        GuardCase{"DELETE FROM T WHERE A IN (SELECT B FROM U WHERE C = 1)",
-                  "DELETE FROM T WHERE (A IN (SELECT B FROM U WHERE C = 1)) AND vora_row_free(T.tableoid, T.ctid)"},
-        GuardCase{"UPDATE T SET N = 'WHERE' WHERE K = 1",
-                  "UPDATE T SET N = 'WHERE' WHERE (K = 1) AND vora_row_free(T.tableoid, T.ctid)"},
-        // A comment that ends the statement never holds the check, nor the WHERE clause's end.
-        GuardCase{"UPDATE T SET N = 'tous' -- remise", "UPDATE T SET N = 'tous' WHERE vora_row_free(T.tableoid, T.ctid)"},
-        GuardCase{"UPDATE T SET N = 1 WHERE K = 1 -- note",
-                  "UPDATE T SET N = 1 WHERE (K = 1) AND vora_row_free(T.tableoid, T.ctid)"},
-        GuardCase{"DELETE FROM T -- l'index\r\nWHERE K = 'a--b'",
-                  "DELETE FROM T  \r\nWHERE (K = 'a--b') AND vora_row_free(T.tableoid, T.ctid)"},
-        GuardCase{"DELETE FROM T /* WHERE K = 1 */", "DELETE FROM T WHERE vora_row_free(T.tableoid, T.ctid)"},
-        // One never closed stays: the server refuses the statement, the check inside it.
-        GuardCase{"DELETE FROM T /* WHERE K = 1", "DELETE FROM T /* WHERE K = 1 WHERE vora_row_free(T.tableoid, T.ctid)"},
-        GuardCase{"INSERT INTO T VALUES (1)", "INSERT INTO T VALUES (1)"},
-        GuardCase{"SELECT * FROM T", "SELECT * FROM T"}));
-
 TEST(Dialect, SelectAnalysis)
 {
     const Query one = analyseSelect(QStringLiteral("SELECT * FROM VORUSA04 WHERE A = $1 ORDER BY A, B"));
@@ -253,7 +222,6 @@ TEST(Dialect, MalformedTextsAreHandledSafely)
     for (const char* text : odd) {
         const QString t = QString::fromLatin1(text);
         const Statement st = rewrite(t);
-        (void)guardRowLocks(st.sql);
         const Query q = analyseSelect(st.sql);
         (void)withRowId(st.sql, q);
         for (const QString& item : q.items)

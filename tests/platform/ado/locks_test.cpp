@@ -173,4 +173,62 @@ TEST_F(LockTest, SecurityIsSwitchedOnceASessionStillReadingTheLoginsLetsGo)
     ASSERT_EQ(other.RollbackTrans(), 0);
 }
 
+// What another session sees of a session at rest: its state, and whether a table can be taken
+// exclusively at once (as a rebuild takes it).
+class AtRest : public LockTest {
+protected:
+    QString state(const Connection& observed)
+    {
+        Recordset rs;
+        rs.setLockType(LockType::ReadOnly);
+        EXPECT_EQ(rs.Open(QStringLiteral("SELECT state FROM pg_stat_activity WHERE pid = %1")
+                              .arg(PQbackendPID(observed.handle())),
+                          &other),
+                  0);
+        return rs.Eof() ? QString() : rs.fields().Item(0)->Value().toString();
+    }
+    bool takenAtOnce(const QString& table)
+    {
+        EXPECT_EQ(other.BeginTrans(), 0);
+        const int32_t rc = other.Execute(QStringLiteral("LOCK TABLE %1 IN ACCESS EXCLUSIVE MODE NOWAIT").arg(table));
+        EXPECT_EQ(other.RollbackTrans(), 0);
+        return rc == 0;
+    }
+};
+
+TEST_F(AtRest, ASessionAtRestHoldsNoTableOnlyItsRecordLock)
+{
+    exec(QStringLiteral("CREATE TABLE GRANDE (K INT)"));
+    exec(QStringLiteral("INSERT INTO GRANDE (K) SELECT generate_series(1, 30)"));
+    // A small request left open, as the data layer keeps its own, and a record lock.
+    Recordset small;
+    small.setLockType(LockType::ReadOnly);
+    ASSERT_EQ(small.Open(QStringLiteral("SELECT * FROM VORUSA04 ORDER BY TACHE"), &conn), 0);
+    Recordset mine;
+    openLocked(mine, conn, QStringLiteral("TACHE = 1"));
+    ASSERT_EQ(mine.MoveFirst(), 0);
+    EXPECT_EQ(state(conn), QStringLiteral("idle"));
+    EXPECT_FALSE(conn.holding());
+
+    // A request with rows left to read holds its transaction while it is open; closed, it
+    // leaves nothing held.
+    Recordset big;
+    big.setCacheSize(10);
+    big.setLockType(LockType::ReadOnly);
+    ASSERT_EQ(big.Open(QStringLiteral("SELECT * FROM GRANDE ORDER BY K"), &conn), 0);
+    ASSERT_EQ(big.MoveNext(), 0);
+    EXPECT_EQ(state(conn), QStringLiteral("idle in transaction"));
+    EXPECT_FALSE(takenAtOnce(QStringLiteral("GRANDE")));
+    ASSERT_EQ(big.Close(), 0);
+    EXPECT_EQ(state(conn), QStringLiteral("idle"));
+    EXPECT_TRUE(takenAtOnce(QStringLiteral("GRANDE")));
+    EXPECT_TRUE(takenAtOnce(QStringLiteral("VORUSA04")));
+
+    // The requests left open read on; the record lock stays.
+    ASSERT_EQ(small.MoveNext(), 0);
+    EXPECT_EQ(small.fields().Item(QStringLiteral("TACHE"))->Value().toInt(), 2);
+    expectLocked(other.Execute(QStringLiteral("UPDATE VORUSA04 SET PROG = 'X' WHERE TACHE = 1")), other);
+    EXPECT_EQ(other.Execute(QStringLiteral("UPDATE VORUSA04 SET PROG = 'X' WHERE TACHE = 2")), 0);
+}
+
 } // namespace

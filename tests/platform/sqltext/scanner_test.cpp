@@ -41,6 +41,21 @@ const Cas kCas[] = {
     {"'--x/*' \"a--b\" [c/*d]", "t:'--x/*'|c: |n:\"a--b\"|c: |n:[c/*d]", "'--x/*' \"a--b\" [c/*d]"},
     {"[a]]b] \"c\"\"d\" 'e''f'", "n:[a]]b]|c: |n:\"c\"\"d\"|c: |t:'e''f'", "[a]]b] \"c\"\"d\" 'e''f'"},
     {"'ouvert -- x", "t!:'ouvert -- x", "'ouvert -- x"},
+    // The server's escape form: a backslash takes the next character in, quote included.
+    {"N = E'x\\'' -- '", "c:N = |t:E'x\\''|c: |m:-- '", "N = E'x\\''  "},
+    {"(4, e'a\\'b -- c')", "c:(4, |t:e'a\\'b -- c'|c:)", "(4, e'a\\'b -- c')"},
+    {"E'a\\\\' -- x", "t:E'a\\\\'|c: |m:-- x", "E'a\\\\'  "},
+    {"E'it''s'", "t:E'it''s'", "E'it''s'"},
+    {"NOTE'a\\' -- x'", "c:NOTE|t:'a\\'|c: |m:-- x'", "NOTE'a\\'  "},
+    {"E'ouvert \\'", "t!:E'ouvert \\'", "E'ouvert \\'"},
+    // Dollar quoting, with or without a tag: nothing inside is read up to the same tag.
+    {"N = $$--$$", "c:N = |t:$$--$$", "N = $$--$$"},
+    {"N = $$'$$ -- x", "c:N = |t:$$'$$|c: |m:-- x", "N = $$'$$  "},
+    {"(4, $$l'index -- b$$)", "c:(4, |t:$$l'index -- b$$|c:)", "(4, $$l'index -- b$$)"},
+    {"$f$ a $$ b $F$ c $f$ /**/", "t:$f$ a $$ b $F$ c $f$|c: |m:/**/", "$f$ a $$ b $F$ c $f$  "},
+    {"$$ouvert -- x", "t!:$$ouvert -- x", "$$ouvert -- x"},
+    // "$" within a name, a marker and a "$" alone open nothing.
+    {"X$FILE $1 A$$B $ -- c", "c:X$FILE $1 A$$B $ |m:-- c", "X$FILE $1 A$$B $  "},
     // Operators alone are code.
     {"a-b/c*d - -e", "c:a-b/c*d - -e", "a-b/c*d - -e"},
     {"", "", ""},

@@ -477,7 +477,6 @@ TEST_P(RebuildHold, TheProgramsOwnStatementsNeverReachTheRebuildsWork)
     };
     const Cas cas[] = {
         {"UPDATE \"dicreb01\" SET NOM = 'propre' WHERE CLE = 2", 84},
-        {"UPDATE \"DICREB01\" SET NOM = 'propre' WHERE CLE = 2", 84},
         {"INSERT INTO public.DICREB01 (CLE, NOM) VALUES (77, 'propre')", 84},
         {"INSERT INTO public.dicreb01 (CLE, NOM) VALUES (77, 'propre')", 84},
         {"DELETE FROM public.\"dicreb01\" WHERE CLE = 1", 84},

@@ -220,7 +220,7 @@ void LIB_ChargerComboTag(rt::ComboBox* combo)
         return;
     QString texte = sql;
     if (!where.isEmpty())
-        texte = xAjouterConditionsWhere(sql, {where});
+        texte = xAjouterConditionAppelant(sql, where);
     else if (noRequete != REQNULL)
         texte = it[1];
     const int16_t l = static_cast<int16_t>(winapi::Val(it[nbItems - 1]));

@@ -167,6 +167,15 @@ public:
     // holds the table or keeps writing it.
     virtual int16_t tenirTable(const QString& table, const ExecuteurSQL& executer) = 0;
     virtual void relacherTable(const QString& table) = 0;
+    // The library's own jobs (a rebuild) on a session of their own, apart from the program's:
+    // their holds, lock waits and transactions meet the program's statements (its call-backs,
+    // its timers) as another program's would, and nothing the program runs ends them. Closing
+    // it rolls back what it left open. Nothing where holds are not a session's (0).
+    virtual int16_t ouvrirSessionTravaux() { return 0; }
+    virtual void fermerSessionTravaux() {}
+    // Whether the layer's statements, requests and transactions go on the jobs' session.
+    virtual void surSessionTravaux(bool actif) { (void)actif; }
+    virtual bool surSessionTravaux() const { return false; }
     // The engine's session with its server is gone (it stopped, the path to it broke): nothing
     // more can be read or written until the database is opened again. Never on an engine that
     // keeps no session with a server.
@@ -299,5 +308,48 @@ inline MoteurBD& xLIB_Moteur(int16_t position)
     BaseDonnees& bd = xLIB_BD(position);
     return bd.Moteur ? *bd.Moteur : xLIB_CreerMoteur(bd);
 }
+
+// The jobs' session open, and current, for the life of the object (the engine's own session
+// again after it). statut(): the opening's.
+class SessionTravaux {
+public:
+    explicit SessionTravaux(MoteurBD& moteur) : moteur_(moteur), statut_(moteur.ouvrirSessionTravaux())
+    {
+        if (statut_ == 0)
+            moteur_.surSessionTravaux(true);
+    }
+    ~SessionTravaux()
+    {
+        if (statut_ == 0) {
+            moteur_.surSessionTravaux(false);
+            moteur_.fermerSessionTravaux();
+        }
+    }
+    SessionTravaux(const SessionTravaux&) = delete;
+    SessionTravaux& operator=(const SessionTravaux&) = delete;
+    int16_t statut() const { return statut_; }
+
+private:
+    MoteurBD& moteur_;
+    const int16_t statut_;
+};
+
+// The program's own session current for the life of the object, within a job's: a call out to
+// the program (its call-back, the progress refresh where its timers run).
+class HorsSessionTravaux {
+public:
+    explicit HorsSessionTravaux(MoteurBD& moteur) : moteur_(moteur), avant_(moteur.surSessionTravaux())
+    {
+        moteur_.surSessionTravaux(false);
+    }
+    ~HorsSessionTravaux() { moteur_.surSessionTravaux(avant_); }
+    HorsSessionTravaux(const HorsSessionTravaux&) = delete;
+    HorsSessionTravaux& operator=(const HorsSessionTravaux&) = delete;
+
+private:
+    MoteurBD& moteur_;
+    const bool avant_;
+};
+
 
 } // namespace vora

@@ -176,23 +176,90 @@ int16_t MoteurADO::substituer(int16_t noRequete)
     return xLIB_StatutNormalise(erreur);
 }
 
-int32_t MoteurADO::connecter(const QString& texteConnexion)
+int32_t MoteurADO::ouvrir(ado::Connection& connexion, const QString& texteConnexion)
 {
-    connexion_.setConnectionString(texteConnexion);
-    int32_t erreur = connexion_.setCommandTimeout(kDelaiCommandesSecondes);
-    connexion_.setIsolationLevel(ado::IsolationReadCommitted);
+    connexion.setConnectionString(texteConnexion);
+    int32_t erreur = connexion.setCommandTimeout(kDelaiCommandesSecondes);
+    connexion.setIsolationLevel(ado::IsolationReadCommitted);
     if (erreur == 0)
-        erreur = connexion_.Open(QString(), QString(), QString(), ado::OptionUnspecified);
+        erreur = connexion.Open(QString(), QString(), QString(), ado::OptionUnspecified);
     for (const char* instruction : {"SET DATEFORMAT mdy", "SET LOCK_TIMEOUT 0", "SET IMPLICIT_TRANSACTIONS OFF",
                                     "SET CURSOR_CLOSE_ON_COMMIT OFF"}) {
         if (erreur == 0)
-            erreur = connexion_.Execute(QString::fromLatin1(instruction));
+            erreur = connexion.Execute(QString::fromLatin1(instruction));
     }
     return erreur;
 }
 
+int32_t MoteurADO::connecter(const QString& texteConnexion)
+{
+    const int32_t erreur = ouvrir(connexion_, texteConnexion);
+    if (erreur == 0)
+        texteConnexion_ = texteConnexion;
+    return erreur;
+}
+
+ado::Connection& MoteurADO::connexion()
+{
+    return surTravaux_ && travaux_ && !travaux_->waiting() ? *travaux_ : connexion_;
+}
+
+const ado::Connection& MoteurADO::connexion() const
+{
+    return surTravaux_ && travaux_ && !travaux_->waiting() ? *travaux_ : connexion_;
+}
+
+int16_t MoteurADO::ouvrirSessionTravaux()
+{
+    if (travaux_)
+        return 0;
+    if (!connexion_.isOpen())
+        return xLIB_StatutNormalise(ado::err::ConnectionUnusable);
+    auto travaux = std::make_unique<ado::Connection>();
+    if (const int32_t erreur = ouvrir(*travaux, texteConnexion_); erreur != 0) {
+        donnees().DerniereErreurADO = travaux->lastError().Description;
+        return xLIB_StatutNormalise(erreur);
+    }
+    travaux_ = std::move(travaux);
+    return 0;
+}
+
+void MoteurADO::fermerSessionTravaux()
+{
+    surTravaux_ = false;
+    if (!travaux_)
+        return;
+    // The requests opened on it go with it (none keeps a gone connection); what it left open
+    // is rolled back.
+    for (ObjetsAdo& o : objets_) {
+        const bool surTravaux = (o.RecordsetAdo && o.RecordsetAdo->ActiveConnection() == travaux_.get())
+                                || (o.CommandeAdo && o.CommandeAdo->ActiveConnection() == travaux_.get());
+        if (!surTravaux)
+            continue;
+        if (o.RecordsetAdo && o.RecordsetAdo->State() == ado::ObjectState::Open)
+            fermerRecordset(*o.RecordsetAdo);
+        o = ObjetsAdo();
+    }
+    travaux_->Close();
+    travaux_.reset();
+}
+
+bool MoteurADO::connexionPerdue()
+{
+    return connexion_.lost() || (travaux_ && travaux_->lost());
+}
+
+bool MoteurADO::enTransaction() const
+{
+    // The program's transactions are the library's; the jobs' are their session's own.
+    return &connexion() == &connexion_ ? xLIB_TransactionEnCours() : connexion().inTransaction();
+}
+
 int16_t MoteurADO::deconnecter()
 {
+    fermerSessionTravaux();
+    texteConnexion_.fill(u' ');
+    texteConnexion_.clear();
     if (!connexion_.isOpen())
         return 0;
     const int32_t erreur = connexion_.Close();
@@ -212,13 +279,14 @@ int16_t MoteurADO::ouvrirCurseur(int16_t noRequete)
     ErreurLaissee erreur;
     if (!o.RecordsetAdo) {
         o.RecordsetAdo = std::make_shared<ado::Recordset>();
-        o.RecordsetAdo->setActiveConnection(&connexion_);
     } else {
         if (req.EnrModifie)
             erreur.noter(o.RecordsetAdo->CancelUpdate());
         if (o.RecordsetAdo->State() == ado::ObjectState::Open)
             erreur.noter(o.RecordsetAdo->Close());
     }
+    // The session the request is opened on now (a job's, or the program's).
+    o.RecordsetAdo->setActiveConnection(&connexion());
     req.EnrModifie = false;
     ado::Recordset& rs = *o.RecordsetAdo;
     if (erreur.numero == 0) {
@@ -229,11 +297,11 @@ int16_t MoteurADO::ouvrirCurseur(int16_t noRequete)
         erreur.noter(rs.setProperty(QStringLiteral("Preserve on Commit"), true));
     }
     if (req.NbParametres < 1) {
-        erreur.noter(rs.Open(req.TexteMoteur, &connexion_));
+        erreur.noter(rs.Open(req.TexteMoteur, &connexion()));
     } else {
         o.CommandeAdo = std::make_shared<ado::Command>();
         ado::Command& commande = *o.CommandeAdo;
-        commande.setActiveConnection(&connexion_);
+        commande.setActiveConnection(&connexion());
         commande.setCommandText(req.TexteMoteur);
         erreur.noter(commande.parameters().Refresh());
         for (int i = 0; i < commande.parameters().Count(); ++i)
@@ -316,13 +384,13 @@ int16_t MoteurADO::liberer(int16_t noRequete)
 
 std::optional<int32_t> MoteurADO::erreurNative(int index) const
 {
-    const ado::Error* e = connexion_.errors().Item(index);
+    const ado::Error* e = connexion().errors().Item(index);
     return e ? std::optional<int32_t>(e->NativeError) : std::nullopt;
 }
 
 QString MoteurADO::descriptionErreur(int32_t numero) const
 {
-    const ado::Error& e = connexion_.lastError();
+    const ado::Error& e = connexion().lastError();
     return e.Number == numero && !e.Description.isEmpty() ? e.Description : ado::describe(numero);
 }
 
@@ -330,7 +398,7 @@ int16_t MoteurADO::lire(int16_t noRequete, int16_t operation, int16_t, QByteArra
 {
     // Not even a move among the rows already fetched: the request keeps its record until the
     // statement that waits has its answer.
-    if (connexion_.waiting())
+    if (connexion().waiting())
         return kStatutConnexionEnAttente;
     ado::Recordset* rs = objets(noRequete).RecordsetAdo.get();
     if (!rs)
@@ -370,40 +438,10 @@ int16_t MoteurADO::deverrouiller(int16_t noRequete)
     return 0;
 }
 
-namespace {
-
-constexpr int16_t kStatutOccupe = 84;
-
-// The table whose rows a statement writes when it is an INSERT, UPDATE or DELETE; empty for any
-// other statement.
-QString tableEcrite(const QString& texte)
-{
-    for (const QString& debut : {QStringLiteral("UPDATE"), QStringLiteral("DELETE FROM"), QStringLiteral("INSERT INTO")}) {
-        const PositionMotCle p = xChercherMotCle(texte, debut);
-        if (!p.trouve() || !texte.left(p.debut).trimmed().isEmpty())
-            continue;
-        const QString suite = texte.mid(p.fin()).trimmed();
-        qsizetype fin = 0;
-        while (fin < suite.size() && !suite[fin].isSpace() && suite[fin] != u'(')
-            ++fin;
-        return suite.left(fin);
-    }
-    return QString();
-}
-
-} // namespace
-
-bool MoteurADO::ecritLaTableTenue(const QString& table) const
-{
-    return !tenue_.isEmpty() && table.trimmed().compare(tenue_, Qt::CaseInsensitive) == 0;
-}
-
 int16_t MoteurADO::executer(const QString& texteMoteur, const QString& texteSQL)
 {
-    if (!tenue_.isEmpty() && ecritLaTableTenue(tableEcrite(texteMoteur)))
-        return kStatutOccupe;
     // Read as the keywords of the statement, whatever their case, white space or comments.
-    const bool seul = !xLIB_TransactionEnCours()
+    const bool seul = !enTransaction()
                       && xInstructionCommencePar(texteSQL, {QStringLiteral("UPDATE"), QStringLiteral("DELETE"),
                                                             QStringLiteral("ALTER")});
     return executerSurConnexion(texteMoteur, seul);
@@ -411,12 +449,10 @@ int16_t MoteurADO::executer(const QString& texteMoteur, const QString& texteSQL)
 
 int16_t MoteurADO::executerLie(const Requete& req, const QStringList& noms, const QStringList& valeurs)
 {
-    if (!tenue_.isEmpty() && ecritLaTableTenue(tableEcrite(req.TexteMoteur)))
-        return kStatutOccupe;
-    if (!connexion_.isOpen())
+    if (!connexion().isOpen())
         return xLIB_StatutNormalise(ado::err::ConnectionUnusable);
     ado::Command commande;
-    commande.setActiveConnection(&connexion_);
+    commande.setActiveConnection(&connexion());
     commande.setCommandText(req.TexteMoteur);
     int32_t erreur = commande.parameters().Refresh();
     // The markers follow the "@" names of the statement, in order; each takes its name's value.
@@ -434,57 +470,55 @@ int16_t MoteurADO::executerLie(const Requete& req, const QStringList& noms, cons
     }
     if (erreur != 0)
         return xLIB_StatutNormalise(erreur);
-    return executerCommande(commande, !xLIB_TransactionEnCours());
+    return executerCommande(commande, !enTransaction());
 }
 
 int16_t MoteurADO::executerCommande(ado::Command& commande, bool seul)
 {
     if (!seul)
         return xLIB_StatutNormalise(commande.Execute());
-    if (const int32_t erreur = connexion_.BeginTrans(); erreur != 0)
+    ado::Connection& c = connexion();
+    if (const int32_t erreur = c.BeginTrans(); erreur != 0)
         return xLIB_StatutNormalise(erreur);
     const int16_t statut = xLIB_StatutNormalise(commande.Execute());
-    const int32_t fin = statut == 0 ? connexion_.CommitTrans() : connexion_.RollbackTrans();
+    const int32_t fin = statut == 0 ? c.CommitTrans() : c.RollbackTrans();
     return statut != 0 ? statut : xLIB_StatutNormalise(fin);
 }
 
 int16_t MoteurADO::executerSurConnexion(const QString& texte, bool seul)
 {
-    if (!connexion_.isOpen())
+    ado::Connection& c = connexion();
+    if (!c.isOpen())
         return xLIB_StatutNormalise(ado::err::ConnectionUnusable);
     if (!seul)
-        return xLIB_StatutNormalise(connexion_.Execute(texte, nullptr, ado::ExecuteNoRecords));
-    if (const int32_t erreur = connexion_.BeginTrans(); erreur != 0)
+        return xLIB_StatutNormalise(c.Execute(texte, nullptr, ado::ExecuteNoRecords));
+    if (const int32_t erreur = c.BeginTrans(); erreur != 0)
         return xLIB_StatutNormalise(erreur);
-    const int16_t statut = xLIB_StatutNormalise(connexion_.Execute(texte, nullptr, ado::ExecuteNoRecords));
-    const int32_t fin = statut == 0 ? connexion_.CommitTrans() : connexion_.RollbackTrans();
+    const int16_t statut = xLIB_StatutNormalise(c.Execute(texte, nullptr, ado::ExecuteNoRecords));
+    const int32_t fin = statut == 0 ? c.CommitTrans() : c.RollbackTrans();
     return statut != 0 ? statut : xLIB_StatutNormalise(fin);
 }
 
 int16_t MoteurADO::transaction(EtapeTransaction etape, bool, const ExecuteurSQL&)
 {
     switch (etape) {
-    case EtapeTransaction::Debut: return xLIB_StatutNormalise(connexion_.BeginTrans());
-    case EtapeTransaction::Ecrire: return xLIB_StatutNormalise(connexion_.CommitTrans());
-    case EtapeTransaction::Annuler: return xLIB_StatutNormalise(connexion_.RollbackTrans());
+    case EtapeTransaction::Debut: return xLIB_StatutNormalise(connexion().BeginTrans());
+    case EtapeTransaction::Ecrire: return xLIB_StatutNormalise(connexion().CommitTrans());
+    case EtapeTransaction::Annuler: return xLIB_StatutNormalise(connexion().RollbackTrans());
     }
     return 0;
 }
 
 int16_t MoteurADO::tenirTable(const QString& table, const ExecuteurSQL& executer)
 {
-    // Readers go on; writers wait for the lock no longer than the session's lock time-out. This
-    // session's own writes of the table are refused here until the hold is let go.
-    const int16_t statut = executer(QStringLiteral("LOCK TABLE ") + table + QStringLiteral(" IN SHARE ROW EXCLUSIVE MODE"));
-    if (statut == 0)
-        tenue_ = table.trimmed();
-    return statut;
+    // Readers go on; writers wait for the lock no longer than their session's lock time-out.
+    // Held from the jobs' session, it refuses the program's own writes as another program's.
+    return executer(QStringLiteral("LOCK TABLE ") + table + QStringLiteral(" IN SHARE ROW EXCLUSIVE MODE"));
 }
 
 void MoteurADO::relacherTable(const QString&)
 {
     // The lock ends with its transaction.
-    tenue_.clear();
 }
 
 int16_t MoteurADO::attendreVerrous(int32_t ms, const ExecuteurSQL& executer)
@@ -541,8 +575,7 @@ int16_t MoteurADO::nouvelleLigne(int16_t noRequete)
 
 int16_t MoteurADO::inserer(int16_t noRequete, const QString& table)
 {
-    if (ecritLaTableTenue(table))
-        return kStatutOccupe;
+    (void)table;
     const int16_t statut = ecrire(noRequete);
     if (statut == 0)
         recommencerAjout(noRequete);
@@ -551,8 +584,7 @@ int16_t MoteurADO::inserer(int16_t noRequete, const QString& table)
 
 int16_t MoteurADO::mettreAJour(int16_t noRequete, const QString& table)
 {
-    if (ecritLaTableTenue(table))
-        return kStatutOccupe;
+    (void)table;
     return ecrire(noRequete);
 }
 

@@ -37,7 +37,11 @@ public:
     // time-out 0, no implicit transactions, cursors kept across commits, statements may run
     // 300 seconds, read committed). The ADO error number, 0 when connected.
     int32_t connecter(const QString& texteConnexion);
-    ado::Connection& connexion() { return connexion_; }
+    // The connection the layer's statements go on: the jobs' while they run on it (see
+    // MoteurBD::ouvrirSessionTravaux), else the program's own. While the jobs' waits for the
+    // server, the program's events run: theirs go on the program's own.
+    ado::Connection& connexion();
+    const ado::Connection& connexion() const;
 
     bool parEnregistrement() const override { return false; }
     DialecteSQL dialecte() const override
@@ -72,7 +76,12 @@ public:
     int16_t tenirTable(const QString& table, const ExecuteurSQL& executer) override;
     void relacherTable(const QString& table) override;
     int16_t attendreVerrous(int32_t ms, const ExecuteurSQL& executer) override;
-    bool connexionPerdue() override { return connexion_.lost(); }
+    // A second connection with the program's settings, its own lock time-out and transactions.
+    int16_t ouvrirSessionTravaux() override;
+    void fermerSessionTravaux() override;
+    void surSessionTravaux(bool actif) override { surTravaux_ = actif; }
+    bool surSessionTravaux() const override { return surTravaux_; }
+    bool connexionPerdue() override;
     int16_t inserer(int16_t noRequete, const QString& table) override;
     int16_t mettreAJour(int16_t noRequete, const QString& table) override;
     bool sansEnregistrement(int16_t) const override { return false; }
@@ -141,12 +150,16 @@ public:
     ObjetsAdo& objets(int16_t noRequete);
 
 private:
-    // A write of the rows of the table this session holds for a rebuild (its own writes, which
-    // the rebuild's transaction would take with the old table).
-    bool ecritLaTableTenue(const QString& table) const;
+    // Opens `connexion` on the text with the session's settings; the ADO error number.
+    static int32_t ouvrir(ado::Connection& connexion, const QString& texteConnexion);
+    // A statement of the current connection runs inside a transaction already.
+    bool enTransaction() const;
 
     ado::Connection connexion_;
-    QString tenue_;   // the table held in the open transaction (tenirTable), empty when none
+    // The text of the login, for the jobs' connection (the connection forgets its password).
+    QString texteConnexion_;
+    std::unique_ptr<ado::Connection> travaux_;
+    bool surTravaux_ = false;
     // After the connection: the recordsets go before it does.
     std::array<ObjetsAdo, kDerniereRequete + 1> objets_;
 };

@@ -156,6 +156,14 @@ QString xAjouterConditionsWhere(const QString& texte, const QStringList& pieces)
     return tete + joint + sqltext::withoutComments(pieces.join(QStringLiteral(" AND "))) + queue;
 }
 
+QString xAjouterConditionAppelant(const QString& requete, const QString& condition)
+{
+    const QString terme = sqltext::withoutComments(condition).trimmed();
+    if (terme.isEmpty())
+        return requete;
+    return xAjouterConditionsWhere(requete, {QStringLiteral(" ( ") + terme + QStringLiteral(" ) ")});
+}
+
 QString xAjouterALaFin(const QString& requete, const QString& suite)
 {
     return sqltext::withoutComments(requete).trimmed() + suite;

@@ -61,6 +61,10 @@ QStringList xParametresNommes(const QString& instruction);
 // no piece, and nothing added after the result, ends up inside one.
 QString xAjouterConditionsWhere(const QString& requete, const QStringList& pieces);
 
+// `requete` restricted by a caller's condition, which stays one term (between parentheses, its
+// comments left out) whatever its ORs: it never widens the statement's own conditions.
+QString xAjouterConditionAppelant(const QString& requete, const QString& condition);
+
 // `requete` followed by `suite` (" ORDER BY NOM"): its comments left out first, and the blanks
 // at its end, so that a "--" comment at its end never takes in what is added.
 QString xAjouterALaFin(const QString& requete, const QString& suite);

@@ -88,6 +88,8 @@ int32_t Reconstruction::renommer(const QString& de, const QString& vers) const
 
 void Reconstruction::info(const QString& texte) const
 {
+    // The refresh runs the program's events: its timers' statements go on its own session.
+    const HorsSessionTravaux programme(xLIB_Moteur());
     if (c_.info)
         c_.info(texte);
 }
@@ -161,20 +163,27 @@ int16_t Reconstruction::fichierDeLaTable()
 
 int16_t Reconstruction::reconstruireServeur()
 {
+    // On a session of its own: its hold, its lock wait and its transaction meet the program's
+    // own statements (call-back, timers) as another program's, and none of them can end it.
+    MoteurBD& moteur = xLIB_Moteur();
+    const SessionTravaux session(moteur);
+    if (session.statut() != 0)
+        return session.statut();
+    const ExecuteurSQL surSession = [this](const QString& sql) { return executer(sql, false); };
+    const auto etape = [&](EtapeTransaction e) { return moteur.transaction(e, false, surSession); };
     // One transaction from the table's hold to its replacement: whatever ends the rebuild, the
     // table is whole, and no other station's write falls between the count and the end.
-    if (const int16_t debut = etapeTransaction(TRS_DEBUT); debut != 0)
+    if (const int16_t debut = etape(EtapeTransaction::Debut); debut != 0)
         return debut;
     // The hold and the drop wait a while for the programs that write or read the table.
-    int16_t statut = xLIB_Moteur().attendreVerrous(kAttenteVerrousTravauxMs,
-                                                   [this](const QString& sql) { return executer(sql, false); });
+    int16_t statut = moteur.attendreVerrous(kAttenteVerrousTravauxMs, surSession);
     if (statut == 0)
         statut = reconstruireTenue();
     if (statut != 0) {
-        transaction(TRS_ANNULER);
+        etape(EtapeTransaction::Annuler);
         return statut;
     }
-    if (const int16_t fin = etapeTransaction(TRS_ECRIRE); fin != 0)
+    if (const int16_t fin = etape(EtapeTransaction::Ecrire); fin != 0)
         return etat_.NbEnrAvant == 0 ? fin : kStatutTransfert;
     return 0;
 }
@@ -198,8 +207,10 @@ int16_t Reconstruction::reconstruireTenue()
         statut = compterLignes(table_, etat_.NbEnrAvant);
     if (statut != 0)
         return statut;
-    if (c_.operation)
+    if (c_.operation) {
+        const HorsSessionTravaux programme(moteur);
         c_.operation(EntLib(1356) + u' ' + d_.TexteVersion);
+    }
     if (etat_.NbEnrAvant == 0)
         return recreer();
     if (moteur.tablesAvecFichier()) {
@@ -355,6 +366,7 @@ int16_t Reconstruction::verifierCopie()
         // On the server the rebuild's transaction is open: the call-back's own would commit or
         // undo half a rebuild. Refused alike on both engines.
         const ValeurTemporaire<bool> refus(donnees().TransactionsRefusees, true);
+        const HorsSessionTravaux programme(xLIB_Moteur());
         if (c_.verdict(table_) != 0)
             statut = kStatutCallBack;
     }

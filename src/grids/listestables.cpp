@@ -95,7 +95,7 @@ void clsColonneBrs::xInitComboBoxTable()
     const QString where = cboClauseWhere.trimmed();
     // The program's texts may end with a comment: what is added never goes inside it.
     if (!where.isEmpty())
-        sql = xAjouterConditionsWhere(sql, {where});
+        sql = xAjouterConditionAppelant(sql, where);
     if (!cboOrderBy.trimmed().isEmpty())
         ordre = cboOrderBy.trimmed();
     if (!xChercherMotCle(sql, QStringLiteral("ORDER BY")).trouve() && !ordre.isEmpty())

@@ -2,6 +2,8 @@
 // current record read again and first/last pages show the program's own changes, the field
 // descriptions come with a request, columns named with their table, the length of a literal
 // column, and texts read that stay as read row after row.
+#include "core/combos.h"
+#include "core/controles.h"
 #include "core/conversions.h"
 #include "core/masques.h"
 #include "database/champs.h"
@@ -11,6 +13,7 @@
 #include "database/substitution.h"
 #include "database/transactions.h"
 #include "database/valeurs.h"
+#include "runtime/controls.h"
 #include "runtime/end.h"
 #include "support/database/serveur.h"
 
@@ -369,5 +372,32 @@ TEST_P(MemesComportements, AProgramsOwnTableHasTheSameColumnsWhateverTheSpelling
         EXPECT_EQ(LIB_LireEnrSQL(s("SELECT CLE, B FROM %1 ORDER BY CLE").arg(table), t, SQL_PREMIER), 0);
         EXPECT_EQ(t[0].trimmed(), s("100000"));
         EXPECT_EQ(LIB_CDbl(t[1]), 123456789.12);
+    }
+}
+
+TEST_P(MemesComportements, ACallersConditionWithAnOrStaysInsideTheListsFamilyAndLanguage)
+{
+    ASSERT_EQ(LIB_ExecSQL(s("INSERT INTO VORTAB01 VALUES ('FRA', 'PAYS', 'FR', 'Fra', 'France'), "
+                            "('FRA', 'PAYS', 'CA', 'Can', 'Canada'), ('FRA', 'DEVISE', 'AU', 'Aus', 'Dollar australien'), "
+                            "('ENG', 'PAYS', 'US', 'USA', 'United States')"),
+                          true, false, false),
+              0);
+    rt::Form form{s("frmTest")};
+    struct Cas {
+        const char* where;
+        const char* valeurs;
+    };
+    const Cas cas[] = {
+        {"VALEUR = 'FR' OR VALEUR = 'AU'", "FR@"},
+        {"VALEUR = 'FR' OR VALEUR = 'US'", "FR@"},                 // another language's code
+        {"VALEUR = 'CA' OR VALEUR = 'AU' -- pays voisins", "CA@"},  // a comment at its end takes nothing in
+        {"VALEUR <> 'FR'", "CA@"},
+    };
+    for (const Cas& c : cas) {
+        auto* combo = form.add<rt::ComboBox>(s("cbo") + QString::number(form.controls().size()));
+        combo->setStyle(rt::vbComboDropdownList);
+        combo->setTag(s("[TABLE=VORTAB01,PAYS,DC,2][WHERE=") + s(c.where) + u']');
+        xLIB_InitCtrl(combo);
+        EXPECT_EQ(LIB_LireTag(combo->tag(), s("VALEUR")), s(c.valeurs)) << c.where;
     }
 }

@@ -344,8 +344,13 @@ TEST_P(RebuildHold, TheRebuildingProgramsOwnWritesAreRefused)
 {
     int16_t apresCopie = -1, rappel = -1;
     injecter([&](const QString& sql, int16_t statut) {
-        if (sql.startsWith(s("INSERT INTO RECTABLE")) && apresCopie < 0)
-            apresCopie = ecrireIci("UPDATE DICREB01 SET NOM = 'perdu' WHERE CLE = 2");
+        if (sql.startsWith(s("INSERT INTO RECTABLE")) && apresCopie < 0) {
+            // On the server the timer fires in the progress refresh of the indexes that follow.
+            if (serveur)
+                QTimer::singleShot(0, [&] { apresCopie = ecrireIci("UPDATE DICREB01 SET NOM = 'perdu' WHERE CLE = 2"); });
+            else
+                apresCopie = ecrireIci("UPDATE DICREB01 SET NOM = 'perdu' WHERE CLE = 2");
+        }
         return statut;
     });
     f().xContexteReconstruction().verdict = [&](const QString&) {
@@ -456,4 +461,123 @@ TEST_P(RebuildHold, BusyStationsDuringRebuildsLoseNothingAndNeverReadAnEmptyTabl
         EXPECT_FALSE(presentes.contains(c)) << "refused yet there: " << c.toStdString();
     EXPECT_EQ(cles.size(), 1003 + ecrites.size());
     EXPECT_TRUE(LIB_ExisteDansDDF(s("DICREB01"), s("NOUVEAU")));
+}
+
+// The program's own statements, however they spell the table, meet the server's hold as another
+// program's do (84 at once), and none can end, commit or prepare the rebuild's work: the
+// call-back's, and a timer's that fires in the rebuild's progress refresh after the copy while a
+// second program waits to write the table.
+TEST_P(RebuildHold, TheProgramsOwnStatementsNeverReachTheRebuildsWork)
+{
+    if (!serveur)
+        GTEST_SKIP() << "quoted and schema names, prepared transactions and the lock wait are the server's";
+    struct Cas {
+        const char* rappel;  // the call-back's statement
+        int16_t attendu;     // its answer
+    };
+    const Cas cas[] = {
+        {"UPDATE \"dicreb01\" SET NOM = 'propre' WHERE CLE = 2", 84},
+        {"INSERT INTO public.DICREB01 (CLE, NOM) VALUES (77, 'propre')", 84},
+        {"INSERT INTO public.dicreb01 (CLE, NOM) VALUES (77, 'propre')", 84},
+        {"DELETE FROM public.\"dicreb01\" WHERE CLE = 1", 84},
+        {"PREPARE TRANSACTION 'x'", -1},
+    };
+    for (const Cas& c : cas) {
+        SCOPED_TRACE(c.rappel);
+        int16_t rappel = -2;
+        f().xContexteReconstruction().verdict = [&](const QString&) {
+            rappel = ecrireIci(c.rappel);
+            return int16_t(0);
+        };
+        QString desc;
+        EXPECT_EQ(f().ReconstruireTable(s("DICREB01"), desc), 0) << desc.toStdString() << textes().join(u'\n').toStdString();
+        f().xContexteReconstruction().verdict = {};
+        if (c.attendu >= 0) {
+            EXPECT_EQ(rappel, c.attendu);
+        } else {
+            EXPECT_NE(rappel, -2);
+        }
+        EXPECT_EQ(lignes(), (QStringList{s("1 un"), s("2 deux"), s("3 trois")}));
+        // Nothing is left holding the table: the program and another write it at once.
+        EXPECT_EQ(ecrireIci("UPDATE DICREB01 SET NOM = 'deux' WHERE CLE = 2"), 0);
+        EXPECT_EQ(sortie(*ecrire(s("UPDATE DICREB01 SET NOM = 'deux' WHERE CLE = 2"), false)), s("0"));
+        boites.clear();
+    }
+
+    // A timer after the copy: the program's transaction steps are its own session's.
+    struct Minuterie {
+        const char* nom;
+        std::function<int16_t()> action;
+    };
+    const auto etape = [](const char* t) {
+        QString type = s(t);
+        return LIB_TransactionBD(type);
+    };
+    const Minuterie minuteries[] = {
+        {"ECRIRE", [&] { return etape("ECRIRE"); }},
+        {"COMMIT WORK", [&] { return ecrireIci("COMMIT WORK"); }},
+        {"DEBUT, write, ANNULER", [&] {
+             const int16_t debut = etape("DEBUT");
+             const int16_t ecrit = ecrireIci("UPDATE DICREB01 SET NOM = 'minuterie' WHERE CLE = 3");
+             const int16_t annule = etape("ANNULER");
+             return debut == 0 && ecrit == 84 && annule == 0 ? int16_t(0) : int16_t(1);
+         }},
+    };
+    int n = 0;
+    for (const Minuterie& m : minuteries) {
+        SCOPED_TRACE(m.nom);
+        const QString valeur = s("attente") + QString::number(++n);
+        std::unique_ptr<QProcess> attente;
+        bool tire = false;
+        int16_t resultat = -2;
+        injecter([&](const QString& sql, int16_t statut) {
+            if (!attente && sql.startsWith(s("INSERT INTO RECTABLE"))) {
+                attente = ecrire(s("UPDATE DICREB01 SET NOM = '") + valeur + s("' WHERE CLE = 2"), true);
+                while (!attente->canReadLine() && attente->state() != QProcess::NotRunning)
+                    attente->waitForReadyRead(1000);
+                QTimer::singleShot(0, [&] {
+                    tire = true;
+                    resultat = m.action();
+                });
+            }
+            return statut;
+        });
+        QString desc;
+        EXPECT_EQ(f().ReconstruireTable(s("DICREB01"), desc), 0) << desc.toStdString() << textes().join(u'\n').toStdString();
+        f().xContexteReconstruction().executer = {};
+        ASSERT_TRUE(attente);
+        EXPECT_TRUE(tire);
+        if (qstrcmp(m.nom, "DEBUT, write, ANNULER") == 0) {
+            EXPECT_EQ(resultat, 0);
+        }
+        const QString attendue = sortie(*attente);
+        EXPECT_TRUE(attendue.endsWith(s("\n0"))) << attendue.toStdString();
+        EXPECT_EQ(lignes(), (QStringList{s("1 un"), s("2 ") + valeur, s("3 trois")}));
+        boites.clear();
+    }
+}
+
+// The call-back's statement that meets another program's row lock answers at once, as outside
+// a rebuild: the rebuild's own lock wait is its session's alone.
+TEST_P(RebuildHold, TheCallBacksStatementsKeepTheProgramsLockTimeOut)
+{
+    if (!serveur)
+        GTEST_SKIP() << "the lock wait of a job is the server's";
+    std::unique_ptr<QProcess> autre = garder(s("tenir"), s("UPDATE DICIDX01 SET NOM = 'tenu' WHERE CLE = 1"));
+    int16_t rappel = -2;
+    f().xContexteReconstruction().verdict = [&](const QString&) {
+        // A statement that waits turns the program's events: the other program then lets go,
+        // and the waiting statement would go in.
+        QTimer::singleShot(0, autre.get(), [&] { autre->write("fin\n"); });
+        rappel = ecrireIci("UPDATE DICIDX01 SET NOM = 'rappel' WHERE CLE = 1");
+        return int16_t(0);
+    };
+    QString desc;
+    EXPECT_EQ(f().ReconstruireTable(s("DICREB01"), desc), 0) << desc.toStdString();
+    f().xContexteReconstruction().verdict = {};
+    EXPECT_EQ(rappel, 84);
+    autre->write("fin\n");
+    EXPECT_EQ(sortie(*autre), s("0"));
+    EXPECT_EQ(lignesDe(s("SELECT * FROM DICIDX01 ORDER BY DICIDX01_P"), "NOM"), QStringList{s("tenu")});
+    boites.clear();
 }

@@ -19,11 +19,15 @@
 #include "winapi/vberror.h"
 #include "winapi/workfile.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
+#include <algorithm>
 #include <cerrno>
+#include <chrono>
+#include <vector>
 
 namespace vora {
 
@@ -49,45 +53,22 @@ void LIB_LireProfile(const QString& section, const QString& cle, const QString& 
     valeur = winapi::getPrivateProfileString(section, cle, defaut, chemin, winapi::kProfileBuffer);
 }
 
-bool LIB_EcrireProfile(const QString& section, const QString& cle, const QString& valeur,
-                       const std::optional<QString>& fichier, bool editeurPropre)
-{
-    const QString chemin = xLIB_CheminIni(fichier.value_or(xLIB_FichierIniDefaut()));
-    int32_t statut = 0;
-    bool echec = false;
-    bool occupe = false;
-    if (editeurPropre) {
-        statut = xLIB_EcrireIni(section, cle, valeur, chemin);
-        echec = statut > 0;
-        occupe = statut == winapi::vbErrPermission;
-    } else {
-        statut = winapi::writePrivateProfileString(section, cle, valeur, chemin) ? 1 : 0;
-        echec = statut == 0;
-        occupe = echec && errno == EBUSY;
-    }
-    if (echec)
-        LIB_Message(QStringLiteral("Section = ") + section + QStringLiteral(", Variable = ") + valeur +
-                        QStringLiteral(", Err = ") + QString::number(statut)
-                        + (occupe ? QStringLiteral(", fichier utilisé par un autre programme / file in use by another program")
-                                  : QString()),
-                    14, QStringLiteral("Error / Erreur : LIB_EcrireProfile / ") + chemin, 0);
-    return !echec;
-}
+namespace {
 
-int32_t xLIB_EcrireIni(const QString& section, const QString& cle, const QString& valeur, const QString& fichier)
+// The library's own writer, waiting up to `attente` for the file's turn.
+int32_t ecrireIni(const QString& section, const QString& cle, const QString& valeur, const QString& fichier,
+                  std::chrono::milliseconds attente)
 {
     const QString chemin = winapi::profilePath(fichier);
-    // From the read to the rename, in turn with the other programs' writes of the file.
-    const winapi::RewriteTurn tour(winapi::finalPath(chemin));
-    if (!tour.ok())
-        return winapi::vbErrPermission;
-    QByteArray ancien;
-    if (QFileInfo::exists(chemin)) {
-        if (QFileInfo(chemin).isDir() || !winapi::readFileBytes(chemin, ancien))
-            return winapi::vbErrPathFileAccess;
-    } else if (!QFileInfo(chemin).absoluteDir().exists()) {
+    if (!QFileInfo(chemin).absoluteDir().exists())
         return winapi::vbErrPathNotFound;
-    }
+    // From the read to the rename, in turn with the other programs' writes of the file.
+    const winapi::RewriteTurn tour(winapi::finalPath(chemin), attente);
+    if (!tour.ok())
+        return errno == EBUSY ? winapi::vbErrPermission : winapi::vbErrPathFileAccess;
+    QByteArray ancien;
+    if (QFileInfo::exists(chemin) && (QFileInfo(chemin).isDir() || !winapi::readFileBytes(chemin, ancien)))
+        return winapi::vbErrPathFileAccess;
     QString contenu = winapi::decodeText(ancien);
     xLIB_EditerIni(contenu, section, cle, valeur);
     // Kept in the file's own code page, so that entries nobody wrote keep their characters.
@@ -98,6 +79,80 @@ int32_t xLIB_EcrireIni(const QString& section, const QString& cle, const QString
     if (nouveau.size() < ancien.size())
         nouveau.append(QByteArray(ancien.size() - nouveau.size(), ' '));
     return winapi::replaceFileAtomically(chemin, nouveau) ? 0 : winapi::vbErrPathFileAccess;
+}
+
+// The settings files whose write another program's turn kept waiting past the wait at this
+// moment: the user was told, and the next writes of the moment try once. Emptied when the
+// program's events run again.
+std::vector<QString>& refusDuMoment()
+{
+    static std::vector<QString> refus;
+    return refus;
+}
+
+bool refuseCeMoment(const QString& chemin)
+{
+    const auto& refus = refusDuMoment();
+    return std::find(refus.begin(), refus.end(), chemin) != refus.end();
+}
+
+void retenirRefus(const QString& chemin)
+{
+    auto& refus = refusDuMoment();
+    // The moment ends when the program's events run again: the user's next action waits anew.
+    if (refus.empty() && QCoreApplication::instance())
+        QMetaObject::invokeMethod(QCoreApplication::instance(), [] { refusDuMoment().clear(); },
+                                  Qt::QueuedConnection);
+    refus.push_back(chemin);
+}
+
+void oublierRefus(const QString& chemin)
+{
+    auto& refus = refusDuMoment();
+    refus.erase(std::remove(refus.begin(), refus.end(), chemin), refus.end());
+}
+
+} // namespace
+
+bool LIB_EcrireProfile(const QString& section, const QString& cle, const QString& valeur,
+                       const std::optional<QString>& fichier, bool editeurPropre)
+{
+    const QString chemin = xLIB_CheminIni(fichier.value_or(xLIB_FichierIniDefaut()));
+    // Once another program's turn kept a write of the file waiting past the wait, the next writes
+    // of the same moment (a form saving its settings one by one) try once and say nothing more.
+    const bool dejaRefuse = refuseCeMoment(chemin);
+    const std::chrono::milliseconds attente = dejaRefuse ? std::chrono::milliseconds(0) : winapi::rewriteTurnWait();
+    int32_t statut = 0;
+    bool echec = false;
+    bool occupe = false;
+    if (editeurPropre) {
+        statut = ecrireIni(section, cle, valeur, chemin, attente);
+        echec = statut > 0;
+        occupe = statut == winapi::vbErrPermission;
+    } else {
+        statut = winapi::writePrivateProfileString(section, cle, valeur, chemin, attente) ? 1 : 0;
+        echec = statut == 0;
+        occupe = echec && errno == EBUSY;
+    }
+    if (!echec) {
+        oublierRefus(chemin);
+        return true;
+    }
+    if (occupe && dejaRefuse)
+        return false;
+    LIB_Message(QStringLiteral("Section = ") + section + QStringLiteral(", Variable = ") + valeur +
+                    QStringLiteral(", Err = ") + QString::number(statut)
+                    + (occupe ? QStringLiteral(", fichier utilisé par un autre programme / file in use by another program")
+                              : QString()),
+                14, QStringLiteral("Error / Erreur : LIB_EcrireProfile / ") + chemin, 0);
+    if (occupe)
+        retenirRefus(chemin);
+    return false;
+}
+
+int32_t xLIB_EcrireIni(const QString& section, const QString& cle, const QString& valeur, const QString& fichier)
+{
+    return ecrireIni(section, cle, valeur, fichier, winapi::rewriteTurnWait());
 }
 
 

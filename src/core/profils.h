@@ -29,7 +29,9 @@ void LIB_LireProfile(const QString& section, const QString& cle, const QString& 
 // editeurPropre. A failure shows the message kind 14 "Section = ..., Variable = ..., Err = ..."
 // titled "Error / Erreur : LIB_EcrireProfile / <file>" and is returned: true on success. A
 // write that another program's write kept waiting too long (every write of a settings file
-// takes its turn, winapi/rewriteturn.h) adds that the file is in use by another program.
+// takes its turn, winapi/rewriteturn.h) adds that the file is in use by another program; the
+// user is told so once: the next writes of the file at that moment (until the program's events
+// run again) try once, without waiting, and fail without a box while the turn is still kept.
 bool LIB_EcrireProfile(const QString& section, const QString& cle, const QString& valeur,
                        const std::optional<QString>& fichier = std::nullopt, bool editeurPropre = false);
 

@@ -7,6 +7,7 @@
 #include "winapi/rewriteturn.h"
 #include "winapi/vberror.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QScopeGuard>
 
@@ -85,6 +86,7 @@ TEST_F(Profils, AWriteKeptWaitingByAnotherProgramIsShownAndReturned)
     const auto attente = winapi::setRewriteTurnWait(std::chrono::milliseconds(100));
     const auto remise = qScopeGuard([attente] { winapi::setRewriteTurnWait(attente); });
     for (bool propre : {false, true}) {
+        QCoreApplication::processEvents();   // each writer at a moment of its own
         boites.clear();
         EXPECT_FALSE(LIB_EcrireProfile(s("S"), s("k"), s("new"), f, propre)) << propre;
         ASSERT_EQ(boites.calls().size(), 1);
@@ -93,6 +95,46 @@ TEST_F(Profils, AWriteKeptWaitingByAnotherProgramIsShownAndReturned)
                       + s(", fichier utilisé par un autre programme / file in use by another program"));
         EXPECT_EQ(lire(f), QByteArray("[S]\r\nk=old\r\n"));
     }
+}
+
+// A form saves four settings while another program keeps the file's turn: the first write
+// waits and is refused with a box; the three others of that moment neither wait (no event runs,
+// as in any wait) nor show a box. Once the program's events have run, the user's next action
+// waits and is told anew; once the other program is done, writes go through.
+TEST_F(Profils, WritesRefusedAtOneMomentWaitOnceAndShowOneBox)
+{
+    const QString f = ecrire(s("app.ini"), "[S]\r\nk=old\r\n");
+    test::Tube tient, fin;
+    test::Fourche autre([&] {
+        const winapi::RewriteTurn tour(f);
+        tient.envoyer();
+        fin.attendre();
+        return 0;
+    });
+    ASSERT_EQ(tient.attendre(), 'g');
+    const auto attente = winapi::setRewriteTurnWait(std::chrono::milliseconds(200));
+    const auto remise = qScopeGuard([attente] { winapi::setRewriteTurnWait(attente); });
+    for (bool propre : {false, true}) {
+        QCoreApplication::processEvents();
+        boites.clear();
+        EXPECT_FALSE(LIB_EcrireProfile(s("S"), s("k1"), s("1"), f, propre)) << propre;
+        bool evenements = false;
+        QMetaObject::invokeMethod(QCoreApplication::instance(), [&evenements] { evenements = true; }, Qt::QueuedConnection);
+        for (const char* cle : {"k2", "k3", "k4"})
+            EXPECT_FALSE(LIB_EcrireProfile(s("S"), s(cle), s("1"), f, propre)) << propre << cle;
+        EXPECT_FALSE(evenements) << propre << ": a later write of the moment waited";
+        EXPECT_EQ(boites.calls().size(), 1) << propre;
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(evenements);
+        EXPECT_FALSE(LIB_EcrireProfile(s("S"), s("k5"), s("1"), f, propre)) << propre;
+        EXPECT_EQ(boites.calls().size(), 2) << propre;
+        EXPECT_EQ(lire(f), QByteArray("[S]\r\nk=old\r\n"));
+    }
+    fin.envoyer();
+    EXPECT_EQ(autre.attendreFin(), 0);
+    boites.clear();
+    EXPECT_TRUE(LIB_EcrireProfile(s("S"), s("k1"), s("1"), f));
+    EXPECT_TRUE(boites.calls().isEmpty());
 }
 
 TEST(EditerIni, Cases)

@@ -1,6 +1,7 @@
 // INI parsing and editing with the rules of the Windows profile calls.
 #include "winapi/profile.h"
 
+#include "winapi/fd.h"
 #include "winapi/fdwrite.h"
 
 #include "winapi/codepage.h"
@@ -15,9 +16,11 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QMutex>
+#include <QScopeGuard>
 #include <QStringDecoder>
 #include <algorithm>
 #include <cerrno>
+#include <cstring>
 #include <fcntl.h>
 #include <memory>
 #include <unordered_map>
@@ -85,32 +88,60 @@ private:
 
 // Whether anybody changed a file since we last wrote it, without reading it: the kernel's
 // notes (inotify) of every change to the file's inode. A time stamp alone misses a change of
-// the same size made within its resolution; this misses none made after it was armed.
-class Watch {
+// the same size made within its resolution; this misses none made after its watch was set.
+// One instance for the program, made at the first watch, one watch per file kept: an instance
+// is a scarce thing of the user's (a few hundred in all), and closing one waits for the kernel.
+class Watcher {
 public:
-    explicit Watch(const QString& path) : fd_(::inotify_init1(IN_NONBLOCK | IN_CLOEXEC))
+    // A watch of the file at `path` as it is now (a file of another inode has another one), -1
+    // when none could be set.
+    int watch(const QString& path)
     {
-        if (fd_.get() >= 0
-            && ::inotify_add_watch(fd_.get(), QFile::encodeName(path).constData(),
-                                   IN_MODIFY | IN_ATTRIB | IN_MOVE_SELF | IN_DELETE_SELF)
-                   < 0)
-            fd_.close();
+        if (!fd_.ok())
+            fd_ = Fd(::inotify_init1(IN_NONBLOCK | IN_CLOEXEC));
+        if (!fd_.ok())
+            return -1;
+        read();
+        const int wd = ::inotify_add_watch(fd_.get(), QFile::encodeName(path).constData(),
+                                           IN_MODIFY | IN_ATTRIB | IN_MOVE_SELF | IN_DELETE_SELF);
+        if (wd >= 0)
+            notes_.try_emplace(wd, 0);
+        return wd;
     }
 
-    // True when no change came since the last call (or since the watch began); reads the notes.
-    bool quiet()
+    void forget(int wd)
     {
-        if (fd_.get() < 0)
-            return false;
-        bool quiet = true;
-        alignas(inotify_event) char notes[4096];
-        while (::read(fd_.get(), notes, sizeof notes) > 0)
-            quiet = false;
-        return quiet;
+        if (wd >= 0 && notes_.erase(wd) > 0)
+            ::inotify_rm_watch(fd_.get(), wd);
+    }
+
+    // The notes of the watch so far (reading those come since); nullopt once it is gone.
+    std::optional<quint64> notes(int wd)
+    {
+        read();
+        const auto it = notes_.find(wd);
+        return it == notes_.end() ? std::nullopt : std::optional(it->second);
     }
 
 private:
-    Descriptor fd_;
+    void read()
+    {
+        alignas(inotify_event) char buffer[4096];
+        ssize_t n = 0;
+        while (fd_.ok() && (n = ::read(fd_.get(), buffer, sizeof buffer)) > 0) {
+            for (ssize_t at = 0; at < n;) {
+                const auto* note = reinterpret_cast<const inotify_event*>(buffer + at);
+                if (note->mask & IN_IGNORED)
+                    notes_.erase(note->wd);   // the watch went with its inode
+                else if (const auto it = notes_.find(note->wd); it != notes_.end())
+                    ++it->second;
+                at += ssize_t(sizeof(inotify_event) + note->len);
+            }
+        }
+    }
+
+    Fd fd_;
+    std::unordered_map<int, quint64> notes_;   // watch -> notes read
 };
 
 // The settings files read or written so far, each held as a model (profilemodel.h) of the
@@ -131,10 +162,10 @@ public:
         const QMutexLocker lock(&mutex_);
         auto it = files_.find(path);
         if (it == files_.end() || it->second.stamp != stamp) {
-            const QByteArray bytes = f.readAll();
+            QByteArray bytes = f.readAll();
             if (f.error() != QFileDevice::NoError)
                 return std::nullopt;
-            it = keep(path, {stamp, std::make_unique<ProfileModel>(bytes), {}});
+            it = keep(path, {stamp, std::make_unique<ProfileModel>(withoutCutAppend(std::move(bytes))), -1, {}});
         }
         return it->second.model->value(section, key);
     }
@@ -149,6 +180,8 @@ public:
             kept = std::move(it->second);
             files_.erase(it);
         }
+        // The watch of the version kept goes unless the entry written keeps it.
+        const auto forgetKept = qScopeGuard([&] { forgetUnused(kept.watch); });
         // The file as it is now; a write in place goes through this very descriptor.
         Descriptor file(::open(QFile::encodeName(path).constData(), O_RDWR | O_CLOEXEC));
         struct stat now {};
@@ -157,7 +190,8 @@ public:
         // since our last write by the kernel's notes, else compared byte for byte.
         std::unique_ptr<ProfileModel> model;
         QByteArray bytes;
-        const bool untouched = kept.model && found && kept.stamp == stampOf(now) && kept.watch && kept.watch->quiet();
+        const bool untouched = kept.model && found && kept.stamp == stampOf(now) && kept.watch >= 0
+                               && watcher_.notes(kept.watch) == kept.notes;
         if (untouched) {
             model = std::move(kept.model);
         } else {
@@ -182,24 +216,31 @@ public:
             model = std::make_unique<ProfileModel>(editProfileBytes(bytes, section, key, value));
             unchanged = model->bytes() == bytes;
         }
-        // Nothing to write: the file stays as it is and the model with it.
-        if (unchanged && found) {
-            keep(path, {stampOf(now), std::move(model), untouched ? std::move(kept.watch) : nullptr});
+        // Nothing to write: the file stays as it is and the model with it (unless it ends with
+        // an append cut short, which goes now).
+        if (unchanged && found && endKnown) {
+            Entry entry{stampOf(now), std::move(model), -1, {}};
+            if (untouched)
+                entry.watchFrom(kept);
+            keep(path, std::move(entry));
             return true;
         }
         // Lines added at the end are added to the file as it is: the cost of a write does not
         // grow with the file. Anything else makes a new file renamed over the old one.
         struct stat written {};
-        Entry entry{{}, std::move(model), {}};
+        Entry entry{{}, std::move(model), -1, {}};
         if (tail && endKnown && appendInPlace(file.get(), now.st_size, *tail, &written)) {
             // The watch goes on over our own write's notes; a file known by its bytes gets one now.
-            entry.watch = untouched ? std::move(kept.watch) : std::make_unique<Watch>(path);
-            entry.watch->quiet();
+            if (untouched)
+                entry.watchFrom(kept);
+            else
+                entry.watch = watcher_.watch(path);
         } else {
             if (!replaceFileAtomically(path, entry.model->bytes(), &written))
                 return false;
-            entry.watch = std::make_unique<Watch>(path);
+            entry.watch = watcher_.watch(path);
         }
+        entry.notes = watcher_.notes(entry.watch);
         entry.stamp = stampOf(written);
         keep(path, std::move(entry));
         return true;
@@ -210,29 +251,56 @@ private:
     struct Entry {
         Stamp stamp;
         std::unique_ptr<ProfileModel> model;
-        std::unique_ptr<Watch> watch;   // from our last write on; none after a read
+        int watch = -1;                  // from our last write on; none after a read
+        std::optional<quint64> notes;    // the watch's notes at that write
+
+        void watchFrom(Entry& other)
+        {
+            watch = std::exchange(other.watch, -1);
+            notes = other.notes;
+        }
     };
     using Files = std::unordered_map<QString, Entry>;
 
     // The lines at the end of the file of `size` bytes; on failure the file is cut back to it.
+    // Their first byte goes last: until it is there the lines begin with a NUL, which ends the
+    // text for every reader (withoutCutAppend), so that a write cut short by the death of its
+    // program leaves the file as it was, not a line cut in two read as a value.
     static bool appendInPlace(int fd, off_t size, QByteArrayView lines, struct stat* written)
     {
-        if (writeAll(fd, lines, size) && ::fstat(fd, written) == 0)
+        if (!lines.isEmpty() && writeAll(fd, lines.sliced(1), size + 1) && writeAll(fd, lines.first(1), size)
+            && ::fstat(fd, written) == 0)
             return true;
         (void)!::ftruncate(fd, size);
         return false;
     }
 
+    // Drops a watch that no file kept uses.
+    void forgetUnused(int watch)
+    {
+        if (watch >= 0
+            && std::none_of(files_.begin(), files_.end(), [watch](const auto& file) { return file.second.watch == watch; }))
+            watcher_.forget(watch);
+    }
+
     Files::iterator keep(const QString& path, Entry entry)
     {
-        if (files_.size() >= kMaxFiles)
+        if (files_.size() >= kMaxFiles) {
+            for (const auto& [name, file] : files_)
+                watcher_.forget(file.watch);
             files_.clear();
-        files_[path] = std::move(entry);
+        }
+        Entry& slot = files_[path];
+        const int before = std::exchange(slot.watch, -1);
+        slot = std::move(entry);
+        if (before != slot.watch)
+            forgetUnused(before);
         return files_.find(path);
     }
 
     QMutex mutex_;
     Files files_;
+    Watcher watcher_;
 };
 
 ProfileCache& profileCache()
@@ -409,12 +477,27 @@ QString profilePath(const QString& file)
     return resolveCase(p);
 }
 
+QByteArray withoutCutAppend(QByteArray bytes)
+{
+    const char* const begin = bytes.constData();
+    const char* const end = begin + bytes.size();
+    const qsizetype body = bytes.startsWith(kUtf8Bom) ? kUtf8Bom.size() : 0;
+    for (const char* p = begin; (p = static_cast<const char*>(std::memchr(p, '\0', size_t(end - p)))); ++p) {
+        const qsizetype at = p - begin;
+        if (at == body || (at > body && (p[-1] == '\n' || p[-1] == '\r'))) {
+            bytes.truncate(at);
+            break;
+        }
+    }
+    return bytes;
+}
+
 bool readFileBytes(const QString& path, QByteArray& bytes)
 {
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly))
         return false;
-    bytes = f.readAll();
+    bytes = withoutCutAppend(f.readAll());
     return f.error() == QFileDevice::NoError;
 }
 
@@ -443,7 +526,8 @@ QString getPrivateProfileString(const QString& section, const QString& key,
 }
 
 bool writePrivateProfileString(const QString& section, const std::optional<QString>& key,
-                               const std::optional<QString>& value, const QString& file)
+                               const std::optional<QString>& value, const QString& file,
+                               std::chrono::milliseconds wait)
 {
     // The Windows folder is always there on the old platform; a new home has none yet.
     if (!hasFolder(toUnixSeparators(file)))
@@ -451,7 +535,7 @@ bool writePrivateProfileString(const QString& section, const std::optional<QStri
     const QString path = profilePath(file);
     // Taken before the cache's own lock: the wait runs the program's events, which may write
     // settings too.
-    const RewriteTurn turn(finalPath(path));
+    const RewriteTurn turn(finalPath(path), wait);
     return turn.ok() && profileCache().write(path, section, key, value);
 }
 

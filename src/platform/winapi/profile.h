@@ -13,22 +13,25 @@
 // Windows-1252 otherwise), so entries nobody wrote survive whatever they hold; a write goes
 // to a temporary file in the same folder that is renamed over the original, so a crash
 // never leaves half a file, except a write that only adds lines at the end of the file,
-// which appends them in one write (cut back when it fails) so that its cost does not grow
-// with the file; lines starting with ";" are comments; the cache knows a file by
-// its path, inode, size and modification time (to the nanosecond), so a change by another
+// which appends them in place (cut back when it fails) so that its cost does not grow with the
+// file, their first byte written last so that until then they begin with a NUL, which ends the
+// text: a killed append leaves the old file to every reader; lines starting with ";" are
+// comments; the cache knows a file by its path, inode, size and modification time (to the nanosecond), so a change by another
 // program is seen at the next call, and a write uses what it kept of the file (its index of
 // sections and keys, profilemodel.h) only while the file holds the very bytes kept: compared
 // byte for byte, or known untouched since our last write by the kernel's notes of changes
-// (inotify). Left out: the registry mapping of the Windows calls,
+// (inotify, one instance for the program). Left out: the registry mapping of the Windows calls,
 // and the whole-section and section-list forms.
 #pragma once
 
 #include "winapi/codepage.h"
+#include "winapi/rewriteturn.h"
 
 #include <QByteArray>
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <chrono>
 #include <optional>
 
 struct stat;
@@ -98,12 +101,19 @@ QString getPrivateProfileString(const QString& section, const QString& key,
 
 // WritePrivateProfileStringA: writes the entry; key absent deletes the section, value absent
 // deletes the key. Returns false (and leaves the file as it was) when the file cannot be
-// read or written, errno EBUSY when another program's write kept the file past the wait
-// (winapi/rewriteturn.h: every write of a settings file reads and replaces it in its turn).
+// read or written or its turn cannot be had (winapi/rewriteturn.h: every write of a settings
+// file reads and replaces it in its turn, waited for up to `wait`): errno EBUSY when another
+// program's write kept the file past the wait.
 bool writePrivateProfileString(const QString& section, const std::optional<QString>& key,
-                               const std::optional<QString>& value, const QString& file);
+                               const std::optional<QString>& value, const QString& file,
+                               std::chrono::milliseconds wait = rewriteTurnWait());
 
-// Reads a whole file as bytes; false when it cannot be opened.
+// The bytes of a settings file less what a writer killed in the middle of an append left: the
+// lines it appends begin with a NUL until their write is whole, so that a line that begins with
+// a NUL ends the text.
+QByteArray withoutCutAppend(QByteArray bytes);
+
+// Reads a whole settings file as bytes (withoutCutAppend); false when it cannot be opened.
 bool readFileBytes(const QString& path, QByteArray& bytes);
 
 // Replaces a file's content through a work file of the same folder ("<file>.writing-XXXXXX",

@@ -1,17 +1,17 @@
-// A writer's turn to rewrite a shared file: an exclusive lock on its folder, waited for with
-// the program's events running.
+// A writer's turn to rewrite a shared file: a write lock on the file's own turn file, waited
+// for with the program's events running.
 #include "winapi/rewriteturn.h"
 
 #include "busy/busy.h"
+#include "winapi/workfile.h"
 
 #include <QFile>
-#include <QFileInfo>
 
 #include <algorithm>
 #include <cerrno>
 #include <fcntl.h>
 #include <optional>
-#include <sys/file.h>
+#include <sys/stat.h>
 #include <thread>
 #include <utility>
 
@@ -31,38 +31,123 @@ std::chrono::milliseconds pause(int tries)
     return std::chrono::milliseconds(std::min(1 << std::min(tries, 5), 20));
 }
 
+constexpr mode_t kReadWrite = 0666;
+
+// The rights of a turn file: read and write for each of owner, group and others that may write
+// `mode`, nothing for the others, who thus cannot even open it (a read lock would do as well to
+// keep the writers waiting).
+mode_t turnRights(mode_t mode)
+{
+    return ((mode & S_IWUSR) ? 0600 : 0) | ((mode & S_IWGRP) ? 0060 : 0) | ((mode & S_IWOTH) ? 0006 : 0);
+}
+
+// The turn rights of the file at `path`, if it is a regular file.
+std::optional<mode_t> rightsOf(const QByteArray& path)
+{
+    struct stat st {};
+    if (::stat(path.constData(), &st) != 0 || !S_ISREG(st.st_mode))
+        return std::nullopt;
+    return turnRights(st.st_mode);
+}
+
+// The turn file open for writing: made when missing, with the turn rights of the file it stands
+// for (when that is missing too, those of a new file: the write rights the kernel gives a new
+// file, from the umask and the folder's default ACL), those rights brought back in step when
+// its owner opens it. An invalid Fd, errno set, when it cannot be opened.
+Fd openTurnFile(const QByteArray& turn, const std::optional<mode_t>& rights)
+{
+    for (int tries = 0; tries < 100; ++tries) {
+        Fd fd(::open(turn.constData(), O_RDWR | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK));
+        if (fd.ok()) {
+            struct stat st {};
+            if (::fstat(fd.get(), &st) != 0)
+                return Fd();
+            if (!S_ISREG(st.st_mode)) {
+                errno = EINVAL;
+                return Fd();
+            }
+            if (rights && st.st_uid == ::geteuid() && (st.st_mode & kReadWrite) != *rights)
+                (void)::fchmod(fd.get(), (st.st_mode & ~kReadWrite & 07777) | *rights);
+            return fd;
+        }
+        if (errno != ENOENT)
+            return fd;
+        // Made with write rights only, so that nobody can open it to read before it has its own.
+        fd = Fd(::open(turn.constData(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, rights ? 0200 : 0222));
+        if (fd.ok()) {
+            struct stat st {};
+            if (::fstat(fd.get(), &st) != 0 || ::fchmod(fd.get(), rights ? *rights : turnRights(st.st_mode)) != 0) {
+                const int error = errno;
+                ::unlink(turn.constData());
+                errno = error;
+                return Fd();
+            }
+            return fd;
+        }
+        if (errno != EEXIST)
+            return fd;
+    }
+    errno = EAGAIN;
+    return Fd();
+}
+
+// Whether the turn file open as `fd` is still the one named `turn`.
+bool stillNamed(int fd, const QByteArray& turn)
+{
+    struct stat held {}, named {};
+    return ::fstat(fd, &held) == 0 && ::lstat(turn.constData(), &named) == 0 && held.st_dev == named.st_dev
+           && held.st_ino == named.st_ino;
+}
+
+int lockWhole(int fd)
+{
+    struct flock lock {};
+    lock.l_type = F_WRLCK;
+    lock.l_whence = SEEK_SET;
+    lock.l_start = 0;
+    lock.l_len = 0;
+    return ::fcntl(fd, F_OFD_SETLK, &lock);
+}
+
 } // namespace
 
-RewriteTurn::RewriteTurn(const QString& path)
-    : folder_(::open(QFile::encodeName(QFileInfo(path).absolutePath()).constData(),
-                     O_RDONLY | O_DIRECTORY | O_CLOEXEC))
+QString turnFilePath(const QString& path)
 {
-    if (!folder_.ok()) {
-        ok_ = true;
-        return;
-    }
-    const auto end = std::chrono::steady_clock::now() + turnWait();
-    std::optional<busy::Wait> wait;
+    const qsizetype slash = path.lastIndexOf(u'/');
+    return path.left(slash + 1) + markedName(path.mid(slash + 1), kTurnMark);
+}
+
+RewriteTurn::RewriteTurn(const QString& path, std::chrono::milliseconds wait)
+{
+    const QByteArray turn = QFile::encodeName(turnFilePath(path));
+    const std::optional<mode_t> rights = rightsOf(QFile::encodeName(path));
+    const auto end = std::chrono::steady_clock::now() + wait;
+    std::optional<busy::Wait> waiting;
+    Fd fd;
     for (int tries = 0;; ++tries) {
-        if (::flock(folder_.get(), LOCK_EX | LOCK_NB) == 0) {
-            ok_ = true;
+        if (!fd.ok() && !(fd = openTurnFile(turn, rights)).ok())
             return;
+        if (lockWhole(fd.get()) == 0) {
+            // Taken on a turn file replaced or removed since it was opened: the writers of the
+            // file take the one in its place.
+            if (stillNamed(fd.get(), turn)) {
+                lock_ = std::move(fd);
+                return;
+            }
+            fd.close();
+            continue;
         }
         if (errno == EINTR)
             continue;
-        if (errno != EWOULDBLOCK) {
-            folder_.close();
-            ok_ = true;
+        if (errno != EAGAIN && errno != EACCES)
             return;
-        }
         if (std::chrono::steady_clock::now() >= end) {
-            folder_.close();
             errno = EBUSY;
             return;
         }
-        if (!wait)
-            wait.emplace();
-        wait->runEvents();
+        if (!waiting)
+            waiting.emplace();
+        waiting->runEvents();
         std::this_thread::sleep_for(pause(tries));
     }
 }

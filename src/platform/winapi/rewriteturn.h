@@ -1,48 +1,61 @@
 // The turn of one writer among the programs that rewrite the same file whole (read it, change
-// it, rename a new copy over it): the settings files, which every program of the line shares.
-// Without it two writers read the same version and the second rename drops the first one's
-// change, both having answered success.
+// it, rename a new copy over it, or add lines at its end): the settings files, which every
+// program of the line shares. Without it two writers read the same version and the second
+// write drops the first one's change, both having answered success.
 //
-// The turn is an exclusive lock (flock) on the file's folder: a lock on the file itself would
-// go with the copy the rename replaces, and a companion lock file could be a file of the
-// user's named like ours. A writer holds it from its read to its rename; readers need none, as
-// the rename keeps every read whole. The kernel frees it when its program dies.
+// One turn per file: an open-file-description write lock (F_OFD_SETLK) on the whole of a turn
+// file beside it, "<file>.turn" (the file's name cut so that the mark fits, as for work
+// files). A lock on the file itself would go with the copy a rename replaces; the turn file is
+// never renamed, written or removed. A write lock needs the turn file open for writing, and the
+// turn file can be opened, read or written, only by those who may write the file (its rights
+// are given when it is made, and brought back in step by its owner when the file's change):
+// only they can take its turn, and a reader cannot keep its writers waiting. A lock taken on a turn file that another
+// program has since replaced or removed is let go and taken again on the one in its place.
+// A writer holds the turn from its read to its rename or append; readers need none. The kernel
+// frees it when its program dies.
 //
 // The wait for a turn is one of the library's waits (busy/busy.h): the program's events run
 // meanwhile, under the busy program's rules. It is bounded; a writer that does not get its turn
-// in time does not write, and says so (errno EBUSY). A folder that cannot be opened or locked
-// (no read right on it, a file system without locks) gives a turn without a lock: its writers
-// go on as they did before locks.
+// in time does not write, and says so (errno EBUSY). A turn that cannot be had at all (no right
+// to make or open the turn file, a file system without these locks) is refused too, with the
+// system's errno: no write is made without its turn.
 #pragma once
 
 #include "winapi/fd.h"
 
 #include <QString>
+#include <QStringView>
 
 #include <chrono>
 
 namespace winapi {
 
-class RewriteTurn {
-public:
-    // Waits for the turn to rewrite the file at `path` (the file itself, not a link to it: see
-    // finalPath), up to rewriteTurnWait().
-    explicit RewriteTurn(const QString& path);
-    RewriteTurn(const RewriteTurn&) = delete;
-    RewriteTurn& operator=(const RewriteTurn&) = delete;
-
-    // False, errno EBUSY, when another program kept the turn past the wait.
-    bool ok() const { return ok_; }
-
-private:
-    Fd folder_;
-    bool ok_ = false;
-};
+// The mark of a turn file: "<file>.turn".
+inline constexpr QStringView kTurnMark = u".turn";
 
 // How long a writer waits for its turn: long enough for another program's write of a large
 // file, on a loaded machine.
 std::chrono::milliseconds rewriteTurnWait();
 // Sets that wait (for tests); gives the one before.
 std::chrono::milliseconds setRewriteTurnWait(std::chrono::milliseconds wait);
+
+class RewriteTurn {
+public:
+    // Waits for the turn to write the file at `path` (the file itself, not a link to it: see
+    // finalPath) up to `wait`; a wait of zero tries once.
+    explicit RewriteTurn(const QString& path, std::chrono::milliseconds wait = rewriteTurnWait());
+    RewriteTurn(const RewriteTurn&) = delete;
+    RewriteTurn& operator=(const RewriteTurn&) = delete;
+
+    // False when the turn was not had: errno EBUSY when another program kept it past the wait,
+    // else the reason it could not be taken (EACCES, ENOLCK, ...).
+    bool ok() const { return lock_.ok(); }
+
+private:
+    Fd lock_;   // the turn file, its lock held until it closes
+};
+
+// The path of the turn file of the file at `path`.
+QString turnFilePath(const QString& path);
 
 } // namespace winapi

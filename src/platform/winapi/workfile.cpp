@@ -18,15 +18,10 @@ namespace {
 
 constexpr qsizetype kSuffix = 6; // letters or digits that make a name unique
 
-// The name of a work file of `fileName` less its suffix: the file's name, shortened at its end
-// when a work file's name would pass the longest name a folder takes, and the mark.
+// The name of a work file of `fileName` less its suffix.
 QString workPrefix(const QString& fileName, QStringView mark)
 {
-    const qsizetype room = NAME_MAX - kSuffix - QFile::encodeName(mark.toString()).size();
-    QString name = fileName;
-    while (!name.isEmpty() && QFile::encodeName(name).size() > room)
-        name.chop(name.size() > 1 && name.back().isLowSurrogate() ? 2 : 1);
-    return name.append(mark);
+    return markedName(fileName, mark, kSuffix);
 }
 
 bool sameFile(const struct stat& a, const struct stat& b)
@@ -85,6 +80,15 @@ bool ownMarked(int fd, const struct stat& st, const std::function<bool(QByteArra
 }
 
 } // namespace
+
+QString markedName(const QString& fileName, QStringView mark, qsizetype more)
+{
+    const qsizetype room = NAME_MAX - more - QFile::encodeName(mark.toString()).size();
+    QString name = fileName;
+    while (!name.isEmpty() && QFile::encodeName(name).size() > room)
+        name.chop(name.size() > 1 && name.back().isLowSurrogate() ? 2 : 1);
+    return name.append(mark);
+}
 
 QString finalPath(const QString& path)
 {

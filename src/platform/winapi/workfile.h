@@ -37,6 +37,10 @@ inline constexpr QStringView kRewriteMark = u".writing-";
 // links.
 QString finalPath(const QString& path);
 
+// `fileName` followed by `mark`, the name shortened at its end when the whole, with `more`
+// bytes after it, would pass the longest name a folder takes.
+QString markedName(const QString& fileName, QStringView mark, qsizetype more = 0);
+
 // A new file named `prefix` and six letters or digits, made with O_EXCL and open for reading
 // and writing; its name in `name`. Without `mode` it has a new file's mode; with one, it is made
 // private (0600) and given `mode` once open, so that it is never open to more than either. An

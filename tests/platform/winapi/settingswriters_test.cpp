@@ -1,22 +1,65 @@
 // Settings files written by two programs at once: each write reads, changes and replaces the
 // file in its turn, so that no program's write is lost; a turn held past the wait is refused and
-// said so, and a program killed in its turn frees it.
+// said so, and a program killed in its turn frees it. The turn is the file's own: another file
+// of the folder, a lock on the folder or a reader of the file keeps no writer waiting; a turn
+// that cannot be had refuses the write. An append killed half-way leaves the old file; a
+// program keeps one inotify instance for all its settings files.
 #include "support/platform/appels.h"
 #include "support/processes/fourche.h"
 #include "winapi/profile.h"
 #include "winapi/rewriteturn.h"
 
 #include <QByteArray>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QScopeGuard>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <cerrno>
 #include <csignal>
+#include <fcntl.h>
+#include <grp.h>
+#include <optional>
+#include <pwd.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace winapi;
 
 namespace {
+
+// The user a forked child runs as to be another user than the test's: nobody, for a test run
+// as root; nullopt when there is none to be.
+std::optional<passwd> otherUser()
+{
+    const passwd* nobody = ::geteuid() == 0 ? ::getpwnam("nobody") : nullptr;
+    return nobody ? std::optional(*nobody) : std::nullopt;
+}
+
+// In a forked child: becomes `user` for good; false when it could not.
+bool become(const passwd& user)
+{
+    return ::setgroups(0, nullptr) == 0 && ::setresgid(user.pw_gid, user.pw_gid, user.pw_gid) == 0
+           && ::setresuid(user.pw_uid, user.pw_uid, user.pw_uid) == 0;
+}
+
+bool chmodPath(const QString& path, mode_t mode)
+{
+    return ::chmod(QFile::encodeName(path).constData(), mode) == 0;
+}
+
+// The inotify instances the program holds open.
+int openInotifyInstances()
+{
+    int n = 0;
+    const QDir fds(QStringLiteral("/proc/self/fd"));
+    for (const QString& fd : fds.entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot))
+        n += QFileInfo(fds.filePath(fd)).symLinkTarget().contains(QStringLiteral("inotify"));
+    return n;
+}
+
 
 class SettingsWriters : public ::testing::Test {
 protected:
@@ -99,7 +142,7 @@ TEST_F(SettingsWriters, AWriteBetweenAnothersReadAndRenameWaitsForIt)
     // B tells when it finds the turn taken; its end closes the pipe.
     test::Tube bWaits;
     test::Fourche b([&] {
-        appels::tellRefusedFolderLock(bWaits.ecriture());
+        appels::tellRefusedTurn(bWaits.ecriture());
         return writeOne(QStringLiteral("S2"), QStringLiteral("SECOND"), QStringLiteral("two"));
     });
     ASSERT_TRUE(b.ok());
@@ -140,6 +183,217 @@ TEST_F(SettingsWriters, ATurnHeldPastTheWaitIsRefusedAndAKilledHolderFreesIt)
     EXPECT_TRUE(writePrivateProfileString(QStringLiteral("S2"), QStringLiteral("SECOND"), QStringLiteral("two"), ini()));
     EXPECT_EQ(get(QStringLiteral("S2"), QStringLiteral("SECOND")), QStringLiteral("two"));
     EXPECT_EQ(get(QStringLiteral("Filler0"), QStringLiteral("FIRST")), QStringLiteral("<none>"));
+}
+
+// Two programs write 200 entries each at once in a folder they may write but not read (so that
+// it cannot be opened): the turn is still taken, and no write is lost.
+TEST_F(SettingsWriters, TwoProgramsInAFolderTheyCannotReadLoseNoEntry)
+{
+    const std::optional<passwd> other = otherUser();
+    if (::geteuid() == 0 && !other)
+        GTEST_SKIP() << "root reads any folder: the writers must run as nobody";
+    fill(40);
+    if (other) {
+        ASSERT_EQ(::chown(QFile::encodeName(dir.path()).constData(), other->pw_uid, other->pw_gid), 0);
+        ASSERT_EQ(::chown(QFile::encodeName(ini()).constData(), other->pw_uid, other->pw_gid), 0);
+    }
+    ASSERT_TRUE(chmodPath(dir.path(), 0333));
+    const auto restore = qScopeGuard([this] { chmodPath(dir.path(), 0700); });
+    constexpr int kWrites = 200;
+    test::Tube start;
+    const auto writer = [&](const QString& section) {
+        return [&, section] {
+            start.fermerEcriture();
+            if (other && !become(*other))
+                return 100;
+            start.attendre();
+            int failed = 0;
+            for (int i = 0; i < kWrites; ++i)
+                failed += writeOne(section, QStringLiteral("K%1").arg(i), QString::number(i));
+            return failed;
+        };
+    };
+    test::Fourche a(writer(QStringLiteral("S1")));
+    test::Fourche b(writer(QStringLiteral("S2")));
+    ASSERT_TRUE(a.ok() && b.ok());
+    start.fermerEcriture();
+    EXPECT_EQ(a.attendreFin(), 0);
+    EXPECT_EQ(b.attendreFin(), 0);
+    chmodPath(dir.path(), 0700);
+    int lost = 0;
+    for (const QString& section : {QStringLiteral("S1"), QStringLiteral("S2")})
+        for (int i = 0; i < kWrites; ++i)
+            lost += get(section, QStringLiteral("K%1").arg(i)) != QString::number(i);
+    EXPECT_EQ(lost, 0);
+}
+
+// A file system that refuses the turn's lock refuses the write: no write without its turn.
+TEST_F(SettingsWriters, ATurnTheFileSystemRefusesRefusesTheWrite)
+{
+    fill(2);
+    const QByteArray before = bytes();
+    appels::failFileLocks(1000, ENOLCK);
+    const auto restore = qScopeGuard([] { appels::failFileLocks(0); });
+    errno = 0;
+    EXPECT_FALSE(writePrivateProfileString(QStringLiteral("S2"), QStringLiteral("K"), QStringLiteral("v"), ini()));
+    EXPECT_EQ(errno, ENOLCK);
+    EXPECT_EQ(bytes(), before);
+    appels::failFileLocks(0);
+    EXPECT_TRUE(writePrivateProfileString(QStringLiteral("S2"), QStringLiteral("K"), QStringLiteral("v"), ini()));
+}
+
+// Program A stops between its read and its rename of VORA.INI; another program's write of
+// OTHER.INI, in the same folder, does not wait for it.
+TEST_F(SettingsWriters, AnotherFileOfTheFolderIsWrittenWhileOneIsInItsTurn)
+{
+    fill(5);
+    test::Tube aStopped, aGoesOn;
+    test::Fourche a([&] {
+        appels::pauseAtCloseOf(".writing-", aStopped.ecriture(), aGoesOn.lecture());
+        return writeOne(QStringLiteral("Filler0"), QStringLiteral("FIRST"), QStringLiteral("one"));
+    });
+    ASSERT_TRUE(a.ok());
+    ASSERT_EQ(aStopped.attendre(), 'p') << "A never reached its rename";
+    const QString other = dir.filePath(QStringLiteral("OTHER.INI"));
+    test::Fourche b([&] {
+        setRewriteTurnWait(std::chrono::milliseconds(200));
+        return writePrivateProfileString(QStringLiteral("S"), QStringLiteral("K"), QStringLiteral("v"), other) ? 0 : 1;
+    });
+    ASSERT_TRUE(b.ok());
+    EXPECT_EQ(b.attendreFin(), 0) << "the write of another file waited for A's turn";
+    aGoesOn.envoyer();
+    EXPECT_EQ(a.attendreFin(), 0);
+    EXPECT_EQ(getPrivateProfileString(QStringLiteral("S"), QStringLiteral("K"), QString(), other), QStringLiteral("v"));
+    EXPECT_EQ(get(QStringLiteral("Filler0"), QStringLiteral("FIRST")), QStringLiteral("one"));
+}
+
+// Locks that are no writer's turn keep no writer waiting: another program's lock on the folder,
+// shared or not, and another user's, who may read the folder and the file but not write the
+// file; that user cannot take the file's turn either, in any way it may try.
+TEST_F(SettingsWriters, OnlyTheFilesWritersTakeItsTurn)
+{
+    fill(2);
+    ASSERT_TRUE(chmodPath(dir.path(), 0755));
+    ASSERT_TRUE(chmodPath(ini(), 0644));
+    ASSERT_EQ(writeOne(QStringLiteral("S"), QStringLiteral("K"), QStringLiteral("0")), 0);   // the turn file is made
+    const std::optional<passwd> other = otherUser();
+    const QByteArray folder = QFile::encodeName(dir.path());
+    const QByteArray turn = QFile::encodeName(turnFilePath(ini()));
+    struct Case {
+        const char* name;
+        bool otherUser;
+        std::function<int()> take;   // what the holder takes, kept until it ends: the turns it got
+    };
+    const auto folderLock = [folder](int operation) {
+        return [folder, operation] {
+            const int fd = ::open(folder.constData(), O_RDONLY | O_DIRECTORY);
+            return fd >= 0 && ::flock(fd, operation) == 0 ? 0 : 100;
+        };
+    };
+    const auto turnLocks = [this, turn] {
+        int got = 0;
+        for (const int mode : {O_RDONLY, O_RDWR}) {
+            const int fd = ::open(turn.constData(), mode);
+            struct flock lock {};
+            lock.l_type = mode == O_RDONLY ? F_RDLCK : F_WRLCK;
+            lock.l_whence = SEEK_SET;
+            got += fd >= 0 && ::fcntl(fd, F_OFD_SETLK, &lock) == 0;
+            got += fd >= 0 && ::flock(fd, LOCK_SH | LOCK_NB) == 0;
+        }
+        return got + (RewriteTurn(ini(), std::chrono::milliseconds(0)).ok() ? 1 : 0);
+    };
+    const Case cases[] = {
+        {"the folder locked shared", false, folderLock(LOCK_SH)},
+        {"the folder locked", false, folderLock(LOCK_EX)},
+        {"the folder locked shared by another user", true, folderLock(LOCK_SH)},
+        {"the turn tried by another user", true, turnLocks},
+    };
+    const auto wait = setRewriteTurnWait(std::chrono::milliseconds(200));
+    const auto restore = qScopeGuard([wait] { setRewriteTurnWait(wait); });
+    for (int i = 0; i < int(std::size(cases)); ++i) {
+        const Case& c = cases[i];
+        if (c.otherUser && !other) {
+            ADD_FAILURE() << c.name << ": needs root and a user nobody";
+            continue;
+        }
+        test::Tube holds, ends;
+        test::Fourche holder([&] {
+            if (c.otherUser && !become(*other))
+                return 101;
+            const int got = c.take();
+            holds.envoyer();
+            ends.attendre();
+            return got;
+        });
+        ASSERT_TRUE(holder.ok());
+        ASSERT_EQ(holds.attendre(), 'g') << c.name;
+        errno = 0;
+        EXPECT_EQ(writeOne(QStringLiteral("S"), QStringLiteral("K"), QString::number(i + 1)), 0) << c.name << " errno " << errno;
+        ends.envoyer();
+        EXPECT_EQ(holder.attendreFin(), 0) << c.name;
+        EXPECT_EQ(get(QStringLiteral("S"), QStringLiteral("K")), QString::number(i + 1)) << c.name;
+    }
+}
+
+// A writer killed while it adds an entry at the end of the file (the append in place: the
+// second write of a program, on the file it left), at several points of its write: the file
+// reads as the old one or the new one, never with the line cut short, and the next write keeps
+// no piece of it.
+TEST_F(SettingsWriters, AnAppendKilledHalfWayLeavesTheOldFileOrTheNew)
+{
+    const QString value(120, u'v');
+    struct Case {
+        int skip;          // writes of the file let through
+        qsizetype bytes;   // bytes of the next one written before the kill
+    };
+    const Case cases[] = {{0, 0}, {0, 1}, {0, 5}, {0, 60}, {1, 0}};
+    for (const Case& c : cases) {
+        const QString at = QStringLiteral("kill after %1 writes and %2 bytes").arg(c.skip).arg(c.bytes);
+        {
+            QFile f(ini());
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write("[S]\r\nX=1\r\n") > 0);
+        }
+        test::Fourche writer([&] {
+            if (writeOne(QStringLiteral("S"), QStringLiteral("A"), QStringLiteral("a")) != 0)
+                return 50;
+            appels::killInPwriteOf("/VORA.INI", c.skip, c.bytes);
+            return writeOne(QStringLiteral("S"), QStringLiteral("B"), value);
+        });
+        ASSERT_TRUE(writer.ok());
+        const int end = writer.attendreFin();
+        EXPECT_TRUE(end == 128 + SIGKILL || end == 0) << qPrintable(at) << ": " << end;
+        const QString read = get(QStringLiteral("S"), QStringLiteral("B"));
+        EXPECT_TRUE(read == QStringLiteral("<none>") || read == value) << qPrintable(at) << ": " << qPrintable(read);
+        EXPECT_EQ(get(QStringLiteral("S"), QStringLiteral("A")), QStringLiteral("a")) << qPrintable(at);
+        ASSERT_EQ(writeOne(QStringLiteral("S"), QStringLiteral("C"), QStringLiteral("c")), 0) << qPrintable(at);
+        EXPECT_EQ(get(QStringLiteral("S"), QStringLiteral("B")), read) << qPrintable(at);
+        EXPECT_EQ(get(QStringLiteral("S"), QStringLiteral("C")), QStringLiteral("c")) << qPrintable(at);
+        const QByteArray after = bytes();
+        EXPECT_FALSE(after.contains('\0')) << qPrintable(at);
+        EXPECT_EQ(after, read == value ? "[S]\r\nX=1\r\nA=a\r\nB=" + value.toLatin1() + "\r\nC=c\r\n"
+                                       : QByteArray("[S]\r\nX=1\r\nA=a\r\nC=c\r\n"))
+            << qPrintable(at);
+    }
+}
+
+// Programs writing thirty settings files each, every value changed twice: each holds one inotify
+// instance for them all and makes no other on the way.
+TEST_F(SettingsWriters, EachProgramKeepsOneWatcherForAllItsFiles)
+{
+    const auto program = [this] {
+        const int before = appels::inotifyInstancesMade();
+        for (int round = 0; round < 3; ++round)
+            for (int f = 0; f < 30; ++f)
+                if (!writePrivateProfileString(QStringLiteral("S"), QStringLiteral("K"), QString::number(round),
+                                               dir.filePath(QStringLiteral("F%1.INI").arg(f))))
+                    return 100;
+        return std::min(50, appels::inotifyInstancesMade() - before) + 50 * (openInotifyInstances() > 1);
+    };
+    test::Fourche a(program), b(program), c(program);
+    ASSERT_TRUE(a.ok() && b.ok() && c.ok());
+    EXPECT_LE(a.attendreFin(), 1);
+    EXPECT_LE(b.attendreFin(), 1);
+    EXPECT_LE(c.attendreFin(), 1);
 }
 
 } // namespace

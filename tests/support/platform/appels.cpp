@@ -1,14 +1,19 @@
-// Stand-ins of umask(), flock() and close() that count, fail or kill on a test's demand.
+// Stand-ins of umask(), flock(), fcntl(), pwrite(), inotify_init1() and close() that count,
+// fail or kill on a test's demand.
 #include "support/platform/appels.h"
 
 #include <QFile>
 #include <QMutex>
 
+#include <algorithm>
 #include <atomic>
 #include <climits>
 #include <csignal>
+#include <cstdarg>
+#include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/inotify.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 
@@ -25,6 +30,15 @@ std::atomic<int> closeResume{-1};
 std::atomic<int> folderLockTell{-1};
 QMutex closeMutex;
 QByteArray closePart;
+std::atomic<int> fileLockFailures{0};
+std::atomic<int> fileLockError{ENOLCK};
+std::atomic<int> fileLocksRefused{0};
+std::atomic<bool> pwriteArmed{false};
+std::atomic<int> pwriteSkip{0};
+std::atomic<qsizetype> pwriteBytes{0};
+QMutex pwriteMutex;
+QByteArray pwriteEnd;
+std::atomic<int> inotifyInstances{0};
 
 // The path of an open descriptor, read without close() or anything that could call it.
 QByteArray pathOf(int fd)
@@ -36,7 +50,79 @@ QByteArray pathOf(int fd)
     return n > 0 ? QByteArray(target, n) : QByteArray();
 }
 
+int fcntlStandIn(int fd, int cmd, void* arg)
+{
+    if (cmd == F_OFD_SETLK || cmd == F_OFD_SETLKW) {
+        int left = fileLockFailures.load();
+        while (left > 0 && !fileLockFailures.compare_exchange_weak(left, left - 1)) {
+        }
+        if (left > 0) {
+            errno = fileLockError.load();
+            return -1;
+        }
+    }
+    const int answer = int(::syscall(SYS_fcntl, fd, cmd, arg));
+    if (answer != 0 && (errno == EAGAIN || errno == EACCES) && cmd == F_OFD_SETLK
+        && static_cast<const struct flock*>(arg)->l_type == F_WRLCK) {
+        const int error = errno;
+        fileLocksRefused.fetch_add(1);
+        const int tell = folderLockTell.exchange(-1);
+        if (tell >= 0)
+            (void)!::write(tell, "w", 1);
+        errno = error;
+    }
+    return answer;
+}
+
+ssize_t pwriteStandIn(int fd, const void* bytes, size_t n, off_t at)
+{
+    if (pwriteArmed.load()) {
+        const QMutexLocker lock(&pwriteMutex);
+        if (pwriteArmed.load() && pathOf(fd).endsWith(pwriteEnd) && pwriteSkip.fetch_sub(1) <= 0) {
+            const size_t part = std::min(n, size_t(pwriteBytes.load()));
+            if (part > 0)
+                ::syscall(SYS_pwrite64, fd, bytes, part, at);
+            ::kill(::getpid(), SIGKILL);
+        }
+    }
+    return ssize_t(::syscall(SYS_pwrite64, fd, bytes, n, at));
+}
+
 } // namespace
+
+extern "C" int fcntl(int fd, int cmd, ...)
+{
+    va_list args;
+    va_start(args, cmd);
+    void* arg = va_arg(args, void*);
+    va_end(args);
+    return fcntlStandIn(fd, cmd, arg);
+}
+
+extern "C" int fcntl64(int fd, int cmd, ...)
+{
+    va_list args;
+    va_start(args, cmd);
+    void* arg = va_arg(args, void*);
+    va_end(args);
+    return fcntlStandIn(fd, cmd, arg);
+}
+
+extern "C" ssize_t pwrite(int fd, const void* bytes, size_t n, off_t at)
+{
+    return pwriteStandIn(fd, bytes, n, at);
+}
+
+extern "C" ssize_t pwrite64(int fd, const void* bytes, size_t n, off64_t at)
+{
+    return pwriteStandIn(fd, bytes, n, off_t(at));
+}
+
+extern "C" int inotify_init1(int flags) noexcept
+{
+    inotifyInstances.fetch_add(1);
+    return int(::syscall(SYS_inotify_init1, flags));
+}
 
 extern "C" mode_t umask(mode_t mask) noexcept
 {
@@ -136,9 +222,34 @@ void pauseAtCloseOf(const QByteArray& part, int tell, int resume)
     closeArmed = !part.isEmpty();
 }
 
-void tellRefusedFolderLock(int tell)
+void tellRefusedTurn(int tell)
 {
     folderLockTell = tell;
+}
+
+void failFileLocks(int count, int error)
+{
+    fileLockError = error;
+    fileLockFailures = count;
+}
+
+int refusedFileLocks()
+{
+    return fileLocksRefused.load();
+}
+
+void killInPwriteOf(const QByteArray& end, int skip, qsizetype bytes)
+{
+    const QMutexLocker lock(&pwriteMutex);
+    pwriteEnd = end;
+    pwriteSkip = skip;
+    pwriteBytes = bytes;
+    pwriteArmed = !end.isEmpty();
+}
+
+int inotifyInstancesMade()
+{
+    return inotifyInstances.load();
 }
 
 bool closeFailed()

@@ -1,5 +1,5 @@
 // System calls of the program under test, watched or made to fail: the test program's own
-// umask(), flock() and close() stand before the C library's (a program's definition wins over a
+// umask(), flock(), fcntl(), pwrite(), inotify_init1() and close() stand before the C library's (a program's definition wins over a
 // shared library's), count or fail what a test asks, and pass everything else on unchanged.
 // Compiled into the test programs that use them only (their CMakeLists.txt), not into the
 // support library, from which any program calling close() would draw them.
@@ -27,9 +27,20 @@ void killAtCloseOf(const QByteArray& part);
 // waits for a byte from `resume` before it closes: a writer stopped at that point of its write
 // until the test lets it go on (a descriptor of a forked child's pipes).
 void pauseAtCloseOf(const QByteArray& part, int tell, int resume);
-// The next exclusive flock() of a folder that is refused because another holds it writes a
-// byte to `tell`: a writer seen waiting for its turn.
-void tellRefusedFolderLock(int tell);
+// The next exclusive flock() of a folder, or open-file-description write lock, that is refused
+// because another holds it writes a byte to `tell`: a writer seen waiting for its turn.
+void tellRefusedTurn(int tell);
+// The next `count` open-file-description lock requests (F_OFD_SETLK, F_OFD_SETLKW) fail with
+// `error`, as on a file system that refuses them.
+void failFileLocks(int count, int error = ENOLCK);
+// The open-file-description write locks refused so far because another held them.
+int refusedFileLocks();
+// Of the pwrite() calls to a file whose path ends with `end`, lets `skip` through, then writes
+// only the first `bytes` bytes of the next one (all of them when fewer) and kills the program
+// (SIGKILL): a writer killed in the middle of its write, for a forked child.
+void killInPwriteOf(const QByteArray& end, int skip, qsizetype bytes);
+// The inotify instances made so far (inotify_init1).
+int inotifyInstancesMade();
 // True once the armed close() failure has happened.
 bool closeFailed();
 

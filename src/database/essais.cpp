@@ -19,23 +19,9 @@ bool xLIB_StatutOccupe(int16_t statut)
     return statut >= kPremierStatutOccupe && statut <= kDernierStatutOccupe;
 }
 
-EssaisEcriture xLIB_EssayerEcriture(int maximum, const std::function<int16_t()>& ecrire,
-                                    const std::function<bool(int16_t)>& reprendre)
+void xLIB_AttendreOccupe()
 {
-    EssaisEcriture e;
-    while (e.nombre < maximum) {
-        ++e.nombre;
-        e.statut = ecrire();
-        if (e.statut == 0)
-            break;
-        if (xLIB_StatutOccupe(e.statut)) {
-            rt::WaitEvents(kAttenteOccupeMs);
-            e.attendu = true;
-        } else if (!reprendre(e.statut)) {
-            e.nombre = maximum;
-        }
-    }
-    return e;
+    rt::WaitEvents(kAttenteOccupeMs);
 }
 
 void xLIB_JournaliserEssais(int16_t statut, int nombre, const QString& suite)

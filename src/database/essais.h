@@ -5,7 +5,6 @@
 
 #include <QString>
 #include <cstdint>
-#include <functional>
 
 namespace vora {
 
@@ -19,12 +18,32 @@ struct EssaisEcriture {
     bool attendu = false;  // a busy status was waited for
 };
 
+// The wait after a busy status: 2 seconds on the program's clock, letting events run.
+void xLIB_AttendreOccupe();
+
 // Tries `ecrire` (which answers a status) at most `maximum` times; status 0 ends the tries.
 // A busy status waits 2 seconds, also after the last try (on the program's clock, letting
 // events run), then the write is tried again. After another status `reprendre` says whether
-// to try again; when it says no, the tries end as though all were spent.
-EssaisEcriture xLIB_EssayerEcriture(int maximum, const std::function<int16_t()>& ecrire,
-                                    const std::function<bool(int16_t)>& reprendre);
+// to try again; when it says no, the tries end as though all were spent. A template: every
+// insert comes here, and a std::function of its calls cost two allocations a row.
+template <typename Ecrire, typename Reprendre>
+EssaisEcriture xLIB_EssayerEcriture(int maximum, Ecrire&& ecrire, Reprendre&& reprendre)
+{
+    EssaisEcriture e;
+    while (e.nombre < maximum) {
+        ++e.nombre;
+        e.statut = ecrire();
+        if (e.statut == 0)
+            break;
+        if (xLIB_StatutOccupe(e.statut)) {
+            xLIB_AttendreOccupe();
+            e.attendu = true;
+        } else if (!reprendre(e.statut)) {
+            e.nombre = maximum;
+        }
+    }
+    return e;
+}
 
 // After more than five tries, the journal line "Statut = <status> : NbEssai = <tries>"
 // followed by `suite`; nothing otherwise.

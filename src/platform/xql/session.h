@@ -84,6 +84,8 @@ public:
     // and reset; null (rc set) when it cannot be prepared. Dropped with the descriptions.
     // `looked` when `t` comes from table() just before: the dictionary was checked then.
     sqlite3_stmt* writeStatement(const TableInfo& t, bool update, int& rc, bool looked = false);
+    // The savepoint each record write takes, its statements prepared once for the session.
+    KeptSavepoint& writeSavepoint() { return writeSavepoint_; }
     // Makes the data files of the tables reachable together (they stay pinned for the call).
     int16_t attach(const std::vector<TableInfo>& tables);
     int16_t attach(const TableInfo& table);
@@ -152,6 +154,7 @@ private:
     std::map<QString, TableInfo> tables_;
     std::map<std::pair<int16_t, bool>, StmtHandle> prepared_;
     StmtHandle dataVersion_;
+    KeptSavepoint writeSavepoint_;
     // Transactions begun or ended here, and the one in which lastVersion_ (FILE.DDF's data
     // version) was read. Only begin() opens the transactions in which the dictionary is checked.
     static constexpr quint64 kNoTransaction = ~quint64(0);

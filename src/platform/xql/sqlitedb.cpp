@@ -81,9 +81,29 @@ QString quoteId(const QString& name)
     return '"' + q + '"';
 }
 
-Savepoint::Savepoint(sqlite3* db, const char* name) : db_(db), name_(name), own_(sqlite3_get_autocommit(db))
+namespace {
+
+// Runs "<verb> <name>", through `kept` when given (prepared there on first use); the SQLite
+// result code.
+int runKept(sqlite3* db, StmtHandle* kept, const char* verb, const char* name)
 {
-    ok_ = execSql(db_, "SAVEPOINT " + QString::fromLatin1(name_)) == SQLITE_OK;
+    const auto sql = [&] { return QString::fromLatin1(verb) + u' ' + QString::fromLatin1(name); };
+    if (!kept)
+        return execSql(db, sql());
+    int rc = SQLITE_OK;
+    if (!*kept && !(*kept = prepare(db, sql(), rc)))
+        return rc;
+    rc = sqlite3_step(kept->get());
+    sqlite3_reset(kept->get());
+    return rc == SQLITE_DONE ? SQLITE_OK : rc;
+}
+
+} // namespace
+
+Savepoint::Savepoint(sqlite3* db, const char* name, KeptSavepoint* kept)
+    : db_(db), name_(name), kept_(kept), own_(sqlite3_get_autocommit(db))
+{
+    ok_ = runKept(db_, kept_ ? &kept_->open : nullptr, "SAVEPOINT", name_) == SQLITE_OK;
 }
 
 Savepoint::~Savepoint()
@@ -95,7 +115,7 @@ int Savepoint::commit()
 {
     if (!ok_ || done_)
         return SQLITE_ERROR;
-    const int rc = execSql(db_, "RELEASE " + QString::fromLatin1(name_));
+    const int rc = runKept(db_, kept_ ? &kept_->release : nullptr, "RELEASE", name_);
     if (rc != SQLITE_OK) {
         undo();
         return rc;

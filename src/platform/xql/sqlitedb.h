@@ -31,11 +31,18 @@ int16_t statusOf(int rc);
 // Quotes an identifier for SQLite.
 QString quoteId(const QString& name);
 
+// The opening and the release of one savepoint, prepared once and kept with their connection:
+// a savepoint taken row after row would otherwise cost two parses a row.
+struct KeptSavepoint {
+    StmtHandle open, release;
+};
+
 // A savepoint that rolls back unless committed. When it is the whole transaction and its
-// commit fails, the transaction is rolled back, so no lock is left behind.
+// commit fails, the transaction is rolled back, so no lock is left behind. With `kept` (always
+// the same name for it), its opening and its release run the statements kept there.
 class Savepoint {
 public:
-    Savepoint(sqlite3* db, const char* name);
+    Savepoint(sqlite3* db, const char* name, KeptSavepoint* kept = nullptr);
     ~Savepoint();
     Savepoint(const Savepoint&) = delete;
     Savepoint& operator=(const Savepoint&) = delete;
@@ -49,7 +56,8 @@ public:
 
 private:
     sqlite3* db_;
-    QByteArray name_;
+    const char* name_;   // a literal
+    KeptSavepoint* kept_;
     bool own_;
     bool ok_ = false, done_ = false;
 };

@@ -343,7 +343,7 @@ int16_t writeRecord(Session& session, const TableInfo& t, QByteArrayView record,
         return kRecordLocked;
     const bool commitsNow = !session.inTransaction();
     // The table's hold is asked while the write keeps the file's write lock, as for statements.
-    Savepoint held(session.db(), "h");
+    Savepoint held(session.db(), "h", &session.writeSavepoint());
     if (!held.ok())
         return busyWhileHeld(session, t.name, statusOf(sqlite3_errcode(session.db())));
     int rc = 0;

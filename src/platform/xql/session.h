@@ -69,6 +69,11 @@ public:
     // The table's data file attached for the statement is still the one its name stands for
     // (true when none is attached).
     bool stillAttached(const TableInfo& t) const;
+    // Grows each time a data file is attached (again): a file replaced under its name shows here.
+    quint64 attachments() const { return attachments_; }
+    // The description is still the dictionary's (the same table at the same location); false
+    // once the table was dropped or made again (a rebuild), or when that cannot be read.
+    bool stillDefined(const TableInfo& t);
 
     bool inTransaction() const { return !sqlite3_get_autocommit(db_.get()); }
     int16_t begin();
@@ -146,6 +151,7 @@ private:
     std::map<int16_t, Attached> attached_;
     std::vector<ChangedFile> changedFiles_;
     quint64 tick_ = 0;
+    quint64 attachments_ = 0;
     static inline quint64 writes_ = 0;
     static inline quint64 dictionaryChanges_ = 0;
     // What is kept of the dictionary (after db_, so they go first).

@@ -630,7 +630,10 @@ int16_t Cursor::updateRecord(QByteArrayView record)
         return kAccessDenied;
     if (!plan_.seekable || place_ != Place::On)
         return kNoCurrentRecord;
-    const int16_t st = writeRecord(session_, plan_.tables.front(), record, current_.rowid);
+    // A record laid out by a plan that is no longer the table's is not written.
+    int16_t st = attachTables();
+    if (st == kOk)
+        st = writeRecord(session_, plan_.tables.front(), record, current_.rowid);
     if (st != kOk)
         return st;
     rereadCurrent(current_);

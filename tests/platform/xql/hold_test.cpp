@@ -389,6 +389,7 @@ TEST_F(HeldTable, ARequestOpenedBeforeARebuildAnswersBusyUntilReopened)
         rebuildT(folder);
         for (int i = 0; i < 3; ++i)
             EXPECT_EQ(peer->call("fetch 2"), kRecordLocked);
+        EXPECT_EQ(peer->call("xupdate"), kRecordLocked);   // the record read before, in the old layout
         EXPECT_EQ(peer->call("fetch 1"), kRecordLocked);
         ASSERT_EQ(peer->call(QString("open ") + kOrdered), 0);
         EXPECT_EQ(peer->call("fetch 1"), 0);

@@ -261,13 +261,14 @@ bool RecordLocks::writeState(int slot, quint8 state, bool sync)
     return writeAll(fd_, &state, 1, kEntriesAt + off_t(slot) * kEntrySize) && (!sync || ::fdatasync(fd_) == 0);
 }
 
-void RecordLocks::clearStale(int slot)
+bool RecordLocks::settleWhereMet(int slot)
 {
     if (setLock(fd_, kHoldLocks + slot, F_WRLCK, F_OFD_SETLK) != 0)
-        return;
-    if ((stateOf(slot) & kMarkBits) == 0)
-        writeState(slot, 0, false);
+        return false;
+    const auto mark = static_cast<HoldMark>(stateOf(slot) & kMarkBits);
+    const bool settled = mark != HoldMark::Reads && writeState(slot, 0, mark != HoldMark::None);
     setLock(fd_, kHoldLocks + slot, F_UNLCK, F_OFD_SETLK);
+    return settled;
 }
 
 int16_t RecordLocks::holdTable(const QString& name)
@@ -327,10 +328,9 @@ bool RecordLocks::tableHeldByOther(const QString& name) const
     const quint8 state = stateOf(slot);
     if (state == 0)
         return false;
-    if ((state & kMarkBits) != 0 || heldElsewhere(fd_, kHoldLocks + slot))
+    if (static_cast<HoldMark>(state & kMarkBits) == HoldMark::Reads || heldElsewhere(fd_, kHoldLocks + slot))
         return true;
-    const_cast<RecordLocks*>(this)->clearStale(slot);
-    return false;
+    return !const_cast<RecordLocks*>(this)->settleWhereMet(slot);
 }
 
 bool RecordLocks::tableReadHeldByOther(const QString& name) const

@@ -13,9 +13,12 @@
 // statement on a table nobody holds reads one byte of the session's mapping of the file and
 // makes no call to the system. A held table answers 84 to every other session's write and
 // change of definition; a marked one too (Writes), and to its reads as well while its files are
-// exchanged (Reads). A holder that dies leaves the mark without its lock: the table keeps
-// answering 84 until the mark is settled (markTable None by the next holder, or settleHolds).
-// The holder settles its mark itself before it lets the hold go. The file is made with the mode
+// exchanged (Reads). A holder that dies, or lets go, while its table's rows are still whole (no
+// mark, or Writes) leaves nothing to settle: the first statement that meets the hold without its
+// holder clears it, and the writes go on. A holder that dies while the files are exchanged (Reads)
+// leaves the table answering 84 until the mark is settled (markTable None by the next holder, or
+// settleHolds once the rebuild is recovered). The holder settles its mark itself before it lets
+// the hold go. The file is made with the mode
 // the folder gives its users, so that every user's program meets every hold.
 #include <QByteArray>
 #include <QHash>
@@ -84,8 +87,10 @@ private:
     quint32 listed() const;
     quint8 stateOf(int slot) const;
     bool writeState(int slot, quint8 state, bool sync);
-    // A state left by a holder that is gone without a mark is cleared where it is met.
-    void clearStale(int slot);
+    // A hold whose holder is gone, met by a statement: settled there unless its files were
+    // being exchanged (the mark Reads), which only the rebuild's recovery settles. False when
+    // it stays.
+    bool settleWhereMet(int slot);
 
     // The lock file mapped for reading: the list of names and their state bytes.
     struct Mapping {

@@ -62,8 +62,9 @@ public:
     int16_t holdTable(const QString& name);
     // A mark on the held table that outlives the hold (locks.h): the other sessions' writes are
     // refused (Writes), their reads too (Reads), or nothing once it is let go (None: settled).
-    // A hold let go while marked, or that ends with its program, leaves the table refusing every
-    // other session until the next holder settles it or the mark is cleared (settleHolds).
+    // A hold let go while marked Reads, or that ends with its program so, leaves the table
+    // refusing every other session until the next holder settles it or the mark is cleared
+    // (settleHolds); marked Writes, the first statement that meets it settles it (locks.h).
     int16_t markTable(const QString& name, HoldMark mark);
     void releaseTable(const QString& name);
     // The table's data file attached for the statement is still the one its name stands for

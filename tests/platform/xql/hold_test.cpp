@@ -187,8 +187,8 @@ TEST_F(HeldTable, ReadersGetTheRowsOrBusyWhileTheFilesAreExchanged)
     EXPECT_EQ(rows(), QStringList({"A", "B", "C"}));
 }
 
-// A holder that dies (or lets go) before it settles its table leaves it refusing: writes always,
-// reads too when it was exchanging the files; until the mark is settled, never a write taken.
+// A holder that dies (or lets go) while it exchanges the table's files leaves it refusing reads
+// and writes until the mark is settled, never a write taken.
 TEST_F(HeldTable, AHoldLeftUnsettledKeepsRefusingUntilSettled)
 {
     struct Case {
@@ -196,9 +196,7 @@ TEST_F(HeldTable, AHoldLeftUnsettledKeepsRefusingUntilSettled)
         int mark;
         bool kill;
     };
-    const Case cases[] = {{"killed while writes are held", 1, true},
-                          {"killed while the files are exchanged", 2, true},
-                          {"let go unsettled", 2, false}};
+    const Case cases[] = {{"killed while the files are exchanged", 2, true}, {"let go unsettled", 2, false}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         if (!peer)
@@ -223,11 +221,48 @@ TEST_F(HeldTable, AHoldLeftUnsettledKeepsRefusingUntilSettled)
     }
 }
 
+// A holder gone while the table's rows are whole (its writes held, or no mark) leaves nothing to
+// settle: the first statement of a program logged in before that meets the hold settles it there,
+// and every row written before stays.
+TEST_F(HeldTable, AHoldWhoseHolderIsGoneWithTheRowsWholeIsSettledWhereMet)
+{
+    struct Case {
+        const char* name;
+        const char* mark;   // none: unmarked
+        bool kill;
+    };
+    const Case cases[] = {{"killed while writes are held", "mark 1 T", true},
+                          {"killed unmarked", nullptr, true},
+                          {"let go while writes are held", "mark 1 T", false}};
+    int key = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (!peer)
+            startPeer();
+        ASSERT_TRUE(peer);
+        ASSERT_EQ(run("INSERT INTO T VALUES ('W" + QString::number(key++) + "', 0)"), 0);
+        ASSERT_EQ(peer->call("hold T"), 0);
+        if (c.mark) {
+            ASSERT_EQ(peer->call(c.mark), 0);
+        }
+        EXPECT_EQ(run("INSERT INTO T VALUES ('D', 4)"), kRecordLocked);
+        if (c.kill)
+            peer.reset();
+        else
+            ASSERT_EQ(peer->call("release T"), 0);
+        EXPECT_EQ(run("INSERT INTO T VALUES ('D', 4)"), 0);
+        EXPECT_EQ(insertRecord("E", false), 0);
+        EXPECT_EQ(run("CREATE INDEX T_X" + QString::number(key) + " ON T (N)"), 0);
+        ASSERT_EQ(run("DELETE FROM T WHERE CODE = 'D' OR CODE = 'E'"), 0);
+    }
+    EXPECT_EQ(rows(), QStringList({"A", "B", "C", "W0", "W1", "W2"}));
+}
+
 // A live holder's mark is not settled by another program.
 TEST_F(HeldTable, SettlingLeavesALiveHoldAlone)
 {
     ASSERT_EQ(peer->call("hold T"), 0);
-    ASSERT_EQ(peer->call("mark 1 T"), 0);
+    ASSERT_EQ(peer->call("mark 2 T"), 0);
     ASSERT_EQ(XQLSettleHolds(), 0);
     EXPECT_EQ(run("INSERT INTO T VALUES ('D', 4)"), kRecordLocked);
     peer->kill9();

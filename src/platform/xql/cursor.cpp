@@ -3,6 +3,7 @@
 #include "xql/fieldtypes.h"
 #include "xql/status.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace xql {
@@ -143,6 +144,7 @@ int16_t Cursor::compile(const QString& sql)
             packers_.emplace_back(col.field);
         if (st == kOk)
             st = session_.attach(plan_.tables);
+        seenAttachments_ = session_.attachments();
         if (st == kOk && plan_.seekable)
             st = prepareSeek();
         paramsMissing_ = needsParams(plan_.bindings, params_);
@@ -517,9 +519,16 @@ int16_t Cursor::fetchById(int op, int lock, const QByteArray*& record)
     }
 }
 
-int16_t Cursor::readAnswer(int16_t status) const
+int16_t Cursor::readAnswer(int16_t status)
 {
-    return readRefused(session_, plan_.tables) ? kRecordLocked : status;
+    if (readRefused(session_, plan_.tables))
+        return kRecordLocked;
+    return status == kBadExpression && !stillPlanned() ? kRecordLocked : status;
+}
+
+bool Cursor::stillPlanned()
+{
+    return std::all_of(plan_.tables.begin(), plan_.tables.end(), [this](const TableInfo& t) { return session_.stillDefined(t); });
 }
 
 QStringList Cursor::tablesRead() const
@@ -533,7 +542,13 @@ QStringList Cursor::tablesRead() const
 
 int16_t Cursor::attachTables()
 {
-    return busyWhileHeld(session_, tablesRead(), session_.attach(plan_.tables));
+    const int16_t st = busyWhileHeld(session_, tablesRead(), session_.attach(plan_.tables));
+    if (st != kOk || session_.attachments() == seenAttachments_)
+        return st;
+    if (!stillPlanned())
+        return kRecordLocked;
+    seenAttachments_ = session_.attachments();
+    return kOk;
 }
 
 int16_t Cursor::materialise()
@@ -615,7 +630,10 @@ int16_t Cursor::updateRecord(QByteArrayView record)
         return kAccessDenied;
     if (!plan_.seekable || place_ != Place::On)
         return kNoCurrentRecord;
-    const int16_t st = writeRecord(session_, plan_.tables.front(), record, current_.rowid);
+    // A record laid out by a plan that is no longer the table's is not written.
+    int16_t st = attachTables();
+    if (st == kOk)
+        st = writeRecord(session_, plan_.tables.front(), record, current_.rowid);
     if (st != kOk)
         return st;
     rereadCurrent(current_);

@@ -93,9 +93,14 @@ private:
     // failure while another session holds one of them answers busy (84).
     QStringList tablesRead() const;
     // What a read that has just run answers: 84, whatever it found, when the tables' files were
-    // being exchanged meanwhile (readRefused); else its own status.
-    int16_t readAnswer(int16_t status) const;
+    // being exchanged meanwhile (readRefused) or a table was made again since the statement was
+    // planned; else its own status.
+    int16_t readAnswer(int16_t status);
+    // A data file attached again since the last read may belong to a table made again (a
+    // rebuild): the statement's plan is no longer the table's, and it answers 84 until compiled
+    // again.
     int16_t attachTables();
+    bool stillPlanned();
 
     Session& session_;
     std::optional<Statement> statement_;
@@ -117,6 +122,7 @@ private:
     bool aheadForward_ = true;
     size_t window_ = 1;
     quint64 seenWrites_ = 0;
+    quint64 seenAttachments_ = 0;   // the session's attachments() when the plan was last checked
     std::set<qint64> locked_;   // row ids this cursor holds locks on
 
     // No index gives the order: the sorted row ids are kept (8 bytes a row) and each record

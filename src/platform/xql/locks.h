@@ -5,13 +5,23 @@
 // locks of a program that dies. Byte 0 (no table has number 0) is the change lock, which one
 // session at a time holds while it changes the dictionary (change.h).
 //
-// A table's hold is a file of its own, XQL.HLD/<name in capitals>, so that no two names share
-// one: its byte 0 is locked by the holding session, and its size is a mark that outlives the
-// holder. A held table answers 84 to every other session's write and change of definition; a
-// marked one too (Writes), and to its reads as well while its files are exchanged (Reads). A
-// holder that dies leaves the mark without its lock: the table keeps answering 84 until the
-// mark is settled (markTable None by the next holder, or settleHolds). The holder settles its
-// mark itself before it lets the hold go.
+// A table's hold lives in the same file, apart from the record locks (which start at 2^40):
+// the lock file lists the names ever held (in capitals, so that no two names share one), each
+// under a number of its own that stays the name's through every drop and re-creation, with one
+// state byte; the hold is the lock of byte 2^39 + that number. The state byte keeps the mark,
+// which outlives the holder, and a flag that someone holds or held the table, so that a
+// statement on a table nobody holds reads one byte of the session's mapping of the file and
+// makes no call to the system. A held table answers 84 to every other session's write and
+// change of definition; a marked one too (Writes), and to its reads as well while its files are
+// exchanged (Reads). A holder that dies, or lets go, while its table's rows are still whole (no
+// mark, or Writes) leaves nothing to settle: the first statement that meets the hold without its
+// holder clears it, and the writes go on. A holder that dies while the files are exchanged (Reads)
+// leaves the table answering 84 until the mark is settled (markTable None by the next holder, or
+// settleHolds once the rebuild is recovered). The holder settles its mark itself before it lets
+// the hold go. The file is made with the mode
+// the folder gives its users, so that every user's program meets every hold.
+#include <QByteArray>
+#include <QHash>
 #include <QString>
 #include <cstdint>
 #include <map>
@@ -19,9 +29,8 @@
 namespace xql {
 
 inline const char* kLockFile = "XQL.LCK";
-inline const char* kHoldFolder = "XQL.HLD";
 
-// What a table's hold refuses to the other sessions, kept on disk (the hold file's size).
+// What a table's hold refuses to the other sessions, kept on disk (the lock file's state byte).
 enum class HoldMark : int { None = 0, Writes = 1, Reads = 2 };
 
 class RecordLocks {
@@ -50,7 +59,7 @@ public:
     bool holdsChanges() const { return changes_; }
 
     // The table's hold (name, case ignored): 0, or 85 when another session holds it, 2103
-    // when its file cannot be made. The mark stays as it is.
+    // when the name cannot be listed in the lock file. The mark stays as it is.
     int16_t holdTable(const QString& name);
     // Changes the mark of a table this session holds (false when it holds none or the mark
     // could not be written); None settles it.
@@ -70,17 +79,33 @@ private:
     // release; `busy` when another session holds it.
     int16_t take(std::map<qint64, int>& counts, qint64 off, int16_t busy);
     void give(std::map<qint64, int>& counts, qint64 off);
-    // The table's hold file, opened once (made when `make`); -1 when there is none.
-    int holdFile(const QString& name, bool make) const;
-    // The other sessions' view of the table: its mark, when no lock of this session covers it.
-    HoldMark markSeen(const QString& name, bool& lockedByOther) const;
+    // The name's number in the lock file; -1 when it was never held.
+    int slotOf(const QString& name) const;
+    // Lists the name (its key) in the lock file, unless another session just did.
+    int16_t listName(const QByteArray& key, int& slot);
+    int findKey(const QByteArray& key, quint32 count) const;
+    quint32 listed() const;
+    quint8 stateOf(int slot) const;
+    bool writeState(int slot, quint8 state, bool sync);
+    // A hold whose holder is gone, met by a statement: settled there unless its files were
+    // being exchanged (the mark Reads), which only the rebuild's recovery settles. False when
+    // it stays.
+    bool settleWhereMet(int slot);
+
+    // The lock file mapped for reading: the list of names and their state bytes.
+    struct Mapping {
+        void* at = nullptr;
+        ~Mapping();
+    };
 
     int fd_ = -1;
     int openError_ = 0;
-    QString folder_;
+    Mapping map_;
     std::map<qint64, int> held_;
-    std::map<QString, int> tables_;   // held tables (their key), counted
-    mutable std::map<QString, int> holdFiles_;
+    std::map<int, int> tables_;   // held tables (their number), counted
+    // Names looked up (as given) and their number; -1 only while the list keeps `seen_` names.
+    mutable QHash<QString, int> slots_;
+    mutable quint32 seen_ = 0;
     bool changes_ = false;
 };
 

@@ -177,6 +177,22 @@ bool Session::stillAttached(const TableInfo& t) const
     return fileId(it->second.location, device, inode) && device == it->second.device && inode == it->second.inode;
 }
 
+bool Session::stillDefined(const TableInfo& t)
+{
+    if (t.dictionary)
+        return true;
+    checkDictionary();
+    auto known = tables_.find(t.name);
+    if (known == tables_.end()) {
+        int16_t st = kOk;
+        auto now = lookupTable(db_.get(), t.name, st);
+        if (!now)
+            return false;
+        known = tables_.emplace(t.name, std::move(*now)).first;
+    }
+    return known->second.id == t.id && known->second.location == t.location;
+}
+
 int16_t Session::begin()
 {
     if (inTransaction())
@@ -395,6 +411,7 @@ int16_t Session::attachOne(const TableInfo& t, const std::vector<TableInfo>& pin
     if (rc != SQLITE_DONE)
         return noteDamage(statusOf(rc), path);
     attached_[t.id] = Attached{t.location, path, t.schema().toLatin1(), device, inode, ++tick_};
+    ++attachments_;
     // A file without its table is damaged (emptied or cut short outside a change); only the
     // change of this session that makes the file may find it empty.
     if (!changes(t.location)) {

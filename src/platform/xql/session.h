@@ -62,13 +62,19 @@ public:
     int16_t holdTable(const QString& name);
     // A mark on the held table that outlives the hold (locks.h): the other sessions' writes are
     // refused (Writes), their reads too (Reads), or nothing once it is let go (None: settled).
-    // A hold let go while marked, or that ends with its program, leaves the table refusing every
-    // other session until the next holder settles it or the mark is cleared (settleHolds).
+    // A hold let go while marked Reads, or that ends with its program so, leaves the table
+    // refusing every other session until the next holder settles it or the mark is cleared
+    // (settleHolds); marked Writes, the first statement that meets it settles it (locks.h).
     int16_t markTable(const QString& name, HoldMark mark);
     void releaseTable(const QString& name);
     // The table's data file attached for the statement is still the one its name stands for
     // (true when none is attached).
     bool stillAttached(const TableInfo& t) const;
+    // Grows each time a data file is attached (again): a file replaced under its name shows here.
+    quint64 attachments() const { return attachments_; }
+    // The description is still the dictionary's (the same table at the same location); false
+    // once the table was dropped or made again (a rebuild), or when that cannot be read.
+    bool stillDefined(const TableInfo& t);
 
     bool inTransaction() const { return !sqlite3_get_autocommit(db_.get()); }
     int16_t begin();
@@ -148,6 +154,7 @@ private:
     std::map<int16_t, Attached> attached_;
     std::vector<ChangedFile> changedFiles_;
     quint64 tick_ = 0;
+    quint64 attachments_ = 0;
     static inline quint64 writes_ = 0;
     static inline quint64 dictionaryChanges_ = 0;
     // What is kept of the dictionary (after db_, so they go first).

@@ -62,9 +62,10 @@ QString XQLFailureDetail();
 // rows (they answer 84), until it is released or the session ends; 0, or 85 when another
 // session holds the table or keeps writing it. While it holds the table, the session may mark
 // it on disk (locks.h), a mark that outlives the hold: XQLMarkTable refuses every other
-// session's writes (Writes), their reads too (Reads), or settles it (None); a table let go or
-// whose holder ended while marked keeps refusing every other session. XQLSettleHolds clears the
-// marks that no live session holds.
+// session's writes (Writes), their reads too (Reads), or settles it (None). A table let go or
+// whose holder ended while marked Reads keeps refusing every other session; marked Writes, the
+// first statement that meets it settles it. XQLSettleHolds clears the marks that no live session
+// holds.
 int16_t XQLHoldTable(const QString& table, bool hold);
 int16_t XQLMarkTable(const QString& table, HoldMark mark);
 int16_t XQLSettleHolds();

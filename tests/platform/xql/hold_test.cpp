@@ -7,10 +7,13 @@
 
 #include "xql/statements.h"
 
+#include <QDir>
 #include <QFile>
 #include <QThread>
 #include <functional>
+#include <pwd.h>
 #include <sqlite3.h>
+#include <sys/stat.h>
 
 using namespace xqltest;
 using namespace xql;
@@ -184,8 +187,8 @@ TEST_F(HeldTable, ReadersGetTheRowsOrBusyWhileTheFilesAreExchanged)
     EXPECT_EQ(rows(), QStringList({"A", "B", "C"}));
 }
 
-// A holder that dies (or lets go) before it settles its table leaves it refusing: writes always,
-// reads too when it was exchanging the files; until the mark is settled, never a write taken.
+// A holder that dies (or lets go) while it exchanges the table's files leaves it refusing reads
+// and writes until the mark is settled, never a write taken.
 TEST_F(HeldTable, AHoldLeftUnsettledKeepsRefusingUntilSettled)
 {
     struct Case {
@@ -193,9 +196,7 @@ TEST_F(HeldTable, AHoldLeftUnsettledKeepsRefusingUntilSettled)
         int mark;
         bool kill;
     };
-    const Case cases[] = {{"killed while writes are held", 1, true},
-                          {"killed while the files are exchanged", 2, true},
-                          {"let go unsettled", 2, false}};
+    const Case cases[] = {{"killed while the files are exchanged", 2, true}, {"let go unsettled", 2, false}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         if (!peer)
@@ -220,11 +221,48 @@ TEST_F(HeldTable, AHoldLeftUnsettledKeepsRefusingUntilSettled)
     }
 }
 
+// A holder gone while the table's rows are whole (its writes held, or no mark) leaves nothing to
+// settle: the first statement of a program logged in before that meets the hold settles it there,
+// and every row written before stays.
+TEST_F(HeldTable, AHoldWhoseHolderIsGoneWithTheRowsWholeIsSettledWhereMet)
+{
+    struct Case {
+        const char* name;
+        const char* mark;   // none: unmarked
+        bool kill;
+    };
+    const Case cases[] = {{"killed while writes are held", "mark 1 T", true},
+                          {"killed unmarked", nullptr, true},
+                          {"let go while writes are held", "mark 1 T", false}};
+    int key = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (!peer)
+            startPeer();
+        ASSERT_TRUE(peer);
+        ASSERT_EQ(run("INSERT INTO T VALUES ('W" + QString::number(key++) + "', 0)"), 0);
+        ASSERT_EQ(peer->call("hold T"), 0);
+        if (c.mark) {
+            ASSERT_EQ(peer->call(c.mark), 0);
+        }
+        EXPECT_EQ(run("INSERT INTO T VALUES ('D', 4)"), kRecordLocked);
+        if (c.kill)
+            peer.reset();
+        else
+            ASSERT_EQ(peer->call("release T"), 0);
+        EXPECT_EQ(run("INSERT INTO T VALUES ('D', 4)"), 0);
+        EXPECT_EQ(insertRecord("E", false), 0);
+        EXPECT_EQ(run("CREATE INDEX T_X" + QString::number(key) + " ON T (N)"), 0);
+        ASSERT_EQ(run("DELETE FROM T WHERE CODE = 'D' OR CODE = 'E'"), 0);
+    }
+    EXPECT_EQ(rows(), QStringList({"A", "B", "C", "W0", "W1", "W2"}));
+}
+
 // A live holder's mark is not settled by another program.
 TEST_F(HeldTable, SettlingLeavesALiveHoldAlone)
 {
     ASSERT_EQ(peer->call("hold T"), 0);
-    ASSERT_EQ(peer->call("mark 1 T"), 0);
+    ASSERT_EQ(peer->call("mark 2 T"), 0);
     ASSERT_EQ(XQLSettleHolds(), 0);
     EXPECT_EQ(run("INSERT INTO T VALUES ('D', 4)"), kRecordLocked);
     peer->kill9();
@@ -233,4 +271,171 @@ TEST_F(HeldTable, SettlingLeavesALiveHoldAlone)
     EXPECT_EQ(run("INSERT INTO T VALUES ('D', 4)"), 0);
 }
 
+// The holds live with the engine's locks: what a user deletes by hand in the folder (the hold
+// files of an older version, their folder) changes nothing for a program logged in before, nor
+// for one that logs in after; a holder killed unsettled is seen alike by both.
+TEST_F(HeldTable, NothingDeletedByHandLetsAWriteThroughAHold)
+{
+    const auto deleteByHand = [this] { QDir(folder + "XQL.HLD").removeRecursively(); };
+    // Held and settled once: the peer met the table's hold before it went.
+    ASSERT_EQ(XQLHoldTable("T", true), 0);
+    ASSERT_EQ(XQLMarkTable("T", HoldMark::None), 0);
+    ASSERT_EQ(XQLHoldTable("T", false), 0);
+    ASSERT_EQ(peer->call("run INSERT INTO T VALUES ('D', 4)"), 0);
+    ASSERT_EQ(peer->call("run DELETE FROM T WHERE CODE = 'D'"), 0);
+    deleteByHand();
+
+    ASSERT_EQ(XQLHoldTable("T", true), 0);
+    ASSERT_EQ(XQLMarkTable("T", HoldMark::Writes), 0);
+    EXPECT_EQ(peer->call("run INSERT INTO T VALUES ('D', 4)"), kRecordLocked);
+    EXPECT_EQ(peer->call("run UPDATE T SET N = 9 WHERE CODE = 'A'"), kRecordLocked);
+    Peer late(folder);
+    EXPECT_EQ(late.call("run INSERT INTO T VALUES ('E', 5)"), kRecordLocked);
+    ASSERT_EQ(XQLMarkTable("T", HoldMark::None), 0);
+    ASSERT_EQ(XQLHoldTable("T", false), 0);
+    EXPECT_EQ(rows(), QStringList({"A", "B", "C"}));
+    EXPECT_EQ(Query("SELECT CODE FROM T WHERE N = 9").all(4), QStringList());
+
+    // Killed while its files were exchanged, its hold deleted by hand: the program logged in
+    // before and a new one both wait for the settlement, and both write once it is settled.
+    ASSERT_EQ(late.call("hold T"), 0);
+    ASSERT_EQ(late.call("mark 2 T"), 0);
+    late.kill9();
+    deleteByHand();
+    Peer after(folder);
+    EXPECT_EQ(peer->call("run INSERT INTO T VALUES ('D', 4)"), kRecordLocked);
+    EXPECT_EQ(after.call("run INSERT INTO T VALUES ('E', 5)"), kRecordLocked);
+    EXPECT_EQ(after.call(QString("open ") + kOrdered), 0);
+    EXPECT_EQ(after.call("fetch 1"), kRecordLocked);
+    ASSERT_EQ(XQLSettleHolds(), 0);
+    EXPECT_EQ(peer->call("run INSERT INTO T VALUES ('D', 4)"), 0);
+    EXPECT_EQ(after.call("run INSERT INTO T VALUES ('E', 5)"), 0);
+    EXPECT_EQ(rows(), QStringList({"A", "B", "C", "D", "E"}));
+}
+
+// A folder that two users share (folders 0777, files 0666) while this program's umask is 022:
+// the other user's program meets the holds this one takes, and this one meets its holds.
+TEST_F(HeldTable, AnotherUsersProgramMeetsTheHold)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "runs the other program as another user (nobody), which needs root";
+    const passwd* nobody = ::getpwnam("nobody");
+    if (!nobody)
+        GTEST_SKIP() << "no user nobody to run the other program as";
+    peer.reset();
+    XQLStop();
+    // The engine's files made again under this umask, the others opened to all.
+    const mode_t before = ::umask(022);
+    QFile::remove(folder + "XQL.LCK");
+    for (const QString& path : {dir.path(), folder})
+        ASSERT_EQ(::chmod(QFile::encodeName(path).constData(), 0777), 0);
+    for (const QString& file : QDir(folder).entryList(QDir::Files))
+        ASSERT_EQ(::chmod(QFile::encodeName(folder + file).constData(), 0666), 0) << file.toStdString();
+    ASSERT_EQ(XQLLogin("", "", folder, folder, "", 0), 0);
+    XQLStop();   // the other program is forked while this one holds no database file open
+    Peer other(folder, nobody);
+    ::umask(before);
+    ASSERT_EQ(XQLLogin("", "", folder, folder, "", 0), 0);
+
+    ASSERT_EQ(XQLHoldTable("T", true), 0);
+    ASSERT_EQ(XQLMarkTable("T", HoldMark::Writes), 0);
+    EXPECT_EQ(other.call("run INSERT INTO T VALUES ('D', 4)"), kRecordLocked);
+    EXPECT_EQ(other.call("run UPDATE T SET N = 9 WHERE CODE = 'A'"), kRecordLocked);
+    EXPECT_EQ(other.call(QString("open ") + kOrdered), 0);
+    EXPECT_EQ(other.call("fetch 1"), 0);
+    ASSERT_EQ(XQLMarkTable("T", HoldMark::Reads), 0);
+    EXPECT_EQ(other.call("fetch 1"), kRecordLocked);
+    ASSERT_EQ(XQLMarkTable("T", HoldMark::None), 0);
+    ASSERT_EQ(XQLHoldTable("T", false), 0);
+    EXPECT_EQ(rows(), QStringList({"A", "B", "C"}));
+
+    ASSERT_EQ(other.call("hold T"), 0);
+    ASSERT_EQ(other.call("mark 1 T"), 0);
+    EXPECT_EQ(run("INSERT INTO T VALUES ('D', 4)"), kRecordLocked);
+    ASSERT_EQ(other.call("mark 0 T"), 0);
+    ASSERT_EQ(other.call("release T"), 0);
+    EXPECT_EQ(other.call("run INSERT INTO T VALUES ('D', 4)"), 0);
+    EXPECT_EQ(run("INSERT INTO T VALUES ('E', 5)"), 0);
+    EXPECT_EQ(rows(), QStringList({"A", "B", "C", "D", "E"}));
+}
+
+int openDescriptors()
+{
+    return static_cast<int>(QDir("/proc/self/fd").entryList(QDir::Files | QDir::System).size());
+}
+
+// A session that held many tables keeps no descriptor for each: it still opens files, writes
+// each table and changes the dictionary.
+TEST_F(HeldTable, HoldsOfManyTablesTakeNoDescriptorEach)
+{
+    constexpr int kTables = 100;
+    for (int i = 0; i < kTables; ++i)
+        ASSERT_EQ(run(QString("CREATE TABLE H%1 USING 'H%1.MKD' (CODE CHARACTER(4)) WITH INDEX (CODE UNIQUE)").arg(i)), 0);
+    const int before = openDescriptors();
+    for (int i = 0; i < kTables; ++i) {
+        const QString table = QString("H%1").arg(i);
+        ASSERT_EQ(XQLHoldTable(table, true), 0) << i;
+        ASSERT_EQ(XQLMarkTable(table, HoldMark::None), 0) << i;
+        ASSERT_EQ(XQLHoldTable(table, false), 0) << i;
+        ASSERT_EQ(run(QString("INSERT INTO %1 VALUES ('A')").arg(table)), 0) << i;
+    }
+    EXPECT_LE(openDescriptors() - before, 10);   // the data files attached at most
+    EXPECT_EQ(run("CREATE TABLE V USING 'V.MKD' (CODE CHARACTER(4)) WITH INDEX (CODE UNIQUE)"), 0);
+    EXPECT_EQ(peer->call("run INSERT INTO H7 VALUES ('B')"), 0);
+}
+
 } // namespace
+
+namespace {
+
+// A rebuild as the upkeep runs it, to the end: the table made again with another definition
+// (N gives way to NB), its rows copied, its files exchanged.
+void rebuildT(const QString& folder)
+{
+    ASSERT_EQ(XQLHoldTable("T", true), 0);
+    ASSERT_EQ(XQLMarkTable("T", HoldMark::Writes), 0);
+    ASSERT_EQ(run("CREATE TABLE RECTABLE USING 'RECTABLE.MKD' (CODE CHARACTER(4), NB INTEGER(2)) WITH INDEX (CODE UNIQUE)"), 0);
+    ASSERT_EQ(run("INSERT INTO RECTABLE (CODE, NB) SELECT CODE, N FROM T ORDER BY CODE"), 0);
+    ASSERT_EQ(XQLMarkTable("T", HoldMark::Reads), 0);
+    ASSERT_TRUE(QFile::rename(folder + "T.MKD", folder + "T.MKD.SAV"));
+    ASSERT_EQ(run("START TRANSACTION"), 0);
+    ASSERT_EQ(run("DROP TABLE T"), 0);
+    ASSERT_EQ(run("CREATE TABLE T USING 'T.MKD' (CODE CHARACTER(4), NB INTEGER(2)) WITH INDEX (CODE UNIQUE)"), 0);
+    ASSERT_EQ(run("COMMIT WORK"), 0);
+    ASSERT_TRUE(QFile::remove(folder + "T.MKD"));
+    ASSERT_TRUE(QFile::rename(folder + "RECTABLE.MKD", folder + "T.MKD"));
+    ASSERT_EQ(run("DROP TABLE RECTABLE IN DICTIONARY"), 0);
+    ASSERT_TRUE(QFile::remove(folder + "T.MKD.SAV"));
+    ASSERT_EQ(XQLMarkTable("T", HoldMark::None), 0);
+    ASSERT_EQ(XQLHoldTable("T", false), 0);
+}
+
+} // namespace
+
+// A request opened before a rebuild and read on after it, in the key's order or another: its
+// plan is no longer the table's, so it answers 84 (never 221) until it is opened again, which
+// reads the rebuilt table whole.
+TEST_F(HeldTable, ARequestOpenedBeforeARebuildAnswersBusyUntilReopened)
+{
+    for (const char* sql : {kOrdered, "SELECT * FROM T ORDER BY N"}) {
+        SCOPED_TRACE(sql);
+        ASSERT_EQ(peer->call(QString("open ") + sql), 0);
+        ASSERT_EQ(peer->call("fetch 1"), 0);
+        rebuildT(folder);
+        for (int i = 0; i < 3; ++i)
+            EXPECT_EQ(peer->call("fetch 2"), kRecordLocked);
+        EXPECT_EQ(peer->call("xupdate"), kRecordLocked);   // the record read before, in the old layout
+        EXPECT_EQ(peer->call("fetch 1"), kRecordLocked);
+        ASSERT_EQ(peer->call(QString("open ") + kOrdered), 0);
+        EXPECT_EQ(peer->call("fetch 1"), 0);
+        EXPECT_EQ(peer->call("fetch 2"), 0);
+        EXPECT_EQ(peer->call("fetch 2"), 0);
+        EXPECT_EQ(peer->call("fetch 2"), kEndOfData);
+        EXPECT_EQ(rows(), QStringList({"A", "B", "C"}));
+        EXPECT_EQ(Query("SELECT CODE FROM T WHERE NB = 2").all(4), QStringList({"B"}));
+        // The next round's rebuild starts from the first definition.
+        ASSERT_EQ(run("DROP TABLE T"), 0);
+        ASSERT_EQ(run(kTableT), 0);
+        ASSERT_EQ(run("INSERT INTO T VALUES ('A', 1), ('B', 2), ('C', 3)"), 0);
+    }
+}

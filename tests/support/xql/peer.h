@@ -9,7 +9,9 @@
 //   logout          log out; login logs in again
 //   hold <table>    hold the table (XQLHoldTable); release <table> lets it go
 //   mark <n> <table>  mark the held table (0 settled, 1 writes, 2 reads too: XQLMarkTable)
-// call sends a command and waits for its answer; send and reply do the two apart.
+// call sends a command and waits for its answer; send and reply do the two apart. A peer given
+// a user runs as that user (which needs root): a command then answers -1000 when it could not
+// become that user.
 #include "xql/xql.h"
 
 #include <QByteArray>
@@ -17,6 +19,8 @@
 #include <QtEndian>
 #include <csignal>
 #include <cstdio>
+#include <grp.h>
+#include <pwd.h>
 #include <sys/types.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -25,8 +29,10 @@ namespace xqltest {
 
 class Peer {
 public:
-    explicit Peer(const QString& folder)
+    explicit Peer(const QString& folder, const passwd* as = nullptr)
     {
+        const uid_t uid = as ? as->pw_uid : 0;
+        const gid_t gid = as ? as->pw_gid : 0;
         int toChild[2], fromChild[2];
         if (pipe(toChild) != 0 || pipe(fromChild) != 0)
             return;
@@ -34,6 +40,8 @@ public:
         if (pid_ == 0) {
             close(toChild[1]);
             close(fromChild[0]);
+            if (as && (setgroups(0, nullptr) != 0 || setresgid(gid, gid, gid) != 0 || setresuid(uid, uid, uid) != 0))
+                _exit(10);
             serve(folder, toChild[0], fromChild[1]);
             _exit(0);
         }

@@ -12,6 +12,7 @@
 #include "runtime/end.h"
 #include "runtime/controls.h"
 #include "runtime/resources.h"
+#include "runtime/system.h"
 #include "support/database/serveur.h"
 #include "basegestionbd.h"
 

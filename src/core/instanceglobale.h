@@ -4,7 +4,8 @@
 // does the program's end (rt::End), while Qt still runs.
 // An instance is never destroyed under a call of its own that runs the program's events
 // (where any window's code may run): such a call holds an EnUsage, and an instance let go
-// meanwhile is destroyed from the event loop once the last one ends.
+// meanwhile is destroyed from the event loop once the last one ends. Long work of its own
+// holds a Travail, which also leaves an unload asked meanwhile to the work's end.
 //
 //   class frmExemple : public rt::Form, public InstanceGlobale<frmExemple> {
 //       friend class InstanceGlobale<frmExemple>;   // when the constructor is private
@@ -56,7 +57,39 @@ public:
 
     bool enUsage() const { return usages_ > 0; }
 
+    // While one lives, long work of the instance's own runs and lets the program's events run
+    // (a rebuild, a transfer, a compression): the instance is kept alive through it, and an
+    // UnloadForm asked meanwhile (see dechargementRemis) is done once the last one ends, the
+    // instance then destroyed from the event loop.
+    class Travail {
+    public:
+        explicit Travail(InstanceGlobale& objet) : objet_(objet), usage_(objet) { ++objet_.travaux_; }
+        ~Travail()
+        {
+            if (--objet_.travaux_ == 0 && std::exchange(objet_.dechargerALaFin_, false))
+                static_cast<T&>(objet_).UnloadForm();
+        }
+        Travail(const Travail&) = delete;
+        Travail& operator=(const Travail&) = delete;
+
+    private:
+        InstanceGlobale& objet_;
+        const EnUsage usage_;
+    };
+
+    bool enTravail() const { return travaux_ > 0; }
+
 protected:
+    // What UnloadForm asks first: true while work of the instance's own runs, the unload then
+    // being left to the end of that work (the caller returns at once, the instance untouched).
+    bool dechargementRemis()
+    {
+        if (travaux_ == 0)
+            return false;
+        dechargerALaFin_ = true;
+        return true;
+    }
+
     InstanceGlobale() = default;
     ~InstanceGlobale() = default;
 
@@ -96,6 +129,8 @@ private:
 
     int usages_ = 0;
     bool libere_ = false;
+    int travaux_ = 0;
+    bool dechargerALaFin_ = false;
 
     static std::unique_ptr<T>& place()
     {

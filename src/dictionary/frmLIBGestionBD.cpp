@@ -152,6 +152,8 @@ bool frmLIBGestionBD::LoadForm(bool Exclusif)
 
 void frmLIBGestionBD::UnloadForm()
 {
+    if (dechargementRemis())
+        return;
     LIB_FrmTerminer(*this);
     InstanceGlobale<frmLIBGestionBD>::liberer(this);
 }
@@ -220,6 +222,8 @@ void frmLIBGestionBD::attendreAffichage()
 
 void frmLIBGestionBD::executer(Mode mode, bool callBack)
 {
+    // The work lets the program's events run: an unload asked by them waits for its end.
+    const Travail travail(*this);
     mode_ = mode;
     callBackValide_ = callBack;
     annulation_ = false;

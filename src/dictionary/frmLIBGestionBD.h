@@ -88,7 +88,8 @@ public:
     // matches, -1 a field or the field count differs, else the reading's or the open's), -1
     // when the journal cannot be created.
     int16_t ValiderModelDeDonnee(const QString& ListeNomTable, const QString& FichierJournalResultat);
-    // Saves the form's settings and releases the instance.
+    // Saves the form's settings and releases the instance. Asked while the form's work runs
+    // (from the events it lets run: a timer), done once that work returns.
     void UnloadForm();
 
     bool SecuriteActive();

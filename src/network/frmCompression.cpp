@@ -184,6 +184,7 @@ bool frmCompression::ZIPFichiers(const QString& RepertoireNomZIP, const QString&
                                  bool pAfficherBoutonAnnuler)
 {
     frmCompression& f = charger();
+    const Travail travail(f);
     f.xViderMatrice();
     f.erreur_ = Erreur;
     const QString adresse = xCheminCourt(xRepertoire(RepertoireNomZIP)) + xNomFichier(RepertoireNomZIP);
@@ -209,7 +210,7 @@ bool frmCompression::ZIPFichiers(const QString& RepertoireNomZIP, const QString&
     f.setCaption(EntLib(2031));
     LIB_AffecterCtrl(f.lblFichier, EntLib(2043));
     const bool resultat = f.xAfficherFeuille();
-    f.xDechargerFeuille();
+    f.UnloadForm();
     return resultat;
 }
 
@@ -217,6 +218,7 @@ bool frmCompression::SupprimerFichiersZipper(const QString& RepertoireNomZIP, co
                                              bool Erreur, bool pAfficherBoutonAnnuler, bool pModeQuiet)
 {
     frmCompression& f = charger();
+    const Travail travail(f);
     f.xViderMatrice();
     f.xInitialiserFeuille(pAfficherBoutonAnnuler);
     f.erreur_ = Erreur;
@@ -231,7 +233,7 @@ bool frmCompression::SupprimerFichiersZipper(const QString& RepertoireNomZIP, co
     f.setCaption(EntLib(3383));
     LIB_AffecterCtrl(f.lblFichier, EntLib(3494));
     const bool resultat = f.xAfficherFeuille();
-    f.xDechargerFeuille();
+    f.UnloadForm();
     return resultat;
 }
 
@@ -355,8 +357,10 @@ void frmCompression::cmdAnnuler_Click()
     LIB_FrmDisponible(*this, true);
 }
 
-void frmCompression::xDechargerFeuille()
+void frmCompression::UnloadForm()
 {
+    if (dechargementRemis())
+        return;
     unload();
     InstanceGlobale<frmCompression>::liberer(this);
 }

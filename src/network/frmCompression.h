@@ -138,8 +138,11 @@ private:
     void xMessageUnZIP(int32_t MsgID, int32_t p1, int32_t p2, QString& sz1, QString& sz2, int32_t& rc) const;
     // Decryption settings of an extraction.
     void xDecrypter(bool decrypter, const QString& motDePasse);
-    // Unloads the form and releases the instance: `this` is gone after.
-    void xDechargerFeuille();
+    // Unloads the form and releases the instance: `this` is gone after. Each call holds a
+    // Travail through its work (its progress lets the program's events run): asked then, by
+    // the call's own end or by another call that a timer made meanwhile, it waits for the
+    // outermost call's end.
+    void UnloadForm();
 
     bool annule_ = false;
     bool premiereActivation_ = false;

@@ -62,6 +62,7 @@ bool frmCompression::UnZIPFichiers(const QString& RepertoireNomZIP, const QStrin
                                    bool pAfficherBoutonAnnuler)
 {
     frmCompression& f = charger();
+    const Travail travail(f);
     f.xInitialiserFeuille(pAfficherBoutonAnnuler);
     const QString adresse = xCheminCourt(xRepertoire(RepertoireNomZIP)) + xNomFichier(RepertoireNomZIP);
     f.erreur_ = Erreur;
@@ -92,7 +93,7 @@ bool frmCompression::UnZIPFichiers(const QString& RepertoireNomZIP, const QStrin
     } else {
         signalerEchecTest(unzip.ErrorCode(), f.erreur_);
     }
-    f.xDechargerFeuille();
+    f.UnloadForm();
     return resultat;
 }
 
@@ -103,6 +104,7 @@ bool frmCompression::UnZIPFichiersMassif(const QString& RepertoireNomZIP, const 
                                          const QString& pNouveauMotDePasse, bool pAfficherBoutonAnnuler)
 {
     frmCompression& f = charger();
+    const Travail travail(f);
     f.xInitialiserFeuille(pAfficherBoutonAnnuler);
     f.xViderMatrice();
     f.erreur_ = Erreur;
@@ -125,7 +127,7 @@ bool frmCompression::UnZIPFichiersMassif(const QString& RepertoireNomZIP, const 
     const bool resultat = f.xAfficherFeuille();
     // Rows 0 to n for n items: the last one stays empty.
     MatRetour = f.matrice_.mid(0, f.nbElements_ + 1);
-    f.xDechargerFeuille();
+    f.UnloadForm();
     return resultat;
 }
 

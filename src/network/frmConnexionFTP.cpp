@@ -149,11 +149,10 @@ bool frmConnexionFTP::LoadForm(bool, bool pFormeModale, bool pAfficherMessageErr
 
 void frmConnexionFTP::UnloadForm()
 {
-    if (requetes_ > 0) {
+    if (enTravail())
         FTPInterrompre();
-        dechargerALaFin_ = true;
+    if (dechargementRemis())
         return;
-    }
     decharger();
 }
 
@@ -270,7 +269,7 @@ void frmConnexionFTP::xExecuterTraitement()
 int16_t frmConnexionFTP::FTPDir(const QString& Repertoire, bool pAfficherFormeTraitement,
                                 bool pAfficherMessageErreurConnexion, const QString& pFiltreDIR)
 {
-    const Requete requete(*this);
+    const Travail requete(*this);
     const Pointeur pointeur(13);
     afficherMessages_ = pAfficherMessageErreurConnexion;
     afficherForme_ = pAfficherFormeTraitement;

@@ -123,7 +123,6 @@ public:
 
 private:
     friend class InstanceGlobale<frmConnexionFTP>;
-    class Requete;
     frmConnexionFTP();
     void decharger();
     void construire();
@@ -163,26 +162,6 @@ private:
     double dernierAffichage_ = 0;
     QList<clsFTPInfoFichier> resultatRepertoire_;
     int16_t derniereEntree_ = -1;
-    int requetes_ = 0;              // requests under way (one inside another's events included)
-    bool dechargerALaFin_ = false;  // UnloadForm asked while one ran
-};
-
-// A request of the dialog's own: the dialog outlives it, and an UnloadForm asked meanwhile is
-// done as the outermost request ends (the dialog is then destroyed from the event loop).
-class frmConnexionFTP::Requete {
-public:
-    explicit Requete(frmConnexionFTP& dialogue) : dialogue_(dialogue), usage_(dialogue) { ++dialogue_.requetes_; }
-    ~Requete()
-    {
-        if (--dialogue_.requetes_ == 0 && std::exchange(dialogue_.dechargerALaFin_, false))
-            dialogue_.decharger();
-    }
-    Requete(const Requete&) = delete;
-    Requete& operator=(const Requete&) = delete;
-
-private:
-    frmConnexionFTP& dialogue_;
-    const EnUsage usage_;
 };
 
 // Sizes as text, for the progress labels: bytes, KB or MB by library texts 3568, 3567 and

@@ -72,7 +72,7 @@ bool frmConnexionFTP::FTPEnvoyerFichier(const QString& ListeFichiers, const QStr
                                         bool pAfficherFormeTraitement, bool pAfficherMessageErreurConnexion,
                                         const QString& pNomFichierDestination)
 {
-    const Requete requete(*this);
+    const Travail requete(*this);
     afficherMessages_ = pAfficherMessageErreurConnexion;
     afficherForme_ = pAfficherFormeTraitement;
     repertoireEnvoi_ = xNormaliserSeparateurs(RepertoireEnvoiFTP, u'/');
@@ -145,7 +145,7 @@ int16_t frmConnexionFTP::FTPRecevoirFichier(QString& ListeFichiers, const QStrin
                                             bool pAfficherFormeTraitement, bool pAfficherMessageErreurConnexion,
                                             bool pFichierRecupereAvecRepertoire, QString& pListeDesFichiersRecuperes)
 {
-    const Requete requete(*this);
+    const Travail requete(*this);
     afficherForme_ = pAfficherFormeTraitement;
     avecRepertoire_ = pFichierRecupereAvecRepertoire;
     afficherMessages_ = pAfficherMessageErreurConnexion;
@@ -223,7 +223,7 @@ bool frmConnexionFTP::xRecevoirFichier()
 bool frmConnexionFTP::FTPSupprimerFichier(const QString& ListeFichiers, bool pAfficherFormeTraitement,
                                           bool pAfficherMessageErreurConnexion)
 {
-    const Requete requete(*this);
+    const Travail requete(*this);
     afficherMessages_ = pAfficherMessageErreurConnexion;
     afficherForme_ = pAfficherFormeTraitement;
     genre_ = Suppression;

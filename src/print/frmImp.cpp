@@ -361,13 +361,21 @@ bool frmImp::ShowForm(const QString& DescriptionImp, bool BoutonImprimante, bool
     xAfficherPage();
     orientationImpression_ = sortie_->Orientation();
 
-    show(rt::vbModal);
+    {
+        // Unloaded from the events of its own loop (a timer), the form is gone only after.
+        const EnUsage usage(*this);
+        show(rt::vbModal);
+        if (sortie_ == nullptr)
+            return true;
+    }
     sortie_->FermerFicImpression();
     return true;
 }
 
 void frmImp::UnloadForm()
 {
+    if (dechargementRemis())
+        return;
     sortie_ = nullptr;
     LIB_FrmTerminer(*this);
     InstanceGlobale<frmImp>::liberer(this);
@@ -684,6 +692,9 @@ void frmImp::xRechercher(QString cle)
 
 void frmImp::xImprimer()
 {
+    // The pages print under the progress form, whose events run: an unload asked by them
+    // waits for the print's end.
+    const Travail travail(*this);
     const int32_t page = sortie_->PageCourante();
     sortie_->setSortieEcran(false);
     sortie_->setOrientation(orientationImpression_);

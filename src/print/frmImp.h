@@ -66,7 +66,8 @@ public:
     // Shows page 1 and waits until the form is hidden; closes the print file; True.
     bool ShowForm(const QString& DescriptionImp, bool BoutonImprimante, bool BoutonExporter,
                   bool BoutonSauvegarder);
-    // Forgets the output, saves the position, unloads and releases the instance.
+    // Forgets the output, saves the position, unloads and releases the instance; asked while
+    // the form prints (from the events the print lets run), done once the print ends.
     void UnloadForm();
     // Prints the range of the last printer choice (held to the document's pages).
     void PG_TraitementMassif(bool& FinTraitement) override;

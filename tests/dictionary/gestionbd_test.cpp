@@ -12,8 +12,13 @@
 #include "runtime/end.h"
 #include "runtime/controls.h"
 #include "runtime/resources.h"
+#include "runtime/system.h"
 #include "support/database/serveur.h"
 #include "basegestionbd.h"
+
+#include <QPointer>
+#include <QTimer>
+#include <utility>
 
 using namespace vora;
 
@@ -204,6 +209,45 @@ TEST_P(GestionBD, AFlexibleTableIsReadWhateverTheBlanksOfItsColumnList)
             EXPECT_TRUE(LIB_ExisteDansDDF(s("DICFLX01"), s("F01")));
         }
     }
+}
+
+// A program's timer unloads the form while its rebuild runs (the rebuild lets the events run
+// at each step): the rebuild goes on in a live form and returns its rows, the unload is done
+// as it returns, and the form is freed from the event loop after.
+TEST_P(GestionBD, AFormUnloadedByATimerDuringItsRebuildIsFreedOnlyAfterIt)
+{
+    frmLIBGestionBD& f = frmLIBGestionBD::instance();
+    ASSERT_TRUE(f.LoadForm(true));
+    ASSERT_EQ(LIB_ExecSQL(s("UPDATE VORSYS01 SET REQUETE = 'CREATE TABLE DICFLX01 USING ''DICFLX01.MKD'' (CLE INTEGER(4)); "
+                            "CREATE UNIQUE INDEX DICFLX01_P ON DICFLX01 (CLE)' WHERE NOMTABLEBD = 'DICFLX01'"),
+                          true, false, false),
+              0);
+    const QPointer<frmLIBGestionBD> suivi(&f);
+    ContexteReconstruction& contexte = f.xContexteReconstruction();
+    bool demande = false;
+    bool dechargee = false;
+    contexte.operation = [&, operation = contexte.operation](const QString& texte) {
+        // At the rebuild's first step, the timer's unload comes with the next events.
+        if (!std::exchange(demande, true))
+            QTimer::singleShot(0, qApp, [&] {
+                if (frmLIBGestionBD* g = frmLIBGestionBD::instanceExistante()) {
+                    g->UnloadForm();
+                    dechargee = true;
+                }
+            });
+        operation(texte);
+    };
+    QString desc;
+    const int16_t statut = f.ReconstruireTable(s("DICFLX01"), desc);
+    EXPECT_TRUE(demande);
+    EXPECT_TRUE(dechargee);
+    ASSERT_FALSE(suivi.isNull());
+    EXPECT_EQ(statut, 0) << desc.toStdString();
+    EXPECT_EQ(lignesDe(s("SELECT * FROM DICFLX01 ORDER BY DICFLX01_P"), "CLE").size(), 1);
+    EXPECT_EQ(frmLIBGestionBD::instanceExistante(), nullptr);
+    EXPECT_FALSE(suivi->isLoaded());
+    rt::DoEvents();
+    EXPECT_TRUE(suivi.isNull());
 }
 
 TEST_P(GestionBD, AMethodBeforeTheLoadEndsTheProgram)

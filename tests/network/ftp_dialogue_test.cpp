@@ -1,5 +1,6 @@
 // The FTP transfer dialog against the fixture's server: listings, the send, receive and
 // delete requests with their lists, the progress display and the cancel button.
+#include "busy/busy.h"
 #include "core/controles.h"
 #include "network/frmConnexionFTP.h"
 #include "runtime/controls.h"
@@ -406,6 +407,52 @@ TEST_F(DialogueFTP, TheCancelButtonClickedWhileTheNetworkWaitsStopsTheTransferAn
     // The other window still acts outside the wait.
     test::cliquer(bouton->widget());
     EXPECT_EQ(clicsAutre, 1);
+}
+
+// A transfer with its panel that a program's timer starts during another wait of the library
+// (a statement waiting for the server): the transfer's own waits run the events in their turn,
+// so that the program's timers tick and the panel's cancel button stops it.
+TEST_F(DialogueFTP, ATransferStartedFromAnotherWaitsEventsKeepsTheProgramAliveAndItsCancelActs)
+{
+    // The server sends the first bytes of the file and then nothing, until the wait's limit.
+    reglage(QStringLiteral("DelaiAttenteFTP"), QStringLiteral("5000"));
+    inettest::ScriptedFtpServer lent(inettest::ScriptedFtpServer::Script::StallingFile);
+    reglage(QStringLiteral("PortServeurFTP"), QString::number(lent.port()));
+    frmConnexionFTP& d = dialogue(false);
+    boites.queue(rt::vbYes);
+    int tics = 0;
+    int ticsPendant = -1;
+    bool clique = false;
+    QTimer guet;
+    QObject::connect(&guet, &QTimer::timeout, &d, [&] {
+        ++tics;
+        if (clique || !d.clsTransmissionFTP() || d.clsTransmissionFTP()->NbBytesRecues() == 0)
+            return;
+        clique = true;
+        test::cliquer(d.cmdAnnuler->widget());
+    });
+    int16_t recus = -2;
+    {
+        const busy::Wait autre;
+        QMetaObject::invokeMethod(
+            qApp,
+            [&] {
+                guet.start(20);
+                QString liste = remote(QStringLiteral("f.bin"));
+                QString noms;
+                recus = d.FTPRecevoirFichier(liste, download(QString()), true, true, false, noms);
+                ticsPendant = tics;
+            },
+            Qt::QueuedConnection);
+        autre.runEvents();
+    }
+    guet.stop();
+    EXPECT_GT(ticsPendant, 0);
+    EXPECT_TRUE(clique);
+    EXPECT_TRUE(d.FTPAnnuler());
+    EXPECT_EQ(recus, 0);
+    ASSERT_GE(boites.calls().size(), 1) << textesDesBoites().toStdString();
+    EXPECT_EQ(boites.calls().at(0).prompt, QStringLiteral("L2603"));
 }
 
 TEST_F(DialogueFTP, ClicksOnAnotherWindowNeverActDuringAShownTransferOfManyFiles)

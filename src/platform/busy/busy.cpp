@@ -12,6 +12,7 @@
 #include <QWidget>
 #include <QWindow>
 #include <algorithm>
+#include <cstddef>
 #include <exception>
 #include <memory>
 #include <optional>
@@ -29,15 +30,26 @@ struct Held {
 };
 
 class Keeper;
+class Guard;
 
-// The thread's waits: how many are alive, whether their events run and at which loop level,
-// what they hold for after the outermost one.
-struct Waits {
+// A run of waits: those begun outside any wait's events, or from inside the events of another
+// run's wait (a call of a form that a timer opened meanwhile). Its outermost wait ends it.
+struct Run {
     int depth = 0;
+    bool ranEvents = false;
+    std::size_t heldFrom = 0; // what it holds comes from there on
+};
+
+// The thread's waits: their runs, whether events run and at which loop level, what they hold
+// for after the outermost one.
+struct Waits {
+    std::vector<Run> runs;
     bool inEvents = false;
     int level = -1;
-    // Events ran since the outermost wait began; the windows there when they first ran.
-    bool ranEvents = false;
+    // The guard of the events that run now (the innermost), and its run.
+    const Guard* guard = nullptr;
+    int guardRun = -1;
+    // The windows on the screen when the first run first ran events, but for those shown since.
     std::vector<QPointer<QWidget>> windows;
     std::vector<Held> held;
     struct Owned {
@@ -214,15 +226,19 @@ void hold(QObject* window, const QEvent& close)
 }
 
 // While the wait's events run: drops the user's input and holds the windows' close requests
-// that reach the wait's own loop level.
+// that reach the wait's own loop level. The innermost guard alone decides.
 class Guard : public QObject {
 public:
     Guard(int level, Close close)
-        : inEvents_(waits.inEvents, true), level_(waits.level, level), close_(close)
+        : inEvents_(waits.inEvents, true), level_(waits.level, level), guard_(waits.guard, this),
+          guardRun_(waits.guardRun, int(waits.runs.size()) - 1), close_(close)
     {
-        if (!std::exchange(waits.ranEvents, true))
+        const bool first = !std::exchange(waits.runs.back().ranEvents, true);
+        // A window hidden then is not on the screen: what it raises once shown comes at once.
+        if (first && waits.runs.size() == 1)
             for (QWidget* w : QApplication::topLevelWidgets())
-                waits.windows.emplace_back(w);
+                if (w->isVisible())
+                    waits.windows.emplace_back(w);
         QCoreApplication::instance()->installEventFilter(this);
     }
     ~Guard() override { QCoreApplication::instance()->removeEventFilter(this); }
@@ -232,7 +248,9 @@ public:
 protected:
     bool eventFilter(QObject* target, QEvent* event) override
     {
-        if (loopLevel() != waits.level)
+        if (event->type() == QEvent::Show && target->isWidgetType() && static_cast<QWidget*>(target)->isWindow())
+            std::erase_if(waits.windows, [target](const QPointer<QWidget>& w) { return w == target; });
+        if (waits.guard != this || loopLevel() != waits.level)
             return false;
         if (isInput(event->type()))
             return !owned(target, true) && discards(*event);
@@ -248,6 +266,8 @@ protected:
 private:
     QScopedValueRollback<bool> inEvents_;
     QScopedValueRollback<int> level_;
+    QScopedValueRollback<const Guard*> guard_;
+    QScopedValueRollback<int> guardRun_;
     const Close close_;
 };
 
@@ -276,21 +296,42 @@ void post(Held& held)
 
 Wait::Wait(Close close) : close_(close)
 {
-    ++waits.depth;
+    // Begun from inside the events of the innermost run's wait: a run of its own, which runs
+    // its events at its own loop level and ends by its own last pass.
+    if (waits.guardRun == int(waits.runs.size()) - 1)
+        waits.runs.push_back({0, false, waits.held.size()});
+    ++waits.runs.back().depth;
     const QCoreApplication* app = QCoreApplication::instance();
-    mayRunEvents_ = app && app->thread() == QThread::currentThread() && !waits.inEvents;
+    mayRunEvents_ = app && app->thread() == QThread::currentThread();
 }
 
 Wait::~Wait()
 {
     // What the user did since the last pass is discarded as well, to the wait's last instant.
-    if (waits.depth == 1 && waits.ranEvents && mayRunEvents_ && std::uncaught_exceptions() == 0)
+    if (const Run& run = waits.runs.back();
+        run.depth == 1 && run.ranEvents && mayRunEvents_ && std::uncaught_exceptions() == 0)
         runEvents();
-    if (--waits.depth > 0)
+    if (--waits.runs.back().depth > 0)
         return;
-    waits.ranEvents = false;
-    waits.windows.clear();
-    for (Held& h : std::exchange(waits.held, {}))
+    const Run run = waits.runs.back();
+    waits.runs.pop_back();
+    if (waits.runs.empty()) {
+        waits.windows.clear();
+        for (Held& h : std::exchange(waits.held, {}))
+            post(h);
+        return;
+    }
+    // A run inside another's events: the closes it held are asked again now, so that a window
+    // opened meanwhile closes when its own wait is over (another wait's events hold them again);
+    // the put-off work still waits for the outermost.
+    std::vector<Held> closes;
+    const auto from = waits.held.begin() + std::ptrdiff_t(run.heldFrom);
+    for (auto h = from; h != waits.held.end(); ++h)
+        if (h->close)
+            closes.push_back(std::move(*h));
+    waits.held.erase(std::remove_if(from, waits.held.end(), [](const Held& h) { return !h.close && !h.action; }),
+                     waits.held.end());
+    for (Held& h : closes)
         post(h);
 }
 
@@ -343,7 +384,7 @@ void runEvents(Close close)
 void afterWait(QObject* context, std::function<void()> action)
 {
     Held later{context, nullptr, std::move(action)};
-    if (waits.depth > 0)
+    if (!waits.runs.empty())
         waits.held.push_back(std::move(later));
     else
         post(later);

@@ -20,7 +20,10 @@
 //     answered in the order they came.
 // Both rules hold only at the wait's own event loop level: a box opened by the events (a
 // timer's message) gets its keys, clicks and close as usual.
-// A wait begun from inside another wait's events runs no events, so that they never nest.
+// A wait begun from inside another wait's events (a call of a form a timer opened) runs the
+// events in its turn under the same rules, at its own loop level: what the user did on that
+// form meanwhile is discarded to its last instant, and the closes it held are asked again as
+// it ends; the put-off work waits for the outermost.
 #pragma once
 
 #include <functional>
@@ -49,8 +52,7 @@ public:
     Wait(const Wait&) = delete;
     Wait& operator=(const Wait&) = delete;
 
-    // This wait may run the program's events: it runs on the application's thread, and not
-    // from inside another wait's events.
+    // This wait may run the program's events: it runs on the application's thread.
     bool mayRunEvents() const { return mayRunEvents_; }
     // Runs the events pending now under the wait's rules. Nothing when it may not.
     void runEvents() const;
@@ -80,9 +82,10 @@ public:
 // True while the events of one of the library's waits run (a box they opened included).
 bool inWaitEvents();
 
-// True while the events of one of the library's waits run and `widget`'s window was there
-// when it began: what that window raises then (focus, activation) is put off with afterWait.
-// A window opened meanwhile (a form a timer showed) has its events at once.
+// True while the events of one of the library's waits run and `widget`'s window was on the
+// screen when they first ran and not shown since: what that window raises then (focus,
+// activation) is put off with afterWait. A window made, or shown, meanwhile (a form a timer
+// showed) has its events at once.
 bool putsOff(const QWidget* widget);
 
 // Runs the events pending now under the waits' rules: what long work that reports its

@@ -2,7 +2,7 @@
 // act, up to its last instant, but a release whose press came before it is delivered; a
 // window's close request is answered after it, in the order it came among the focus events
 // and put-off work, which come once the wait is over (but for windows opened meanwhile); and
-// a wait begun from inside another's events runs none.
+// a wait begun from inside another's events (a form a timer opened) runs them in its turn.
 #include "formtest.h"
 #include "support/runtime/clics.h"
 
@@ -12,15 +12,18 @@
 #include "runtime/textbox.h"
 
 #include <QAbstractButton>
+#include <QDeadlineTimer>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPointer>
 #include <QScrollBar>
 #include <QStyle>
 #include <QStyleOptionSlider>
+#include <QThread>
 #include <QTimer>
 #include <QWindow>
 #include <functional>
+#include <optional>
 #include <gtest/gtest.h>
 
 using namespace rt;
@@ -215,9 +218,12 @@ TEST(Waits, WorkPutOffRunsFromTheLoopOnceNoWaitRunsEvents)
             [&] {
                 EXPECT_TRUE(busy::inWaitEvents());
                 busy::afterWait(&context, [&] { done << (busy::inWaitEvents() ? "inside" : "after"); });
-                // A wait begun from inside the events runs none.
+                // A wait begun from inside the events runs them in its turn; the work put off
+                // still waits for the outermost.
                 const busy::Wait nested;
-                EXPECT_FALSE(nested.mayRunEvents());
+                EXPECT_TRUE(nested.mayRunEvents());
+                nested.runEvents();
+                EXPECT_TRUE(done.isEmpty());
             },
             Qt::QueuedConnection);
         outer.runEvents();
@@ -386,39 +392,143 @@ TEST_F(WaitingForm, WhatIsHeldIsAnsweredInTheOrderItCameAndNothingAfterTheUnload
     }
 }
 
-TEST_F(WaitingForm, AFormOpenedDuringAWaitHasItsFocusEventsAtOnce)
+TEST_F(WaitingForm, AFormShownDuringAWaitHasItsFocusEventsAtOnceWhereverItWasMade)
 {
-    QString duringTheBox;
-    pendantUneAttente([&] {
-        // A timer's modal form, opened from the wait's events.
-        Form box("frmBoite");
-        TextBox* a = box.add<TextBox>("txtA");
-        a->move(120, 120, 1500, 300);
-        TextBox* b = box.add<TextBox>("txtB");
-        b->move(120, 600, 1500, 300);
-        for (TextBox* t : {a, b}) {
-            const QString name = t->name();
-            t->onGotFocus = [this, name] { log(name + ".GotFocus"); };
-            t->onLostFocus = [this, name] { log(name + ".LostFocus"); };
+    enum Before { Nothing, Loaded, ShownAndHidden };
+    const struct {
+        const char* what;
+        Before before;
+        bool closedByHide;
+    } cases[] = {
+        {"made during the wait, unloaded", Nothing, false},
+        {"loaded and hidden before the wait, unloaded", Loaded, false},
+        {"shown then hidden before the wait, unloaded", ShownAndHidden, false},
+        {"made during the wait, hidden", Nothing, true},
+        {"loaded and hidden before the wait, hidden", Loaded, true},
+        {"shown then hidden before the wait, hidden", ShownAndHidden, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::optional<Form> box;
+        TextBox* a = nullptr;
+        TextBox* b = nullptr;
+        const auto make = [&] {
+            box.emplace("frmBoite");
+            a = box->add<TextBox>("txtA");
+            a->move(120, 120, 1500, 300);
+            b = box->add<TextBox>("txtB");
+            b->move(120, 600, 1500, 300);
+            for (TextBox* t : {a, b}) {
+                const QString name = t->name();
+                t->onGotFocus = [this, name] { log(name + ".GotFocus"); };
+                t->onLostFocus = [this, name] { log(name + ".LostFocus"); };
+            }
+        };
+        if (c.before != Nothing) {
+            make();
+            box->load();
+            if (c.before == ShownAndHidden) {
+                ASSERT_TRUE(rttest::showActive(*box));
+                box->hide();
+                ASSERT_TRUE(rttest::showActive(form));
+            }
+            apresLAttente();
         }
-        QTimer::singleShot(0, box.window(), [&] {
-            EXPECT_TRUE(QTest::qWaitForWindowActive(box.window()));
-            a->setFocus();
-            b->setFocus();
-            duringTheBox = log.joined();
-            box.unload();
+        log.clear();
+        QString duringTheBox;
+        pendantUneAttente([&] {
+            // A timer's modal form, opened from the wait's events.
+            if (c.before == Nothing)
+                make();
+            QTimer::singleShot(0, box->window(), [&] {
+                EXPECT_TRUE(QTest::qWaitForWindowActive(box->window()));
+                rt::DoEvents();
+                b->setFocus();
+                rt::DoEvents();
+                duringTheBox = log.joined();
+                if (c.closedByHide)
+                    box->hide();
+                else
+                    box->unload();
+            });
+            box->show(vbModal);
         });
-        box.show(vbModal);
-    });
-    EXPECT_TRUE(duringTheBox.endsWith(QStringLiteral("txtA.LostFocus txtB.GotFocus"))) << duringTheBox.toStdString();
-    EXPECT_TRUE(duringTheBox.contains(QStringLiteral("txtA.GotFocus"))) << duringTheBox.toStdString();
-    // The form that was there has its own after the wait; the box, unloaded, none.
-    const QString before = log.joined();
-    apresLAttente();
-    const QString after = log.joined().mid(before.size());
-    EXPECT_FALSE(after.contains(QStringLiteral("txtA"))) << after.toStdString();
-    EXPECT_FALSE(after.contains(QStringLiteral("txtB"))) << after.toStdString();
-    EXPECT_FALSE(before.contains(QStringLiteral("txtPremier"))) << before.toStdString();
+        EXPECT_EQ(duringTheBox, QStringLiteral("txtA.GotFocus txtA.LostFocus txtB.GotFocus"));
+        // The form that was there has its own after the wait; the box none, hidden or gone.
+        const QString before = log.joined();
+        apresLAttente();
+        const QString after = log.joined().mid(before.size());
+        EXPECT_FALSE(after.contains(QStringLiteral("txtA"))) << after.toStdString();
+        EXPECT_FALSE(after.contains(QStringLiteral("txtB"))) << after.toStdString();
+        EXPECT_FALSE(before.contains(QStringLiteral("txtPremier"))) << before.toStdString();
+        box.reset();
+        ASSERT_TRUE(rttest::showActive(form));
+        first->setFocus();
+        apresLAttente();
+        log.clear();
+    }
+}
+
+// A form a timer opened during a wait runs a call that waits in its turn: that wait keeps the
+// program alive (a program's timer ticks) and discards what the user does on the form
+// meanwhile, clicks posted or from the window system alike, then as well as later.
+TEST_F(WaitingForm, AWaitInsideAFormOpenedDuringAWaitRunsTheEventsAndDropsItsInput)
+{
+    const struct {
+        const char* what;
+        bool fromTheWindowSystem;
+    } cases[] = {{"a click posted", false}, {"a click from the window system", true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Form box("frmBoite");
+        CommandButton* run = box.add<CommandButton>("cmdLancer");
+        run->move(120, 120, 1200, 375);
+        CommandButton* other = box.add<CommandButton>("cmdAutre");
+        other->move(120, 700, 1200, 375);
+        other->onClick = [this] { log("cmdAutre.Click"); };
+        int ticks = 0;
+        QString duringTheCall;
+        QTimer timer;
+        timer.setInterval(50);
+        QObject::connect(&timer, &QTimer::timeout, &box, [&] {
+            // The user clicks the form's other button while the call waits.
+            if (++ticks == 1) {
+                if (c.fromTheWindowSystem)
+                    QTest::mouseClick(box.window()->windowHandle(), Qt::LeftButton, Qt::NoModifier, middleOf(other->widget()));
+                else
+                    clic(other->widget());
+            }
+        });
+        run->onClick = [&] {
+            // Waits the library's way until the program's timer ticked a few times (a frozen
+            // program never ends it: its limit is far).
+            const busy::Wait wait;
+            timer.start();
+            QDeadlineTimer limit(std::chrono::seconds(20));
+            while (ticks < 3 && !limit.hasExpired()) {
+                wait.runEvents();
+                QThread::msleep(5);
+            }
+            timer.stop();
+            duringTheCall = log.joined();
+            // Answered once what came during the call has been.
+            QMetaObject::invokeMethod(box.window(), [&] { box.unload(); }, Qt::QueuedConnection);
+        };
+        log.clear();
+        pendantUneAttente([&] {
+            QTimer::singleShot(0, box.window(), [&] {
+                EXPECT_TRUE(QTest::qWaitForWindowActive(box.window()));
+                clic(run->widget());
+            });
+            box.show(vbModal);
+        });
+        EXPECT_GE(ticks, 3);
+        EXPECT_FALSE(duringTheCall.contains(QStringLiteral("cmdAutre"))) << duringTheCall.toStdString();
+        EXPECT_FALSE(log.joined().contains(QStringLiteral("cmdAutre"))) << log.joined().toStdString();
+        apresLAttente();
+        EXPECT_FALSE(log.joined().contains(QStringLiteral("cmdAutre"))) << log.joined().toStdString();
+        ASSERT_TRUE(rttest::showActive(form));
+    }
 }
 
 TEST_F(WaitingForm, AWaitCutShortByItsWindowAnswersThatWindowsCloseAloneAtOnce)

@@ -1,6 +1,8 @@
 // The Printer object over QPrinter: a sheet surface whose document opens at the first stroke.
 #include "printer/printer.h"
 
+#include "winapi/fd.h"
+
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
@@ -8,6 +10,8 @@
 #include <QPageSize>
 #include <QPrinter>
 #include <algorithm>
+#include <cerrno>
+#include <fcntl.h>
 #include <utility>
 
 namespace prn {
@@ -323,9 +327,17 @@ void Printer::nameDocumentFile()
     folder.mkpath(QStringLiteral("."));
     const QString stem = QStringLiteral("VORA-")
                          + QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
-    QString path = folder.filePath(stem + QStringLiteral(".pdf"));
-    for (int n = 2; QFile::exists(path); ++n)
-        path = folder.filePath(stem + u'-' + QString::number(n) + QStringLiteral(".pdf"));
+    // A name is taken by making its file: other programs may be naming theirs in the same
+    // second, and a name seen free could be theirs by the time the document opens.
+    QString path;
+    for (int n = 1;; ++n) {
+        path = folder.filePath(stem + (n == 1 ? QString() : u'-' + QString::number(n)) + QStringLiteral(".pdf"));
+        const winapi::Fd made(::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
+        // Any other failure than a taken name (no right, no room): the document says so when
+        // it opens the file.
+        if (made.ok() || errno != EEXIST)
+            break;
+    }
     documentFile_ = path;
     sheet_->qprinter().setOutputFileName(path);
 }

@@ -10,6 +10,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <cerrno>
+#include <cstdio>
+#include <fcntl.h>
 #include <optional>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -24,7 +26,8 @@ const QString kLeftoverMark = QStringLiteral(".adding-");
 // renamed over the archive or removed.
 class ArchiveFile {
 public:
-    ArchiveFile(QByteArray path, zip_source_t* reader) : path_(std::move(path)), reader_(reader)
+    ArchiveFile(QByteArray path, zip_source_t* reader, bool creating)
+        : path_(std::move(path)), reader_(reader), creating_(creating)
     {
         zip_error_init(&error_);
     }
@@ -131,17 +134,35 @@ private:
         // Closed before the rename, so that a write the file system reports late fails the
         // change instead of following a replaced archive; renamed while still locked, so that
         // no opening takes it for a leftover meanwhile.
+        // A new archive replaces none that another writer made meanwhile: that writer's
+        // entries would be lost.
         const bool flushed = temp_->flush(false);
-        const bool renamed = flushed && temp_->rename();
+        const bool renamed = flushed && (creating_ ? putNew() : temp_->rename());
         const int e = errno;
         temp_.reset();
-        return renamed ? 0 : failed(flushed ? ZIP_ER_RENAME : ZIP_ER_CLOSE, e);
+        if (renamed)
+            return 0;
+        if (creating_ && e == EEXIST)
+            return failed(ZIP_ER_EXISTS, e);
+        return failed(flushed ? ZIP_ER_RENAME : ZIP_ER_CLOSE, e);
     }
 
     void rollback() { temp_.reset(); }
 
+    // Puts the flushed work file in the archive's place only if no file is there (EEXIST
+    // otherwise); the work file then goes with temp_ as a discarded one would.
+    bool putNew()
+    {
+        const QByteArray& work = temp_->name();
+        if (::renameat2(AT_FDCWD, work.constData(), AT_FDCWD, path_.constData(), RENAME_NOREPLACE) == 0)
+            return true;
+        // A file system that cannot rename without replacing: a link fails as well on a taken name.
+        return errno == EINVAL && ::link(work.constData(), path_.constData()) == 0 && ::unlink(work.constData()) == 0;
+    }
+
     QByteArray path_;
     zip_source_t* reader_;
+    bool creating_;
     zip_error_t error_;
     std::optional<winapi::WorkFile> temp_;
 };
@@ -182,11 +203,20 @@ Archive::Archive(const QString& named, int flags)
     // An archive reached through a link is written where the link leads, and the link stays.
     const QString path = winapi::finalPath(named);
     removeLeftovers(path);
+    // A writer takes its turn before it reads the archive, and keeps it until its copy is in
+    // place (or dropped).
+    if (!(flags & ZIP_RDONLY)) {
+        turn_.emplace(path);
+        if (!turn_->ok()) {
+            error_ = errno == EBUSY ? ZIP_ER_INUSE : ZIP_ER_RDONLY;
+            return;
+        }
+    }
     const QByteArray name = QFile::encodeName(path);
     zip_error_t error;
     zip_error_init(&error);
     zip_source_t* reader = zip_source_file_create(name.constData(), 0, -1, &error);
-    auto* file = reader ? new ArchiveFile(name, reader) : nullptr;
+    auto* file = reader ? new ArchiveFile(name, reader, turn_ && turn_->creating()) : nullptr;
     zip_source_t* source = file ? zip_source_function_create(&ArchiveFile::callback, file, &error) : nullptr;
     if (!source)
         delete file;

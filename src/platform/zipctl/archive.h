@@ -9,11 +9,16 @@
 // The temporary file is ours ("<archive>.adding-XXXXXX", locked while it is written), not
 // libzip's, so that one left by a program killed while it wrote is known for ours: every
 // opening of the archive removes those whose writer is gone.
+//
+// An Archive opened for writing (without ZIP_RDONLY) holds its writer's turn (turn.h) from its
+// opening to its end, so that two programs changing one archive keep each other's changes.
 #pragma once
 
 #include "winapi/fd.h"
+#include "zipctl/turn.h"
 
 #include <QString>
+#include <optional>
 #include <sys/types.h>
 
 #include <zip.h>
@@ -22,7 +27,9 @@ namespace zipctl {
 
 class Archive {
 public:
-    // Opens (flags of zip_open); check ok(), else libzipError() says why.
+    // Opens (flags of zip_open); check ok(), else libzipError() says why: ZIP_ER_INUSE when
+    // another program kept the turn past the wait, ZIP_ER_RDONLY when the archive cannot be
+    // opened for writing.
     Archive(const QString& path, int flags);
     ~Archive();
     Archive(const Archive&) = delete;
@@ -35,8 +42,12 @@ public:
     // Writes the changes (temporary file and rename); false with libzipError() on failure,
     // the archive then being left as it was.
     bool commit();
+    // The archive was new and another program made it meanwhile: nothing was written, and
+    // the change is to be made again on the archive now there.
+    bool madeMeanwhile() const { return error_ == ZIP_ER_EXISTS; }
 
 private:
+    std::optional<WriterTurn> turn_;
     zip_t* za_ = nullptr;
     int error_ = ZIP_ER_OK;
 };

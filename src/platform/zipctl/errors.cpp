@@ -27,7 +27,8 @@ int16_t zipErrorOf(int e)
     case ZIP_ER_SEEK:
     case ZIP_ER_TELL: return ZE_READ;
     case ZIP_ER_WRITE:
-    case ZIP_ER_CLOSE: return ZE_WRITE;
+    case ZIP_ER_CLOSE:
+    case ZIP_ER_INUSE: return ZE_WRITE; // another program kept its turn to write the archive
     case ZIP_ER_OPEN:
     case ZIP_ER_RDONLY: return ZE_CREAT;
     case ZIP_ER_ENCRNOTSUPP:

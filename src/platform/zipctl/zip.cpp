@@ -104,6 +104,15 @@ int16_t ZipControl::add()
         return fail(ZE_NONE, itemList_.trimmed());
     if (!folderExists(ZIPFile()))
         return fail(ZE_CREAT, ZIPFile());
+    return addTo(files, 0);
+}
+
+int16_t ZipControl::addTo(const std::vector<FileToAdd>& files, int tries)
+{
+    // A new archive that another program made meanwhile: the add is made again to that one,
+    // under its turn (unless that one is gone again by then, a delete having emptied it).
+    if (tries > 2)
+        return fail(ZE_TEMP, ZIPFile());
     Archive archive(ZIPFile(), ZIP_CREATE);
     if (!archive.ok())
         return fail(zipErrorOf(archive.libzipError()), ZIPFile());
@@ -145,6 +154,8 @@ int16_t ZipControl::add()
     }
     if (archive.commit())
         return ZE_OK;
+    if (archive.madeMeanwhile())
+        return addTo(files, tries + 1);
     if (progress.cancelled())
         return fail(ZE_ABORT);
     const int e = archive.libzipError();

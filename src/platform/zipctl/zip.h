@@ -16,6 +16,9 @@
 // leaves an existing archive byte for byte as it was (and creates none). Files stream from
 // the disk; an entry already in the archive under the same name is replaced. An archive
 // made in a folder it zips leaves out itself and its temporary files (archive.h, OwnFiles).
+// Programs changing one archive take turns (turn.h), so that each keeps the others' entries;
+// a program that another one keeps from its turn past the wait changes nothing and fails
+// with 14, and an archive that cannot be opened for writing fails with 15.
 // Failures, in ErrorCode and (unless quiet) a Message with MsgID 11: 12 nothing matched,
 // 13 delete in a missing archive, 15 the archive cannot be created, 2 or 3 a damaged
 // archive, 18 a file cannot be opened, 11 one cannot be read, 16 encryption without a code,
@@ -23,6 +26,9 @@
 #pragma once
 
 #include "zipctl/control.h"
+#include "zipctl/items.h"
+
+#include <vector>
 
 namespace zipctl {
 
@@ -47,6 +53,8 @@ public:
 
 private:
     int16_t add();
+    // Adds the files to the archive, made anew when another program made it meanwhile.
+    int16_t addTo(const std::vector<FileToAdd>& files, int tries);
     int16_t remove();
     // Records the failure, tells it (unless a cancel) and returns it.
     int16_t fail(int16_t code, const QString& detail = QString());

@@ -1,6 +1,7 @@
 // The Printer object and the printers collection, on PDF printers written to a temporary folder.
 #include "printer/printer.h"
 #include "pdf.h"
+#include "support/processes/fourche.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -9,6 +10,8 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <limits>
+#include <memory>
+#include <vector>
 
 using namespace prn;
 
@@ -327,6 +330,51 @@ TEST_F(PrinterObject, WithoutAFileEachDocumentGoesToANewFileOfTheFolder)
     EXPECT_EQ(printer().takeWrittenFile(), QString());
     EXPECT_EQ(QDir(path("sortie/pdf")).entryList(QDir::Files).size(), 3);
     EXPECT_FALSE(QFileInfo::exists(path("office.pdf")));
+}
+
+// Programs printing at the same moment to the PDF printer without a file, in one folder: each
+// document gets a file of its own, which holds it whole.
+TEST_F(PrinterObject, ProgramsPrintingAtOnceEachGetAFileOfTheirOwn)
+{
+    constexpr int kPrograms = 8;
+    constexpr int kDocuments = 5;
+    const QString folder = path("sortie/pdf");
+    printer().setOutputFileName(QString());
+    printer().setOutputFolder(folder);
+    test::Tube go;
+    std::vector<std::unique_ptr<test::Fourche>> programs;
+    for (int p = 0; p < kPrograms; ++p) {
+        programs.push_back(std::make_unique<test::Fourche>([&, p] {
+            go.fermerEcriture();
+            if (go.attendre() != 0)
+                return 100;
+            for (int d = 0; d < kDocuments; ++d) {
+                printer().Print(QStringLiteral("Program%1Document%2").arg(p).arg(d));
+                printer().EndDoc();
+            }
+            return 0;
+        }));
+        ASSERT_TRUE(programs.back()->ok());
+    }
+    go.fermerEcriture(); // all of them start at once
+    for (auto& program : programs)
+        EXPECT_EQ(program->attendreFin(), 0);
+
+    const QStringList files = QDir(folder).entryList(QDir::Files);
+    EXPECT_EQ(files.size(), kPrograms * kDocuments) << files.join(u' ').toStdString();
+    QStringList documents;
+    for (const QString& file : files) {
+        const testpdf::Poppler text = testpdf::poppler("pdftotext", {QDir(folder).filePath(file), "-"});
+        EXPECT_EQ(text.errors, QByteArray()) << file.toStdString();
+        documents << QString::fromUtf8(text.out).trimmed();
+    }
+    documents.sort();
+    QStringList expected;
+    for (int p = 0; p < kPrograms; ++p)
+        for (int d = 0; d < kDocuments; ++d)
+            expected << QStringLiteral("Program%1Document%2").arg(p).arg(d);
+    expected.sort();
+    EXPECT_EQ(documents, expected);
 }
 
 TEST(PrinterCollection, AlwaysHoldsThePdfPrinter)

@@ -1,11 +1,14 @@
 // The zip control: what an item list adds under each folder setting, replacing entries,
 // deleting entries, encryption, its failures, and cancels that leave the archive as it was.
 #include "support/platform/liens.h"
+#include "support/processes/fourche.h"
 #include "support/zip/archives.h"
 #include "crafted.h"
 #include "runtime/msgbox.h"
+#include "winapi/rewriteturn.h"
 #include "zipctl/archive.h"
 #include "zipctl/errors.h"
+#include "zipctl/turn.h"
 #include "zipctl/unzip.h"
 #include "zipctl/zip.h"
 
@@ -13,6 +16,7 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <memory>
 #include <sys/file.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -377,6 +381,99 @@ TEST_F(ZipControlTest, TheTemporaryFileOfAKilledAddGoesAtTheNextOpening)
     ASSERT_EQ(add(path("src/big.bin"), false, false), ZE_OK);
     EXPECT_EQ(leftovers(dir.path()), QStringList{"out.zip.backup"});
     EXPECT_EQ(entryNames(path("out.zip")), (QStringList{"a.txt", "big.bin"}));
+}
+
+struct WritersCase {
+    const char* name;
+    int programs;
+    bool archiveExists;   // out.zip holds b.dat before the adds
+};
+
+void PrintTo(const WritersCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
+class ZipWriters : public ZipControlTest, public ::testing::WithParamInterface<WritersCase> {};
+
+// Programs that add each a file to one archive at the same moment: each has its turn, every
+// entry is kept, and nothing of their writes is left beside the archive.
+TEST_P(ZipWriters, EveryProgramsEntryIsKept)
+{
+    const WritersCase& c = GetParam();
+    QStringList expected;
+    if (c.archiveExists) {
+        ASSERT_EQ(add(path("src/b.dat"), false, false), ZE_OK);
+        expected << "b.dat";
+    }
+    QStringList files;
+    for (int i = 0; i < c.programs; ++i) {
+        const QString name = QStringLiteral("f%1.txt").arg(i, 2, 10, QLatin1Char('0'));
+        files << path(QStringLiteral("many/") + name);
+        ASSERT_TRUE(writeFile(files.last(), QByteArray(200000 + i, char('a' + i % 26))));
+        expected << name;
+    }
+    expected.sort();
+
+    test::Tube go;
+    std::vector<std::unique_ptr<test::Fourche>> programs;
+    for (const QString& file : files) {
+        programs.push_back(std::make_unique<test::Fourche>([&] {
+            go.fermerEcriture();
+            if (go.attendre() != 0)
+                return 100;
+            return int(add(file, false, false));
+        }));
+        ASSERT_TRUE(programs.back()->ok());
+    }
+    go.fermerEcriture(); // all of them start at once
+    for (auto& program : programs)
+        EXPECT_EQ(program->attendreFin(), ZE_OK);
+    EXPECT_EQ(entryNames(path("out.zip")), expected);
+    EXPECT_TRUE(leftovers(dir.path()).isEmpty()) << leftovers(dir.path()).join(u' ').toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Programs, ZipWriters,
+                         ::testing::Values(WritersCase{"TwoOnAnArchive", 2, true},
+                                           WritersCase{"TwentyOnAnArchive", 20, true},
+                                           WritersCase{"TwentyMakingIt", 20, false}),
+                         [](const ::testing::TestParamInfo<WritersCase>& info) { return std::string(info.param.name); });
+
+// A writer that does not get its turn in time (another program keeps it) writes nothing and
+// says so; a delete alike. Once the turn is free, the same add goes through.
+TEST_F(ZipControlTest, AWriterKeptFromItsTurnWritesNothingAndSaysSo)
+{
+    ASSERT_EQ(add(path("src/a.txt"), false, false), ZE_OK);
+    const QByteArray before = readFile(path("out.zip"));
+    test::Tube held, end;
+    test::Fourche other([&] {
+        held.fermerLecture();
+        end.fermerEcriture();
+        const WriterTurn turn(path("out.zip"));
+        if (!turn.ok())
+            return 1;
+        held.envoyer();
+        end.attendre();
+        return 0;
+    });
+    ASSERT_TRUE(other.ok());
+    held.fermerEcriture();
+    end.fermerLecture();
+    ASSERT_EQ(held.attendre(), 'g');
+
+    const auto wait = winapi::setRewriteTurnWait(std::chrono::milliseconds(300));
+    EXPECT_EQ(add(path("src/b.dat"), false, false), ZE_WRITE);
+    zip.setItemList(QStringLiteral("a.txt"));
+    zip.setActionDZ(ZipControl::ActionDelete);
+    EXPECT_EQ(zip.ErrorCode(), ZE_WRITE);
+    winapi::setRewriteTurnWait(wait);
+    EXPECT_EQ(readFile(path("out.zip")), before);
+    EXPECT_EQ(boxes.calls().size(), 2);
+
+    end.fermerEcriture();
+    EXPECT_EQ(other.attendreFin(), 0);
+    EXPECT_EQ(add(path("src/b.dat"), false, false), ZE_OK);
+    EXPECT_EQ(entryNames(path("out.zip")), (QStringList{"a.txt", "b.dat"}));
 }
 
 TEST_F(ZipControlTest, ADamagedArchiveIsToldDamagedNotMissing)

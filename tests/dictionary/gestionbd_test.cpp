@@ -16,6 +16,7 @@
 #include "support/database/serveur.h"
 #include "basegestionbd.h"
 
+#include <QCoreApplication>
 #include <QPointer>
 #include <QTimer>
 #include <utility>

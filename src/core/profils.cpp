@@ -69,6 +69,7 @@ int32_t ecrireIni(const QString& section, const QString& cle, const QString& val
     QByteArray ancien;
     if (QFileInfo::exists(chemin) && (QFileInfo(chemin).isDir() || !winapi::readFileBytes(chemin, ancien)))
         return winapi::vbErrPathFileAccess;
+    ancien = winapi::withoutCutAppend(std::move(ancien));
     QString contenu = winapi::decodeText(ancien);
     xLIB_EditerIni(contenu, section, cle, valeur);
     // Kept in the file's own code page, so that entries nobody wrote keep their characters.

@@ -197,6 +197,7 @@ public:
         } else {
             if (QFileInfo::exists(path) && !readFileBytes(path, bytes))
                 return false;
+            bytes = withoutCutAppend(std::move(bytes));
             if (kept.model && kept.model->bytes() == bytes)
                 model = std::move(kept.model);
         }
@@ -497,7 +498,7 @@ bool readFileBytes(const QString& path, QByteArray& bytes)
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly))
         return false;
-    bytes = withoutCutAppend(f.readAll());
+    bytes = f.readAll();
     return f.error() == QFileDevice::NoError;
 }
 

@@ -113,7 +113,7 @@ bool writePrivateProfileString(const QString& section, const std::optional<QStri
 // a NUL ends the text.
 QByteArray withoutCutAppend(QByteArray bytes);
 
-// Reads a whole settings file as bytes (withoutCutAppend); false when it cannot be opened.
+// Reads a whole file as bytes; false when it cannot be opened.
 bool readFileBytes(const QString& path, QByteArray& bytes);
 
 // Replaces a file's content through a work file of the same folder ("<file>.writing-XXXXXX",

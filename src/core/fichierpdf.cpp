@@ -7,7 +7,8 @@
 #include "printer/printer.h"
 #include "printer/printers.h"
 #include "winapi/paths.h"
-#include "winapi/workfile.h"
+#include "winapi/ownfiles.h"
+#include "winapi/workfolder.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -61,7 +62,12 @@ void xLIB_NettoyerDossierImpression(const QString& dossier)
     if (cle.isEmpty() || std::find(faits.cbegin(), faits.cend(), cle) != faits.cend())
         return;
     faits.push_back(cle);
-    winapi::removeDeadMarkedFiles(cle, xLIB_EstNomImpression, xLIB_EstDebutImpression);
+    winapi::removeDeadOwnFiles(cle);
+}
+
+QString xPrefixeSauvegardeImpression()
+{
+    return QStringLiteral("vora-sauvegarde-");
 }
 
 void xLIB_SupprimerImpressionsAbandonnees()
@@ -69,6 +75,7 @@ void xLIB_SupprimerImpressionsAbandonnees()
     const QString choisi = dossierChoisi();
     for (const QString& dossier : {choisi.isEmpty() ? prn::defaultPdfFolder() : choisi, winapi::tempDirectory()})
         xLIB_NettoyerDossierImpression(dossier);
+    winapi::removeDeadWorkFolders(winapi::tempDirectory(), xPrefixeSauvegardeImpression());
 }
 
 void xLIB_DossierPdfImpression()

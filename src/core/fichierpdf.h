@@ -15,7 +15,7 @@ QString xRepertoireImpression();
 
 // The print files of the previews (xNomFichierImpression): "VoraP", then the user and task (or
 // the time of day), then ".IMP"; in the print folder, or the temporary folder in development
-// mode. A program holds its own as in use (winapi::createHeld) from its making to its removal.
+// mode. A program holds its own as in use (winapi::createOwnFile) from its making to its removal.
 inline constexpr QStringView kPrefixeFichierImpression = u"VoraP";
 inline constexpr QStringView kExtensionFichierImpression = u".IMP";
 
@@ -27,13 +27,19 @@ bool xLIB_EstNomImpression(QStringView nom);
 bool xLIB_EstDebutImpression(QByteArrayView debut);
 
 // Removes, once a run per folder, the print files of `dossier` that a program of this user left
-// behind (killed during a preview): files named as print files, that this library wrote
-// (xLIB_EstDebutImpression), that are this user's and that no live program holds. A file of
-// the user's named like ours, another user's, a live program's: each stays.
+// behind (killed during a preview): the files a program of this user made there, under the name
+// it made them with (winapi::createOwnFile), that no live program holds. A file of the user's
+// named like ours (a copy of a print file, a hard link to one), another user's, a live
+// program's: each stays.
 void xLIB_NettoyerDossierImpression(const QString& dossier);
 
+// The prefix of the work folders (winapi::WorkFolder, in the temporary folder) in which a save
+// of a print zips its print file.
+QString xPrefixeSauvegardeImpression();
+
 // At the start: xLIB_NettoyerDossierImpression of the print folder (as named now, not made) and
-// of the temporary folder. A folder named later is cleaned when a program first prints there.
+// of the temporary folder, and the work folders of saves whose program is gone. A folder named
+// later is cleaned when a program first prints there.
 void xLIB_SupprimerImpressionsAbandonnees();
 
 // A PDF printer given no file writes each document as a new file of the print folder.

@@ -3,7 +3,7 @@
 
 #include "core/fichierpdf.h"
 #include "core/message.h"
-#include "winapi/workfile.h"
+#include "winapi/ownfiles.h"
 
 #include <cerrno>
 
@@ -29,22 +29,23 @@ bool clsVorSortieImp::OuvrirFicImpression(QString& NomFic, int32_t ModeOuverture
         // Whatever the folder is called and whenever the program named it, the first print there
         // removes what a killed program of this user left in it.
         xLIB_NettoyerDossierImpression(dossier);
-        // A name that is free: no file there, or a dead print file of this user's (removed). A
-        // live program's file under the same name (the same user and task, or the same second in
-        // development mode) and a file of the user's stay, and the next name is taken.
+        // A name that is free: no file there, or a print file that a dead program of this user
+        // made under that name (removed). A live program's file under the same name (the same
+        // user and task, or the same second in development mode) and a file of the user's (a
+        // copy of a print file too) stay, and the next name is taken.
         for (int rang = 1; rang <= kNomsImpression && !enUsage_.ok(); ++rang) {
             nomFichier_ = base + (rang == 1 ? QString() : QStringLiteral("_") + QString::number(rang))
                           + kExtensionFichierImpression.toString();
-            enUsage_ = winapi::createHeld(nomFichier_);
+            enUsage_ = winapi::createOwnFile(nomFichier_);
             if (enUsage_.ok())
                 break;
             if (errno != EEXIST)
                 break;
-            if (winapi::removeDeadMarkedFile(nomFichier_, xLIB_EstDebutImpression))
-                enUsage_ = winapi::createHeld(nomFichier_);
+            if (winapi::removeDeadOwnFile(nomFichier_))
+                enUsage_ = winapi::createOwnFile(nomFichier_);
         }
         if (!enUsage_.ok() || !fichier_.creer(enUsage_)) {
-            winapi::removeHeld(enUsage_, nomFichier_);
+            winapi::removeOwnFile(enUsage_, nomFichier_);
             enUsage_ = winapi::Fd();
             LIB_Message(QStringLiteral("Erreur / Error, OuvrirFicImpression : ") + nomFichier_, -2);
             return false;
@@ -84,7 +85,7 @@ void clsVorSortieImp::FermerFicImpression()
 void clsVorSortieImp::SupprimerFicImpression()
 {
     // Only the file made here: another program's under the same name is never touched.
-    winapi::removeHeld(enUsage_, nomFichier_);
+    winapi::removeOwnFile(enUsage_, nomFichier_);
     enUsage_ = winapi::Fd();
 }
 

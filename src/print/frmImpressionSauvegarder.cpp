@@ -11,6 +11,7 @@
 #include "core/dialogue.h"
 #include "core/disposition.h"
 #include "core/fichiers.h"
+#include "core/fichierpdf.h"
 #include "core/initform.h"
 #include "core/souris.h"
 #include "database/champs.h"
@@ -24,8 +25,11 @@
 
 #include "runtime/controls.h"
 #include "winapi/codepage.h"
+#include "winapi/paths.h"
+#include "winapi/workfolder.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <array>
 
 namespace vora {
@@ -137,11 +141,15 @@ int16_t frmImpressionSauvegarder::xSauvegarderImpression(const QString& NomFicIm
         return statut;
     }
 
-    const QString archive = NomFicImp.chopped(4) + QStringLiteral(".ZIP");
+    // The archive is a work file of the save's own, in a folder of its own: never a file of the
+    // user's named like the print file, and gone with the folder, even after a kill (the next
+    // start removes the folders of programs that are gone).
+    const winapi::WorkFolder travail(winapi::tempDirectory(), xPrefixeSauvegardeImpression());
+    const QString archive = travail.filePath(QFileInfo(NomFicImp).completeBaseName() + QStringLiteral(".ZIP"));
     QFile fichier(archive);
-    if (!frmCompression::ZIPFichiers(archive, NomFicImp + u'\0', false, false, false, 4, nullptr, QString(), false)
+    if (!travail.ok()
+        || !frmCompression::ZIPFichiers(archive, NomFicImp + u'\0', false, false, false, 4, nullptr, QString(), false)
         || !fichier.open(QIODevice::ReadOnly)) {
-        LIB_DetruireFichier(archive, 0);
         fermer();
         return -1;
     }

@@ -10,6 +10,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
 #include <csignal>
 #include <optional>
 #include <sys/stat.h>
@@ -146,9 +147,9 @@ TEST_F(SharedPrintFileTest, TwoProgramsOfTheSameNameEachWriteAndRemoveTheirOwnFi
     EXPECT_TRUE(fichiers(dossier.path()).isEmpty()) << fichiers(dossier.path()).join(u' ').toStdString();
 }
 
-// The start removes, in the print folder and in the temporary folder, the dead print files this
-// library wrote for this user; a user's files named like ours, another user's print file, an
-// empty file and a live program's print file stay.
+// The start removes, in the print folder and in the temporary folder, the print files that dead
+// programs of this user made; a user's files named like ours (copies of print files too),
+// another user's print file, an empty file and a live program's print file stay.
 TEST_F(SharedPrintFileTest, TheStartRemovesOnlyThisUsersDeadPrintFiles)
 {
     const bool root = ::geteuid() == 0;
@@ -167,14 +168,21 @@ TEST_F(SharedPrintFileTest, TheStartRemovesOnlyThisUsersDeadPrintFiles)
         {"VoraP1.IMP", "mine", false, true},
         {"VoraPlan.IMP", "[plan]\r\n", false, true},
         {"VoraPVIDE.IMP", "", false, true},
-        {"VoraPTEST7.IMP", mort, false, false},
-        {"VoraP.IMP", mort, false, false},
+        // Files of the user's that carry a print file's bytes (copies of one): never ours.
+        {"VoraPTEST7.IMP", mort, false, true},
+        {"VoraP.IMP", mort, false, true},
         {"VoraPAUTRE1.IMP", mort, true, true},
     };
     for (const QString& d : {dossier.path(), temporaire})
         for (const Cas& c : cas)
             if (root || !c.autreUsager)
                 poser(d + u'/' + QLatin1String(c.nom), c.octets, c.autreUsager ? kAutreUsager : ::geteuid());
+    // Programs killed during their previews, in each folder: their files are dead ones of ours.
+    QStringList morts;
+    for (const QString& d : {dossier.path(), temporaire}) {
+        morts << d + u'/' + apercuTue(d, QStringLiteral("MORT"), QStringLiteral("4"));
+        ASSERT_TRUE(QFileInfo(morts.last()).isFile()) << morts.last().toStdString();
+    }
 
     // A live program's preview.
     ctx().NoTache = QStringLiteral("2");
@@ -196,12 +204,53 @@ TEST_F(SharedPrintFileTest, TheStartRemovesOnlyThisUsersDeadPrintFiles)
             }
         }
     }
+    for (const QString& m : morts)
+        EXPECT_FALSE(QFile::exists(m)) << m.toStdString();
     EXPECT_EQ(lire(vivant.NomFichierImpression()), siens);
     for (const Cas& c : cas) {
         if (c.reste) {
             EXPECT_EQ(lire(chemin(QLatin1String(c.nom))), root || !c.autreUsager ? c.octets : QByteArray()) << c.nom;
         }
     }
+}
+
+// A user's copies of a dead program's print file (cp, cp -p, a hard link, under other names or
+// under its own in another folder), in the print folder and the temporary folder, carry its
+// first record and its dates; the start removes the dead file and none of them.
+TEST_F(SharedPrintFileTest, TheStartLeavesTheUsersCopiesOfAPrintFile)
+{
+    QDir(dossier.path()).mkdir(QStringLiteral("tmp"));
+    const QString temporaire = chemin(QStringLiteral("tmp"));
+    const DossierTemporaire tmpdir(temporaire);
+    const QString mort = dossier.path() + u'/' + apercuTue(dossier.path(), QStringLiteral("TEST"), QStringLiteral("7"));
+    ASSERT_TRUE(QFileInfo(mort).isFile());
+    const QByteArray octets = lire(mort);
+    struct Copie {
+        const char* nom;
+        QStringList commande;   // %s the dead file, %d the copy
+    };
+    const QList<Copie> copies = {
+        {"VoraP1.IMP", {"cp", "%s", "%d"}},
+        {"VoraP1_copie.IMP", {"cp", "-p", "%s", "%d"}},
+        {"VoraPcopie.IMP", {"ln", "%s", "%d"}},
+        {"tmp/VoraP1.IMP", {"cp", "-p", "%s", "%d"}},
+        {"tmp/VoraPcopie.IMP", {"ln", "%s", "%d"}},
+        {"tmp/VoraPTEST7.IMP", {"cp", "-p", "%s", "%d"}},
+    };
+    for (const Copie& c : copies) {
+        QStringList arguments = c.commande.mid(1);
+        arguments.replaceInStrings(QStringLiteral("%s"), mort);
+        arguments.replaceInStrings(QStringLiteral("%d"), chemin(QLatin1String(c.nom)));
+        ASSERT_EQ(QProcess::execute(c.commande.first(), arguments), 0) << c.nom;
+    }
+
+    reinitialiserContexte();
+    ctx().RepertoireIni = chemin(QString());
+    ctx().RepertoireImpression = chemin(QString());
+    LIB_Initialise(QString(), QString(), QString(), QString(), 1, 1, QString());
+    EXPECT_FALSE(QFile::exists(mort));
+    for (const Copie& c : copies)
+        EXPECT_EQ(lire(chemin(QLatin1String(c.nom))), octets) << c.nom;
 }
 
 // A program run by another user than root, in folders every user may write: root's dead print
@@ -217,13 +266,18 @@ TEST_F(SharedPrintFileTest, AUserOtherThanRootRemovesItsOwnDeadPrintFilesOnly)
         ASSERT_EQ(::chmod(QFile::encodeName(chemin(QLatin1String(d))).constData(), 0777), 0);
         ASSERT_EQ(::chmod(QFile::encodeName(dossier.path()).constData(), 0755), 0);
         poser(chemin(QLatin1String(d) + QStringLiteral("/VoraPRACINE1.IMP")), mort, 0);
-        poser(chemin(QLatin1String(d) + QStringLiteral("/VoraPAUTRE1.IMP")), mort, kAutreUsager);
     }
     test::Fourche autre([&] {
         if (::setresgid(kAutreUsager, kAutreUsager, kAutreUsager) != 0
             || ::setresuid(kAutreUsager, kAutreUsager, kAutreUsager) != 0)
             return 2;
         qputenv("TMPDIR", QFile::encodeName(chemin(QStringLiteral("tmp"))));
+        // Its own programs killed during their previews, in each folder.
+        for (const char* d : {"impressions", "tmp"}) {
+            if (apercuTue(chemin(QLatin1String(d)), QStringLiteral("AUTRE"), QStringLiteral("1")) != QStringLiteral("VoraPAUTRE1.IMP"))
+                return 3;
+        }
+        reinitialiserContexte();
         ctx().RepertoireImpression = chemin(QStringLiteral("impressions"));
         xLIB_SupprimerImpressionsAbandonnees();
         return 0;
@@ -237,15 +291,15 @@ TEST_F(SharedPrintFileTest, AUserOtherThanRootRemovesItsOwnDeadPrintFilesOnly)
 
 // Programs killed during their previews in a folder named after the start (a test or report
 // program's own print folder), one with no user code and no task: their files go when a
-// program first prints there, whatever the folder is called; a user's file stays.
+// program first prints there, whatever the folder is called; a user's file, a copy of a print
+// file too, stays.
 TEST_F(SharedPrintFileTest, AFolderNamedAfterTheStartIsCleanedAtItsFirstPrint)
 {
     LIB_Initialise(QString(), QString(), QString(), QString(), 1, 1, QString());
     QDir(dossier.path()).mkdir(QStringLiteral("Mes impressions"));
     const QString propre = chemin(QStringLiteral("Mes impressions"));
     EXPECT_EQ(apercuTue(propre, QString(), QString()), QStringLiteral("VoraP.IMP"));
-    // Another dead program's file of the same folder (a second kill would find the first one's
-    // at its own first print there, and remove it).
+    // A copy the user made of it stays: only what a program made is its own.
     poser(propre + QStringLiteral("/VoraPTEST3.IMP"), lire(propre + QStringLiteral("/VoraP.IMP")));
     poser(propre + QStringLiteral("/VoraPlan.IMP"), "[plan]\r\n");
     ASSERT_EQ(fichiers(propre), (QStringList{"VoraP.IMP", "VoraPTEST3.IMP", "VoraPlan.IMP"}));
@@ -254,7 +308,7 @@ TEST_F(SharedPrintFileTest, AFolderNamedAfterTheStartIsCleanedAtItsFirstPrint)
     prn::PictureCanvas ecran;
     clsVorSortieImp sortie;
     commencerEcran(sortie, ecran);
-    EXPECT_EQ(fichiers(propre), (QStringList{"VoraPTEST1.IMP", "VoraPlan.IMP"}));
+    EXPECT_EQ(fichiers(propre), (QStringList{"VoraPTEST1.IMP", "VoraPTEST3.IMP", "VoraPlan.IMP"}));
     sortie.FermerFicImpression();
     sortie.SupprimerFicImpression();
 }

@@ -19,8 +19,13 @@
 #include "support/core/dialogues.h"
 #include "support/database/serveur.h"
 #include "winapi/codepage.h"
+#include "winapi/paths.h"
+#include "winapi/workfolder.h"
+#include "core/fichierpdf.h"
+#include "support/processes/fourche.h"
 
 #include <QFile>
+#include <QDir>
 #include <QFileInfo>
 #include <algorithm>
 #include <zip.h>
@@ -227,6 +232,75 @@ TEST_P(Sauvegarde, FirstSaveGetsNumberOneAndItsRowsInTheThreeTables)
     const auto [statut2, numero2] = sauver(fichierImpression(QByteArray(100, 'y')));
     ASSERT_EQ(statut2, 0);
     EXPECT_EQ(numero2, s("2"));
+}
+
+// The save zips the print file into an archive of its own: an archive of the user's named like
+// the print file stays as it was, none of its entries is stored, and the save leaves nothing.
+TEST_P(Sauvegarde, AnArchiveOfTheUsersBesideThePrintFileStaysAndIsNotStored)
+{
+    const QString zip = racine.filePath(s("TEST.ZIP"));
+    const QString autre = racine.filePath(s("AUTRE.TXT"));
+    {
+        QFile f(autre);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("the user's own");
+    }
+    ASSERT_TRUE(frmCompressionZip(autre, zip));
+    const QByteArray avant = archive(zip);
+    const QStringList travail = QDir(winapi::tempDirectory()).entryList({xPrefixeSauvegardeImpression() + u'*'},
+                                                                        QDir::AllEntries | QDir::Hidden);
+
+    const QByteArray contenu(300, 'x');
+    const auto [statut, numero] = sauver(fichierImpression(contenu));
+    ASSERT_EQ(statut, 0) << textes().join(u'\n').toStdString();
+    EXPECT_EQ(archive(zip), avant);
+    EXPECT_EQ(decompresser(pieces(numero)), contenu);
+    EXPECT_EQ(QDir(winapi::tempDirectory()).entryList({xPrefixeSauvegardeImpression() + u'*'}, QDir::AllEntries | QDir::Hidden),
+              travail);
+}
+
+// A save killed while it zips leaves its work folder; the next start removes it, and leaves a
+// live program's.
+TEST_P(Sauvegarde, TheArchiveOfAKilledSaveGoesAtTheNextStart)
+{
+    const QDir temporaire(winapi::tempDirectory());
+    const auto dossiers = [&temporaire] {
+        return temporaire.entryList({xPrefixeSauvegardeImpression() + u'*'}, QDir::AllEntries | QDir::Hidden);
+    };
+    const QStringList avant = dossiers();
+    const auto programme = [](test::Tube& pret, test::Tube& fin) {
+        return [&pret, &fin] {
+            pret.fermerLecture();
+            fin.fermerEcriture();
+            const winapi::WorkFolder dossier(winapi::tempDirectory(), xPrefixeSauvegardeImpression());
+            QFile zip(dossier.filePath(s("TEST.ZIP")));
+            const bool fait = dossier.ok() && zip.open(QIODevice::WriteOnly) && zip.write("PK\x03\x04") == 4;
+            zip.close();
+            pret.envoyer(fait ? 'g' : 'e');
+            fin.attendre();
+            return 0;
+        };
+    };
+    test::Tube pretTue, finTue, pretVivant, finVivant;
+    test::Fourche tue(programme(pretTue, finTue));
+    test::Fourche vivant(programme(pretVivant, finVivant));
+    ASSERT_TRUE(tue.ok() && vivant.ok());
+    for (test::Tube* t : {&pretTue, &pretVivant})
+        t->fermerEcriture();
+    for (test::Tube* t : {&finTue, &finVivant})
+        t->fermerLecture();
+    ASSERT_EQ(pretTue.attendre(), 'g');
+    ASSERT_EQ(pretVivant.attendre(), 'g');
+    const QStringList deux = dossiers();
+    ASSERT_EQ(deux.size(), avant.size() + 2);
+    tue.tuer();
+    ASSERT_EQ(dossiers(), deux) << "left by the kill";
+
+    xLIB_SupprimerImpressionsAbandonnees();
+    EXPECT_EQ(dossiers().size(), avant.size() + 1) << "the live program's stays";
+    finVivant.fermerEcriture();
+    EXPECT_EQ(vivant.attendreFin(), 0);
+    EXPECT_EQ(dossiers(), avant);
 }
 
 TEST_P(Sauvegarde, EveryByteOfTheArchiveReadsBackAsItWas)

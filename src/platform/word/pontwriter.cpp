@@ -17,7 +17,9 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <cerrno>
 #include <csignal>
+#include <cstring>
 #include <unistd.h>
 
 namespace word {
@@ -37,6 +39,8 @@ private:
 };
 
 const QString kOccupe = QStringLiteral("Writer est occupé par une autre demande");
+// The bridge's work folders in the temporary folder (winapi::WorkFolder).
+const QString kPrefixeDossier = QStringLiteral("vora-writer-");
 
 } // namespace
 
@@ -74,9 +78,12 @@ bool PontWriter::demarrer(QString& raison)
     if (actif())
         return true;
     arreter();   // the folder of a bridge that ended
-    dossier_ = std::make_unique<QTemporaryDir>(QDir(QDir::tempPath()).filePath(QStringLiteral("vora-writer-XXXXXX")));
-    if (!dossier_->isValid()) {
-        raison = QDir::tempPath() + QStringLiteral(" : ") + dossier_->errorString();
+    // The folders of bridges whose program was killed go first: nothing else removes them.
+    const QString temporaire = QDir::tempPath();
+    winapi::removeDeadWorkFolders(temporaire, kPrefixeDossier);
+    dossier_ = std::make_unique<winapi::WorkFolder>(temporaire, kPrefixeDossier);
+    if (!dossier_->ok()) {
+        raison = temporaire + QStringLiteral(" : ") + QString::fromLocal8Bit(std::strerror(errno));
         dossier_.reset();
         return false;
     }

@@ -16,10 +16,10 @@
 #include <QProcess>
 #include <QString>
 #include <QStringList>
-#include <QTemporaryDir>
 
 #include <memory>
 
+#include "winapi/workfolder.h"
 #include "word/word.h"
 
 namespace busy {
@@ -84,7 +84,7 @@ private:
     Commande commande_;
     bool occupe_ = false;
     int delaiSansProgres_ = kDelaiSansProgres;
-    std::unique_ptr<QTemporaryDir> dossier_;   // Writer's profile and work files
+    std::unique_ptr<winapi::WorkFolder> dossier_;   // Writer's profile and work files
 };
 
 } // namespace word

@@ -5,6 +5,8 @@
 #include "word/enregistreur.h"
 #include "word/pontwriter.h"
 #include "word/word.h"
+#include "support/processes/fourche.h"
+#include "winapi/workfolder.h"
 
 #include <QDeadlineTimer>
 #include <QDir>
@@ -16,7 +18,10 @@
 #include <QTemporaryDir>
 #include <QThread>
 #include <QTimer>
+#include <csignal>
 #include <functional>
+#include <pwd.h>
+#include <unistd.h>
 #include <optional>
 #include <gtest/gtest.h>
 
@@ -228,6 +233,74 @@ TEST_F(FauxWriter, AStartThatFailsLeavesNoFolderNorProcess)
 // A start that keeps progressing (here a Writer that writes its profile, then ends) is waited
 // for as long as it progresses, well past the time allowed without progress; the folder then
 // goes with the bridge.
+// A program killed while Writer starts leaves its bridge's folder; the next start of a bridge
+// removes it. A live program's folder stays, and so does another user's.
+TEST_F(FauxWriter, TheFolderOfAKilledProgramGoesAtTheNextStart)
+{
+    ASSERT_NO_FATAL_FAILURE(soffice("mkdir -p \"$profil\"\necho profil > \"$profil/f\"\nexec sleep 600"));
+    test::Fourche tue([] {
+        word::PontWriter pont(false);
+        pont.setDelaiSansProgres(600000);
+        QString raison;
+        pont.demarrer(raison);
+        return 0;
+    });
+    ASSERT_TRUE(tue.ok());
+    QDeadlineTimer garde(60000);
+    while (dossiers().size() < 1 && !garde.hasExpired())
+        QThread::msleep(20);
+    ASSERT_EQ(dossiers().size(), 1);
+    const QString mort = dossiers().constFirst();
+    tue.tuer();
+    // Its Writer, now an orphan, ends here: nothing of the bridge is left to end it.
+    QFile pids(programmes.filePath(QStringLiteral("pids")));
+    if (pids.open(QIODevice::ReadOnly)) {
+        for (const QByteArray& pid : pids.readAll().split('\n'))
+            if (pid.trimmed().toInt() > 0)
+                ::kill(pid.trimmed().toInt(), SIGKILL);
+    }
+    ASSERT_EQ(dossiers(), QStringList{mort}) << "left by the kill";
+
+    // A live program's folder.
+    test::Tube pret, fin;
+    test::Fourche vivant([&] {
+        pret.fermerLecture();
+        fin.fermerEcriture();
+        const winapi::WorkFolder dossier(temporaire.path(), QStringLiteral("vora-writer-"));
+        pret.envoyer(dossier.ok() ? 'g' : 'e');
+        fin.attendre();
+        return 0;
+    });
+    ASSERT_TRUE(vivant.ok());
+    pret.fermerEcriture();
+    fin.fermerLecture();
+    ASSERT_EQ(pret.attendre(), 'g');
+    // Another user's, when the test may give a folder away.
+    const QString autre = QStringLiteral("vora-writer-Autre1");
+    bool autreUsager = false;
+    if (::getuid() == 0) {
+        const passwd* nobody = ::getpwnam("nobody");
+        ASSERT_TRUE(QDir(temporaire.path()).mkdir(autre));
+        autreUsager = nobody && ::chown(QFile::encodeName(QDir(temporaire.path()).filePath(autre)).constData(),
+                                        nobody->pw_uid, nobody->pw_gid) == 0;
+        if (!autreUsager)
+            QDir(QDir(temporaire.path()).filePath(autre)).removeRecursively();
+    }
+    QStringList restent = dossiers();
+    restent.removeAll(mort);
+
+    ASSERT_NO_FATAL_FAILURE(soffice("exit 3"));
+    {
+        word::PontWriter pont(false);
+        QString raison;
+        EXPECT_FALSE(pont.demarrer(raison));
+    }
+    EXPECT_EQ(dossiers(), restent);
+    EXPECT_EQ(restent.size(), autreUsager ? 2 : 1);
+    fin.fermerEcriture();
+    EXPECT_EQ(vivant.attendreFin(), 0);
+}
+
 TEST_F(FauxWriter, AStartThatProgressesIsWaitedFor)
 {
     ASSERT_NO_FATAL_FAILURE(soffice("mkdir -p \"$profil\"\n"

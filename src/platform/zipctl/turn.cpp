@@ -67,7 +67,11 @@ WriterTurn::WriterTurn(const QString& path)
         if (errno == EINTR)
             continue;
         if (errno != EAGAIN && errno != EACCES) {
-            ok_ = true;
+            // A file system that refuses the lock (ENOLCK, a network share) gives no turn: the
+            // write is refused rather than made unguarded and reported as done.
+            const int why = errno;
+            file_.close();
+            errno = why;
             return;
         }
         if (std::chrono::steady_clock::now() >= end) {

@@ -12,7 +12,8 @@
 //
 // The wait is one of the library's waits (busy/busy.h), bounded by that of the settings
 // writers (winapi::rewriteTurnWait): a writer that does not get its turn in time writes
-// nothing and says so (errno EBUSY). A file system without locks gives a turn without a lock.
+// nothing and says so (errno EBUSY); on a file system that refuses the lock, no writer has a
+// turn and none writes (errno as the lock answered, ENOLCK).
 #pragma once
 
 #include "winapi/fd.h"
@@ -29,7 +30,8 @@ public:
     WriterTurn& operator=(const WriterTurn&) = delete;
 
     // False, errno set, when there is no turn: EBUSY when another program kept it past the
-    // wait, else why the archive cannot be opened for writing (EACCES, EROFS, ...).
+    // wait, else why the archive cannot be opened for writing (EACCES, EROFS, ...) or locked
+    // (ENOLCK).
     bool ok() const { return ok_; }
     // No archive was there: the new one must not replace one that another writer made since.
     bool creating() const { return creating_; }

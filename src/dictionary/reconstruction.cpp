@@ -363,10 +363,10 @@ int16_t Reconstruction::verifierCopie()
     if (statut == 0 && etat_.NbEnrApres != etat_.NbEnrAvant)
         statut = kStatutPerteEnregistrement;
     else if (statut == 0 && c_.verdict) {
-        // On the server the rebuild's transaction is open: the call-back's own would commit or
-        // undo half a rebuild. Refused alike on both engines.
+        // On the server the call-back runs on the rebuild's session, the one that sees RECTABLE,
+        // and its transaction is open: the call-back's own would commit or undo half a rebuild.
+        // Refused alike on both engines.
         const ValeurTemporaire<bool> refus(donnees().TransactionsRefusees, true);
-        const HorsSessionTravaux programme(xLIB_Moteur());
         if (c_.verdict(table_) != 0)
             statut = kStatutCallBack;
     }

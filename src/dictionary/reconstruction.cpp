@@ -31,6 +31,8 @@ namespace vora {
 namespace {
 
 constexpr int16_t kTypeLVar = 13;
+// The lock wait of the call-back's statements on the rebuild's session: a user's, at once.
+constexpr int32_t kAttenteVerrousAppelMs = 1;
 
 // True when the definition names the field as a whole word followed by a blank.
 bool definitionNomme(const QString& definition, const QString& champ)
@@ -367,8 +369,14 @@ int16_t Reconstruction::verifierCopie()
         // and its transaction is open: the call-back's own would commit or undo half a rebuild.
         // Refused alike on both engines.
         const ValeurTemporaire<bool> refus(donnees().TransactionsRefusees, true);
+        // The rebuild's lock wait is its own: the call-back's statements give up at once on a
+        // lock another program holds, as they do outside a rebuild.
+        MoteurBD& moteur = xLIB_Moteur();
+        const ExecuteurSQL surSession = [this](const QString& sql) { return executer(sql, false); };
+        moteur.attendreVerrous(kAttenteVerrousAppelMs, surSession);
         if (c_.verdict(table_) != 0)
             statut = kStatutCallBack;
+        moteur.attendreVerrous(kAttenteVerrousTravauxMs, surSession);
     }
     return statut;
 }

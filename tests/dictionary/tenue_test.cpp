@@ -523,3 +523,28 @@ TEST_P(RebuildHold, ATimerInTheRebuildsProgressRefreshNeverReachesItsWork)
         boites.clear();
     }
 }
+
+// The call-back's statement that meets another program's row lock answers at once, as outside
+// a rebuild: the rebuild's own lock wait does not cover the call-back's statements.
+TEST_P(RebuildHold, TheCallBacksStatementsKeepTheProgramsLockTimeOut)
+{
+    if (!serveur)
+        GTEST_SKIP() << "the lock wait of a job is the server's";
+    std::unique_ptr<QProcess> autre = garder(s("tenir"), s("UPDATE DICIDX01 SET NOM = 'tenu' WHERE CLE = 1"));
+    int16_t rappel = -2;
+    f().xContexteReconstruction().verdict = [&](const QString&) {
+        // A statement that waits turns the program's events: the other program then lets go,
+        // and the waiting statement would go in.
+        QTimer::singleShot(0, autre.get(), [&] { autre->write("fin\n"); });
+        rappel = ecrireIci("UPDATE DICIDX01 SET NOM = 'rappel' WHERE CLE = 1");
+        return int16_t(0);
+    };
+    QString desc;
+    EXPECT_EQ(f().ReconstruireTable(s("DICREB01"), desc), 0) << desc.toStdString();
+    f().xContexteReconstruction().verdict = {};
+    EXPECT_EQ(rappel, 84);
+    autre->write("fin\n");
+    EXPECT_EQ(sortie(*autre), s("0"));
+    EXPECT_EQ(lignesDe(s("SELECT * FROM DICIDX01 ORDER BY DICIDX01_P"), "NOM"), QStringList{s("tenu")});
+    boites.clear();
+}

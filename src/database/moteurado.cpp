@@ -438,8 +438,38 @@ int16_t MoteurADO::deverrouiller(int16_t noRequete)
     return 0;
 }
 
+namespace {
+
+constexpr int16_t kStatutOccupe = 84;
+
+// The table whose rows a statement writes when it is an INSERT, UPDATE or DELETE; empty for any
+// other statement.
+QString tableEcrite(const QString& texte)
+{
+    for (const QString& debut : {QStringLiteral("UPDATE"), QStringLiteral("DELETE FROM"), QStringLiteral("INSERT INTO")}) {
+        const PositionMotCle p = xChercherMotCle(texte, debut);
+        if (!p.trouve() || !texte.left(p.debut).trimmed().isEmpty())
+            continue;
+        const QString suite = texte.mid(p.fin()).trimmed();
+        qsizetype fin = 0;
+        while (fin < suite.size() && !suite[fin].isSpace() && suite[fin] != u'(')
+            ++fin;
+        return suite.left(fin);
+    }
+    return QString();
+}
+
+} // namespace
+
+bool MoteurADO::ecritLaTableTenue(const QString& table) const
+{
+    return !tenue_.isEmpty() && table.trimmed().compare(tenue_, Qt::CaseInsensitive) == 0;
+}
+
 int16_t MoteurADO::executer(const QString& texteMoteur, const QString& texteSQL)
 {
+    if (!tenue_.isEmpty() && ecritLaTableTenue(tableEcrite(texteMoteur)))
+        return kStatutOccupe;
     // Read as the keywords of the statement, whatever their case, white space or comments.
     const bool seul = !enTransaction()
                       && xInstructionCommencePar(texteSQL, {QStringLiteral("UPDATE"), QStringLiteral("DELETE"),
@@ -449,6 +479,8 @@ int16_t MoteurADO::executer(const QString& texteMoteur, const QString& texteSQL)
 
 int16_t MoteurADO::executerLie(const Requete& req, const QStringList& noms, const QStringList& valeurs)
 {
+    if (!tenue_.isEmpty() && ecritLaTableTenue(tableEcrite(req.TexteMoteur)))
+        return kStatutOccupe;
     if (!connexion().isOpen())
         return xLIB_StatutNormalise(ado::err::ConnectionUnusable);
     ado::Command commande;
@@ -512,13 +544,19 @@ int16_t MoteurADO::transaction(EtapeTransaction etape, bool, const ExecuteurSQL&
 int16_t MoteurADO::tenirTable(const QString& table, const ExecuteurSQL& executer)
 {
     // Readers go on; writers wait for the lock no longer than their session's lock time-out.
-    // Held from the jobs' session, it refuses the program's own writes as another program's.
-    return executer(QStringLiteral("LOCK TABLE ") + table + QStringLiteral(" IN SHARE ROW EXCLUSIVE MODE"));
+    // Held from the jobs' session, it refuses the program's own session as another program's;
+    // the writes of the call-back, which runs on the jobs' session to read RECTABLE, are
+    // refused here until the hold is let go.
+    const int16_t statut = executer(QStringLiteral("LOCK TABLE ") + table + QStringLiteral(" IN SHARE ROW EXCLUSIVE MODE"));
+    if (statut == 0)
+        tenue_ = table.trimmed();
+    return statut;
 }
 
 void MoteurADO::relacherTable(const QString&)
 {
     // The lock ends with its transaction.
+    tenue_.clear();
 }
 
 int16_t MoteurADO::attendreVerrous(int32_t ms, const ExecuteurSQL& executer)
@@ -575,7 +613,8 @@ int16_t MoteurADO::nouvelleLigne(int16_t noRequete)
 
 int16_t MoteurADO::inserer(int16_t noRequete, const QString& table)
 {
-    (void)table;
+    if (ecritLaTableTenue(table))
+        return kStatutOccupe;
     const int16_t statut = ecrire(noRequete);
     if (statut == 0)
         recommencerAjout(noRequete);
@@ -584,7 +623,8 @@ int16_t MoteurADO::inserer(int16_t noRequete, const QString& table)
 
 int16_t MoteurADO::mettreAJour(int16_t noRequete, const QString& table)
 {
-    (void)table;
+    if (ecritLaTableTenue(table))
+        return kStatutOccupe;
     return ecrire(noRequete);
 }
 

@@ -150,6 +150,9 @@ public:
     ObjetsAdo& objets(int16_t noRequete);
 
 private:
+    // A write of the rows of the table a job's session holds (the call-back's, on that session:
+    // the job's transaction would take them with the old table).
+    bool ecritLaTableTenue(const QString& table) const;
     // Opens `connexion` on the text with the session's settings; the ADO error number.
     static int32_t ouvrir(ado::Connection& connexion, const QString& texteConnexion);
     // A statement of the current connection runs inside a transaction already.
@@ -160,6 +163,7 @@ private:
     QString texteConnexion_;
     std::unique_ptr<ado::Connection> travaux_;
     bool surTravaux_ = false;
+    QString tenue_;   // the table held in the open transaction (tenirTable), empty when none
     // After the connection: the recordsets go before it does.
     std::array<ObjetsAdo, kDerniereRequete + 1> objets_;
 };

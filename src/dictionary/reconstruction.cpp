@@ -31,6 +31,8 @@ namespace vora {
 namespace {
 
 constexpr int16_t kTypeLVar = 13;
+// The lock wait of the call-back's statements on the rebuild's session: a user's, at once.
+constexpr int32_t kAttenteVerrousAppelMs = 1;
 
 // True when the definition names the field as a whole word followed by a blank.
 bool definitionNomme(const QString& definition, const QString& champ)
@@ -363,12 +365,18 @@ int16_t Reconstruction::verifierCopie()
     if (statut == 0 && etat_.NbEnrApres != etat_.NbEnrAvant)
         statut = kStatutPerteEnregistrement;
     else if (statut == 0 && c_.verdict) {
-        // On the server the rebuild's transaction is open: the call-back's own would commit or
-        // undo half a rebuild. Refused alike on both engines.
+        // On the server the call-back runs on the rebuild's session, the one that sees RECTABLE,
+        // and its transaction is open: the call-back's own would commit or undo half a rebuild.
+        // Refused alike on both engines.
         const ValeurTemporaire<bool> refus(donnees().TransactionsRefusees, true);
-        const HorsSessionTravaux programme(xLIB_Moteur());
+        // The rebuild's lock wait is its own: the call-back's statements give up at once on a
+        // lock another program holds, as they do outside a rebuild.
+        MoteurBD& moteur = xLIB_Moteur();
+        const ExecuteurSQL surSession = [this](const QString& sql) { return executer(sql, false); };
+        moteur.attendreVerrous(kAttenteVerrousAppelMs, surSession);
         if (c_.verdict(table_) != 0)
             statut = kStatutCallBack;
+        moteur.attendreVerrous(kAttenteVerrousTravauxMs, surSession);
     }
     return statut;
 }

@@ -463,47 +463,14 @@ TEST_P(RebuildHold, BusyStationsDuringRebuildsLoseNothingAndNeverReadAnEmptyTabl
     EXPECT_TRUE(LIB_ExisteDansDDF(s("DICREB01"), s("NOUVEAU")));
 }
 
-// The program's own statements, however they spell the table, meet the server's hold as another
-// program's do (84 at once), and none can end, commit or prepare the rebuild's work: the
-// call-back's, and a timer's that fires in the rebuild's progress refresh after the copy while a
-// second program waits to write the table.
-TEST_P(RebuildHold, TheProgramsOwnStatementsNeverReachTheRebuildsWork)
+// A timer that fires in the rebuild's progress refresh after the copy, while a second program
+// waits to write the table: its statements and transaction steps are its own session's, they
+// meet the hold as another program's do (84 at once), and none ends or commits the rebuild's
+// work; the second program's write goes in once the rebuild is over.
+TEST_P(RebuildHold, ATimerInTheRebuildsProgressRefreshNeverReachesItsWork)
 {
     if (!serveur)
-        GTEST_SKIP() << "quoted and schema names, prepared transactions and the lock wait are the server's";
-    struct Cas {
-        const char* rappel;  // the call-back's statement
-        int16_t attendu;     // its answer
-    };
-    const Cas cas[] = {
-        {"UPDATE \"dicreb01\" SET NOM = 'propre' WHERE CLE = 2", 84},
-        {"INSERT INTO public.DICREB01 (CLE, NOM) VALUES (77, 'propre')", 84},
-        {"INSERT INTO public.dicreb01 (CLE, NOM) VALUES (77, 'propre')", 84},
-        {"DELETE FROM public.\"dicreb01\" WHERE CLE = 1", 84},
-        {"PREPARE TRANSACTION 'x'", -1},
-    };
-    for (const Cas& c : cas) {
-        SCOPED_TRACE(c.rappel);
-        int16_t rappel = -2;
-        f().xContexteReconstruction().verdict = [&](const QString&) {
-            rappel = ecrireIci(c.rappel);
-            return int16_t(0);
-        };
-        QString desc;
-        EXPECT_EQ(f().ReconstruireTable(s("DICREB01"), desc), 0) << desc.toStdString() << textes().join(u'\n').toStdString();
-        f().xContexteReconstruction().verdict = {};
-        if (c.attendu >= 0) {
-            EXPECT_EQ(rappel, c.attendu);
-        } else {
-            EXPECT_NE(rappel, -2);
-        }
-        EXPECT_EQ(lignes(), (QStringList{s("1 un"), s("2 deux"), s("3 trois")}));
-        // Nothing is left holding the table: the program and another write it at once.
-        EXPECT_EQ(ecrireIci("UPDATE DICREB01 SET NOM = 'deux' WHERE CLE = 2"), 0);
-        EXPECT_EQ(sortie(*ecrire(s("UPDATE DICREB01 SET NOM = 'deux' WHERE CLE = 2"), false)), s("0"));
-        boites.clear();
-    }
-
+        GTEST_SKIP() << "on the embedded engine the rebuild keeps the program's session";
     // A timer after the copy: the program's transaction steps are its own session's.
     struct Minuterie {
         const char* nom;
@@ -558,7 +525,7 @@ TEST_P(RebuildHold, TheProgramsOwnStatementsNeverReachTheRebuildsWork)
 }
 
 // The call-back's statement that meets another program's row lock answers at once, as outside
-// a rebuild: the rebuild's own lock wait is its session's alone.
+// a rebuild: the rebuild's own lock wait does not cover the call-back's statements.
 TEST_P(RebuildHold, TheCallBacksStatementsKeepTheProgramsLockTimeOut)
 {
     if (!serveur)

@@ -4,6 +4,7 @@
 
 #include <QString>
 #include <benchmark/benchmark.h>
+#include <string>
 
 namespace bench {
 
@@ -11,8 +12,10 @@ namespace bench {
 // its loop.
 inline bool arreteSurEchec(benchmark::State& state, bool echec, const QString& raison)
 {
-    if (echec)
-        state.SkipWithError(raison.toStdString());
+    if (echec) {
+        const std::string texte = raison.toStdString(); // copied by the bench's state
+        state.SkipWithError(texte.c_str());
+    }
     return echec;
 }
 

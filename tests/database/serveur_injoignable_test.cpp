@@ -116,10 +116,12 @@ TEST_F(ServeurInjoignable, AReadOrAnInsertOnAFrozenServerAnswersWithinTheTimeOut
         EXPECT_EQ(LIB_InfoBD(QStringLiteral("NBBD")).toInt(), 0);
         relais.thaw();
     }
-    // The server answers again: a new opening works.
+    // The server answers again: a new opening works. (The timed-out insert's row may be there:
+    // the server can run it once it wakes, after the program gave up; the next one has a key of
+    // its own.)
     ouvrirParLeRelais();
     EXPECT_EQ(lire(), 0);
-    EXPECT_EQ(ajouter(), 0);
+    EXPECT_EQ(LIB_ExecSQL(QStringLiteral("INSERT INTO CLIENT01 VALUES (5, 'cinq')"), false, false, false), 0);
 }
 
 TEST_F(ServeurInjoignable, AfterARestartTheNextOpeningOfTheDatabaseWorks)

@@ -224,19 +224,27 @@ TEST_F(PrintFileTest, FileName_KeepsOnlySafeCharactersOfTheUserCode)
     EXPECT_EQ(nom.size(), 11);
 }
 
-TEST_F(PrintFileTest, OpeningForWriting_ReplacesTheOlderFile)
+TEST_F(PrintFileTest, OpeningForWriting_LeavesAFileNoProgramMadeAndTakesAnotherName)
 {
     prn::PictureCanvas ecran;
     clsVorSortieImp sortie;
-    // An older print file that no program holds (its header record makes it one of ours).
+    // A file under a print file's name, with its header record, that no program made: a user's
+    // copy, which stays as it is.
     const QString ancien = chemin(QStringLiteral("VoraPTEST1.IMP"));
+    const QByteArray copie =
+        r("00\x01" "1\x01" "8.5\x01" "11\x01" "1\x01" "0\x01" "0\x01" "CLE\x01\x02") + QByteArray(5000, 'x');
     {
         QFile f(ancien);
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(r("00\x01" "1\x01" "8.5\x01" "11\x01" "1\x01" "0\x01" "0\x01" "CLE\x01\x02") + QByteArray(5000, 'x'));
+        f.write(copie);
     }
     commencerEcran(sortie, ecran);
-    EXPECT_EQ(sortie.NomFichierImpression(), ancien);
+    EXPECT_NE(sortie.NomFichierImpression(), ancien);
+    {
+        QFile f(ancien);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        EXPECT_EQ(f.readAll(), copie);
+    }
     sortie.ImprimeTexte(QStringLiteral("x"), false);
     sortie.NewPage();
     EXPECT_LT(terminer(sortie).size(), 200);

@@ -217,6 +217,8 @@ TEST_P(GestionBD, AFlexibleTableIsReadWhateverTheBlanksOfItsColumnList)
 // as it returns, and the form is freed from the event loop after.
 TEST_P(GestionBD, AFormUnloadedByATimerDuringItsRebuildIsFreedOnlyAfterIt)
 {
+    // The rebuild finds the data files in the database's folder.
+    ctx().CheminBD = emplacement_;
     frmLIBGestionBD& f = frmLIBGestionBD::instance();
     ASSERT_TRUE(f.LoadForm(true));
     ASSERT_EQ(LIB_ExecSQL(s("UPDATE VORSYS01 SET REQUETE = 'CREATE TABLE DICFLX01 USING ''DICFLX01.MKD'' (CLE INTEGER(4)); "

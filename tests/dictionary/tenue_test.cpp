@@ -265,13 +265,14 @@ TEST_P(RebuildHold, ARebuildWaitsForAProgramThatKeepsTheTable)
     }
 }
 
-// A program that keeps reading the table past the wait: the rebuild says the table is in use,
-// naming it, and leaves it as it was; once the program is gone the rebuild succeeds.
+// A program that keeps the table past the wait (a read in a transaction it keeps open): the
+// rebuild says the table is in use, naming it, and leaves it as it was; once the program's
+// transaction ends the rebuild succeeds.
 TEST_P(RebuildHold, ATableKeptPastTheWaitIsSaidToBeInUse)
 {
     if (!serveur)
         GTEST_SKIP() << "on the embedded engine a reader is not waited for by a lock";
-    std::unique_ptr<QProcess> lecteur = garder(s("garder"), s("DICREB01"));
+    std::unique_ptr<QProcess> lecteur = garder(s("tenir"), s("SELECT * FROM DICREB01"));
     QString desc;
     EXPECT_EQ(f().ReconstruireTable(s("DICREB01"), desc), 84);
     EXPECT_TRUE(desc.startsWith(s("Statut = 84 "))) << desc.toStdString();
@@ -280,7 +281,7 @@ TEST_P(RebuildHold, ATableKeptPastTheWaitIsSaidToBeInUse)
     EXPECT_FALSE(LIB_ExisteDansDDF(kTableTemporaire));
     EXPECT_EQ(lignes(), (QStringList{s("1 un"), s("2 deux"), s("3 trois")}));
     lecteur->write("fin\n");
-    EXPECT_EQ(sortie(*lecteur), s("ferme"));
+    EXPECT_EQ(sortie(*lecteur), s("0"));
     EXPECT_EQ(f().ReconstruireTable(s("DICREB01"), desc), 0) << desc.toStdString();
     EXPECT_TRUE(LIB_ExisteDansDDF(s("DICREB01"), s("NOUVEAU")));
     EXPECT_EQ(lignes(), (QStringList{s("1 un"), s("2 deux"), s("3 trois")}));

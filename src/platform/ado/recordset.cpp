@@ -629,13 +629,20 @@ bool Recordset::readRowWhere(const QByteArray& where, const ParamValues& values,
     return true;
 }
 
+QByteArray Recordset::sameTable() const
+{
+    // A row's address holds only in the table it was read from: a table made again under the
+    // same name (a rebuild) gives that address to another row, which is never written instead.
+    return tableOid_ != 0 ? " AND tableoid = " + QByteArray::number(tableOid_) : QByteArray();
+}
+
 bool Recordset::reread(qint64 position, Row& out)
 {
     if (hasRowId_) {
         QByteArray address;
         if (!cell(position, rowIdColumn_, address))
             return false;
-        if (readRowWhere("ctid = $1::tid", {address}, out))
+        if (readRowWhere("ctid = $1::tid" + sameTable(), {address}, out))
             return true;
         // Changed within the session since the snapshot: the key finds it again.
         if (conn_->writeCount() == seenWrites_)
@@ -748,7 +755,7 @@ int32_t Recordset::lockRow(qint64 position)
     lock_ = key;
     // The snapshot may be older than the lock: read the row as it stands now.
     pg::Result fresh = conn_->run("SELECT " + selectListText() + ", ctid FROM " + dialect::tableReference(query_).toUtf8()
-                                      + " WHERE ctid = $1::tid",
+                                      + " WHERE ctid = $1::tid" + sameTable(),
                                   {address}, &e);
     if (fresh && PQntuples(fresh.get()) == 1 && position != AddedRow)
         remember(position, rowFrom(fresh.get(), 0));
@@ -1034,7 +1041,7 @@ QByteArray Recordset::writeText(const std::vector<bool>& shape) const
     const QByteArray returning = " RETURNING " + selectListText() + ", ctid";
     if (!shape.front()) {
         return "UPDATE " + table + " SET " + sets + " WHERE ctid = $" + QByteArray::number(markers + 1)
-            + "::tid" + returning;
+            + "::tid" + sameTable() + returning;
     }
     if (markers == 0)
         return "INSERT INTO " + table + " DEFAULT VALUES" + returning;

@@ -111,6 +111,8 @@ public:
     // --- for Connection: rows of the query not read yet, for which its cursor needs the
     // transaction it was declared in (once that commits, the server copies them all).
     bool hasRowsToRead() const { return open_ && count_ < 0; }
+    // The condition that keeps a row address to the table it was read from (empty when unknown).
+    QByteArray sameTable() const;
     // --- for Connection: the transaction with this serial was rolled back.
     void onRollback(uint64_t serial);
     // --- for Connection: takes the result of the block fetched ahead.

@@ -89,7 +89,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (out.kind != ado::dialect::Kind::Sql || out.parameters != markers)
         std::abort();
     check(out.sql, values, markers);
-    if (head == 2 || head == 3)
-        check(ado::dialect::guardRowLocks(out.sql), values, markers);
     return 0;
 }

@@ -1,4 +1,4 @@
-// The rewrite of the SQL Server dialect (and the row-lock guard of UPDATE and DELETE): whatever
+// The rewrite of the SQL Server dialect: whatever
 // the code and the values around them, every quoted value comes out unchanged and the "?"
 // markers become $1..$n, as many as there were, in order.
 //
@@ -76,7 +76,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             QString value = QString::fromUtf8(rest);
             value.replace(QLatin1Char('\''), QStringLiteral("''"));
             values << QLatin1Char('\'') + value + QLatin1Char('\'');
-            text += values.last();
+            // A blank before it: code ending in a lone E would make it the server's escape text.
+            text += QLatin1Char(' ') + values.last();
             break;
         }
         default:

@@ -176,6 +176,36 @@ public:
     // Whether the layer's statements, requests and transactions go on the jobs' session.
     virtual void surSessionTravaux(bool actif) { (void)actif; }
     virtual bool surSessionTravaux() const { return false; }
+    // Beside the jobs' session, a second one of theirs whose every statement commits: what it
+    // makes (a rebuild's copy) is read by the program's own session (its call-back) while the
+    // jobs' session keeps its hold. Current within the jobs' for the life of SessionCopie.
+    virtual int16_t ouvrirSessionCopie() { return 0; }
+    virtual void fermerSessionCopie() {}
+    virtual void surSessionCopie(bool actif) { (void)actif; }
+    // For the open transaction of the jobs' session: the database's temporary table of a
+    // rebuild is this one's, a second rebuild waits for it as for a held table. 0 or the busy
+    // status; nothing where the temporary table is not shared by sessions.
+    virtual int16_t reserverTempo(const ExecuteurSQL& executer)
+    {
+        (void)executer;
+        return 0;
+    }
+    // A copy made on the copy session is marked as the jobs' own, and such a copy, left by a
+    // rebuild that ended without its replacement, dropped: the table it copied was never
+    // touched (its drop and the copy's rename are one transaction). 0 when marked / dropped;
+    // otherwise the engine's status, -1 where copies are not marked or this one is not.
+    virtual int16_t marquerCopie(const QString& table, const ExecuteurSQL& executer)
+    {
+        (void)table;
+        (void)executer;
+        return 0;
+    }
+    virtual int16_t abandonnerCopie(const QString& table, const ExecuteurSQL& executer)
+    {
+        (void)table;
+        (void)executer;
+        return -1;
+    }
     // The engine's session with its server is gone (it stopped, the path to it broke): nothing
     // more can be read or written until the database is opened again. Never on an engine that
     // keeps no session with a server.
@@ -327,6 +357,30 @@ public:
     }
     SessionTravaux(const SessionTravaux&) = delete;
     SessionTravaux& operator=(const SessionTravaux&) = delete;
+    int16_t statut() const { return statut_; }
+
+private:
+    MoteurBD& moteur_;
+    const int16_t statut_;
+};
+
+// The jobs' copy session open and current for the life of the object, within the jobs' own.
+class SessionCopie {
+public:
+    explicit SessionCopie(MoteurBD& moteur) : moteur_(moteur), statut_(moteur.ouvrirSessionCopie())
+    {
+        if (statut_ == 0)
+            moteur_.surSessionCopie(true);
+    }
+    ~SessionCopie()
+    {
+        if (statut_ == 0) {
+            moteur_.surSessionCopie(false);
+            moteur_.fermerSessionCopie();
+        }
+    }
+    SessionCopie(const SessionCopie&) = delete;
+    SessionCopie& operator=(const SessionCopie&) = delete;
     int16_t statut() const { return statut_; }
 
 private:

@@ -11,12 +11,14 @@
 #include "database/analyse.h"
 #include "database/motsClesSql.h"
 #include "database/statuts.h"
+#include "database/transactions.h"
 #include "database/typeschamp.h"
 #include "database/valeursado.h"
 #include "winapi/vberror.h"
 
 #include <QDate>
 #include <limits>
+#include <utility>
 
 namespace vora {
 
@@ -27,6 +29,10 @@ namespace {
 constexpr int32_t kDelaiCommandesSecondes = 300;
 constexpr int16_t kStatutFinDesLignes = 9;
 constexpr int16_t kStatutCurseurPerdu = -2;
+// The advisory lock that makes one rebuild of a database at a time (its RECTABLE is shared).
+constexpr int64_t kCleTempo = 0x564f524152454354;   // "VORARECT"
+// The comment a rebuild's copy carries.
+const QString kMarqueCopie = QStringLiteral("vora-copie-de-reconstruction");
 // The read operations, as the request layer numbers them.
 constexpr int16_t kCourant = 0, kPremier = 1, kSuivant = 2, kPrecedent = 3, kDernier = 4, kCourantAussi5 = 5,
                   kCourantAussi6 = 6;
@@ -201,52 +207,86 @@ int32_t MoteurADO::connecter(const QString& texteConnexion)
 
 ado::Connection& MoteurADO::connexion()
 {
-    return surTravaux_ && travaux_ && !travaux_->waiting() ? *travaux_ : connexion_;
+    return const_cast<ado::Connection&>(std::as_const(*this).connexion());
 }
 
 const ado::Connection& MoteurADO::connexion() const
 {
-    return surTravaux_ && travaux_ && !travaux_->waiting() ? *travaux_ : connexion_;
+    // While a session of the jobs waits for the server, the statements of the program's events
+    // go on the program's own.
+    const ado::Connection* travaux = surCopie_ && copie_ ? copie_.get() : travaux_.get();
+    return surTravaux_ && travaux && !travaux->waiting() ? *travaux : connexion_;
 }
 
-int16_t MoteurADO::ouvrirSessionTravaux()
+int16_t MoteurADO::ouvrirSession(std::unique_ptr<ado::Connection>& session)
 {
-    if (travaux_)
+    if (session)
         return 0;
     if (!connexion_.isOpen())
         return xLIB_StatutNormalise(ado::err::ConnectionUnusable);
-    auto travaux = std::make_unique<ado::Connection>();
-    if (const int32_t erreur = ouvrir(*travaux, texteConnexion_); erreur != 0) {
-        donnees().DerniereErreurADO = travaux->lastError().Description;
+    auto nouvelle = std::make_unique<ado::Connection>();
+    if (const int32_t erreur = ouvrir(*nouvelle, texteConnexion_); erreur != 0) {
+        donnees().DerniereErreurADO = nouvelle->lastError().Description;
         return xLIB_StatutNormalise(erreur);
     }
-    travaux_ = std::move(travaux);
+    session = std::move(nouvelle);
     return 0;
 }
 
-void MoteurADO::fermerSessionTravaux()
+void MoteurADO::fermerSession(std::unique_ptr<ado::Connection>& session)
 {
-    surTravaux_ = false;
-    if (!travaux_)
+    if (!session)
         return;
     // The requests opened on it go with it (none keeps a gone connection); what it left open
     // is rolled back.
     for (ObjetsAdo& o : objets_) {
-        const bool surTravaux = (o.RecordsetAdo && o.RecordsetAdo->ActiveConnection() == travaux_.get())
-                                || (o.CommandeAdo && o.CommandeAdo->ActiveConnection() == travaux_.get());
-        if (!surTravaux)
+        const bool dessus = (o.RecordsetAdo && o.RecordsetAdo->ActiveConnection() == session.get())
+                            || (o.CommandeAdo && o.CommandeAdo->ActiveConnection() == session.get());
+        if (!dessus)
             continue;
         if (o.RecordsetAdo && o.RecordsetAdo->State() == ado::ObjectState::Open)
             fermerRecordset(*o.RecordsetAdo);
         o = ObjetsAdo();
     }
-    travaux_->Close();
-    travaux_.reset();
+    session->Close();
+    session.reset();
+}
+
+int16_t MoteurADO::ouvrirSessionTravaux()
+{
+    return ouvrirSession(travaux_);
+}
+
+void MoteurADO::fermerSessionTravaux()
+{
+    surTravaux_ = false;
+    fermerSessionCopie();
+    fermerSession(travaux_);
+}
+
+int16_t MoteurADO::ouvrirSessionCopie()
+{
+    if (const int16_t statut = ouvrirSession(copie_); statut != 0)
+        return statut;
+    // Its statements are the jobs': they wait for another session's lock as the jobs' do.
+    const int32_t erreur =
+        copie_->Execute(QStringLiteral("SET LOCK_TIMEOUT ") + QString::number(kAttenteVerrousTravauxMs));
+    if (erreur != 0) {
+        fermerSession(copie_);
+        return xLIB_StatutNormalise(erreur);
+    }
+    return 0;
+}
+
+void MoteurADO::fermerSessionCopie()
+{
+    surCopie_ = false;
+    fermerSession(copie_);
 }
 
 bool MoteurADO::connexionPerdue()
 {
-    return connexion_.lost() || (travaux_ && travaux_->lost());
+    return connexion_.lost() || (travaux_ && travaux_->lost()) || (copie_ && copie_->lost());
 }
 
 bool MoteurADO::enTransaction() const
@@ -438,38 +478,8 @@ int16_t MoteurADO::deverrouiller(int16_t noRequete)
     return 0;
 }
 
-namespace {
-
-constexpr int16_t kStatutOccupe = 84;
-
-// The table whose rows a statement writes when it is an INSERT, UPDATE or DELETE; empty for any
-// other statement.
-QString tableEcrite(const QString& texte)
-{
-    for (const QString& debut : {QStringLiteral("UPDATE"), QStringLiteral("DELETE FROM"), QStringLiteral("INSERT INTO")}) {
-        const PositionMotCle p = xChercherMotCle(texte, debut);
-        if (!p.trouve() || !texte.left(p.debut).trimmed().isEmpty())
-            continue;
-        const QString suite = texte.mid(p.fin()).trimmed();
-        qsizetype fin = 0;
-        while (fin < suite.size() && !suite[fin].isSpace() && suite[fin] != u'(')
-            ++fin;
-        return suite.left(fin);
-    }
-    return QString();
-}
-
-} // namespace
-
-bool MoteurADO::ecritLaTableTenue(const QString& table) const
-{
-    return !tenue_.isEmpty() && table.trimmed().compare(tenue_, Qt::CaseInsensitive) == 0;
-}
-
 int16_t MoteurADO::executer(const QString& texteMoteur, const QString& texteSQL)
 {
-    if (!tenue_.isEmpty() && ecritLaTableTenue(tableEcrite(texteMoteur)))
-        return kStatutOccupe;
     // Read as the keywords of the statement, whatever their case, white space or comments.
     const bool seul = !enTransaction()
                       && xInstructionCommencePar(texteSQL, {QStringLiteral("UPDATE"), QStringLiteral("DELETE"),
@@ -479,8 +489,6 @@ int16_t MoteurADO::executer(const QString& texteMoteur, const QString& texteSQL)
 
 int16_t MoteurADO::executerLie(const Requete& req, const QStringList& noms, const QStringList& valeurs)
 {
-    if (!tenue_.isEmpty() && ecritLaTableTenue(tableEcrite(req.TexteMoteur)))
-        return kStatutOccupe;
     if (!connexion().isOpen())
         return xLIB_StatutNormalise(ado::err::ConnectionUnusable);
     ado::Command commande;
@@ -543,20 +551,33 @@ int16_t MoteurADO::transaction(EtapeTransaction etape, bool, const ExecuteurSQL&
 
 int16_t MoteurADO::tenirTable(const QString& table, const ExecuteurSQL& executer)
 {
-    // Readers go on; writers wait for the lock no longer than their session's lock time-out.
-    // Held from the jobs' session, it refuses the program's own session as another program's;
-    // the writes of the call-back, which runs on the jobs' session to read RECTABLE, are
-    // refused here until the hold is let go.
-    const int16_t statut = executer(QStringLiteral("LOCK TABLE ") + table + QStringLiteral(" IN SHARE ROW EXCLUSIVE MODE"));
-    if (statut == 0)
-        tenue_ = table.trimmed();
-    return statut;
+    // Readers go on; writers, the program's own session among them (its call-back, its
+    // timers), wait for the lock no longer than their session's lock time-out.
+    return executer(QStringLiteral("LOCK TABLE ") + table + QStringLiteral(" IN SHARE ROW EXCLUSIVE MODE"));
 }
 
 void MoteurADO::relacherTable(const QString&)
 {
     // The lock ends with its transaction.
-    tenue_.clear();
+}
+
+int16_t MoteurADO::reserverTempo(const ExecuteurSQL& executer)
+{
+    // One key for the database's RECTABLE, whatever the table rebuilt.
+    return executer(QStringLiteral("SELECT pg_advisory_xact_lock(%1)").arg(kCleTempo));
+}
+
+int16_t MoteurADO::marquerCopie(const QString& table, const ExecuteurSQL& executer)
+{
+    return executer(QStringLiteral("COMMENT ON TABLE ") + table + QStringLiteral(" IS '") + kMarqueCopie + u'\'');
+}
+
+int16_t MoteurADO::abandonnerCopie(const QString& table, const ExecuteurSQL& executer)
+{
+    // Checked and dropped by the server in one statement; the name is the library's own.
+    return executer(QStringLiteral("DO $copie$ BEGIN IF obj_description(to_regclass('%1'), 'pg_class') IS DISTINCT FROM "
+                                   "'%2' THEN RAISE EXCEPTION 'not a copy of a rebuild'; END IF; DROP TABLE %1; END $copie$")
+                        .arg(table, kMarqueCopie));
 }
 
 int16_t MoteurADO::attendreVerrous(int32_t ms, const ExecuteurSQL& executer)
@@ -613,8 +634,6 @@ int16_t MoteurADO::nouvelleLigne(int16_t noRequete)
 
 int16_t MoteurADO::inserer(int16_t noRequete, const QString& table)
 {
-    if (ecritLaTableTenue(table))
-        return kStatutOccupe;
     const int16_t statut = ecrire(noRequete);
     if (statut == 0)
         recommencerAjout(noRequete);
@@ -623,8 +642,6 @@ int16_t MoteurADO::inserer(int16_t noRequete, const QString& table)
 
 int16_t MoteurADO::mettreAJour(int16_t noRequete, const QString& table)
 {
-    if (ecritLaTableTenue(table))
-        return kStatutOccupe;
     return ecrire(noRequete);
 }
 

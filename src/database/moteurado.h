@@ -81,6 +81,12 @@ public:
     void fermerSessionTravaux() override;
     void surSessionTravaux(bool actif) override { surTravaux_ = actif; }
     bool surSessionTravaux() const override { return surTravaux_; }
+    int16_t ouvrirSessionCopie() override;
+    void fermerSessionCopie() override;
+    void surSessionCopie(bool actif) override { surCopie_ = actif; }
+    int16_t reserverTempo(const ExecuteurSQL& executer) override;
+    int16_t marquerCopie(const QString& table, const ExecuteurSQL& executer) override;
+    int16_t abandonnerCopie(const QString& table, const ExecuteurSQL& executer) override;
     bool connexionPerdue() override;
     int16_t inserer(int16_t noRequete, const QString& table) override;
     int16_t mettreAJour(int16_t noRequete, const QString& table) override;
@@ -150,11 +156,12 @@ public:
     ObjetsAdo& objets(int16_t noRequete);
 
 private:
-    // A write of the rows of the table a job's session holds (the call-back's, on that session:
-    // the job's transaction would take them with the old table).
-    bool ecritLaTableTenue(const QString& table) const;
     // Opens `connexion` on the text with the session's settings; the ADO error number.
     static int32_t ouvrir(ado::Connection& connexion, const QString& texteConnexion);
+    // A session of the jobs opened on the login's text (0, or the normalised status), and
+    // closed with the requests opened on it.
+    int16_t ouvrirSession(std::unique_ptr<ado::Connection>& session);
+    void fermerSession(std::unique_ptr<ado::Connection>& session);
     // A statement of the current connection runs inside a transaction already.
     bool enTransaction() const;
 
@@ -162,8 +169,9 @@ private:
     // The text of the login, for the jobs' connection (the connection forgets its password).
     QString texteConnexion_;
     std::unique_ptr<ado::Connection> travaux_;
+    std::unique_ptr<ado::Connection> copie_;   // the jobs' second session, committing as it goes
     bool surTravaux_ = false;
-    QString tenue_;   // the table held in the open transaction (tenirTable), empty when none
+    bool surCopie_ = false;
     // After the connection: the recordsets go before it does.
     std::array<ObjetsAdo, kDerniereRequete + 1> objets_;
 };

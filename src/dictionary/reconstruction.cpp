@@ -31,8 +31,6 @@ namespace vora {
 namespace {
 
 constexpr int16_t kTypeLVar = 13;
-// The lock wait of the call-back's statements on the rebuild's session: a user's, at once.
-constexpr int32_t kAttenteVerrousAppelMs = 1;
 
 // True when the definition names the field as a whole word followed by a blank.
 bool definitionNomme(const QString& definition, const QString& champ)
@@ -179,10 +177,19 @@ int16_t Reconstruction::reconstruireServeur()
         return debut;
     // The hold and the drop wait a while for the programs that write or read the table.
     int16_t statut = moteur.attendreVerrous(kAttenteVerrousTravauxMs, surSession);
+    if (statut == 0) {
+        // Another rebuild of the database, whose RECTABLE this one would take, is waited for.
+        statut = moteur.reserverTempo(surSession);
+        if (xLIB_StatutOccupe(statut))
+            d_.DetailStatut = kTableTemporaire;
+    }
     if (statut == 0)
         statut = reconstruireTenue();
     if (statut != 0) {
         etape(EtapeTransaction::Annuler);
+        // The table is as it was: the committed copy goes.
+        if (tempoFaite_)
+            executer(QStringLiteral("DROP TABLE ") + kTableTemporaire, false);
         return statut;
     }
     if (const int16_t fin = etape(EtapeTransaction::Ecrire); fin != 0)
@@ -340,11 +347,35 @@ int16_t Reconstruction::transfererFichiers()
 
 int16_t Reconstruction::transfererServeur()
 {
-    // Inside the rebuild's transaction (reconstruireServeur): RECTABLE, the copy, the drop, the
-    // rename and the indexes stand or fall together, whatever ends the rebuild.
+    // RECTABLE and its rows committed on the copy session, for the call-back to read on the
+    // program's own; the count, the verdict, the drop, the rename and the indexes inside the
+    // rebuild's transaction (reconstruireServeur), which holds the table and then RECTABLE.
+    MoteurBD& moteur = xLIB_Moteur();
+    const ExecuteurSQL surSession = [this](const QString& sql) { return executer(sql, false); };
+    int16_t statut = 0;
+    {
+        const SessionCopie copie(moteur);
+        if (copie.statut() != 0)
+            return copie.statut();
+        statut = libererTempo();
+        if (statut == 0)
+            statut = xCreerTableTemporaire();
+        if (statut == 0) {
+            tempoFaite_ = true;
+            if (moteur.marquerCopie(kTableTemporaire, surSession) != 0)
+                statut = kStatutTableTemporaire;
+        }
+        if (statut == 0)
+            statut = copier();
+    }
+    if (statut == 0)
+        statut = moteur.tenirTable(kTableTemporaire, surSession);
+    if (statut == 0)
+        statut = verifierCopie();
     bool tableTouchee = false;
-    const int16_t statut = libererTempo();
-    return statut != 0 ? statut : etapesCopie(tableTouchee);
+    if (statut == 0)
+        statut = xRemplacerTable(tableTouchee);
+    return statut;
 }
 
 int16_t Reconstruction::etapesCopie(bool& tableTouchee)
@@ -365,18 +396,14 @@ int16_t Reconstruction::verifierCopie()
     if (statut == 0 && etat_.NbEnrApres != etat_.NbEnrAvant)
         statut = kStatutPerteEnregistrement;
     else if (statut == 0 && c_.verdict) {
-        // On the server the call-back runs on the rebuild's session, the one that sees RECTABLE,
-        // and its transaction is open: the call-back's own would commit or undo half a rebuild.
-        // Refused alike on both engines.
+        // The call-back is the program's: on its own session (the server's RECTABLE is committed
+        // there) its statements meet the rebuild's hold and locks as another program's do, and
+        // none reaches the rebuild's transaction. Its transaction steps are refused, on both
+        // engines: one it left open would keep the tables from the replacement.
         const ValeurTemporaire<bool> refus(donnees().TransactionsRefusees, true);
-        // The rebuild's lock wait is its own: the call-back's statements give up at once on a
-        // lock another program holds, as they do outside a rebuild.
-        MoteurBD& moteur = xLIB_Moteur();
-        const ExecuteurSQL surSession = [this](const QString& sql) { return executer(sql, false); };
-        moteur.attendreVerrous(kAttenteVerrousAppelMs, surSession);
+        const HorsSessionTravaux programme(xLIB_Moteur());
         if (c_.verdict(table_) != 0)
             statut = kStatutCallBack;
-        moteur.attendreVerrous(kAttenteVerrousTravauxMs, surSession);
     }
     return statut;
 }
@@ -408,6 +435,11 @@ bool Reconstruction::tempoOccupee()
 int16_t Reconstruction::libererTempo()
 {
     if (!LIB_ExisteDansDDF(kTableTemporaire))
+        return 0;
+    // A copy of a rebuild that ended without its replacement: the table it copied was never
+    // touched.
+    const ExecuteurSQL silencieux = [this](const QString& sql) { return executer(sql, false); };
+    if (xLIB_Moteur().abandonnerCopie(kTableTemporaire, silencieux) == 0)
         return 0;
     int32_t lignes = 0;
     const bool lue = compterLignes(kTableTemporaire, lignes) == 0;

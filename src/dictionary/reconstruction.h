@@ -31,10 +31,15 @@
 // - While the call-back gives its verdict, its transaction steps are refused (transactions.h).
 // - Every statement is written from the model as read once (modelelu.h): RECTABLE's definition
 //   and data file are the model's with RECTABLE for the table, never a text replacement.
-// - On the server engine the whole copy phase is one transaction (RECTABLE, the copy, the drop,
-//   the rename, then the table's indexes under the model's names): a failure, or the death of
-//   the program at any point, leaves the table as it was and no RECTABLE. A failing index is
-//   named by its whole statement.
+// - On the server engine RECTABLE and the copy are made on a second session of the rebuild's
+//   and committed, so that the call-back reads them on the program's own session, where its
+//   statements meet the rebuild's hold as another program's would and none of them reaches the
+//   rebuild's transaction. That transaction holds the table, then RECTABLE, from before the
+//   count to the end, and the drop, the rename and the table's indexes under the model's names
+//   are one step of it: a failure, or the death of the program at any point, leaves the table
+//   as it was. RECTABLE is dropped after a failure; one left by a dead program carries the
+//   rebuild's mark and is dropped by the next rebuild. One rebuild of a database at a time:
+//   another waits for it as for a held table. A failing index is named by its whole statement.
 // - RECTABLE holding rows (or whose rows cannot be counted) is not dropped: it may hold the
 //   only copy of another table's rows after a replacement that failed, so the rebuild stops
 //   with -8 ( RECTABLE ). On the server engine, where a rebuild of an earlier version could leave
@@ -150,7 +155,8 @@ private:
     int16_t etapesCopie(bool& tableTouchee);
     // RECTABLE holds rows, or its rows cannot be counted: it must not be dropped.
     static bool tempoOccupee();
-    // The server's RECTABLE left by an earlier rebuild dropped when copieDeLaTable, else -8.
+    // The server's RECTABLE left by an earlier rebuild dropped when it carries the rebuild's
+    // mark or copieDeLaTable, else -8.
     int16_t libererTempo();
     bool copieDeLaTable(int32_t lignes) const;
     // Every row of RECTABLE is one of the table's, field for field.
@@ -177,6 +183,7 @@ private:
     QString table_;
     EtatReconstruction etat_;
     JournalReconstruction journal_;   // embedded engine: what a recovery needs (journalreconstruction.h)
+    bool tempoFaite_ = false;         // server: RECTABLE was made and committed by this rebuild
 };
 
 } // namespace vora

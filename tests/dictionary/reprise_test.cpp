@@ -257,11 +257,11 @@ protected:
     }
 };
 
-// The server's rebuild is one transaction: a kill of its program once any of its statements has
-// run (an earlier RECTABLE dropped, RECTABLE made, rows copied, the table dropped, RECTABLE
-// renamed, an index made) leaves the table whole in its old structure with its unique key, and
-// no RECTABLE but the earlier one as it was; the rebuild that runs to its end gives the new
-// structure.
+// The server's rebuild holds its table in one transaction from before its count to its end: a
+// kill of its program once any of its statements has run (an earlier RECTABLE dropped, RECTABLE
+// made and marked, rows copied, the table dropped, RECTABLE renamed, an index made) leaves the
+// table whole in its old structure with its unique key; RECTABLE is at most the copy the rebuild
+// had committed. The rebuild that runs to its end gives the new structure.
 class ServerRebuildKill : public ProgrammeReconstruction {
 protected:
     // The rebuild program, killed once its nth statement has run (unless it ended before).
@@ -269,26 +269,36 @@ protected:
     {
         return ProgrammeReconstruction::reconstruire({{s("VORA_TUER_APRES_INSTRUCTION"), QString::number(n)}}, sortie);
     }
+
+    // The table as the fixture made it, and beside it the copy an earlier version's rebuild
+    // left in the new structure (a whole copy of the rows).
+    static void copieAncienne()
+    {
+        for (const char* sql : {"DROP TABLE DICREB01",
+                                "CREATE TABLE DICREB01 (CLE INTEGER(4), NOM CHARACTER(10), VIEUX CHARACTER(5))",
+                                "CREATE UNIQUE INDEX DICREB01_P ON DICREB01 (CLE)",
+                                "INSERT INTO DICREB01 (CLE, NOM) VALUES (1, 'un'), (2, 'deux'), (3, 'trois')",
+                                "CREATE TABLE RECTABLE (CLE INTEGER(4), NOM CHARACTER(20), NOUVEAU CHARACTER(8))",
+                                "INSERT INTO RECTABLE (CLE, NOM) VALUES (1, 'un'), (2, 'deux'), (3, 'trois')"})
+            ASSERT_EQ(LIB_ExecSQL(s(sql), true, false, false), 0) << sql;
+    }
 };
 
 INSTANTIATE_TEST_SUITE_P(Moteurs, ServerRebuildKill, ::testing::Values(Moteur::Serveur), nomMoteur);
 
-TEST_P(ServerRebuildKill, AKillAtAnyStatementLeavesTheTableWholeAndNoRECTABLE)
+TEST_P(ServerRebuildKill, AKillAtAnyStatementLeavesTheTableWhole)
 {
-    // Without RECTABLE, then with the one an earlier version's rebuild left (a whole copy of
-    // the rows), which a kill leaves as it was and the rebuild that ends drops first.
+    // Without RECTABLE, then with the one an earlier version's rebuild left, which the rebuild
+    // drops first. Each run starts from the same state.
+    const QStringList instructions{s("CREATE TABLE RECTABLE USING"), s("COMMENT ON TABLE RECTABLE"),
+                                   s("INSERT INTO RECTABLE ("),      s("LOCK TABLE RECTABLE IN"),
+                                   s("DROP TABLE DICREB01"),         s("sp_rename 'RECTABLE','DICREB01'"),
+                                   s("CREATE UNIQUE INDEX DICREB01_P"), s("CREATE INDEX DICREB01_X1 ON")};
     for (const bool reste : {false, true}) {
         SCOPED_TRACE(reste);
         if (reste) {
             ASSERT_EQ(gestionbdtest::ouvrirSansRequetesLibrairie(emplacement_, true), 0);
-            // The table as the fixture made it, and beside it the copy in the new structure.
-            for (const char* sql : {"DROP TABLE DICREB01",
-                                    "CREATE TABLE DICREB01 (CLE INTEGER(4), NOM CHARACTER(10), VIEUX CHARACTER(5))",
-                                    "CREATE UNIQUE INDEX DICREB01_P ON DICREB01 (CLE)",
-                                    "INSERT INTO DICREB01 (CLE, NOM) VALUES (1, 'un'), (2, 'deux'), (3, 'trois')",
-                                    "CREATE TABLE RECTABLE (CLE INTEGER(4), NOM CHARACTER(20), NOUVEAU CHARACTER(8))",
-                                    "INSERT INTO RECTABLE (CLE, NOM) VALUES (1, 'un'), (2, 'deux'), (3, 'trois')"})
-                ASSERT_EQ(LIB_ExecSQL(s(sql), true, false, false), 0) << sql;
+            copieAncienne();
             fermer();
         }
         QStringList tues;
@@ -299,26 +309,61 @@ TEST_P(ServerRebuildKill, AKillAtAnyStatementLeavesTheTableWholeAndNoRECTABLE)
             if (tue)
                 tues << sortie.trimmed().section(s(" : "), 1).section(u' ', 0, 3);
             ASSERT_EQ(gestionbdtest::ouvrirSansRequetesLibrairie(emplacement_, true), 0) << textes().join(u'\n').toStdString();
-            EXPECT_EQ(LIB_ExisteDansDDF(kTableTemporaire), reste && tue);
+            // Made and committed by the rebuild: RECTABLE stays after a kill from its making on;
+            // before it, the earlier one is as it was.
+            const qsizetype etape = tue ? instructions.indexOf(tues.last()) : -1;
+            EXPECT_EQ(LIB_ExisteDansDDF(kTableTemporaire), tue && (etape >= 0 || reste)) << tues.join(u'/').toStdString();
             EXPECT_EQ(LIB_ChampsIndex(s("DICREB01_P")), s("CLE"));
             EXPECT_EQ(lignes(), (QStringList{s("1 un"), s("2 deux"), s("3 trois")}));
             EXPECT_NE(LIB_ExecSQL(s("INSERT INTO DICREB01 (CLE) VALUES (1)"), false, false, false), 0);
             EXPECT_EQ(LIB_ExisteDansDDF(s("DICREB01"), s("NOUVEAU")), !tue);
             EXPECT_EQ(LIB_ExisteDansDDF(s("DICREB01"), s("VIEUX")), tue);
+            if (tue && LIB_ExisteDansDDF(kTableTemporaire))
+                EXPECT_EQ(LIB_ExecSQL(s("DROP TABLE RECTABLE"), false, false, false), 0);
+            if (tue && reste)
+                copieAncienne();
             fermer();
             if (!tue) {
                 EXPECT_TRUE(sortie.startsWith(s("0 Succès"))) << sortie.toStdString();
                 break;
             }
         }
-        // Every statement of the rebuild: the wait for other programs' locks, the table's hold,
-        // the earlier RECTABLE dropped, RECTABLE, the copy, the drop, the rename and the two indexes.
-        const QStringList instructions{s("CREATE TABLE RECTABLE USING"), s("INSERT INTO RECTABLE ("), s("DROP TABLE DICREB01"),
-                                       s("sp_rename 'RECTABLE','DICREB01'"), s("CREATE UNIQUE INDEX DICREB01_P"),
-                                       s("CREATE INDEX DICREB01_X1 ON")};
-        EXPECT_EQ(tues, (QStringList{s("SET LOCAL lock_timeout ="), s("LOCK TABLE DICREB01 IN")})
-                            + (reste ? QStringList{s("DROP TABLE RECTABLE")} + instructions : instructions));
+        // Every statement of the rebuild: the wait for other programs' locks, the claim on
+        // RECTABLE, the table's hold, the earlier RECTABLE (not marked as a rebuild's copy)
+        // dropped, RECTABLE and its mark, the copy, RECTABLE's hold, the drop, the rename and
+        // the two indexes.
+        EXPECT_EQ(tues, (QStringList{s("SET LOCAL lock_timeout ="), s("SELECT pg_advisory_xact_lock(6219280050928567124)"),
+                                     s("LOCK TABLE DICREB01 IN")})
+                            + (reste ? QStringList{s("DO $copie$ BEGIN IF"), s("DROP TABLE RECTABLE")} + instructions
+                                     : instructions));
     }
+}
+
+// A rebuild killed once its copy was committed leaves RECTABLE; the table it copied takes writes
+// meanwhile, so the copy is no longer the table's. The next rebuild drops it all the same (it
+// carries the rebuild's mark) and rebuilds the table with every row written since.
+TEST_P(ServerRebuildKill, ACopyLeftByAKilledRebuildGoesWithTheNextRebuild)
+{
+    bool laissee = false;
+    for (int n = 1; n <= 20 && !laissee; ++n) {
+        QString sortie;
+        ASSERT_EQ(reconstruire(n, sortie), QProcess::CrashExit) << sortie.toStdString();
+        laissee = sortie.contains(s("tué après : INSERT INTO RECTABLE"));
+    }
+    ASSERT_TRUE(laissee);
+    ASSERT_EQ(gestionbdtest::ouvrirSansRequetesLibrairie(emplacement_, true), 0);
+    ASSERT_TRUE(LIB_ExisteDansDDF(kTableTemporaire));
+    ASSERT_EQ(LIB_ExecSQL(s("UPDATE DICREB01 SET NOM = 'changé' WHERE CLE = 2"), false, false, false), 0);
+    ASSERT_EQ(LIB_ExecSQL(s("INSERT INTO DICREB01 (CLE, NOM) VALUES (4, 'quatre')"), false, false, false), 0);
+    fermer();
+    QString sortie;
+    EXPECT_EQ(ProgrammeReconstruction::reconstruire({}, sortie), QProcess::NormalExit);
+    EXPECT_TRUE(sortie.startsWith(s("0 Succès"))) << sortie.toStdString();
+    ASSERT_EQ(gestionbdtest::ouvrirSansRequetesLibrairie(emplacement_, true), 0);
+    EXPECT_FALSE(LIB_ExisteDansDDF(kTableTemporaire));
+    EXPECT_EQ(lignes(), (QStringList{s("1 un"), s("2 changé"), s("3 trois"), s("4 quatre")}));
+    EXPECT_TRUE(LIB_ExisteDansDDF(s("DICREB01"), s("NOUVEAU")));
+    fermer();
 }
 
 // A kill in the middle of the copy of a larger table (the copy statement still running, on the
@@ -343,11 +388,12 @@ protected:
     }
 
     // The rebuild program killed `delai` ms after its copy began (RECTABLE made, then the copy;
-    // on the server after its lock wait and the table's hold); its output.
+    // on the server after its lock wait, its claim on RECTABLE, the table's hold and RECTABLE's
+    // mark); its output.
     QString reconstruireTue(int delai) const
     {
         QString sortie;
-        const QString copie = serveur ? s("4") : s("2");
+        const QString copie = serveur ? s("6") : s("2");
         EXPECT_EQ(reconstruire({{s("VORA_TUER_PENDANT_INSTRUCTION"), copie}, {s("VORA_DELAI_TUER_MS"), QString::number(delai)}},
                                sortie),
                   QProcess::CrashExit);
@@ -379,7 +425,7 @@ protected:
 
 INSTANTIATE_TEST_SUITE_P(Moteurs, LargeRebuildKill, ::testing::Values(Moteur::Pervasive, Moteur::Serveur), nomMoteur);
 
-TEST_P(LargeRebuildKill, AKillDuringTheCopyLeavesTheTableWholeAndNoRECTABLE)
+TEST_P(LargeRebuildKill, AKillDuringTheCopyLeavesTheTableWhole)
 {
     const int32_t total = 3 << kDoublements;
     // Killed sooner or later in the copy (or, on a fast machine, in a later statement): each is
@@ -395,7 +441,8 @@ TEST_P(LargeRebuildKill, AKillDuringTheCopyLeavesTheTableWholeAndNoRECTABLE)
         const int16_t statut = Reconstruction::compterLignes(s("DICREB01"), nb);
         EXPECT_EQ(statut, 0);
         EXPECT_EQ(nb, total);
-        EXPECT_FALSE(LIB_ExisteDansDDF(kTableTemporaire));
+        // The server's copy is committed as it is made: the next rebuild drops it.
+        EXPECT_EQ(LIB_ExisteDansDDF(kTableTemporaire), serveur);
         EXPECT_TRUE(LIB_ExisteDansDDF(s("DICREB01"), s("VIEUX")));
         EXPECT_FALSE(LIB_ExisteDansDDF(s("DICREB01"), s("NOUVEAU")));
         EXPECT_EQ(LIB_ChampsIndex(s("DICREB01_P")), s("CLE"));

@@ -369,6 +369,47 @@ TEST_P(RebuildHold, TheRebuildingProgramsOwnWritesAreRefused)
     EXPECT_EQ(lignes().value(1), s("2 ensuite"));
 }
 
+// The call-back's writes of the table, however a statement names it (quoted, with its schema,
+// behind a WITH), meet the rebuild's hold as another program's would and change nothing; a
+// prepared transaction in the call-back takes nothing of the rebuild's with it. The rebuild
+// succeeds with every row, and the table takes writes again after it.
+TEST_P(RebuildHold, TheCallBacksWritesMeetTheHoldWhateverTheirSpelling)
+{
+    const char* const instructions[] = {
+        "UPDATE \"dicreb01\" SET NOM = 'propre' WHERE CLE = 2",
+        "UPDATE public.DICREB01 SET NOM = 'propre' WHERE CLE = 2",
+        "UPDATE ONLY DICREB01 SET NOM = 'propre'",
+        "INSERT INTO public.DICREB01 (CLE, NOM) VALUES (77, 'propre')",
+        "WITH x AS (SELECT 1) UPDATE DICREB01 SET NOM = 'propre'",
+        "DELETE FROM \"dicreb01\" WHERE CLE = 1",
+        "PREPARE TRANSACTION 'vora_rappel'",
+    };
+    for (const char* sql : instructions) {
+        SCOPED_TRACE(sql);
+        const bool ecriture = !QByteArray(sql).startsWith("PREPARE");
+        if (!serveur && (!ecriture || QByteArray(sql).contains("public.") || QByteArray(sql).contains("ONLY")))
+            continue;   // the server's own forms
+        int16_t rappel = -2;
+        f().xContexteReconstruction().verdict = [&](const QString&) {
+            rappel = ecrireIci(sql);
+            return int16_t(0);
+        };
+        QString desc;
+        EXPECT_EQ(f().ReconstruireTable(s("DICREB01"), desc), 0) << desc.toStdString();
+        f().xContexteReconstruction().verdict = {};
+        if (ecriture) {
+            EXPECT_EQ(rappel, 84);
+        }
+        EXPECT_EQ(lignes(), (QStringList{s("1 un"), s("2 deux"), s("3 trois")}));
+        EXPECT_EQ(sortie(*ecrire(s("UPDATE DICREB01 SET NOM = 'deux' WHERE CLE = 2"), false)), s("0"));
+        if (serveur) {
+            EXPECT_EQ(lignesDe(s("SELECT COUNT(*) AS N FROM pg_prepared_xacts"), "N"), QStringList{s("0")});
+            EXPECT_FALSE(LIB_ExisteDansDDF(kTableTemporaire));
+        }
+        boites.clear();
+    }
+}
+
 // A rebuild killed between its new definition's commit and the swap, or whose swap failed,
 // leaves the table answering 84 to every program logged in (reads and writes) rather than an
 // empty or missing table, until a login settles it with every row.

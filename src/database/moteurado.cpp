@@ -564,7 +564,7 @@ void MoteurADO::relacherTable(const QString&)
 int16_t MoteurADO::reserverTempo(const ExecuteurSQL& executer)
 {
     // One key for the database's RECTABLE, whatever the table rebuilt.
-    return executer(QStringLiteral("SELECT pg_advisory_xact_lock(%1)").arg(kCleTempo));
+    return executer(QStringLiteral("DO $tempo$ BEGIN PERFORM pg_advisory_xact_lock(%1); END $tempo$").arg(kCleTempo));
 }
 
 int16_t MoteurADO::marquerCopie(const QString& table, const ExecuteurSQL& executer)
@@ -632,7 +632,7 @@ int16_t MoteurADO::nouvelleLigne(int16_t noRequete)
     return ajouter(noRequete, false, {});
 }
 
-int16_t MoteurADO::inserer(int16_t noRequete, const QString& table)
+int16_t MoteurADO::inserer(int16_t noRequete, const QString&)
 {
     const int16_t statut = ecrire(noRequete);
     if (statut == 0)
@@ -640,7 +640,7 @@ int16_t MoteurADO::inserer(int16_t noRequete, const QString& table)
     return statut;
 }
 
-int16_t MoteurADO::mettreAJour(int16_t noRequete, const QString& table)
+int16_t MoteurADO::mettreAJour(int16_t noRequete, const QString&)
 {
     return ecrire(noRequete);
 }

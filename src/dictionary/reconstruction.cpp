@@ -368,10 +368,12 @@ int16_t Reconstruction::transfererServeur()
         if (statut == 0)
             statut = copier();
     }
-    if (statut == 0)
-        statut = moteur.tenirTable(kTableTemporaire, surSession);
+    // The call-back may write RECTABLE on the program's session; from its verdict on, RECTABLE
+    // is held as the table is.
     if (statut == 0)
         statut = verifierCopie();
+    if (statut == 0)
+        statut = moteur.tenirTable(kTableTemporaire, surSession);
     bool tableTouchee = false;
     if (statut == 0)
         statut = xRemplacerTable(tableTouchee);

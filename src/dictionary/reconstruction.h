@@ -34,10 +34,10 @@
 // - On the server engine RECTABLE and the copy are made on a second session of the rebuild's
 //   and committed, so that the call-back reads them on the program's own session, where its
 //   statements meet the rebuild's hold as another program's would and none of them reaches the
-//   rebuild's transaction. That transaction holds the table, then RECTABLE, from before the
-//   count to the end, and the drop, the rename and the table's indexes under the model's names
-//   are one step of it: a failure, or the death of the program at any point, leaves the table
-//   as it was. RECTABLE is dropped after a failure; one left by a dead program carries the
+//   rebuild's transaction. That transaction holds the table from before the count to the end,
+//   and RECTABLE from the call-back's verdict on; the drop, the rename and the table's indexes
+//   under the model's names are one step of it: a failure, or the death of the program at any
+//   point, leaves the table as it was. RECTABLE is dropped after a failure; one left by a dead program carries the
 //   rebuild's mark and is dropped by the next rebuild. One rebuild of a database at a time:
 //   another waits for it as for a held table. A failing index is named by its whole statement.
 // - RECTABLE holding rows (or whose rows cannot be counted) is not dropped: it may hold the

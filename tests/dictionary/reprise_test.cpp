@@ -310,16 +310,19 @@ TEST_P(ServerRebuildKill, AKillAtAnyStatementLeavesTheTableWhole)
                 tues << sortie.trimmed().section(s(" : "), 1).section(u' ', 0, 3);
             ASSERT_EQ(gestionbdtest::ouvrirSansRequetesLibrairie(emplacement_, true), 0) << textes().join(u'\n').toStdString();
             // Made and committed by the rebuild: RECTABLE stays after a kill from its making on;
-            // before it, the earlier one is as it was.
+            // before the earlier one's drop, that one is as it was.
             const qsizetype etape = tue ? instructions.indexOf(tues.last()) : -1;
-            EXPECT_EQ(LIB_ExisteDansDDF(kTableTemporaire), tue && (etape >= 0 || reste)) << tues.join(u'/').toStdString();
+            const bool ancienneLaissee = reste && tue && tues.last() != s("DROP TABLE RECTABLE");
+            EXPECT_EQ(LIB_ExisteDansDDF(kTableTemporaire), tue && (etape >= 0 || ancienneLaissee))
+                << tues.join(u'/').toStdString();
             EXPECT_EQ(LIB_ChampsIndex(s("DICREB01_P")), s("CLE"));
             EXPECT_EQ(lignes(), (QStringList{s("1 un"), s("2 deux"), s("3 trois")}));
             EXPECT_NE(LIB_ExecSQL(s("INSERT INTO DICREB01 (CLE) VALUES (1)"), false, false, false), 0);
             EXPECT_EQ(LIB_ExisteDansDDF(s("DICREB01"), s("NOUVEAU")), !tue);
             EXPECT_EQ(LIB_ExisteDansDDF(s("DICREB01"), s("VIEUX")), tue);
-            if (tue && LIB_ExisteDansDDF(kTableTemporaire))
+            if (tue && LIB_ExisteDansDDF(kTableTemporaire)) {
                 EXPECT_EQ(LIB_ExecSQL(s("DROP TABLE RECTABLE"), false, false, false), 0);
+            }
             if (tue && reste)
                 copieAncienne();
             fermer();
@@ -332,7 +335,7 @@ TEST_P(ServerRebuildKill, AKillAtAnyStatementLeavesTheTableWhole)
         // RECTABLE, the table's hold, the earlier RECTABLE (not marked as a rebuild's copy)
         // dropped, RECTABLE and its mark, the copy, RECTABLE's hold, the drop, the rename and
         // the two indexes.
-        EXPECT_EQ(tues, (QStringList{s("SET LOCAL lock_timeout ="), s("SELECT pg_advisory_xact_lock(6219280050928567124)"),
+        EXPECT_EQ(tues, (QStringList{s("SET LOCAL lock_timeout ="), s("DO $tempo$ BEGIN PERFORM"),
                                      s("LOCK TABLE DICREB01 IN")})
                             + (reste ? QStringList{s("DO $copie$ BEGIN IF"), s("DROP TABLE RECTABLE")} + instructions
                                      : instructions));

@@ -397,8 +397,11 @@ TEST_P(RebuildHold, TheCallBacksWritesMeetTheHoldWhateverTheirSpelling)
         QString desc;
         EXPECT_EQ(f().ReconstruireTable(s("DICREB01"), desc), 0) << desc.toStdString();
         f().xContexteReconstruction().verdict = {};
-        if (ecriture) {
+        // The embedded engine refuses these forms, or answers 84.
+        if (ecriture && serveur) {
             EXPECT_EQ(rappel, 84);
+        } else if (ecriture) {
+            EXPECT_NE(rappel, 0);
         }
         EXPECT_EQ(lignes(), (QStringList{s("1 un"), s("2 deux"), s("3 trois")}));
         EXPECT_EQ(sortie(*ecrire(s("UPDATE DICREB01 SET NOM = 'deux' WHERE CLE = 2"), false)), s("0"));

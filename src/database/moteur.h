@@ -339,24 +339,25 @@ inline MoteurBD& xLIB_Moteur(int16_t position)
     return bd.Moteur ? *bd.Moteur : xLIB_CreerMoteur(bd);
 }
 
-// The jobs' session open, and current, for the life of the object (the engine's own session
-// again after it). statut(): the opening's.
-class SessionTravaux {
+// A session of the jobs open, and current, for the life of the object (the one current before
+// it again after it). statut(): the opening's.
+template <int16_t (MoteurBD::*Ouvrir)(), void (MoteurBD::*Fermer)(), void (MoteurBD::*Courante)(bool)>
+class SessionOuverte {
 public:
-    explicit SessionTravaux(MoteurBD& moteur) : moteur_(moteur), statut_(moteur.ouvrirSessionTravaux())
+    explicit SessionOuverte(MoteurBD& moteur) : moteur_(moteur), statut_((moteur.*Ouvrir)())
     {
         if (statut_ == 0)
-            moteur_.surSessionTravaux(true);
+            (moteur_.*Courante)(true);
     }
-    ~SessionTravaux()
+    ~SessionOuverte()
     {
         if (statut_ == 0) {
-            moteur_.surSessionTravaux(false);
-            moteur_.fermerSessionTravaux();
+            (moteur_.*Courante)(false);
+            (moteur_.*Fermer)();
         }
     }
-    SessionTravaux(const SessionTravaux&) = delete;
-    SessionTravaux& operator=(const SessionTravaux&) = delete;
+    SessionOuverte(const SessionOuverte&) = delete;
+    SessionOuverte& operator=(const SessionOuverte&) = delete;
     int16_t statut() const { return statut_; }
 
 private:
@@ -364,29 +365,11 @@ private:
     const int16_t statut_;
 };
 
-// The jobs' copy session open and current for the life of the object, within the jobs' own.
-class SessionCopie {
-public:
-    explicit SessionCopie(MoteurBD& moteur) : moteur_(moteur), statut_(moteur.ouvrirSessionCopie())
-    {
-        if (statut_ == 0)
-            moteur_.surSessionCopie(true);
-    }
-    ~SessionCopie()
-    {
-        if (statut_ == 0) {
-            moteur_.surSessionCopie(false);
-            moteur_.fermerSessionCopie();
-        }
-    }
-    SessionCopie(const SessionCopie&) = delete;
-    SessionCopie& operator=(const SessionCopie&) = delete;
-    int16_t statut() const { return statut_; }
-
-private:
-    MoteurBD& moteur_;
-    const int16_t statut_;
-};
+// The jobs' session; within it, their copy session.
+using SessionTravaux = SessionOuverte<&MoteurBD::ouvrirSessionTravaux, &MoteurBD::fermerSessionTravaux,
+                                      static_cast<void (MoteurBD::*)(bool)>(&MoteurBD::surSessionTravaux)>;
+using SessionCopie = SessionOuverte<&MoteurBD::ouvrirSessionCopie, &MoteurBD::fermerSessionCopie,
+                                    &MoteurBD::surSessionCopie>;
 
 // The program's own session current for the life of the object, within a job's: a call out to
 // the program (its call-back, the progress refresh where its timers run).

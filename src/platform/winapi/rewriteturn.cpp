@@ -91,14 +91,16 @@ Fd openTurnFile(const QByteArray& turn, const std::optional<mode_t>& rights)
     return Fd();
 }
 
-// Whether the turn file open as `fd` is still the one named `turn`.
-bool stillNamed(int fd, const QByteArray& turn)
+// Whether the file open as `fd` is still the one named `path` (not one renamed over it since).
+bool stillNamed(int fd, const QByteArray& path)
 {
     struct stat held {}, named {};
-    return ::fstat(fd, &held) == 0 && ::lstat(turn.constData(), &named) == 0 && held.st_dev == named.st_dev
+    return ::fstat(fd, &held) == 0 && ::lstat(path.constData(), &named) == 0 && held.st_dev == named.st_dev
            && held.st_ino == named.st_ino;
 }
 
+// The write lock of the whole file: an open-file-description lock, so that another descriptor
+// of the same file that the program closes (libzip's own of an archive) does not let it go.
 int lockWhole(int fd)
 {
     struct flock lock {};
@@ -117,39 +119,48 @@ QString turnFilePath(const QString& path)
     return path.left(slash + 1) + markedName(path.mid(slash + 1), kTurnMark);
 }
 
-RewriteTurn::RewriteTurn(const QString& path, std::chrono::milliseconds wait)
+Fd lockInTurn(const QByteArray& path, std::chrono::milliseconds wait, const std::function<Fd()>& open)
 {
-    const QByteArray turn = QFile::encodeName(turnFilePath(path));
-    const std::optional<mode_t> rights = rightsOf(QFile::encodeName(path));
     const auto end = std::chrono::steady_clock::now() + wait;
     std::optional<busy::Wait> waiting;
     Fd fd;
     for (int tries = 0;; ++tries) {
-        if (!fd.ok() && !(fd = openTurnFile(turn, rights)).ok())
-            return;
+        if (!fd.ok() && !(fd = open()).ok())
+            return fd;
         if (lockWhole(fd.get()) == 0) {
-            // Taken on a turn file replaced or removed since it was opened: the writers of the
-            // file take the one in its place.
-            if (stillNamed(fd.get(), turn)) {
-                lock_ = std::move(fd);
-                return;
-            }
+            // Taken on a file replaced or removed since it was opened: the writers of the file
+            // take the one in its place.
+            if (stillNamed(fd.get(), path))
+                return fd;
             fd.close();
             continue;
         }
         if (errno == EINTR)
             continue;
-        if (errno != EAGAIN && errno != EACCES)
-            return;
-        if (std::chrono::steady_clock::now() >= end) {
-            errno = EBUSY;
-            return;
+        int why = errno;
+        if (why == EAGAIN || why == EACCES) {
+            if (std::chrono::steady_clock::now() < end) {
+                if (!waiting)
+                    waiting.emplace();
+                waiting->runEvents();
+                std::this_thread::sleep_for(pause(tries));
+                continue;
+            }
+            why = EBUSY;
         }
-        if (!waiting)
-            waiting.emplace();
-        waiting->runEvents();
-        std::this_thread::sleep_for(pause(tries));
+        // A file system that refuses the lock (ENOLCK, a network share) gives no turn: the write
+        // is refused rather than made unguarded and reported as done.
+        fd.close();
+        errno = why;
+        return Fd();
     }
+}
+
+RewriteTurn::RewriteTurn(const QString& path, std::chrono::milliseconds wait)
+{
+    const QByteArray turn = QFile::encodeName(turnFilePath(path));
+    const std::optional<mode_t> rights = rightsOf(QFile::encodeName(path));
+    lock_ = lockInTurn(turn, wait, [&] { return openTurnFile(turn, rights); });
 }
 
 std::chrono::milliseconds rewriteTurnWait()

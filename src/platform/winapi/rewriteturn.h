@@ -27,6 +27,7 @@
 #include <QStringView>
 
 #include <chrono>
+#include <functional>
 
 namespace winapi {
 
@@ -57,5 +58,14 @@ private:
 
 // The path of the turn file of the file at `path`.
 QString turnFilePath(const QString& path);
+
+// The one wait of every writer's turn (this one, the zip control's archives): a write lock
+// (F_OFD_SETLK) on the whole of the file at `path`, which `open` opens for writing (an invalid
+// Fd, errno set, when it cannot), waited for up to `wait` (zero tries once) with the program's
+// events running. A lock taken on a file that has since been replaced or removed is let go and
+// taken on the one in its place. The descriptor holding the lock until it closes; an invalid
+// one, errno set, when there is no turn: EBUSY when another program kept it past the wait, else
+// what `open` or the lock answered (ENOLCK on a file system without these locks).
+Fd lockInTurn(const QByteArray& path, std::chrono::milliseconds wait, const std::function<Fd()>& open);
 
 } // namespace winapi

@@ -50,6 +50,30 @@ std::optional<mode_t> rightsOf(const QByteArray& path)
     return turnRights(st.st_mode);
 }
 
+// A new turn file given its rights before it has its name: made unnamed in its folder
+// (O_TMPFILE), then linked to `turn` (EEXIST when another program made it first). A writer
+// thus never finds a turn file that it may not open yet, which would refuse its write at once
+// instead of letting it wait its turn. An invalid Fd, errno set, when it could not be made so
+// (a file system without unnamed files, no /proc).
+Fd makeTurnFile(const QByteArray& turn, const std::optional<mode_t>& rights)
+{
+    const qsizetype slash = turn.lastIndexOf('/');
+    const QByteArray folder = slash < 0 ? QByteArray(".") : turn.left(std::max<qsizetype>(slash, 1));
+    // Nobody can open an unnamed file: its first mode shows only the write rights the kernel
+    // gives a new file (the umask, the folder's default ACL), which a turn without a file to
+    // follow takes.
+    Fd fd(::open(folder.constData(), O_TMPFILE | O_RDWR | O_CLOEXEC, kReadWrite));
+    struct stat st {};
+    if (!fd.ok() || ::fstat(fd.get(), &st) != 0)
+        return Fd();
+    const mode_t given = rights ? *rights : turnRights(st.st_mode);
+    const QByteArray self = "/proc/self/fd/" + QByteArray::number(fd.get());
+    if (::fchmod(fd.get(), given) != 0
+        || ::linkat(AT_FDCWD, self.constData(), AT_FDCWD, turn.constData(), AT_SYMLINK_FOLLOW) != 0)
+        return Fd();
+    return fd;
+}
+
 // The turn file open for writing: made when missing, with the turn rights of the file it stands
 // for (when that is missing too, those of a new file: the write rights the kernel gives a new
 // file, from the umask and the folder's default ACL), those rights brought back in step when
@@ -72,7 +96,13 @@ Fd openTurnFile(const QByteArray& turn, const std::optional<mode_t>& rights)
         }
         if (errno != ENOENT)
             return fd;
-        // Made with write rights only, so that nobody can open it to read before it has its own.
+        fd = makeTurnFile(turn, rights);
+        if (fd.ok())
+            return fd;
+        if (errno == EEXIST)
+            continue;
+        // Where a file cannot be made unnamed: made with write rights only, so that nobody can
+        // open it to read before it has its own.
         fd = Fd(::open(turn.constData(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, rights ? 0200 : 0222));
         if (fd.ok()) {
             struct stat st {};

@@ -19,6 +19,7 @@
 #include <cerrno>
 #include <csignal>
 #include <fcntl.h>
+#include <functional>
 #include <grp.h>
 #include <optional>
 #include <pwd.h>
@@ -227,6 +228,41 @@ TEST_F(SettingsWriters, TwoProgramsInAFolderTheyCannotReadLoseNoEntry)
     // under this contention remain to be explained; they are said, never hidden.)
     EXPECT_EQ(lost, refused);
     EXPECT_LT(refused, kWrites / 10);
+}
+
+// A writer that meets the turn file while another program is making it (stopped between its
+// making and the giving of its rights) is not refused at once: it takes its turn, and both
+// writes are kept. The writers run as nobody, whom the rights bind (they do not bind root).
+TEST_F(SettingsWriters, ATurnFileAnotherProgramIsMakingRefusesNoWrite)
+{
+    const std::optional<passwd> other = otherUser();
+    if (::geteuid() == 0 && !other)
+        GTEST_SKIP() << "root opens any file: the writers must run as nobody";
+    fill(5);
+    if (other) {
+        ASSERT_EQ(::chown(QFile::encodeName(dir.path()).constData(), other->pw_uid, other->pw_gid), 0);
+        ASSERT_EQ(::chown(QFile::encodeName(ini()).constData(), other->pw_uid, other->pw_gid), 0);
+    }
+    const auto writer = [&](const char* section, const char* value, const std::function<void()>& before) {
+        return [&, section, value, before] {
+            if (other && !become(*other))
+                return 100;
+            before();
+            return writeOne(QString::fromLatin1(section), QStringLiteral("K"), QString::fromLatin1(value));
+        };
+    };
+    test::Tube making, goOn;
+    test::Fourche maker(writer("S1", "one", [&] {
+        appels::pauseAtFchmodOf(QFile::encodeName(dir.path()) + '/', making.ecriture(), goOn.lecture());
+    }));
+    ASSERT_TRUE(maker.ok());
+    ASSERT_EQ(making.attendre(), 'p') << "the first writer never made the turn file";
+    test::Fourche second(writer("S2", "two", [] {}));
+    EXPECT_EQ(second.attendreFin(), 0) << "refused while the other program made the turn file";
+    goOn.envoyer();
+    EXPECT_EQ(maker.attendreFin(), 0);
+    EXPECT_EQ(get(QStringLiteral("S1"), QStringLiteral("K")), QStringLiteral("one"));
+    EXPECT_EQ(get(QStringLiteral("S2"), QStringLiteral("K")), QStringLiteral("two"));
 }
 
 // A file system that refuses the turn's lock refuses the write: no write without its turn.

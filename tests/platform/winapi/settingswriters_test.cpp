@@ -224,10 +224,9 @@ TEST_F(SettingsWriters, TwoProgramsInAFolderTheyCannotReadLoseNoEntry)
     for (const QString& section : {QStringLiteral("S1"), QStringLiteral("S2")})
         for (int i = 0; i < kWrites; ++i)
             lost += get(section, QStringLiteral("K%1").arg(i)) != QString::number(i);
-    // No entry is lost silently: every missing one was refused to its writer. (A few refusals
-    // under this contention remain to be explained; they are said, never hidden.)
+    // No write is refused, and none is lost silently.
+    EXPECT_EQ(refused, 0);
     EXPECT_EQ(lost, refused);
-    EXPECT_LT(refused, kWrites / 10);
 }
 
 // A writer that meets the turn file while another program is making it (stopped between its

@@ -398,7 +398,7 @@ TEST_F(Transfer, ADownloadOnAFullDiskTakesBackWhatAKilledDownloadLeftBelowItsFol
     EXPECT_TRUE(FtpGetFile(connection, QStringLiteral("big.bin"), disk + QStringLiteral("/big.bin"), false, 0, 0, 0))
         << "error " << GetLastError();
     EXPECT_TRUE(InternetCloseHandle(connection));
-    EXPECT_EQ(readFile(disk + QStringLiteral("/big.bin")), bytes);
+    EXPECT_TRUE(readFile(disk + QStringLiteral("/big.bin")) == bytes) << "the download is not the file";
     QStringList expected{QStringLiteral("big.bin.download-old"), QFileInfo(QFile::decodeName(live.name())).fileName()};
     expected.sort();
     QStringList found = sub.entryList(QDir::Files | QDir::Hidden);

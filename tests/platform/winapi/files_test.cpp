@@ -201,40 +201,40 @@ TEST_F(RuntimeFolder, IsOnePlaceThatNoOtherUserControls)
         SCOPED_TRACE(c.name);
         const std::string before = c.before;
         const std::string expected = c.expected;
-        EXPECT_EQ(inPrivateFolders([&] {
-                      // The environment of a desktop session and of a terminal's: neither counts.
-                      check(::mkdir("/tmp/run", 0700) == 0 && ::mkdir("/tmp/tmp", 01777) == 0, "set-up");
-                      ::setenv("XDG_RUNTIME_DIR", "/tmp/run", 1);
-                      ::setenv("TMPDIR", "/tmp/tmp", 1);
-                      check(::mkdir("/tmp/elsewhere", 0700) == 0, "set-up");
-                      if (before == "made" || before == "open" || before.starts_with("other"))
-                          check(::mkdir(own.constData(), before == "open" ? 0777 : 0700) == 0 && ::chmod(own.constData(), before == "open" ? 0777 : 0700) == 0, "set-up");
-                      if (before.starts_with("other"))
-                          check(::chown(own.constData(), nobodyUid, nobodyUid) == 0, "set-up");
-                      if (before == "link")
-                          check(::symlink("/tmp/elsewhere", own.constData()) == 0, "set-up");
-                      if (before == "loose")
-                          check(::chmod("/tmp", 0777) == 0, "set-up");
-                      if (before == "other+link")
-                          check(::symlink("/tmp/elsewhere", (home + "/.cache").constData()) == 0, "set-up");
-                      const QStringList tmpBefore = tmp();
+        const int faultsSeen = inPrivateFolders([&] {
+            // The environment of a desktop session and of a terminal's: neither counts.
+            check(::mkdir("/tmp/run", 0700) == 0 && ::mkdir("/tmp/tmp", 01777) == 0, "set-up");
+            ::setenv("XDG_RUNTIME_DIR", "/tmp/run", 1);
+            ::setenv("TMPDIR", "/tmp/tmp", 1);
+            check(::mkdir("/tmp/elsewhere", 0700) == 0, "set-up");
+            if (before == "made" || before == "open" || before.starts_with("other"))
+                check(::mkdir(own.constData(), before == "open" ? 0777 : 0700) == 0 && ::chmod(own.constData(), before == "open" ? 0777 : 0700) == 0, "set-up");
+            if (before.starts_with("other"))
+                check(::chown(own.constData(), nobodyUid, nobodyUid) == 0, "set-up");
+            if (before == "link")
+                check(::symlink("/tmp/elsewhere", own.constData()) == 0, "set-up");
+            if (before == "loose")
+                check(::chmod("/tmp", 0777) == 0, "set-up");
+            if (before == "other+link")
+                check(::symlink("/tmp/elsewhere", (home + "/.cache").constData()) == 0, "set-up");
+            const QStringList tmpBefore = tmp();
 
-                      const QString found = userRuntimeDirectory();
-                      const QByteArray want = expected == "own" ? own : expected == "home" ? inHome : QByteArray();
-                      check(found == QFile::decodeName(want), "found " + found.toStdString() + ", not " + want.toStdString());
-                      check(userRuntimeDirectory() == found, "a second call found another folder");
-                      if (!want.isEmpty())
-                          check(privateOfRoot(want), "not a private folder of the user's");
-                      QStringList tmpAfter = tmpBefore;
-                      if (expected == "own" && before.empty())
-                          tmpAfter << QFileInfo(QFile::decodeName(own)).fileName();
-                      tmpAfter.sort();
-                      QStringList now = tmp();
-                      now.sort();
-                      check(now == tmpAfter, "/tmp holds " + now.join(u' ').toStdString());
-                      check(QDir(QStringLiteral("/tmp/elsewhere")).isEmpty(), "something made through the link");
-                  }),
-                  0);
+            const QString found = userRuntimeDirectory();
+            const QByteArray want = expected == "own" ? own : expected == "home" ? inHome : QByteArray();
+            check(found == QFile::decodeName(want), "found " + found.toStdString() + ", not " + want.toStdString());
+            check(userRuntimeDirectory() == found, "a second call found another folder");
+            if (!want.isEmpty())
+                check(privateOfRoot(want), "not a private folder of the user's");
+            QStringList tmpAfter = tmpBefore;
+            if (expected == "own" && before.empty())
+                tmpAfter << QFileInfo(QFile::decodeName(own)).fileName();
+            tmpAfter.sort();
+            QStringList now = tmp();
+            now.sort();
+            check(now == tmpAfter, "/tmp holds " + now.join(u' ').toStdString());
+            check(QDir(QStringLiteral("/tmp/elsewhere")).isEmpty(), "something made through the link");
+        });
+        EXPECT_EQ(faultsSeen, 0) << "faults (on stderr above)";
     }
 }
 
@@ -259,20 +259,20 @@ TEST_F(RuntimeFolder, TheStartScriptTakesTheSamePlaceAndLeavesNoFolderBehind)
     };
     for (const bool taken : {false, true}) {
         SCOPED_TRACE(taken ? "another user's" : "free");
-        EXPECT_EQ(inPrivateFolders([&] {
-                      if (taken)
-                          check(::mkdir(own.constData(), 0700) == 0 && ::chown(own.constData(), nobodyUid, nobodyUid) == 0, "set-up");
-                      const QByteArray first = start();
-                      const QStringList after = tmp();
-                      check(first == (taken ? QByteArray() : own), "the script gave \"" + first.toStdString() + '"');
-                      if (!taken)
-                          check(first == QFile::encodeName(userRuntimeDirectory()), "the program's place is another");
-                      for (int again = 0; again < 3; ++again)
-                          check(start() == first, "another start gave another folder");
-                      check(tmp() == after, "starts left " + tmp().join(u' ').toStdString());
-                      check(tmp() == QStringList{QFileInfo(QFile::decodeName(own)).fileName()}, "/tmp holds " + tmp().join(u' ').toStdString());
-                  }),
-                  0);
+        const int faultsSeen = inPrivateFolders([&] {
+            if (taken)
+                check(::mkdir(own.constData(), 0700) == 0 && ::chown(own.constData(), nobodyUid, nobodyUid) == 0, "set-up");
+            const QByteArray first = start();
+            const QStringList after = tmp();
+            check(first == (taken ? QByteArray() : own), "the script gave \"" + first.toStdString() + '"');
+            if (!taken)
+                check(first == QFile::encodeName(userRuntimeDirectory()), "the program's place is another");
+            for (int again = 0; again < 3; ++again)
+                check(start() == first, "another start gave another folder");
+            check(tmp() == after, "starts left " + tmp().join(u' ').toStdString());
+            check(tmp() == QStringList{QFileInfo(QFile::decodeName(own)).fileName()}, "/tmp holds " + tmp().join(u' ').toStdString());
+        });
+        EXPECT_EQ(faultsSeen, 0) << "faults (on stderr above)";
     }
 }
 

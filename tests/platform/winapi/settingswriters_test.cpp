@@ -75,6 +75,17 @@ protected:
         QFile f(ini());
         return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
     }
+    // The writers that rights bind: when the test runs as root, nobody, whose the folder and its
+    // settings file then are (made first); else the test's own user (nullopt).
+    std::optional<passwd> writersBoundByRights() const
+    {
+        const std::optional<passwd> other = otherUser();
+        if (other) {
+            EXPECT_EQ(::chown(QFile::encodeName(dir.path()).constData(), other->pw_uid, other->pw_gid), 0);
+            EXPECT_EQ(::chown(QFile::encodeName(ini()).constData(), other->pw_uid, other->pw_gid), 0);
+        }
+        return other;
+    }
     // A settings file of `sections` sections of twenty entries: large enough that a rewrite
     // takes a while.
     void fill(int sections) const
@@ -190,14 +201,10 @@ TEST_F(SettingsWriters, ATurnHeldPastTheWaitIsRefusedAndAKilledHolderFreesIt)
 // it cannot be opened): the turn is still taken, and no write is lost.
 TEST_F(SettingsWriters, TwoProgramsInAFolderTheyCannotReadLoseNoEntry)
 {
-    const std::optional<passwd> other = otherUser();
-    if (::geteuid() == 0 && !other)
+    if (::geteuid() == 0 && !otherUser())
         GTEST_SKIP() << "root reads any folder: the writers must run as nobody";
     fill(40);
-    if (other) {
-        ASSERT_EQ(::chown(QFile::encodeName(dir.path()).constData(), other->pw_uid, other->pw_gid), 0);
-        ASSERT_EQ(::chown(QFile::encodeName(ini()).constData(), other->pw_uid, other->pw_gid), 0);
-    }
+    const std::optional<passwd> other = writersBoundByRights();
     ASSERT_TRUE(chmodPath(dir.path(), 0333));
     const auto restore = qScopeGuard([this] { chmodPath(dir.path(), 0700); });
     constexpr int kWrites = 200;
@@ -234,14 +241,10 @@ TEST_F(SettingsWriters, TwoProgramsInAFolderTheyCannotReadLoseNoEntry)
 // writes are kept. The writers run as nobody, whom the rights bind (they do not bind root).
 TEST_F(SettingsWriters, ATurnFileAnotherProgramIsMakingRefusesNoWrite)
 {
-    const std::optional<passwd> other = otherUser();
-    if (::geteuid() == 0 && !other)
+    if (::geteuid() == 0 && !otherUser())
         GTEST_SKIP() << "root opens any file: the writers must run as nobody";
     fill(5);
-    if (other) {
-        ASSERT_EQ(::chown(QFile::encodeName(dir.path()).constData(), other->pw_uid, other->pw_gid), 0);
-        ASSERT_EQ(::chown(QFile::encodeName(ini()).constData(), other->pw_uid, other->pw_gid), 0);
-    }
+    const std::optional<passwd> other = writersBoundByRights();
     const auto writer = [&](const char* section, const char* value, const std::function<void()>& before) {
         return [&, section, value, before] {
             if (other && !become(*other))

@@ -8,9 +8,10 @@
 // files). A lock on the file itself would go with the copy a rename replaces; the turn file is
 // never renamed, written or removed. A write lock needs the turn file open for writing, and the
 // turn file can be opened, read or written, only by those who may write the file (its rights
-// are given when it is made, and brought back in step by its owner when the file's change):
-// only they can take its turn, and a reader cannot keep its writers waiting. A lock taken on a turn file that another
-// program has since replaced or removed is let go and taken again on the one in its place.
+// are given before it has its name, and brought back in step by its owner when the file's
+// change): only they can take its turn, and a reader cannot keep its writers waiting. A lock
+// taken on a turn file that another program has since replaced or removed is let go and taken
+// again on the one in its place.
 // A writer holds the turn from its read to its rename or append; readers need none. The kernel
 // frees it when its program dies.
 //

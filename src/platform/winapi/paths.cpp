@@ -102,7 +102,7 @@ QString userRuntimeDirectory()
     QByteArray folder = privateFolder("/tmp", {"vora-" + uid});
     if (folder.isEmpty()) {
         // Taken by another user, or a /tmp open to all without its sticky bit: a folder of the
-        // home, one a machine as the home may be shared.
+        // home, one for each machine, as several may share a home.
         const QByteArray home = passwdHome();
         if (home.startsWith('/'))
             folder = privateFolder(QFile::encodeName(QDir::cleanPath(QFile::decodeName(home))),

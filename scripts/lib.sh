@@ -7,6 +7,23 @@ vora_sudo() {
     if [ "$(id -u)" -eq 0 ]; then "$@"; else sudo "$@"; fi
 }
 
+# Qt wants a private runtime folder: a session without one gets the user's one place of the
+# program's own (/tmp/vora-<uid>, where its instance lock is), made private when missing. When
+# that name is not a private folder of the user's (another user made it first), none is set
+# and Qt makes its own: a folder another user controls is never used, and none is made anew
+# at each start.
+vora_runtime_folder() {
+    [ -z "${XDG_RUNTIME_DIR:-}" ] || return 0
+    local own
+    own=/tmp/vora-$(id -u)
+    mkdir -m 700 "$own" 2>/dev/null || true
+    if [ -d "$own" ] && [ ! -L "$own" ] && [ -O "$own" ] && [ "$(stat -c %a "$own")" = 700 ]; then
+        export XDG_RUNTIME_DIR=$own
+    else
+        echo "$own is not a private folder of yours: Qt chooses its own runtime folder." >&2
+    fi
+}
+
 # Installs the packages of scripts/packages.txt that dpkg does not know as installed (one
 # dpkg-query for the whole list); a prepared machine never calls apt.
 vora_install_packages() {

@@ -41,6 +41,10 @@ struct ContexteLibrairie {
     QString RepertoireInstallation;
     QString RepertoireIni;
     QString PrefixeIni;
+    // The settings files whose write another program's turn kept waiting past the wait at this
+    // moment (LIB_EcrireProfile): the user was told, and the next writes of the moment try once.
+    // Emptied when the program's events run again.
+    std::vector<QString> IniRefusesDuMoment;
     QString CheminBD;
     QString RepertoireImpression;
     // The folders whose dead print files this run removed already (xLIB_NettoyerDossierImpression).

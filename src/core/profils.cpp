@@ -82,34 +82,25 @@ int32_t ecrireIni(const QString& section, const QString& cle, const QString& val
     return winapi::replaceFileAtomically(chemin, nouveau) ? 0 : winapi::vbErrPathFileAccess;
 }
 
-// The settings files whose write another program's turn kept waiting past the wait at this
-// moment: the user was told, and the next writes of the moment try once. Emptied when the
-// program's events run again.
-std::vector<QString>& refusDuMoment()
-{
-    static std::vector<QString> refus;
-    return refus;
-}
-
 bool refuseCeMoment(const QString& chemin)
 {
-    const auto& refus = refusDuMoment();
+    const auto& refus = ctx().IniRefusesDuMoment;
     return std::find(refus.begin(), refus.end(), chemin) != refus.end();
 }
 
 void retenirRefus(const QString& chemin)
 {
-    auto& refus = refusDuMoment();
+    auto& refus = ctx().IniRefusesDuMoment;
     // The moment ends when the program's events run again: the user's next action waits anew.
     if (refus.empty() && QCoreApplication::instance())
-        QMetaObject::invokeMethod(QCoreApplication::instance(), [] { refusDuMoment().clear(); },
+        QMetaObject::invokeMethod(QCoreApplication::instance(), [] { ctx().IniRefusesDuMoment.clear(); },
                                   Qt::QueuedConnection);
     refus.push_back(chemin);
 }
 
 void oublierRefus(const QString& chemin)
 {
-    auto& refus = refusDuMoment();
+    auto& refus = ctx().IniRefusesDuMoment;
     refus.erase(std::remove(refus.begin(), refus.end(), chemin), refus.end());
 }
 

@@ -9,12 +9,50 @@
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QScopeGuard>
+
+#include <chrono>
 
 using namespace vora;
 
 namespace {
 QString s(const char* t) { return QString::fromUtf8(t); }
+
+// Another program that holds the turn of the file at `chemin` (a settings write of its own that
+// does not end) until fin(), the writers' wait shortened to `attente` meanwhile.
+class TourTenuAilleurs {
+public:
+    TourTenuAilleurs(const QString& chemin, std::chrono::milliseconds attente)
+        : autre_([this, chemin] {
+              const winapi::RewriteTurn tour(chemin);
+              tient_.envoyer();
+              fin_.attendre();
+              return 0;
+          }),
+          avant_(winapi::setRewriteTurnWait(attente))
+    {
+    }
+    ~TourTenuAilleurs()
+    {
+        winapi::setRewriteTurnWait(avant_);
+        fin();
+    }
+    TourTenuAilleurs(const TourTenuAilleurs&) = delete;
+    TourTenuAilleurs& operator=(const TourTenuAilleurs&) = delete;
+
+    // True once the other program holds the turn.
+    bool tenu() const { return tient_.attendre() == 'g'; }
+    // Lets the other program end; its exit status.
+    int fin()
+    {
+        fin_.envoyer();
+        return autre_.attendreFin();
+    }
+
+private:
+    test::Tube tient_, fin_;
+    test::Fourche autre_;
+    std::chrono::milliseconds avant_;
+};
 } // namespace
 
 using Profils = EnvironnementLibrairie;
@@ -75,16 +113,8 @@ TEST_F(Profils, FailedWriteIsShownAndReturned)
 TEST_F(Profils, AWriteKeptWaitingByAnotherProgramIsShownAndReturned)
 {
     const QString f = ecrire(s("app.ini"), "[S]\r\nk=old\r\n");
-    test::Tube tient, jamais;
-    test::Fourche autre([&] {
-        const winapi::RewriteTurn tour(f);
-        tient.envoyer();
-        jamais.attendre();
-        return 0;
-    });
-    ASSERT_EQ(tient.attendre(), 'g');
-    const auto attente = winapi::setRewriteTurnWait(std::chrono::milliseconds(100));
-    const auto remise = qScopeGuard([attente] { winapi::setRewriteTurnWait(attente); });
+    TourTenuAilleurs autre(f, std::chrono::milliseconds(100));
+    ASSERT_TRUE(autre.tenu());
     for (bool propre : {false, true}) {
         QCoreApplication::processEvents();   // each writer at a moment of its own
         boites.clear();
@@ -104,16 +134,8 @@ TEST_F(Profils, AWriteKeptWaitingByAnotherProgramIsShownAndReturned)
 TEST_F(Profils, WritesRefusedAtOneMomentWaitOnceAndShowOneBox)
 {
     const QString f = ecrire(s("app.ini"), "[S]\r\nk=old\r\n");
-    test::Tube tient, fin;
-    test::Fourche autre([&] {
-        const winapi::RewriteTurn tour(f);
-        tient.envoyer();
-        fin.attendre();
-        return 0;
-    });
-    ASSERT_EQ(tient.attendre(), 'g');
-    const auto attente = winapi::setRewriteTurnWait(std::chrono::milliseconds(200));
-    const auto remise = qScopeGuard([attente] { winapi::setRewriteTurnWait(attente); });
+    TourTenuAilleurs autre(f, std::chrono::milliseconds(200));
+    ASSERT_TRUE(autre.tenu());
     for (bool propre : {false, true}) {
         QCoreApplication::processEvents();
         boites.clear();
@@ -130,11 +152,27 @@ TEST_F(Profils, WritesRefusedAtOneMomentWaitOnceAndShowOneBox)
         EXPECT_EQ(boites.calls().size(), 2) << propre;
         EXPECT_EQ(lire(f), QByteArray("[S]\r\nk=old\r\n"));
     }
-    fin.envoyer();
-    EXPECT_EQ(autre.attendreFin(), 0);
+    EXPECT_EQ(autre.fin(), 0);
     boites.clear();
     EXPECT_TRUE(LIB_EcrireProfile(s("S"), s("k1"), s("1"), f));
     EXPECT_TRUE(boites.calls().isEmpty());
+}
+
+// What was refused at a moment is the library's state, gone with it: once the library's context
+// is put back to its loading state (as the tests' entry does before each test), the next write
+// of the file waits and is told again, though no event ran meanwhile.
+TEST_F(Profils, RefusalsOfAMomentGoWithTheLibrarysState)
+{
+    const QString f = ecrire(s("app.ini"), "[S]\r\nk=old\r\n");
+    TourTenuAilleurs autre(f, std::chrono::milliseconds(200));
+    ASSERT_TRUE(autre.tenu());
+    QCoreApplication::processEvents();
+    boites.clear();
+    EXPECT_FALSE(LIB_EcrireProfile(s("S"), s("k1"), s("1"), f));
+    EXPECT_EQ(boites.calls().size(), 1);
+    reinitialiserContexte();
+    EXPECT_FALSE(LIB_EcrireProfile(s("S"), s("k2"), s("1"), f));
+    EXPECT_EQ(boites.calls().size(), 2) << "the write after the reset was not told";
 }
 
 TEST(EditerIni, Cases)

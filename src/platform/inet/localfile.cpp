@@ -4,8 +4,14 @@
 #include "winapi/fdwrite.h"
 
 #include <QFileInfo>
+#include <cerrno>
 
 namespace inet::detail {
+namespace {
+
+const QString kMark = QStringLiteral(".download-");
+
+} // namespace
 
 DownloadFile::DownloadFile(const QString& target)
 {
@@ -14,14 +20,27 @@ DownloadFile::DownloadFile(const QString& target)
     if (info.isDir() || (info.exists() && !info.isWritable()))
         return;
     // What killed downloads into the folder left goes first, whatever file each was getting.
-    const QString mark = QStringLiteral(".download-");
-    winapi::removeDeadWorkFilesIn(info.absolutePath(), mark);
-    file_.emplace(info.absoluteFilePath(), mark);
+    folder_ = info.absolutePath();
+    winapi::removeDeadWorkFilesIn(folder_, kMark);
+    file_.emplace(info.absoluteFilePath(), kMark);
 }
 
 bool DownloadFile::write(const char* bytes, size_t size)
 {
-    return ok() && winapi::writeAll(file_->fd(), QByteArrayView(bytes, qsizetype(size)));
+    if (!ok())
+        return false;
+    const QByteArrayView part(bytes, qsizetype(size));
+    bool written = winapi::writeAll(file_->fd(), part, end_);
+    // A full disk: what killed downloads left in the folders below takes room that is ours (not
+    // looked for at each download, as a folder such as the home may have many below it).
+    if (!written && (errno == ENOSPC || errno == EDQUOT) && !reclaimed_) {
+        reclaimed_ = true;
+        winapi::removeDeadWorkFilesUnder(folder_, kMark);
+        written = winapi::writeAll(file_->fd(), part, end_);
+    }
+    if (written)
+        end_ += off_t(size);
+    return written;
 }
 
 bool DownloadFile::commit()

@@ -3,7 +3,9 @@
 // over it once the transfer is complete, so that a failed or cancelled download leaves the
 // user's file as it was and no one ever reads half a file under its name. The target keeps its
 // permissions (a new one gets those of a new file); a symbolic link is followed, the file it
-// names is replaced; a folder or a file its user may not write is left alone.
+// names is replaced; a folder or a file its user may not write is left alone. What killed
+// downloads left goes: in the target's folder before the download, in the folders below it
+// when the disk is full (winapi::removeDeadWorkFilesUnder), the write then tried again.
 //
 // Unlike QSaveFile it does not sync the file to the disk before the rename: that wait grew with
 // the file (a quarter of a second for 200 MB) and bought only survival of a power cut, which
@@ -15,6 +17,7 @@
 #include <QString>
 #include <cstddef>
 #include <optional>
+#include <sys/types.h>
 
 namespace inet::detail {
 
@@ -35,6 +38,9 @@ public:
 
 private:
     std::optional<winapi::WorkFile> file_;
+    QString folder_;
+    off_t end_ = 0;          // bytes written so far
+    bool reclaimed_ = false; // the folders below searched for killed downloads' files
 };
 
 } // namespace inet::detail

@@ -7,7 +7,6 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
-#include <QStandardPaths>
 #include <QVersionNumber>
 
 namespace rt {
@@ -78,16 +77,12 @@ void AppObject::setVersion(int16_t major, int16_t minor, int16_t revision)
 
 namespace {
 
-// Each user's copies count apart: the lock is in a folder of the user's own (the home's cache
-// folder when the system gives none).
+// Each user's copies count apart, and all of one user's meet, however each was started: the
+// lock is in the user's one runtime folder.
 QString instanceLockPath(const QString& name)
 {
-    QString folder = winapi::userRuntimeDirectory();
-    if (folder.isEmpty()) {
-        folder = QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation);
-        QDir().mkpath(folder);
-    }
-    return QDir(folder).filePath(name + QStringLiteral(".instance.lock"));
+    const QString folder = winapi::userRuntimeDirectory();
+    return folder.isEmpty() ? QString() : QDir(folder).filePath(name + QStringLiteral(".instance.lock"));
 }
 
 } // namespace
@@ -96,7 +91,8 @@ InstanceLock::InstanceLock(const QString& name) : lock_(instanceLockPath(name))
 {
     // A lock left by a process that died is taken over (QLockFile checks the holder's pid).
     lock_.setStaleLockTime(0);
-    owned_ = lock_.tryLock(0);
+    // Without a folder of the user's own, no copy can see another: each counts as the first.
+    owned_ = lock_.fileName().isEmpty() || lock_.tryLock(0);
 }
 
 } // namespace rt

@@ -60,7 +60,7 @@ AppObject& App();
 
 // One instance of a program for a user: the user's first holder of the lock named `name`
 // (winapi::userRuntimeDirectory) owns it until it goes (or its process dies); the user's later
-// ones see a previous instance, another user's do not.
+// ones see a previous instance, however each was started, another user's do not.
 class InstanceLock {
 public:
     explicit InstanceLock(const QString& name);

@@ -6,10 +6,13 @@
 #include <QFileInfo>
 #include <QStandardPaths>
 #include <QStringList>
+#include <QSysInfo>
 #include <algorithm>
 #include <cerrno>
+#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 
 namespace winapi {
 
@@ -56,17 +59,56 @@ bool ownPrivateFolder(const QByteArray& path)
            && (st.st_mode & 077) == 0 && (st.st_mode & S_IRWXU) == S_IRWXU;
 }
 
+// A folder (not a link) where no other user can put, take or replace a name of the user's:
+// root's or the user's, and open to others' writes only when sticky.
+bool safeParent(const QByteArray& path)
+{
+    struct stat st {};
+    return ::lstat(path.constData(), &st) == 0 && S_ISDIR(st.st_mode) && (st.st_uid == 0 || st.st_uid == ::geteuid())
+           && ((st.st_mode & (S_IWGRP | S_IWOTH)) == 0 || (st.st_mode & S_ISVTX) != 0);
+}
+
+// The folders of `path` below `base` made private when missing; `path` when each of them is a
+// safe parent of the next and `path` a private folder of the user's, else empty.
+QByteArray privateFolder(const QByteArray& base, const QByteArrayList& below)
+{
+    QByteArray path = base;
+    for (const QByteArray& name : below) {
+        if (!safeParent(path))
+            return {};
+        path += '/' + name;
+        if (::mkdir(path.constData(), 0700) != 0 && errno != EEXIST)
+            return {};
+    }
+    return ownPrivateFolder(path) ? path : QByteArray();
+}
+
+// The home folder the system gives the user (not $HOME, which a start may set otherwise).
+QByteArray passwdHome()
+{
+    std::vector<char> buffer(16384);
+    passwd entry {};
+    passwd* found = nullptr;
+    if (::getpwuid_r(::geteuid(), &entry, buffer.data(), buffer.size(), &found) != 0 || !found || !found->pw_dir)
+        return {};
+    return QByteArray(found->pw_dir);
+}
+
 } // namespace
 
 QString userRuntimeDirectory()
 {
-    const QByteArray runtime = qgetenv("XDG_RUNTIME_DIR");
-    if (runtime.startsWith('/') && ownPrivateFolder(runtime))
-        return QDir::cleanPath(QFile::decodeName(runtime));
-    const QByteArray own = QFile::encodeName(QDir::tempPath()) + "/vora-" + QByteArray::number(::geteuid());
-    if (::mkdir(own.constData(), 0700) != 0 && errno != EEXIST)
-        return {};
-    return ownPrivateFolder(own) ? QFile::decodeName(own) : QString();
+    const QByteArray uid = QByteArray::number(::geteuid());
+    QByteArray folder = privateFolder("/tmp", {"vora-" + uid});
+    if (folder.isEmpty()) {
+        // Taken by another user, or a /tmp open to all without its sticky bit: a folder of the
+        // home, one for each machine, as several may share a home.
+        const QByteArray home = passwdHome();
+        if (home.startsWith('/'))
+            folder = privateFolder(QFile::encodeName(QDir::cleanPath(QFile::decodeName(home))),
+                                   {".cache", "vora", "run-" + QFile::encodeName(QSysInfo::machineHostName())});
+    }
+    return QFile::decodeName(folder);
 }
 
 QString toUnixSeparators(const QString& path)

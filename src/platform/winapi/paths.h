@@ -23,10 +23,13 @@ QString documentsDirectory();
 // The temporary folder (QDir::tempPath()), with a trailing "/" as GetTempPath gives it.
 QString tempDirectory();
 
-// A folder that only the user may enter, for what lives as long as a program (a lock):
-// $XDG_RUNTIME_DIR when it is such a folder of the user's, else "vora-<uid>" in the temporary
-// folder, made so when missing and used only when it is so. Empty when neither can be had (a
-// folder of that name that another user made, or a link, is never used).
+// A folder that only the user may enter, for what lives as long as a program (the instance
+// lock, the register of its files): one place for every program of the user on this machine,
+// however each was started, so it follows no variable of the environment. "/tmp/vora-<uid>",
+// made private when missing; when that name is not such a folder of the user's (another user
+// made it first, a link) or /tmp lets others remove names, "~/.cache/vora/run-<host>" of the
+// home the system gives the user. Empty when neither can be had: a folder another user
+// controls is never used.
 QString userRuntimeDirectory();
 
 // "\" separators become "/".

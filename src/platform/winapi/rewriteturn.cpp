@@ -50,6 +50,30 @@ std::optional<mode_t> rightsOf(const QByteArray& path)
     return turnRights(st.st_mode);
 }
 
+// A new turn file given its rights before it has its name: made unnamed in its folder
+// (O_TMPFILE), then linked to `turn` (EEXIST when another program made it first). A writer
+// thus never finds a turn file that it may not open yet, which would refuse its write at once
+// instead of letting it wait its turn. An invalid Fd, errno set, when it could not be made so
+// (a file system without unnamed files, no /proc).
+Fd makeTurnFile(const QByteArray& turn, const std::optional<mode_t>& rights)
+{
+    const qsizetype slash = turn.lastIndexOf('/');
+    const QByteArray folder = slash < 0 ? QByteArray(".") : turn.left(std::max<qsizetype>(slash, 1));
+    // Nobody can open an unnamed file: its first mode shows only the write rights the kernel
+    // gives a new file (the umask, the folder's default ACL), which a turn without a file to
+    // follow takes.
+    Fd fd(::open(folder.constData(), O_TMPFILE | O_RDWR | O_CLOEXEC, kReadWrite));
+    struct stat st {};
+    if (!fd.ok() || ::fstat(fd.get(), &st) != 0)
+        return Fd();
+    const mode_t given = rights ? *rights : turnRights(st.st_mode);
+    const QByteArray self = "/proc/self/fd/" + QByteArray::number(fd.get());
+    if (::fchmod(fd.get(), given) != 0
+        || ::linkat(AT_FDCWD, self.constData(), AT_FDCWD, turn.constData(), AT_SYMLINK_FOLLOW) != 0)
+        return Fd();
+    return fd;
+}
+
 // The turn file open for writing: made when missing, with the turn rights of the file it stands
 // for (when that is missing too, those of a new file: the write rights the kernel gives a new
 // file, from the umask and the folder's default ACL), those rights brought back in step when
@@ -72,7 +96,13 @@ Fd openTurnFile(const QByteArray& turn, const std::optional<mode_t>& rights)
         }
         if (errno != ENOENT)
             return fd;
-        // Made with write rights only, so that nobody can open it to read before it has its own.
+        fd = makeTurnFile(turn, rights);
+        if (fd.ok())
+            return fd;
+        if (errno == EEXIST)
+            continue;
+        // Where a file cannot be made unnamed: made with write rights only, so that nobody can
+        // open it to read before it has its own.
         fd = Fd(::open(turn.constData(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, rights ? 0200 : 0222));
         if (fd.ok()) {
             struct stat st {};
@@ -91,14 +121,16 @@ Fd openTurnFile(const QByteArray& turn, const std::optional<mode_t>& rights)
     return Fd();
 }
 
-// Whether the turn file open as `fd` is still the one named `turn`.
-bool stillNamed(int fd, const QByteArray& turn)
+// Whether the file open as `fd` is still the one named `path` (not one renamed over it since).
+bool stillNamed(int fd, const QByteArray& path)
 {
     struct stat held {}, named {};
-    return ::fstat(fd, &held) == 0 && ::lstat(turn.constData(), &named) == 0 && held.st_dev == named.st_dev
+    return ::fstat(fd, &held) == 0 && ::lstat(path.constData(), &named) == 0 && held.st_dev == named.st_dev
            && held.st_ino == named.st_ino;
 }
 
+// The write lock of the whole file: an open-file-description lock, so that another descriptor
+// of the same file that the program closes (libzip's own of an archive) does not let it go.
 int lockWhole(int fd)
 {
     struct flock lock {};
@@ -117,39 +149,48 @@ QString turnFilePath(const QString& path)
     return path.left(slash + 1) + markedName(path.mid(slash + 1), kTurnMark);
 }
 
-RewriteTurn::RewriteTurn(const QString& path, std::chrono::milliseconds wait)
+Fd lockInTurn(const QByteArray& path, std::chrono::milliseconds wait, const std::function<Fd()>& open)
 {
-    const QByteArray turn = QFile::encodeName(turnFilePath(path));
-    const std::optional<mode_t> rights = rightsOf(QFile::encodeName(path));
     const auto end = std::chrono::steady_clock::now() + wait;
     std::optional<busy::Wait> waiting;
     Fd fd;
     for (int tries = 0;; ++tries) {
-        if (!fd.ok() && !(fd = openTurnFile(turn, rights)).ok())
-            return;
+        if (!fd.ok() && !(fd = open()).ok())
+            return fd;
         if (lockWhole(fd.get()) == 0) {
-            // Taken on a turn file replaced or removed since it was opened: the writers of the
-            // file take the one in its place.
-            if (stillNamed(fd.get(), turn)) {
-                lock_ = std::move(fd);
-                return;
-            }
+            // Taken on a file replaced or removed since it was opened: the writers of the file
+            // take the one in its place.
+            if (stillNamed(fd.get(), path))
+                return fd;
             fd.close();
             continue;
         }
         if (errno == EINTR)
             continue;
-        if (errno != EAGAIN && errno != EACCES)
-            return;
-        if (std::chrono::steady_clock::now() >= end) {
-            errno = EBUSY;
-            return;
+        int why = errno;
+        if (why == EAGAIN || why == EACCES) {
+            if (std::chrono::steady_clock::now() < end) {
+                if (!waiting)
+                    waiting.emplace();
+                waiting->runEvents();
+                std::this_thread::sleep_for(pause(tries));
+                continue;
+            }
+            why = EBUSY;
         }
-        if (!waiting)
-            waiting.emplace();
-        waiting->runEvents();
-        std::this_thread::sleep_for(pause(tries));
+        // A file system that refuses the lock (ENOLCK, a network share) gives no turn: the write
+        // is refused rather than made unguarded and reported as done.
+        fd.close();
+        errno = why;
+        return Fd();
     }
+}
+
+RewriteTurn::RewriteTurn(const QString& path, std::chrono::milliseconds wait)
+{
+    const QByteArray turn = QFile::encodeName(turnFilePath(path));
+    const std::optional<mode_t> rights = rightsOf(QFile::encodeName(path));
+    lock_ = lockInTurn(turn, wait, [&] { return openTurnFile(turn, rights); });
 }
 
 std::chrono::milliseconds rewriteTurnWait()

@@ -8,9 +8,10 @@
 // files). A lock on the file itself would go with the copy a rename replaces; the turn file is
 // never renamed, written or removed. A write lock needs the turn file open for writing, and the
 // turn file can be opened, read or written, only by those who may write the file (its rights
-// are given when it is made, and brought back in step by its owner when the file's change):
-// only they can take its turn, and a reader cannot keep its writers waiting. A lock taken on a turn file that another
-// program has since replaced or removed is let go and taken again on the one in its place.
+// are given before it has its name, and brought back in step by its owner when the file's
+// change): only they can take its turn, and a reader cannot keep its writers waiting. A lock
+// taken on a turn file that another program has since replaced or removed is let go and taken
+// again on the one in its place.
 // A writer holds the turn from its read to its rename or append; readers need none. The kernel
 // frees it when its program dies.
 //
@@ -27,6 +28,7 @@
 #include <QStringView>
 
 #include <chrono>
+#include <functional>
 
 namespace winapi {
 
@@ -57,5 +59,14 @@ private:
 
 // The path of the turn file of the file at `path`.
 QString turnFilePath(const QString& path);
+
+// The one wait of every writer's turn (this one, the zip control's archives): a write lock
+// (F_OFD_SETLK) on the whole of the file at `path`, which `open` opens for writing (an invalid
+// Fd, errno set, when it cannot), waited for up to `wait` (zero tries once) with the program's
+// events running. A lock taken on a file that has since been replaced or removed is let go and
+// taken on the one in its place. The descriptor holding the lock until it closes; an invalid
+// one, errno set, when there is no turn: EBUSY when another program kept it past the wait, else
+// what `open` or the lock answered (ENOLCK on a file system without these locks).
+Fd lockInTurn(const QByteArray& path, std::chrono::milliseconds wait, const std::function<Fd()>& open);
 
 } // namespace winapi

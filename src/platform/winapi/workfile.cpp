@@ -298,4 +298,23 @@ void removeDeadWorkFilesIn(const QString& folder, QStringView mark)
     });
 }
 
+void removeDeadWorkFilesUnder(const QString& root, QStringView mark)
+{
+    struct stat top {};
+    if (::lstat(QFile::encodeName(root).constData(), &top) != 0 || !S_ISDIR(top.st_mode))
+        return;
+    QStringList folders{root};
+    while (!folders.isEmpty()) {
+        const QString folder = folders.takeLast();
+        removeDeadWorkFilesIn(folder, mark);
+        const QDir dir(folder);
+        for (const QString& name : dir.entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System)) {
+            const QString below = dir.filePath(name);
+            struct stat st {};
+            if (::lstat(QFile::encodeName(below).constData(), &st) == 0 && S_ISDIR(st.st_mode) && st.st_dev == top.st_dev)
+                folders.append(below);
+        }
+    }
+}
+
 } // namespace winapi

@@ -127,4 +127,9 @@ void removeDeadWorkFiles(const QString& path, QStringView mark);
 // writer holds: for a writer of many files of a folder, at one listing of it.
 void removeDeadWorkFilesIn(const QString& folder, QStringView mark);
 
+// The same in the folder `root` and every folder below it on its file system (no link
+// followed): for a writer that may write anywhere below it, before it measures or needs the
+// room there, as what killed writers left takes room that is theirs to use.
+void removeDeadWorkFilesUnder(const QString& root, QStringView mark);
+
 } // namespace winapi

@@ -10,8 +10,8 @@
 // when its program dies. A new archive has no file to lock: its writer makes it only if no
 // other did meanwhile (creating()), and the loser starts again on the archive the winner made.
 //
-// The wait is one of the library's waits (busy/busy.h), bounded by that of the settings
-// writers (winapi::rewriteTurnWait): a writer that does not get its turn in time writes
+// The wait is that of the settings writers (winapi::lockInTurn, bounded by
+// winapi::rewriteTurnWait), one of the library's waits (busy/busy.h): a writer that does not get its turn in time writes
 // nothing and says so (errno EBUSY); on a file system that refuses the lock, no writer has a
 // turn and none writes (errno as the lock answered, ENOLCK).
 #pragma once

@@ -57,28 +57,6 @@ private:
 // it is written), renamed over the target once whole.
 const QString kWorkMark = QStringLiteral(".unzip-");
 
-// Removes what killed runs left in the destination and the folders below it (on its own file
-// system, no link followed), whatever archive they were extracting: before any entry's room is
-// measured, as their files take room that is ours.
-void removeDeadWorkFilesUnder(const QByteArray& root)
-{
-    struct stat top {};
-    if (::lstat(root.constData(), &top) != 0)
-        return;
-    QStringList folders{QFile::decodeName(root)};
-    while (!folders.isEmpty()) {
-        const QString folder = folders.takeLast();
-        winapi::removeDeadWorkFilesIn(folder, kWorkMark);
-        const QDir dir(folder);
-        for (const QString& name : dir.entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System)) {
-            const QString below = dir.filePath(name);
-            struct stat st {};
-            if (::lstat(QFile::encodeName(below).constData(), &st) == 0 && S_ISDIR(st.st_mode) && st.st_dev == top.st_dev)
-                folders.append(below);
-        }
-    }
-}
-
 } // namespace
 
 struct UnzipControl::Run {
@@ -171,7 +149,9 @@ void UnzipControl::extract()
     }
     if (chosen.empty())
         return fail(n <= 0 ? UE_EMPTY : UE_FIND, filespec_.trimmed());
-    removeDeadWorkFilesUnder(destination.root());
+    // What killed runs left below the destination, whatever archive they were extracting, goes
+    // before any entry's room is measured.
+    winapi::removeDeadWorkFilesUnder(QFile::decodeName(destination.root()), kWorkMark);
     run.buffer.resize(kBuffer);
     for (zip_uint64_t index : chosen)
         if (!extractEntry(run, index))

@@ -6,7 +6,11 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QScopeGuard>
+#include <cerrno>
 #include <csignal>
+#include <cstring>
+#include <sys/mount.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -343,6 +347,63 @@ TEST_F(Transfer, AKilledDownloadsWorkFileGoesAtTheNextDownloadIntoItsFolder)
         found.sort();
         EXPECT_EQ(found, expected);
     }
+}
+
+// A download killed in a sub-folder leaves its work file there; a download into the parent
+// folder, on a disk too small for both, takes that room back and completes, while a live
+// download's work file and a user's file of the same look stay.
+TEST_F(Transfer, ADownloadOnAFullDiskTakesBackWhatAKilledDownloadLeftBelowItsFolder)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "mounts a small tmpfs, which needs root";
+    constexpr qsizetype kFile = 20 * 1024 * 1024;
+    constexpr uint64_t kKilledAt = 16 * 1024 * 1024;
+    const QByteArray bytes = pattern(kFile);
+    writeFile(local("big.bin"), bytes);
+    const QString disk = download("disk");
+    ASSERT_TRUE(QDir().mkpath(disk));
+    const QByteArray at = QFile::encodeName(disk);
+    ASSERT_EQ(::mount("tmpfs", at.constData(), "tmpfs", MS_NOSUID | MS_NODEV, "size=32m"), 0) << strerror(errno);
+    const auto unmount = qScopeGuard([&] { ::umount2(at.constData(), MNT_DETACH); });
+    ASSERT_TRUE(QDir().mkpath(disk + QStringLiteral("/sub")));
+    EXPECT_TRUE(InternetCloseHandle(connection_));
+    connection_ = Handle::None;
+
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        const Handle connection = connect();
+        uint64_t got = 0;
+        InternetSetStatusCallback(session_, [&got](Handle, quintptr, uint32_t, uint32_t bytesNow) {
+            got += bytesNow;
+            if (got >= kKilledAt)
+                ::kill(::getpid(), SIGKILL);
+        });
+        FtpGetFile(connection, QStringLiteral("big.bin"), disk + QStringLiteral("/sub/big.bin"), false, 0, 0, 1);
+        ::_exit(1);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "not killed during the download";
+    const QDir sub(disk + QStringLiteral("/sub"));
+    const QFileInfoList left = sub.entryInfoList(QDir::Files | QDir::Hidden);
+    ASSERT_EQ(left.size(), 1);
+    ASSERT_TRUE(left.first().fileName().startsWith(QStringLiteral("big.bin.download-"))) << left.first().fileName().toStdString();
+    ASSERT_GE(left.first().size(), qint64(kKilledAt));
+
+    const winapi::WorkFile live(sub.filePath(QStringLiteral("other.bin")), QStringLiteral(".download-"));
+    ASSERT_TRUE(live.ok());
+    writeFile(sub.filePath(QStringLiteral("big.bin.download-old")), "mine");
+    const Handle connection = connect();
+    EXPECT_TRUE(FtpGetFile(connection, QStringLiteral("big.bin"), disk + QStringLiteral("/big.bin"), false, 0, 0, 0))
+        << "error " << GetLastError();
+    EXPECT_TRUE(InternetCloseHandle(connection));
+    EXPECT_TRUE(readFile(disk + QStringLiteral("/big.bin")) == bytes) << "the download is not the file";
+    QStringList expected{QStringLiteral("big.bin.download-old"), QFileInfo(QFile::decodeName(live.name())).fileName()};
+    expected.sort();
+    QStringList found = sub.entryList(QDir::Files | QDir::Hidden);
+    found.sort();
+    EXPECT_EQ(found, expected);
 }
 
 TEST_F(Transfer, ClosingTheConnectionBetweenBlocksStopsTheUpload)

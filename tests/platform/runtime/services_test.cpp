@@ -5,11 +5,11 @@
 #include "runtime/clock.h"
 #include "runtime/screen.h"
 #include "runtime/textbox.h"
+#include "support/processes/fourche.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
-#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QGuiApplication>
 #include <QTimer>
@@ -115,9 +115,47 @@ TEST(AppObject, SecondHolderOfAnInstanceLockSeesAPreviousInstance)
     EXPECT_FALSE(third.previousInstance()) << "the first one is gone";
 }
 
+// One user's copies meet however each was started: from a desktop (its session's
+// XDG_RUNTIME_DIR and a TMPDIR of its own) or from a terminal (neither). Each is a program of
+// its own; the one started second sees the first, whichever it is.
+TEST(AppObject, CopiesStartedFromADesktopAndFromATerminalSeeOneAnother)
+{
+    QTemporaryDir session, tmp;
+    ASSERT_EQ(::chmod(QFile::encodeName(session.path()).constData(), 0700), 0);
+    const QByteArray desktop[] = {QFile::encodeName(session.path()), QFile::encodeName(tmp.path())};
+    const auto startedFrom = [&](bool fromDesktop) {
+        if (fromDesktop) {
+            ::setenv("XDG_RUNTIME_DIR", desktop[0].constData(), 1);
+            ::setenv("TMPDIR", desktop[1].constData(), 1);
+        } else {
+            ::unsetenv("XDG_RUNTIME_DIR");
+            ::unsetenv("TMPDIR");
+        }
+    };
+    const QString name = QStringLiteral("vora-test-starts-%1").arg(QCoreApplication::applicationPid());
+    for (const bool firstFromDesktop : {true, false}) {
+        SCOPED_TRACE(firstFromDesktop ? "the desktop's copy first" : "the terminal's copy first");
+        test::Tube ready, end;
+        test::Fourche first([&] {
+            startedFrom(firstFromDesktop);
+            const InstanceLock lock(name);
+            ready.envoyer(lock.previousInstance() ? 'p' : 'f');
+            end.attendre();
+            return 0;
+        });
+        ASSERT_EQ(ready.attendre(), int('f')) << "the first copy saw another";
+        test::Fourche second([&] {
+            startedFrom(!firstFromDesktop);
+            return InstanceLock(name).previousInstance() ? 0 : 1;
+        });
+        EXPECT_EQ(second.attendreFin(), 0) << "the second copy did not see the first";
+        end.envoyer();
+        EXPECT_EQ(first.attendreFin(), 0);
+    }
+}
+
 // Each user's copies count apart: while this copy runs, another user's first copy is the first
-// of its user, and that user's second copy sees it. The temporary folder is one of the test's
-// own, open to all as the system's is.
+// of its user, and that user's second copy sees it.
 TEST(AppObject, AnotherUsersFirstCopyIsNoSecondCopy)
 {
     if (::geteuid() != 0)
@@ -127,16 +165,6 @@ TEST(AppObject, AnotherUsersFirstCopyIsNoSecondCopy)
         GTEST_SKIP() << "no user nobody to run the other copy as";
     const uid_t uid = nobody->pw_uid;
     const gid_t gid = nobody->pw_gid;
-    QTemporaryDir tmp;
-    ASSERT_EQ(::chmod(QFile::encodeName(tmp.path()).constData(), 01777), 0);
-    const QByteArray tmpBefore = qgetenv("TMPDIR");
-    qputenv("TMPDIR", QFile::encodeName(tmp.path()));
-    const auto remettre = qScopeGuard([&] {
-        if (tmpBefore.isNull())
-            qunsetenv("TMPDIR");
-        else
-            qputenv("TMPDIR", tmpBefore);
-    });
     const QString name = QStringLiteral("vora-test-%1").arg(QCoreApplication::applicationPid());
     const InstanceLock mine(name);
     ASSERT_FALSE(mine.previousInstance());

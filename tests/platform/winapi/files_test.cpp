@@ -4,12 +4,21 @@
 #include "winapi/vberror.h"
 #include "winapi/vbfiles.h"
 
+#include "support/chemins.h"
+#include "support/processes/tmpprive.h"
+
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLocale>
+#include <QSysInfo>
 #include <QTemporaryDir>
+#include <algorithm>
+#include <cstdio>
 #include <gtest/gtest.h>
 #include <iostream>
+#include <memory>
+#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -116,77 +125,155 @@ TEST(Folders, WindowsFolderFromSettings)
     EXPECT_TRUE(tempDirectory().endsWith(u'/'));
 }
 
-// The folder of the user's own for a program's locks: $XDG_RUNTIME_DIR when it is a private
-// folder of the user's, else "vora-<uid>" of the temporary folder, made private; a folder of
-// that name that is open to others, a link, or another user's is never used.
-TEST(Folders, UserRuntimeFolderIsPrivateToTheUser)
+namespace {
+
+// What a program whose /tmp and home are its own finds (see avecDossiersPrives).
+class RuntimeFolder : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (::geteuid() != 0)
+            GTEST_SKIP() << "gives the program a /tmp and a home of its own, which needs root";
+        const passwd* me = ::getpwuid(::geteuid());
+        const passwd* nobody = ::getpwnam("nobody");
+        if (!me || !nobody)
+            GTEST_SKIP() << "no passwd entry for root or nobody";
+        home = QByteArray(me->pw_dir);
+        nobodyUid = nobody->pw_uid;
+        if (!home.startsWith('/') || home == "/" || !QFileInfo(QFile::decodeName(home)).isDir())
+            GTEST_SKIP() << "root has no home folder of its own to mount over";
+        own = "/tmp/vora-" + QByteArray::number(::geteuid());
+        inHome = home + "/.cache/vora/run-" + QFile::encodeName(QSysInfo::machineHostName());
+    }
+
+    // `corps`'s faults, counted by `check`, as the forked program's answer.
+    int inPrivateFolders(const std::function<void()>& corps)
+    {
+        return test::avecDossiersPrives({{"/tmp", "1777"}, {home.constData(), "700"}}, [&] {
+            corps();
+            return std::min(faults, 100);
+        });
+    }
+    void check(bool ok, const std::string& what)
+    {
+        if (!ok) {
+            std::cerr << what << '\n';
+            ++faults;
+        }
+    }
+    static QStringList tmp() { return QDir(QStringLiteral("/tmp")).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot); }
+    static bool privateOfRoot(const QByteArray& path)
+    {
+        struct stat st {};
+        return ::lstat(path.constData(), &st) == 0 && S_ISDIR(st.st_mode) && (st.st_mode & 07777) == 0700 && st.st_uid == 0;
+    }
+
+    QByteArray home, own, inHome;
+    uid_t nobodyUid = 0;
+    int faults = 0;
+};
+
+} // namespace
+
+// The user's runtime folder (the instance lock, the register of the program's files) is one
+// place however the program was started: "/tmp/vora-<uid>", made private, whatever
+// XDG_RUNTIME_DIR and TMPDIR say; when that name is not a private folder of the user's (open to
+// others, a link, another user's) or /tmp lets anyone remove names, a folder of the home the
+// system gives; none when that cannot be had either. A folder another user controls is never
+// used, nothing is made through a link, and no call makes a folder the next one does not use.
+TEST_F(RuntimeFolder, IsOnePlaceThatNoOtherUserControls)
 {
     struct Case {
         const char* name;
-        const char* runtime;   // XDG_RUNTIME_DIR, relative to the case's folder ("" unset)
-        const char* ownBefore; // what stands at <tmp>/vora-<uid> before: "", "open", "link", "other"
-        const char* expected;  // relative to the case's folder; "" empty
+        const char* before;   // what stands in /tmp and the home before
+        const char* expected; // "own" (/tmp/vora-<uid>), "home", "" (none)
     };
-    const QString uid = QString::number(::geteuid());
-    const QByteArray own = "tmp/vora-" + uid.toLatin1();
     const Case cases[] = {
-        {"private runtime folder", "run", "", "run"},
-        {"runtime folder open to others", "open", "", own.constData()},
-        {"runtime folder through a link", "link", "", own.constData()},
-        {"relative runtime folder", "rel", "", own.constData()},
-        {"no runtime folder", "", "", own.constData()},
-        {"own folder already made", "", "made", own.constData()},
-        {"own folder open to others", "", "open", ""},
-        {"own folder a link", "", "link", ""},
-        {"own folder another user's", "", "other", ""},
+        {"nothing there yet", "", "own"},
+        {"made by an earlier program", "made", "own"},
+        {"open to others", "open", "home"},
+        {"a link to a private folder", "link", "home"},
+        {"another user's", "other", "home"},
+        {"a /tmp without its sticky bit", "loose", "home"},
+        {"another user's, the home's cache a link", "other+link", ""},
     };
-    const QByteArray runtimeBefore = qgetenv("XDG_RUNTIME_DIR"), tmpBefore = qgetenv("TMPDIR");
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const std::string ownBefore = c.ownBefore;
-        if (ownBefore == "other" && ::geteuid() != 0) {
-            std::cout << "skipped (needs root to give a folder to another user): " << c.name << '\n';
-            continue;
-        }
-        QTemporaryDir root;
-        const QDir at(root.path());
-        for (const char* folder : {"run", "open", "tmp", "elsewhere"})
-            ASSERT_TRUE(at.mkdir(QString::fromLatin1(folder)));
-        ASSERT_TRUE(QFile::setPermissions(at.filePath("run"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
-        ASSERT_TRUE(QFile::setPermissions(at.filePath("elsewhere"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
-        ASSERT_EQ(::chmod(QFile::encodeName(at.filePath("open")).constData(), 0777), 0);
-        ASSERT_TRUE(QFile::link(at.filePath("run"), at.filePath("link")));
-        const QString ownPath = at.filePath(QString::fromLatin1(own));
-        if (ownBefore == "made" || ownBefore == "open" || ownBefore == "other") {
-            ASSERT_TRUE(at.mkdir(QString::fromLatin1(own)));
-            ASSERT_EQ(::chmod(QFile::encodeName(ownPath).constData(), ownBefore == "open" ? 0777 : 0700), 0);
-            if (ownBefore == "other") {
-                ASSERT_EQ(::chown(QFile::encodeName(ownPath).constData(), 65534, 65534), 0);
-            }
-        } else if (ownBefore == "link") {
-            ASSERT_TRUE(QFile::link(at.filePath("elsewhere"), ownPath));
-        }
-        if (*c.runtime)
-            qputenv("XDG_RUNTIME_DIR", std::string(c.runtime) == "rel" ? QByteArray("run") : QFile::encodeName(at.filePath(QString::fromLatin1(c.runtime))));
-        else
-            qunsetenv("XDG_RUNTIME_DIR");
-        qputenv("TMPDIR", QFile::encodeName(at.filePath("tmp")));
-        const QString found = userRuntimeDirectory();
-        EXPECT_EQ(found, *c.expected ? at.filePath(QString::fromLatin1(c.expected)) : QString());
-        if (!found.isEmpty()) {
-            struct stat st {};
-            ASSERT_EQ(::lstat(QFile::encodeName(found).constData(), &st), 0);
-            EXPECT_EQ(st.st_mode & 07777, mode_t(0700));
-            EXPECT_EQ(st.st_uid, ::geteuid());
-        }
-        EXPECT_TRUE(QDir(at.filePath("elsewhere")).isEmpty()) << "nothing made through the link";
+        const std::string before = c.before;
+        const std::string expected = c.expected;
+        const int faultsSeen = inPrivateFolders([&] {
+            // The environment of a desktop session and of a terminal's: neither counts.
+            check(::mkdir("/tmp/run", 0700) == 0 && ::mkdir("/tmp/tmp", 01777) == 0, "set-up");
+            ::setenv("XDG_RUNTIME_DIR", "/tmp/run", 1);
+            ::setenv("TMPDIR", "/tmp/tmp", 1);
+            check(::mkdir("/tmp/elsewhere", 0700) == 0, "set-up");
+            if (before == "made" || before == "open" || before.starts_with("other"))
+                check(::mkdir(own.constData(), before == "open" ? 0777 : 0700) == 0 && ::chmod(own.constData(), before == "open" ? 0777 : 0700) == 0, "set-up");
+            if (before.starts_with("other"))
+                check(::chown(own.constData(), nobodyUid, nobodyUid) == 0, "set-up");
+            if (before == "link")
+                check(::symlink("/tmp/elsewhere", own.constData()) == 0, "set-up");
+            if (before == "loose")
+                check(::chmod("/tmp", 0777) == 0, "set-up");
+            if (before == "other+link")
+                check(::symlink("/tmp/elsewhere", (home + "/.cache").constData()) == 0, "set-up");
+            const QStringList tmpBefore = tmp();
+
+            const QString found = userRuntimeDirectory();
+            const QByteArray want = expected == "own" ? own : expected == "home" ? inHome : QByteArray();
+            check(found == QFile::decodeName(want), "found " + found.toStdString() + ", not " + want.toStdString());
+            check(userRuntimeDirectory() == found, "a second call found another folder");
+            if (!want.isEmpty())
+                check(privateOfRoot(want), "not a private folder of the user's");
+            QStringList tmpAfter = tmpBefore;
+            if (expected == "own" && before.empty())
+                tmpAfter << QFileInfo(QFile::decodeName(own)).fileName();
+            tmpAfter.sort();
+            QStringList now = tmp();
+            now.sort();
+            check(now == tmpAfter, "/tmp holds " + now.join(u' ').toStdString());
+            check(QDir(QStringLiteral("/tmp/elsewhere")).isEmpty(), "something made through the link");
+        });
+        EXPECT_EQ(faultsSeen, 0) << "faults (on stderr above)";
     }
-    qputenv("XDG_RUNTIME_DIR", runtimeBefore);
-    if (runtimeBefore.isNull())
-        qunsetenv("XDG_RUNTIME_DIR");
-    qputenv("TMPDIR", tmpBefore);
-    if (tmpBefore.isNull())
-        qunsetenv("TMPDIR");
+}
+
+// scripts/run gives Qt the same place as its runtime folder when the session has none; when
+// another user made that name first, it gives none (Qt then chooses), and no start leaves a
+// folder behind.
+TEST_F(RuntimeFolder, TheStartScriptTakesTheSamePlaceAndLeavesNoFolderBehind)
+{
+    const QByteArray script = "unset XDG_RUNTIME_DIR; source '" + QFile::encodeName(test::chemin("VORA_SOURCE_DIR"))
+                              + "/scripts/lib.sh' && vora_runtime_folder 2>/dev/null; printf %s \"${XDG_RUNTIME_DIR:-}\"";
+    // A start: what the script exports as XDG_RUNTIME_DIR.
+    const auto start = [&] {
+        struct Close {
+            void operator()(FILE* f) const { ::pclose(f); }
+        };
+        const std::unique_ptr<FILE, Close> shell(::popen(("bash -c '" + QByteArray(script).replace("'", "'\\''") + "'").constData(), "r"));
+        QByteArray out;
+        char buffer[512];
+        for (size_t n; shell && (n = ::fread(buffer, 1, sizeof buffer, shell.get())) > 0;)
+            out.append(buffer, qsizetype(n));
+        return out;
+    };
+    for (const bool taken : {false, true}) {
+        SCOPED_TRACE(taken ? "another user's" : "free");
+        const int faultsSeen = inPrivateFolders([&] {
+            if (taken)
+                check(::mkdir(own.constData(), 0700) == 0 && ::chown(own.constData(), nobodyUid, nobodyUid) == 0, "set-up");
+            const QByteArray first = start();
+            const QStringList after = tmp();
+            check(first == (taken ? QByteArray() : own), "the script gave \"" + first.toStdString() + '"');
+            if (!taken)
+                check(first == QFile::encodeName(userRuntimeDirectory()), "the program's place is another");
+            for (int again = 0; again < 3; ++again)
+                check(start() == first, "another start gave another folder");
+            check(tmp() == after, "starts left " + tmp().join(u' ').toStdString());
+            check(tmp() == QStringList{QFileInfo(QFile::decodeName(own)).fileName()}, "/tmp holds " + tmp().join(u' ').toStdString());
+        });
+        EXPECT_EQ(faultsSeen, 0) << "faults (on stderr above)";
+    }
 }
 
 TEST(Machine, SettingsOverrideRegionalValuesAndVersion)

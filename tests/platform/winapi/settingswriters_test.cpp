@@ -19,6 +19,7 @@
 #include <cerrno>
 #include <csignal>
 #include <fcntl.h>
+#include <functional>
 #include <grp.h>
 #include <optional>
 #include <pwd.h>
@@ -73,6 +74,17 @@ protected:
     {
         QFile f(ini());
         return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
+    // The writers that rights bind: when the test runs as root, nobody, whose the folder and its
+    // settings file then are (made first); else the test's own user (nullopt).
+    std::optional<passwd> writersBoundByRights() const
+    {
+        const std::optional<passwd> other = otherUser();
+        if (other) {
+            EXPECT_EQ(::chown(QFile::encodeName(dir.path()).constData(), other->pw_uid, other->pw_gid), 0);
+            EXPECT_EQ(::chown(QFile::encodeName(ini()).constData(), other->pw_uid, other->pw_gid), 0);
+        }
+        return other;
     }
     // A settings file of `sections` sections of twenty entries: large enough that a rewrite
     // takes a while.
@@ -189,14 +201,10 @@ TEST_F(SettingsWriters, ATurnHeldPastTheWaitIsRefusedAndAKilledHolderFreesIt)
 // it cannot be opened): the turn is still taken, and no write is lost.
 TEST_F(SettingsWriters, TwoProgramsInAFolderTheyCannotReadLoseNoEntry)
 {
-    const std::optional<passwd> other = otherUser();
-    if (::geteuid() == 0 && !other)
+    if (::geteuid() == 0 && !otherUser())
         GTEST_SKIP() << "root reads any folder: the writers must run as nobody";
     fill(40);
-    if (other) {
-        ASSERT_EQ(::chown(QFile::encodeName(dir.path()).constData(), other->pw_uid, other->pw_gid), 0);
-        ASSERT_EQ(::chown(QFile::encodeName(ini()).constData(), other->pw_uid, other->pw_gid), 0);
-    }
+    const std::optional<passwd> other = writersBoundByRights();
     ASSERT_TRUE(chmodPath(dir.path(), 0333));
     const auto restore = qScopeGuard([this] { chmodPath(dir.path(), 0700); });
     constexpr int kWrites = 200;
@@ -223,10 +231,40 @@ TEST_F(SettingsWriters, TwoProgramsInAFolderTheyCannotReadLoseNoEntry)
     for (const QString& section : {QStringLiteral("S1"), QStringLiteral("S2")})
         for (int i = 0; i < kWrites; ++i)
             lost += get(section, QStringLiteral("K%1").arg(i)) != QString::number(i);
-    // No entry is lost silently: every missing one was refused to its writer. (A few refusals
-    // under this contention remain to be explained; they are said, never hidden.)
+    // No write is refused, and none is lost silently.
+    EXPECT_EQ(refused, 0);
     EXPECT_EQ(lost, refused);
-    EXPECT_LT(refused, kWrites / 10);
+}
+
+// A writer that meets the turn file while another program is making it (stopped between its
+// making and the giving of its rights) is not refused at once: it takes its turn, and both
+// writes are kept. The writers run as nobody, whom the rights bind (they do not bind root).
+TEST_F(SettingsWriters, ATurnFileAnotherProgramIsMakingRefusesNoWrite)
+{
+    if (::geteuid() == 0 && !otherUser())
+        GTEST_SKIP() << "root opens any file: the writers must run as nobody";
+    fill(5);
+    const std::optional<passwd> other = writersBoundByRights();
+    const auto writer = [&](const char* section, const char* value, const std::function<void()>& before) {
+        return [&, section, value, before] {
+            if (other && !become(*other))
+                return 100;
+            before();
+            return writeOne(QString::fromLatin1(section), QStringLiteral("K"), QString::fromLatin1(value));
+        };
+    };
+    test::Tube making, goOn;
+    test::Fourche maker(writer("S1", "one", [&] {
+        appels::pauseAtFchmodOf(QFile::encodeName(dir.path()) + '/', making.ecriture(), goOn.lecture());
+    }));
+    ASSERT_TRUE(maker.ok());
+    ASSERT_EQ(making.attendre(), 'p') << "the first writer never made the turn file";
+    test::Fourche second(writer("S2", "two", [] {}));
+    EXPECT_EQ(second.attendreFin(), 0) << "refused while the other program made the turn file";
+    goOn.envoyer();
+    EXPECT_EQ(maker.attendreFin(), 0);
+    EXPECT_EQ(get(QStringLiteral("S1"), QStringLiteral("K")), QStringLiteral("one"));
+    EXPECT_EQ(get(QStringLiteral("S2"), QStringLiteral("K")), QStringLiteral("two"));
 }
 
 // A file system that refuses the turn's lock refuses the write: no write without its turn.

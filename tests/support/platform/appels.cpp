@@ -1,4 +1,4 @@
-// Stand-ins of umask(), flock(), fcntl(), pwrite(), inotify_init1() and close() that count,
+// Stand-ins of umask(), flock(), fcntl(), pwrite(), inotify_init1(), fchmod() and close() that count,
 // fail or kill on a test's demand.
 #include "support/platform/appels.h"
 
@@ -39,6 +39,11 @@ std::atomic<qsizetype> pwriteBytes{0};
 QMutex pwriteMutex;
 QByteArray pwriteEnd;
 std::atomic<int> inotifyInstances{0};
+std::atomic<bool> fchmodArmed{false};
+std::atomic<int> fchmodTell{-1};
+std::atomic<int> fchmodResume{-1};
+QMutex fchmodMutex;
+QByteArray fchmodPart;
 
 // The path of an open descriptor, read without close() or anything that could call it.
 QByteArray pathOf(int fd)
@@ -122,6 +127,20 @@ extern "C" int inotify_init1(int flags) noexcept
 {
     inotifyInstances.fetch_add(1);
     return int(::syscall(SYS_inotify_init1, flags));
+}
+
+extern "C" int fchmod(int fd, mode_t mode) noexcept
+{
+    if (fchmodArmed.load()) {
+        const QMutexLocker lock(&fchmodMutex);
+        if (fchmodArmed.load() && pathOf(fd).contains(fchmodPart)) {
+            fchmodArmed = false;
+            char go = 0;
+            (void)!::write(fchmodTell.load(), "p", 1);
+            (void)!::read(fchmodResume.load(), &go, 1);
+        }
+    }
+    return int(::syscall(SYS_fchmod, fd, mode));
 }
 
 extern "C" mode_t umask(mode_t mask) noexcept
@@ -220,6 +239,15 @@ void pauseAtCloseOf(const QByteArray& part, int tell, int resume)
     closeResume = resume;
     closeTell = tell;
     closeArmed = !part.isEmpty();
+}
+
+void pauseAtFchmodOf(const QByteArray& part, int tell, int resume)
+{
+    const QMutexLocker lock(&fchmodMutex);
+    fchmodPart = part;
+    fchmodTell = tell;
+    fchmodResume = resume;
+    fchmodArmed = !part.isEmpty();
 }
 
 void tellRefusedTurn(int tell)

@@ -1,5 +1,5 @@
 // System calls of the program under test, watched or made to fail: the test program's own
-// umask(), flock(), fcntl(), pwrite(), inotify_init1() and close() stand before the C library's (a program's definition wins over a
+// umask(), flock(), fcntl(), pwrite(), inotify_init1(), fchmod() and close() stand before the C library's (a program's definition wins over a
 // shared library's), count or fail what a test asks, and pass everything else on unchanged.
 // Compiled into the test programs that use them only (their CMakeLists.txt), not into the
 // support library, from which any program calling close() would draw them.
@@ -27,6 +27,10 @@ void killAtCloseOf(const QByteArray& part);
 // waits for a byte from `resume` before it closes: a writer stopped at that point of its write
 // until the test lets it go on (a descriptor of a forked child's pipes).
 void pauseAtCloseOf(const QByteArray& part, int tell, int resume);
+// The next fchmod() of a descriptor whose file's path holds `part` writes a byte to `tell`, then
+// waits for a byte from `resume` before it gives the mode: a program stopped between the making
+// of a file and the giving of its rights.
+void pauseAtFchmodOf(const QByteArray& part, int tell, int resume);
 // The next exclusive flock() of a folder, or open-file-description write lock, that is refused
 // because another holds it writes a byte to `tell`: a writer seen waiting for its turn.
 void tellRefusedTurn(int tell);

@@ -8,8 +8,13 @@
 #include <QThread>
 #include <algorithm>
 #include <cerrno>
+#include <atomic>
+#include <csignal>
+#include <cstddef>
 #include <cstring>
 #include <fcntl.h>
+#include <mutex>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <utility>
@@ -24,8 +29,9 @@ constexpr int kBusyWaitMs = 3000;   // as long as SQLite's busy wait on the file
 constexpr qint64 kHoldLocks = qint64(1) << 39;
 constexpr qint64 kListLock = kHoldLocks - 1;
 // The file's content: the count of names listed, then one entry per name: its state byte and
-// its key (NUL-padded). Read with pread, never through a mapping: a user who cuts the file short
-// by hand makes a read come back short, where a mapping would kill the program (SIGBUS).
+// its key (NUL-padded). Read through a read-only mapping, so that a statement makes no call to
+// the system; a user who cuts the file short by hand makes a read of the lost pages fault
+// (SIGBUS), which the guard below turns into zero pages and a note that the reader checks.
 constexpr off_t kCountAt = 8;
 constexpr off_t kEntriesAt = 4096;
 constexpr int kEntrySize = 64;
@@ -100,7 +106,98 @@ mode_t sharedMode(const QString& folder)
     return (st.st_mode & 0666) | 0600;
 }
 
+// The mappings of the program's lock files, for the bus error handler: a fault inside one gets a
+// zero page in place of what the file lost, and the mapping's `cut` note. A handler serves the
+// whole program, so its table is the program's; any other fault goes to the handler that was
+// there before (or to the default action).
+struct Guard {
+    std::atomic<char*> at{nullptr};
+    std::atomic<bool> cut{false};
+};
+constexpr int kGuards = 256;
+
+Guard* guards()
+{
+    static Guard table[kGuards];
+    return table;
+}
+
+struct sigaction& previousAction()
+{
+    static struct sigaction previous = {};
+    return previous;
+}
+
+size_t pageSize()
+{
+    static const size_t size = static_cast<size_t>(::sysconf(_SC_PAGESIZE));
+    return size;
+}
+
+void onBusError(int signal, siginfo_t* info, void* context)
+{
+    char* const address = static_cast<char*>(info->si_addr);
+    for (int i = 0; i < kGuards && info->si_code > 0; ++i) {
+        Guard& g = guards()[i];
+        char* const at = g.at.load(std::memory_order_acquire);
+        if (!at || address < at || address >= at + kRoomSize)
+            continue;
+        void* page = at + ((address - at) & ~static_cast<std::ptrdiff_t>(pageSize() - 1));
+        if (::mmap(page, pageSize(), PROT_READ, MAP_PRIVATE | MAP_ANONYMOUS | MAP_FIXED, -1, 0) == MAP_FAILED)
+            break;
+        g.cut.store(true, std::memory_order_release);
+        return;
+    }
+    const struct sigaction& previous = previousAction();
+    if ((previous.sa_flags & SA_SIGINFO) && previous.sa_sigaction) {
+        previous.sa_sigaction(signal, info, context);
+        return;
+    }
+    if (previous.sa_handler != SIG_DFL && previous.sa_handler != SIG_IGN) {
+        previous.sa_handler(signal);
+        return;
+    }
+    // The default action, as without this handler: the fault comes again once it returns.
+    ::sigaction(SIGBUS, &previous, nullptr);
+    if (info->si_code <= 0)
+        ::raise(signal);
+}
+
+// The lock file mapped and guarded; null when the mapping or a guard could not be had.
+Guard* guardMapping(int fd, char*& at)
+{
+    static std::once_flag installed;
+    std::call_once(installed, [] {
+        struct sigaction action = {};
+        action.sa_sigaction = onBusError;
+        action.sa_flags = SA_SIGINFO | SA_NODEFER;
+        sigemptyset(&action.sa_mask);
+        ::sigaction(SIGBUS, &action, &previousAction());
+    });
+    void* mapped = ::mmap(nullptr, kRoomSize, PROT_READ, MAP_SHARED, fd, 0);
+    if (mapped == MAP_FAILED)
+        return nullptr;
+    for (int i = 0; i < kGuards; ++i) {
+        char* expected = nullptr;
+        if (guards()[i].at.compare_exchange_strong(expected, static_cast<char*>(mapped))) {
+            guards()[i].cut.store(false);
+            at = static_cast<char*>(mapped);
+            return &guards()[i];
+        }
+    }
+    ::munmap(mapped, kRoomSize);
+    return nullptr;
+}
+
 } // namespace
+
+RecordLocks::Mapping::~Mapping()
+{
+    if (!at)
+        return;
+    static_cast<Guard*>(guard)->at.store(nullptr, std::memory_order_release);
+    ::munmap(at, kRoomSize);
+}
 
 RecordLocks::RecordLocks(const QString& folder)
 {
@@ -120,7 +217,28 @@ RecordLocks::RecordLocks(const QString& folder)
         openError_ = errno;
         ::close(fd_);
         fd_ = -1;
+        return;
     }
+    map_.guard = guardMapping(fd_, map_.at);
+    if (!map_.guard) {
+        openError_ = errno ? errno : ENOMEM;
+        ::close(fd_);
+        fd_ = -1;
+    }
+}
+
+bool RecordLocks::mappedWhole() const
+{
+    auto* guard = static_cast<Guard*>(map_.guard);
+    if (!guard->cut.load(std::memory_order_acquire))
+        return true;
+    // Cut short once: the file read again once a login gave it its room back.
+    struct stat st = {};
+    if (::fstat(fd_, &st) != 0 || st.st_size < static_cast<off_t>(kRoomSize)
+        || ::mmap(map_.at, kRoomSize, PROT_READ, MAP_SHARED | MAP_FIXED, fd_, 0) == MAP_FAILED)
+        return false;
+    guard->cut.store(false, std::memory_order_release);
+    return true;
 }
 
 RecordLocks::~RecordLocks()
@@ -180,7 +298,12 @@ bool RecordLocks::heldByOther(int16_t file, qint64 rowid) const
 
 bool RecordLocks::readAt(void* into, size_t size, off_t at) const
 {
-    cutShort_ = fd_ < 0 || ::pread(fd_, into, size, at) != static_cast<ssize_t>(size);
+    cutShort_ = fd_ < 0 || !mappedWhole();
+    if (!cutShort_) {
+        std::memcpy(into, map_.at + at, size);
+        std::atomic_thread_fence(std::memory_order_acquire);
+        cutShort_ = static_cast<Guard*>(map_.guard)->cut.load(std::memory_order_acquire);
+    }
     if (cutShort_) {
         // The list is gone: the names are looked up again once the file has its room back,
         // but for the tables this session holds, which it must still let go.

@@ -10,7 +10,8 @@
 // under a number of its own that stays the name's through every drop and re-creation, with one
 // state byte; the hold is the lock of byte 2^39 + that number. The state byte keeps the mark,
 // which outlives the holder, and a flag that someone holds or held the table, so that a
-// statement on a table nobody holds reads the count of names (one pread) and nothing else. A
+// statement on a table nobody holds reads the count of names in the session's mapping of the
+// file and makes no call to the system. A
 // held table answers 84 to every other session's write and change of definition; a marked one
 // too (Writes), and to its reads as well while its files are exchanged (Reads). A holder that dies, or lets go, while its table's rows are still whole (no
 // mark, or Writes) leaves nothing to settle: the first statement that meets the hold without its
@@ -94,8 +95,11 @@ private:
     // Lists the name (its key) in the lock file, unless another session just did.
     int16_t listName(const QByteArray& key, int& slot);
     int findKey(const QByteArray& key, quint32 count) const;
-    // Reads the file's bytes at `at`; false (cutShort) when the file is shorter.
+    // Reads the file's bytes at `at` through the mapping; false (cutShort) when the file was
+    // found shorter, the read's bytes lost.
     bool readAt(void* into, size_t size, off_t at) const;
+    // The mapping reads the file (mapped again once a file cut short has its room back).
+    bool mappedWhole() const;
     quint32 listed() const;
     quint8 stateOf(int slot) const;
     bool writeState(int slot, quint8 state, bool sync);
@@ -104,8 +108,16 @@ private:
     // it stays.
     bool settleWhereMet(int slot);
 
+    // The lock file mapped for reading, under the program's bus error guard (locks.cpp).
+    struct Mapping {
+        char* at = nullptr;
+        void* guard = nullptr;
+        ~Mapping();
+    };
+
     int fd_ = -1;
     int openError_ = 0;
+    Mapping map_;
     mutable bool cutShort_ = false;
     mutable std::set<int> lost_;   // tables held when the file was found cut short
     std::map<qint64, int> held_;

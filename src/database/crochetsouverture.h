@@ -1,5 +1,6 @@
 // Work that the layers above the data layer do at each login, once the new database is the
-// current one (the upkeep settles there a table rebuild that a killed program left half done).
+// current one (the upkeep settles there a table rebuild that a killed program left half done),
+// and where a statement meets such a rebuild.
 #pragma once
 
 #include <QString>
@@ -14,5 +15,11 @@ void xLIB_InscrireOuverture(CrochetOuverture crochet);
 
 // Runs the registered hooks, first registered first.
 void xLIB_AppelerCrochetsOuverture(const QString& emplacement);
+
+// Work of the layers above when a statement of a program already logged in meets what a killed
+// job left half done on the engine (a rebuild's hold whose program died while it exchanged the
+// table's files): the upkeep settles it there, with the database's location.
+void xLIB_InscrireReglement(CrochetOuverture crochet);
+void xLIB_AppelerCrochetsReglement(const QString& emplacement);
 
 } // namespace vora

@@ -224,7 +224,9 @@ public:
     // held table refuses the other sessions whatever becomes of the holder: their writes
     // (Ecritures), their reads too while its files are exchanged (Lectures), or nothing
     // (Reglee, the table whole again). A hold let go, or ended with its program, while marked
-    // keeps refusing until a later holder settles it or reglerTenues runs. Nothing elsewhere.
+    // keeps refusing until a later holder settles it or reglerTenues runs; one marked Lectures
+    // is settled where a statement meets it (the settlement hooks, crochetsouverture.h).
+    // Nothing elsewhere.
     enum class MarqueTenue { Reglee, Ecritures, Lectures };
     virtual int16_t marquerTable(const QString& /*table*/, MarqueTenue /*marque*/) { return 0; }
     // Clears the marks of holds whose sessions are gone (nothing left to settle).

@@ -7,7 +7,9 @@
 #include "core/machine.h"
 #include "core/message.h"
 #include "core/textes.h"
+#include "database/crochetsouverture.h"
 #include "database/donnees.h"
+#include "database/lecture.h"
 #include "database/motsClesSql.h"
 #include "database/tamponsxql.h"
 #include "database/typeschamp.h"
@@ -62,6 +64,32 @@ int16_t MoteurXQL::allouerCurseur(int16_t& curseur)
     return xql::XQLCursor(curseur);
 }
 
+bool MoteurXQL::tenueAbandonneeReglee()
+{
+    // Inside the caller's transaction the settlement's own steps would join it: the hold waits
+    // for a statement outside one.
+    QString dossier;
+    if (reglement_ || xLIB_TransactionEnCours() || !xql::XQLAbandonedHold(dossier))
+        return false;
+    reglement_ = true;
+    xLIB_AppelerCrochetsReglement(dossier);
+    reglement_ = false;
+    return true;
+}
+
+namespace {
+
+constexpr int16_t kStatutOccupe = 84;
+
+} // namespace
+
+template <typename Appel>
+int16_t MoteurXQL::apresReglement(Appel&& appel)
+{
+    const int16_t statut = appel();
+    return statut == kStatutOccupe && tenueAbandonneeReglee() ? appel() : statut;
+}
+
 int16_t MoteurXQL::ouvrirCurseur(int16_t noRequete)
 {
     Requete& req = xLIB_Req(noRequete);
@@ -71,8 +99,10 @@ int16_t MoteurXQL::ouvrirCurseur(int16_t noRequete)
         return statut;
     }
     req.NoCurseur = curseur;
-    int32_t longueur = static_cast<int32_t>(req.TexteMoteur.size()) + 1;
-    return xLIB_StatutNormalise(xql::XQLCompile(curseur, longueur, req.TexteMoteur));
+    return apresReglement([&] {
+        int32_t longueur = static_cast<int32_t>(req.TexteMoteur.size()) + 1;
+        return xLIB_StatutNormalise(xql::XQLCompile(curseur, longueur, req.TexteMoteur));
+    });
 }
 
 int16_t MoteurXQL::decrire(int16_t noRequete, std::vector<ColonneMoteur>& colonnes)
@@ -137,7 +167,7 @@ int16_t MoteurXQL::substituer(int16_t noRequete)
             statut = donnerListes(req);
     }
     if (statut == 0)
-        statut = xql::XQLExec(req.NoCurseur);
+        statut = apresReglement([&] { return xql::XQLExec(req.NoCurseur); });
     return statut;
 }
 
@@ -199,12 +229,12 @@ int16_t ecrire(int16_t noRequete, const QString& table, Primitive primitive)
 
 int16_t MoteurXQL::inserer(int16_t noRequete, const QString& table)
 {
-    return ecrire(noRequete, table, &xql::xInsert);
+    return apresReglement([&] { return ecrire(noRequete, table, &xql::xInsert); });
 }
 
 int16_t MoteurXQL::mettreAJour(int16_t noRequete, const QString& table)
 {
-    return xLIB_StatutNormalise(ecrire(noRequete, table, &xql::xUpdate));
+    return apresReglement([&] { return xLIB_StatutNormalise(ecrire(noRequete, table, &xql::xUpdate)); });
 }
 
 int16_t xqlLireVariable(int16_t curseur, int16_t option)
@@ -221,8 +251,20 @@ int16_t xqlLireVariable(int16_t curseur, int16_t option)
 
 int16_t MoteurXQL::lire(int16_t noRequete, int16_t operation, int16_t typeLock, QByteArray& enregistrement)
 {
-    return xLIB_StatutNormalise(
-        lireEnregistrement(xLIB_Req(noRequete), static_cast<int16_t>(operation + typeLock), enregistrement));
+    const Requete& req = xLIB_Req(noRequete);
+    const auto lireUn = [&] {
+        return xLIB_StatutNormalise(lireEnregistrement(req, static_cast<int16_t>(operation + typeLock), enregistrement));
+    };
+    const int16_t statut = lireUn();
+    // Settled where met: a read from either end starts the request again on the table as it now
+    // is; a read further on answers 84 until the request is opened again, as after any rebuild.
+    if (statut != kStatutOccupe || !tenueAbandonneeReglee() || (operation != SQL_PREMIER && operation != SQL_DERNIER))
+        return statut;
+    int32_t longueur = static_cast<int32_t>(req.TexteMoteur.size()) + 1;
+    int16_t rouvert = xLIB_StatutNormalise(xql::XQLCompile(req.NoCurseur, longueur, req.TexteMoteur));
+    if (rouvert == 0 && req.SubstAppliquee)
+        rouvert = substituer(noRequete);
+    return rouvert == 0 ? lireUn() : statut;
 }
 
 int16_t MoteurXQL::deverrouiller(int16_t noRequete)
@@ -246,12 +288,13 @@ int32_t MoteurXQL::rejets(int16_t noRequete)
 int16_t MoteurXQL::executer(const QString& texteMoteur, const QString& texteSQL)
 {
     // A session setting is no write, however it is spelt.
-    return executerSurCurseur(texteMoteur, !xInstructionCommencePar(texteSQL, {QStringLiteral("SET")}), {}, {});
+    const bool ecriture = !xInstructionCommencePar(texteSQL, {QStringLiteral("SET")});
+    return apresReglement([&] { return executerSurCurseur(texteMoteur, ecriture, {}, {}); });
 }
 
 int16_t MoteurXQL::executerLie(const Requete& req, const QStringList& noms, const QStringList& valeurs)
 {
-    return executerSurCurseur(req.TexteMoteur, true, noms, valeurs);
+    return apresReglement([&] { return executerSurCurseur(req.TexteMoteur, true, noms, valeurs); });
 }
 
 // A statement on a cursor of its own, writable for the time it runs. With values, the

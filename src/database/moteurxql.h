@@ -89,6 +89,13 @@ public:
 private:
     int16_t executerSurCurseur(const QString& texteMoteur, bool ecriture, const QStringList& noms,
                                const QStringList& valeurs);
+    // A call refused (84) by a hold whose rebuild died while it exchanged the table's files:
+    // the layers above settle that rebuild there (xLIB_AppelerCrochetsReglement), between the
+    // caller's statements, and the call is made once more (a read, from either end only).
+    template <typename Appel>
+    int16_t apresReglement(Appel&& appel);
+    bool tenueAbandonneeReglee();
+    bool reglement_ = false;   // a settlement runs: its own statements settle nothing
     int16_t session_;
     std::array<QString, kDernierChamp + 1> textesLus_;   // the last text read of each field number
 };

@@ -15,6 +15,7 @@
 #include <QFileInfo>
 #include <QMap>
 #include <QScopeGuard>
+#include <cerrno>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -127,11 +128,14 @@ int32_t renommerSansMessage(const QString& de, const QString& vers)
     return LIB_RenommerFic(de, vers, false);
 }
 
-// A rebuild cut short is settled at the next login of its database.
-[[maybe_unused]] const bool inscrit = (xLIB_InscrireOuverture([](const QString& emplacement) {
-                                           xReprendreReconstruction(emplacement.trimmed());
-                                       }),
-                                       true);
+// A rebuild cut short is settled at the next login of its database, and where a program
+// already logged in meets its hold.
+void reprendreA(const QString& emplacement)
+{
+    xReprendreReconstruction(emplacement.trimmed());
+}
+
+[[maybe_unused]] const bool inscrit = (xLIB_InscrireOuverture(reprendreA), xLIB_InscrireReglement(reprendreA), true);
 
 bool transaction(const char* type)
 {
@@ -255,6 +259,17 @@ namespace {
 int16_t reprendre(const QString& dossier);
 
 } // namespace
+
+QString xTableEnReconstruction(const QString& dossier)
+{
+    const QString chemin = QDir(dossier).filePath(kJournalReconstruction);
+    const int fd = ::open(QFile::encodeName(chemin).constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return errno == ENOENT ? QString() : kTableTemporaire;
+    const QString table = relever(fd).valeur(kCleTable);
+    ::close(fd);
+    return xNomTableValide(table) ? table : kTableTemporaire;
+}
 
 int16_t xReprendreReconstruction(const QString& dossier)
 {

@@ -9,8 +9,10 @@
 // the rebuild holds an OFD lock on the journal while it works, so that nobody recovers a live
 // rebuild.
 //
-// Recovery (at each login, through the data layer's login hook, or by hand): a journal that no
-// live rebuild holds is settled by its last step:
+// Recovery (at each login, through the data layer's login hook; where a statement of a program
+// already logged in meets the table's hold left by the dead rebuild, through the data layer's
+// settlement hook; before another rebuild starts; or by hand): a journal that no live rebuild
+// holds is settled by its last step:
 // - copy: the table was not touched; RECTABLE is dropped (undone);
 // - replacement: when the table's file was not yet set aside, as copy; otherwise the rows
 //   stand approved in RECTABLE and the old ones in .SAV: the new definition is made again around
@@ -84,5 +86,9 @@ private:
 // current database, whose folder `dossier` is. 0 when there was nothing to settle or it is
 // settled (journal removed); else the status of the step that failed (the journal stays).
 int16_t xReprendreReconstruction(const QString& dossier);
+
+// The table that the folder's journal names (a rebuild running, or one left to settle);
+// RECTABLE when the journal names none yet; empty when there is no journal.
+QString xTableEnReconstruction(const QString& dossier);
 
 } // namespace vora

@@ -203,6 +203,13 @@ int16_t Reconstruction::reconstruireTenue()
     int16_t statut = moteur.tenirTable(table_, [this](const QString& sql) { return executer(sql, false); });
     if (statut != 0)
         return enUsage(statut);
+    // Held, the table is no other rebuild's to start on; one left half done is settled before
+    // anything is counted (its table may stand for an empty file meanwhile).
+    statut = reglerAutreReconstruction();
+    if (statut != 0) {
+        moteur.relacherTable(table_);
+        return statut;
+    }
     const auto relacher = qScopeGuard([&] {
         // A rebuild whose journal stays (cut short once the table was touched) leaves its table
         // refusing every other session until the journal is settled.
@@ -237,6 +244,8 @@ int16_t Reconstruction::reconstruireTenue()
                                                                                                : xTransfererTable();
     if (xLIB_StatutOccupe(statut))
         return enUsage(statut);
+    if (statut == kStatutAutreReconstruction)
+        return statut;
     return statut != 0 ? kStatutTransfert : 0;
 }
 
@@ -246,6 +255,24 @@ int16_t Reconstruction::enUsage(int16_t statut)
     if (xLIB_StatutOccupe(statut))
         d_.DetailStatut = table_;
     return statut;
+}
+
+int16_t Reconstruction::reglerAutreReconstruction()
+{
+    if (!xLIB_Moteur().tablesAvecFichier() || !QFileInfo::exists(QDir(ctx().CheminBD).filePath(kJournalReconstruction)))
+        return 0;
+    // Left alone while its program lives.
+    xReprendreReconstruction(ctx().CheminBD);
+    return autreReconstruction();
+}
+
+int16_t Reconstruction::autreReconstruction()
+{
+    const QString autre = xTableEnReconstruction(ctx().CheminBD);
+    if (autre.isEmpty())
+        return 0;
+    d_.DetailStatut = autre;
+    return kStatutAutreReconstruction;
 }
 
 int16_t Reconstruction::recreer()
@@ -323,13 +350,18 @@ int16_t Reconstruction::xTransfererTable()
 
 int16_t Reconstruction::transfererFichiers()
 {
+    // Another program's rebuild that began since this one's start keeps RECTABLE and the journal.
     if (tempoOccupee()) {
+        if (const int16_t autre = autreReconstruction(); autre != 0)
+            return autre;
         d_.DetailStatut = kTableTemporaire;
         return kStatutTableTemporaire;
     }
     if (!etat_.FichierDonnees.isEmpty()
         && !journal_.commencer(QFileInfo(etat_.FichierDonnees).path(), table_, QFileInfo(etat_.FichierDonnees).fileName(),
                                QFileInfo(etat_.FichierDonneesTempo).fileName(), d_)) {
+        if (const int16_t autre = autreReconstruction(); autre != 0)
+            return autre;
         d_.DetailStatut = kTableTemporaire;
         return kStatutTableTemporaire;
     }

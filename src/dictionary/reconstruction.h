@@ -14,7 +14,9 @@
 // external transfer failed, -10 the counts differ, -11 the call-back refused, -3 the
 // replacement failed); DetailStatut names the failing index, or the statement at fault with
 // the engine's status (xEnFaute) when RECTABLE's definition or the transfer failed. For an empty
-// table, the status of the re-creation, with DetailStatut naming its failing statement.
+// table, the status of the re-creation, with DetailStatut naming its failing statement. -17
+// another program's rebuild runs in the folder (embedded engine: RECTABLE and the journal are
+// one per folder), or one left half done could not be settled; DetailStatut names its table.
 //
 // Where we differ from the old form:
 // - The table is held against every other station's writes from before its count to the end
@@ -52,6 +54,9 @@
 //   swap of the two data files follows; any failure before that swap puts everything back.
 // - On the embedded engine the rebuild keeps a journal of its steps, so that a rebuild cut short
 //   by the death of its program is finished or undone at the next login (journalreconstruction.h).
+//   A rebuild never starts on another's: once it holds its table it settles a rebuild left half
+//   done (every committed row kept), and refuses with -17 naming the other's table while that
+//   one runs or cannot be settled, before anything is counted or touched.
 // - The wait for the external program also ends when the program has ended (a failure when
 //   its work file remains or its error file exists), and the cancel button ends the program.
 // - The external program's work files lie in the folder of the setting
@@ -79,6 +84,7 @@ constexpr int16_t kStatutTransfert = -7;
 constexpr int16_t kStatutTableTemporaire = -8;
 constexpr int16_t kStatutPerteEnregistrement = -10;
 constexpr int16_t kStatutCallBack = -11;
+constexpr int16_t kStatutAutreReconstruction = -17;
 constexpr int16_t kStatutTableInexistante = 204;
 
 inline const QString kTableTemporaire = QStringLiteral("RECTABLE");
@@ -150,6 +156,11 @@ private:
     int16_t reconstruireTenue();
     // A busy status (another program still holds the table after the wait) names the table.
     int16_t enUsage(int16_t statut);
+    // Embedded engine: a rebuild of the folder left half done is settled first; -17 naming its
+    // table while it stays (another program's rebuild runs, or it could not be settled).
+    int16_t reglerAutreReconstruction();
+    // -17 naming the table of the folder's journal when there is one, else 0.
+    int16_t autreReconstruction();
     int16_t transfererFichiers();
     int16_t transfererServeur();
     int16_t etapesCopie(bool& tableTouchee);

@@ -42,6 +42,7 @@ QString xDescriptionStatut(int16_t statut, const QString& detail)
         {-14, QStringLiteral("Erreur, cette table est défini dans le MRD")},
         {-15, QStringLiteral("Erreur, nom de table invalide")},
         {-16, QStringLiteral("Erreur, index du modèle incohérent")},
+        {-17, QStringLiteral("Erreur, une autre reconstruction est en cours")},
     };
     const auto t = textes.find(statut);
     QString texte = t != textes.end()

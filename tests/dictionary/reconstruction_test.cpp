@@ -199,8 +199,8 @@ TEST_P(Rebuild, ARECTABLEHoldingRowsIsNeverDropped)
 }
 
 // On the embedded engine the last step, RECTABLE's data file taking the table's name, comes
-// after the table's new definition: when it fails RECTABLE keeps the rows, and the next rebuild
-// will not drop them.
+// after the table's new definition: when it fails RECTABLE keeps the rows, and the next rebuild,
+// of any table, first settles the one left half done: the rows become the table's again.
 TEST_P(Rebuild, RowsLeftInRECTABLEAfterTheDropStayThere)
 {
     if (serveur)
@@ -215,10 +215,11 @@ TEST_P(Rebuild, RowsLeftInRECTABLEAfterTheDropStayThere)
     EXPECT_EQ(cles, (QStringList{s("1"), s("2"), s("3")}));
     EXPECT_TRUE(QFile::exists(emplacement_ + s("DICREB01.MKD.SAV")));
     f().xContexteReconstruction().renommer = {};
-    EXPECT_EQ(f().ReconstruireTable(s("DICVID01"), desc), 0);
-    EXPECT_EQ(f().ReconstruireTable(s("DICIDX01"), desc), -7);
-    EXPECT_EQ(desc, kEchecTransfert + s(" ( RECTABLE )"));
-    EXPECT_EQ(lignesDe(s("SELECT * FROM RECTABLE"), "CLE").size(), 3);
+    EXPECT_EQ(f().ReconstruireTable(s("DICVID01"), desc), 0) << desc.toStdString();
+    EXPECT_FALSE(LIB_ExisteDansDDF(kTableTemporaire));
+    EXPECT_FALSE(QFile::exists(emplacement_ + s("DICREB01.MKD.SAV")));
+    EXPECT_TRUE(LIB_ExisteDansDDF(s("DICREB01"), s("NOUVEAU")));
+    EXPECT_EQ(lignes(), (QStringList{s("1 un"), s("2 deux"), s("3 trois")}));
 }
 
 TEST_P(Rebuild, ACopyThatFailsLeavesTheTableAsItWas)

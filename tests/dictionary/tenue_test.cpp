@@ -4,8 +4,8 @@
 // that reads the table while its files are being replaced is answered 84 too, and reads its rows
 // once the rebuild is over: never an empty table. Another program's change of the table's
 // definition waits as its writes do, and the rebuilding program's own writes of the table are
-// refused. A rebuild killed, or whose swap failed, leaves its table refusing every program until
-// a login settles it, and nothing written meanwhile is lost. A rebuild that meets a program
+// refused. A rebuild killed, or whose swap failed, is settled by the first program that meets
+// its table, and by the next rebuild before it starts; two rebuilds at once: the second says so. A rebuild that meets a program
 // keeping the table (a reader with its rows open, a writer in its transaction) waits for it a
 // while, and says the table is in use when it is kept longer.
 #include "basereconstruction.h"
@@ -14,6 +14,7 @@
 #include "database/transactions.h"
 #include "support/chemins.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QProcess>
 #include <QProcessEnvironment>
@@ -38,6 +39,19 @@ protected:
     std::unique_ptr<QProcess> lire(const QString& table) const
     {
         return lancer(s("lire"), table, false);
+    }
+
+    // The second program rebuilding a table, with these variables in its environment.
+    std::unique_ptr<QProcess> reconstruireAilleurs(const QString& table, const QList<std::pair<QString, QString>>& variables) const
+    {
+        auto p = std::make_unique<QProcess>();
+        p->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        for (const auto& [nom, valeur] : variables)
+            env.insert(nom, valeur);
+        p->setProcessEnvironment(env);
+        p->start(test::chemin("VORA_RECONSTRUIRE"), {s("reconstruire"), emplacement_, table, ctx().RepertoireApplication});
+        return p;
     }
 
     std::unique_ptr<QProcess> lancer(const QString& mode, const QString& quoi, bool attendre) const
@@ -414,9 +428,10 @@ TEST_P(RebuildHold, TheCallBacksWritesMeetTheHoldWhateverTheirSpelling)
 }
 
 // A rebuild killed between its new definition's commit and the swap, or whose swap failed,
-// leaves the table answering 84 to every program logged in (reads and writes) rather than an
-// empty or missing table, until a login settles it with every row.
-TEST_P(RebuildHold, AnUnsettledRebuildKeepsItsTableRefusingUntilALoginSettlesIt)
+// leaves a hold whose holder is gone while the table's name stands for an empty file: no program
+// gets an empty table, and the first program already logged in that meets it settles it there,
+// with every row, no login needed: its reads and writes, and every other program's, go on.
+TEST_P(RebuildHold, AnUnsettledRebuildIsSettledWhereAProgramAlreadyLoggedInMeetsIt)
 {
     if (serveur)
         GTEST_SKIP() << "the server's rebuild is one transaction: a kill or a failure leaves nothing to settle";
@@ -424,14 +439,9 @@ TEST_P(RebuildHold, AnUnsettledRebuildKeepsItsTableRefusingUntilALoginSettlesIt)
         SCOPED_TRACE(tue ? "killed" : "swap failed");
         const auto avant = lecteur();
         if (tue) {
-            QProcess p;
-            p.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-            QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-            env.insert(s("VORA_TUER_AVANT_SUPPRESSION"), s("DICREB01.MKD"));
-            p.setProcessEnvironment(env);
-            p.start(test::chemin("VORA_RECONSTRUIRE"), {s("reconstruire"), emplacement_, s("DICREB01"), ctx().RepertoireApplication});
-            EXPECT_TRUE(sortie(p).startsWith(s("tué avant")));
-            EXPECT_EQ(p.exitStatus(), QProcess::CrashExit);
+            std::unique_ptr<QProcess> p = reconstruireAilleurs(s("DICREB01"), {{s("VORA_TUER_AVANT_SUPPRESSION"), s("DICREB01.MKD")}});
+            EXPECT_TRUE(sortie(*p).startsWith(s("tué avant")));
+            EXPECT_EQ(p->exitStatus(), QProcess::CrashExit);
         } else {
             f().xContexteReconstruction().renommer = [](const QString& de, const QString& vers) -> int32_t {
                 if (QFileInfo(de).fileName() == s("RECTABLE.MKD") && QFileInfo(vers).fileName() == s("DICREB01.MKD"))
@@ -442,19 +452,72 @@ TEST_P(RebuildHold, AnUnsettledRebuildKeepsItsTableRefusingUntilALoginSettlesIt)
             EXPECT_NE(f().ReconstruireTable(s("DICREB01"), desc), 0);
             f().xContexteReconstruction().renommer = {};
         }
-        EXPECT_EQ(avant->demander("lire"), s("84"));
-        EXPECT_EQ(statutLecture(), 84);
-        EXPECT_EQ(ecrireIci("INSERT INTO DICREB01 (CLE, NOM) VALUES (9, 'neuf')"), 84);
-        // A program that logs in settles the rebuild: every row, in the new structure.
-        EXPECT_EQ(sortie(*lire(s("DICREB01"))), rangees());
+        // Nobody logs in from here on. The program logged in before meets the hold and settles it.
         EXPECT_EQ(avant->demander("lire"), rangees());
-        EXPECT_EQ(statutLecture(), 0);
-        EXPECT_TRUE(LIB_ExisteDansDDF(s("DICREB01"), s("NOUVEAU")));
         EXPECT_FALSE(QFileInfo::exists(emplacement_ + s("/RECTABLE.JNL")));
-        // The model is read again by the next rebuild: made the old one's again for the next case.
-        ASSERT_EQ(ecrireIci("INSERT INTO DICREB01 (CLE, NOM) VALUES (9, 'neuf')"), 0);
+        EXPECT_TRUE(LIB_ExisteDansDDF(s("DICREB01"), s("NOUVEAU")));
+        EXPECT_EQ(statutLecture(), 0);
+        EXPECT_EQ(ecrireIci("INSERT INTO DICREB01 (CLE, NOM) VALUES (9, 'neuf')"), 0);
+        EXPECT_EQ(avant->demander("lire"), rangees() + s("|9 neuf"));
         ASSERT_EQ(ecrireIci("DELETE FROM DICREB01 WHERE CLE = 9"), 0);
     }
+}
+
+// A program logged in from the start rebuilds the table after another program's rebuild of it
+// was killed, at any step: it settles the other's first, then rebuilds with every row.
+TEST_P(RebuildHold, ARebuildAfterAKilledOneSettlesItFirstAndKeepsEveryRow)
+{
+    if (serveur)
+        GTEST_SKIP() << "the server's rebuild is one transaction: a kill leaves nothing to settle";
+    struct Cas {
+        const char* nom;
+        const char* variable;
+        const char* valeur;
+    };
+    const Cas cas[] = {
+        {"after the copy", "VORA_TUER_APRES_INSTRUCTION", "2"},
+        {"after the old definition's drop", "VORA_TUER_APRES_INSTRUCTION", "3"},
+        {"in the swap", "VORA_TUER_AVANT_SUPPRESSION", "DICREB01.MKD"},
+    };
+    for (const Cas& c : cas) {
+        SCOPED_TRACE(c.nom);
+        std::unique_ptr<QProcess> p = reconstruireAilleurs(s("DICREB01"), {{s(c.variable), s(c.valeur)}});
+        const QString tue = sortie(*p);
+        EXPECT_EQ(p->exitStatus(), QProcess::CrashExit) << tue.toStdString();
+        QString desc;
+        EXPECT_EQ(f().ReconstruireTable(s("DICREB01"), desc), 0) << desc.toStdString();
+        EXPECT_EQ(lignes(), (QStringList{s("1 un"), s("2 deux"), s("3 trois")}));
+        EXPECT_TRUE(LIB_ExisteDansDDF(s("DICREB01"), s("NOUVEAU")));
+        EXPECT_FALSE(LIB_ExisteDansDDF(kTableTemporaire));
+        EXPECT_EQ(QDir(emplacement_).entryList({s("RECTABLE*"), s("*.SAV")}, QDir::Files), QStringList());
+        // Another program reads them too.
+        EXPECT_EQ(sortie(*lire(s("DICREB01"))), rangees());
+    }
+}
+
+// Two programs rebuild two tables at once: RECTABLE and the journal are one per folder, so the
+// second is refused at once, saying that another rebuild runs and naming its table, with its
+// own table untouched; once the first is over it goes through.
+TEST_P(RebuildHold, ASecondRebuildAtOnceSaysAnotherRunsAndNamesIt)
+{
+    if (serveur)
+        GTEST_SKIP() << "the embedded engine's RECTABLE and journal are the folder's";
+    ASSERT_NO_FATAL_FAILURE(modele(s("DICIDX01"), s("CREATE TABLE DICIDX01 USING 'DICIDX01.MKD' (CLE INTEGER(4), "
+                                                    "NOM CHARACTER(12)); CREATE UNIQUE INDEX DICIDX01_P ON DICIDX01 (CLE)")));
+    QString autre;
+    injecter([&](const QString& sql, int16_t statut) {
+        if (autre.isEmpty() && sql.startsWith(s("INSERT INTO RECTABLE")))
+            autre = sortie(*reconstruireAilleurs(s("DICIDX01"), {}));
+        return statut;
+    });
+    QString desc;
+    EXPECT_EQ(f().ReconstruireTable(s("DICREB01"), desc), 0) << desc.toStdString();
+    f().xContexteReconstruction().executer = {};
+    EXPECT_EQ(autre, s("-17 Erreur, une autre reconstruction est en cours ( DICREB01 )"));
+    EXPECT_EQ(lignes(), (QStringList{s("1 un"), s("2 deux"), s("3 trois")}));
+    EXPECT_EQ(lignes(s("DICIDX01")), QStringList{s("1 un")});
+    EXPECT_TRUE(sortie(*reconstruireAilleurs(s("DICIDX01"), {})).startsWith(s("0 Succès :        1")));
+    EXPECT_EQ(lignes(s("DICIDX01")), QStringList{s("1 un")});
 }
 
 // Two busy stations read the table whole and insert rows of their own, without a pause, while

@@ -328,7 +328,7 @@ int16_t Cursor::rereadCurrent(Row& row)
         read = readRow(s);
     sqlite3_reset(s);
     if (readRefused(session_, plan_.tables))
-        return kRecordLocked;
+        return heldAnswer(session_);
     if (rc == SQLITE_ROW)
         row = std::move(read);
     return rc == SQLITE_ROW ? kOk : rc == SQLITE_DONE ? kEndOfData : statusOf(rc);
@@ -522,7 +522,7 @@ int16_t Cursor::fetchById(int op, int lock, const QByteArray*& record)
 int16_t Cursor::readAnswer(int16_t status)
 {
     if (readRefused(session_, plan_.tables))
-        return kRecordLocked;
+        return heldAnswer(session_);
     return status == kBadExpression && !stillPlanned() ? kRecordLocked : status;
 }
 
@@ -546,7 +546,7 @@ int16_t Cursor::attachTables()
     if (st != kOk || session_.attachments() == seenAttachments_)
         return st;
     if (!stillPlanned())
-        return kRecordLocked;
+        return heldAnswer(session_);
     seenAttachments_ = session_.attachments();
     return kOk;
 }

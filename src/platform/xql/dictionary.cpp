@@ -3,6 +3,7 @@
 #include "xql/change.h"
 #include "xql/fieldtypes.h"
 #include "xql/sqlitedb.h"
+#include "xql/statements.h"
 #include "xql/status.h"
 #include "xql/workfile.h"
 
@@ -328,7 +329,7 @@ namespace {
 // (84). Asked under the change lock, which the holder takes once after its hold (holdTable).
 int16_t heldElsewhere(Session& session, const QString& table)
 {
-    return session.locks().tableHeldByOther(table) ? kRecordLocked : kOk;
+    return session.locks().tableHeldByOther(table) ? heldAnswer(session) : kOk;
 }
 
 } // namespace

@@ -10,21 +10,26 @@
 // under a number of its own that stays the name's through every drop and re-creation, with one
 // state byte; the hold is the lock of byte 2^39 + that number. The state byte keeps the mark,
 // which outlives the holder, and a flag that someone holds or held the table, so that a
-// statement on a table nobody holds reads one byte of the session's mapping of the file and
-// makes no call to the system. A held table answers 84 to every other session's write and
-// change of definition; a marked one too (Writes), and to its reads as well while its files are
-// exchanged (Reads). A holder that dies, or lets go, while its table's rows are still whole (no
+// statement on a table nobody holds reads the count of names in the session's mapping of the
+// file and makes no call to the system. A
+// held table answers 84 to every other session's write and change of definition; a marked one
+// too (Writes), and to its reads as well while its files are exchanged (Reads). A holder that dies, or lets go, while its table's rows are still whole (no
 // mark, or Writes) leaves nothing to settle: the first statement that meets the hold without its
 // holder clears it, and the writes go on. A holder that dies while the files are exchanged (Reads)
 // leaves the table answering 84 until the mark is settled (markTable None by the next holder, or
-// settleHolds once the rebuild is recovered). The holder settles its mark itself before it lets
-// the hold go. The file is made with the mode
-// the folder gives its users, so that every user's program meets every hold.
+// settleHolds once the rebuild is recovered); a session that meets such a hold notes it
+// (abandonedHoldMet), so that the layer above settles it there rather than at the next login.
+// The holder settles its mark itself before it lets the hold go. The file is made with the mode
+// the folder gives its users, so that every user's program meets every hold. A file cut short
+// by hand leaves the holds unreadable: every table then counts as held (cutShort), and the
+// statements say why, until a login gives the file its room back.
 #include <QByteArray>
 #include <QHash>
 #include <QString>
 #include <cstdint>
 #include <map>
+#include <set>
+#include <sys/types.h>
 
 namespace xql {
 
@@ -73,6 +78,12 @@ public:
     bool tableReadHeldByOther(const QString& name) const;
     // Clears every mark that no live session holds.
     void settleHolds();
+    // True when this session met, since the last call, a hold whose holder is gone while its
+    // files were exchanged (the mark Reads): the rebuild's recovery is due.
+    bool abandonedHoldMet();
+    // The lock file was found cut short (by hand) at the last look: the holds cannot be read,
+    // and every table counts as held until a login gives the file its room back.
+    bool cutShort() const { return cutShort_; }
 
 private:
     // A counted lock of `counts` at `off`: taken once from the system, given back at the last
@@ -84,6 +95,11 @@ private:
     // Lists the name (its key) in the lock file, unless another session just did.
     int16_t listName(const QByteArray& key, int& slot);
     int findKey(const QByteArray& key, quint32 count) const;
+    // Reads the file's bytes at `at` through the mapping; false (cutShort) when the file was
+    // found shorter, the read's bytes lost.
+    bool readAt(void* into, size_t size, off_t at) const;
+    // The mapping reads the file (mapped again once a file cut short has its room back).
+    bool mappedWhole() const;
     quint32 listed() const;
     quint8 stateOf(int slot) const;
     bool writeState(int slot, quint8 state, bool sync);
@@ -92,20 +108,24 @@ private:
     // it stays.
     bool settleWhereMet(int slot);
 
-    // The lock file mapped for reading: the list of names and their state bytes.
+    // The lock file mapped for reading, under the program's bus error guard (locks.cpp).
     struct Mapping {
-        void* at = nullptr;
+        char* at = nullptr;
+        void* guard = nullptr;
         ~Mapping();
     };
 
     int fd_ = -1;
     int openError_ = 0;
     Mapping map_;
+    mutable bool cutShort_ = false;
+    mutable std::set<int> lost_;   // tables held when the file was found cut short
     std::map<qint64, int> held_;
     std::map<int, int> tables_;   // held tables (their number), counted
     // Names looked up (as given) and their number; -1 only while the list keeps `seen_` names.
     mutable QHash<QString, int> slots_;
     mutable quint32 seen_ = 0;
+    mutable bool abandoned_ = false;
     bool changes_ = false;
 };
 

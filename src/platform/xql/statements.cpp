@@ -1,9 +1,11 @@
 #include "xql/statements.h"
 
+#include "xql/failure.h"
 #include "xql/fieldtypes.h"
 #include "xql/parser.h"
 #include "xql/status.h"
 
+#include <QDir>
 #include <algorithm>
 
 namespace xql {
@@ -57,7 +59,7 @@ int16_t runWritePlan(Session& session, const WritePlan& plan, const Params& para
     sqlite3* db = session.db();
     const bool ownTransaction = sqlite3_get_autocommit(db);   // the savepoint is the whole transaction
     if (writeRefused(session, plan.table, false))
-        return kRecordLocked;
+        return heldAnswer(session);
     if (execSql(db, "SAVEPOINT w") != SQLITE_OK)
         return statusOf(sqlite3_errcode(db));
     StmtHandle q, w;
@@ -98,7 +100,7 @@ int16_t runWritePlan(Session& session, const WritePlan& plan, const Params& para
     // Asked while this write keeps the file's write lock: a session that takes the hold after
     // this answer waits for this write's end before it reads the table (holdTable).
     if (writeRefused(session, plan.table, ownTransaction) || readRefused(session, plan.sources))
-        return undo(kRecordLocked);
+        return undo(heldAnswer(session));
     Session::wrote();
     rc = execSql(db, "RELEASE w");   // the commit when the savepoint is the whole transaction
     return rc == SQLITE_OK ? kOk : undo(statusOf(rc));
@@ -209,6 +211,14 @@ bool readRefused(Session& session, const std::vector<TableInfo>& tables)
     return std::any_of(tables.begin(), tables.end(), [&](const TableInfo& t) { return readRefused(session, t); });
 }
 
+int16_t heldAnswer(Session& session)
+{
+    if (!session.locks().cutShort())
+        return kRecordLocked;
+    noteFailure(QDir(session.folder()).filePath(kLockFile), QStringLiteral("cut short: the holds cannot be read"));
+    return kEngineFailure;
+}
+
 void setWriteStall(WriteStall stall)
 {
     writeStall() = std::move(stall);
@@ -216,7 +226,7 @@ void setWriteStall(WriteStall stall)
 
 int16_t busyWhileHeld(Session& session, const QString& table, int16_t status)
 {
-    return status != kOk && status != kRecordLocked && session.locks().tableHeldByOther(table) ? kRecordLocked : status;
+    return status != kOk && status != kRecordLocked && session.locks().tableHeldByOther(table) ? heldAnswer(session) : status;
 }
 
 int16_t busyWhileHeld(Session& session, const QStringList& tables, int16_t status)
@@ -340,7 +350,7 @@ int16_t writeRecord(Session& session, const TableInfo& t, QByteArrayView record,
     if (st != kOk)
         return busyWhileHeld(session, t.name, st);
     if ((rowid >= 0 && session.locks().heldByOther(t.id, rowid)) || writeRefused(session, t, false))
-        return kRecordLocked;
+        return heldAnswer(session);
     const bool commitsNow = !session.inTransaction();
     // The table's hold is asked while the write keeps the file's write lock, as for statements.
     Savepoint held(session.db(), "h", &session.writeSavepoint());
@@ -386,7 +396,7 @@ int16_t writeRecord(Session& session, const TableInfo& t, QByteArrayView record,
     if (rowid >= 0 && sqlite3_changes(session.db()) == 0)
         return kNoCurrentRecord;
     if (writeRefused(session, t, commitsNow))
-        return kRecordLocked;   // the savepoint undoes the write
+        return heldAnswer(session);   // the savepoint undoes the write
     if ((rc = held.commit()) != SQLITE_OK)
         return busyWhileHeld(session, t.name, statusOf(rc));
     Session::wrote();

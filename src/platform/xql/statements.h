@@ -55,6 +55,9 @@ bool writeRefused(Session& session, const TableInfo& t, bool commitsNow);
 // table's: what it read may be a file that was never the table's whole.
 bool readRefused(Session& session, const TableInfo& t);
 bool readRefused(Session& session, const std::vector<TableInfo>& tables);
+// The answer of a statement refused by a hold: 84, or 2103 (the failure's detail naming the lock
+// file) when the lock file was found cut short and no hold can be read.
+int16_t heldAnswer(Session& session);
 
 // A seam for the tests: called by a write of a table's rows once it is written and before its
 // hold is asked again, with the table's name and a look at whether another session holds it

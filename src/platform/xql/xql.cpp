@@ -333,6 +333,15 @@ int16_t XQLSettleHolds()
     return kOk;
 }
 
+bool XQLAbandonedHold(QString& folder)
+{
+    Session* s = engine().currentSession();
+    if (!s || !s->locks().abandonedHoldMet())
+        return false;
+    folder = s->folder();
+    return true;
+}
+
 QString XQLFailureDetail()
 {
     return failureDetail();

@@ -63,12 +63,18 @@ QString XQLFailureDetail();
 // session holds the table or keeps writing it. While it holds the table, the session may mark
 // it on disk (locks.h), a mark that outlives the hold: XQLMarkTable refuses every other
 // session's writes (Writes), their reads too (Reads), or settles it (None). A table let go or
-// whose holder ended while marked Reads keeps refusing every other session; marked Writes, the
-// first statement that meets it settles it. XQLSettleHolds clears the marks that no live session
+// whose holder ended while marked Reads keeps refusing every other session until the layer
+// above settles it (XQLAbandonedHold); marked Writes, the first statement that meets it
+// settles it. XQLSettleHolds clears the marks that no live session
 // holds.
 int16_t XQLHoldTable(const QString& table, bool hold);
 int16_t XQLMarkTable(const QString& table, HoldMark mark);
 int16_t XQLSettleHolds();
+// Not part of the original interface: true when a statement of the current session met, since
+// the last call, a hold whose holder is gone while the table's files were exchanged (marked
+// Reads): it refuses every session until the layer above settles it. `folder` receives the
+// session's database folder.
+bool XQLAbandonedHold(QString& folder);
 
 // Not part of the original interface: creates an empty database (FILE.DDF, NOMINDEX.DDF)
 // in a folder, and sets what XQLVersion answers (default 7.0.0, a server engine "NTSV").

@@ -439,3 +439,38 @@ TEST_F(HeldTable, ARequestOpenedBeforeARebuildAnswersBusyUntilReopened)
         ASSERT_EQ(run("INSERT INTO T VALUES ('A', 1), ('B', 2), ('C', 3)"), 0);
     }
 }
+
+// The lock file cut short by hand while programs run (to nothing, or to part of its list): no
+// program dies of it, and every statement that must look at a hold answers 2103 naming the lock
+// file, for no hold can be read, never 0 through a hold; a login gives the file its room back.
+TEST_F(HeldTable, ALockFileCutShortByHandKillsNoProgramAndIsAnswered)
+{
+    const QByteArray lockFile = QFile::encodeName(folder + kLockFile);
+    int key = 0;
+    for (const off_t size : {off_t(0), off_t(100)}) {
+        SCOPED_TRACE(size);
+        ASSERT_EQ(XQLHoldTable("T", true), 0);
+        ASSERT_EQ(XQLMarkTable("T", HoldMark::Writes), 0);
+        EXPECT_EQ(peer->call("run INSERT INTO T VALUES ('D', 4)"), kRecordLocked);
+        ASSERT_EQ(peer->call("open SELECT * FROM U"), 0);
+        ASSERT_EQ(::truncate(lockFile.constData(), size), 0);
+        const int write = peer->call("run INSERT INTO T VALUES ('D', 4)");
+        ASSERT_NE(write, -1000) << "the other program died";
+        EXPECT_EQ(write, kEngineFailure);
+        EXPECT_EQ(peer->call("run INSERT INTO U VALUES ('P" + QString::number(key) + "')"), kEngineFailure);
+        EXPECT_EQ(peer->call("fetch 1"), kEngineFailure);
+        EXPECT_EQ(run("INSERT INTO U VALUES ('H" + QString::number(key) + "')"), kEngineFailure);
+        EXPECT_TRUE(XQLFailureDetail().contains(kLockFile)) << XQLFailureDetail().toStdString();
+        EXPECT_NE(XQLMarkTable("T", HoldMark::None), 0);
+        ASSERT_EQ(XQLHoldTable("T", false), 0);
+        // A login gives the file its room back: the statements go on, in every program.
+        Peer late(folder);
+        EXPECT_EQ(late.call("run INSERT INTO U VALUES ('L" + QString::number(key) + "')"), 0);
+        EXPECT_EQ(rows(), QStringList({"A", "B", "C"}));
+        EXPECT_EQ(peer->call("run INSERT INTO U VALUES ('P" + QString::number(key) + "')"), 0);
+        EXPECT_EQ(run("INSERT INTO U VALUES ('H" + QString::number(key) + "')"), 0);
+        ASSERT_EQ(peer->call("free"), 0);
+        ++key;
+    }
+    EXPECT_EQ(Query("SELECT CODE FROM U ORDER BY CODE").all(4), QStringList({"H0", "H1", "L0", "L1", "P0", "P1"}));
+}

@@ -178,10 +178,13 @@ int16_t Reconstruction::reconstruireServeur()
     // The hold and the drop wait a while for the programs that write or read the table.
     int16_t statut = moteur.attendreVerrous(kAttenteVerrousTravauxMs, surSession);
     if (statut == 0) {
-        // Another rebuild of the database, whose RECTABLE this one would take, is waited for.
+        // Another rebuild of the database, whose RECTABLE this one would take, is waited for;
+        // past the wait, it is said to run (its table is not known here).
         statut = moteur.reserverTempo(surSession);
-        if (xLIB_StatutOccupe(statut))
+        if (xLIB_StatutOccupe(statut)) {
             d_.DetailStatut = kTableTemporaire;
+            statut = kStatutAutreReconstruction;
+        }
     }
     if (statut == 0)
         statut = reconstruireTenue();

@@ -495,13 +495,12 @@ TEST_P(RebuildHold, ARebuildAfterAKilledOneSettlesItFirstAndKeepsEveryRow)
     }
 }
 
-// Two programs rebuild two tables at once: RECTABLE and the journal are one per folder, so the
-// second is refused at once, saying that another rebuild runs and naming its table, with its
-// own table untouched; once the first is over it goes through.
+// Two programs rebuild two tables at once: RECTABLE (and the embedded engine's journal) is one
+// per database, so the second is refused (at once, or on the server past the jobs' lock wait),
+// saying that another rebuild runs, with its own table untouched; once the first is over it goes
+// through.
 TEST_P(RebuildHold, ASecondRebuildAtOnceSaysAnotherRunsAndNamesIt)
 {
-    if (serveur)
-        GTEST_SKIP() << "the embedded engine's RECTABLE and journal are the folder's";
     ASSERT_NO_FATAL_FAILURE(modele(s("DICIDX01"), s("CREATE TABLE DICIDX01 USING 'DICIDX01.MKD' (CLE INTEGER(4), "
                                                     "NOM CHARACTER(12)); CREATE UNIQUE INDEX DICIDX01_P ON DICIDX01 (CLE)")));
     QString autre;
@@ -513,7 +512,9 @@ TEST_P(RebuildHold, ASecondRebuildAtOnceSaysAnotherRunsAndNamesIt)
     QString desc;
     EXPECT_EQ(f().ReconstruireTable(s("DICREB01"), desc), 0) << desc.toStdString();
     f().xContexteReconstruction().executer = {};
-    EXPECT_EQ(autre, s("-17 Erreur, une autre reconstruction est en cours ( DICREB01 )"));
+    // The server's second rebuild waits for the first as for a held table, then says so; only
+    // the embedded engine's journal names the other's table.
+    EXPECT_EQ(autre, s("-17 Erreur, une autre reconstruction est en cours ( ") + s(serveur ? "RECTABLE" : "DICREB01") + s(" )"));
     EXPECT_EQ(lignes(), (QStringList{s("1 un"), s("2 deux"), s("3 trois")}));
     EXPECT_EQ(lignes(s("DICIDX01")), QStringList{s("1 un")});
     EXPECT_TRUE(sortie(*reconstruireAilleurs(s("DICIDX01"), {})).startsWith(s("0 Succès :        1")));

@@ -10,8 +10,8 @@
 
 #include <QFile>
 #include <QProcess>
+#include <algorithm>
 #include <atomic>
-#include <optional>
 
 using namespace vora;
 using gestionbdtest::s;
@@ -29,7 +29,7 @@ struct TravailArrete {
     std::function<int16_t(frmLIBGestionBD&, const QString& journal)> lancer;
     // The moments of this job, by column: its read of the catalogue, of the model, of the rows
     // (a validation's read of a table, a rebuild's copy).
-    std::optional<Instant> catalogue, modele, lignes;
+    Instant catalogue, modele, lignes;
 };
 
 // The moments' texts as the program sends them to the server.
@@ -124,13 +124,11 @@ TEST_P(ServeurArrete, WhateverTheMomentTheJobStopsWithOneMessageAndTwentyOneOhTh
     for (const TravailArrete& travail : kTravaux) {
         for (const auto& [moment, instant] : {std::pair{"catalogue", travail.catalogue}, std::pair{"model", travail.modele},
                                               std::pair{"rows", travail.lignes}}) {
-            if (!instant)
-                continue;
             SCOPED_TRACE(std::string(travail.nom) + " / " + moment);
-            relais.stopServerWhenClientSends(QByteArray(instant->texte), instant->rang,
+            relais.stopServerWhenClientSends(QByteArray(instant.texte), instant.rang,
                                              [this] { EXPECT_TRUE(serveur_(QStringLiteral("shutdown"))); });
             const int16_t statut = travail.lancer(f(), journal_);
-            EXPECT_TRUE(relais.serverStopped()) << "the job never sent " << instant->texte;
+            EXPECT_TRUE(relais.serverStopped()) << "the job never sent " << instant.texte;
             EXPECT_EQ(statut, kStatutConnexionPerdue);
             // One message, the job's own.
             const QStringList t = textes();
@@ -141,6 +139,10 @@ TEST_P(ServeurArrete, WhateverTheMomentTheJobStopsWithOneMessageAndTwentyOneOhTh
             const QStringList lignes = journal();
             const QString tout = lignes.join(u'\n');
             EXPECT_EQ(lignes.filter(perdue).size(), 1) << tout.toStdString();
+            const auto perte = std::find_if(lignes.begin(), lignes.end(), [&](const QString& l) { return l.contains(perdue); });
+            EXPECT_TRUE(std::all_of(perte == lignes.end() ? perte : perte + 1, lignes.end(), [](const QString& l) {
+                return l.isEmpty() || l.startsWith(s("Fin de"));
+            })) << tout.toStdString();
             for (const char* mot : {"2103", "Statut", "Erreur de", "non défini"})
                 EXPECT_FALSE(tout.contains(s(mot))) << mot << "\n" << tout.toStdString();
 

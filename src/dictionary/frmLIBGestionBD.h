@@ -9,10 +9,11 @@
 // security methods act at once without showing the form. A method called before a successful LoadForm, or one that needs exclusive mode after
 // LoadForm(False), shows a kind-12 message and ends the program.
 //
-// A job that loses the server's connection stops there with one message and status 2103,
-// whatever it was doing (reading the catalogue or the model, copying rows), and its journal
-// names the loss once; no table is written down as undefined, different or failed for a step
-// the connection cut. Meanwhile the data layer keeps its own reports of that loss to its journal.
+// A validation or a conversion that loses the server's connection stops there with one message
+// and status 2103, whatever it was doing (reading the catalogue or the model, copying rows), and
+// its journal names the loss once; no table is written down as undefined, different or failed
+// for a step the connection cut. While either runs, the data layer keeps its own reports of
+// failures on the lost connection to its journal.
 //
 // Where we differ from the old form: the exclusive load counts only the task and station rows
 // that another running program holds (a row it can lock belongs to an ended program), so the

@@ -160,6 +160,10 @@ struct DonneesBD {
     // A routine of the library keeps the transaction its own while it hands over to its
     // caller's code (a rebuild's call-back): LIB_TransactionBD refuses every step meanwhile.
     bool TransactionsRefusees = false;
+    // A job of the library that stops at the loss of its server's connection and says so once
+    // itself runs (the upkeep): the layer's reports of failures on the lost connection go to the
+    // journal only.
+    bool PerteConnexionDiteParAppelant = false;
     QString DerniereErreurADO;
     int16_t NbEssai = 20;
     bool LireSQLAverti = false;    // the read-only request locked warning was given this run

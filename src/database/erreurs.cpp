@@ -94,9 +94,18 @@ void erreurSqlServer(int16_t noRequete, int16_t statut, const QString& texte, co
 
 } // namespace
 
+bool xLIB_PerteConnexionTaite()
+{
+    return donnees().PerteConnexionDiteParAppelant && xLIB_Moteur().connexionPerdue();
+}
+
 void xLIB_ErreurBD(int16_t noRequete, int16_t statut, const QString& texte, const QString& nomRoutine, bool fin,
                    const QString& info, AppelBD appel)
 {
+    if (xLIB_PerteConnexionTaite()) {
+        xLIB_EcrireJournal(ligneJournal(noRequete, statut, texte, nomRoutine));
+        return;
+    }
     // A record or a table another user holds is the same notice on both engines, and never ends
     // the program: the server's own words for it would only say the same thing less clearly.
     if (enUsage(statut)) {

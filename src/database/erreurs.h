@@ -8,7 +8,9 @@
 // a transaction's step) is also shown, since nothing was done. On the embedded engine any other status beeps (rt::Beep) and shows its number, its text, the extra information and
 // the caller's text titled "Erreur / <routine>"; 2103 ends the program at once without LIB_Fin (nothing is
 // closed); `fin` or status 2 end it through LIB_Fin. On SQL Server: the status, the last
-// SQL Server error text and the caller's text (kind -1); only `fin` ends the program.
+// SQL Server error text and the caller's text (kind -1); only `fin` ends the program. While a
+// job that says the loss of the server's connection itself runs, a failure on the lost connection
+// goes to the journal only, whatever its status, and never ends the program.
 // The request's SQL goes to the journal only, never to the box.
 #pragma once
 
@@ -19,6 +21,11 @@ namespace vora {
 
 // What the failing call was asked to do: only read (or close), or change data.
 enum class AppelBD { Lecture, Ecriture };
+
+// The server connection of the current database is gone while a job that says so itself runs
+// (DonneesBD::PerteConnexionDiteParAppelant): every report of a failure goes to the journal
+// only, the job's one message says why.
+bool xLIB_PerteConnexionTaite();
 
 void xLIB_ErreurBD(int16_t noRequete, int16_t statut, const QString& texte, const QString& nomRoutine, bool fin,
                    const QString& info, AppelBD appel = AppelBD::Lecture);

@@ -9,6 +9,7 @@
 #include "core/message.h"
 #include "core/textes.h"
 #include "database/analyse.h"
+#include "database/erreurs.h"
 #include "database/motsClesSql.h"
 #include "database/statuts.h"
 #include "database/transactions.h"
@@ -352,7 +353,7 @@ int16_t MoteurADO::ouvrirCurseur(int16_t noRequete)
     // A table another program holds (a rebuild) is the library's 84, which its caller reports in
     // the library's words: the server's own ("canceling statement due to lock timeout") never show.
     constexpr int16_t kEnUsage = 84;
-    if (erreur.numero != 0 && statut != kStatutConnexionEnAttente && statut != kEnUsage)
+    if (erreur.numero != 0 && statut != kStatutConnexionEnAttente && statut != kEnUsage && !xLIB_PerteConnexionTaite())
         LIB_Message(QStringLiteral("Erreur = ") + QString::number(erreur.numero) + QStringLiteral(" : ")
                         + descriptionErreur(erreur.numero) + LIB_SautLigne(2) + req.TexteMoteur,
                     12);

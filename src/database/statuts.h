@@ -26,6 +26,10 @@ public:
 // it is done again after the wait); a change shows its refusal where its caller shows errors.
 constexpr int16_t kStatutConnexionEnAttente = 3711;
 
+// The status a failure on a server connection that is gone (the server stopped, the path to
+// it broke) gives on SQL Server.
+constexpr int16_t kStatutConnexionPerdue = 2103;
+
 // The status of one engine call's raw result, on the current database's engine.
 // 0 is 0 everywhere. Pervasive: a non-negative result is the status, -109 gives 9, and any
 // other negative result stays negative: a failure, never taken for success.

@@ -10,6 +10,8 @@
 #include "core/panflood.h"
 #include "core/systeme.h"
 #include "core/textes.h"
+#include "database/donnees.h"
+#include "database/suspension.h"
 #include "database/versions.h"
 #include "dictionary/textesgestionbd.h"
 #include "runtime/clock.h"
@@ -75,6 +77,7 @@ int16_t frmLIBGestionBD::Conversion(const QString& ListeCreerTable, const QStrin
                                     AppelsGestionBD* ObjetPourCallBack, bool ArreterSurErreur)
 {
     xVerifierLoadForm(true);
+    const ValeurTemporaire<bool> perteDite(donnees().PerteConnexionDiteParAppelant, true);
     xPreparerAffichage(true, EntLib(287));
     listeTables_.clear();
     arreterSurErreur_ = ArreterSurErreur;
@@ -139,37 +142,44 @@ void frmLIBGestionBD::xConversion()
     for (qsizetype i = 0; i < listeTables_.size(); ++i) {
         const QString table = listeTables_[i].first;
         xInitialiserTable(table);
-        if (connexionPerdue(table)) {
-            premierEchec_ = premierEchec_ == 0 ? statut_ : premierEchec_;
+        QString travail, resultat, delai;
+        // The run stops at a lost connection, whose line is the table's only one: what the loss
+        // cut is no fault of the table. The run's status is the loss.
+        bool perdue = connexionPerdue(table);
+        if (!perdue) {
+            switch (listeTables_[i].second.unicode()) {
+            case u'C':
+                xCreer();
+                travail = QStringLiteral("Créer");
+                resultat = xDescriptionStatut(statut_, definition_.DetailStatut);
+                break;
+            case u'S':
+                xSupprimer();
+                travail = QStringLiteral("Supprimer");
+                resultat = xDescriptionStatut(statut_, definition_.DetailStatut);
+                break;
+            default: {
+                operation(EntLib(1356));
+                info(table);
+                const float debut = rt::TimerSeconds();
+                statut_ = xReconstruireTable(table, resultat);
+                travail = QStringLiteral("Reconstruire");
+                delai = xDelaiEcoule(debut, rt::TimerSeconds());
+                break;
+            }
+            }
+            perdue = statut_ != 0 && connexionPerdue(table);
+        }
+        if (perdue) {
+            premierEchec_ = statut_;
             break;
         }
-        QString resultat;
-        switch (listeTables_[i].second.unicode()) {
-        case u'C':
-            xCreer();
-            xEcrireJournalResultat(QString(), table, QStringLiteral("Créer"),
-                                   xDescriptionStatut(statut_, definition_.DetailStatut));
-            break;
-        case u'S':
-            xSupprimer();
-            xEcrireJournalResultat(QString(), table, QStringLiteral("Supprimer"),
-                                   xDescriptionStatut(statut_, definition_.DetailStatut));
-            break;
-        default: {
-            operation(EntLib(1356));
-            info(table);
-            const float debut = rt::TimerSeconds();
-            statut_ = xReconstruireTable(table, resultat);
-            xEcrireJournalResultat(QString(), table, QStringLiteral("Reconstruire"), resultat,
-                                   xDelaiEcoule(debut, rt::TimerSeconds()));
-            break;
-        }
-        }
+        xEcrireJournalResultat(QString(), table, travail, resultat, delai);
         if (premierEchec_ == 0)
             premierEchec_ = statut_;
         LIB_PanFlood(prgConversion, static_cast<double>(i + 1), nbTables, lblPourcent);
         repeindre();
-        if (statut_ != 0 && (arreterSurErreur_ || connexionPerdue(table)))
+        if (statut_ != 0 && arreterSurErreur_)
             break;
     }
 }

@@ -9,8 +9,11 @@
 // security methods act at once without showing the form. A method called before a successful LoadForm, or one that needs exclusive mode after
 // LoadForm(False), shows a kind-12 message and ends the program.
 //
-// A job that loses the server's connection stops there with one message and status 2103; no
-// table is written down as undefined or different for a reading the connection cut.
+// A validation or a conversion that loses the server's connection stops there with one message
+// and status 2103, whatever it was doing (reading the catalogue or the model, copying rows), and
+// its journal names the loss once; no table is written down as undefined, different or failed
+// for a step the connection cut. While either runs, the data layer keeps its own reports of
+// failures on the lost connection to its journal.
 //
 // Where we differ from the old form: the exclusive load counts only the task and station rows
 // that another running program holds (a row it can lock belongs to an ended program), so the
@@ -28,6 +31,7 @@
 #pragma once
 
 #include "core/instanceglobale.h"
+#include "database/statuts.h"
 #include "dictionary/appelsgestionbd.h"
 #include "dictionary/journalresultat.h"
 #include "dictionary/modele.h"
@@ -51,9 +55,6 @@ class ProgressBar;
 } // namespace rt
 
 namespace vora {
-
-// The server's connection was lost during a job.
-constexpr int16_t kStatutConnexionPerdue = 2103;
 
 class frmLIBGestionBD : public rt::Form, public InstanceGlobale<frmLIBGestionBD> {
     Q_OBJECT

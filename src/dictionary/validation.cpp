@@ -17,6 +17,7 @@
 #include "database/moteur.h"
 #include "database/requetes.h"
 #include "database/structure.h"
+#include "database/suspension.h"
 #include "dictionary/frmLIBGestionBD.h"
 #include "dictionary/textesgestionbd.h"
 #include "runtime/controls.h"
@@ -117,6 +118,7 @@ QList<ColonneModele> xColonnesModele(const QString& definition)
 int16_t frmLIBGestionBD::ValiderModelDeDonnee(const QString& ListeNomTable, const QString& FichierJournalResultat)
 {
     xVerifierLoadForm(false);
+    const ValeurTemporaire<bool> perteDite(donnees().PerteConnexionDiteParAppelant, true);
     xPreparerAffichage(true, EntLib(287));
     if (!FichierJournalResultat.isEmpty()) {
         if (!journal_.ouvrir(FichierJournalResultat)) {

@@ -4,6 +4,7 @@
 // While a statement waits, the program's events run (the connection refuses what a timer asks
 // of it), and the time-out's message names the server.
 #include "ado/connection.h"
+#include "ado/recordset.h"
 #include "database/apiado.h"
 #include "database/bases.h"
 #include "database/lecture.h"
@@ -14,6 +15,7 @@
 #include "support/postgres/relay.h"
 
 #include <QElapsedTimer>
+#include <QThread>
 #include <QTimer>
 #include <functional>
 #include <optional>
@@ -60,6 +62,34 @@ struct Appel {
 };
 // The calls of the cases about what the boxes say.
 const Appel kAppelsMontres[] = {{"read", lire}, {"insert", ajouter}, {"update", modifier}};
+
+// The one value of a query's first row; -1 when it cannot be read.
+int compter(ado::Connection& c, const char* sql)
+{
+    ado::Recordset rs;
+    if (rs.Open(QString::fromLatin1(sql), &c) != 0 || rs.Eof())
+        return -1;
+    const int n = rs.fields().Item(0)->Value().toInt();
+    rs.Close();
+    return n;
+}
+
+// Every other session on the connection's database has ended (the server ran what it had been
+// sent on them), within a deadline a loaded machine meets.
+bool seulePresente(ado::Connection& c)
+{
+    QElapsedTimer t;
+    t.start();
+    for (;;) {
+        if (compter(c, "SELECT COUNT(*) FROM pg_stat_activity WHERE datname = current_database() "
+                       "AND pid <> pg_backend_pid()")
+            == 0)
+            return true;
+        if (t.elapsed() > 60000)
+            return false;
+        QThread::msleep(50);
+    }
+}
 
 qint64 duree(const std::function<void()>& appel)
 {
@@ -116,12 +146,15 @@ TEST_F(ServeurInjoignable, AReadOrAnInsertOnAFrozenServerAnswersWithinTheTimeOut
         EXPECT_EQ(LIB_InfoBD(QStringLiteral("NBBD")).toInt(), 0);
         relais.thaw();
     }
-    // The server answers again: a new opening works. (The timed-out insert's row may be there:
-    // the server can run it once it wakes, after the program gave up; the next one has a key of
-    // its own.)
+    // The server answers again: once it has run what the program had sent before giving up, the
+    // insert the program was told failed is not there, and a new opening works.
+    ado::Connection directe;
+    ASSERT_EQ(directe.Open(pg->connectionText()), 0) << directe.lastError().Description.toStdString();
+    EXPECT_TRUE(seulePresente(directe));
+    EXPECT_EQ(compter(directe, "SELECT COUNT(*) FROM CLIENT01 WHERE CLE = 4"), 0);
     ouvrirParLeRelais();
     EXPECT_EQ(lire(), 0);
-    EXPECT_EQ(LIB_ExecSQL(QStringLiteral("INSERT INTO CLIENT01 VALUES (5, 'cinq')"), false, false, false), 0);
+    EXPECT_EQ(ajouter(), 0);
 }
 
 TEST_F(ServeurInjoignable, AfterARestartTheNextOpeningOfTheDatabaseWorks)

@@ -256,10 +256,12 @@ pg::Result Connection::guarded(const std::function<pg::Answer()>& exec, Error* e
 
 // The statement between its savepoint and the savepoint's release, sent together in one
 // round trip (libpq's pipeline mode). Null when the pipeline cannot be used; else the
-// statement's result, the savepoint rolled back when it failed.
+// statement's result, the savepoint rolled back when it failed. `own`: after a BEGIN instead,
+// the transaction left open once the statement succeeded, rolled back otherwise.
 pg::Answer Connection::pipelined(const QByteArray& sql, const std::vector<const char*>& values, bool& used,
-                                 Prepared* prepared)
+                                 Prepared* prepared, bool own)
 {
+    const char* const undo = own ? "ROLLBACK" : "ROLLBACK TO SAVEPOINT vora_statement";
     PGconn* c = conn_.get();
     const QScopedValueRollback waiting(waiting_, true);
     used = PQenterPipelineMode(c) == 1;
@@ -279,10 +281,10 @@ pg::Answer Connection::pipelined(const QByteArray& sql, const std::vector<const 
                                    values.empty() ? nullptr : values.data(), nullptr, nullptr, 0)
             == 1;
     };
-    const bool sent = send("SAVEPOINT vora_statement", nullptr) && sendStatement()
-        && send("RELEASE SAVEPOINT vora_statement", nullptr) && PQpipelineSync(c) == 1;
+    const bool sent = send(own ? "BEGIN" : "SAVEPOINT vora_statement", nullptr) && sendStatement()
+        && (own || send("RELEASE SAVEPOINT vora_statement", nullptr)) && PQpipelineSync(c) == 1;
     // One result (then a null) per query, then the sync's.
-    const int queries = prepare ? 4 : 3;
+    const int queries = (prepare ? 4 : 3) - (own ? 1 : 0);
     const int statement = prepare ? 2 : 1;
     pg::Result results[4];
     const pg::Deadline deadline = pg::Deadline::seconds(commandTimeout_);
@@ -309,21 +311,23 @@ pg::Answer Connection::pipelined(const QByteArray& sql, const std::vector<const 
         pg::cancel(c);
     PQexitPipelineMode(c);
     if (timedOut) {
-        exchange("ROLLBACK TO SAVEPOINT vora_statement");
+        exchange(undo);
         return {{}, pg::Outcome::TimedOut};
     }
     if (!sent || !pg::ok(results[0].get())) {
         pg::Result failed = sent ? std::move(results[0]) : pg::Result(PQmakeEmptyPGresult(c, PGRES_FATAL_ERROR));
+        if (own)
+            exchange(undo);
         return {std::move(failed)};
     }
     if (prepare && !pg::ok(results[1].get())) {
-        exchange("ROLLBACK TO SAVEPOINT vora_statement");
+        exchange(undo);
         return {std::move(results[1])};
     }
     if (prepare)
         prepared->ready = true;
     if (!pg::ok(results[statement].get()))
-        exchange("ROLLBACK TO SAVEPOINT vora_statement");
+        exchange(undo);
     return {std::move(results[statement])};
 }
 
@@ -384,7 +388,7 @@ pg::Result Connection::write(const QByteArray& sql, const ParamValues& params, E
             *error = lastError_;
         return {};
     }
-    pg::Result r = run(sql, params, error, prepared);
+    pg::Result r = inTransaction_ || !conn_ ? run(sql, params, error, prepared) : runOwn(sql, params, error, prepared);
     // A table made now (CREATE TABLE, SELECT ... INTO) gets the record-lock checks; inside a
     // transaction once it commits, so that the lock the trigger takes is not held till then.
     const QByteArray tag = r ? QByteArray(PQcmdStatus(r.get())) : QByteArray();
@@ -395,6 +399,39 @@ pg::Result Connection::write(const QByteArray& sql, const ParamValues& params, E
             guardTables();
     }
     return r;
+}
+
+// A change the program gave up waiting for (a server that stopped answering, its connection cut)
+// must not land once the server wakes and reads it: the statement runs after a BEGIN, and the
+// COMMIT goes only once the statement has answered. Where the pipeline cannot be used, the
+// statement runs on its own.
+pg::Result Connection::runOwn(const QByteArray& sql, const ParamValues& params, Error* error, Prepared* prepared)
+{
+    std::vector<const char*> values;
+    values.reserve(params.size());
+    for (const auto& p : params)
+        values.push_back(p ? p->constData() : nullptr);
+    settle();
+    bool used = false;
+    pg::Answer a = pipelined(sql, values, used, prepared, true);
+    if (!used)
+        return run(sql, params, error, prepared);
+    if (!pg::ok(a.result.get())) {
+        failServer(a, error);
+        return {};
+    }
+    const pg::Answer commit = exchange("COMMIT");
+    PGresult* c = commit.result.get();
+    if (!pg::ok(c) || QByteArray(PQcmdStatus(c)) == "ROLLBACK") {
+        if (pg::ok(c))
+            fail(rolledBackError());
+        else
+            failServer(commit, nullptr);
+        if (error)
+            *error = lastError_;
+        return {};
+    }
+    return std::move(a.result);
 }
 
 void Connection::guardTables()

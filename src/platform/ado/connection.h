@@ -168,7 +168,12 @@ private:
     pg::Answer exchange(const char* sql);
     int32_t simple(const char* sql);
     int32_t endTransaction(bool commit);
-    pg::Answer pipelined(const QByteArray& sql, const std::vector<const char*>& values, bool& used, Prepared* prepared);
+    // `own`: outside the caller's transaction, in one of its own left open (see runOwn).
+    pg::Answer pipelined(const QByteArray& sql, const std::vector<const char*>& values, bool& used, Prepared* prepared,
+                         bool own = false);
+    // A change outside the caller's transaction, in a transaction of its own committed once the
+    // statement has answered.
+    pg::Result runOwn(const QByteArray& sql, const ParamValues& params, Error* error, Prepared* prepared);
     int32_t commitHold();
     int32_t endNested(bool commit);
     // Gives the record-lock checks to the tables that lack them (catalogue.h).

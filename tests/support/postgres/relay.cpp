@@ -9,6 +9,7 @@
 #include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
+#include <utility>
 #include <vector>
 
 namespace adotest {
@@ -28,22 +29,6 @@ int connectTo(const QString& host, int port)
         return -1;
     }
     return fd;
-}
-
-// Copies what `from` has to `to`; false at the end of the stream or on an error.
-bool pass(int from, int to)
-{
-    char buffer[65536];
-    const ssize_t n = ::read(from, buffer, sizeof buffer);
-    if (n <= 0)
-        return false;
-    for (ssize_t sent = 0; sent < n;) {
-        const ssize_t w = ::send(to, buffer + sent, size_t(n - sent), MSG_NOSIGNAL);
-        if (w <= 0)
-            return false;
-        sent += w;
-    }
-    return true;
 }
 
 struct Pair {
@@ -118,6 +103,54 @@ int Relay::open() const
     return open_;
 }
 
+bool Relay::pass(int from, int to, bool fromClient)
+{
+    char buffer[65536];
+    const ssize_t n = ::read(from, buffer, sizeof buffer);
+    if (n <= 0)
+        return false;
+    if (fromClient) {
+        std::function<void()> stop;
+        {
+            const std::lock_guard lock(mutex_);
+            if (stop_ && QByteArray::fromRawData(buffer, n).contains(pattern_) && --left_ == 0) {
+                stop = std::move(stop_);
+                stop_ = nullptr;
+            }
+        }
+        if (stop) {
+            // The bytes never reach the server, which is gone once `stop` returns.
+            stop();
+            drain_ = true;
+            const std::lock_guard lock(mutex_);
+            stopped_ = true;
+            return true;
+        }
+    }
+    for (ssize_t sent = 0; sent < n;) {
+        const ssize_t w = ::send(to, buffer + sent, size_t(n - sent), MSG_NOSIGNAL);
+        if (w <= 0)
+            return false;
+        sent += w;
+    }
+    return true;
+}
+
+void Relay::stopServerWhenClientSends(const QByteArray& pattern, int nth, std::function<void()> stop)
+{
+    const std::lock_guard lock(mutex_);
+    pattern_ = pattern;
+    left_ = nth;
+    stop_ = std::move(stop);
+    stopped_ = false;
+}
+
+bool Relay::serverStopped() const
+{
+    const std::lock_guard lock(mutex_);
+    return stopped_;
+}
+
 // Hands the order to the loop and waits until it is carried out.
 void Relay::send(Order order)
 {
@@ -170,14 +203,26 @@ void Relay::run()
         for (size_t i = 0; i < pairs.size(); ++i) {
             const pollfd& c = fds[2 + 2 * i];
             const pollfd& s = fds[3 + 2 * i];
-            const bool ok = (!(c.revents & (POLLIN | POLLHUP | POLLERR)) || pass(pairs[i].client, pairs[i].server))
-                && (!(s.revents & (POLLIN | POLLHUP | POLLERR)) || pass(pairs[i].server, pairs[i].client));
+            const bool ok = (!(c.revents & (POLLIN | POLLHUP | POLLERR)) || pass(pairs[i].client, pairs[i].server, true))
+                && (!(s.revents & (POLLIN | POLLHUP | POLLERR)) || pass(pairs[i].server, pairs[i].client, false));
             if (!ok)
                 ended.push_back(i);
         }
         for (auto it = ended.rbegin(); it != ended.rend(); ++it) {
             closePair(pairs[*it]);
             pairs.erase(pairs.begin() + std::ptrdiff_t(*it));
+        }
+        if (std::exchange(drain_, false)) {
+            // As the stopped server's own connections end: each client gets what the server
+            // said last (its notice that it shuts down), then the end of the stream, all before
+            // the program hears of the stop on any one of them.
+            for (const Pair& p : pairs) {
+                pollfd s{p.server, POLLIN, 0};
+                while (::poll(&s, 1, 5000) > 0 && pass(p.server, p.client, false)) {
+                }
+                closePair(p);
+            }
+            pairs.clear();
         }
         if (fds[1].revents & POLLIN) {
             const int client = ::accept4(listener_, nullptr, nullptr, SOCK_CLOEXEC);

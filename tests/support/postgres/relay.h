@@ -4,7 +4,9 @@
 #pragma once
 
 #include <QString>
+#include <QByteArray>
 #include <condition_variable>
+#include <functional>
 #include <mutex>
 #include <thread>
 
@@ -31,11 +33,22 @@ public:
     void dropAll();
     // Connections relayed so far and still open.
     int open() const;
+    // Once, when the clients have sent bytes holding `pattern` (a statement's text) for the
+    // `nth` time, runs `stop` on the relay's thread, which stops the server for real: the
+    // statement meets the stopped server in flight, as it may in a real stop. Then every client
+    // gets what its server connection said last and its end. What a client sends of one
+    // statement comes in one piece here.
+    void stopServerWhenClientSends(const QByteArray& pattern, int nth, std::function<void()> stop);
+    // `stop` has run.
+    bool serverStopped() const;
 
 private:
     enum class Order { None, Freeze, Thaw, Drop, Stop };
     void send(Order order);
     void run();
+    // Copies what `from` has to `to`, looking at a client's bytes first; false at the end of
+    // the stream or on an error.
+    bool pass(int from, int to, bool fromClient);
 
     int listener_ = -1;
     int port_ = 0;
@@ -46,6 +59,11 @@ private:
     std::condition_variable done_;
     Order order_ = Order::None;
     int open_ = 0;
+    QByteArray pattern_;
+    int left_ = 0;
+    std::function<void()> stop_;
+    bool stopped_ = false;
+    bool drain_ = false; // the relay's thread alone: its connections end as the stopped server's
     std::thread thread_;
 };
 

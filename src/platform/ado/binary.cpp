@@ -212,65 +212,128 @@ QVariant decode(uint32_t typeOid, const char* data, int length)
     return decode(typeOid, data, length, own);
 }
 
-QVariant decode(uint32_t typeOid, const char* data, int length, TextArena& texts)
+namespace {
+
+// A value without a reader of its own below (or one they leave): its text read as the text
+// format's.
+Q_DECL_COLD_FUNCTION QVariant viaText(uint32_t typeOid, const char* data, int length, TextArena& texts)
+{
+    const QByteArray text = toText(typeOid, data, length);
+    return decodeValue(typeOid, text.constData(), int(text.size()), texts);
+}
+
+// One small reader for each type, so that a field read costs only the work of its own type.
+QVariant readBool(uint32_t, const char* data, int length, TextArena&)
+{
+    return QVariant(length > 0 && data[0] != 0);
+}
+
+QVariant readInt2(uint32_t, const char* data, int, TextArena&)
+{
+    return QVariant(int(int16_t(u16(data))));
+}
+
+QVariant readInt4(uint32_t, const char* data, int, TextArena&)
+{
+    return QVariant(int(int32_t(u32(data))));
+}
+
+QVariant readInt8(uint32_t, const char* data, int, TextArena&)
+{
+    return QVariant(qint64(u64(data)));
+}
+
+QVariant readOid(uint32_t, const char* data, int, TextArena&)
+{
+    return QVariant(uint(u32(data)));
+}
+
+QVariant readFloat8(uint32_t typeOid, const char* data, int length, TextArena& texts)
+{
+    const uint64_t bits = u64(data);
+    double v = 0;
+    std::memcpy(&v, &bits, sizeof v);
+    if (std::isfinite(v))
+        return QVariant(v);
+    return viaText(typeOid, data, length, texts);
+}
+
+QVariant readNumeric(uint32_t typeOid, const char* data, int length, TextArena& texts)
+{
+    // Written in one pass straight into the field's text.
+    Decimal d;
+    if (!readDecimal(data, length, d))
+        return viaText(typeOid, data, length, texts);
+    if (d.special())
+        return textVariant(QString::fromLatin1(specialText(d)));
+    return textVariant(texts.take(decimalText(d, true, texts.room(d.room()))));
+}
+
+// The same bytes in both formats.
+QVariant readText(uint32_t, const char* data, int length, TextArena& texts)
+{
+    return textVariant(utf8Text(data, length, texts));
+}
+
+QVariant readDate(uint32_t, const char* data, int, TextArena&)
+{
+    const int32_t days = int32_t(u32(data));
+    if (days == std::numeric_limits<int32_t>::max() || days == std::numeric_limits<int32_t>::min())
+        return QVariant(QDate()); // infinity
+    if (inCommonEra(kJulianDay2000 + days))
+        return QVariant(QDate::fromJulianDay(kJulianDay2000 + days));
+    const Ymd d = ymdOf(kJulianDay2000 + days);
+    return QVariant(d.y > 9999 ? QDate() : QDate(d.y, d.m, d.d));
+}
+
+Q_DECL_COLD_FUNCTION QVariant farTimestamp(qint64 julianDay, qint64 ms)
+{
+    const Ymd d = ymdOf(julianDay);
+    if (d.y > 9999)
+        return QVariant(QDateTime());
+    if (d.bc)
+        return QVariant(QDateTime(QDate(d.y, d.m, d.d), QTime::fromMSecsSinceStartOfDay(int(ms)), Qt::UTC));
+    return utcDateTimeValue((julianDay - kJulianDay1970) * kMsecsPerDay + ms);
+}
+
+QVariant readTimestamp(uint32_t, const char* data, int, TextArena&)
+{
+    const qint64 us = qint64(u64(data));
+    if (us == std::numeric_limits<qint64>::max() || us == std::numeric_limits<qint64>::min())
+        return QVariant(QDateTime()); // infinity
+    const qint64 day = floorDiv(us, kUsecsPerDay);
+    const qint64 ms = (us - day * kUsecsPerDay) / 1000; // the text's fraction cut to milliseconds
+    const qint64 julianDay = kJulianDay2000 + day;
+    if (inCommonEra(julianDay))
+        return utcDateTimeValue((julianDay - kJulianDay1970) * kMsecsPerDay + ms);
+    return farTimestamp(julianDay, ms);
+}
+
+} // namespace
+
+Reader reader(uint32_t typeOid)
 {
     switch (typeOid) {
-    case oid::Bool: return QVariant(length > 0 && data[0] != 0);
-    case oid::Int2: return QVariant(int(int16_t(u16(data))));
-    case oid::Int4: return QVariant(int(int32_t(u32(data))));
-    case oid::Int8: return QVariant(qint64(u64(data)));
-    case oid::Oid: return QVariant(uint(u32(data)));
-    case oid::Float8: {
-        const uint64_t bits = u64(data);
-        double v = 0;
-        std::memcpy(&v, &bits, sizeof v);
-        if (std::isfinite(v))
-            return QVariant(v);
-        break; // read as its text, as before
-    }
-    case oid::Numeric: {
-        // Written in one pass straight into the field's text: this runs for every decimal of
-        // every row read.
-        Decimal d;
-        if (!readDecimal(data, length, d))
-            break;
-        if (d.special())
-            return textVariant(QString::fromLatin1(specialText(d)));
-        return textVariant(texts.take(decimalText(d, true, texts.room(d.room()))));
-    }
+    case oid::Bool: return readBool;
+    case oid::Int2: return readInt2;
+    case oid::Int4: return readInt4;
+    case oid::Int8: return readInt8;
+    case oid::Oid: return readOid;
+    case oid::Float8: return readFloat8;
+    case oid::Numeric: return readNumeric;
     case oid::BpChar:
     case oid::VarChar:
     case oid::Text:
-    case oid::Name: return textVariant(utf8Text(data, length, texts)); // the same bytes in both formats
-    case oid::Date: {
-        const int32_t days = int32_t(u32(data));
-        if (days == std::numeric_limits<int32_t>::max() || days == std::numeric_limits<int32_t>::min())
-            return QVariant(QDate()); // infinity
-        if (inCommonEra(kJulianDay2000 + days))
-            return QVariant(QDate::fromJulianDay(kJulianDay2000 + days));
-        const Ymd d = ymdOf(kJulianDay2000 + days);
-        return QVariant(d.y > 9999 ? QDate() : QDate(d.y, d.m, d.d));
+    case oid::Name: return readText;
+    case oid::Date: return readDate;
+    case oid::Timestamp: return readTimestamp;
+    default: return viaText;
     }
-    case oid::Timestamp: {
-        const qint64 us = qint64(u64(data));
-        if (us == std::numeric_limits<qint64>::max() || us == std::numeric_limits<qint64>::min())
-            return QVariant(QDateTime()); // infinity
-        const qint64 day = floorDiv(us, kUsecsPerDay);
-        const qint64 ms = (us - day * kUsecsPerDay) / 1000; // the text's fraction cut to milliseconds
-        const qint64 julianDay = kJulianDay2000 + day;
-        if (inCommonEra(julianDay))
-            return QVariant(utcDateTime((julianDay - kJulianDay1970) * kMsecsPerDay + ms));
-        const Ymd d = ymdOf(julianDay);
-        if (d.y > 9999)
-            return QVariant(QDateTime());
-        if (d.bc)
-            return QVariant(QDateTime(QDate(d.y, d.m, d.d), QTime::fromMSecsSinceStartOfDay(int(ms)), Qt::UTC));
-        return QVariant(utcDateTime((julianDay - kJulianDay1970) * kMsecsPerDay + ms));
-    }
-    default: break;
-    }
-    const QByteArray text = toText(typeOid, data, length);
-    return decodeValue(typeOid, text.constData(), int(text.size()), texts);
+}
+
+QVariant decode(uint32_t typeOid, const char* data, int length, TextArena& texts)
+{
+    return reader(typeOid)(typeOid, data, length, texts);
 }
 
 QByteArray toText(uint32_t typeOid, const char* data, int length)

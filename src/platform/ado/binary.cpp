@@ -143,12 +143,20 @@ int decimalText(const Decimal& d, bool canonical, Char* out)
     if (d.weight < 0) {
         out[n++] = Char('0');
     } else {
-        // The first group without its leading zeros.
+        // The first group without its leading zeros, written in place (digits written to a
+        // copy and read back cost more than their making).
         const int first = d.group(0);
-        Char digits[4];
-        putGroup(first, digits);
-        for (int k = first >= 1000 ? 0 : first >= 100 ? 1 : first >= 10 ? 2 : 3; k < 4; ++k)
-            out[n++] = digits[k];
+        if (first >= 1000) {
+            putGroup(first, out + n);
+            n += 4;
+        } else {
+            if (first >= 100)
+                out[n++] = Char('0' + first / 100);
+            const char* pair = &kDigitPairs[size_t(2 * (first % 100))];
+            if (first >= 10)
+                out[n++] = Char(pair[0]);
+            out[n++] = Char(pair[1]);
+        }
         for (int i = 1; i <= d.weight; ++i, n += 4)
             putGroup(d.group(i), out + n);
     }

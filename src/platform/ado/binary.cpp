@@ -91,7 +91,7 @@ struct Decimal {
     int room() const { return 2 + std::max(1, (weight + 1) * 4) + dscale + 3; }
 };
 
-bool readDecimal(const char* p, int length, Decimal& d)
+Q_ALWAYS_INLINE bool readDecimal(const char* p, int length, Decimal& d)
 {
     if (length < 8)
         return false;
@@ -181,6 +181,51 @@ int decimalText(const Decimal& d, bool canonical, Char* out)
         n = 1;
     }
     return n;
+}
+
+// decimalText's canonical text of a finite decimal not 0 whose stored digits past its scale are
+// zeros, as every decimal the server keeps is; -1 for any other (left to decimalText). Its last
+// stored group is never 0: only that one has zeros to leave out.
+int fieldText(const Decimal& d, char16_t* out)
+{
+    constexpr int kPowers[] = {1, 10, 100, 1000};
+    const int last = d.ndigits - 1;
+    if (last < 0)
+        return -1;
+    if (last > d.weight) {
+        const int kept = d.dscale - (last - d.weight - 1) * 4; // digits of the last group in the scale
+        if (kept < 1 || (kept < 4 && d.group(last) % kPowers[4 - kept] != 0))
+            return -1;
+    }
+    int n = 0;
+    if (d.sign == kNegative)
+        out[n++] = u'-';
+    if (d.weight < 0) {
+        out[n++] = u'0';
+    } else {
+        const int first = d.group(0);
+        if (first >= 1000) {
+            putGroup(first, out + n);
+            n += 4;
+        } else {
+            if (first >= 100)
+                out[n++] = char16_t(u'0' + first / 100);
+            const char* pair = &kDigitPairs[size_t(2 * (first % 100))];
+            if (first >= 10)
+                out[n++] = char16_t(pair[0]);
+            out[n++] = char16_t(pair[1]);
+        }
+        for (int i = 1; i <= d.weight; ++i, n += 4)
+            putGroup(d.group(i), out + n);
+    }
+    if (last <= d.weight)
+        return n;
+    out[n++] = u'.';
+    for (int i = d.weight + 1; i < last; ++i, n += 4)
+        putGroup(d.group(i), out + n);
+    const int g = d.group(last);
+    putGroup(g, out + n); // room() has space for the whole group
+    return n + 4 - (g % 1000 == 0 ? 3 : g % 100 == 0 ? 2 : g % 10 == 0 ? 1 : 0);
 }
 
 QByteArray dateText(qint64 julianDay)
@@ -274,7 +319,9 @@ QVariant readNumeric(uint32_t typeOid, const char* data, int length, TextArena& 
         return viaText(typeOid, data, length, texts);
     if (d.special())
         return textVariant(QString::fromLatin1(specialText(d)));
-    return textVariant(texts.take(decimalText(d, true, texts.room(d.room()))));
+    char16_t* const out = texts.room(d.room());
+    const int written = fieldText(d, out);
+    return textVariant(texts.take(written >= 0 ? written : decimalText(d, true, out)));
 }
 
 // The same bytes in both formats.

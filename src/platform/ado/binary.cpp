@@ -130,6 +130,25 @@ void putGroup(int g, Char* to)
     to[3] = Char(low[1]);
 }
 
+// The digits of the first group, without its leading zeros; how many. Written in place: digits
+// written to a copy and read back cost more than their making.
+template <typename Char>
+int putFirstGroup(int g, Char* to)
+{
+    if (g >= 1000) {
+        putGroup(g, to);
+        return 4;
+    }
+    int n = 0;
+    if (g >= 100)
+        to[n++] = Char('0' + g / 100);
+    const char* pair = &kDigitPairs[size_t(2 * (g % 100))];
+    if (g >= 10)
+        to[n++] = Char(pair[0]);
+    to[n++] = Char(pair[1]);
+    return n;
+}
+
 // numeric_out's text of a finite decimal (the integer digits, then as many decimals as its
 // scale) into `out`, which has room(); `canonical` writes it as a field gives it instead (see
 // types.h: no zeros after the last decimal that is not one, no point then, and "0" for a
@@ -143,20 +162,7 @@ int decimalText(const Decimal& d, bool canonical, Char* out)
     if (d.weight < 0) {
         out[n++] = Char('0');
     } else {
-        // The first group without its leading zeros, written in place (digits written to a
-        // copy and read back cost more than their making).
-        const int first = d.group(0);
-        if (first >= 1000) {
-            putGroup(first, out + n);
-            n += 4;
-        } else {
-            if (first >= 100)
-                out[n++] = Char('0' + first / 100);
-            const char* pair = &kDigitPairs[size_t(2 * (first % 100))];
-            if (first >= 10)
-                out[n++] = Char(pair[0]);
-            out[n++] = Char(pair[1]);
-        }
+        n += putFirstGroup(d.group(0), out + n);
         for (int i = 1; i <= d.weight; ++i, n += 4)
             putGroup(d.group(i), out + n);
     }
@@ -203,18 +209,7 @@ int fieldText(const Decimal& d, char16_t* out)
     if (d.weight < 0) {
         out[n++] = u'0';
     } else {
-        const int first = d.group(0);
-        if (first >= 1000) {
-            putGroup(first, out + n);
-            n += 4;
-        } else {
-            if (first >= 100)
-                out[n++] = char16_t(u'0' + first / 100);
-            const char* pair = &kDigitPairs[size_t(2 * (first % 100))];
-            if (first >= 10)
-                out[n++] = char16_t(pair[0]);
-            out[n++] = char16_t(pair[1]);
-        }
+        n += putFirstGroup(d.group(0), out + n);
         for (int i = 1; i <= d.weight; ++i, n += 4)
             putGroup(d.group(i), out + n);
     }

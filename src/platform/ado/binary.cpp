@@ -133,7 +133,7 @@ void putGroup(int g, Char* to)
 // The digits of the first group, without its leading zeros; how many. Written in place: digits
 // written to a copy and read back cost more than their making.
 template <typename Char>
-int putFirstGroup(int g, Char* to)
+Q_ALWAYS_INLINE int putFirstGroup(int g, Char* to)
 {
     if (g >= 1000) {
         putGroup(g, to);

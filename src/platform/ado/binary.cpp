@@ -91,7 +91,7 @@ struct Decimal {
     int room() const { return 2 + std::max(1, (weight + 1) * 4) + dscale + 3; }
 };
 
-bool readDecimal(const char* p, int length, Decimal& d)
+Q_ALWAYS_INLINE bool readDecimal(const char* p, int length, Decimal& d)
 {
     if (length < 8)
         return false;
@@ -130,6 +130,25 @@ void putGroup(int g, Char* to)
     to[3] = Char(low[1]);
 }
 
+// The digits of the first group, without its leading zeros; how many. Written in place: digits
+// written to a copy and read back cost more than their making.
+template <typename Char>
+Q_ALWAYS_INLINE int putFirstGroup(int g, Char* to)
+{
+    if (g >= 1000) {
+        putGroup(g, to);
+        return 4;
+    }
+    int n = 0;
+    if (g >= 100)
+        to[n++] = Char('0' + g / 100);
+    const char* pair = &kDigitPairs[size_t(2 * (g % 100))];
+    if (g >= 10)
+        to[n++] = Char(pair[0]);
+    to[n++] = Char(pair[1]);
+    return n;
+}
+
 // numeric_out's text of a finite decimal (the integer digits, then as many decimals as its
 // scale) into `out`, which has room(); `canonical` writes it as a field gives it instead (see
 // types.h: no zeros after the last decimal that is not one, no point then, and "0" for a
@@ -143,12 +162,7 @@ int decimalText(const Decimal& d, bool canonical, Char* out)
     if (d.weight < 0) {
         out[n++] = Char('0');
     } else {
-        // The first group without its leading zeros.
-        const int first = d.group(0);
-        Char digits[4];
-        putGroup(first, digits);
-        for (int k = first >= 1000 ? 0 : first >= 100 ? 1 : first >= 10 ? 2 : 3; k < 4; ++k)
-            out[n++] = digits[k];
+        n += putFirstGroup(d.group(0), out + n);
         for (int i = 1; i <= d.weight; ++i, n += 4)
             putGroup(d.group(i), out + n);
     }
@@ -173,6 +187,40 @@ int decimalText(const Decimal& d, bool canonical, Char* out)
         n = 1;
     }
     return n;
+}
+
+// decimalText's canonical text of a finite decimal not 0 whose stored digits past its scale are
+// zeros, as every decimal the server keeps is; -1 for any other (left to decimalText). Its last
+// stored group is never 0: only that one has zeros to leave out.
+int fieldText(const Decimal& d, char16_t* out)
+{
+    constexpr int kPowers[] = {1, 10, 100, 1000};
+    const int last = d.ndigits - 1;
+    if (last < 0)
+        return -1;
+    if (last > d.weight) {
+        const int kept = d.dscale - (last - d.weight - 1) * 4; // digits of the last group in the scale
+        if (kept < 1 || (kept < 4 && d.group(last) % kPowers[4 - kept] != 0))
+            return -1;
+    }
+    int n = 0;
+    if (d.sign == kNegative)
+        out[n++] = u'-';
+    if (d.weight < 0) {
+        out[n++] = u'0';
+    } else {
+        n += putFirstGroup(d.group(0), out + n);
+        for (int i = 1; i <= d.weight; ++i, n += 4)
+            putGroup(d.group(i), out + n);
+    }
+    if (last <= d.weight)
+        return n;
+    out[n++] = u'.';
+    for (int i = d.weight + 1; i < last; ++i, n += 4)
+        putGroup(d.group(i), out + n);
+    const int g = d.group(last);
+    putGroup(g, out + n); // room() has space for the whole group
+    return n + 4 - (g % 1000 == 0 ? 3 : g % 100 == 0 ? 2 : g % 10 == 0 ? 1 : 0);
 }
 
 QByteArray dateText(qint64 julianDay)
@@ -212,65 +260,130 @@ QVariant decode(uint32_t typeOid, const char* data, int length)
     return decode(typeOid, data, length, own);
 }
 
-QVariant decode(uint32_t typeOid, const char* data, int length, TextArena& texts)
+namespace {
+
+// A value without a reader of its own below (or one they leave): its text read as the text
+// format's.
+Q_DECL_COLD_FUNCTION QVariant viaText(uint32_t typeOid, const char* data, int length, TextArena& texts)
+{
+    const QByteArray text = toText(typeOid, data, length);
+    return decodeValue(typeOid, text.constData(), int(text.size()), texts);
+}
+
+// One small reader for each type, so that a field read costs only the work of its own type.
+QVariant readBool(uint32_t, const char* data, int length, TextArena&)
+{
+    return QVariant(length > 0 && data[0] != 0);
+}
+
+QVariant readInt2(uint32_t, const char* data, int, TextArena&)
+{
+    return QVariant(int(int16_t(u16(data))));
+}
+
+QVariant readInt4(uint32_t, const char* data, int, TextArena&)
+{
+    return QVariant(int(int32_t(u32(data))));
+}
+
+QVariant readInt8(uint32_t, const char* data, int, TextArena&)
+{
+    return QVariant(qint64(u64(data)));
+}
+
+QVariant readOid(uint32_t, const char* data, int, TextArena&)
+{
+    return QVariant(uint(u32(data)));
+}
+
+QVariant readFloat8(uint32_t typeOid, const char* data, int length, TextArena& texts)
+{
+    const uint64_t bits = u64(data);
+    double v = 0;
+    std::memcpy(&v, &bits, sizeof v);
+    if (std::isfinite(v))
+        return QVariant(v);
+    return viaText(typeOid, data, length, texts);
+}
+
+QVariant readNumeric(uint32_t typeOid, const char* data, int length, TextArena& texts)
+{
+    // Written in one pass straight into the field's text.
+    Decimal d;
+    if (!readDecimal(data, length, d))
+        return viaText(typeOid, data, length, texts);
+    if (d.special())
+        return textVariant(QString::fromLatin1(specialText(d)));
+    char16_t* const out = texts.room(d.room());
+    const int written = fieldText(d, out);
+    return textVariant(texts.take(written >= 0 ? written : decimalText(d, true, out)));
+}
+
+// The same bytes in both formats.
+QVariant readText(uint32_t, const char* data, int length, TextArena& texts)
+{
+    return textVariant(utf8Text(data, length, texts));
+}
+
+QVariant readDate(uint32_t, const char* data, int, TextArena&)
+{
+    const int32_t days = int32_t(u32(data));
+    if (days == std::numeric_limits<int32_t>::max() || days == std::numeric_limits<int32_t>::min())
+        return QVariant(QDate()); // infinity
+    if (inCommonEra(kJulianDay2000 + days))
+        return QVariant(QDate::fromJulianDay(kJulianDay2000 + days));
+    const Ymd d = ymdOf(kJulianDay2000 + days);
+    return QVariant(d.y > 9999 ? QDate() : QDate(d.y, d.m, d.d));
+}
+
+Q_DECL_COLD_FUNCTION QVariant farTimestamp(qint64 julianDay, qint64 ms)
+{
+    const Ymd d = ymdOf(julianDay);
+    if (d.y > 9999)
+        return QVariant(QDateTime());
+    if (d.bc)
+        return QVariant(QDateTime(QDate(d.y, d.m, d.d), QTime::fromMSecsSinceStartOfDay(int(ms)), Qt::UTC));
+    return utcDateTimeValue((julianDay - kJulianDay1970) * kMsecsPerDay + ms);
+}
+
+QVariant readTimestamp(uint32_t, const char* data, int, TextArena&)
+{
+    const qint64 us = qint64(u64(data));
+    if (us == std::numeric_limits<qint64>::max() || us == std::numeric_limits<qint64>::min())
+        return QVariant(QDateTime()); // infinity
+    const qint64 day = floorDiv(us, kUsecsPerDay);
+    const qint64 ms = (us - day * kUsecsPerDay) / 1000; // the text's fraction cut to milliseconds
+    const qint64 julianDay = kJulianDay2000 + day;
+    if (inCommonEra(julianDay))
+        return utcDateTimeValue((julianDay - kJulianDay1970) * kMsecsPerDay + ms);
+    return farTimestamp(julianDay, ms);
+}
+
+} // namespace
+
+Reader reader(uint32_t typeOid)
 {
     switch (typeOid) {
-    case oid::Bool: return QVariant(length > 0 && data[0] != 0);
-    case oid::Int2: return QVariant(int(int16_t(u16(data))));
-    case oid::Int4: return QVariant(int(int32_t(u32(data))));
-    case oid::Int8: return QVariant(qint64(u64(data)));
-    case oid::Oid: return QVariant(uint(u32(data)));
-    case oid::Float8: {
-        const uint64_t bits = u64(data);
-        double v = 0;
-        std::memcpy(&v, &bits, sizeof v);
-        if (std::isfinite(v))
-            return QVariant(v);
-        break; // read as its text, as before
-    }
-    case oid::Numeric: {
-        // Written in one pass straight into the field's text: this runs for every decimal of
-        // every row read.
-        Decimal d;
-        if (!readDecimal(data, length, d))
-            break;
-        if (d.special())
-            return textVariant(QString::fromLatin1(specialText(d)));
-        return textVariant(texts.take(decimalText(d, true, texts.room(d.room()))));
-    }
+    case oid::Bool: return readBool;
+    case oid::Int2: return readInt2;
+    case oid::Int4: return readInt4;
+    case oid::Int8: return readInt8;
+    case oid::Oid: return readOid;
+    case oid::Float8: return readFloat8;
+    case oid::Numeric: return readNumeric;
     case oid::BpChar:
     case oid::VarChar:
     case oid::Text:
-    case oid::Name: return textVariant(utf8Text(data, length, texts)); // the same bytes in both formats
-    case oid::Date: {
-        const int32_t days = int32_t(u32(data));
-        if (days == std::numeric_limits<int32_t>::max() || days == std::numeric_limits<int32_t>::min())
-            return QVariant(QDate()); // infinity
-        if (inCommonEra(kJulianDay2000 + days))
-            return QVariant(QDate::fromJulianDay(kJulianDay2000 + days));
-        const Ymd d = ymdOf(kJulianDay2000 + days);
-        return QVariant(d.y > 9999 ? QDate() : QDate(d.y, d.m, d.d));
+    case oid::Name: return readText;
+    case oid::Date: return readDate;
+    case oid::Timestamp: return readTimestamp;
+    default: return viaText;
     }
-    case oid::Timestamp: {
-        const qint64 us = qint64(u64(data));
-        if (us == std::numeric_limits<qint64>::max() || us == std::numeric_limits<qint64>::min())
-            return QVariant(QDateTime()); // infinity
-        const qint64 day = floorDiv(us, kUsecsPerDay);
-        const qint64 ms = (us - day * kUsecsPerDay) / 1000; // the text's fraction cut to milliseconds
-        const qint64 julianDay = kJulianDay2000 + day;
-        if (inCommonEra(julianDay))
-            return QVariant(utcDateTime((julianDay - kJulianDay1970) * kMsecsPerDay + ms));
-        const Ymd d = ymdOf(julianDay);
-        if (d.y > 9999)
-            return QVariant(QDateTime());
-        if (d.bc)
-            return QVariant(QDateTime(QDate(d.y, d.m, d.d), QTime::fromMSecsSinceStartOfDay(int(ms)), Qt::UTC));
-        return QVariant(utcDateTime((julianDay - kJulianDay1970) * kMsecsPerDay + ms));
-    }
-    default: break;
-    }
-    const QByteArray text = toText(typeOid, data, length);
-    return decodeValue(typeOid, text.constData(), int(text.size()), texts);
+}
+
+QVariant decode(uint32_t typeOid, const char* data, int length, TextArena& texts)
+{
+    return reader(typeOid)(typeOid, data, length, texts);
 }
 
 QByteArray toText(uint32_t typeOid, const char* data, int length)

@@ -18,6 +18,10 @@ bool readable(uint32_t typeOid);
 // into `texts` (see textarena.h), else into a buffer of its own.
 QVariant decode(uint32_t typeOid, const char* data, int length, TextArena& texts);
 QVariant decode(uint32_t typeOid, const char* data, int length);
+// decode for the values of one type, chosen once for a column: a field read then goes straight
+// to its type's reading.
+using Reader = QVariant (*)(uint32_t typeOid, const char* data, int length, TextArena& texts);
+Reader reader(uint32_t typeOid);
 // The server's text form of a value of a readable type.
 QByteArray toText(uint32_t typeOid, const char* data, int length);
 

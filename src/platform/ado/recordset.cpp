@@ -169,6 +169,7 @@ int32_t Recordset::openWith(const QString& pgSql, const ParamValues& params)
         col.tableColumn = PQftablecol(r, c);
         const bool fromTable = col.table != InvalidOid;
         col.unsizedText = !fromTable && isUnsizedText(col.typeOid, PQfmod(r, c));
+        col.read = binary::reader(col.typeOid);
         columns_.push_back(col);
         if (c >= visible)
             continue;
@@ -991,8 +992,9 @@ QVariant Recordset::fieldValue(int column, int32_t& rc) const
             const int length = PQgetlength(r, row, column);
             if (length == 0 && PQgetisnull(r, row, column))
                 return {};
-            const uint32_t type = columns_[size_t(column)].typeOid;
-            return windowBinary_ ? binary::decode(type, text, length, texts_) : decodeValue(type, text, length, texts_);
+            const Column& col = columns_[size_t(column)];
+            return windowBinary_ ? col.read(col.typeOid, text, length, texts_)
+                                 : decodeValue(col.typeOid, text, length, texts_);
         }
     }
     return otherValue(column, rc);

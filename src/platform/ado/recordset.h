@@ -33,6 +33,7 @@
 //   Every operation returns the error number it leaves (0 for success).
 #pragma once
 
+#include "ado/binary.h"
 #include "ado/catalogue.h"
 #include "ado/connection.h"
 #include "ado/dialect.h"
@@ -127,6 +128,7 @@ private:
         int tableColumn = 0;  // its number in that table
         QByteArray baseName;  // its name there, once the table is known
         bool unsizedText = false; // a computed text of no declared length
+        binary::Reader read = nullptr; // its values in binary format
     };
     static constexpr qint64 AddedRow = -1;
     // The last row's position while the rows are counted back from the end.

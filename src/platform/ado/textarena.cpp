@@ -13,10 +13,23 @@ char16_t* TextArena::newRoom(qsizetype length)
     }
     // Texts still held keep the full buffer alive; it takes no more.
     own_ = {};
+    releaseReserve();
     shared_ = QString::DataPointer(QTypedArrayData<char16_t>::allocate(block_));
     Q_CHECK_PTR(shared_.data());
     used_ = 0;
+    // Every text takes one character at least (its terminator): a reference for each, counted
+    // while no one else holds the buffer.
+    reserve_ = int(shared_.constAllocatedCapacity());
+    shared_.d_ptr()->ref_.storeRelaxed(1 + reserve_);
     return shared_.data();
+}
+
+void TextArena::releaseReserve()
+{
+    // The buffer itself still holds its own reference: the count cannot reach 0 here.
+    if (reserve_ > 0)
+        shared_.d_ptr()->ref_.fetchAndAddRelease(-reserve_);
+    reserve_ = 0;
 }
 
 QString TextArena::takeOwn(qsizetype written)

@@ -6,6 +6,9 @@
 //   the last one holding a buffer that no longer takes texts may change in place. A kept text
 //   keeps its buffer (Block characters at most) alive; a text longer than a quarter of a buffer
 //   gets one of its own, of its size.
+//   A buffer is made with a reference for every text it can take, which each text takes over:
+//   no atomic count is touched for a text read (those left go back at once when the buffer
+//   takes no more texts).
 #pragma once
 
 #include <QString>
@@ -16,6 +19,9 @@ class TextArena {
 public:
     // Characters a buffer holds; 0: every text has a buffer of its own.
     explicit TextArena(qsizetype block = 4096) : block_(block) {}
+    ~TextArena() { releaseReserve(); }
+    TextArena(const TextArena&) = delete;
+    TextArena& operator=(const TextArena&) = delete;
 
     // Room for `length` characters, to be written before take.
     char16_t* room(qsizetype length)
@@ -33,23 +39,26 @@ public:
     {
         if (own_.d_ptr())
             return takeOwn(written);
-        // A reference to the buffer, over the part just written: the buffer is never written
-        // where a text stands, so sharing it is safe however many texts hold it.
-        QString::DataPointer text(shared_);
-        text.ptr += used_;
-        text.size = written;
-        text.ptr[written] = u'\0';
+        // A reference to the buffer (one of those it was made with), over the part just
+        // written: the buffer is never written where a text stands, so sharing it is safe
+        // however many texts hold it.
+        char16_t* const at = shared_.data() + used_;
+        at[written] = u'\0';
         used_ += written + 1;
-        return QString(std::move(text));
+        --reserve_;
+        return QString(QString::DataPointer(shared_.d_ptr(), at, written));
     }
 
 private:
     char16_t* newRoom(qsizetype length);
     QString takeOwn(qsizetype written);
+    // Gives back the references of the texts the buffer did not take.
+    void releaseReserve();
 
     qsizetype block_;
     QString::DataPointer shared_; // the buffer texts are written into
     qsizetype used_ = 0;          // its characters taken, terminators included
+    int reserve_ = 0;             // its references made for texts not taken yet
     QString::DataPointer own_;    // the buffer of a long text, until it is taken
 };
 

@@ -271,6 +271,15 @@ QDateTime utcDateTime(qint64 msecsSinceEpoch)
     return d;
 }
 
+QVariant utcDateTimeValue(qint64 msecsSinceEpoch)
+{
+    static const QDateTime utc = QDateTime::fromMSecsSinceEpoch(0, Qt::UTC);
+    QVariant v(utc);
+    // Unshared: a date-time is held in the variant's own space (as in textVariant).
+    static_cast<QDateTime*>(const_cast<void*>(v.constData()))->setMSecsSinceEpoch(msecsSinceEpoch);
+    return v;
+}
+
 QVariant decodeValue(uint32_t typeOid, const char* text, int length)
 {
     TextArena own(0);

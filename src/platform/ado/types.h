@@ -87,6 +87,8 @@ inline QVariant textVariant(QString&& text)
 }
 // A date-time in UTC from its milliseconds since 1970 (every date-time read is made here).
 QDateTime utcDateTime(qint64 msecsSinceEpoch);
+// The same as a field's value: set in the variant's own date-time, with no copy made and dropped.
+QVariant utcDateTimeValue(qint64 msecsSinceEpoch);
 // Characters of one byte each (a decimal's text) as the field's text, written into `texts`.
 QString latin1Text(const char* text, int length, TextArena& texts);
 // A server text (UTF-8) as the field's text, written into `texts`.

@@ -75,6 +75,39 @@ TEST_F(BinaryRowsTest, EveryTypeReadsAsFromItsText)
     }
 }
 
+// Decimals of many lengths, scales and signs read as their text reads (from the server's own
+// text of them), whichever format brings them: the first block in text, the others in binary.
+TEST_F(BinaryRowsTest, DecimalsReadAsFromTheirText)
+{
+    const QString sql = QStringLiteral(
+        "SELECT g, (g - 2000) / 100.0, ((g - 2000)::numeric * 1234567)::numeric(20,2) / 1000, "
+        "round(g::numeric * 1000003 / power(10::numeric, g % 13), g % 7), "
+        "((g * 37) % 100000 / 100.0)::numeric(14,2), (g % 50 - 25)::numeric(30,12) * power(10::numeric, g % 9 - 4), "
+        "(g * 10000)::numeric(20,1), -g::numeric / 10000, ((g % 3) * 100000000)::numeric "
+        "FROM generate_series(1, 3000) g ORDER BY g");
+    const auto readAllOf = [&](int block) {
+        Recordset rs;
+        open(rs, sql, block, LockType::ReadOnly);
+        std::vector<std::vector<QVariant>> rows;
+        while (!rs.Eof()) {
+            std::vector<QVariant> row;
+            for (int i = 0; i < rs.fields().Count(); ++i)
+                row.push_back(rs.fields().Item(i)->Value());
+            rows.push_back(std::move(row));
+            if (rs.MoveNext() != 0)
+                break;
+        }
+        return rows;
+    };
+    const auto text = readAllOf(5000);
+    const auto binary = readAllOf(7);
+    ASSERT_EQ(text.size(), 3000u);
+    ASSERT_EQ(binary.size(), text.size());
+    for (size_t r = 0; r < text.size(); ++r)
+        for (size_t c = 1; c < text[r].size(); ++c)
+            EXPECT_EQ(binary[r][c].toString(), text[r][c].toString()) << "row " << r + 1 << " column " << c;
+}
+
 // The binary text forms parse back on the server as the value they came from.
 TEST_F(BinaryRowsTest, TextFormsParseBackAsTheSameValue)
 {

@@ -85,6 +85,32 @@ TEST_P(TextArenaTest, LongTextsAndEmptyOnes)
         expectTerminated(*s);
 }
 
+// A text counts once in its buffer's holders: once the arena writes no more in that buffer (it
+// went on to another, or is gone), the text left alone in it changes in place.
+TEST_P(TextArenaTest, ATextLeftAloneInItsBufferIsItsOnlyHolder)
+{
+    QString kept;
+    QString alone;
+    {
+        TextArena arena(GetParam());
+        QString dropped = write(arena, QStringLiteral("dropped"));
+        kept = write(arena, QStringLiteral("kept"));
+        if (GetParam() > 0) {
+            EXPECT_FALSE(kept.isDetached()); // the arena may still write beside it
+        }
+        dropped = QString();
+        // Enough texts for the arena to go on to other buffers.
+        for (int i = 0; i < 1000; ++i)
+            alone = write(arena, QStringLiteral("text %1").arg(i));
+        EXPECT_TRUE(kept.isDetached());
+    }
+    EXPECT_TRUE(alone.isDetached());
+    const char16_t* before = reinterpret_cast<const char16_t*>(kept.constData());
+    kept[0] = u'K';
+    EXPECT_EQ(reinterpret_cast<const char16_t*>(kept.constData()), before);
+    EXPECT_EQ(kept, QStringLiteral("Kept"));
+}
+
 INSTANTIATE_TEST_SUITE_P(Sizes, TextArenaTest, ::testing::Values(qsizetype(4096), qsizetype(64), qsizetype(0)));
 
 // The server's texts (UTF-8) read as QString::fromUtf8 reads them, the stand-in of the character 0

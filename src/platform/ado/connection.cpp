@@ -7,6 +7,7 @@
 #include "ado/dialect.h"
 #include "ado/language.h"
 #include "ado/recordset.h"
+#include "sqltext/scanner.h"
 
 #include <QScopedValueRollback>
 #include <algorithm>
@@ -388,7 +389,8 @@ pg::Result Connection::write(const QByteArray& sql, const ParamValues& params, E
             *error = lastError_;
         return {};
     }
-    pg::Result r = inTransaction_ || !conn_ ? run(sql, params, error, prepared) : runOwn(sql, params, error, prepared);
+    pg::Result r = inTransaction_ || !conn_ || !inOwnTransaction(sql) ? run(sql, params, error, prepared)
+                                                                      : runOwn(sql, params, error, prepared);
     // A table made now (CREATE TABLE, SELECT ... INTO) gets the record-lock checks; inside a
     // transaction once it commits, so that the lock the trigger takes is not held till then.
     const QByteArray tag = r ? QByteArray(PQcmdStatus(r.get())) : QByteArray();
@@ -399,6 +401,29 @@ pg::Result Connection::write(const QByteArray& sql, const ParamValues& params, E
             guardTables();
     }
     return r;
+}
+
+// Whether a statement may run inside a transaction of our own: not one that begins, ends or
+// prepares a transaction itself (inside ours a PREPARE TRANSACTION would prepare it), nor one
+// that the server runs only outside a transaction block or that commits as it goes.
+bool Connection::inOwnTransaction(const QByteArray& sql)
+{
+    static const QStringList own = {
+        QStringLiteral("BEGIN"),   QStringLiteral("START"),   QStringLiteral("COMMIT"),  QStringLiteral("END"),
+        QStringLiteral("ROLLBACK"), QStringLiteral("ABORT"),  QStringLiteral("PREPARE"), QStringLiteral("SAVEPOINT"),
+        QStringLiteral("RELEASE"), QStringLiteral("VACUUM"),  QStringLiteral("CALL"),    QStringLiteral("REINDEX"),
+        QStringLiteral("CLUSTER"), QStringLiteral("CHECKPOINT")};
+    const QString code = sqltext::withoutComments(QString::fromUtf8(sql)).trimmed();
+    qsizetype n = 0;
+    while (n < code.size() && code.at(n).isLetter())
+        ++n;
+    const QString first = code.left(n).toUpper();
+    if (own.contains(first))
+        return false;
+    const bool create = first == QLatin1String("CREATE");
+    return !create
+           || (!code.contains(QLatin1String("CONCURRENTLY"), Qt::CaseInsensitive)
+               && !code.mid(n).trimmed().startsWith(QLatin1String("DATABASE"), Qt::CaseInsensitive));
 }
 
 // A change the program gave up waiting for (a server that stopped answering, its connection cut)

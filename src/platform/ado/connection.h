@@ -119,6 +119,7 @@ public:
     // A statement that changes data: outside a transaction, the held one is committed first
     // so that the statement takes effect at once.
     pg::Result write(const QByteArray& sql, const ParamValues& params, Error* error, Prepared* prepared = nullptr);
+    static bool inOwnTransaction(const QByteArray& sql);
     // A FETCH or MOVE on a recordset's own cursor: inside the held transaction it runs without
     // a savepoint (one round trip); when it fails there, the held transaction is given up
     // and its cursors are declared again on their next move. `binary`: the rows come in the

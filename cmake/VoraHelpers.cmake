@@ -14,6 +14,12 @@ function(vora_target_options target)
     endif()
     if(VORA_SANITIZE)
         target_compile_options(${target} PRIVATE -fsanitize=address,undefined -fno-omit-frame-pointer)
+        # GCC's flow warnings read the instrumented code and see paths that are not there (an
+        # empty Qt array's shared byte indexed): warnings still, errors only in the plain build.
+        if(VORA_WERROR AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+            target_compile_options(${target} PRIVATE -Wno-error=array-bounds -Wno-error=maybe-uninitialized
+                                                     -Wno-error=stringop-overflow)
+        endif()
         target_link_options(${target} PRIVATE -fsanitize=address,undefined)
     endif()
     if(VORA_FUZZ)

@@ -10,7 +10,9 @@
 #include "runtime/controls.h"
 #include "support/database/serveur.h"
 #include "support/postgres/pgenv.h"
+#include "winapi/codepage.h"
 
+#include <QFile>
 #include <QStringList>
 
 namespace gestionbdtest {
@@ -35,6 +37,15 @@ inline QString affiche(const rt::Label* l)
 {
     QString t = l->caption();
     return t.replace(QChar(0xA0), u' ');
+}
+
+// A journal of the upkeep's jobs as lines (CR LF apart); none when it was not written.
+inline QStringList lignesJournal(const QString& chemin)
+{
+    QFile fichier(chemin);
+    if (!fichier.open(QIODevice::ReadOnly))
+        return {};
+    return winapi::fromWindows1252(fichier.readAll()).split(QStringLiteral("\r\n"));
 }
 
 // Opens the database as "BASE" without the library's requests (the server's login is the fixture's).

@@ -4,9 +4,7 @@
 // undefined or different for a reading the lost connection cut.
 #include "basereconstruction.h"
 #include "support/postgres/relay.h"
-#include "winapi/codepage.h"
 
-#include <QFile>
 #include <QTimer>
 
 using namespace vora;
@@ -30,13 +28,7 @@ protected:
         boites.clear();
     }
 
-    QStringList journal() const
-    {
-        QFile fichier(journal_);
-        if (!fichier.open(QIODevice::ReadOnly))
-            return {};
-        return winapi::fromWindows1252(fichier.readAll()).split(QStringLiteral("\r\n"));
-    }
+    QStringList journal() const { return gestionbdtest::lignesJournal(journal_); }
 
     adotest::Relay relais{adotest::PgEnv::get().value("PGHOST"), adotest::PgEnv::get().value("PGPORT").toInt()};
     QString journal_ = racine.filePath(s("Validation.Txt"));

@@ -6,9 +6,7 @@
 // server picks the moment: it stops the server as that statement leaves the program.
 #include "basereconstruction.h"
 #include "support/postgres/relay.h"
-#include "winapi/codepage.h"
 
-#include <QFile>
 #include <QProcess>
 #include <algorithm>
 #include <atomic>
@@ -102,13 +100,7 @@ protected:
         return ok;
     }
 
-    QStringList journal() const
-    {
-        QFile fichier(journal_);
-        if (!fichier.open(QIODevice::ReadOnly))
-            return {};
-        return winapi::fromWindows1252(fichier.readAll()).split(QStringLiteral("\r\n"));
-    }
+    QStringList journal() const { return gestionbdtest::lignesJournal(journal_); }
 
     adotest::Relay relais{adotest::PgEnv::get().value("PGHOST"), adotest::PgEnv::get().value("PGPORT").toInt()};
     QString journal_ = racine.filePath(s("Journal.Txt"));

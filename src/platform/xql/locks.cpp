@@ -462,17 +462,26 @@ bool RecordLocks::holdsTable(const QString& name) const
     return !tables_.empty() && tables_.count(slotOf(name)) > 0;
 }
 
-bool RecordLocks::tableHeldByOther(const QString& name) const
+std::optional<bool> RecordLocks::answerWithoutMark(const QString& name, int& slot, quint8& state) const
 {
     // A name never held was looked up in the list just now; a file cut short holds no hold.
-    const int slot = slotOf(name);
+    slot = slotOf(name);
     if (slot < 0)
         return cutShort_;
     if (tables_.count(slot) > 0)
         return false;
-    const quint8 state = stateOf(slot);
+    state = stateOf(slot);
     if (cutShort_)
         return true;
+    return std::nullopt;
+}
+
+bool RecordLocks::tableHeldByOther(const QString& name) const
+{
+    int slot = -1;
+    quint8 state = 0;
+    if (const std::optional<bool> known = answerWithoutMark(name, slot, state))
+        return *known;
     if (state == 0)
         return false;
     if (heldElsewhere(fd_, kHoldLocks + slot))
@@ -486,14 +495,10 @@ bool RecordLocks::tableHeldByOther(const QString& name) const
 
 bool RecordLocks::tableReadHeldByOther(const QString& name) const
 {
-    const int slot = slotOf(name);
-    if (slot < 0)
-        return cutShort_;
-    if (tables_.count(slot) > 0)
-        return false;
-    const quint8 state = stateOf(slot);
-    if (cutShort_)
-        return true;
+    int slot = -1;
+    quint8 state = 0;
+    if (const std::optional<bool> known = answerWithoutMark(name, slot, state))
+        return *known;
     if (static_cast<HoldMark>(state & kMarkBits) != HoldMark::Reads)
         return false;
     if (!heldElsewhere(fd_, kHoldLocks + slot))

@@ -28,6 +28,7 @@
 #include <QString>
 #include <cstdint>
 #include <map>
+#include <optional>
 #include <set>
 #include <sys/types.h>
 
@@ -102,6 +103,9 @@ private:
     bool mappedWhole() const;
     quint32 listed() const;
     quint8 stateOf(int slot) const;
+    // The answer of a hold check known before the table's mark is read (a name never held, a
+    // hold of this session's, a lock file cut short); else none, with the slot and its state.
+    std::optional<bool> answerWithoutMark(const QString& name, int& slot, quint8& state) const;
     bool writeState(int slot, quint8 state, bool sync);
     // A hold whose holder is gone, met by a statement: settled there unless its files were
     // being exchanged (the mark Reads), which only the rebuild's recovery settles. False when

@@ -21,17 +21,21 @@ protected:
         ASSERT_EQ(rs.Open(sql, &conn), 0) << rs.lastError().Description.toStdString();
     }
     // Every value of every row, as the fields give them.
-    std::vector<std::vector<QVariant>> readAll(int block, LockType lock)
+    std::vector<std::vector<QVariant>> readAll(int block, LockType lock,
+                                               const QString& sql = QStringLiteral("SELECT * FROM V ORDER BY ID"))
     {
         Recordset rs;
-        open(rs, QStringLiteral("SELECT * FROM V ORDER BY ID"), block, lock);
+        open(rs, sql, block, lock);
         std::vector<std::vector<QVariant>> rows;
         while (!rs.Eof()) {
             std::vector<QVariant> row;
             for (int i = 0; i < rs.fields().Count(); ++i)
                 row.push_back(rs.fields().Item(i)->Value());
             rows.push_back(std::move(row));
-            EXPECT_EQ(rs.MoveNext(), 0);
+            if (rs.MoveNext() != 0) {
+                ADD_FAILURE() << "MoveNext: " << rs.lastError().Description.toStdString();
+                break;
+            }
         }
         return rows;
     }
@@ -85,22 +89,8 @@ TEST_F(BinaryRowsTest, DecimalsReadAsFromTheirText)
         "((g * 37) % 100000 / 100.0)::numeric(14,2), (g % 50 - 25)::numeric(30,12) * power(10::numeric, g % 9 - 4), "
         "(g * 10000)::numeric(20,1), -g::numeric / 10000, ((g % 3) * 100000000)::numeric "
         "FROM generate_series(1, 3000) g ORDER BY g");
-    const auto readAllOf = [&](int block) {
-        Recordset rs;
-        open(rs, sql, block, LockType::ReadOnly);
-        std::vector<std::vector<QVariant>> rows;
-        while (!rs.Eof()) {
-            std::vector<QVariant> row;
-            for (int i = 0; i < rs.fields().Count(); ++i)
-                row.push_back(rs.fields().Item(i)->Value());
-            rows.push_back(std::move(row));
-            if (rs.MoveNext() != 0)
-                break;
-        }
-        return rows;
-    };
-    const auto text = readAllOf(5000);
-    const auto binary = readAllOf(7);
+    const auto text = readAll(5000, LockType::ReadOnly, sql);
+    const auto binary = readAll(7, LockType::ReadOnly, sql);
     ASSERT_EQ(text.size(), 3000u);
     ASSERT_EQ(binary.size(), text.size());
     for (size_t r = 0; r < text.size(); ++r)

@@ -104,6 +104,24 @@ protected:
     {
         return writePrivateProfileString(section, key, value, ini()) ? 0 : 1;
     }
+    static constexpr int kWrites = 200;
+    // A program's kWrites entries K<i> = i in its section: the writes refused.
+    int writeAll(const QString& section) const
+    {
+        int failed = 0;
+        for (int i = 0; i < kWrites; ++i)
+            failed += writeOne(section, QStringLiteral("K%1").arg(i), QString::number(i));
+        return failed;
+    }
+    // The entries of the two programs' sections S1 and S2 that are not in the file.
+    int missing() const
+    {
+        int lost = 0;
+        for (const QString& section : {QStringLiteral("S1"), QStringLiteral("S2")})
+            for (int i = 0; i < kWrites; ++i)
+                lost += get(section, QStringLiteral("K%1").arg(i)) != QString::number(i);
+        return lost;
+    }
 };
 
 // Two programs write 200 entries each, at once, in sections of their own (so that one of them
@@ -111,16 +129,12 @@ protected:
 TEST_F(SettingsWriters, TwoProgramsWritingAtOnceLoseNoEntry)
 {
     fill(400);
-    constexpr int kWrites = 200;
     test::Tube start;
     const auto writer = [&](const QString& section) {
         return [&, section] {
             start.fermerEcriture();
             start.attendre();   // every program starts at the same moment, when the test lets go
-            int failed = 0;
-            for (int i = 0; i < kWrites; ++i)
-                failed += writeOne(section, QStringLiteral("K%1").arg(i), QString::number(i));
-            return failed;
+            return writeAll(section);
         };
     };
     test::Fourche a(writer(QStringLiteral("S1")));
@@ -129,10 +143,7 @@ TEST_F(SettingsWriters, TwoProgramsWritingAtOnceLoseNoEntry)
     start.fermerEcriture();
     EXPECT_EQ(a.attendreFin(), 0);
     EXPECT_EQ(b.attendreFin(), 0);
-    int lost = 0;
-    for (const QString& section : {QStringLiteral("S1"), QStringLiteral("S2")})
-        for (int i = 0; i < kWrites; ++i)
-            lost += get(section, QStringLiteral("K%1").arg(i)) != QString::number(i);
+    const int lost = missing();
     EXPECT_EQ(lost, 0);
     EXPECT_EQ(get(QStringLiteral("Filler399"), QStringLiteral("Key19")), QStringLiteral("value of some length 39919"));
 }
@@ -207,7 +218,6 @@ TEST_F(SettingsWriters, TwoProgramsInAFolderTheyCannotReadLoseNoEntry)
     const std::optional<passwd> other = writersBoundByRights();
     ASSERT_TRUE(chmodPath(dir.path(), 0333));
     const auto restore = qScopeGuard([this] { chmodPath(dir.path(), 0700); });
-    constexpr int kWrites = 200;
     test::Tube start;
     const auto writer = [&](const QString& section) {
         return [&, section] {
@@ -215,10 +225,7 @@ TEST_F(SettingsWriters, TwoProgramsInAFolderTheyCannotReadLoseNoEntry)
             if (other && !become(*other))
                 return 100;
             start.attendre();
-            int failed = 0;
-            for (int i = 0; i < kWrites; ++i)
-                failed += writeOne(section, QStringLiteral("K%1").arg(i), QString::number(i));
-            return failed;
+            return writeAll(section);
         };
     };
     test::Fourche a(writer(QStringLiteral("S1")));
@@ -227,10 +234,7 @@ TEST_F(SettingsWriters, TwoProgramsInAFolderTheyCannotReadLoseNoEntry)
     start.fermerEcriture();
     const int refused = a.attendreFin() + b.attendreFin();
     chmodPath(dir.path(), 0700);
-    int lost = 0;
-    for (const QString& section : {QStringLiteral("S1"), QStringLiteral("S2")})
-        for (int i = 0; i < kWrites; ++i)
-            lost += get(section, QStringLiteral("K%1").arg(i)) != QString::number(i);
+    const int lost = missing();
     // No write is refused, and none is lost silently.
     EXPECT_EQ(refused, 0);
     EXPECT_EQ(lost, refused);

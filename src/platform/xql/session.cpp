@@ -168,6 +168,13 @@ void Session::releaseTable(const QString& name)
     locks_.releaseTable(name);
 }
 
+bool Session::keepsWriteLock(const TableInfo& t) const
+{
+    const auto it = attached_.find(t.id);
+    return it != attached_.end() && it->second.location == t.location && inTransaction()
+           && sqlite3_txn_state(db_.get(), it->second.schema.constData()) == SQLITE_TXN_WRITE;
+}
+
 bool Session::stillAttached(const TableInfo& t) const
 {
     const auto it = attached_.find(t.id);

@@ -77,6 +77,9 @@ public:
     bool stillDefined(const TableInfo& t);
 
     bool inTransaction() const { return !sqlite3_get_autocommit(db_.get()); }
+    // The open transaction has written the table's attached data file, and so keeps that file's
+    // write lock until it ends: no other session's hold of the table gets past it (holdTable).
+    bool keepsWriteLock(const TableInfo& t) const;
     int16_t begin();
     // Both end the session's change of the dictionary, if it made one.
     int16_t commit();

@@ -7,6 +7,7 @@
 
 #include <QDir>
 #include <algorithm>
+#include <optional>
 
 namespace xql {
 namespace {
@@ -352,10 +353,17 @@ int16_t writeRecord(Session& session, const TableInfo& t, QByteArrayView record,
     if ((rowid >= 0 && session.locks().heldByOther(t.id, rowid)) || writeRefused(session, t, false))
         return heldAnswer(session);
     const bool commitsNow = !session.inTransaction();
-    // The table's hold is asked while the write keeps the file's write lock, as for statements.
-    Savepoint held(session.db(), "h", &session.writeSavepoint());
-    if (!held.ok())
-        return busyWhileHeld(session, t.name, statusOf(sqlite3_errcode(session.db())));
+    // The table's hold is asked while the write keeps the file's write lock, as for statements:
+    // once more after the write, undone by a savepoint when refused. A transaction that already
+    // keeps that lock was asked just above, and no hold taken since gets past the lock before
+    // the transaction ends: its rows need neither (they are most of a batch's).
+    const bool lockKept = session.keepsWriteLock(t);
+    std::optional<Savepoint> held;
+    if (!lockKept) {
+        held.emplace(session.db(), "h", &session.writeSavepoint());
+        if (!held->ok())
+            return busyWhileHeld(session, t.name, statusOf(sqlite3_errcode(session.db())));
+    }
     int rc = 0;
     sqlite3_stmt* s = session.writeStatement(t, rowid >= 0, rc, attached);
     if (!s)
@@ -388,17 +396,19 @@ int16_t writeRecord(Session& session, const TableInfo& t, QByteArrayView record,
         sqlite3_bind_int64(s, static_cast<int>(t.fields.size() + 1), rowid);
     rc = sqlite3_step(s);
     sqlite3_reset(s);
-    if (rc == SQLITE_DONE)
+    if (rc == SQLITE_DONE && held)
         rc = stalled(session, t.name);
     if (rc != SQLITE_DONE && rc != SQLITE_OK)
         return busyWhileHeld(session, t.name, statusOf(rc));
     // The record went away since it was read: nothing was written.
     if (rowid >= 0 && sqlite3_changes(session.db()) == 0)
         return kNoCurrentRecord;
-    if (writeRefused(session, t, commitsNow))
-        return heldAnswer(session);   // the savepoint undoes the write
-    if ((rc = held.commit()) != SQLITE_OK)
-        return busyWhileHeld(session, t.name, statusOf(rc));
+    if (held) {
+        if (writeRefused(session, t, commitsNow))
+            return heldAnswer(session);   // the savepoint undoes the write
+        if ((rc = held->commit()) != SQLITE_OK)
+            return busyWhileHeld(session, t.name, statusOf(rc));
+    }
     Session::wrote();
     return kOk;
 }

@@ -145,6 +145,34 @@ TEST_F(HeldTable, AWriteStalledBeforeItsHoldCheckAnswersBusyWhateverItMeets)
     EXPECT_EQ(rows(), QStringList({"A", "B", "C", "E"}));
 }
 
+// A transaction that already wrote T keeps its file's write lock: the peer's hold waits for its
+// end. Every record the transaction writes before the hold shows goes in with it, every one
+// after answers 84 and leaves nothing.
+TEST_F(HeldTable, ATransactionsRecordsBeforeAHoldGoInAndThoseAfterAreRefused)
+{
+    ASSERT_EQ(run("START TRANSACTION"), 0);
+    ASSERT_EQ(insertRecord("D", false), 0);
+    ASSERT_TRUE(peer->send("hold T"));
+    QStringList written = {"A", "B", "C", "D"};
+    int16_t st = 0;
+    // Until the hold shows; a minute at most.
+    for (int i = 0; i < 12000; ++i) {
+        const QByteArray code = 'Z' + QByteArray::number(i, 36).rightJustified(3, '0');
+        if ((st = insertRecord(code.constData(), false)) != 0)
+            break;
+        written << QString::fromLatin1(code);
+        QThread::msleep(5);
+    }
+    EXPECT_EQ(st, kRecordLocked);
+    EXPECT_EQ(insertRecord("F", true), kRecordLocked);
+    EXPECT_EQ(run("INSERT INTO T VALUES ('G', 4)"), kRecordLocked);
+    ASSERT_EQ(run("COMMIT WORK"), 0);
+    EXPECT_EQ(peer->reply(), 0);   // the hold, once the transaction ended
+    written.sort();
+    EXPECT_EQ(rows(), written);
+    ASSERT_EQ(peer->call("release T"), 0);
+}
+
 // What a rebuild does to the files: the table's file set aside, the new definition committed
 // around a new empty file, then the rows' file in its place. A reader logged in before, one that
 // logs in meanwhile and a read begun before all answer 84 until the rows are back.

@@ -8,6 +8,7 @@
 // its settings files.
 #include "support/platform/appels.h"
 #include "support/processes/fourche.h"
+#include "support/processes/usagers.h"
 #include "winapi/profile.h"
 #include "winapi/rewriteturn.h"
 
@@ -30,41 +31,12 @@
 #include <unistd.h>
 
 using namespace winapi;
+using test::become;
+using test::otherUser;
+using test::runAs;
+using test::twoUsers;
 
 namespace {
-
-// The user a forked child runs as to be another user than the test's: nobody, for a test run
-// as root; nullopt when there is none to be.
-std::optional<passwd> otherUser()
-{
-    const passwd* nobody = ::geteuid() == 0 ? ::getpwnam("nobody") : nullptr;
-    return nobody ? std::optional(*nobody) : std::nullopt;
-}
-
-// In a forked child: becomes `user` for good; false when it could not.
-bool become(const passwd& user)
-{
-    return ::setgroups(0, nullptr) == 0 && ::setresgid(user.pw_gid, user.pw_gid, user.pw_gid) == 0
-           && ::setresuid(user.pw_uid, user.pw_uid, user.pw_uid) == 0;
-}
-
-// Two users, neither root nor of one group, for a test run as root: nobody, and a user of the
-// test's own (an id that no account or group holds); nullopt when there are none to be.
-std::optional<std::pair<passwd, passwd>> twoUsers()
-{
-    const std::optional<passwd> nobody = otherUser();
-    if (!nobody)
-        return std::nullopt;
-    passwd own = *nobody;
-    for (uid_t id = 64000; id < 65000; ++id) {
-        if (id != nobody->pw_uid && id != nobody->pw_gid && !::getpwuid(id) && !::getgrgid(id)) {
-            own.pw_uid = id;
-            own.pw_gid = id;
-            return std::pair(*nobody, own);
-        }
-    }
-    return std::nullopt;
-}
 
 // A write of the entry `key` of section S in `file`: 0, or why it was refused (errno).
 int writeStatus(const QString& file, const char* key, const char* value)
@@ -72,19 +44,6 @@ int writeStatus(const QString& file, const char* key, const char* value)
     errno = 0;
     const bool ok = writePrivateProfileString(QStringLiteral("S"), QString::fromLatin1(key), QString::fromLatin1(value), file);
     return ok ? 0 : errno ? errno : 99;
-}
-
-// Another program run as `user` with the usual umask (022), ended with `body`'s answer: 100 when
-// it could not become that user.
-int runAs(const passwd& user, const std::function<int()>& body)
-{
-    test::Fourche program([&] {
-        if (!become(user))
-            return 100;
-        ::umask(022);
-        return body();
-    });
-    return program.attendreFin();
 }
 
 bool chmodPath(const QString& path, mode_t mode)

@@ -5,6 +5,7 @@
 #include "core/raisonrefus.h"
 #include "support/core/environnement.h"
 #include "support/processes/fourche.h"
+#include "support/processes/tmpprive.h"
 #include "support/processes/usagers.h"
 #include "busy/busy.h"
 #include "winapi/rewriteturn.h"
@@ -299,6 +300,44 @@ TEST_F(Profils, ALoopOfWritesRefusedUnderTheHourglassShowsOneBox)
     });
     EXPECT_EQ(fin, 0);
     EXPECT_FALSE(QFileInfo::exists(f));
+}
+
+// A full disk (a file system of its own, filled): the write is refused and told with its reason,
+// the file as it was, and a new file it could not write is not left behind.
+TEST_F(Profils, AWriteOnAFullDiskIsToldWithItsReason)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "needs root, to mount a file system of its own";
+    QTemporaryDir d;
+    const QByteArray dossier = QFile::encodeName(d.path());
+    const int fin = test::avecDossiersPrives({{dossier.constData(), "755"}}, [&] {
+        const QString existant = ecrire(d.filePath(s("app.ini")), "[S]\r\nk=old\r\n");
+        QFile plein(d.filePath(s("plein")));
+        if (!plein.open(QIODevice::WriteOnly))
+            return 1;
+        const QByteArray bloc(1 << 16, 'x');
+        while (plein.write(bloc) == bloc.size() && plein.flush()) {
+        }
+        const QString nouveau = d.filePath(s("nouveau.ini"));
+        const QString valeur(1 << 17, u'v');   // more than any room left
+        for (const QString& f : {existant, nouveau}) {
+            QCoreApplication::processEvents();
+            boites.clear();
+            if (LIB_EcrireProfile(s("S"), s("k"), valeur, f))
+                return 2;
+            const QString attendu = s("Section = S, Variable = k, Err = ") + QString::number(ENOSPC)
+                                    + s(", disque plein / disk full\r\n\r\n") + f;
+            if (boites.calls().size() != 1 || boites.calls()[0].prompt != attendu) {
+                for (const auto& b : boites.calls())
+                    std::fprintf(stderr, "%s\n", qPrintable(b.prompt));
+                return 3;
+            }
+        }
+        return lire(existant) == "[S]\r\nk=old\r\n" && !QFileInfo::exists(nouveau) ? 0 : 4;
+    });
+    if (fin == 125)
+        GTEST_SKIP() << "no mount namespace of its own";
+    EXPECT_EQ(fin, 0);
 }
 
 TEST(EditerIni, Cases)

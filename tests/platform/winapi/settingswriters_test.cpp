@@ -23,12 +23,14 @@
 #include <csignal>
 #include <fcntl.h>
 #include <functional>
+#include <memory>
 #include <grp.h>
 #include <optional>
 #include <pwd.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 
 using namespace winapi;
 using test::become;
@@ -113,39 +115,40 @@ protected:
             failed += writeOne(section, QStringLiteral("K%1").arg(i), QString::number(i));
         return failed;
     }
-    // The entries of the two programs' sections S1 and S2 that are not in the file.
-    int missing() const
+    // The entries of the programs' sections S1 ... S<programs> that are not in the file.
+    int missing(int programs = 2) const
     {
         int lost = 0;
-        for (const QString& section : {QStringLiteral("S1"), QStringLiteral("S2")})
+        for (int p = 1; p <= programs; ++p)
             for (int i = 0; i < kWrites; ++i)
-                lost += get(section, QStringLiteral("K%1").arg(i)) != QString::number(i);
+                lost += get(QStringLiteral("S%1").arg(p), QStringLiteral("K%1").arg(i)) != QString::number(i);
         return lost;
     }
 };
 
-// Two programs write 200 entries each, at once, in sections of their own (so that one of them
-// rewrites the whole file at each write): every write answers success and every entry is there.
-TEST_F(SettingsWriters, TwoProgramsWritingAtOnceLoseNoEntry)
+// Two programs, then three, write 200 entries each, at once, in sections of their own (so that
+// all but the last rewrite the whole file at each write): every write answers success and every
+// entry is there.
+TEST_F(SettingsWriters, ProgramsWritingAtOnceLoseNoEntry)
 {
-    fill(400);
-    test::Tube start;
-    const auto writer = [&](const QString& section) {
-        return [&, section] {
-            start.fermerEcriture();
-            start.attendre();   // every program starts at the same moment, when the test lets go
-            return writeAll(section);
-        };
-    };
-    test::Fourche a(writer(QStringLiteral("S1")));
-    test::Fourche b(writer(QStringLiteral("S2")));
-    ASSERT_TRUE(a.ok() && b.ok());
-    start.fermerEcriture();
-    EXPECT_EQ(a.attendreFin(), 0);
-    EXPECT_EQ(b.attendreFin(), 0);
-    const int lost = missing();
-    EXPECT_EQ(lost, 0);
-    EXPECT_EQ(get(QStringLiteral("Filler399"), QStringLiteral("Key19")), QStringLiteral("value of some length 39919"));
+    for (const int programs : {2, 3}) {
+        fill(400);
+        test::Tube start;
+        std::vector<std::unique_ptr<test::Fourche>> writers;
+        for (int p = 1; p <= programs; ++p) {
+            writers.push_back(std::make_unique<test::Fourche>([&, p] {
+                start.fermerEcriture();
+                start.attendre();   // every program starts at the same moment, when the test lets go
+                return writeAll(QStringLiteral("S%1").arg(p));
+            }));
+            ASSERT_TRUE(writers.back()->ok());
+        }
+        start.fermerEcriture();
+        for (const auto& writer : writers)
+            EXPECT_EQ(writer->attendreFin(), 0) << programs << " programs";
+        EXPECT_EQ(missing(programs), 0) << programs << " programs";
+        EXPECT_EQ(get(QStringLiteral("Filler399"), QStringLiteral("Key19")), QStringLiteral("value of some length 39919"));
+    }
 }
 
 // Program A stops between its read of the file and its rename (an entry in the middle of the

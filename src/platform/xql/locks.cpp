@@ -280,9 +280,9 @@ RecordLocks::Name& RecordLocks::nameOf(const QString& name) const
         Name n;
         n.key = holdKey(name);
         n.lock = holdLockOf(n.key);
-        it = names_.insert(name, n);
+        it = names_.emplace(name, std::move(n)).first;
     }
-    return *it;
+    return it->second;
 }
 
 int16_t RecordLocks::take(std::map<qint64, int>& counts, qint64 off, int16_t busy)
@@ -340,7 +340,7 @@ bool RecordLocks::readAt(void* into, size_t size, off_t at) const
     }
     if (cutShort_) {
         // The list is gone: the names are looked up again once the file has its room back.
-        for (Name& n : names_)
+        for (auto& [name, n] : names_)
             n.looked = false;
     }
     return !cutShort_;

@@ -30,10 +30,10 @@
 #include "xql/lockplace.h"
 
 #include <QByteArray>
-#include <QHash>
 #include <QString>
 #include <cstdint>
 #include <map>
+#include <unordered_map>
 #include <sys/types.h>
 
 namespace xql {
@@ -150,7 +150,7 @@ private:
         bool reads = false;   // the exchange's byte is taken
     };
     std::map<QByteArray, Held> tables_;   // held tables, by key
-    mutable QHash<QString, Name> names_;
+    mutable std::unordered_map<QString, Name> names_;
     mutable bool abandoned_ = false;
     bool changes_ = false;
 };

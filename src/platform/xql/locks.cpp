@@ -95,6 +95,13 @@ int setLock(int fd, qint64 offset, short type, int cmd)
     return fcntl(fd, cmd, &fl);
 }
 
+// Why a lock was not had: `busy`, or 46 when the description only reads (a user who may not
+// write the dictionary file meets the locks but takes none).
+int16_t refusal(int16_t busy)
+{
+    return errno == EBADF ? kAccessDenied : busy;
+}
+
 // Polled rather than waited on: the holder may be another session of this program.
 bool lockWithin(int fd, qint64 offset)
 {
@@ -294,7 +301,7 @@ int16_t RecordLocks::take(std::map<qint64, int>& counts, qint64 off, int16_t bus
         return kOk;
     }
     if (setLock(place_.fd(), off, F_WRLCK, F_OFD_SETLK) != 0)
-        return busy;
+        return refusal(busy);
     counts[off] = 1;
     return kOk;
 }
@@ -445,7 +452,7 @@ int16_t RecordLocks::holdTable(const QString& name)
         return kOk;
     }
     if (setLock(place_.fd(), n.lock, F_WRLCK, F_OFD_SETLK) != 0)
-        return kFileLocked;
+        return refusal(kFileLocked);
     // Listed before the holder waits for the writes in progress (Session::holdTable): a
     // transaction that keeps the table file's write lock reads the list alone.
     quint8 state = 0;

@@ -471,6 +471,38 @@ TEST_F(HeldTable, HoldsOfEverNewNamesAreTakenPastTheListsRoom)
     EXPECT_EQ(peer->call("run INSERT INTO T VALUES ('D', 4)"), 0);
 }
 
+// A user who may read the dictionary file but not write it (its file 0644, the others 0666):
+// that user's program meets this one's hold and record lock, and takes no lock of its own (46).
+TEST_F(HeldTable, AProgramThatMayOnlyReadTheDictionaryMeetsTheLocksAndTakesNone)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "runs the other program as another user (nobody), which needs root";
+    const passwd* nobody = ::getpwnam("nobody");
+    if (!nobody)
+        GTEST_SKIP() << "no user nobody to run the other program as";
+    peer.reset();
+    XQLStop();
+    for (const QString& path : {dir.path(), folder})
+        ASSERT_EQ(::chmod(QFile::encodeName(path).constData(), 0777), 0);
+    for (const QString& file : QDir(folder).entryList(QDir::Files))
+        ASSERT_EQ(::chmod(QFile::encodeName(folder + file).constData(), file == "FILE.DDF" ? 0644 : 0666), 0);
+    Peer other(folder, nobody);
+    ASSERT_EQ(XQLLogin("", "", folder, folder, "", 0), 0);
+
+    ASSERT_EQ(XQLHoldTable("T", true), 0);
+    EXPECT_EQ(other.call("run INSERT INTO T VALUES ('D', 4)"), kRecordLocked);
+    ASSERT_EQ(XQLHoldTable("T", false), 0);
+    Query mine(kOrdered);
+    QByteArray r;
+    ASSERT_EQ(mine.fetch(1 + 1024, r), 0);   // A is this program's
+    EXPECT_EQ(other.call("run UPDATE T SET N = 9 WHERE CODE = 'A'"), kRecordLocked);
+    EXPECT_EQ(other.call(QString("open ") + kOrdered), 0);
+    EXPECT_EQ(other.call("fetch 1"), 0);
+    EXPECT_EQ(other.call("fetch 1026"), kAccessDenied);   // B
+    EXPECT_EQ(other.call("hold U"), kAccessDenied);
+    EXPECT_EQ(rows(), QStringList({"A", "B", "C"}));
+}
+
 int openDescriptors()
 {
     return static_cast<int>(QDir("/proc/self/fd").entryList(QDir::Files | QDir::System).size());

@@ -45,6 +45,28 @@ protected:
         int32_t one = 1, one2 = 1;
         return over ? xUpdate(q.cursor, one, "T", one2, buffer) : xInsert(q.cursor, one, "T", one2, buffer);
     }
+
+    // The user another program runs as: nobody, for a test run as root; null (and why) else.
+    static const passwd* otherUser(std::string& why)
+    {
+        const passwd* nobody = ::geteuid() == 0 ? ::getpwnam("nobody") : nullptr;
+        if (!nobody)
+            why = ::geteuid() != 0 ? "runs the other program as another user (nobody), which needs root"
+                                   : "no user nobody to run the other program as";
+        return nobody;
+    }
+
+    // The folder (and the one above) opened to all, its files read and written by all but
+    // `readOnly`, which all may only read.
+    bool openToAll(const QString& readOnly = {}) const
+    {
+        bool ok = true;
+        for (const QString& path : {dir.path(), folder})
+            ok = ::chmod(QFile::encodeName(path).constData(), 0777) == 0 && ok;
+        for (const QString& file : QDir(folder).entryList(QDir::Files))
+            ok = ::chmod(QFile::encodeName(folder + file).constData(), file == readOnly ? 0644 : 0666) == 0 && ok;
+        return ok;
+    }
 };
 
 // Every road that writes the rows or changes the definition, run here while the peer holds T.
@@ -407,20 +429,16 @@ TEST_F(HeldTable, ALockFileDeletedEmptiedOrReplacedByHandKeepsEveryHold)
 // the other user's program meets the holds this one takes, and this one meets its holds.
 TEST_F(HeldTable, AnotherUsersProgramMeetsTheHold)
 {
-    if (::geteuid() != 0)
-        GTEST_SKIP() << "runs the other program as another user (nobody), which needs root";
-    const passwd* nobody = ::getpwnam("nobody");
+    std::string why;
+    const passwd* nobody = otherUser(why);
     if (!nobody)
-        GTEST_SKIP() << "no user nobody to run the other program as";
+        GTEST_SKIP() << why;
     peer.reset();
     XQLStop();
     // The engine's files made again under this umask, the others opened to all.
     const mode_t before = ::umask(022);
     QFile::remove(folder + "XQL.LCK");
-    for (const QString& path : {dir.path(), folder})
-        ASSERT_EQ(::chmod(QFile::encodeName(path).constData(), 0777), 0);
-    for (const QString& file : QDir(folder).entryList(QDir::Files))
-        ASSERT_EQ(::chmod(QFile::encodeName(folder + file).constData(), 0666), 0) << file.toStdString();
+    ASSERT_TRUE(openToAll());
     ASSERT_EQ(XQLLogin("", "", folder, folder, "", 0), 0);
     XQLStop();   // the other program is forked while this one holds no database file open
     Peer other(folder, nobody);
@@ -475,17 +493,13 @@ TEST_F(HeldTable, HoldsOfEverNewNamesAreTakenPastTheListsRoom)
 // that user's program meets this one's hold and record lock, and takes no lock of its own (46).
 TEST_F(HeldTable, AProgramThatMayOnlyReadTheDictionaryMeetsTheLocksAndTakesNone)
 {
-    if (::geteuid() != 0)
-        GTEST_SKIP() << "runs the other program as another user (nobody), which needs root";
-    const passwd* nobody = ::getpwnam("nobody");
+    std::string why;
+    const passwd* nobody = otherUser(why);
     if (!nobody)
-        GTEST_SKIP() << "no user nobody to run the other program as";
+        GTEST_SKIP() << why;
     peer.reset();
     XQLStop();
-    for (const QString& path : {dir.path(), folder})
-        ASSERT_EQ(::chmod(QFile::encodeName(path).constData(), 0777), 0);
-    for (const QString& file : QDir(folder).entryList(QDir::Files))
-        ASSERT_EQ(::chmod(QFile::encodeName(folder + file).constData(), file == "FILE.DDF" ? 0644 : 0666), 0);
+    ASSERT_TRUE(openToAll("FILE.DDF"));
     Peer other(folder, nobody);
     ASSERT_EQ(XQLLogin("", "", folder, folder, "", 0), 0);
 

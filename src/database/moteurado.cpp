@@ -550,11 +550,31 @@ int16_t MoteurADO::transaction(EtapeTransaction etape, bool, const ExecuteurSQL&
     return 0;
 }
 
+int16_t MoteurADO::verrouiller(const QString& table, const char* mode, const ExecuteurSQL& executer)
+{
+    // Short tries that never join the server's queue for the table: a request waiting there
+    // holds back every later one it conflicts with, so that a rebuild waiting for one program
+    // would make every other program's read of the table fail on its lock time-out. The tries
+    // go on server side, without a round trip each, until the jobs' lock wait is over; the last
+    // one's failure is the busy status.
+    return executer(QStringLiteral("DO $verrou$ DECLARE fin timestamptz := clock_timestamp() + interval '%1 milliseconds'; "
+                                   "pause float8 := 0.001; BEGIN LOOP BEGIN LOCK TABLE %2 IN %3 MODE NOWAIT; RETURN; "
+                                   "EXCEPTION WHEN lock_not_available THEN IF clock_timestamp() >= fin THEN RAISE; END IF; "
+                                   "END; PERFORM pg_sleep(pause); pause := least(pause * 2, 0.05); END LOOP; END $verrou$")
+                        .arg(kAttenteVerrousTravauxMs)
+                        .arg(table, QLatin1String(mode)));
+}
+
 int16_t MoteurADO::tenirTable(const QString& table, const ExecuteurSQL& executer)
 {
     // Readers go on; writers, the program's own session among them (its call-back, its
     // timers), wait for the lock no longer than their session's lock time-out.
-    return executer(QStringLiteral("LOCK TABLE ") + table + QStringLiteral(" IN SHARE ROW EXCLUSIVE MODE"));
+    return verrouiller(table, "SHARE ROW EXCLUSIVE", executer);
+}
+
+int16_t MoteurADO::prendreTable(const QString& table, const ExecuteurSQL& executer)
+{
+    return verrouiller(table, "ACCESS EXCLUSIVE", executer);
 }
 
 void MoteurADO::relacherTable(const QString&)

@@ -5,6 +5,7 @@
 #include "core/contexte.h"
 #include "core/conversions.h"
 #include "core/dates.h"
+#include "core/intro.h"
 #include "core/message.h"
 #include "core/souris.h"
 #include "core/systeme.h"
@@ -25,7 +26,10 @@
 #include "testharness/testlib/basetest.h"
 #include "testharness/testlib/genererVORLOG09.h"
 #include "testharness/testlib/reglagestestlib.h"
+#include "winapi/codepage.h"
+#include "winapi/paths.h"
 
+#include <QFile>
 #include <QPointer>
 
 #include <utility>
@@ -171,7 +175,15 @@ void frmTestLib::cmdCallBack_Click()
 
 void frmTestLib::ouvrirJournal()
 {
-    LIB_AppelerObjet(window(), testlib::fichierConversion(), true, QString());
+    // The job's result must reach the user even on a machine with no viewer for the journal.
+    const QString journal = testlib::fichierConversion();
+    xLIB_AppelerObjet(journal, QString(), [journal](int32_t resultat) {
+        QFile fichier(winapi::resolveCase(winapi::toUnixSeparators(journal)));
+        if (fichier.open(QIODevice::ReadOnly))
+            LIB_AfficheTexte(winapi::fromWindows1252(fichier.readAll()), journal);
+        else
+            xLIB_SignalerEchecAppel(journal, resultat);
+    });
 }
 
 void frmTestLib::cmdTestChargeSqlServer_Click()

@@ -556,13 +556,23 @@ int16_t MoteurADO::verrouiller(const QString& table, const char* mode, const Exe
     // holds back every later one it conflicts with, so that a rebuild waiting for one program
     // would make every other program's read of the table fail on its lock time-out. The tries
     // go on server side, without a round trip each, until the jobs' lock wait is over; the last
-    // one's failure is the busy status.
-    return executer(QStringLiteral("DO $verrou$ DECLARE fin timestamptz := clock_timestamp() + interval '%1 milliseconds'; "
-                                   "pause float8 := 0.001; BEGIN LOOP BEGIN LOCK TABLE %2 IN %3 MODE NOWAIT; RETURN; "
-                                   "EXCEPTION WHEN lock_not_available THEN IF clock_timestamp() >= fin THEN RAISE; END IF; "
-                                   "END; PERFORM pg_sleep(pause); pause := least(pause * 2, 0.05); END LOOP; END $verrou$")
-                        .arg(kAttenteVerrousTravauxMs)
-                        .arg(table, QLatin1String(mode)));
+    // one's failure is the busy status. A table kept by the server's own upkeep alone (its
+    // vacuum, which gives way only to a request that waits in the queue) is waited for in the
+    // queue for what is left of the wait.
+    return executer(
+        QStringLiteral(
+            "DO $verrou$ DECLARE fin timestamptz := clock_timestamp() + interval '%1 milliseconds'; "
+            "pause float8 := 0.001; attente text := current_setting('lock_timeout'); BEGIN LOOP BEGIN "
+            "LOCK TABLE %2 IN %3 MODE NOWAIT; RETURN; EXCEPTION WHEN lock_not_available THEN "
+            "IF clock_timestamp() >= fin THEN RAISE; END IF; END; "
+            "IF NOT EXISTS (SELECT 1 FROM pg_locks l LEFT JOIN pg_stat_activity a ON a.pid = l.pid "
+            "WHERE l.locktype = 'relation' AND l.relation = '%2'::regclass AND l.pid <> pg_backend_pid() "
+            "AND a.backend_type IS DISTINCT FROM 'autovacuum worker') THEN "
+            "PERFORM set_config('lock_timeout', greatest(1, ceil(extract(epoch FROM fin - clock_timestamp()) * 1000))::text, true); "
+            "LOCK TABLE %2 IN %3 MODE; PERFORM set_config('lock_timeout', attente, true); RETURN; END IF; "
+            "PERFORM pg_sleep(pause); pause := least(pause * 2, 0.05); END LOOP; END $verrou$")
+            .arg(kAttenteVerrousTravauxMs)
+            .arg(table, QLatin1String(mode)));
 }
 
 int16_t MoteurADO::tenirTable(const QString& table, const ExecuteurSQL& executer)

@@ -181,7 +181,8 @@ public:
     // The library's own jobs (a rebuild) on a session of their own, apart from the program's:
     // their holds, lock waits and transactions meet the program's statements (its call-backs,
     // its timers) as another program's would, and nothing the program runs ends them. Closing
-    // it rolls back what it left open. Nothing where holds are not a session's (0).
+    // it rolls back what it left open and closes its requests; the engine may keep the session
+    // itself for the next job. Nothing where holds are not a session's (0).
     virtual int16_t ouvrirSessionTravaux() { return 0; }
     virtual void fermerSessionTravaux() {}
     // Whether the layer's statements, requests and transactions go on the jobs' session.

@@ -234,23 +234,37 @@ int16_t MoteurADO::ouvrirSession(std::unique_ptr<ado::Connection>& session)
     return 0;
 }
 
-void MoteurADO::fermerSession(std::unique_ptr<ado::Connection>& session)
+void MoteurADO::fermerRequetes(const ado::Connection& session)
 {
-    if (!session)
-        return;
-    // The requests opened on it go with it (none keeps a gone connection); what it left open
-    // is rolled back.
     for (ObjetsAdo& o : objets_) {
-        const bool dessus = (o.RecordsetAdo && o.RecordsetAdo->ActiveConnection() == session.get())
-                            || (o.CommandeAdo && o.CommandeAdo->ActiveConnection() == session.get());
+        const bool dessus = (o.RecordsetAdo && o.RecordsetAdo->ActiveConnection() == &session)
+                            || (o.CommandeAdo && o.CommandeAdo->ActiveConnection() == &session);
         if (!dessus)
             continue;
         if (o.RecordsetAdo && o.RecordsetAdo->State() == ado::ObjectState::Open)
             fermerRecordset(*o.RecordsetAdo);
         o = ObjetsAdo();
     }
+}
+
+void MoteurADO::fermerSession(std::unique_ptr<ado::Connection>& session)
+{
+    if (!session)
+        return;
+    // The requests opened on it go with it (none keeps a gone connection); what it left open
+    // is rolled back.
+    fermerRequetes(*session);
     session->Close();
     session.reset();
+}
+
+void MoteurADO::garderSession(std::unique_ptr<ado::Connection>& session)
+{
+    if (!session)
+        return;
+    fermerRequetes(*session);
+    if (session->lost() || (session->inTransaction() && session->RollbackTrans() != 0))
+        fermerSession(session);
 }
 
 int16_t MoteurADO::ouvrirSessionTravaux()
@@ -262,7 +276,7 @@ void MoteurADO::fermerSessionTravaux()
 {
     surTravaux_ = false;
     fermerSessionCopie();
-    fermerSession(travaux_);
+    garderSession(travaux_);
 }
 
 int16_t MoteurADO::ouvrirSessionCopie()
@@ -282,7 +296,7 @@ int16_t MoteurADO::ouvrirSessionCopie()
 void MoteurADO::fermerSessionCopie()
 {
     surCopie_ = false;
-    fermerSession(copie_);
+    garderSession(copie_);
 }
 
 bool MoteurADO::connexionPerdue()
@@ -298,7 +312,10 @@ bool MoteurADO::enTransaction() const
 
 int16_t MoteurADO::deconnecter()
 {
-    fermerSessionTravaux();
+    surTravaux_ = false;
+    surCopie_ = false;
+    fermerSession(copie_);
+    fermerSession(travaux_);
     texteConnexion_.fill(u' ');
     texteConnexion_.clear();
     if (!connexion_.isOpen())

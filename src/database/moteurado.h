@@ -163,6 +163,11 @@ private:
     // closed with the requests opened on it.
     int16_t ouvrirSession(std::unique_ptr<ado::Connection>& session);
     void fermerSession(std::unique_ptr<ado::Connection>& session);
+    // At a job's end: its requests closed and what it left open rolled back, the session is kept
+    // for the next job until the database closes (a login costs as much as a small table's
+    // rebuild); one that went wrong is closed.
+    void garderSession(std::unique_ptr<ado::Connection>& session);
+    void fermerRequetes(const ado::Connection& session);
     // A statement of the current connection runs inside a transaction already.
     bool enTransaction() const;
     // The table's lock in `mode` for the open transaction (0, or the busy status past the jobs'

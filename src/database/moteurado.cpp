@@ -200,6 +200,9 @@ int32_t MoteurADO::ouvrir(ado::Connection& connexion, const QString& texteConnex
 
 int32_t MoteurADO::connecter(const QString& texteConnexion)
 {
+    // The jobs' sessions kept were the previous login's.
+    fermerSession(copie_);
+    fermerSession(travaux_);
     const int32_t erreur = ouvrir(connexion_, texteConnexion);
     if (erreur == 0)
         texteConnexion_ = texteConnexion;
@@ -221,8 +224,9 @@ const ado::Connection& MoteurADO::connexion() const
 
 int16_t MoteurADO::ouvrirSession(std::unique_ptr<ado::Connection>& session)
 {
-    if (session)
+    if (session && session->isOpen() && !session->lost())
         return 0;
+    fermerSession(session);
     if (!connexion_.isOpen())
         return xLIB_StatutNormalise(ado::err::ConnectionUnusable);
     auto nouvelle = std::make_unique<ado::Connection>();

@@ -587,7 +587,7 @@ int16_t MoteurADO::verrouiller(const QString& table, const char* mode, const Exe
             "LOCK TABLE %2 IN %3 MODE NOWAIT; RETURN; EXCEPTION WHEN lock_not_available THEN "
             "IF clock_timestamp() >= fin THEN RAISE; END IF; END; "
             "IF NOT EXISTS (SELECT 1 FROM pg_locks l LEFT JOIN pg_stat_activity a ON a.pid = l.pid "
-            "WHERE l.locktype = 'relation' AND l.relation = '%2'::regclass AND l.pid <> pg_backend_pid() "
+            "WHERE l.locktype = 'relation' AND l.relation = '%2'::regclass AND l.pid IS DISTINCT FROM pg_backend_pid() "
             "AND a.backend_type IS DISTINCT FROM 'autovacuum worker') THEN "
             "PERFORM set_config('lock_timeout', greatest(1, ceil(extract(epoch FROM fin - clock_timestamp()) * 1000))::text, true); "
             "LOCK TABLE %2 IN %3 MODE; PERFORM set_config('lock_timeout', attente, true); RETURN; END IF; "

@@ -112,7 +112,8 @@ void BM_InsertSelectServeur(benchmark::State& state)
 }
 BENCHMARK(BM_InsertSelectServeur)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(2)->UseRealTime();
 
-// Raw libpq: a new table filled in key order and given its key index, in one transaction.
+// Raw libpq: a new table filled in key order and given its key index, in one transaction. The
+// copy of the iteration before is dropped untimed: a drop of a large table is no part of a copy.
 void BM_CopieBruteLibpq(benchmark::State& state)
 {
     if (!base().prete(state))
@@ -120,14 +121,19 @@ void BM_CopieBruteLibpq(benchmark::State& state)
     const auto lignes = static_cast<int>(state.range(0));
     const QByteArray t = table(lignes).toLatin1();
     PGconn* c = base().directe.handle();
-    for (auto _ : state) {
-        const QByteArray sql = "BEGIN; DROP TABLE IF EXISTS brut; CREATE TABLE brut (K INT, NOM CHARACTER(30), "
-                               "MONTANT DECIMAL(14,2), JOUR TIMESTAMP, NOUVEAU CHARACTER(4)); "
-                               "INSERT INTO brut (K, NOM, MONTANT, JOUR) SELECT K, NOM, MONTANT, JOUR FROM "
-                               + t + " ORDER BY K; CREATE UNIQUE INDEX brut_p ON brut (K); COMMIT";
+    const auto executer = [&](const QByteArray& sql) {
         std::unique_ptr<PGresult, decltype(&PQclear)> r(PQexec(c, sql.constData()), &PQclear);
-        if (bench::arreteSurEchec(state, PQresultStatus(r.get()) != PGRES_COMMAND_OK,
-                                  QString::fromUtf8(PQresultErrorMessage(r.get()))))
+        return bench::arreteSurEchec(state, PQresultStatus(r.get()) != PGRES_COMMAND_OK,
+                                     QString::fromUtf8(PQresultErrorMessage(r.get())));
+    };
+    for (auto _ : state) {
+        state.PauseTiming();
+        const bool arret = executer("DROP TABLE IF EXISTS brut");
+        state.ResumeTiming();
+        if (arret
+            || executer("BEGIN; CREATE TABLE brut (K INT, NOM CHARACTER(30), MONTANT DECIMAL(14,2), JOUR TIMESTAMP, "
+                        "NOUVEAU CHARACTER(4)); INSERT INTO brut (K, NOM, MONTANT, JOUR) SELECT K, NOM, MONTANT, JOUR FROM "
+                        + t + " ORDER BY K; CREATE UNIQUE INDEX brut_p ON brut (K); COMMIT"))
             break;
     }
     state.SetItemsProcessed(state.iterations() * lignes);

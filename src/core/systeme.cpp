@@ -161,27 +161,35 @@ OuvreurBureau installerOuvreurBureau(OuvreurBureau nouveau)
 
 bool LIB_AppelerObjet(QWidget* /*proprietaire*/, const QString& fichier, bool afficherErreurs, const QString& repertoire)
 {
+    return xLIB_AppelerObjet(fichier, repertoire, [fichier, afficherErreurs](int32_t resultat) {
+        if (afficherErreurs)
+            xLIB_SignalerEchecAppel(fichier, resultat);
+    });
+}
+
+bool xLIB_AppelerObjet(const QString& fichier, const QString& repertoire, const std::function<void(int32_t)>& echec)
+{
     if (fichier.isEmpty()) {
         LIB_Message(QStringLiteral("LIB_AppelerObjet - ") + EntLib(2562), -2, QString(), 0);
         return false;
     }
     // The opener's failure, now or when the desktop's opener answers later.
-    const auto echec = [fichier, afficherErreurs](int32_t resultat) {
-        if (!afficherErreurs)
-            return;
-        QString raison = QString::number(resultat);
-        if (resultat == kFichierIntrouvable)
-            raison = EntLib(4854);
-        else if (resultat == kAucuneAssociation)
-            raison = EntLib(4853);
-        LIB_Message(QStringLiteral("LIB_AppelerObjet (") + fichier + QStringLiteral(")\r\n\r\n") + raison, 6, QString(), 0);
-    };
     const OuvreurBureau& o = ouvreur();
     const int32_t resultat = o ? o(fichier, repertoire) : ouvreurSysteme(fichier, repertoire, echec);
     if (resultat > 32)
         return true;
     echec(resultat);
     return false;
+}
+
+void xLIB_SignalerEchecAppel(const QString& fichier, int32_t resultat)
+{
+    QString raison = QString::number(resultat);
+    if (resultat == kFichierIntrouvable)
+        raison = EntLib(4854);
+    else if (resultat == kAucuneAssociation)
+        raison = EntLib(4853);
+    LIB_Message(QStringLiteral("LIB_AppelerObjet (") + fichier + QStringLiteral(")\r\n\r\n") + raison, 6, QString(), 0);
 }
 
 QVariant LIB_Executer(const QString& programme, int32_t styleFenetre, QString& arguments)

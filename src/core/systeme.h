@@ -33,6 +33,12 @@ QString LIB_ExtraireChemin(const QString& chemin, bool partieRepertoire);
 // the document is in the opener's hands: the desktop's opener may answer a failure later,
 // which is shown then.
 bool LIB_AppelerObjet(QWidget* proprietaire, const QString& fichier, bool afficherErreurs, const QString& repertoire);
+// The same for a caller that answers a failure its own way: `echec` gets the opener's answer
+// (as OuvreurBureau gives it) now or when the desktop's opener answers later, and nothing is
+// shown. An empty file is refused as LIB_AppelerObjet refuses it.
+bool xLIB_AppelerObjet(const QString& fichier, const QString& repertoire, const std::function<void(int32_t)>& echec);
+// LIB_AppelerObjet's message for the opener's failing answer.
+void xLIB_SignalerEchecAppel(const QString& fichier, int32_t resultat);
 
 // The desktop's opener, replaceable for tests. It answers as the system's opener does:
 // above 32 when opened, 2 when the file does not exist, 31 when nothing can open it.

@@ -164,13 +164,25 @@ public:
     // that a routine reads and replaces a table that no other station changes. Where the hold
     // is a statement (run by `executer`) it is the first of an open transaction and ends with
     // it; elsewhere it lasts until relacherTable. 0, or the busy status when another session
-    // holds the table or keeps writing it.
+    // holds the table or keeps writing it. Where the hold is a lock, a session that keeps the
+    // table is waited for without holding back the others' reads meanwhile.
     virtual int16_t tenirTable(const QString& table, const ExecuteurSQL& executer) = 0;
     virtual void relacherTable(const QString& table) = 0;
+    // Within the open transaction of a hold, the table taken from every other session, their
+    // reads too, before it is dropped: the sessions that still read it are waited for as
+    // tenirTable waits, without holding back the others' reads meanwhile. 0, or the busy status.
+    // Nothing where the hold is not a lock (0).
+    virtual int16_t prendreTable(const QString& table, const ExecuteurSQL& executer)
+    {
+        (void)table;
+        (void)executer;
+        return 0;
+    }
     // The library's own jobs (a rebuild) on a session of their own, apart from the program's:
     // their holds, lock waits and transactions meet the program's statements (its call-backs,
     // its timers) as another program's would, and nothing the program runs ends them. Closing
-    // it rolls back what it left open. Nothing where holds are not a session's (0).
+    // it rolls back what it left open and closes its requests; the engine may keep the session
+    // itself for the next job. Nothing where holds are not a session's (0).
     virtual int16_t ouvrirSessionTravaux() { return 0; }
     virtual void fermerSessionTravaux() {}
     // Whether the layer's statements, requests and transactions go on the jobs' session.

@@ -200,6 +200,9 @@ int32_t MoteurADO::ouvrir(ado::Connection& connexion, const QString& texteConnex
 
 int32_t MoteurADO::connecter(const QString& texteConnexion)
 {
+    // The jobs' sessions kept were the previous login's.
+    fermerSession(copie_);
+    fermerSession(travaux_);
     const int32_t erreur = ouvrir(connexion_, texteConnexion);
     if (erreur == 0)
         texteConnexion_ = texteConnexion;
@@ -221,8 +224,9 @@ const ado::Connection& MoteurADO::connexion() const
 
 int16_t MoteurADO::ouvrirSession(std::unique_ptr<ado::Connection>& session)
 {
-    if (session)
+    if (session && session->isOpen() && !session->lost())
         return 0;
+    fermerSession(session);
     if (!connexion_.isOpen())
         return xLIB_StatutNormalise(ado::err::ConnectionUnusable);
     auto nouvelle = std::make_unique<ado::Connection>();
@@ -234,23 +238,37 @@ int16_t MoteurADO::ouvrirSession(std::unique_ptr<ado::Connection>& session)
     return 0;
 }
 
-void MoteurADO::fermerSession(std::unique_ptr<ado::Connection>& session)
+void MoteurADO::fermerRequetes(const ado::Connection& session)
 {
-    if (!session)
-        return;
-    // The requests opened on it go with it (none keeps a gone connection); what it left open
-    // is rolled back.
     for (ObjetsAdo& o : objets_) {
-        const bool dessus = (o.RecordsetAdo && o.RecordsetAdo->ActiveConnection() == session.get())
-                            || (o.CommandeAdo && o.CommandeAdo->ActiveConnection() == session.get());
+        const bool dessus = (o.RecordsetAdo && o.RecordsetAdo->ActiveConnection() == &session)
+                            || (o.CommandeAdo && o.CommandeAdo->ActiveConnection() == &session);
         if (!dessus)
             continue;
         if (o.RecordsetAdo && o.RecordsetAdo->State() == ado::ObjectState::Open)
             fermerRecordset(*o.RecordsetAdo);
         o = ObjetsAdo();
     }
+}
+
+void MoteurADO::fermerSession(std::unique_ptr<ado::Connection>& session)
+{
+    if (!session)
+        return;
+    // The requests opened on it go with it (none keeps a gone connection); what it left open
+    // is rolled back.
+    fermerRequetes(*session);
     session->Close();
     session.reset();
+}
+
+void MoteurADO::garderSession(std::unique_ptr<ado::Connection>& session)
+{
+    if (!session)
+        return;
+    fermerRequetes(*session);
+    if (session->lost() || (session->inTransaction() && session->RollbackTrans() != 0))
+        fermerSession(session);
 }
 
 int16_t MoteurADO::ouvrirSessionTravaux()
@@ -262,7 +280,7 @@ void MoteurADO::fermerSessionTravaux()
 {
     surTravaux_ = false;
     fermerSessionCopie();
-    fermerSession(travaux_);
+    garderSession(travaux_);
 }
 
 int16_t MoteurADO::ouvrirSessionCopie()
@@ -282,7 +300,7 @@ int16_t MoteurADO::ouvrirSessionCopie()
 void MoteurADO::fermerSessionCopie()
 {
     surCopie_ = false;
-    fermerSession(copie_);
+    garderSession(copie_);
 }
 
 bool MoteurADO::connexionPerdue()
@@ -298,7 +316,10 @@ bool MoteurADO::enTransaction() const
 
 int16_t MoteurADO::deconnecter()
 {
-    fermerSessionTravaux();
+    surTravaux_ = false;
+    surCopie_ = false;
+    fermerSession(copie_);
+    fermerSession(travaux_);
     texteConnexion_.fill(u' ');
     texteConnexion_.clear();
     if (!connexion_.isOpen())
@@ -554,11 +575,41 @@ int16_t MoteurADO::transaction(EtapeTransaction etape, bool, const ExecuteurSQL&
     return 0;
 }
 
+int16_t MoteurADO::verrouiller(const QString& table, const char* mode, const ExecuteurSQL& executer)
+{
+    // Short tries that never join the server's queue for the table: a request waiting there
+    // holds back every later one it conflicts with, so that a rebuild waiting for one program
+    // would make every other program's read of the table fail on its lock time-out. The tries
+    // go on server side, without a round trip each, until the jobs' lock wait is over; the last
+    // one's failure is the busy status. A table kept by the server's own upkeep alone (its
+    // vacuum, which gives way only to a request that waits in the queue) is waited for in the
+    // queue for what is left of the wait.
+    return executer(
+        QStringLiteral(
+            "DO $verrou$ DECLARE fin timestamptz := clock_timestamp() + interval '%1 milliseconds'; "
+            "pause float8 := 0.001; attente text := current_setting('lock_timeout'); BEGIN LOOP BEGIN "
+            "LOCK TABLE %2 IN %3 MODE NOWAIT; RETURN; EXCEPTION WHEN lock_not_available THEN "
+            "IF clock_timestamp() >= fin THEN RAISE; END IF; END; "
+            "IF NOT EXISTS (SELECT 1 FROM pg_locks l LEFT JOIN pg_stat_activity a ON a.pid = l.pid "
+            "WHERE l.locktype = 'relation' AND l.relation = '%2'::regclass AND l.pid IS DISTINCT FROM pg_backend_pid() "
+            "AND a.backend_type IS DISTINCT FROM 'autovacuum worker') THEN "
+            "PERFORM set_config('lock_timeout', greatest(1, ceil(extract(epoch FROM fin - clock_timestamp()) * 1000))::text, true); "
+            "LOCK TABLE %2 IN %3 MODE; PERFORM set_config('lock_timeout', attente, true); RETURN; END IF; "
+            "PERFORM pg_sleep(pause); pause := least(pause * 2, 0.05); END LOOP; END $verrou$")
+            .arg(kAttenteVerrousTravauxMs)
+            .arg(table, QLatin1String(mode)));
+}
+
 int16_t MoteurADO::tenirTable(const QString& table, const ExecuteurSQL& executer)
 {
     // Readers go on; writers, the program's own session among them (its call-back, its
     // timers), wait for the lock no longer than their session's lock time-out.
-    return executer(QStringLiteral("LOCK TABLE ") + table + QStringLiteral(" IN SHARE ROW EXCLUSIVE MODE"));
+    return verrouiller(table, "SHARE ROW EXCLUSIVE", executer);
+}
+
+int16_t MoteurADO::prendreTable(const QString& table, const ExecuteurSQL& executer)
+{
+    return verrouiller(table, "ACCESS EXCLUSIVE", executer);
 }
 
 void MoteurADO::relacherTable(const QString&)

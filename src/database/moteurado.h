@@ -75,6 +75,7 @@ public:
     int16_t transaction(EtapeTransaction etape, bool exclusif, const ExecuteurSQL& executer) override;
     int16_t tenirTable(const QString& table, const ExecuteurSQL& executer) override;
     void relacherTable(const QString& table) override;
+    int16_t prendreTable(const QString& table, const ExecuteurSQL& executer) override;
     int16_t attendreVerrous(int32_t ms, const ExecuteurSQL& executer) override;
     // A second connection with the program's settings, its own lock time-out and transactions.
     int16_t ouvrirSessionTravaux() override;
@@ -162,8 +163,16 @@ private:
     // closed with the requests opened on it.
     int16_t ouvrirSession(std::unique_ptr<ado::Connection>& session);
     void fermerSession(std::unique_ptr<ado::Connection>& session);
+    // At a job's end: its requests closed and what it left open rolled back, the session is kept
+    // for the next job until the database closes (a login costs as much as a small table's
+    // rebuild); one that went wrong is closed.
+    void garderSession(std::unique_ptr<ado::Connection>& session);
+    void fermerRequetes(const ado::Connection& session);
     // A statement of the current connection runs inside a transaction already.
     bool enTransaction() const;
+    // The table's lock in `mode` for the open transaction (0, or the busy status past the jobs'
+    // lock wait).
+    static int16_t verrouiller(const QString& table, const char* mode, const ExecuteurSQL& executer);
 
     ado::Connection connexion_;
     // The text of the login, for the jobs' connection (the connection forgets its password).

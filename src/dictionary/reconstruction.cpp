@@ -252,6 +252,11 @@ int16_t Reconstruction::reconstruireTenue()
     return statut != 0 ? kStatutTransfert : 0;
 }
 
+int16_t Reconstruction::prendreTable()
+{
+    return enUsage(xLIB_Moteur().prendreTable(table_, [this](const QString& sql) { return executer(sql, false); }));
+}
+
 int16_t Reconstruction::enUsage(int16_t statut)
 {
     // Still held by another program once the wait is over: the status says so, naming the table.
@@ -281,8 +286,10 @@ int16_t Reconstruction::autreReconstruction()
 int16_t Reconstruction::recreer()
 {
     // The server's rebuild is one transaction already.
-    if (!xLIB_Moteur().tablesAvecFichier())
-        return xCreerTable(table_, d_);
+    if (!xLIB_Moteur().tablesAvecFichier()) {
+        const int16_t prise = prendreTable();
+        return prise != 0 ? prise : xCreerTable(table_, d_);
+    }
     // The drop and the new definition stand or fall together: a definition that fails leaves
     // the table as it was, name, structure and indexes.
     if (const int16_t debut = etapeTransaction(TRS_DEBUT); debut != 0)
@@ -625,6 +632,8 @@ int16_t Reconstruction::remplacerServeur()
     // Inside the rebuild's transaction: the table's indexes are made under the model's names
     // once RECTABLE has taken its name.
     // Another program that still reads the table past the wait: it is in use, not a failure.
+    if (const int16_t prise = prendreTable(); prise != 0)
+        return xLIB_StatutOccupe(prise) ? prise : kStatutRemplacement;
     if (const int16_t suppression = executer(QStringLiteral("DROP TABLE ") + table_, false); suppression != 0)
         return xLIB_StatutOccupe(suppression) ? suppression : kStatutRemplacement;
     if (executer(xLIB_Moteur().instructionRenommerTable(kTableTemporaire, table_), true) != 0)

@@ -156,6 +156,9 @@ private:
     int16_t reconstruireTenue();
     // A busy status (another program still holds the table after the wait) names the table.
     int16_t enUsage(int16_t statut);
+    // Server: the table taken from every other session before its drop, once the programs that
+    // still read it have let go (the busy status past the wait names the table).
+    int16_t prendreTable();
     // Embedded engine: a rebuild of the folder left half done is settled first; -17 naming its
     // table while it stays (another program's rebuild runs, or it could not be settled).
     int16_t reglerAutreReconstruction();

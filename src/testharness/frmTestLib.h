@@ -14,7 +14,8 @@
 //
 // Where we differ from the old form:
 // - "Toute les tables" with no kind chosen says so and returns instead of ending the program;
-// - the upkeep journal and the database list are settings, not fixed Windows paths;
+// - the upkeep journal and the database list are settings, not fixed Windows paths; a journal
+//   that nothing on the machine opens is shown by the program in its read-only text window;
 // - "Générer" gives the version's values to its index statement as bound parameters;
 // - the stop point of "OLEDB API 2" is the test program's developer stop (finance/cadre.h),
 //   which tests replace; that button reports an ADO error in a message box;
@@ -289,6 +290,9 @@ private:
     void conversion(const QString& reconstruire, const QString& supprimer, bool rappel);
     // Validates the tables against the stored model, into the journal.
     void validation(const QString& tables);
+    // The upkeep's journal opened on the desktop; when nothing opens it (now or when the
+    // desktop's opener answers), shown in the library's read-only text window, titled by its
+    // path; one that cannot be read gets the opener's message.
     void ouvrirJournal();
     // The lock tests that read with a lock ("Avec lock", "Avec lock et Unlock").
     void lectureAvecLock(bool deverrouiller);

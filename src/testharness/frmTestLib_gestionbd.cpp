@@ -5,6 +5,7 @@
 #include "core/contexte.h"
 #include "core/conversions.h"
 #include "core/dates.h"
+#include "core/intro.h"
 #include "core/message.h"
 #include "core/souris.h"
 #include "core/systeme.h"
@@ -25,7 +26,10 @@
 #include "testharness/testlib/basetest.h"
 #include "testharness/testlib/genererVORLOG09.h"
 #include "testharness/testlib/reglagestestlib.h"
+#include "winapi/codepage.h"
+#include "winapi/paths.h"
 
+#include <QFile>
 #include <QPointer>
 
 #include <utility>
@@ -171,10 +175,17 @@ void frmTestLib::cmdCallBack_Click()
 
 void frmTestLib::ouvrirJournal()
 {
-    // The journal this job wrote, which is beside the one of the settings while another
-    // program's job writes that one.
+    // The journal this job wrote (beside the settings' one while another program's job writes
+    // that one); its result must reach the user even on a machine with no viewer for it.
     const QString ecrit = frmLIBGestionBD::instance().JournalEcrit();
-    LIB_AppelerObjet(window(), ecrit.isEmpty() ? testlib::fichierConversion() : ecrit, true, QString());
+    const QString journal = ecrit.isEmpty() ? testlib::fichierConversion() : ecrit;
+    xLIB_AppelerObjet(journal, QString(), [journal](int32_t resultat) {
+        QFile fichier(winapi::resolveCase(winapi::toUnixSeparators(journal)));
+        if (fichier.open(QIODevice::ReadOnly))
+            LIB_AfficheTexte(winapi::fromWindows1252(fichier.readAll()), journal);
+        else
+            xLIB_SignalerEchecAppel(journal, resultat);
+    });
 }
 
 void frmTestLib::cmdTestChargeSqlServer_Click()

@@ -284,6 +284,19 @@ protected:
     }
 };
 
+namespace {
+
+// A statement by its first four words; a lock asked in a block by the lock itself: its table and
+// the first word of its mode.
+QString nomInstruction(const QString& sql)
+{
+    static const QRegularExpression verrou(QStringLiteral("^DO .*?(LOCK TABLE \\w+ IN \\w+)"));
+    const QRegularExpressionMatch m = verrou.match(sql);
+    return m.hasMatch() ? m.captured(1) : sql.section(u' ', 0, 3);
+}
+
+} // namespace
+
 INSTANTIATE_TEST_SUITE_P(Moteurs, ServerRebuildKill, ::testing::Values(Moteur::Serveur), nomMoteur);
 
 TEST_P(ServerRebuildKill, AKillAtAnyStatementLeavesTheTableWhole)
@@ -291,8 +304,8 @@ TEST_P(ServerRebuildKill, AKillAtAnyStatementLeavesTheTableWhole)
     // Without RECTABLE, then with the one an earlier version's rebuild left, which the rebuild
     // drops first. Each run starts from the same state.
     const QStringList instructions{s("CREATE TABLE RECTABLE USING"), s("COMMENT ON TABLE RECTABLE"),
-                                   s("INSERT INTO RECTABLE ("),      s("LOCK TABLE RECTABLE IN"),
-                                   s("DROP TABLE DICREB01"),         s("sp_rename 'RECTABLE','DICREB01'"),
+                                   s("INSERT INTO RECTABLE ("),      s("LOCK TABLE RECTABLE IN SHARE"),
+                                   s("LOCK TABLE DICREB01 IN ACCESS"), s("DROP TABLE DICREB01"),         s("sp_rename 'RECTABLE','DICREB01'"),
                                    s("CREATE UNIQUE INDEX DICREB01_P"), s("CREATE INDEX DICREB01_X1 ON")};
     for (const bool reste : {false, true}) {
         SCOPED_TRACE(reste);
@@ -307,7 +320,7 @@ TEST_P(ServerRebuildKill, AKillAtAnyStatementLeavesTheTableWhole)
             QString sortie;
             const bool tue = reconstruire(n, sortie) == QProcess::CrashExit;
             if (tue)
-                tues << sortie.trimmed().section(s(" : "), 1).section(u' ', 0, 3);
+                tues << nomInstruction(sortie.trimmed().section(s(" : "), 1));
             ASSERT_EQ(gestionbdtest::ouvrirSansRequetesLibrairie(emplacement_, true), 0) << textes().join(u'\n').toStdString();
             // Made and committed by the rebuild: RECTABLE stays after a kill from its making on;
             // before the earlier one's drop, that one is as it was.
@@ -333,10 +346,10 @@ TEST_P(ServerRebuildKill, AKillAtAnyStatementLeavesTheTableWhole)
         }
         // Every statement of the rebuild: the wait for other programs' locks, the claim on
         // RECTABLE, the table's hold, the earlier RECTABLE (not marked as a rebuild's copy)
-        // dropped, RECTABLE and its mark, the copy, RECTABLE's hold, the drop, the rename and
-        // the two indexes.
+        // dropped, RECTABLE and its mark, the copy, RECTABLE's hold, the table taken from its
+        // readers, the drop, the rename and the two indexes.
         EXPECT_EQ(tues, (QStringList{s("SET LOCAL lock_timeout ="), s("DO $tempo$ BEGIN PERFORM"),
-                                     s("LOCK TABLE DICREB01 IN")})
+                                     s("LOCK TABLE DICREB01 IN SHARE")})
                             + (reste ? QStringList{s("DO $copie$ BEGIN IF"), s("DROP TABLE RECTABLE")} + instructions
                                      : instructions));
     }

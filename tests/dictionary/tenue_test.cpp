@@ -140,6 +140,26 @@ protected:
     static int16_t ecrireIci(const char* sql) { return LIB_ExecSQL(s(sql), false, false, false); }
 
     static QString rangees() { return s("0\n1 un|2 deux|3 trois"); }
+
+    // Once the rebuild's statement holding `etape` has begun, at the first turn of events (only a
+    // statement that waits for another program lets them turn before it ends): a third program
+    // reads the table into `lu`, then `ensuite` runs.
+    void lireEnAttente(const char* etape, QObject* contexte, QString& lu, std::function<void()> ensuite = {})
+    {
+        auto vu = std::make_shared<bool>(false);
+        injecter([](const QString&, int16_t statut) { return statut; },
+                 [=, this, &lu](const QString& sql) {
+                     if (!*vu && sql.contains(s(etape))) {
+                         *vu = true;
+                         QTimer::singleShot(0, contexte, [=, this, &lu] {
+                             lu = sortie(*lire(s("DICREB01")));
+                             if (ensuite)
+                                 ensuite();
+                         });
+                     }
+                     return false;
+                 });
+    }
 };
 
 INSTANTIATE_TEST_SUITE_P(Moteurs, RebuildHold, ::testing::Values(Moteur::Pervasive, Moteur::Serveur), nomMoteur);
@@ -273,6 +293,8 @@ TEST_P(RebuildHold, AnotherUsersProgramWritesATableRebuiltHere)
 
 // A program that keeps the table while the rebuild needs it whole (its hold, the drop of the old
 // table) is waited for: once it lets go the rebuild goes on and succeeds, with the write kept.
+// Meanwhile every other program reads the table as before: the waiting rebuild holds none of
+// them back.
 TEST_P(RebuildHold, ARebuildWaitsForAProgramThatKeepsTheTable)
 {
     if (!serveur)
@@ -284,11 +306,11 @@ TEST_P(RebuildHold, ARebuildWaitsForAProgramThatKeepsTheTable)
         const char* ligne2;  // DICREB01's second row at the end
     };
     const Cas cas[] = {
-        {"garder", "DICREB01", "DROP TABLE DICREB01", "2 deux"},
-        {"tenir", "UPDATE DICREB01 SET NOM = 'tenu' WHERE CLE = 2", "LOCK TABLE DICREB01", "2 tenu"},
+        {"tenir", "SELECT * FROM DICREB01", "LOCK TABLE DICREB01 IN ACCESS EXCLUSIVE", "2 deux"},
+        {"tenir", "UPDATE DICREB01 SET NOM = 'tenu' WHERE CLE = 2", "LOCK TABLE DICREB01 IN SHARE ROW EXCLUSIVE", "2 tenu"},
     };
     for (const Cas& c : cas) {
-        SCOPED_TRACE(c.mode);
+        SCOPED_TRACE(c.quoi);
         // The table back to its old structure for each case.
         ASSERT_NO_FATAL_FAILURE(modele(s("DICREB01"), s("CREATE TABLE DICREB01 USING 'DICREB01.MKD' (CLE INTEGER(4), "
                                                         "NOM CHARACTER(10), VIEUX CHARACTER(5)); CREATE UNIQUE INDEX "
@@ -301,22 +323,16 @@ TEST_P(RebuildHold, ARebuildWaitsForAProgramThatKeepsTheTable)
                                                         "NOM CHARACTER(20), NOUVEAU CHARACTER(8)); CREATE UNIQUE INDEX "
                                                         "DICREB01_P ON DICREB01 (CLE)")));
         std::unique_ptr<QProcess> autre = garder(s(c.mode), s(c.quoi));
-        // Let go at the first turn of events after the statement began: only a statement that
-        // waits for the program lets them turn before it ends.
         bool lache = false;
-        injecter([](const QString&, int16_t statut) { return statut; },
-                 [&](const QString& sql) {
-                     if (!lache && sql.startsWith(s(c.etape))) {
-                         QTimer::singleShot(0, autre.get(), [&] {
-                             lache = true;
-                             autre->write("fin\n");
-                         });
-                     }
-                     return false;
-                 });
+        QString lu;
+        lireEnAttente(c.etape, autre.get(), lu, [&] {
+            lache = true;
+            autre->write("fin\n");
+        });
         QString desc;
         EXPECT_EQ(f().ReconstruireTable(s("DICREB01"), desc), 0) << desc.toStdString();
         EXPECT_TRUE(lache);
+        EXPECT_EQ(lu, rangees());
         const QString fin = sortie(*autre);
         EXPECT_TRUE(fin == s("ferme") || fin == s("0")) << fin.toStdString();
         EXPECT_TRUE(LIB_ExisteDansDDF(s("DICREB01"), s("NOUVEAU")));
@@ -326,15 +342,19 @@ TEST_P(RebuildHold, ARebuildWaitsForAProgramThatKeepsTheTable)
 }
 
 // A program that keeps the table past the wait (a read in a transaction it keeps open): the
-// rebuild says the table is in use, naming it, and leaves it as it was; once the program's
-// transaction ends the rebuild succeeds.
+// rebuild says the table is in use, naming it, and leaves it as it was, and every other
+// program read the table all along; once the program's transaction ends the rebuild succeeds.
 TEST_P(RebuildHold, ATableKeptPastTheWaitIsSaidToBeInUse)
 {
     if (!serveur)
         GTEST_SKIP() << "on the embedded engine a reader is not waited for by a lock";
     std::unique_ptr<QProcess> lecteur = garder(s("tenir"), s("SELECT * FROM DICREB01"));
+    QString lu;
+    lireEnAttente("LOCK TABLE DICREB01 IN ACCESS EXCLUSIVE", lecteur.get(), lu);
     QString desc;
     EXPECT_EQ(f().ReconstruireTable(s("DICREB01"), desc), 84);
+    f().xContexteReconstruction().executer = {};
+    EXPECT_EQ(lu, rangees());
     EXPECT_TRUE(desc.startsWith(s("Statut = 84 "))) << desc.toStdString();
     EXPECT_TRUE(desc.endsWith(s(" ( DICREB01 )"))) << desc.toStdString();
     EXPECT_TRUE(LIB_ExisteDansDDF(s("DICREB01"), s("VIEUX")));

@@ -2,9 +2,13 @@
 // the chosen database, the load test stopped by its button, "Générer", the lock and
 // transaction tests in one program and the SQL Server tests.
 #include "basetestlib.h"
+#include "core/catalogue.h"
+#include "core/frmApropos.h"
 #include "core/systeme.h"
 #include "runtime/msgbox.h"
 #include "runtime/system.h"
+#include "runtime/textbox.h"
+#include "winapi/codepage.h"
 
 #include <QApplication>
 #include <QDir>
@@ -210,14 +214,15 @@ TEST_P(FormeTestLib, AStationAloneEntersTheQueueAtOnce)
     EXPECT_EQ(LIB_InfoBD(s("NBBD")).toInt(), 0);
 }
 
-// The journal of the upkeep jobs is opened on the desktop once written.
+// The journal of the upkeep jobs is opened on the desktop once written (the opener answers
+// `reponse`: above 32 opened, 31 nothing opens it).
 class OuvreurTest {
 public:
-    OuvreurTest()
+    explicit OuvreurTest(int32_t reponse = 42)
     {
-        avant_ = installerOuvreurBureau([this](const QString& fichier, const QString&) {
+        avant_ = installerOuvreurBureau([this, reponse](const QString& fichier, const QString&) {
             ouverts << fichier;
-            return 42;
+            return reponse;
         });
     }
     ~OuvreurTest() { installerOuvreurBureau(avant_); }
@@ -242,6 +247,56 @@ TEST_P(FormeTestLib, AllTablesValidatesEveryTableIntoTheJournalOfTheSettings)
         EXPECT_TRUE(texte.contains(s(table), Qt::CaseInsensitive)) << table << "\n" << texte.toStdString();
     EXPECT_EQ(frmLIBGestionBD::instanceExistante(), nullptr);
     EXPECT_EQ(LIB_InfoBD(s("NBBD")).toInt(), 0);
+}
+
+// A machine with nothing to open the journal: the job's result is still seen, the program
+// showing the journal read-only, whatever the job; a journal that cannot be read gets the
+// opener's reason as before.
+TEST_P(FormeTestLib, AllTablesShowsTheJournalItselfWhenNothingOpensIt)
+{
+    struct Cas {
+        const char* genre;
+        const char* ligne;   // a line of the journal
+    };
+    const Cas cas[] = {{"Validation", "VORSYS01"}, {"Reconstruire", "Début de la conversion"}};
+    frmTestLib& f = forme();
+    const QString journal = racine.filePath(s("Conversion.Txt"));
+    for (const Cas& c : cas) {
+        SCOPED_TRACE(c.genre);
+        OuvreurTest ouvreur(31);
+        QStringList montres;
+        QString texte, titre;
+        const rt::FormShownHook precedent = rt::setFormShownHook([&](rt::Form& montre) {
+            montres << montre.name();
+            if (montre.name() != u"frmApropos")
+                return;
+            texte = static_cast<frmApropos&>(montre).Text1->text();
+            titre = montre.caption();
+            montre.window()->close();
+        });
+        f.cboTypeTraitement->setText(s(c.genre));
+        f.cmdReconstruireUneBD_Click();
+        rt::setFormShownHook(precedent);
+        EXPECT_EQ(ouvreur.ouverts, QStringList{journal});
+        EXPECT_TRUE(montres.contains(s("frmApropos"))) << montres.join(u',').toStdString();
+        QFile fichier(journal);
+        ASSERT_TRUE(fichier.open(QIODevice::ReadOnly));
+        EXPECT_EQ(texte, winapi::fromWindows1252(fichier.readAll()));
+        EXPECT_TRUE(texte.contains(s(c.ligne))) << texte.toStdString();
+        EXPECT_EQ(titre, journal);
+        EXPECT_TRUE(boites.calls().isEmpty()) << textes().join(u'\n').toStdString();
+        boites.clear();
+    }
+    // Gone before it could be shown: the opener's reason, as before.
+    const OuvreurBureau ouvreurAvant = installerOuvreurBureau([](const QString& fichier, const QString&) {
+        QFile::remove(fichier);
+        return 2;
+    });
+    f.cboTypeTraitement->setText(s("Validation"));
+    f.cmdReconstruireUneBD_Click();
+    installerOuvreurBureau(ouvreurAvant);
+    ASSERT_EQ(boites.calls().size(), 1) << textes().join(u'\n').toStdString();
+    EXPECT_EQ(boites.calls()[0].prompt, s("LIB_AppelerObjet (") + journal + s(")\r\n\r\n") + EntLib(4854));
 }
 
 // A machine without a desktop has no documents folder: the journal of an unset

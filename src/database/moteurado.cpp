@@ -1,6 +1,7 @@
 // The SQL Server driver.
 #include "database/moteurado.h"
 
+#include "ado/catalogue.h"
 #include "ado/command.h"
 #include "ado/dialect.h"
 #include "ado/recordset.h"
@@ -554,7 +555,10 @@ int16_t MoteurADO::tenirTable(const QString& table, const ExecuteurSQL& executer
 {
     // Readers go on; writers, the program's own session among them (its call-back, its
     // timers), wait for the lock no longer than their session's lock time-out.
-    return executer(QStringLiteral("LOCK TABLE ") + table + QStringLiteral(" IN SHARE ROW EXCLUSIVE MODE"));
+    const int16_t statut = executer(QStringLiteral("LOCK TABLE ") + table + QStringLiteral(" IN SHARE ROW EXCLUSIVE MODE"));
+    // A record another program holds keeps the table as its writes would (84), and none is
+    // held meanwhile.
+    return statut != 0 ? statut : executer(QString::fromUtf8(ado::catalogue::keepTableSql(table)));
 }
 
 void MoteurADO::relacherTable(const QString&)

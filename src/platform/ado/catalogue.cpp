@@ -157,16 +157,11 @@ BEGIN
 END
 $$;
 
--- For a session that rewrites the table, inside its transaction: refused while another session
--- holds a record of it, and no record of it can be held until the transaction ends.
-CREATE OR REPLACE FUNCTION vora.keep_table(t regclass) RETURNS void LANGUAGE plpgsql VOLATILE AS
-$$
-BEGIN
-    IF NOT pg_try_advisory_xact_lock(vora.table_key(t::oid)) THEN
-        RAISE EXCEPTION 'A record of table % is locked by another user', t USING ERRCODE = '55P03';
-    END IF;
-END
-$$;
+-- For a session that rewrites the table, inside its transaction: waits, as for the table's own
+-- lock (lock_timeout, then SQLSTATE 55P03), while another session holds a record of it; then
+-- no record of it can be held until the transaction ends.
+CREATE OR REPLACE FUNCTION vora.keep_table(t regclass) RETURNS void LANGUAGE sql VOLATILE AS
+$$ SELECT pg_advisory_xact_lock(vora.table_key(t::oid)) $$;
 
 CREATE OR REPLACE FUNCTION vora_bool_eq_int(a boolean, b integer) RETURNS boolean LANGUAGE sql IMMUTABLE AS
 $$ SELECT a = (b <> 0) $$;

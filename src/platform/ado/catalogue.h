@@ -53,9 +53,9 @@ inline constexpr const char* ReleaseSql =
 int32_t fold(uint32_t tableOid);
 int64_t tableKey(uint32_t tableOid);
 
-// For a session that rewrites `table`, inside its transaction: fails with SQLSTATE 55P03 while
-// another session holds a record of the table, and keeps new records of it from being held
-// until the transaction ends.
+// For a session that rewrites `table`, inside its transaction: waits while another session
+// holds a record of the table as for a lock of the table (its lock_timeout, then SQLSTATE
+// 55P03), and keeps new records of it from being held until the transaction ends.
 QByteArray keepTableSql(const QString& table);
 
 } // namespace ado::catalogue

@@ -225,8 +225,9 @@ TEST_P(RebuildHold, ASecondProgramsWriteWaitsForTheRebuildAndIsKept)
     EXPECT_TRUE(LIB_ExisteDansDDF(s("DICREB01"), s("NOUVEAU")));
 }
 
-// A program that keeps the table while the rebuild needs it whole (its hold, the drop of the old
-// table) is waited for: once it lets go the rebuild goes on and succeeds, with the write kept.
+// A program that keeps the table while the rebuild needs it whole (a record it holds, a write in
+// its transaction) is waited for: once it lets go the rebuild goes on and succeeds, with the
+// write kept.
 TEST_P(RebuildHold, ARebuildWaitsForAProgramThatKeepsTheTable)
 {
     if (!serveur)
@@ -238,7 +239,7 @@ TEST_P(RebuildHold, ARebuildWaitsForAProgramThatKeepsTheTable)
         const char* ligne2;  // DICREB01's second row at the end
     };
     const Cas cas[] = {
-        {"garder", "DICREB01", "DROP TABLE DICREB01", "2 deux"},
+        {"garder", "DICREB01", "DO $keep$BEGIN PERFORM vora.keep_table('DICREB01');", "2 deux"},
         {"tenir", "UPDATE DICREB01 SET NOM = 'tenu' WHERE CLE = 2", "LOCK TABLE DICREB01", "2 tenu"},
     };
     for (const Cas& c : cas) {

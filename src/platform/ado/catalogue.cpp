@@ -28,11 +28,6 @@ DROP FUNCTION IF EXISTS vora_row_key(tid);
 CREATE OR REPLACE FUNCTION vora.int32(v bigint) RETURNS integer LANGUAGE sql IMMUTABLE AS
 $$ SELECT ((v & 4294967295) - CASE WHEN (v & 4294967295) > 2147483647 THEN 4294967296 ELSE 0 END)::integer $$;
 
--- The key every holder of a record of the table takes shared: whoever takes it alone knows
--- that no other session holds a record of the table.
-CREATE OR REPLACE FUNCTION vora.table_key(t oid) RETURNS bigint LANGUAGE sql IMMUTABLE AS
-$$ SELECT (1448036436::bigint << 32) | t::bigint $$;
-
 -- The columns that name a row of the table whatever moves it: its primary key, else its first
 -- unique index by name; null for a table without one.
 CREATE OR REPLACE FUNCTION vora.key_columns(t oid) RETURNS smallint[] LANGUAGE sql STABLE AS
@@ -42,30 +37,18 @@ $$ SELECT (SELECT array_agg(k.attnum ORDER BY k.n)
    WHERE x.indrelid = t AND x.indisunique AND x.indisvalid AND x.indpred IS NULL AND x.indexprs IS NULL
    ORDER BY x.indisprimary DESC, c.relname LIMIT 1 $$;
 
--- A row's record-lock key: its key's values hashed. Every row of a table without a key has
--- the key 0: a record held there holds the table's rows together.
+-- A row's record-lock key, with the table's oid as the first: its key's values hashed, never 0.
+-- 0 is the table's hold key, which every holder of one of its records takes shared: whoever
+-- takes it alone knows that no other session holds a record of the table. Every row of a table
+-- without a key has the key 0 too: a record held there holds the table's rows together.
 CREATE OR REPLACE FUNCTION vora.row_key(t oid, r jsonb) RETURNS integer LANGUAGE sql STABLE AS
-$$ SELECT COALESCE((SELECT hashtext(jsonb_agg(r -> a.attname::text ORDER BY k.n)::text)
-                    FROM unnest(vora.key_columns(t)) WITH ORDINALITY AS k(attnum, n)
-                    JOIN pg_catalog.pg_attribute a ON a.attrelid = t AND a.attnum = k.attnum), 0) $$;
+$$ SELECT COALESCE((SELECT CASE WHEN h = 0 THEN 1 ELSE h END
+                    FROM (SELECT hashtext(jsonb_agg(r -> a.attname::text ORDER BY k.n)::text) AS h
+                          FROM unnest(vora.key_columns(t)) WITH ORDINALITY AS k(attnum, n)
+                          JOIN pg_catalog.pg_attribute a ON a.attrelid = t AND a.attnum = k.attnum) x), 0) $$;
 
 -- Whether another session holds a lock key: tried in a subtransaction that is then undone, so
 -- that nothing stays held afterwards, even when the statement is cancelled.
-CREATE OR REPLACE FUNCTION vora.taken(k bigint) RETURNS boolean LANGUAGE plpgsql VOLATILE AS
-$$
-DECLARE
-    free boolean;
-BEGIN
-    BEGIN
-        free := pg_try_advisory_xact_lock(k);
-        RAISE SQLSTATE 'VR000';
-    EXCEPTION WHEN SQLSTATE 'VR000' THEN
-        NULL;
-    END;
-    RETURN NOT free;
-END
-$$;
-
 CREATE OR REPLACE FUNCTION vora.taken(k1 integer, k2 integer) RETURNS boolean LANGUAGE plpgsql VOLATILE AS
 $$
 DECLARE
@@ -100,7 +83,7 @@ $$;
 CREATE OR REPLACE FUNCTION vora.table_guard() RETURNS trigger LANGUAGE plpgsql AS
 $$
 BEGIN
-    IF vora.taken(vora.table_key(TG_RELID)) THEN
+    IF vora.taken(vora.int32(TG_RELID::bigint), 0) THEN
         RAISE EXCEPTION 'The record is locked by another user' USING ERRCODE = '55P03';
     END IF;
     RETURN NULL;
@@ -125,7 +108,7 @@ BEGIN
     END IF;
     BEGIN
         EXECUTE format('CREATE OR REPLACE TRIGGER vora_row_guard BEFORE UPDATE OR DELETE ON %s FOR EACH ROW '
-                       'WHEN (vora.taken(%s::bigint)) EXECUTE FUNCTION vora.row_guard()', t::regclass, vora.table_key(t));
+                       'WHEN (vora.taken(%s, 0)) EXECUTE FUNCTION vora.row_guard()', t::regclass, vora.int32(t::bigint));
         EXECUTE format('CREATE OR REPLACE TRIGGER vora_table_guard BEFORE TRUNCATE ON %s '
                        'FOR EACH STATEMENT EXECUTE FUNCTION vora.table_guard()', t::regclass);
         EXECUTE format('ALTER TABLE %s ENABLE TRIGGER vora_row_guard, ENABLE TRIGGER vora_table_guard', t::regclass);
@@ -149,7 +132,7 @@ BEGIN
     IF NOT pg_try_advisory_lock(vora.int32(t::bigint), k) THEN
         RETURN NULL;
     END IF;
-    IF NOT pg_try_advisory_lock_shared(vora.table_key(t)) THEN
+    IF NOT pg_try_advisory_lock_shared(vora.int32(t::bigint), 0) THEN
         PERFORM pg_advisory_unlock(vora.int32(t::bigint), k);
         RETURN NULL;
     END IF;
@@ -161,7 +144,7 @@ $$;
 -- lock (lock_timeout, then SQLSTATE 55P03), while another session holds a record of it; then
 -- no record of it can be held until the transaction ends.
 CREATE OR REPLACE FUNCTION vora.keep_table(t regclass) RETURNS void LANGUAGE sql VOLATILE AS
-$$ SELECT pg_advisory_xact_lock(vora.table_key(t::oid)) $$;
+$$ SELECT pg_advisory_xact_lock(vora.int32(t::oid::bigint), 0) $$;
 
 CREATE OR REPLACE FUNCTION vora_bool_eq_int(a boolean, b integer) RETURNS boolean LANGUAGE sql IMMUTABLE AS
 $$ SELECT a = (b <> 0) $$;
@@ -335,11 +318,6 @@ int32_t fold(uint32_t tableOid)
     return int32_t(tableOid);
 }
 
-int64_t tableKey(uint32_t tableOid)
-{
-    return (int64_t(0x564F4854) << 32) | int64_t(tableOid);
-}
-
 QByteArray holdSql(const QByteArray& rowReference, const QByteArray& from, const QByteArray& where)
 {
     return "SELECT vora.hold($1::oid, to_jsonb(" + rowReference + ".*)) FROM " + from + " WHERE " + where;
@@ -349,8 +327,8 @@ QByteArray keepTableSql(const QString& table)
 {
     QString literal = table;
     literal.replace(QLatin1Char('\''), QLatin1String("''"));
-    // A statement of its own, which every road of the data layer sends as written.
-    return "DO $keep$ BEGIN PERFORM vora.keep_table('" + literal.toUtf8() + "'); END $keep$";
+    // A statement every road of the data layer sends as written, the table among its first words.
+    return "DO $keep$BEGIN PERFORM vora.keep_table('" + literal.toUtf8() + "'); END$keep$";
 }
 
 } // namespace ado::catalogue

@@ -45,13 +45,13 @@ inline constexpr const char* UnguardedState = "VR001";
 // session may be reading); fails with SQLSTATE 42501 when the login may not (not its owner).
 inline constexpr const char* GuardSql = "SELECT vora.guard($1::oid)";
 
-// Releases one hold: $1 the folded table oid, $2 the row's key, $3 the table's hold key.
+// Releases one hold: $1 the folded table oid, $2 the row's key (its table's hold key is the
+// row key 0).
 inline constexpr const char* ReleaseSql =
-    "SELECT pg_advisory_unlock($1::integer, $2::integer), pg_advisory_unlock_shared($3::bigint)";
+    "SELECT pg_advisory_unlock($1::integer, $2::integer), pg_advisory_unlock_shared($1::integer, 0)";
 
-// The table's oid as the first key of its records' locks, and the table's hold key.
+// The table's oid as the first key of its records' locks.
 int32_t fold(uint32_t tableOid);
-int64_t tableKey(uint32_t tableOid);
 
 // For a session that rewrites `table`, inside its transaction: waits while another session
 // holds a record of the table as for a lock of the table (its lock_timeout, then SQLSTATE

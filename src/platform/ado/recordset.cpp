@@ -829,9 +829,7 @@ void Recordset::releaseLock()
         return;
     Error ignored;
     conn_->run(QByteArray(catalogue::ReleaseSql),
-               {QByteArray::number(catalogue::fold(tableOid_)), QByteArray::number(lock_->key),
-                QByteArray::number(catalogue::tableKey(tableOid_))},
-               &ignored);
+               {QByteArray::number(catalogue::fold(tableOid_)), QByteArray::number(lock_->key)}, &ignored);
     lock_.reset();
 }
 

@@ -769,8 +769,7 @@ int32_t Recordset::lockRow(qint64 position, bool again)
     if (!rowFinder(position, values, where))
         return 0;
     const QByteArray from = dialect::tableReference(query_).toUtf8();
-    const QByteArray reference = (query_.alias.isEmpty() ? query_.table : query_.alias).toUtf8();
-    const QByteArray holdText = catalogue::holdSql(reference, from, where);
+    const QByteArray holdText = catalogue::holdSql(rowReference(), from, where);
     Error e;
     pg::Result r = conn_->run(holdText, values, &e);
     if (!r && e.SQLState == QLatin1String(catalogue::UnguardedState)) {
@@ -793,8 +792,9 @@ int32_t Recordset::lockRow(qint64 position, bool again)
         return fail(refused);
     }
     if (PQntuples(r.get()) != 1) {
-        // The row is gone: there is nothing to hold.
-        releaseLock();
+        // The row is gone: there is nothing to hold (a record held stays so until it is left).
+        if (!again)
+            releaseLock();
         return 0;
     }
     if (PQgetisnull(r.get(), 0, 0)) {
@@ -811,11 +811,12 @@ int32_t Recordset::lockRow(qint64 position, bool again)
     const int32_t key = QByteArray(PQgetvalue(r.get(), 0, 0)).toInt();
     releaseLock();
     lock_ = Hold{position, key, {}};
-    // The snapshot may be older than the hold: read the row as it stands now, and its version.
-    pg::Result fresh = conn_->run("SELECT " + selectListText() + ", ctid, xmin FROM " + from + " WHERE " + where, values, &e);
+    // The snapshot may be older than the hold: read the row as it stands now, and all of it.
+    pg::Result fresh = conn_->run("SELECT " + selectListText() + ", ctid, " + wholeRow() + " FROM " + from + " WHERE " + where,
+                                  values, &e);
     if (fresh && PQntuples(fresh.get()) == 1) {
         Row row = rowFrom(fresh.get(), 0);
-        lock_->version = row.back().value_or(QByteArray());
+        lock_->image = row.back().value_or(QByteArray());
         row.pop_back();
         if (position != AddedRow)
             remember(position, std::move(row));
@@ -1038,7 +1039,7 @@ int32_t Recordset::Update()
         pos_ = AddedRow;
     } else {
         if (held) {
-            lock_->version = row.back().value_or(QByteArray());
+            lock_->image = row.back().value_or(QByteArray());
             row.pop_back();
         }
         remember(pos_, std::move(row));
@@ -1135,16 +1136,26 @@ QByteArray Recordset::writeText(const std::vector<bool>& shape) const
     return "INSERT INTO " + table + " (" + columns + ") VALUES (" + list + ")" + returning;
 }
 
+QByteArray Recordset::rowReference() const
+{
+    return (query_.alias.isEmpty() ? query_.table : query_.alias).toUtf8();
+}
+
+QByteArray Recordset::wholeRow() const
+{
+    return "to_jsonb(" + rowReference() + ".*)::text";
+}
+
 QByteArray Recordset::heldWriteText(const std::vector<bool>& shape, ParamValues& values) const
 {
     QByteArray where;
     rowFinder(pos_, values, where);
-    if (!lock_->version.isEmpty()) {
-        values.push_back(lock_->version);
-        where += " AND xmin = $" + QByteArray::number(qsizetype(values.size())) + "::xid";
+    if (!lock_->image.isEmpty()) {
+        values.push_back(lock_->image);
+        where += " AND to_jsonb(" + rowReference() + ".*) = $" + QByteArray::number(qsizetype(values.size())) + "::jsonb";
     }
     return "UPDATE " + dialect::tableReference(query_).toUtf8() + " SET " + setList(shape) + " WHERE " + where
-        + " RETURNING " + selectListText() + ", ctid, xmin";
+        + " RETURNING " + selectListText() + ", ctid, " + wholeRow();
 }
 
 int32_t Recordset::setFieldValue(int column, const QVariant& value)

@@ -16,8 +16,8 @@
 //   that no statement, VACUUM FULL or CLUSTER moving the row loses it), taken when the recordset
 //   moves onto it (or before Update; Open leaves the first row current without it) and released
 //   when it moves off (to BOF/EOF included) or closes. The row is read again once held, and its
-//   Update finds it by its key (its address in a table without one) as it was then read, so
-//   that it never writes over another session's change. A row whose record another session
+//   Update finds it by its key (its address when the select list lacks it) as it was then read
+//   (all its columns), so that it never writes over another session's change. A row whose record another session
 //   holds gives err::Unspecified with native error 1222, and the recordset stays where it was;
 //   a table whose owner alone may give it the record checks, held by another login, gives
 //   err::NotAllowedInContext.
@@ -281,6 +281,9 @@ private:
     QByteArray setList(const std::vector<bool>& shape) const;
     // The update of the held row: found as it was read once held; its values appended to `values`.
     QByteArray heldWriteText(const std::vector<bool>& shape, ParamValues& values) const;
+    // The table's name or alias in the statements, and its whole row as text.
+    QByteArray rowReference() const;
+    QByteArray wholeRow() const;
 
     EditMode edit_ = EditMode::None;
     // A value given to a field, with its text for the server once encoded.
@@ -292,12 +295,12 @@ private:
     std::vector<std::optional<Pending>> pending_;
     qint64 posBeforeAdd_ = 0;
 
-    // The record held: its row, its key on the server, and the version (xmin) the row had when
-    // last read, which its update requires.
+    // The record held: its row, its key on the server, and the whole row as last read (to_jsonb),
+    // which its update requires.
     struct Hold {
         qint64 position = 0;
         int32_t key = 0;
-        QByteArray version;
+        QByteArray image;
     };
     std::optional<Hold> lock_;
     uint32_t tableOid_ = 0;

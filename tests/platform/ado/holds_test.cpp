@@ -117,28 +117,45 @@ TEST_F(HoldTest, AHeldRowStaysHeldWhateverMovesIt)
     struct Mover {
         const char* name;
         std::function<void()> move;
+        const char* select;
     };
+    // Its rows read with their key, or without it (then found by their address and as read).
+    const char* const withKey = "SELECT * FROM HELD WHERE K = 2";
+    const char* const withoutKey = "SELECT NOM FROM HELD H WHERE H.K = 2";
+    const auto vacuum = [this] { EXPECT_EQ(psql.run(QStringLiteral("VACUUM FULL HELD")), ""); };
+    const auto cluster = [this] { EXPECT_EQ(psql.run(QStringLiteral("CLUSTER HELD USING HELD_PKEY")), ""); };
     const Mover movers[] = {
         {"the holder's own statement",
-         [this] { ASSERT_EQ(conn.Execute(QStringLiteral("UPDATE HELD SET NOM = 'OWN' WHERE K = 2")), 0); }},
-        {"VACUUM FULL by another program", [this] { EXPECT_EQ(psql.run(QStringLiteral("VACUUM FULL HELD")), ""); }},
-        {"CLUSTER by another program",
-         [this] { EXPECT_EQ(psql.run(QStringLiteral("CLUSTER HELD USING HELD_PKEY")), ""); }},
+         [this] { ASSERT_EQ(conn.Execute(QStringLiteral("UPDATE HELD SET NOM = 'OWN' WHERE K = 2")), 0); }, withKey},
+        {"VACUUM FULL by another program", vacuum, withKey},
+        {"CLUSTER by another program", cluster, withKey},
+        {"VACUUM FULL, the key not read", vacuum, withoutKey},
+        {"CLUSTER, the key not read", cluster, withoutKey},
     };
     for (const Mover& m : movers) {
         SCOPED_TRACE(m.name);
         exec(QStringLiteral("DROP TABLE IF EXISTS HELD"));
         makeTable(QStringLiteral("HELD"));
         Recordset mine;
-        ASSERT_EQ(hold(mine, conn, QStringLiteral("SELECT * FROM HELD WHERE K = 2")), 0)
-            << mine.lastError().Description.toStdString();
+        ASSERT_EQ(hold(mine, conn, QString::fromLatin1(m.select)), 0) << mine.lastError().Description.toStdString();
         m.move();
         expectLocked(other.Execute(QStringLiteral("UPDATE HELD SET NOM = 'THEIRS' WHERE K = 2")), other);
         EXPECT_EQ(psql.run(QStringLiteral("UPDATE HELD SET NOM = 'PSQL' WHERE K = 2")), kLocked);
         EXPECT_EQ(psql.run(QStringLiteral("DELETE FROM HELD WHERE K = 2")), kLocked);
         ASSERT_EQ(mine.fields().Item(QStringLiteral("NOM"))->setValue(QStringLiteral("MINE")), 0);
-        ASSERT_EQ(mine.Update(), 0) << mine.lastError().Description.toStdString();
-        EXPECT_EQ(names(QStringLiteral("HELD")), QStringLiteral("1:A1 2:MINE 3:C"));
+        if (m.select == withKey) {
+            ASSERT_EQ(mine.Update(), 0) << mine.lastError().Description.toStdString();
+            EXPECT_EQ(names(QStringLiteral("HELD")), QStringLiteral("1:A1 2:MINE 3:C"));
+        } else {
+            // Its address may now name another row (of the same statement's making): the save
+            // lands on its own row or is refused, never on another.
+            const int32_t rc = mine.Update();
+            EXPECT_TRUE(rc == 0 || rc == err::RowNotFound) << rc;
+            if (rc != 0) {
+                ASSERT_EQ(mine.CancelUpdate(), 0);
+            }
+            EXPECT_EQ(names(QStringLiteral("HELD")), rc == 0 ? QStringLiteral("1:A1 2:MINE 3:C") : QStringLiteral("1:A1 2:B 3:C"));
+        }
         expectLocked(other.Execute(QStringLiteral("UPDATE HELD SET NOM = 'THEIRS' WHERE K = 2")), other);
         ASSERT_EQ(mine.Close(), 0);
         EXPECT_EQ(other.Execute(QStringLiteral("UPDATE HELD SET NOM = 'THEIRS' WHERE K = 2")), 0);

@@ -37,15 +37,21 @@ $$ SELECT (SELECT array_agg(k.attnum ORDER BY k.n)
    WHERE x.indrelid = t AND x.indisunique AND x.indisvalid AND x.indpred IS NULL AND x.indexprs IS NULL
    ORDER BY x.indisprimary DESC, c.relname LIMIT 1 $$;
 
--- A row's record-lock key, with the table's oid as the first: its key's values hashed, never 0.
--- 0 is the table's hold key, which every holder of one of its records takes shared: whoever
--- takes it alone knows that no other session holds a record of the table. Every row of a table
--- without a key has the key 0 too: a record held there holds the table's rows together.
-CREATE OR REPLACE FUNCTION vora.row_key(t oid, r jsonb) RETURNS integer LANGUAGE sql STABLE AS
-$$ SELECT COALESCE((SELECT CASE WHEN h = 0 THEN 1 ELSE h END
-                    FROM (SELECT hashtext(jsonb_agg(r -> a.attname::text ORDER BY k.n)::text) AS h
-                          FROM unnest(vora.key_columns(t)) WITH ORDINALITY AS k(attnum, n)
-                          JOIN pg_catalog.pg_attribute a ON a.attrelid = t AND a.attnum = k.attnum) x), 0) $$;
+-- A row's record-lock key, with the table's oid as the first: the values of the key columns
+-- named (a JSON array of names) hashed, never 0. 0 is the table's hold key, which every holder
+-- of one of its records takes shared: whoever takes it alone knows that no other session holds
+-- a record of the table. Every row of a table without a key has the key 0 too: a record held
+-- there holds the table's rows together.
+CREATE OR REPLACE FUNCTION vora.row_key(columns jsonb, r jsonb) RETURNS integer LANGUAGE plpgsql IMMUTABLE AS
+$$
+DECLARE
+    h integer;
+BEGIN
+    SELECT hashtext(jsonb_agg(r -> c.name ORDER BY c.n)::text) INTO h
+    FROM jsonb_array_elements_text(columns) WITH ORDINALITY AS c(name, n);
+    RETURN CASE WHEN h IS NULL THEN 0 WHEN h = 0 THEN 1 ELSE h END;
+END
+$$;
 
 -- Whether another session holds a lock key: tried in a subtransaction that is then undone, so
 -- that nothing stays held afterwards, even when the statement is cancelled.
@@ -65,11 +71,12 @@ END
 $$;
 
 -- Fired only while another session holds a record of the table (the trigger's condition):
--- refuses to change a row whose record another session holds.
+-- refuses to change a row whose record another session holds. Its argument names the key
+-- columns, as the table's holders read them there.
 CREATE OR REPLACE FUNCTION vora.row_guard() RETURNS trigger LANGUAGE plpgsql AS
 $$
 BEGIN
-    IF vora.taken(vora.int32(TG_RELID::bigint), vora.row_key(TG_RELID, to_jsonb(OLD))) THEN
+    IF vora.taken(vora.int32(TG_RELID::bigint), vora.row_key(TG_ARGV[0]::jsonb, to_jsonb(OLD))) THEN
         RAISE EXCEPTION 'The record is locked by another user' USING ERRCODE = '55P03';
     END IF;
     IF TG_OP = 'DELETE' THEN
@@ -90,25 +97,34 @@ BEGIN
 END
 $$;
 
--- Whether the table carries both checks, enabled.
-CREATE OR REPLACE FUNCTION vora.guarded(t oid) RETURNS boolean LANGUAGE sql STABLE AS
-$$ SELECT count(*) = 2 FROM pg_catalog.pg_trigger g
-   WHERE g.tgrelid = t AND g.tgenabled <> 'D'
-     AND ((g.tgname = 'vora_row_guard' AND g.tgfoid = 'vora.row_guard()'::regprocedure)
-          OR (g.tgname = 'vora_table_guard' AND g.tgfoid = 'vora.table_guard()'::regprocedure)) $$;
+-- The key columns the table's checks name, when it carries both, enabled; else null.
+CREATE OR REPLACE FUNCTION vora.guarded(t oid) RETURNS jsonb LANGUAGE sql STABLE AS
+$$ SELECT convert_from(substring(g.tgargs FROM 1 FOR length(g.tgargs) - 1), 'UTF8')::jsonb
+   FROM pg_catalog.pg_trigger g
+   WHERE g.tgrelid = t AND g.tgname = 'vora_row_guard' AND g.tgenabled <> 'D' AND g.tgnargs = 1
+     AND g.tgfoid = 'vora.row_guard()'::regprocedure
+     AND EXISTS (SELECT 1 FROM pg_catalog.pg_trigger h
+                 WHERE h.tgrelid = t AND h.tgname = 'vora_table_guard' AND h.tgenabled <> 'D'
+                   AND h.tgfoid = 'vora.table_guard()'::regprocedure) $$;
 
--- Gives the table both checks, enabled; a login that may not (not the table's owner) is
--- refused, so that no record is ever held unguarded. Not from a statement that reads the table:
--- the server changes no table a statement of the session is using.
+-- Gives the table both checks, enabled, naming its key columns now; a login that may not (not
+-- the table's owner) is refused, so that no record is ever held unguarded. Not from a statement
+-- that reads the table: the server changes no table a statement of the session is using.
 CREATE OR REPLACE FUNCTION vora.guard(t oid) RETURNS void LANGUAGE plpgsql AS
 $$
+DECLARE
+    columns jsonb;
 BEGIN
-    IF vora.guarded(t) THEN
+    IF vora.guarded(t) IS NOT NULL THEN
         RETURN;
     END IF;
+    SELECT COALESCE(jsonb_agg(a.attname::text ORDER BY k.n), '[]') INTO columns
+    FROM unnest(vora.key_columns(t)) WITH ORDINALITY AS k(attnum, n)
+    JOIN pg_catalog.pg_attribute a ON a.attrelid = t AND a.attnum = k.attnum;
     BEGIN
         EXECUTE format('CREATE OR REPLACE TRIGGER vora_row_guard BEFORE UPDATE OR DELETE ON %s FOR EACH ROW '
-                       'WHEN (vora.taken(%s, 0)) EXECUTE FUNCTION vora.row_guard()', t::regclass, vora.int32(t::bigint));
+                       'WHEN (vora.taken(%s, 0)) EXECUTE FUNCTION vora.row_guard(%L)',
+                       t::regclass, vora.int32(t::bigint), columns::text);
         EXECUTE format('CREATE OR REPLACE TRIGGER vora_table_guard BEFORE TRUNCATE ON %s '
                        'FOR EACH STATEMENT EXECUTE FUNCTION vora.table_guard()', t::regclass);
         EXECUTE format('ALTER TABLE %s ENABLE TRIGGER vora_row_guard, ENABLE TRIGGER vora_table_guard', t::regclass);
@@ -124,11 +140,13 @@ $$;
 CREATE OR REPLACE FUNCTION vora.hold(t oid, r jsonb) RETURNS integer LANGUAGE plpgsql VOLATILE AS
 $$
 DECLARE
-    k integer := vora.row_key(t, r);
+    columns jsonb := vora.guarded(t);
+    k integer;
 BEGIN
-    IF NOT vora.guarded(t) THEN
+    IF columns IS NULL THEN
         RAISE EXCEPTION 'Table % lacks the record checks', t::regclass USING ERRCODE = 'VR001';
     END IF;
+    k := vora.row_key(columns, r);
     IF NOT pg_try_advisory_lock(vora.int32(t::bigint), k) THEN
         RETURN NULL;
     END IF;

@@ -70,9 +70,10 @@ BEGIN
 END
 $$;
 
--- Fired only while another session holds a record of the table (the trigger's condition):
--- refuses to change a row whose record another session holds. Its argument names the key
--- columns, as the table's holders read them there.
+-- Fired only while another session holds a record of the table (the trigger's condition: the
+-- table's hold key taken alone, which then stays with the transaction, so that no record of
+-- the table is held before it ends): refuses to change a row whose record another session
+-- holds. Its argument names the key columns, as the table's holders read them there.
 CREATE OR REPLACE FUNCTION vora.row_guard() RETURNS trigger LANGUAGE plpgsql AS
 $$
 BEGIN
@@ -123,7 +124,7 @@ BEGIN
     JOIN pg_catalog.pg_attribute a ON a.attrelid = t AND a.attnum = k.attnum;
     BEGIN
         EXECUTE format('CREATE OR REPLACE TRIGGER vora_row_guard BEFORE UPDATE OR DELETE ON %s FOR EACH ROW '
-                       'WHEN (vora.taken(%s, 0)) EXECUTE FUNCTION vora.row_guard(%L)',
+                       'WHEN (NOT pg_catalog.pg_try_advisory_xact_lock(%s, 0)) EXECUTE FUNCTION vora.row_guard(%L)',
                        t::regclass, vora.int32(t::bigint), columns::text);
         EXECUTE format('CREATE OR REPLACE TRIGGER vora_table_guard BEFORE TRUNCATE ON %s '
                        'FOR EACH STATEMENT EXECUTE FUNCTION vora.table_guard()', t::regclass);

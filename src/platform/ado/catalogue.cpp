@@ -108,8 +108,8 @@ $$ SELECT convert_from(substring(g.tgargs FROM 1 FOR length(g.tgargs) - 1), 'UTF
                  WHERE h.tgrelid = t AND h.tgname = 'vora_table_guard' AND h.tgenabled <> 'D'
                    AND h.tgfoid = 'vora.table_guard()'::regprocedure) $$;
 
--- Gives the table both checks, enabled, naming its key columns now; a login that may not (not
--- the table's owner) is refused, so that no record is ever held unguarded. Not from a statement
+-- Gives the table both checks, enabled, naming its key columns now; a login that may not (its
+-- owner may) is refused, so that no record is ever held unguarded. Not from a statement
 -- that reads the table: the server changes no table a statement of the session is using.
 CREATE OR REPLACE FUNCTION vora.guard(t oid) RETURNS void LANGUAGE plpgsql AS
 $$
@@ -128,9 +128,11 @@ BEGIN
                        t::regclass, vora.int32(t::bigint), columns::text);
         EXECUTE format('CREATE OR REPLACE TRIGGER vora_table_guard BEFORE TRUNCATE ON %s '
                        'FOR EACH STATEMENT EXECUTE FUNCTION vora.table_guard()', t::regclass);
-        EXECUTE format('ALTER TABLE %s ENABLE TRIGGER vora_row_guard, ENABLE TRIGGER vora_table_guard', t::regclass);
+        IF vora.guarded(t) IS NULL THEN
+            EXECUTE format('ALTER TABLE %s ENABLE TRIGGER vora_row_guard, ENABLE TRIGGER vora_table_guard', t::regclass);
+        END IF;
     EXCEPTION WHEN insufficient_privilege THEN
-        RAISE EXCEPTION 'Records of table % cannot be locked: only its owner may give it the check that keeps them',
+        RAISE EXCEPTION 'Records of table % cannot be locked: this login may not give it the check that keeps them',
             t::regclass USING ERRCODE = '42501';
     END;
 END

@@ -784,9 +784,10 @@ int32_t Recordset::lockRow(qint64 position, bool again)
         // The table lacks the checks that keep a held record, and this login may not give them.
         Error refused = makeError(err::NotAllowedInContext,
                                   inLanguage("les enregistrements de la table %1 ne peuvent pas être verrouillés : "
-                                             "seul son propriétaire peut lui donner le contrôle qui les garde",
-                                             "records of table %1 cannot be locked: only its owner may give it the "
-                                             "check that keeps them")
+                                             "cet usager ne peut pas lui donner le contrôle qui les garde (son "
+                                             "propriétaire le peut)",
+                                             "records of table %1 cannot be locked: this login may not give it the "
+                                             "check that keeps them (its owner may)")
                                       .arg(query_.table));
         refused.SQLState = e.SQLState;
         return fail(refused);

@@ -19,7 +19,7 @@
 //   Update finds it by its key (its address when the select list lacks it) as it was then read
 //   (all its columns), so that it never writes over another session's change. A row whose record another session
 //   holds gives err::Unspecified with native error 1222, and the recordset stays where it was;
-//   a table whose owner alone may give it the record checks, held by another login, gives
+//   a table that lacks the record checks, which this login may not give it, gives
 //   err::NotAllowedInContext.
 //   A cursor destroyed by a rollback of the transaction that declared it is declared again
 //   and repositioned on the next move; when that fails the move gives err::Unexpected.

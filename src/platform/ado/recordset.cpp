@@ -773,9 +773,9 @@ int32_t Recordset::lockRow(qint64 position, bool again)
     Error e;
     pg::Result r = conn_->run(holdText, values, &e);
     if (!r && e.SQLState == QLatin1String(catalogue::UnguardedState)) {
-        // The first record held in the table, or its checks were taken away: given now, as a
-        // change (the library's own reading transaction ends first), and the hold tried again.
-        if (conn_->write(QByteArray(catalogue::GuardSql), {QByteArray::number(tableOid_)}, &e))
+        // The first record held in the table, or its checks were taken away: given now, and
+        // the hold tried again.
+        if (guardTable(e))
             r = conn_->run(holdText, values, &e);
     }
     if (!r) {
@@ -823,6 +823,12 @@ int32_t Recordset::lockRow(qint64 position, bool again)
             remember(position, std::move(row));
     }
     return 0;
+}
+
+bool Recordset::guardTable(Error& e)
+{
+    // A change of the table: the library's own reading transaction ends first.
+    return bool(conn_->write(QByteArray(catalogue::GuardSql), {QByteArray::number(tableOid_)}, &e));
 }
 
 void Recordset::releaseLock()
@@ -1271,10 +1277,14 @@ void Recordset::onRollback(uint64_t serial)
             windowRows_ = 0;
         }
     }
-    // An update undone gives the row back its former version (and key), and the checks made
-    // inside the transaction went with it: the record is held afresh.
-    if (lock_ && isRow(lock_->position))
-        lockRow(lock_->position, true);
+    // Checks given inside the transaction went with it: the record held gets them again, and
+    // is held afresh (an update undone gives the row back its former values and key).
+    if (lock_) {
+        Error ignored;
+        guardTable(ignored);
+        if (isRow(lock_->position))
+            lockRow(lock_->position, true);
+    }
 }
 
 // --- Field / Fields ------------------------------------------------------------------------

@@ -169,6 +169,8 @@ private:
     // while it is held (its key or version changed, a rollback).
     int32_t lockRow(qint64 position, bool again = false);
     void releaseLock();
+    // Gives the table its record checks, when it lacks them (catalogue.h).
+    bool guardTable(Error& e);
     // The condition that finds the row at `position` in the table, its values appended to
     // `values`: the table's oid, then its key (or its address); false when neither is known.
     bool rowFinder(qint64 position, ParamValues& values, QByteArray& where) const;

@@ -211,6 +211,22 @@ TEST_F(HoldTest, TheChecksAreMadeSureOfWhereARecordIsHeld)
               QStringLiteral("1"));
 }
 
+// Checks given inside the program's transaction go with its rollback: the record still held
+// gets them again.
+TEST_F(HoldTest, ARolledBackTransactionLeavesNoRecordUnguarded)
+{
+    EXPECT_EQ(psql.run(QStringLiteral("CREATE TABLE LATER (K INT PRIMARY KEY, NOM CHARACTER(8))")), "");
+    EXPECT_EQ(psql.run(QStringLiteral("INSERT INTO LATER VALUES (1, 'A'), (2, 'B')")), "");
+    ASSERT_EQ(conn.BeginTrans(), 0);
+    Recordset mine;
+    ASSERT_EQ(hold(mine, conn, QStringLiteral("SELECT * FROM LATER WHERE K = 1")), 0)
+        << mine.lastError().Description.toStdString();
+    ASSERT_EQ(conn.RollbackTrans(), 0);
+    EXPECT_EQ(checks(QStringLiteral("LATER")), 2);
+    EXPECT_EQ(psql.run(QStringLiteral("UPDATE LATER SET NOM = 'X' WHERE K = 1")), kLocked);
+    EXPECT_EQ(psql.run(QStringLiteral("UPDATE LATER SET NOM = 'X' WHERE K = 2")), "");
+}
+
 // A login that only reads and writes another role's tables cannot give them the checks: its
 // hold is refused, saying why, until the owner's program has given them.
 TEST_F(HoldTest, ALoginThatMayNotGiveTheChecksIsRefusedTheHold)

@@ -1,6 +1,7 @@
 // The SQL Server driver.
 #include "database/moteurado.h"
 
+#include "ado/catalogue.h"
 #include "ado/command.h"
 #include "ado/dialect.h"
 #include "ado/recordset.h"
@@ -604,7 +605,10 @@ int16_t MoteurADO::tenirTable(const QString& table, const ExecuteurSQL& executer
 {
     // Readers go on; writers, the program's own session among them (its call-back, its
     // timers), wait for the lock no longer than their session's lock time-out.
-    return verrouiller(table, "SHARE ROW EXCLUSIVE", executer);
+    const int16_t statut = verrouiller(table, "SHARE ROW EXCLUSIVE", executer);
+    // A record another program holds keeps the table as its writes would (84), and none is
+    // held meanwhile.
+    return statut != 0 ? statut : executer(QString::fromUtf8(ado::catalogue::keepTableSql(table)));
 }
 
 int16_t MoteurADO::prendreTable(const QString& table, const ExecuteurSQL& executer)

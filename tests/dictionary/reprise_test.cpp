@@ -305,6 +305,7 @@ TEST_P(ServerRebuildKill, AKillAtAnyStatementLeavesTheTableWhole)
     // drops first. Each run starts from the same state.
     const QStringList instructions{s("CREATE TABLE RECTABLE USING"), s("COMMENT ON TABLE RECTABLE"),
                                    s("INSERT INTO RECTABLE ("),      s("LOCK TABLE RECTABLE IN SHARE"),
+                                   s("DO $keep$BEGIN PERFORM vora.keep_table('RECTABLE');"),
                                    s("LOCK TABLE DICREB01 IN ACCESS"), s("DROP TABLE DICREB01"),         s("sp_rename 'RECTABLE','DICREB01'"),
                                    s("CREATE UNIQUE INDEX DICREB01_P"), s("CREATE INDEX DICREB01_X1 ON")};
     for (const bool reste : {false, true}) {
@@ -345,11 +346,11 @@ TEST_P(ServerRebuildKill, AKillAtAnyStatementLeavesTheTableWhole)
             }
         }
         // Every statement of the rebuild: the wait for other programs' locks, the claim on
-        // RECTABLE, the table's hold, the earlier RECTABLE (not marked as a rebuild's copy)
-        // dropped, RECTABLE and its mark, the copy, RECTABLE's hold, the table taken from its
-        // readers, the drop, the rename and the two indexes.
+        // RECTABLE, the table's hold (its lock, then its held records), the earlier RECTABLE
+        // (not marked as a rebuild's copy) dropped, RECTABLE and its mark, the copy, RECTABLE's
+        // hold, the table taken from its readers, the drop, the rename and the two indexes.
         EXPECT_EQ(tues, (QStringList{s("SET LOCAL lock_timeout ="), s("DO $tempo$ BEGIN PERFORM"),
-                                     s("LOCK TABLE DICREB01 IN SHARE")})
+                                     s("LOCK TABLE DICREB01 IN SHARE"), s("DO $keep$BEGIN PERFORM vora.keep_table('DICREB01');")})
                             + (reste ? QStringList{s("DO $copie$ BEGIN IF"), s("DROP TABLE RECTABLE")} + instructions
                                      : instructions));
     }
@@ -404,12 +405,12 @@ protected:
     }
 
     // The rebuild program killed `delai` ms after its copy began (RECTABLE made, then the copy;
-    // on the server after its lock wait, its claim on RECTABLE, the table's hold and RECTABLE's
-    // mark); its output.
+    // on the server after its lock wait, its claim on RECTABLE, the table's hold (its lock, then
+    // its held records) and RECTABLE's mark); its output.
     QString reconstruireTue(int delai) const
     {
         QString sortie;
-        const QString copie = serveur ? s("6") : s("2");
+        const QString copie = serveur ? s("7") : s("2");
         EXPECT_EQ(reconstruire({{s("VORA_TUER_PENDANT_INSTRUCTION"), copie}, {s("VORA_DELAI_TUER_MS"), QString::number(delai)}},
                                sortie),
                   QProcess::CrashExit);

@@ -10,37 +10,76 @@ namespace ado::catalogue {
 namespace {
 
 // Bump when an object below changes: older databases are upgraded on connection.
-constexpr const char* Marker = "vora catalogue 4";
+constexpr const char* Marker = "vora catalogue 5";
 
 constexpr const char* Objects = R"SQL(
-CREATE OR REPLACE FUNCTION vora_int32(v bigint) RETURNS integer LANGUAGE sql IMMUTABLE AS
+SET LOCAL client_min_messages = warning;
+CREATE SCHEMA IF NOT EXISTS vora;
+GRANT USAGE ON SCHEMA vora TO PUBLIC;
+
+-- Checks of an older catalogue: they were given to every table and called their function
+-- without a schema. Dropping the functions drops the triggers that call them, and only those.
+DROP FUNCTION IF EXISTS vora_guard_tables();
+DROP FUNCTION IF EXISTS vora_row_guard() CASCADE;
+DROP FUNCTION IF EXISTS vora_table_guard() CASCADE;
+DROP FUNCTION IF EXISTS vora_row_free(oid, tid);
+DROP FUNCTION IF EXISTS vora_row_key(tid);
+
+CREATE OR REPLACE FUNCTION vora.int32(v bigint) RETURNS integer LANGUAGE sql IMMUTABLE AS
 $$ SELECT ((v & 4294967295) - CASE WHEN (v & 4294967295) > 2147483647 THEN 4294967296 ELSE 0 END)::integer $$;
 
-CREATE OR REPLACE FUNCTION vora_row_key(r tid) RETURNS integer LANGUAGE sql IMMUTABLE AS
-$$ SELECT vora_int32(((r::text::point)[0])::bigint * 512 + ((r::text::point)[1])::bigint) $$;
+-- The columns that name a row of the table whatever moves it: its primary key, else its first
+-- unique index by name; null for a table without one.
+CREATE OR REPLACE FUNCTION vora.key_columns(t oid) RETURNS smallint[] LANGUAGE sql STABLE AS
+$$ SELECT (SELECT array_agg(k.attnum ORDER BY k.n)
+           FROM unnest(x.indkey::smallint[]) WITH ORDINALITY AS k(attnum, n) WHERE k.n <= x.indnkeyatts)
+   FROM pg_catalog.pg_index x JOIN pg_catalog.pg_class c ON c.oid = x.indexrelid
+   WHERE x.indrelid = t AND x.indisunique AND x.indisvalid AND x.indpred IS NULL AND x.indexprs IS NULL
+   ORDER BY x.indisprimary DESC, c.relname LIMIT 1 $$;
 
--- Fails when another session holds the record lock of the row; a lock this session holds
--- itself is re-entrant and passes.
-CREATE OR REPLACE FUNCTION vora_row_free(t oid, r tid) RETURNS boolean LANGUAGE plpgsql VOLATILE COST 10000 AS
+-- A row's record-lock key, with the table's oid as the first: the values of the key columns
+-- named (a JSON array of names) hashed, never 0. 0 is the table's hold key, which every holder
+-- of one of its records takes shared: whoever takes it alone knows that no other session holds
+-- a record of the table. Every row of a table without a key has the key 0 too: a record held
+-- there holds the table's rows together.
+CREATE OR REPLACE FUNCTION vora.row_key(columns jsonb, r jsonb) RETURNS integer LANGUAGE plpgsql IMMUTABLE AS
 $$
 DECLARE
-    k1 integer := vora_int32(t::bigint);
-    k2 integer := vora_row_key(r);
+    h integer;
 BEGIN
-    IF pg_try_advisory_lock(k1, k2) THEN
-        PERFORM pg_advisory_unlock(k1, k2);
-        RETURN true;
-    END IF;
-    RAISE EXCEPTION 'The record is locked by another user' USING ERRCODE = '55P03';
+    SELECT hashtext(jsonb_agg(r -> c.name ORDER BY c.n)::text) INTO h
+    FROM jsonb_array_elements_text(columns) WITH ORDINALITY AS c(name, n);
+    RETURN CASE WHEN h IS NULL THEN 0 WHEN h = 0 THEN 1 ELSE h END;
 END
 $$;
 
--- The server keeps a held row from every statement that would change it, however the statement
--- is written: a row trigger on every table checks the row where it changes.
-CREATE OR REPLACE FUNCTION vora_row_guard() RETURNS trigger LANGUAGE plpgsql AS
+-- Whether another session holds a lock key: tried in a subtransaction that is then undone, so
+-- that nothing stays held afterwards, even when the statement is cancelled.
+CREATE OR REPLACE FUNCTION vora.taken(k1 integer, k2 integer) RETURNS boolean LANGUAGE plpgsql VOLATILE AS
+$$
+DECLARE
+    free boolean;
+BEGIN
+    BEGIN
+        free := pg_try_advisory_xact_lock(k1, k2);
+        RAISE SQLSTATE 'VR000';
+    EXCEPTION WHEN SQLSTATE 'VR000' THEN
+        NULL;
+    END;
+    RETURN NOT free;
+END
+$$;
+
+-- Fired only while another session holds a record of the table (the trigger's condition: the
+-- table's hold key taken alone, which then stays with the transaction, so that no record of
+-- the table is held before it ends): refuses to change a row whose record another session
+-- holds. Its argument names the key columns, as the table's holders read them there.
+CREATE OR REPLACE FUNCTION vora.row_guard() RETURNS trigger LANGUAGE plpgsql AS
 $$
 BEGIN
-    PERFORM vora_row_free(TG_RELID, OLD.ctid);
+    IF vora.taken(vora.int32(TG_RELID::bigint), vora.row_key(TG_ARGV[0]::jsonb, to_jsonb(OLD))) THEN
+        RAISE EXCEPTION 'The record is locked by another user' USING ERRCODE = '55P03';
+    END IF;
     IF TG_OP = 'DELETE' THEN
         RETURN OLD;
     END IF;
@@ -48,49 +87,85 @@ BEGIN
 END
 $$;
 
--- A TRUNCATE fires no row trigger: it is refused while another session holds a row of the table.
-CREATE OR REPLACE FUNCTION vora_table_guard() RETURNS trigger LANGUAGE plpgsql AS
+-- A TRUNCATE fires no row trigger: it is refused while another session holds a record of the table.
+CREATE OR REPLACE FUNCTION vora.table_guard() RETURNS trigger LANGUAGE plpgsql AS
 $$
 BEGIN
-    IF EXISTS (SELECT 1 FROM pg_locks l
-               WHERE l.locktype = 'advisory' AND l.objsubid = 2 AND l.granted AND l.classid = TG_RELID
-                 AND l.database = (SELECT oid FROM pg_database WHERE datname = current_database())
-                 AND l.pid <> pg_backend_pid()) THEN
+    IF vora.taken(vora.int32(TG_RELID::bigint), 0) THEN
         RAISE EXCEPTION 'The record is locked by another user' USING ERRCODE = '55P03';
     END IF;
     RETURN NULL;
 END
 $$;
 
--- Gives the checks to every table without them (made before this catalogue, by another tool, or
--- just now): a table that another session holds, or that this login may not change, is left for
--- a later connection, never waited for.
-CREATE OR REPLACE FUNCTION vora_guard_tables() RETURNS integer LANGUAGE plpgsql AS
+-- The key columns the table's checks name, when it carries both, enabled; else null.
+CREATE OR REPLACE FUNCTION vora.guarded(t oid) RETURNS jsonb LANGUAGE sql STABLE AS
+$$ SELECT convert_from(substring(g.tgargs FROM 1 FOR length(g.tgargs) - 1), 'UTF8')::jsonb
+   FROM pg_catalog.pg_trigger g
+   WHERE g.tgrelid = t AND g.tgname = 'vora_row_guard' AND g.tgenabled <> 'D' AND g.tgnargs = 1
+     AND g.tgfoid = 'vora.row_guard()'::regprocedure
+     AND EXISTS (SELECT 1 FROM pg_catalog.pg_trigger h
+                 WHERE h.tgrelid = t AND h.tgname = 'vora_table_guard' AND h.tgenabled <> 'D'
+                   AND h.tgfoid = 'vora.table_guard()'::regprocedure) $$;
+
+-- Gives the table both checks, enabled, naming its key columns now; a login that may not (its
+-- owner may) is refused, so that no record is ever held unguarded. Not from a statement
+-- that reads the table: the server changes no table a statement of the session is using.
+CREATE OR REPLACE FUNCTION vora.guard(t oid) RETURNS void LANGUAGE plpgsql AS
 $$
 DECLARE
-    t regclass;
-    n integer := 0;
+    columns jsonb;
 BEGIN
-    FOR t IN SELECT c.oid::regclass FROM pg_class c JOIN pg_namespace s ON s.oid = c.relnamespace
-             WHERE c.relkind IN ('r', 'p') AND NOT c.relispartition
-               AND s.nspname NOT IN ('pg_catalog', 'information_schema') AND s.nspname NOT LIKE 'pg\_%'
-               AND (NOT EXISTS (SELECT 1 FROM pg_trigger g WHERE g.tgrelid = c.oid AND g.tgname = 'vora_row_guard')
-                    OR NOT EXISTS (SELECT 1 FROM pg_trigger g WHERE g.tgrelid = c.oid AND g.tgname = 'vora_table_guard'))
-    LOOP
-        BEGIN
-            EXECUTE format('LOCK TABLE %s IN SHARE ROW EXCLUSIVE MODE NOWAIT', t);
-            EXECUTE format('CREATE OR REPLACE TRIGGER vora_row_guard BEFORE UPDATE OR DELETE ON %s '
-                           'FOR EACH ROW EXECUTE FUNCTION vora_row_guard()', t);
-            EXECUTE format('CREATE OR REPLACE TRIGGER vora_table_guard BEFORE TRUNCATE ON %s '
-                           'FOR EACH STATEMENT EXECUTE FUNCTION vora_table_guard()', t);
-            n := n + 1;
-        EXCEPTION WHEN lock_not_available OR insufficient_privilege OR undefined_table OR read_only_sql_transaction THEN
-            NULL;
-        END;
-    END LOOP;
-    RETURN n;
+    IF vora.guarded(t) IS NOT NULL THEN
+        RETURN;
+    END IF;
+    SELECT COALESCE(jsonb_agg(a.attname::text ORDER BY k.n), '[]') INTO columns
+    FROM unnest(vora.key_columns(t)) WITH ORDINALITY AS k(attnum, n)
+    JOIN pg_catalog.pg_attribute a ON a.attrelid = t AND a.attnum = k.attnum;
+    BEGIN
+        EXECUTE format('CREATE OR REPLACE TRIGGER vora_row_guard BEFORE UPDATE OR DELETE ON %s FOR EACH ROW '
+                       'WHEN (NOT pg_catalog.pg_try_advisory_xact_lock(%s, 0)) EXECUTE FUNCTION vora.row_guard(%L)',
+                       t::regclass, vora.int32(t::bigint), columns::text);
+        EXECUTE format('CREATE OR REPLACE TRIGGER vora_table_guard BEFORE TRUNCATE ON %s '
+                       'FOR EACH STATEMENT EXECUTE FUNCTION vora.table_guard()', t::regclass);
+        IF vora.guarded(t) IS NULL THEN
+            EXECUTE format('ALTER TABLE %s ENABLE TRIGGER vora_row_guard, ENABLE TRIGGER vora_table_guard', t::regclass);
+        END IF;
+    EXCEPTION WHEN insufficient_privilege THEN
+        RAISE EXCEPTION 'Records of table % cannot be locked: this login may not give it the check that keeps them',
+            t::regclass USING ERRCODE = '42501';
+    END;
 END
 $$;
+
+-- Holds the record of row r (as to_jsonb gives it) of table t: its key, or null when another
+-- session holds it. Refused (SQLSTATE VR001) while the table lacks its checks.
+CREATE OR REPLACE FUNCTION vora.hold(t oid, r jsonb) RETURNS integer LANGUAGE plpgsql VOLATILE AS
+$$
+DECLARE
+    columns jsonb := vora.guarded(t);
+    k integer;
+BEGIN
+    IF columns IS NULL THEN
+        RAISE EXCEPTION 'Table % lacks the record checks', t::regclass USING ERRCODE = 'VR001';
+    END IF;
+    k := vora.row_key(columns, r);
+    IF NOT pg_try_advisory_lock(vora.int32(t::bigint), k) THEN
+        RETURN NULL;
+    END IF;
+    IF NOT pg_try_advisory_lock_shared(vora.int32(t::bigint), 0) THEN
+        PERFORM pg_advisory_unlock(vora.int32(t::bigint), k);
+        RETURN NULL;
+    END IF;
+    RETURN k;
+END
+$$;
+
+-- For a session that rewrites the table, inside its transaction: waits, as for the table's own
+-- lock (lock_timeout, then SQLSTATE 55P03), while another session holds a record of it; then
+-- no record of it can be held until the transaction ends.
+CREATE OR REPLACE FUNCTION vora.keep_table(t regclass) RETURNS void LANGUAGE sql VOLATILE AS
+$$ SELECT pg_advisory_xact_lock(vora.int32(t::oid::bigint), 0) $$;
 
 CREATE OR REPLACE FUNCTION vora_bool_eq_int(a boolean, b integer) RETURNS boolean LANGUAGE sql IMMUTABLE AS
 $$ SELECT a = (b <> 0) $$;
@@ -114,7 +189,7 @@ BEGIN
 END
 $$;
 
-CREATE OR REPLACE FUNCTION vora_xtype(t oid, m integer) RETURNS smallint LANGUAGE sql IMMUTABLE AS
+CREATE OR REPLACE FUNCTION vora.xtype(t oid, m integer) RETURNS smallint LANGUAGE sql IMMUTABLE AS
 $$ SELECT (CASE t
     WHEN 'integer'::regtype THEN 56 WHEN 'smallint'::regtype THEN 52 WHEN 'bigint'::regtype THEN 127
     WHEN 'character'::regtype THEN 175 WHEN 'character varying'::regtype THEN 167
@@ -125,7 +200,7 @@ $$ SELECT (CASE t
     ELSE 0 END)::smallint $$;
 
 -- Storage sizes as the original engine reports them.
-CREATE OR REPLACE FUNCTION vora_length(t oid, m integer) RETURNS smallint LANGUAGE sql IMMUTABLE AS
+CREATE OR REPLACE FUNCTION vora.length(t oid, m integer) RETURNS smallint LANGUAGE sql IMMUTABLE AS
 $$ SELECT (CASE
     WHEN t IN ('character'::regtype, 'character varying'::regtype) THEN CASE WHEN m >= 4 THEN m - 4 ELSE 8000 END
     WHEN t = 'numeric'::regtype THEN CASE
@@ -139,7 +214,7 @@ $$ SELECT (CASE
 
 CREATE OR REPLACE VIEW sysobjects AS
 SELECT upper(c.relname)::varchar(128) AS name,
-       vora_int32(c.oid::bigint) AS id,
+       vora.int32(c.oid::bigint) AS id,
        (CASE WHEN c.relname IN ('sysobjects', 'syscolumns', 'sysindexes', 'sysindexkeys') THEN 'S'
              WHEN c.relkind = 'v' THEN 'V' ELSE 'U' END)::char(2) AS xtype,
        (CASE WHEN c.relname IN ('sysobjects', 'syscolumns', 'sysindexes', 'sysindexkeys') THEN 'S'
@@ -151,11 +226,11 @@ WHERE c.relkind IN ('r', 'v', 'p') AND n.nspname NOT IN ('pg_catalog', 'informat
   AND n.nspname NOT LIKE 'pg\_%';
 
 CREATE OR REPLACE VIEW syscolumns AS
-SELECT vora_int32(c.oid::bigint) AS id,
+SELECT vora.int32(c.oid::bigint) AS id,
        a.attnum AS colid,
        upper(a.attname)::varchar(128) AS name,
-       vora_xtype(a.atttypid, a.atttypmod) AS xtype,
-       vora_length(a.atttypid, a.atttypmod) AS length,
+       vora.xtype(a.atttypid, a.atttypmod) AS xtype,
+       vora.length(a.atttypid, a.atttypmod) AS length,
        (CASE WHEN a.atttypid = 'numeric'::regtype AND a.atttypmod >= 4 THEN (a.atttypmod - 4) >> 16
              ELSE 0 END)::smallint AS prec,
        (CASE WHEN a.atttypid = 'numeric'::regtype AND a.atttypmod >= 4 THEN (a.atttypmod - 4) & 65535
@@ -178,16 +253,25 @@ JOIN pg_namespace n ON n.oid = tc.relnamespace
 WHERE n.nspname NOT IN ('pg_catalog', 'information_schema') AND n.nspname NOT LIKE 'pg\_%';
 
 CREATE OR REPLACE VIEW sysindexes AS
-SELECT vora_int32(x.tableoid::bigint) AS id, x.indid, x.name,
+SELECT vora.int32(x.tableoid::bigint) AS id, x.indid, x.name,
        (CASE WHEN x.indisunique THEN 2 ELSE 0 END) AS status,
        x.indnkeyatts::smallint AS keycnt
 FROM vora_indexes x;
 
 CREATE OR REPLACE VIEW sysindexkeys AS
-SELECT vora_int32(x.tableoid::bigint) AS id, x.indid, k.attnum::smallint AS colid, k.keyno::smallint AS keyno
+SELECT vora.int32(x.tableoid::bigint) AS id, x.indid, k.attnum::smallint AS colid, k.keyno::smallint AS keyno
 FROM vora_indexes x,
      LATERAL unnest(x.indkey::int2[]) WITH ORDINALITY AS k(attnum, keyno)
 WHERE k.keyno <= x.indnkeyatts AND k.attnum > 0;
+
+-- The views' helpers of an older catalogue, unless something else of the database uses them.
+DO $$
+BEGIN
+    DROP FUNCTION IF EXISTS vora_int32(bigint), vora_xtype(oid, integer), vora_length(oid, integer);
+EXCEPTION WHEN dependent_objects_still_exist THEN
+    NULL;
+END
+$$;
 )SQL";
 
 // The session and the time each of its statements may take.
@@ -222,24 +306,21 @@ bool current(const Session& s)
 int32_t ensure(PGconn* conn, int32_t timeoutSeconds, Error& err)
 {
     const Session session{conn, timeoutSeconds};
-    if (!current(session)) {
-        if (!run(session, "BEGIN", err))
-            return err.Number;
-        const QByteArray comment = QByteArray("COMMENT ON VIEW sysindexkeys IS '") + Marker + "'";
-        // A fixed key serialises the sessions that connect at once to a fresh database; the
-        // one-key form never meets the two-key record locks.
-        const bool done = run(session, "SELECT pg_advisory_xact_lock(8620700001)", err)
-            && (current(session) || (run(session, Objects, err) && run(session, comment.constData(), err)));
-        Error ignored;
-        if (!done) {
-            run(session, "ROLLBACK", ignored);
-            return err.Number;
-        }
-        if (!run(session, "COMMIT", err))
-            return err.Number;
+    if (current(session))
+        return 0;
+    if (!run(session, "BEGIN", err))
+        return err.Number;
+    const QByteArray comment = QByteArray("COMMENT ON VIEW sysindexkeys IS '") + Marker + "'";
+    // A fixed key serialises the sessions that connect at once to a fresh database; the
+    // one-key form never meets the two-key record locks.
+    const bool done = run(session, "SELECT pg_advisory_xact_lock(8620700001)", err)
+        && (current(session) || (run(session, Objects, err) && run(session, comment.constData(), err)));
+    Error ignored;
+    if (!done) {
+        run(session, "ROLLBACK", ignored);
+        return err.Number;
     }
-    // Tables made since the last connection, by any tool, get the record-lock checks now.
-    return run(session, GuardTablesSql, err) ? 0 : err.Number;
+    return run(session, "COMMIT", err) ? 0 : err.Number;
 }
 
 bool isView(const QString& name)
@@ -253,14 +334,22 @@ bool isView(const QString& name)
     return false;
 }
 
-LockKey lockKey(uint32_t tableOid, const QByteArray& ctid)
+int32_t fold(uint32_t tableOid)
 {
-    // "(block,offset)"
-    const int comma = ctid.indexOf(',');
-    const qint64 block = ctid.mid(1, comma - 1).toLongLong();
-    const qint64 offset = ctid.mid(comma + 1, ctid.size() - comma - 2).toLongLong();
-    const auto fold = [](qint64 v) { return int32_t(uint32_t(quint64(v) & 0xffffffffu)); };
-    return {fold(qint64(tableOid)), fold(block * 512 + offset)};
+    return int32_t(tableOid);
+}
+
+QByteArray holdSql(const QByteArray& rowReference, const QByteArray& from, const QByteArray& where)
+{
+    return "SELECT vora.hold($1::oid, to_jsonb(" + rowReference + ".*)) FROM " + from + " WHERE " + where;
+}
+
+QByteArray keepTableSql(const QString& table)
+{
+    QString literal = table;
+    literal.replace(QLatin1Char('\''), QLatin1String("''"));
+    // A statement every road of the data layer sends as written, the table among its first words.
+    return "DO $keep$BEGIN PERFORM vora.keep_table('" + literal.toUtf8() + "'); END$keep$";
 }
 
 } // namespace ado::catalogue

@@ -1,12 +1,15 @@
 // The objects the layer keeps in every database it connects to: the catalogue views SYSOBJECTS,
 // SYSCOLUMNS, SYSINDEXES and SYSINDEXKEYS with the original engine's columns and type codes
 // (XTYPE 56 int, 175 char, 58 smalldatetime, 61 datetime, 104 bit, 106 decimal, 35 text, 62 float),
-// the record-lock checks and the boolean = integer operators that let "BIT = 1" comparisons run
-// on boolean columns.
-//   Record locks are kept by the server itself: every table has a row trigger (vora_row_guard)
-// that refuses to update or delete a row whose record lock another session holds (vora_row_free,
-// SQLSTATE 55P03), and a TRUNCATE trigger (vora_table_guard) that refuses while another session
-// holds any row of the table, however the statement is written. The views have none.
+// the boolean = integer operators that let "BIT = 1" comparisons run on boolean columns, and in
+// a schema of its own (vora) the functions of the record locks.
+//   A record lock is held by what the row is: its key (primary key, else first unique index by
+// name) hashed, with the table's oid, as a session advisory lock; a holder also takes the
+// table's hold key shared. The server itself keeps a held row: the table where a record is held
+// gets, at that moment, a row trigger (vora_row_guard) that refuses to update or delete a row
+// whose record another session holds (SQLSTATE 55P03), and a TRUNCATE trigger
+// (vora_table_guard) that refuses while another session holds a record of the table. Tables
+// where no record was ever held carry nothing, and the checks leave no lock behind them.
 #pragma once
 
 #include "ado/errors.h"
@@ -18,27 +21,41 @@
 namespace ado::catalogue {
 
 // Creates or upgrades the objects once per database (several sessions may race: the first one
-// creates them under an advisory lock), then gives the checks to every table that lacks them
-// (guardTables). Run outside a transaction. Each statement may take `timeoutSeconds` (0: no
-// limit). Returns 0 or the error number; err gets the details.
+// creates them under an advisory lock). Run outside a transaction. Each statement may take
+// `timeoutSeconds` (0: no limit). Returns 0 or the error number; err gets the details.
 int32_t ensure(PGconn* conn, int32_t timeoutSeconds, Error& err);
-
-// The statement that gives the record-lock checks to every table without them; a table another
-// session holds, or that the login may not alter, is skipped (never waited for).
-inline constexpr const char* GuardTablesSql = "SELECT vora_guard_tables()";
 
 // The views this layer installs in a database (the catalogue views above, and x$user of the
 // security statements), by name in any case: their rows have no address to lock or update a
 // row by, so their recordsets are read-only from the start.
 bool isView(const QString& name);
 
-// Record-lock keys: the table's oid and the row's physical address "(block,offset)", folded
-// into the two 32-bit keys of an advisory lock, exactly as vora_row_free folds them.
-struct LockKey {
-    int32_t table = 0;
-    int32_t row = 0;
-    bool operator==(const LockKey&) const = default;
-};
-LockKey lockKey(uint32_t tableOid, const QByteArray& ctid);
+// The table's key columns (attribute numbers separated by spaces; null without a key) for
+// the table's oid as $1.
+inline constexpr const char* KeyColumnsSql = "SELECT array_to_string(vora.key_columns($1::oid), ' ')";
+
+// The statement that holds the record of the one row `where` finds in `from` ($1 the table's
+// oid): its one value is the row's key, null when another session holds it; no row when the
+// row is gone. rowReference is the table's name or alias in `from`. It fails with
+// UnguardedState, holding nothing, while the table lacks its checks (GuardSql gives them).
+QByteArray holdSql(const QByteArray& rowReference, const QByteArray& from, const QByteArray& where);
+inline constexpr const char* UnguardedState = "VR001";
+
+// Gives the table of oid $1 its checks (a change of the table, which no open statement of the
+// session may be reading); fails with SQLSTATE 42501 when the login may not (not its owner).
+inline constexpr const char* GuardSql = "SELECT vora.guard($1::oid)";
+
+// Releases one hold: $1 the folded table oid, $2 the row's key (its table's hold key is the
+// row key 0).
+inline constexpr const char* ReleaseSql =
+    "SELECT pg_advisory_unlock($1::integer, $2::integer), pg_advisory_unlock_shared($1::integer, 0)";
+
+// The table's oid as the first key of its records' locks.
+int32_t fold(uint32_t tableOid);
+
+// For a session that rewrites `table`, inside its transaction: waits while another session
+// holds a record of the table as for a lock of the table (its lock_timeout, then SQLSTATE
+// 55P03), and keeps new records of it from being held until the transaction ends.
+QByteArray keepTableSql(const QString& table);
 
 } // namespace ado::catalogue

@@ -389,18 +389,8 @@ pg::Result Connection::write(const QByteArray& sql, const ParamValues& params, E
             *error = lastError_;
         return {};
     }
-    pg::Result r = inTransaction_ || !conn_ || !inOwnTransaction(sql) ? run(sql, params, error, prepared)
-                                                                      : runOwn(sql, params, error, prepared);
-    // A table made now (CREATE TABLE, SELECT ... INTO) gets the record-lock checks; inside a
-    // transaction once it commits, so that the lock the trigger takes is not held till then.
-    const QByteArray tag = r ? QByteArray(PQcmdStatus(r.get())) : QByteArray();
-    if (tag.startsWith("CREATE TABLE") || tag.startsWith("SELECT")) {
-        if (inTransaction_)
-            guardPending_ = true;
-        else
-            guardTables();
-    }
-    return r;
+    return inTransaction_ || !conn_ || !inOwnTransaction(sql) ? run(sql, params, error, prepared)
+                                                              : runOwn(sql, params, error, prepared);
 }
 
 // Whether a statement may run inside a transaction of our own: not one that begins, ends or
@@ -457,16 +447,6 @@ pg::Result Connection::runOwn(const QByteArray& sql, const ParamValues& params, 
         return {};
     }
     return std::move(a.result);
-}
-
-void Connection::guardTables()
-{
-    guardPending_ = false;
-    Error ignored;
-    const Error kept = lastError_;
-    // The statement succeeded: a table the checks cannot reach now gets them at a later connection.
-    if (!run(QByteArray(catalogue::GuardTablesSql), {}, &ignored))
-        lastError_ = kept;
 }
 
 pg::Result Connection::fetch(const QByteArray& sql, Error* error, bool binary)
@@ -633,9 +613,6 @@ int32_t Connection::endTransaction(bool commit)
     if (rolledBack) {
         noteWrite();
         notifyRollback(transactionSerial_);
-        guardPending_ = false;
-    } else if (guardPending_) {
-        guardTables();
     }
     if (!pg::ok(r))
         return failServer(a, nullptr);
@@ -651,7 +628,6 @@ int32_t Connection::endNested(bool commit)
     nested_ = false;
     inTransaction_ = false;
     if (!commit) {
-        guardPending_ = false;
         const pg::Answer undo = exchange("ROLLBACK TO SAVEPOINT vora_transaction");
         exchange("RELEASE SAVEPOINT vora_transaction");
         noteWrite();
@@ -668,12 +644,8 @@ int32_t Connection::endNested(bool commit)
     held_ = false;
     const pg::Answer a = exchange("COMMIT");
     PGresult* r = a.result.get();
-    if (pg::ok(release.result.get()) && pg::ok(r) && QByteArray(PQcmdStatus(r)) != "ROLLBACK") {
-        if (guardPending_)
-            guardTables();
+    if (pg::ok(release.result.get()) && pg::ok(r) && QByteArray(PQcmdStatus(r)) != "ROLLBACK")
         return 0;
-    }
-    guardPending_ = false;
     noteWrite();
     notifyRollback(transactionSerial_);
     notifyRollback(heldSerial_);

@@ -178,7 +178,6 @@ private:
     int32_t commitHold();
     int32_t endNested(bool commit);
     // Gives the record-lock checks to the tables that lack them (catalogue.h).
-    void guardTables();
     void notifyRollback(uint64_t serial);
 
     pg::Conn conn_;
@@ -188,7 +187,6 @@ private:
     bool inTransaction_ = false;
     bool held_ = false;     // the connection holds a transaction of its own on the server
     bool nested_ = false;   // the caller's transaction is a savepoint of the held one
-    bool guardPending_ = false; // a table made inside the transaction gets its checks at commit
     uint64_t heldSerial_ = 0;
     uint64_t transactionSerial_ = 0;
     uint64_t writeCount_ = 0;

@@ -595,11 +595,8 @@ int32_t Recordset::ensureTableInfo()
             col.baseName = byNumber[col.tableColumn];
     // The key that finds a row again once its address has changed.
     keyColumns_.clear();
-    pg::Result key = conn_->run(QByteArray("SELECT i.indkey::text FROM pg_index i JOIN pg_class c ON c.oid = i.indexrelid "
-                                           "WHERE i.indrelid = $1::oid AND i.indisunique "
-                                           "ORDER BY i.indisprimary DESC, c.relname LIMIT 1"),
-                                {QByteArray::number(tableOid_)}, &e);
-    if (key && PQntuples(key.get()) == 1) {
+    pg::Result key = conn_->run(QByteArray(catalogue::KeyColumnsSql), {QByteArray::number(tableOid_)}, &e);
+    if (key && PQntuples(key.get()) == 1 && !PQgetisnull(key.get(), 0, 0)) {
         for (const QByteArray& part : QByteArray(PQgetvalue(key.get(), 0, 0)).split(' ')) {
             const int attnum = part.toInt();
             const int visible = int(fields_.items_.size());
@@ -649,20 +646,56 @@ bool Recordset::reread(qint64 position, Row& out)
         if (conn_->writeCount() == seenWrites_)
             return false;
     }
-    if (ensureTableInfo() != 0 || keyColumns_.empty())
-        return false;
     QByteArray where;
     ParamValues values;
+    return ensureTableInfo() == 0 && keyCondition(position, values, where) && readRowWhere(where, values, out);
+}
+
+QByteArray Recordset::quotedColumn(int column) const
+{
+    QByteArray quoted = columns_[size_t(column)].baseName;
+    quoted.replace('"', "\"\"");
+    return '"' + quoted + '"';
+}
+
+bool Recordset::keyCondition(qint64 position, ParamValues& values, QByteArray& where) const
+{
+    if (keyColumns_.empty())
+        return false;
+    ParamValues found;
+    QByteArray condition;
     for (const int c : keyColumns_) {
         QByteArray v;
         if (!cell(position, c, v))
             return false;
-        QByteArray quoted = columns_[size_t(c)].baseName;
-        quoted.replace('"', "\"\"");
-        values.push_back(v);
-        where += (where.isEmpty() ? "\"" : " AND \"") + quoted + "\" = $" + QByteArray::number(qsizetype(values.size()));
+        found.push_back(QByteArray(v.constData(), v.size()));
+        condition += (condition.isEmpty() ? "" : " AND ") + quotedColumn(c) + " = $"
+            + QByteArray::number(qsizetype(values.size() + found.size()));
     }
-    return readRowWhere(where, values, out);
+    values.insert(values.end(), found.begin(), found.end());
+    where = condition;
+    return true;
+}
+
+bool Recordset::rowFinder(qint64 position, ParamValues& values, QByteArray& where) const
+{
+    ParamValues given = values;
+    given.push_back(QByteArray::number(tableOid_));
+    QByteArray condition = "tableoid = $" + QByteArray::number(qsizetype(given.size())) + "::oid AND ";
+    QByteArray byKey;
+    if (keyCondition(position, given, byKey)) {
+        condition += byKey;
+    } else {
+        // A table without a key (or a row read without it): its address, as read last.
+        QByteArray address;
+        if (!hasRowId_ || !cell(position, rowIdColumn_, address))
+            return false;
+        given.push_back(QByteArray(address.constData(), address.size()));
+        condition += "ctid = $" + QByteArray::number(qsizetype(given.size())) + "::tid";
+    }
+    values = std::move(given);
+    where = condition;
+    return true;
 }
 
 int32_t Recordset::Resync()
@@ -725,23 +758,47 @@ void Recordset::sizeComputedTexts(int visible)
     }
 }
 
-int32_t Recordset::lockRow(qint64 position)
+int32_t Recordset::lockRow(qint64 position, bool again)
 {
-    QByteArray address;
-    if (!cell(position, rowIdColumn_, address))
+    if (lock_ && lock_->position == position && !again)
         return 0;
-    int32_t rc = ensureTableInfo();
-    if (rc != 0)
+    if (int32_t rc = ensureTableInfo(); rc != 0)
         return rc;
-    const catalogue::LockKey key = catalogue::lockKey(tableOid_, address);
-    if (lock_ && *lock_ == key)
+    ParamValues values;
+    QByteArray where;
+    if (!rowFinder(position, values, where))
         return 0;
+    const QByteArray from = dialect::tableReference(query_).toUtf8();
+    const QByteArray holdText = catalogue::holdSql(rowReference(), from, where);
     Error e;
-    pg::Result r = conn_->run(QByteArray("SELECT pg_try_advisory_lock($1::integer, $2::integer)"),
-                              {QByteArray::number(key.table), QByteArray::number(key.row)}, &e);
-    if (!r)
-        return fail(e);
-    if (QByteArray(PQgetvalue(r.get(), 0, 0)) != "t") {
+    pg::Result r = conn_->run(holdText, values, &e);
+    if (!r && e.SQLState == QLatin1String(catalogue::UnguardedState)) {
+        // The first record held in the table, or its checks were taken away: given now, and
+        // the hold tried again.
+        if (guardTable(e))
+            r = conn_->run(holdText, values, &e);
+    }
+    if (!r) {
+        if (e.SQLState != QLatin1String("42501"))
+            return fail(e);
+        // The table lacks the checks that keep a held record, and this login may not give them.
+        Error refused = makeError(err::NotAllowedInContext,
+                                  inLanguage("les enregistrements de la table %1 ne peuvent pas être verrouillés : "
+                                             "cet usager ne peut pas lui donner le contrôle qui les garde (son "
+                                             "propriétaire le peut)",
+                                             "records of table %1 cannot be locked: this login may not give it the "
+                                             "check that keeps them (its owner may)")
+                                      .arg(query_.table));
+        refused.SQLState = e.SQLState;
+        return fail(refused);
+    }
+    if (PQntuples(r.get()) != 1) {
+        // The row is gone: there is nothing to hold (a record held stays so until it is left).
+        if (!again)
+            releaseLock();
+        return 0;
+    }
+    if (PQgetisnull(r.get(), 0, 0)) {
         Error locked;
         locked.Number = err::Unspecified;
         locked.NativeError = native::LockTimeout;
@@ -752,15 +809,26 @@ int32_t Recordset::lockRow(qint64 position)
         conn_->errors().Add(locked);
         return fail(locked);
     }
+    const int32_t key = QByteArray(PQgetvalue(r.get(), 0, 0)).toInt();
     releaseLock();
-    lock_ = key;
-    // The snapshot may be older than the lock: read the row as it stands now.
-    pg::Result fresh = conn_->run("SELECT " + selectListText() + ", ctid FROM " + dialect::tableReference(query_).toUtf8()
-                                      + " WHERE ctid = $1::tid" + sameTable(),
-                                  {address}, &e);
-    if (fresh && PQntuples(fresh.get()) == 1 && position != AddedRow)
-        remember(position, rowFrom(fresh.get(), 0));
+    lock_ = Hold{position, key, {}};
+    // The snapshot may be older than the hold: read the row as it stands now, and all of it.
+    pg::Result fresh = conn_->run("SELECT " + selectListText() + ", ctid, " + wholeRow() + " FROM " + from + " WHERE " + where,
+                                  values, &e);
+    if (fresh && PQntuples(fresh.get()) == 1) {
+        Row row = rowFrom(fresh.get(), 0);
+        lock_->image = row.back().value_or(QByteArray());
+        row.pop_back();
+        if (position != AddedRow)
+            remember(position, std::move(row));
+    }
     return 0;
+}
+
+bool Recordset::guardTable(Error& e)
+{
+    // A change of the table: the library's own reading transaction ends first.
+    return bool(conn_->write(QByteArray(catalogue::GuardSql), {QByteArray::number(tableOid_)}, &e));
 }
 
 void Recordset::releaseLock()
@@ -768,8 +836,8 @@ void Recordset::releaseLock()
     if (!lock_)
         return;
     Error ignored;
-    conn_->run(QByteArray("SELECT pg_advisory_unlock($1::integer, $2::integer)"),
-               {QByteArray::number(lock_->table), QByteArray::number(lock_->row)}, &ignored);
+    conn_->run(QByteArray(catalogue::ReleaseSql),
+               {QByteArray::number(catalogue::fold(tableOid_)), QByteArray::number(lock_->key)}, &ignored);
     lock_.reset();
 }
 
@@ -910,6 +978,7 @@ int32_t Recordset::Update()
         }
         values.push_back(p.text);
     }
+    const size_t given = values.size();
     if (edit_ != EditMode::Add) {
         if (!isRow(pos_) || pos_ == AddedRow)
             return failNumber(err::NoCurrentRecord);
@@ -917,18 +986,27 @@ int32_t Recordset::Update()
             if (int32_t rc = lockRow(pos_); rc != 0)
                 return rc;
         }
-        QByteArray address;
-        cell(pos_, rowIdColumn_, address);
         if (values.empty()) {
             edit_ = EditMode::None;
             return 0;
         }
-        values.push_back(address);
     }
-    // The text depends only on the mode and the columns given: made once for each.
-    QByteArray& sql = writeTexts_[shape];
-    if (sql.isEmpty())
-        sql = writeText(shape);
+    const bool held = edit_ == EditMode::InProgress && lock_ && lock_->position == pos_;
+    QByteArray sql;
+    if (held) {
+        sql = heldWriteText(shape, values);
+    } else {
+        if (edit_ != EditMode::Add) {
+            QByteArray address;
+            cell(pos_, rowIdColumn_, address);
+            values.push_back(address);
+        }
+        // The text depends only on the mode and the columns given: made once for each.
+        QByteArray& text = writeTexts_[shape];
+        if (text.isEmpty())
+            text = writeText(shape);
+        sql = text;
+    }
     // The same statement comes back row after row (each AddNew): prepared once.
     Connection::Prepared& prepared = statements_[sql];
     if (prepared.name.isEmpty())
@@ -937,16 +1015,22 @@ int32_t Recordset::Update()
     pg::Result r = conn_->write(sql, values, &e, &prepared);
     if (!r)
         return fail(e);
-    if (PQntuples(r.get()) != 1 && edit_ == EditMode::InProgress) {
+    if (PQntuples(r.get()) != 1 && held && conn_->writeCount() != seenWrites_) {
+        // Changed since it was held by another statement of this session (no other session
+        // may change it): the hold reads it again, and the update goes on the row as it now is.
+        if (int32_t rc = lockRow(pos_, true); rc != 0)
+            return rc;
+        values.resize(given);
+        sql = heldWriteText(shape, values);
+        r = conn_->run(sql, values, &e);
+        if (!r)
+            return fail(e);
+    } else if (PQntuples(r.get()) != 1 && edit_ == EditMode::InProgress && !held) {
         // The row may have moved through another change of this session: find it by its key.
         Row found;
         if (reread(pos_, found)) {
             values.back() = *found[size_t(rowIdColumn_)];
             remember(pos_, std::move(found));
-            if (lockType_ == LockType::Pessimistic) {
-                if (int32_t rc = lockRow(pos_); rc != 0)
-                    return rc;
-            }
             r = conn_->run(sql, values, &e);
             if (!r)
                 return fail(e);
@@ -961,16 +1045,17 @@ int32_t Recordset::Update()
         added_ = std::move(row);
         pos_ = AddedRow;
     } else {
-        // The row has a new address: move the record lock with it.
-        const QByteArray address = *row[size_t(rowIdColumn_)];
+        if (held) {
+            lock_->image = row.back().value_or(QByteArray());
+            row.pop_back();
+        }
         remember(pos_, std::move(row));
-        if (lock_) {
-            const auto key = catalogue::lockKey(tableOid_, address);
-            Error ignored;
-            conn_->run(QByteArray("SELECT pg_advisory_lock($1::integer, $2::integer)"),
-                       {QByteArray::number(key.table), QByteArray::number(key.row)}, &ignored);
-            releaseLock();
-            lock_ = key;
+        // A new key is another record: held in its turn, and the former one let go.
+        const bool newKey = std::any_of(keyColumns_.begin(), keyColumns_.end(),
+                                        [&](int c) { return shape[size_t(c) + 1]; });
+        if (held && newKey) {
+            if (int32_t rc = lockRow(pos_, true); rc != 0)
+                return rc;
         }
     }
     edit_ = EditMode::None;
@@ -1024,33 +1109,60 @@ QVariant Recordset::otherValue(int column, int32_t& rc) const
     return decodeValue(columns_[size_t(column)].typeOid, text.constData(), int(text.size()), texts_);
 }
 
-QByteArray Recordset::writeText(const std::vector<bool>& shape) const
+QByteArray Recordset::setList(const std::vector<bool>& shape) const
 {
-    QByteArray columns;
     QByteArray sets;
     int markers = 0;
     for (size_t i = 0; i + 1 < shape.size(); ++i) {
-        if (!shape[i + 1])
-            continue;
-        QByteArray quoted = columns_[i].baseName;
-        quoted.replace('"', "\"\"");
-        quoted = '"' + quoted + '"';
-        const QByteArray marker = '$' + QByteArray::number(++markers);
-        columns += (columns.isEmpty() ? "" : ", ") + quoted;
-        sets += (sets.isEmpty() ? "" : ", ") + quoted + " = " + marker;
+        if (shape[i + 1])
+            sets += (sets.isEmpty() ? "" : ", ") + quotedColumn(int(i)) + " = $" + QByteArray::number(++markers);
     }
+    return sets;
+}
+
+QByteArray Recordset::writeText(const std::vector<bool>& shape) const
+{
     const QByteArray table = dialect::tableReference(query_).toUtf8();
     const QByteArray returning = " RETURNING " + selectListText() + ", ctid";
+    const auto markers = int(std::count(shape.begin() + 1, shape.end(), true));
     if (!shape.front()) {
-        return "UPDATE " + table + " SET " + sets + " WHERE ctid = $" + QByteArray::number(markers + 1)
+        return "UPDATE " + table + " SET " + setList(shape) + " WHERE ctid = $" + QByteArray::number(markers + 1)
             + "::tid" + sameTable() + returning;
     }
     if (markers == 0)
         return "INSERT INTO " + table + " DEFAULT VALUES" + returning;
+    QByteArray columns;
     QByteArray list;
-    for (int i = 1; i <= markers; ++i)
-        list += (i > 1 ? ", $" : "$") + QByteArray::number(i);
+    int n = 0;
+    for (size_t i = 0; i + 1 < shape.size(); ++i) {
+        if (!shape[i + 1])
+            continue;
+        columns += (columns.isEmpty() ? "" : ", ") + quotedColumn(int(i));
+        list += (list.isEmpty() ? "$" : ", $") + QByteArray::number(++n);
+    }
     return "INSERT INTO " + table + " (" + columns + ") VALUES (" + list + ")" + returning;
+}
+
+QByteArray Recordset::rowReference() const
+{
+    return (query_.alias.isEmpty() ? query_.table : query_.alias).toUtf8();
+}
+
+QByteArray Recordset::wholeRow() const
+{
+    return "to_jsonb(" + rowReference() + ".*)::text";
+}
+
+QByteArray Recordset::heldWriteText(const std::vector<bool>& shape, ParamValues& values) const
+{
+    QByteArray where;
+    rowFinder(pos_, values, where);
+    if (!lock_->image.isEmpty()) {
+        values.push_back(lock_->image);
+        where += " AND to_jsonb(" + rowReference() + ".*) = $" + QByteArray::number(qsizetype(values.size())) + "::jsonb";
+    }
+    return "UPDATE " + dialect::tableReference(query_).toUtf8() + " SET " + setList(shape) + " WHERE " + where
+        + " RETURNING " + selectListText() + ", ctid, " + wholeRow();
 }
 
 int32_t Recordset::setFieldValue(int column, const QVariant& value)
@@ -1165,10 +1277,13 @@ void Recordset::onRollback(uint64_t serial)
             windowRows_ = 0;
         }
     }
-    // An update undone gives the row back its former address: lock that one again.
-    if (lock_ && live_ && isRow(pos_)) {
-        releaseLock();
-        lockRow(pos_);
+    // Checks given inside the transaction went with it: the record held gets them again, and
+    // is held afresh (an update undone gives the row back its former values and key).
+    if (lock_) {
+        Error ignored;
+        guardTable(ignored);
+        if (isRow(lock_->position))
+            lockRow(lock_->position, true);
     }
 }
 

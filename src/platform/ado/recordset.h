@@ -12,10 +12,15 @@
 //   DISTINCT, grouping or aggregates, opened with a lock type other than read-only; rows are
 //   found again by their physical address, carried as a hidden last column. A row another
 //   session changed since the snapshot gives err::RowNotFound on Update.
-//   LockType Pessimistic: the current row holds a session-level advisory lock, taken when the
-//   recordset moves onto it (or before Update; Open leaves the first row current without it)
-//   and released when it moves off (to BOF/EOF included) or closes. A row whose lock another session holds gives err::Unspecified with
-//   native error 1222, and the recordset stays where it was.
+//   LockType Pessimistic: the current row's record is held (catalogue.h: by the row's key, so
+//   that no statement, VACUUM FULL or CLUSTER moving the row loses it), taken when the recordset
+//   moves onto it (or before Update; Open leaves the first row current without it) and released
+//   when it moves off (to BOF/EOF included) or closes. The row is read again once held, and its
+//   Update finds it by its key (its address when the select list lacks it) as it was then read
+//   (all its columns), so that it never writes over another session's change. A row whose record another session
+//   holds gives err::Unspecified with native error 1222, and the recordset stays where it was;
+//   a table that lacks the record checks, which this login may not give it, gives
+//   err::NotAllowedInContext.
 //   A cursor destroyed by a rollback of the transaction that declared it is declared again
 //   and repositioned on the next move; when that fails the move gives err::Unexpected.
 //   MoveLast, while the number of rows is not known, reads the last rows through the query in
@@ -160,8 +165,19 @@ private:
     // One row forward (+1) or back (-1), saving a pending edit first.
     int32_t step(int delta);
     int32_t go(qint64 target);
-    int32_t lockRow(qint64 position);
+    // Holds the record of the row at `position`, and reads it again; `again` takes it afresh
+    // while it is held (its key or version changed, a rollback).
+    int32_t lockRow(qint64 position, bool again = false);
     void releaseLock();
+    // Gives the table its record checks, when it lacks them (catalogue.h).
+    bool guardTable(Error& e);
+    // The condition that finds the row at `position` in the table, its values appended to
+    // `values`: the table's oid, then its key (or its address); false when neither is known.
+    bool rowFinder(qint64 position, ParamValues& values, QByteArray& where) const;
+    // The condition on the table's key for the row at `position` (markers numbered on from
+    // `values`); false when the select list lacks part of the key or one of its values is null.
+    bool keyCondition(qint64 position, ParamValues& values, QByteArray& where) const;
+    QByteArray quotedColumn(int column) const;
     int32_t ensureTableInfo();
     int32_t saveEdit();
     // Requeries when this session changed rows since the snapshot.
@@ -264,6 +280,12 @@ private:
     std::map<QByteArray, Connection::Prepared> statements_;
     std::map<std::vector<bool>, QByteArray> writeTexts_;
     QByteArray writeText(const std::vector<bool>& shape) const;
+    QByteArray setList(const std::vector<bool>& shape) const;
+    // The update of the held row: found as it was read once held; its values appended to `values`.
+    QByteArray heldWriteText(const std::vector<bool>& shape, ParamValues& values) const;
+    // The table's name or alias in the statements, and its whole row as text.
+    QByteArray rowReference() const;
+    QByteArray wholeRow() const;
 
     EditMode edit_ = EditMode::None;
     // A value given to a field, with its text for the server once encoded.
@@ -275,7 +297,14 @@ private:
     std::vector<std::optional<Pending>> pending_;
     qint64 posBeforeAdd_ = 0;
 
-    std::optional<catalogue::LockKey> lock_;
+    // The record held: its row, its key on the server, and the whole row as last read (to_jsonb),
+    // which its update requires.
+    struct Hold {
+        qint64 position = 0;
+        int32_t key = 0;
+        QByteArray image;
+    };
+    std::optional<Hold> lock_;
     uint32_t tableOid_ = 0;
     bool tableKnown_ = false;
     std::vector<int> keyColumns_; // the table's key as columns of the select list; empty when not all there

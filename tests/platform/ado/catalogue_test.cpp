@@ -5,7 +5,6 @@
 #include "ado/types.h"
 #include "support/postgres/pgenv.h"
 
-#include <limits>
 #include <thread>
 
 using namespace ado;
@@ -137,16 +136,6 @@ TEST(Catalogue, ConcurrentFirstConnections)
         EXPECT_EQ(rc, 0);
 }
 
-TEST(Catalogue, LockKeysFoldTheRowAddress)
-{
-    EXPECT_EQ(catalogue::lockKey(16384, "(0,1)"), (catalogue::LockKey{16384, 1}));
-    EXPECT_EQ(catalogue::lockKey(16384, "(3,7)"), (catalogue::LockKey{16384, 3 * 512 + 7}));
-    // Large values wrap to the signed 32-bit keys the server uses.
-    EXPECT_EQ(catalogue::lockKey(4294967295u, "(8388608,0)").table, -1);
-    EXPECT_EQ(catalogue::lockKey(1, "(4194304,0)").row, std::numeric_limits<int32_t>::min());
-    EXPECT_EQ(catalogue::lockKey(1, "(8388608,5)").row, 5);
-}
-
 } // namespace
 
 namespace {
@@ -193,85 +182,6 @@ TEST_F(CatalogueTest, TheLayersViewsOpenWithoutAFailedStatement)
         EXPECT_EQ(conn.lastError().SQLState, QStringLiteral("42P01"))
             << sql << ": " << conn.lastError().Description.toStdString();
     }
-}
-
-} // namespace
-
-namespace {
-
-// Every table carries the server's record-lock checks, however it was made: through the layer
-// (at once, or when the transaction that made it commits), before this catalogue or by another
-// tool (at the next connection). A table another session holds never keeps a connection waiting.
-class GuardedTables : public adotest::DbTest {
-protected:
-    // The tables with both checks, in capitals and in order.
-    QStringList guarded()
-    {
-        QStringList out;
-        Recordset rs;
-        rs.setLockType(LockType::ReadOnly);
-        EXPECT_EQ(rs.Open(QStringLiteral("SELECT upper(c.relname::text) FROM pg_class c WHERE "
-                                         "(SELECT count(*) FROM pg_trigger g WHERE g.tgrelid = c.oid AND g.tgname IN "
-                                         "('vora_row_guard', 'vora_table_guard')) = 2 ORDER BY 1"),
-                          &conn),
-                  0)
-            << rs.lastError().Description.toStdString();
-        for (; rs.State() == ObjectState::Open && !rs.Eof(); rs.MoveNext())
-            out << rs.fields().Item(0)->Value().toString();
-        return out;
-    }
-    // A statement sent as another tool would: past the layer.
-    void raw(const char* sql)
-    {
-        pg::Result r(PQexec(conn.handle(), sql));
-        ASSERT_TRUE(pg::ok(r.get())) << sql << ": " << PQerrorMessage(conn.handle());
-    }
-    void reconnect()
-    {
-        ASSERT_EQ(conn.Close(), 0);
-        ASSERT_EQ(conn.Open(db.connectionText()), 0) << conn.lastError().Description.toStdString();
-    }
-};
-
-TEST_F(GuardedTables, EveryTableGetsTheChecksHoweverItWasMade)
-{
-    exec(QStringLiteral("CREATE TABLE FAITE (A INT)"));
-    exec(QStringLiteral("SELECT A INTO COPIEE FROM FAITE"));
-    ASSERT_EQ(conn.BeginTrans(), 0);
-    exec(QStringLiteral("CREATE TABLE DANSTRANSACTION (A INT)"));
-    ASSERT_EQ(conn.CommitTrans(), 0);
-    ASSERT_EQ(conn.BeginTrans(), 0);
-    exec(QStringLiteral("CREATE TABLE ANNULEE (A INT)"));
-    ASSERT_EQ(conn.RollbackTrans(), 0);
-    EXPECT_EQ(guarded(), (QStringList{"COPIEE", "DANSTRANSACTION", "FAITE"}));
-
-    // Made by another tool, and made before the checks existed (an older catalogue): both get
-    // them at the next connection. Views, the catalogue's included, get none.
-    raw("CREATE TABLE AUTREOUTIL (A INT)");
-    raw("CREATE VIEW VUE AS SELECT A FROM FAITE");
-    raw("DROP TRIGGER vora_row_guard ON faite");
-    raw("COMMENT ON VIEW sysindexkeys IS 'vora catalogue 3'");
-    raw("DROP FUNCTION vora_guard_tables()");
-    EXPECT_EQ(guarded(), (QStringList{"COPIEE", "DANSTRANSACTION"}));
-    reconnect();
-    EXPECT_EQ(guarded(), (QStringList{"AUTREOUTIL", "COPIEE", "DANSTRANSACTION", "FAITE"}));
-}
-
-TEST_F(GuardedTables, ATableAnotherSessionHoldsNeverKeepsAConnectionWaiting)
-{
-    raw("CREATE TABLE TENUE (A INT)");
-    Connection holder;
-    ASSERT_EQ(holder.Open(db.connectionText()), 0);
-    EXPECT_EQ(guarded(), QStringList{"TENUE"});
-    raw("DROP TRIGGER vora_row_guard ON tenue");
-    ASSERT_EQ(holder.BeginTrans(), 0);
-    ASSERT_EQ(holder.Execute(QStringLiteral("LOCK TABLE TENUE IN ACCESS EXCLUSIVE MODE")), 0);
-    // No lock time-out of ours: only skipping the table lets the connection through.
-    reconnect();
-    EXPECT_TRUE(guarded().isEmpty());
-    ASSERT_EQ(holder.RollbackTrans(), 0);
-    reconnect();
-    EXPECT_EQ(guarded(), QStringList{"TENUE"});
 }
 
 } // namespace

@@ -206,7 +206,7 @@ TEST_F(AtRest, ASessionAtRestHoldsNoTableOnlyItsRecordLock)
     ASSERT_EQ(small.Open(QStringLiteral("SELECT * FROM VORUSA04 ORDER BY TACHE"), &conn), 0);
     Recordset mine;
     openLocked(mine, conn, QStringLiteral("TACHE = 1"));
-    ASSERT_EQ(mine.MoveFirst(), 0);
+    ASSERT_EQ(mine.MoveFirst(), 0) << mine.lastError().Description.toStdString();
     EXPECT_EQ(state(conn), QStringLiteral("idle"));
     EXPECT_FALSE(conn.holding());
 

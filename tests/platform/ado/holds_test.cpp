@@ -1,0 +1,375 @@
+// Held records against everything that moves a row or reaches a table: the holder's own
+// statements, another program's VACUUM FULL and CLUSTER, tables made after login, disabled
+// checks, a login that does not own the table, another application's schema and search_path,
+// older catalogues, and statements cancelled while they check.
+#include "ado/recordset.h"
+#include "support/postgres/pgenv.h"
+
+#include <QScopeGuard>
+#include <atomic>
+#include <functional>
+#include <libpq-fe.h>
+#include <memory>
+#include <thread>
+
+using namespace ado;
+
+namespace {
+
+// A session past the layer, as psql or another application would open it.
+class Raw {
+public:
+    explicit Raw(const QString& database, const char* options = "-c client_min_messages=warning")
+    {
+        const adotest::PgEnv& env = adotest::PgEnv::get();
+        const QByteArray host = env.value("PGHOST").toUtf8(), port = env.value("PGPORT").toUtf8(),
+                         user = env.value("PGUSER").toUtf8(), pw = env.value("PGPASSWORD").toUtf8(),
+                         db = database.toUtf8();
+        const char* keys[] = {"host", "port", "user", "password", "dbname", "options", nullptr};
+        const char* values[] = {host.constData(), port.constData(), user.constData(), pw.constData(), db.constData(),
+                                options, nullptr};
+        conn_.reset(PQconnectdbParams(keys, values, 0));
+    }
+    bool ok() const { return PQstatus(conn_.get()) == CONNECTION_OK; }
+    PGconn* handle() const { return conn_.get(); }
+    // The statement's SQLSTATE, empty when it succeeds.
+    std::string run(const QString& sql) const
+    {
+        pg::Result r(PQexec(conn_.get(), sql.toUtf8().constData()));
+        if (pg::ok(r.get()))
+            return {};
+        const char* state = PQresultErrorField(r.get(), PG_DIAG_SQLSTATE);
+        return state ? state : "?";
+    }
+    QString value(const QString& sql) const
+    {
+        pg::Result r(PQexec(conn_.get(), sql.toUtf8().constData()));
+        EXPECT_TRUE(pg::ok(r.get())) << sql.toStdString() << ": " << PQerrorMessage(conn_.get());
+        return pg::ok(r.get()) && PQntuples(r.get()) == 1 ? QString::fromUtf8(PQgetvalue(r.get(), 0, 0)) : QString();
+    }
+
+private:
+    std::unique_ptr<PGconn, decltype(&PQfinish)> conn_{nullptr, &PQfinish};
+};
+
+constexpr const char* kLocked = "55P03";
+
+class HoldTest : public adotest::DbTest {
+protected:
+    void SetUp() override
+    {
+        DbTest::SetUp();
+        ASSERT_EQ(other.Open(db.connectionText()), 0);
+        ASSERT_EQ(other.Execute(QStringLiteral("SET LOCK_TIMEOUT 0")), 0);
+        ASSERT_TRUE(psql.ok());
+    }
+    // Rows 1 to 3, row 1 changed last: a rewrite of the table gives row 2's first address to
+    // row 3, and row 3's to row 1.
+    void makeTable(const QString& table)
+    {
+        exec(QStringLiteral("CREATE TABLE %1 (K INT PRIMARY KEY, NOM CHARACTER(8))").arg(table));
+        exec(QStringLiteral("INSERT INTO %1 VALUES (1, 'A'), (2, 'B'), (3, 'C')").arg(table));
+        exec(QStringLiteral("UPDATE %1 SET NOM = 'A1' WHERE K = 1").arg(table));
+    }
+    static int32_t hold(Recordset& rs, Connection& c, const QString& select)
+    {
+        rs.setCursorType(CursorType::Dynamic);
+        rs.setLockType(LockType::Pessimistic);
+        const int32_t rc = rs.Open(select, &c);
+        return rc != 0 ? rc : rs.MoveFirst();
+    }
+    static void expectLocked(int32_t rc, const Connection& c)
+    {
+        EXPECT_EQ(rc, err::Unspecified);
+        ASSERT_GE(c.errors().Count(), 1);
+        EXPECT_EQ(c.errors().Item(0)->NativeError, native::LockTimeout);
+    }
+    QString names(const QString& table)
+    {
+        return psql.value(QStringLiteral("SELECT string_agg(K || ':' || trim(NOM), ' ' ORDER BY K) FROM %1").arg(table));
+    }
+    // The record checks a table carries, enabled.
+    int checks(const QString& table)
+    {
+        return psql
+            .value(QStringLiteral("SELECT count(*) FROM pg_trigger WHERE tgrelid = '%1'::regclass AND tgenabled <> 'D' "
+                                  "AND tgname IN ('vora_row_guard', 'vora_table_guard')")
+                       .arg(table))
+            .toInt();
+    }
+    // Advisory locks a session keeps.
+    int advisoryLocks(PGconn* session)
+    {
+        return psql
+            .value(QStringLiteral("SELECT count(*) FROM pg_locks WHERE locktype = 'advisory' AND pid = %1")
+                       .arg(PQbackendPID(session)))
+            .toInt();
+    }
+
+    Connection other;
+    Raw psql{db.name()};
+};
+
+// Whatever moves the held row, it stays held: another program's update is refused, and the
+// holder's save lands on its own row only.
+TEST_F(HoldTest, AHeldRowStaysHeldWhateverMovesIt)
+{
+    struct Mover {
+        const char* name;
+        std::function<void()> move;
+        const char* select;
+    };
+    // Its rows read with their key, or without it (then found by their address and as read).
+    const char* const withKey = "SELECT * FROM HELD WHERE K = 2";
+    const char* const withoutKey = "SELECT NOM FROM HELD H WHERE H.K = 2";
+    const auto vacuum = [this] { EXPECT_EQ(psql.run(QStringLiteral("VACUUM FULL HELD")), ""); };
+    const auto cluster = [this] { EXPECT_EQ(psql.run(QStringLiteral("CLUSTER HELD USING HELD_PKEY")), ""); };
+    const Mover movers[] = {
+        {"the holder's own statement",
+         [this] { ASSERT_EQ(conn.Execute(QStringLiteral("UPDATE HELD SET NOM = 'OWN' WHERE K = 2")), 0); }, withKey},
+        {"VACUUM FULL by another program", vacuum, withKey},
+        {"CLUSTER by another program", cluster, withKey},
+        {"VACUUM FULL, the key not read", vacuum, withoutKey},
+        {"CLUSTER, the key not read", cluster, withoutKey},
+    };
+    for (const Mover& m : movers) {
+        SCOPED_TRACE(m.name);
+        exec(QStringLiteral("DROP TABLE IF EXISTS HELD"));
+        makeTable(QStringLiteral("HELD"));
+        Recordset mine;
+        ASSERT_EQ(hold(mine, conn, QString::fromLatin1(m.select)), 0) << mine.lastError().Description.toStdString();
+        m.move();
+        expectLocked(other.Execute(QStringLiteral("UPDATE HELD SET NOM = 'THEIRS' WHERE K = 2")), other);
+        EXPECT_EQ(psql.run(QStringLiteral("UPDATE HELD SET NOM = 'PSQL' WHERE K = 2")), kLocked);
+        EXPECT_EQ(psql.run(QStringLiteral("DELETE FROM HELD WHERE K = 2")), kLocked);
+        ASSERT_EQ(mine.fields().Item(QStringLiteral("NOM"))->setValue(QStringLiteral("MINE")), 0);
+        if (m.select == withKey) {
+            ASSERT_EQ(mine.Update(), 0) << mine.lastError().Description.toStdString();
+            EXPECT_EQ(names(QStringLiteral("HELD")), QStringLiteral("1:A1 2:MINE 3:C"));
+        } else {
+            // Its address may now name another row (of the same statement's making): the save
+            // lands on its own row or is refused, never on another.
+            const int32_t rc = mine.Update();
+            EXPECT_TRUE(rc == 0 || rc == err::RowNotFound) << rc;
+            if (rc != 0) {
+                ASSERT_EQ(mine.CancelUpdate(), 0);
+            }
+            EXPECT_EQ(names(QStringLiteral("HELD")), rc == 0 ? QStringLiteral("1:A1 2:MINE 3:C") : QStringLiteral("1:A1 2:B 3:C"));
+        }
+        expectLocked(other.Execute(QStringLiteral("UPDATE HELD SET NOM = 'THEIRS' WHERE K = 2")), other);
+        ASSERT_EQ(mine.Close(), 0);
+        EXPECT_EQ(other.Execute(QStringLiteral("UPDATE HELD SET NOM = 'THEIRS' WHERE K = 2")), 0);
+    }
+}
+
+// A change the guard never saw (a superuser's session that fires no trigger) is not written
+// over: the save of the row held before it is refused.
+TEST_F(HoldTest, ASaveNeverWritesOverAChangeItDidNotRead)
+{
+    makeTable(QStringLiteral("HELD"));
+    Recordset mine;
+    ASSERT_EQ(hold(mine, conn, QStringLiteral("SELECT * FROM HELD WHERE K = 2")), 0);
+    const adotest::PgEnv& env = adotest::PgEnv::get();
+    Connection admin;
+    ASSERT_EQ(admin.Open(db.connectionText(), env.value("VORA_PG_ADMIN"), env.value("VORA_PG_ADMIN_PASSWORD")), 0);
+    ASSERT_EQ(admin.Execute(QStringLiteral("SET session_replication_role = replica")), 0);
+    ASSERT_EQ(admin.Execute(QStringLiteral("UPDATE HELD SET NOM = 'ADMIN' WHERE K = 2")), 0);
+    ASSERT_EQ(mine.fields().Item(QStringLiteral("NOM"))->setValue(QStringLiteral("MINE")), 0);
+    EXPECT_EQ(mine.Update(), err::RowNotFound);
+    EXPECT_EQ(names(QStringLiteral("HELD")), QStringLiteral("1:A1 2:ADMIN 3:C"));
+}
+
+// The checks go on the table where a record is held, when it is held: a table made by another
+// tool after login, one whose checks were disabled or dropped. No other table gets any.
+TEST_F(HoldTest, TheChecksAreMadeSureOfWhereARecordIsHeld)
+{
+    const char* const missing[] = {
+        "",
+        "ALTER TABLE %1 DISABLE TRIGGER vora_row_guard",
+        "ALTER TABLE %1 DISABLE TRIGGER ALL",
+        "DROP TRIGGER vora_row_guard ON %1",
+    };
+    EXPECT_EQ(psql.run(QStringLiteral("CREATE TABLE LATER (K INT PRIMARY KEY, NOM CHARACTER(8))")), "");
+    EXPECT_EQ(psql.run(QStringLiteral("INSERT INTO LATER VALUES (1, 'A'), (2, 'B')")), "");
+    EXPECT_EQ(psql.run(QStringLiteral("CREATE TABLE NEVER (K INT PRIMARY KEY)")), "");
+    for (const char* m : missing) {
+        SCOPED_TRACE(m);
+        if (*m) {
+            EXPECT_EQ(psql.run(QString::fromLatin1(m).arg(QStringLiteral("LATER"))), "");
+        }
+        EXPECT_LT(checks(QStringLiteral("LATER")), 2);
+        Recordset mine;
+        ASSERT_EQ(hold(mine, conn, QStringLiteral("SELECT * FROM LATER WHERE K = 1")), 0)
+            << mine.lastError().Description.toStdString();
+        EXPECT_EQ(checks(QStringLiteral("LATER")), 2);
+        EXPECT_EQ(psql.run(QStringLiteral("UPDATE LATER SET NOM = 'X' WHERE K = 1")), kLocked);
+        EXPECT_EQ(psql.run(QStringLiteral("TRUNCATE LATER")), kLocked);
+        EXPECT_EQ(psql.run(QStringLiteral("UPDATE LATER SET NOM = 'X' WHERE K = 2")), "");
+    }
+    EXPECT_EQ(checks(QStringLiteral("NEVER")), 0);
+    EXPECT_EQ(psql.value(QStringLiteral("SELECT count(DISTINCT tgrelid) FROM pg_trigger WHERE tgname LIKE 'vora%'")),
+              QStringLiteral("1"));
+}
+
+// Checks given inside the program's transaction go with its rollback: the record still held
+// gets them again.
+TEST_F(HoldTest, ARolledBackTransactionLeavesNoRecordUnguarded)
+{
+    EXPECT_EQ(psql.run(QStringLiteral("CREATE TABLE LATER (K INT PRIMARY KEY, NOM CHARACTER(8))")), "");
+    EXPECT_EQ(psql.run(QStringLiteral("INSERT INTO LATER VALUES (1, 'A'), (2, 'B')")), "");
+    ASSERT_EQ(conn.BeginTrans(), 0);
+    Recordset mine;
+    ASSERT_EQ(hold(mine, conn, QStringLiteral("SELECT * FROM LATER WHERE K = 1")), 0)
+        << mine.lastError().Description.toStdString();
+    ASSERT_EQ(conn.RollbackTrans(), 0);
+    EXPECT_EQ(checks(QStringLiteral("LATER")), 2);
+    EXPECT_EQ(psql.run(QStringLiteral("UPDATE LATER SET NOM = 'X' WHERE K = 1")), kLocked);
+    EXPECT_EQ(psql.run(QStringLiteral("UPDATE LATER SET NOM = 'X' WHERE K = 2")), "");
+}
+
+// A login that only reads and writes another role's tables cannot give them the checks: its
+// hold is refused, saying why, until the owner's program has given them.
+TEST_F(HoldTest, ALoginThatMayNotGiveTheChecksIsRefusedTheHold)
+{
+    const adotest::PgEnv& env = adotest::PgEnv::get();
+    Connection admin;
+    ASSERT_EQ(admin.Open(db.connectionText(), env.value("VORA_PG_ADMIN"), env.value("VORA_PG_ADMIN_PASSWORD")), 0);
+    const QString role = db.name() + QStringLiteral("_clerk");
+    ASSERT_EQ(admin.Execute(QStringLiteral("CREATE ROLE %1 LOGIN PASSWORD 'Clerk-pw-1'").arg(role)), 0);
+    const auto dropRole = qScopeGuard([&] {
+        admin.Execute(QStringLiteral("DROP OWNED BY %1").arg(role));
+        admin.Execute(QStringLiteral("DROP ROLE %1").arg(role));
+    });
+    makeTable(QStringLiteral("OWNED"));
+    exec(QStringLiteral("GRANT SELECT, INSERT, UPDATE, DELETE ON OWNED TO %1").arg(role));
+    Connection clerk;
+    ASSERT_EQ(clerk.Open(db.connectionText(), role, QStringLiteral("Clerk-pw-1")), 0)
+        << clerk.lastError().Description.toStdString();
+
+    const auto refused = [&] {
+        Recordset theirs;
+        EXPECT_EQ(hold(theirs, clerk, QStringLiteral("SELECT * FROM OWNED WHERE K = 2")), err::NotAllowedInContext);
+        EXPECT_TRUE(theirs.lastError().Description.contains(QStringLiteral("OWNED")))
+            << theirs.lastError().Description.toStdString();
+        EXPECT_EQ(advisoryLocks(clerk.handle()), 0);
+    };
+    refused();
+    EXPECT_EQ(checks(QStringLiteral("OWNED")), 0);
+
+    // Once the owner's program held a record there, the clerk's holds are kept as anyone's.
+    {
+        Recordset owners;
+        ASSERT_EQ(hold(owners, conn, QStringLiteral("SELECT * FROM OWNED WHERE K = 1")), 0);
+    }
+    Recordset theirs;
+    ASSERT_EQ(hold(theirs, clerk, QStringLiteral("SELECT * FROM OWNED WHERE K = 2")), 0)
+        << theirs.lastError().Description.toStdString();
+    expectLocked(conn.Execute(QStringLiteral("UPDATE OWNED SET NOM = 'X' WHERE K = 2")), conn);
+    ASSERT_EQ(theirs.Close(), 0);
+
+    // A disabled check the clerk may not enable again refuses the hold as a missing one does.
+    exec(QStringLiteral("ALTER TABLE OWNED DISABLE TRIGGER vora_row_guard"));
+    refused();
+}
+
+// Another application, with its own schema and search_path, meets nothing of the library's,
+// also once a database of an older catalogue, whose checks went on every table, is upgraded.
+TEST_F(HoldTest, AnotherApplicationsTablesAndSessionsAreUntouched)
+{
+    EXPECT_EQ(psql.run(QStringLiteral("CREATE SCHEMA autre")), "");
+    EXPECT_EQ(psql.run(QStringLiteral("CREATE TABLE autre.t (k int PRIMARY KEY, v int)")), "");
+    EXPECT_EQ(psql.run(QStringLiteral("INSERT INTO autre.t SELECT g, 0 FROM generate_series(1, 5) g")), "");
+    // Their own trigger stays whatever happens.
+    EXPECT_EQ(psql.run(QStringLiteral("CREATE FUNCTION autre.touch() RETURNS trigger LANGUAGE plpgsql AS "
+                                      "$$ BEGIN NEW.v := NEW.v + 100; RETURN NEW; END $$")),
+              "");
+    EXPECT_EQ(psql.run(QStringLiteral("CREATE TRIGGER mine BEFORE UPDATE ON autre.t FOR EACH ROW "
+                                      "EXECUTE FUNCTION autre.touch()")),
+              "");
+    // The checks an older catalogue gave every table, calling their function without a schema.
+    const char* const older[] = {
+        "CREATE FUNCTION vora_row_free(t oid, r tid) RETURNS boolean LANGUAGE sql AS $$ SELECT true $$",
+        "CREATE FUNCTION vora_row_guard() RETURNS trigger LANGUAGE plpgsql AS "
+        "$$ BEGIN PERFORM vora_row_free(TG_RELID, OLD.ctid); RETURN NEW; END $$",
+        "CREATE FUNCTION vora_table_guard() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN RETURN NULL; END $$",
+        "CREATE FUNCTION vora_guard_tables() RETURNS integer LANGUAGE sql AS $$ SELECT 0 $$",
+        "CREATE TRIGGER vora_row_guard BEFORE UPDATE OR DELETE ON autre.t FOR EACH ROW EXECUTE FUNCTION vora_row_guard()",
+        "CREATE TRIGGER vora_table_guard BEFORE TRUNCATE ON autre.t FOR EACH STATEMENT EXECUTE FUNCTION vora_table_guard()",
+        "COMMENT ON VIEW sysindexkeys IS 'vora catalogue 4'",
+    };
+    for (const char* sql : older)
+        EXPECT_EQ(psql.run(QString::fromLatin1(sql)), "") << sql;
+
+    // A program of the library logs in, and holds a record of its own table.
+    ASSERT_EQ(conn.Close(), 0);
+    ASSERT_EQ(conn.Open(db.connectionText()), 0) << conn.lastError().Description.toStdString();
+    makeTable(QStringLiteral("HELD"));
+    Recordset mine;
+    ASSERT_EQ(hold(mine, conn, QStringLiteral("SELECT * FROM HELD WHERE K = 2")), 0);
+
+    EXPECT_EQ(psql.value(QStringLiteral("SELECT string_agg(tgname, ' ' ORDER BY tgname) FROM pg_trigger "
+                                        "WHERE tgrelid = 'autre.t'::regclass")),
+              QStringLiteral("mine"));
+    Raw theirs(db.name(), "-c search_path=autre");
+    ASSERT_TRUE(theirs.ok());
+    EXPECT_EQ(theirs.run(QStringLiteral("UPDATE t SET v = v + 1 WHERE k <= 3")), "");
+    EXPECT_EQ(theirs.run(QStringLiteral("DELETE FROM t WHERE k = 5")), "");
+    EXPECT_EQ(theirs.value(QStringLiteral("SELECT sum(v) FROM t")), QStringLiteral("303"));
+    // And the library's objects name their schema: its own table's checks work there too.
+    EXPECT_EQ(theirs.run(QStringLiteral("UPDATE public.HELD SET NOM = 'X' WHERE K = 2")), kLocked);
+    EXPECT_EQ(theirs.run(QStringLiteral("UPDATE public.HELD SET NOM = 'X' WHERE K = 3")), "");
+}
+
+// A statement cancelled while it checks held rows leaves no lock behind: afterwards its
+// session holds nothing, and every other program writes and truncates the table.
+TEST_F(HoldTest, ACancelledStatementLeavesNoLockBehind)
+{
+    exec(QStringLiteral("CREATE TABLE BIG (K INT PRIMARY KEY, V INT)"));
+    exec(QStringLiteral("INSERT INTO BIG SELECT g, 0 FROM generate_series(1, 300000) g"));
+    struct Cancel {
+        const char* name;
+        std::function<void(Raw&)> cancel;
+    };
+    const Cancel cancels[] = {
+        {"statement_timeout",
+         [](Raw& writer) {
+             EXPECT_EQ(writer.run(QStringLiteral("SET statement_timeout = 30")), "");
+             EXPECT_EQ(writer.run(QStringLiteral("UPDATE BIG SET V = V + 1 WHERE K <> 2")), "57014");
+             EXPECT_EQ(writer.run(QStringLiteral("SET statement_timeout = 0")), "");
+         }},
+        {"pg_cancel_backend",
+         [this](Raw& writer) {
+             std::string state = "?";
+             std::atomic<bool> done = false;
+             std::thread update([&] {
+                 state = writer.run(QStringLiteral("UPDATE BIG SET V = V + 1 WHERE K <> 2"));
+                 done = true;
+             });
+             // Cancelled once it runs.
+             const QString running = QStringLiteral("SELECT count(*) FROM pg_stat_activity WHERE pid = %1 AND state = "
+                                                    "'active' AND query LIKE 'UPDATE BIG%'")
+                                         .arg(PQbackendPID(writer.handle()));
+             while (!done && psql.value(running) != QStringLiteral("1"))
+                 std::this_thread::yield();
+             psql.value(QStringLiteral("SELECT pg_cancel_backend(%1)").arg(PQbackendPID(writer.handle())));
+             update.join();
+             EXPECT_EQ(state, "57014");
+         }},
+    };
+    for (const Cancel& c : cancels) {
+        SCOPED_TRACE(c.name);
+        Recordset mine;
+        ASSERT_EQ(hold(mine, conn, QStringLiteral("SELECT * FROM BIG WHERE K = 2")), 0);
+        Raw writer(db.name());
+        ASSERT_TRUE(writer.ok());
+        c.cancel(writer);
+        EXPECT_EQ(advisoryLocks(writer.handle()), 0);
+        EXPECT_EQ(writer.run(QStringLiteral("UPDATE BIG SET V = 1 WHERE K = 1")), "");
+        ASSERT_EQ(mine.Close(), 0);
+        EXPECT_EQ(writer.run(QStringLiteral("UPDATE BIG SET V = 1 WHERE K = 2")), "");
+        EXPECT_EQ(psql.run(QStringLiteral("BEGIN; LOCK TABLE BIG IN ACCESS EXCLUSIVE MODE NOWAIT; ROLLBACK")), "");
+    }
+    EXPECT_EQ(psql.run(QStringLiteral("TRUNCATE BIG")), "");
+}
+
+} // namespace

@@ -6,8 +6,8 @@
 #include "ado/connstring.h"
 #include "ado/dialect.h"
 #include "ado/language.h"
+#include "ado/outcome.h"
 #include "ado/recordset.h"
-#include "sqltext/scanner.h"
 
 #include <QScopedValueRollback>
 #include <algorithm>
@@ -255,124 +255,237 @@ pg::Result Connection::guarded(const std::function<pg::Answer()>& exec, Error* e
     return std::move(a.result);
 }
 
-// The statement between its savepoint and the savepoint's release, sent together in one
-// round trip (libpq's pipeline mode). Null when the pipeline cannot be used; else the
-// statement's result, the savepoint rolled back when it failed. `own`: after a BEGIN instead,
-// the transaction left open once the statement succeeded, rolled back otherwise.
-pg::Answer Connection::pipelined(const QByteArray& sql, const std::vector<const char*>& values, bool& used,
-                                 Prepared* prepared, bool own)
-{
-    const char* const undo = own ? "ROLLBACK" : "ROLLBACK TO SAVEPOINT vora_statement";
-    PGconn* c = conn_.get();
-    const QScopedValueRollback waiting(waiting_, true);
-    used = PQenterPipelineMode(c) == 1;
-    if (!used)
-        return {};
-    const auto send = [c](const char* text, const std::vector<const char*>* v) {
-        return PQsendQueryParams(c, text, v ? int(v->size()) : 0, nullptr, v && !v->empty() ? v->data() : nullptr,
-                                 nullptr, nullptr, 0)
-            == 1;
-    };
-    const bool prepare = prepared && !prepared->ready;
-    const auto sendStatement = [&] {
-        if (!prepared)
-            return send(sql.constData(), &values);
-        return (!prepare || PQsendPrepare(c, prepared->name.constData(), sql.constData(), 0, nullptr) == 1)
-            && PQsendQueryPrepared(c, prepared->name.constData(), int(values.size()),
-                                   values.empty() ? nullptr : values.data(), nullptr, nullptr, 0)
-            == 1;
-    };
-    const bool sent = send(own ? "BEGIN" : "SAVEPOINT vora_statement", nullptr) && sendStatement()
-        && (own || send("RELEASE SAVEPOINT vora_statement", nullptr)) && PQpipelineSync(c) == 1;
-    // One result (then a null) per query, then the sync's.
-    const int queries = (prepare ? 4 : 3) - (own ? 1 : 0);
-    const int statement = prepare ? 2 : 1;
-    pg::Result results[4];
-    const pg::Deadline deadline = pg::Deadline::seconds(commandTimeout_);
-    bool timedOut = false;
-    const auto next = [&]() -> PGresult* {
-        timedOut = timedOut || !pg::awaitResult(c, deadline);
-        return timedOut ? nullptr : PQgetResult(c);
-    };
-    for (int q = 0; q < queries && sent; ++q) {
-        while (PGresult* r = next()) {
-            if (!results[q])
-                results[q].reset(r);
-            else
-                PQclear(r);
-        }
-    }
-    while (PGresult* r = next()) {
-        const bool sync = PQresultStatus(r) == PGRES_PIPELINE_SYNC;
-        PQclear(r);
-        if (sync)
-            break;
-    }
-    if (timedOut)
-        pg::cancel(c);
-    PQexitPipelineMode(c);
-    if (timedOut) {
-        exchange(undo);
-        return {{}, pg::Outcome::TimedOut};
-    }
-    if (!sent || !pg::ok(results[0].get())) {
-        pg::Result failed = sent ? std::move(results[0]) : pg::Result(PQmakeEmptyPGresult(c, PGRES_FATAL_ERROR));
-        if (own)
-            exchange(undo);
-        return {std::move(failed)};
-    }
-    if (prepare && !pg::ok(results[1].get())) {
-        exchange(undo);
-        return {std::move(results[1])};
-    }
-    if (prepare)
-        prepared->ready = true;
-    if (!pg::ok(results[statement].get()))
-        exchange(undo);
-    return {std::move(results[statement])};
-}
+namespace {
 
-pg::Result Connection::run(const QByteArray& sql, const ParamValues& params, Error* error, Prepared* prepared)
+std::vector<const char*> valuesOf(const ParamValues& params)
 {
-    if (refused(error))
-        return {};
     std::vector<const char*> values;
     values.reserve(params.size());
     for (const auto& p : params)
         values.push_back(p ? p->constData() : nullptr);
-    if (inTransaction_ && conn_) {
-        settle();
-        bool used = false;
-        pg::Answer a = pipelined(sql, values, used, prepared);
-        if (used) {
-            if (!pg::ok(a.result.get())) {
-                failServer(a, error);
-                return {};
+    return values;
+}
+
+// One trip in libpq's pipeline mode: queries queued, sent together, and their results collected
+// in order under a deadline.
+class Trip {
+public:
+    explicit Trip(PGconn* c) : c_(c), entered_(PQenterPipelineMode(c) == 1) {}
+    ~Trip()
+    {
+        if (entered_)
+            PQexitPipelineMode(c_);
+    }
+    Trip(const Trip&) = delete;
+    Trip& operator=(const Trip&) = delete;
+
+    bool entered() const { return entered_; }
+    bool sent() const { return sent_; }
+    // Queues a query; its index among the results.
+    int query(const char* sql, const std::vector<const char*>& values = {})
+    {
+        sent_ = sent_
+            && PQsendQueryParams(c_, sql, int(values.size()), nullptr, values.empty() ? nullptr : values.data(),
+                                 nullptr, nullptr, 0)
+                == 1;
+        return add();
+    }
+    // The caller's statement, prepared first when asked and not yet done; its index.
+    int statement(const QByteArray& sql, const std::vector<const char*>& values, Connection::Prepared* prepared)
+    {
+        if (!prepared)
+            return query(sql.constData(), values);
+        if (!prepared->ready) {
+            sent_ = sent_ && PQsendPrepare(c_, prepared->name.constData(), sql.constData(), 0, nullptr) == 1;
+            prepareAt_ = add();
+        }
+        sent_ = sent_
+            && PQsendQueryPrepared(c_, prepared->name.constData(), int(values.size()),
+                                   values.empty() ? nullptr : values.data(), nullptr, nullptr, 0)
+                == 1;
+        return add();
+    }
+    int prepareAt() const { return prepareAt_; }
+    // The server sends what it has answered so far without waiting for the end of the trip.
+    void flush() { sent_ = sent_ && PQsendFlushRequest(c_) == 1 && PQflush(c_) >= 0; }
+    void sync() { sent_ = sent_ && PQpipelineSync(c_) == 1; }
+    // Collects the results of the queries queued; false when the deadline passes first.
+    bool collect(const pg::Deadline& deadline)
+    {
+        while (collected_ < int(results_.size())) {
+            bool more = true;
+            while (more) {
+                if (!pg::awaitResult(c_, deadline))
+                    return false;
+                PGresult* r = PQgetResult(c_);
+                more = r != nullptr;
+                if (r && !results_[size_t(collected_)])
+                    results_[size_t(collected_)].reset(r);
+                else if (r)
+                    PQclear(r);
+                if (PQstatus(c_) == CONNECTION_BAD && !r)
+                    break;
             }
-            return std::move(a.result);
+            ++collected_;
+        }
+        return true;
+    }
+    // Reads up to the sync's result. An error the server gives there (a commit that failed) is
+    // kept in `failure`. False when the deadline passes first.
+    bool awaitSync(const pg::Deadline& deadline, pg::Result* failure = nullptr)
+    {
+        for (;;) {
+            if (PQstatus(c_) == CONNECTION_BAD)
+                return true;
+            if (!pg::awaitResult(c_, deadline))
+                return false;
+            pg::Result r(PQgetResult(c_));
+            if (!r)
+                continue;
+            if (PQresultStatus(r.get()) == PGRES_PIPELINE_SYNC)
+                return true;
+            if (failure && !*failure && PQresultStatus(r.get()) == PGRES_FATAL_ERROR)
+                *failure = std::move(r);
         }
     }
-    const char* const* given = values.empty() ? nullptr : values.data();
-    return guarded(
-        [&]() -> pg::Answer {
-            if (!prepared) {
-                return exchange([&](PGconn* c) {
-                    return PQsendQueryParams(c, sql.constData(), int(values.size()), nullptr, given, nullptr, nullptr, 0);
-                });
-            }
-            if (!prepared->ready) {
-                pg::Answer made = exchange([&](PGconn* c) {
-                    return PQsendPrepare(c, prepared->name.constData(), sql.constData(), 0, nullptr);
-                });
-                if (!pg::ok(made.result.get()))
-                    return made;
-                prepared->ready = true;
-            }
-            return exchange([&](PGconn* c) {
-                return PQsendQueryPrepared(c, prepared->name.constData(), int(values.size()), given, nullptr, nullptr, 0);
-            });
-        },
-        error);
+    PGresult* result(int i) const { return i >= 0 ? results_[size_t(i)].get() : nullptr; }
+    pg::Result take(int i) { return std::move(results_[size_t(i)]); }
+
+private:
+    int add()
+    {
+        results_.emplace_back();
+        return int(results_.size()) - 1;
+    }
+
+    PGconn* c_;
+    bool entered_;
+    bool sent_ = true;
+    int prepareAt_ = -1;
+    int collected_ = 0;
+    std::vector<pg::Result> results_;
+};
+
+bool failedInBlock(PGconn* c)
+{
+    return PQtransactionStatus(c) == PQTRANS_INERROR;
+}
+
+} // namespace
+
+// Inside a transaction: the statement between its savepoint and the savepoint's release, sent
+// together in one round trip. Null when the pipeline cannot be used; else the statement's
+// result, the savepoint rolled back when it failed. `callers`: the caller's own text, which
+// may end the transaction or the savepoint itself (COMMIT, ROLLBACK ... AND CHAIN, RELEASE of an
+// older savepoint): a second savepoint taken after it and released with the first one lets the
+// transaction that follows go on whatever it did.
+pg::Answer Connection::pipelined(const QByteArray& sql, const std::vector<const char*>& values, bool& used,
+                                 Prepared* prepared, bool callers)
+{
+    PGconn* c = conn_.get();
+    const QScopedValueRollback waiting(waiting_, true);
+    pg::Result answer;
+    bool timedOut = false;
+    {
+        Trip trip(c);
+        used = trip.entered();
+        if (!used)
+            return {};
+        trip.query("SAVEPOINT vora_statement");
+        const int statement = trip.statement(sql, values, prepared);
+        if (callers)
+            trip.query("SAVEPOINT vora_guard");
+        trip.query("RELEASE SAVEPOINT vora_statement");
+        trip.sync();
+        const pg::Deadline deadline = pg::Deadline::seconds(commandTimeout_);
+        timedOut = trip.sent() && !(trip.collect(deadline) && trip.awaitSync(deadline));
+        if (timedOut)
+            pg::cancel(c);
+        if (!trip.sent() || !pg::ok(trip.result(0)))
+            answer = trip.sent() ? trip.take(0) : pg::Result(PQmakeEmptyPGresult(c, PGRES_FATAL_ERROR));
+        else if (trip.prepareAt() >= 0 && !pg::ok(trip.result(trip.prepareAt())))
+            answer = trip.take(trip.prepareAt());
+        else
+            answer = trip.take(statement);
+        if (!timedOut && trip.prepareAt() >= 0 && pg::ok(trip.result(trip.prepareAt())))
+            prepared->ready = true;
+    }
+    if (failedInBlock(c)) {
+        exchange(pg::ok(answer.get()) ? "ROLLBACK TO SAVEPOINT vora_guard; RELEASE SAVEPOINT vora_guard"
+                                      : "ROLLBACK TO SAVEPOINT vora_statement; RELEASE SAVEPOINT vora_statement");
+    }
+    if (timedOut)
+        return {{}, pg::Outcome::TimedOut};
+    return {std::move(answer)};
+}
+
+// Outside a transaction: the statement, and a question for the id of the transaction it runs
+// in, go without a Sync. The server runs them in a transaction of its own that it commits only
+// at the Sync, sent once the statement has answered; a statement that runs only outside a
+// transaction block runs there too, committed at once, as the server decides. So a change the
+// program gave up waiting for (a server that stopped answering) is never committed: the
+// connection is cut before any Sync. When the Sync itself is not answered, the server is asked
+// on a session of its own whether the transaction committed (outcome.h), and the answer says so.
+pg::Answer Connection::alone(const QByteArray& sql, const std::vector<const char*>& values, bool& used,
+                             Prepared* prepared)
+{
+    PGconn* c = conn_.get();
+    const QScopedValueRollback waiting(waiting_, true);
+    Trip trip(c);
+    used = trip.entered();
+    if (!used)
+        return {};
+    const int statement = trip.statement(sql, values, prepared);
+    const int xid = trip.query("SELECT pg_current_xact_id_if_assigned()");
+    trip.flush();
+    if (!trip.sent())
+        return {pg::Result(PQmakeEmptyPGresult(c, PGRES_FATAL_ERROR))};
+    pg::Deadline deadline = pg::Deadline::seconds(commandTimeout_);
+    std::future<void> cancelled;
+    if (!trip.collect(deadline)) {
+        // Asked to stop, the server either ends the statement (it failed: nothing to commit) or
+        // had just finished it; a server that answers neither is cut off before any Sync.
+        cancelled = pg::requestCancel(c);
+        deadline = pg::Deadline(pg::CancelGrace);
+        if (!trip.collect(deadline)) {
+            pg::cut(c);
+            return {{}, pg::Outcome::TimedOut};
+        }
+        if (!pg::ok(trip.result(statement))) {
+            trip.sync();
+            if (!trip.awaitSync(deadline))
+                pg::cut(c);
+            return {{}, pg::Outcome::TimedOut};
+        }
+    }
+    const bool prepare = trip.prepareAt() >= 0;
+    if (prepare && pg::ok(trip.result(trip.prepareAt())))
+        prepared->ready = true;
+    pg::Result failure;
+    trip.sync();
+    const bool synced = trip.awaitSync(deadline, &failure);
+    // A cancel that came too late must not reach the session's next statement.
+    if (cancelled.valid())
+        cancelled.wait_for(pg::CancelGrace);
+    if (!synced) {
+        const PGresult* id = trip.result(xid);
+        const QByteArray known =
+            pg::ok(id) && !PQgetisnull(id, 0, 0) ? QByteArray(PQgetvalue(id, 0, 0)) : QByteArray();
+        const bool committed = pg::committedAfterAll(c, known);
+        pg::cut(c);
+        if (!committed)
+            return {{}, pg::Outcome::TimedOut};
+    }
+    if (prepare && !pg::ok(trip.result(trip.prepareAt())))
+        return {trip.take(trip.prepareAt())};
+    if (pg::ok(trip.result(statement)) && failure)
+        return {std::move(failure)};
+    return {trip.take(statement)};
+}
+
+pg::Result Connection::run(const QByteArray& sql, const ParamValues& params, Error* error, Prepared* prepared)
+{
+    return send(sql, params, error, prepared, Road::Read);
 }
 
 pg::Result Connection::run(const QString& sql, const ParamValues& params, Error* error)
@@ -382,18 +495,45 @@ pg::Result Connection::run(const QString& sql, const ParamValues& params, Error*
 
 pg::Result Connection::write(const QByteArray& sql, const ParamValues& params, Error* error, Prepared* prepared)
 {
+    return send(sql, params, error, prepared, Road::Change);
+}
+
+pg::Result Connection::statement(const QByteArray& sql, const ParamValues& params, Error* error)
+{
+    return send(sql, params, error, nullptr, Road::Callers);
+}
+
+pg::Result Connection::send(const QByteArray& sql, const ParamValues& params, Error* error, Prepared* prepared,
+                            Road road)
+{
     if (refused(error))
         return {};
-    if (held_ && !inTransaction_ && commitHold() != 0) {
+    const bool changes = road != Road::Read;
+    // Outside the caller's transaction a change takes effect at once: the held one is committed first.
+    if (changes && held_ && !inTransaction_ && commitHold() != 0) {
         if (error)
             *error = lastError_;
         return {};
     }
-    pg::Result r = inTransaction_ || !conn_ || !inOwnTransaction(sql) ? run(sql, params, error, prepared)
-                                                                      : runOwn(sql, params, error, prepared);
+    const std::vector<const char*> values = valuesOf(params);
+    pg::Result r;
+    bool used = false;
+    if ((inTransaction_ || changes) && conn_) {
+        settle();
+        pg::Answer a = inTransaction_ ? pipelined(sql, values, used, prepared, road == Road::Callers)
+                                      : alone(sql, values, used, prepared);
+        if (used && !pg::ok(a.result.get()))
+            failServer(a, error);
+        else if (used)
+            r = std::move(a.result);
+    }
+    if (!used)
+        r = guarded([&] { return exchangeStatement(sql, values, prepared); }, error);
+    if (road == Road::Callers)
+        followServer(r.get());
     // A table made now (CREATE TABLE, SELECT ... INTO) gets the record-lock checks; inside a
     // transaction once it commits, so that the lock the trigger takes is not held till then.
-    const QByteArray tag = r ? QByteArray(PQcmdStatus(r.get())) : QByteArray();
+    const QByteArray tag = changes && r ? QByteArray(PQcmdStatus(r.get())) : QByteArray();
     if (tag.startsWith("CREATE TABLE") || tag.startsWith("SELECT")) {
         if (inTransaction_)
             guardPending_ = true;
@@ -403,60 +543,61 @@ pg::Result Connection::write(const QByteArray& sql, const ParamValues& params, E
     return r;
 }
 
-// Whether a statement may run inside a transaction of our own: not one that begins, ends or
-// prepares a transaction itself (inside ours a PREPARE TRANSACTION would prepare it), nor one
-// that the server runs only outside a transaction block or that commits as it goes.
-bool Connection::inOwnTransaction(const QByteArray& sql)
+// One statement on its own (no pipeline), prepared first when asked and not yet done.
+pg::Answer Connection::exchangeStatement(const QByteArray& sql, const std::vector<const char*>& values,
+                                         Prepared* prepared)
 {
-    static const QStringList own = {
-        QStringLiteral("BEGIN"),   QStringLiteral("START"),   QStringLiteral("COMMIT"),  QStringLiteral("END"),
-        QStringLiteral("ROLLBACK"), QStringLiteral("ABORT"),  QStringLiteral("PREPARE"), QStringLiteral("SAVEPOINT"),
-        QStringLiteral("RELEASE"), QStringLiteral("VACUUM"),  QStringLiteral("CALL"),    QStringLiteral("REINDEX"),
-        QStringLiteral("CLUSTER"), QStringLiteral("CHECKPOINT")};
-    const QString code = sqltext::withoutComments(QString::fromUtf8(sql)).trimmed();
-    qsizetype n = 0;
-    while (n < code.size() && code.at(n).isLetter())
-        ++n;
-    const QString first = code.left(n).toUpper();
-    if (own.contains(first))
-        return false;
-    const bool create = first == QLatin1String("CREATE");
-    return !create
-           || (!code.contains(QLatin1String("CONCURRENTLY"), Qt::CaseInsensitive)
-               && !code.mid(n).trimmed().startsWith(QLatin1String("DATABASE"), Qt::CaseInsensitive));
+    const char* const* given = values.empty() ? nullptr : values.data();
+    if (!prepared) {
+        return exchange([&](PGconn* c) {
+            return PQsendQueryParams(c, sql.constData(), int(values.size()), nullptr, given, nullptr, nullptr, 0);
+        });
+    }
+    if (!prepared->ready) {
+        pg::Answer made =
+            exchange([&](PGconn* c) { return PQsendPrepare(c, prepared->name.constData(), sql.constData(), 0, nullptr); });
+        if (!pg::ok(made.result.get()))
+            return made;
+        prepared->ready = true;
+    }
+    return exchange([&](PGconn* c) {
+        return PQsendQueryPrepared(c, prepared->name.constData(), int(values.size()), given, nullptr, nullptr, 0);
+    });
 }
 
-// A change the program gave up waiting for (a server that stopped answering, its connection cut)
-// must not land once the server wakes and reads it: the statement runs after a BEGIN, and the
-// COMMIT goes only once the statement has answered. Where the pipeline cannot be used, the
-// statement runs on its own.
-pg::Result Connection::runOwn(const QByteArray& sql, const ParamValues& params, Error* error, Prepared* prepared)
+// What the caller's statement did to the transaction, as the server reports it after the
+// statement: one begun, or the one that was open ended (committed only when the server answered
+// the statement COMMIT; the cursors of a transaction rolled back are declared again).
+void Connection::followServer(const PGresult* answer)
 {
-    std::vector<const char*> values;
-    values.reserve(params.size());
-    for (const auto& p : params)
-        values.push_back(p ? p->constData() : nullptr);
-    settle();
-    bool used = false;
-    pg::Answer a = pipelined(sql, values, used, prepared, true);
-    if (!used)
-        return run(sql, params, error, prepared);
-    if (!pg::ok(a.result.get())) {
-        failServer(a, error);
-        return {};
+    if (!conn_ || waiting_)
+        return;
+    const PGTransactionStatusType status = PQtransactionStatus(conn_.get());
+    if (status != PQTRANS_IDLE && status != PQTRANS_INTRANS && status != PQTRANS_INERROR)
+        return;
+    const bool open = status != PQTRANS_IDLE;
+    if (open && !inTransaction_ && !held_) {
+        inTransaction_ = true;
+        ++transactionSerial_;
+        return;
     }
-    const pg::Answer commit = exchange("COMMIT");
-    PGresult* c = commit.result.get();
-    if (!pg::ok(c) || QByteArray(PQcmdStatus(c)) == "ROLLBACK") {
-        if (pg::ok(c))
-            fail(rolledBackError());
-        else
-            failServer(commit, nullptr);
-        if (error)
-            *error = lastError_;
-        return {};
+    if (open || (!inTransaction_ && !held_))
+        return;
+    const bool committed = answer && QByteArray(PQcmdStatus(const_cast<PGresult*>(answer))) == "COMMIT";
+    const bool hadHeld = held_;
+    inTransaction_ = false;
+    nested_ = false;
+    held_ = false;
+    if (committed) {
+        if (guardPending_)
+            guardTables();
+        return;
     }
-    return std::move(a.result);
+    guardPending_ = false;
+    noteWrite();
+    notifyRollback(transactionSerial_);
+    if (hadHeld)
+        notifyRollback(heldSerial_);
 }
 
 void Connection::guardTables()
@@ -569,7 +710,7 @@ int32_t Connection::Execute(const QString& text, int32_t* recordsAffected, int32
     case dialect::Kind::Refused: return fail(makeError(err::ErrorsInCommand, st.sql));
     case dialect::Kind::Sql: break;
     }
-    pg::Result r = write(st.sql.toUtf8(), {}, nullptr);
+    pg::Result r = statement(st.sql.toUtf8(), {}, nullptr);
     if (!r)
         return lastError_.Number;
     const int affected = QByteArray(PQcmdTuples(r.get())).toInt();

@@ -9,6 +9,7 @@
 #include "ado/outcome.h"
 #include "ado/recordset.h"
 
+#include <QScopeGuard>
 #include <QScopedValueRollback>
 #include <algorithm>
 
@@ -442,6 +443,11 @@ pg::Answer Connection::alone(const QByteArray& sql, const std::vector<const char
         return {pg::Result(PQmakeEmptyPGresult(c, PGRES_FATAL_ERROR))};
     pg::Deadline deadline = pg::Deadline::seconds(commandTimeout_);
     std::future<void> cancelled;
+    // A cancel that came too late must not reach the session's next statement.
+    const auto delivered = qScopeGuard([&] {
+        if (cancelled.valid())
+            cancelled.wait_for(pg::CancelGrace);
+    });
     if (!trip.collect(deadline)) {
         // Asked to stop, the server either ends the statement (it failed: nothing to commit) or
         // had just finished it; a server that answers neither is cut off before any Sync.
@@ -461,13 +467,10 @@ pg::Answer Connection::alone(const QByteArray& sql, const std::vector<const char
     const bool prepare = trip.prepareAt() >= 0;
     if (prepare && pg::ok(trip.result(trip.prepareAt())))
         prepared->ready = true;
+    // The commit has a time of its own, as a COMMIT would.
     pg::Result failure;
     trip.sync();
-    const bool synced = trip.awaitSync(deadline, &failure);
-    // A cancel that came too late must not reach the session's next statement.
-    if (cancelled.valid())
-        cancelled.wait_for(pg::CancelGrace);
-    if (!synced) {
+    if (!trip.awaitSync(pg::Deadline::seconds(commandTimeout_), &failure)) {
         const PGresult* id = trip.result(xid);
         const QByteArray known =
             pg::ok(id) && !PQgetisnull(id, 0, 0) ? QByteArray(PQgetvalue(id, 0, 0)) : QByteArray();

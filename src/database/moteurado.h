@@ -131,11 +131,9 @@ public:
     int16_t ecrire(int16_t noRequete);
     // After an insert: a new row carrying the values just written.
     int16_t recommencerAjout(int16_t noRequete);
-    // Runs a statement on the connection; in a transaction of its own with `seul`: committed
-    // when it succeeds, rolled back when it fails.
+    // Runs a statement on the connection; with `seul` in a transaction begun for it (refused
+    // inside one), committed when it succeeds, rolled back when it fails.
     int16_t executerSurConnexion(const QString& texte, bool seul);
-    // One run of a prepared command; in a transaction of its own when `seul`.
-    int16_t executerCommande(ado::Command& commande, bool seul);
 
     std::optional<int32_t> erreurNative(int index) const override;
     QString descriptionErreur(int32_t numero) const override;
@@ -162,8 +160,6 @@ private:
     // closed with the requests opened on it.
     int16_t ouvrirSession(std::unique_ptr<ado::Connection>& session);
     void fermerSession(std::unique_ptr<ado::Connection>& session);
-    // A statement of the current connection runs inside a transaction already.
-    bool enTransaction() const;
 
     ado::Connection connexion_;
     // The text of the login, for the jobs' connection (the connection forgets its password).

@@ -367,6 +367,12 @@ private:
     std::vector<pg::Result> results_;
 };
 
+// The answer to pg_current_xact_id_if_assigned(); empty when the transaction has none.
+QByteArray transactionId(const PGresult* r)
+{
+    return pg::ok(r) && PQntuples(r) == 1 && !PQgetisnull(r, 0, 0) ? QByteArray(PQgetvalue(r, 0, 0)) : QByteArray();
+}
+
 bool failedInBlock(PGconn* c)
 {
     return PQtransactionStatus(c) == PQTRANS_INERROR;
@@ -471,10 +477,7 @@ pg::Answer Connection::alone(const QByteArray& sql, const std::vector<const char
     pg::Result failure;
     trip.sync();
     if (!trip.awaitSync(pg::Deadline::seconds(commandTimeout_), &failure)) {
-        const PGresult* id = trip.result(xid);
-        const QByteArray known =
-            pg::ok(id) && !PQgetisnull(id, 0, 0) ? QByteArray(PQgetvalue(id, 0, 0)) : QByteArray();
-        const bool committed = pg::committedAfterAll(c, known);
+        const bool committed = pg::committedAfterAll(c, transactionId(trip.result(xid)));
         pg::cut(c);
         if (!committed)
             return {{}, pg::Outcome::TimedOut};
@@ -484,6 +487,33 @@ pg::Answer Connection::alone(const QByteArray& sql, const std::vector<const char
     if (pg::ok(trip.result(statement)) && failure)
         return {std::move(failure)};
     return {trip.take(statement)};
+}
+
+// The COMMIT goes right after a question for the transaction's id, whose answer the server
+// sends before it reads the COMMIT. When the COMMIT is not answered in time, the server is asked
+// on a session of its own whether the transaction committed (outcome.h): a server that stopped
+// before reading the COMMIT never runs it, and one that committed is answered as having done so.
+pg::Answer Connection::commitAnswered()
+{
+    PGconn* c = conn_.get();
+    const QScopedValueRollback waiting(waiting_, true);
+    Trip trip(c);
+    if (!trip.entered())
+        return pg::exchange(c, "COMMIT", pg::Deadline::seconds(commandTimeout_));
+    const int xid = trip.query("SELECT pg_current_xact_id_if_assigned()");
+    trip.flush();
+    const int commit = trip.query("COMMIT");
+    trip.sync();
+    if (!trip.sent())
+        return {pg::Result(PQmakeEmptyPGresult(c, PGRES_FATAL_ERROR))};
+    const pg::Deadline deadline = pg::Deadline::seconds(commandTimeout_);
+    if (trip.collect(deadline) && trip.awaitSync(deadline))
+        return {trip.take(commit)};
+    const bool committed = pg::committedAfterAll(c, transactionId(trip.result(xid)));
+    pg::cut(c);
+    if (!committed)
+        return {{}, pg::Outcome::TimedOut};
+    return {pg::Result(PQmakeEmptyPGresult(c, PGRES_COMMAND_OK))};
 }
 
 pg::Result Connection::run(const QByteArray& sql, const ParamValues& params, Error* error, Prepared* prepared)
@@ -769,7 +799,7 @@ int32_t Connection::endTransaction(bool commit)
     settle();
     if (nested_)
         return endNested(commit);
-    const pg::Answer a = exchange(commit ? "COMMIT" : "ROLLBACK");
+    const pg::Answer a = commit ? commitAnswered() : exchange("ROLLBACK");
     PGresult* r = a.result.get();
     inTransaction_ = false;
     // A commit of a failed transaction is answered ROLLBACK: it did not commit.
@@ -810,7 +840,7 @@ int32_t Connection::endNested(bool commit)
     }
     const pg::Answer release = exchange("RELEASE SAVEPOINT vora_transaction");
     held_ = false;
-    const pg::Answer a = exchange("COMMIT");
+    const pg::Answer a = commitAnswered();
     PGresult* r = a.result.get();
     if (pg::ok(release.result.get()) && pg::ok(r) && QByteArray(PQcmdStatus(r)) != "ROLLBACK") {
         if (guardPending_)

@@ -186,6 +186,7 @@ private:
                          bool callers);
     pg::Answer alone(const QByteArray& sql, const std::vector<const char*>& values, bool& used, Prepared* prepared);
     void followServer(const PGresult* answer);
+    pg::Answer commitAnswered();
     int32_t commitHold();
     int32_t endNested(bool commit);
     // Gives the record-lock checks to the tables that lack them (catalogue.h).

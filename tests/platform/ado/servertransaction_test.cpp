@@ -249,6 +249,14 @@ const Write kWrites[] = {
          cmd.parameters().Item(0)->setValue(100);
          return cmd.Execute();
      }},
+    {"CommitTrans",
+     [](Connection& c) {
+         if (const int32_t rc = c.BeginTrans(); rc != 0)
+             return rc;
+         if (const int32_t rc = c.Execute(QStringLiteral("INSERT INTO T VALUES (100, 0)")); rc != 0)
+             return rc;
+         return c.CommitTrans();
+     }},
     {"Recordset",
      [](Connection& c) {
          Recordset rs;

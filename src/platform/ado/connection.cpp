@@ -7,6 +7,7 @@
 #include "ado/dialect.h"
 #include "ado/language.h"
 #include "ado/outcome.h"
+#include "ado/pipeline.h"
 #include "ado/recordset.h"
 
 #include <QScopeGuard>
@@ -267,106 +268,6 @@ std::vector<const char*> valuesOf(const ParamValues& params)
     return values;
 }
 
-// One trip in libpq's pipeline mode: queries queued, sent together, and their results collected
-// in order under a deadline.
-class Trip {
-public:
-    explicit Trip(PGconn* c) : c_(c), entered_(PQenterPipelineMode(c) == 1) {}
-    ~Trip()
-    {
-        if (entered_)
-            PQexitPipelineMode(c_);
-    }
-    Trip(const Trip&) = delete;
-    Trip& operator=(const Trip&) = delete;
-
-    bool entered() const { return entered_; }
-    bool sent() const { return sent_; }
-    // Queues a query; its index among the results.
-    int query(const char* sql, const std::vector<const char*>& values = {})
-    {
-        sent_ = sent_
-            && PQsendQueryParams(c_, sql, int(values.size()), nullptr, values.empty() ? nullptr : values.data(),
-                                 nullptr, nullptr, 0)
-                == 1;
-        return add();
-    }
-    // The caller's statement, prepared first when asked and not yet done; its index.
-    int statement(const QByteArray& sql, const std::vector<const char*>& values, Connection::Prepared* prepared)
-    {
-        if (!prepared)
-            return query(sql.constData(), values);
-        if (!prepared->ready) {
-            sent_ = sent_ && PQsendPrepare(c_, prepared->name.constData(), sql.constData(), 0, nullptr) == 1;
-            prepareAt_ = add();
-        }
-        sent_ = sent_
-            && PQsendQueryPrepared(c_, prepared->name.constData(), int(values.size()),
-                                   values.empty() ? nullptr : values.data(), nullptr, nullptr, 0)
-                == 1;
-        return add();
-    }
-    int prepareAt() const { return prepareAt_; }
-    // The server sends what it has answered so far without waiting for the end of the trip.
-    void flush() { sent_ = sent_ && PQsendFlushRequest(c_) == 1 && PQflush(c_) >= 0; }
-    void sync() { sent_ = sent_ && PQpipelineSync(c_) == 1; }
-    // Collects the results of the queries queued; false when the deadline passes first.
-    bool collect(const pg::Deadline& deadline)
-    {
-        while (collected_ < int(results_.size())) {
-            bool more = true;
-            while (more) {
-                if (!pg::awaitResult(c_, deadline))
-                    return false;
-                PGresult* r = PQgetResult(c_);
-                more = r != nullptr;
-                if (r && !results_[size_t(collected_)])
-                    results_[size_t(collected_)].reset(r);
-                else if (r)
-                    PQclear(r);
-                if (PQstatus(c_) == CONNECTION_BAD && !r)
-                    break;
-            }
-            ++collected_;
-        }
-        return true;
-    }
-    // Reads up to the sync's result. An error the server gives there (a commit that failed) is
-    // kept in `failure`. False when the deadline passes first.
-    bool awaitSync(const pg::Deadline& deadline, pg::Result* failure = nullptr)
-    {
-        for (;;) {
-            if (PQstatus(c_) == CONNECTION_BAD)
-                return true;
-            if (!pg::awaitResult(c_, deadline))
-                return false;
-            pg::Result r(PQgetResult(c_));
-            if (!r)
-                continue;
-            if (PQresultStatus(r.get()) == PGRES_PIPELINE_SYNC)
-                return true;
-            if (failure && !*failure && PQresultStatus(r.get()) == PGRES_FATAL_ERROR)
-                *failure = std::move(r);
-        }
-    }
-    PGresult* result(int i) const { return i >= 0 ? results_[size_t(i)].get() : nullptr; }
-    pg::Result take(int i) { return std::move(results_[size_t(i)]); }
-
-private:
-    int add()
-    {
-        results_.emplace_back();
-        return int(results_.size()) - 1;
-    }
-
-    PGconn* c_;
-    bool entered_;
-    bool sent_ = true;
-    int prepareAt_ = -1;
-    int collected_ = 0;
-    std::vector<pg::Result> results_;
-};
-
 // The answer to pg_current_xact_id_if_assigned(); empty when the transaction has none.
 QByteArray transactionId(const PGresult* r)
 {
@@ -394,7 +295,7 @@ pg::Answer Connection::pipelined(const QByteArray& sql, const std::vector<const 
     pg::Result answer;
     bool timedOut = false;
     {
-        Trip trip(c);
+        pg::Trip trip(c);
         used = trip.entered();
         if (!used)
             return {};
@@ -438,7 +339,7 @@ pg::Answer Connection::alone(const QByteArray& sql, const std::vector<const char
 {
     PGconn* c = conn_.get();
     const QScopedValueRollback waiting(waiting_, true);
-    Trip trip(c);
+    pg::Trip trip(c);
     used = trip.entered();
     if (!used)
         return {};
@@ -497,7 +398,7 @@ pg::Answer Connection::commitAnswered()
 {
     PGconn* c = conn_.get();
     const QScopedValueRollback waiting(waiting_, true);
-    Trip trip(c);
+    pg::Trip trip(c);
     if (!trip.entered())
         return pg::exchange(c, "COMMIT", pg::Deadline::seconds(commandTimeout_));
     const int xid = trip.query("SELECT pg_current_xact_id_if_assigned()");

@@ -39,6 +39,7 @@
 
 #include "ado/errors.h"
 #include "ado/pg.h"
+#include "ado/pipeline.h"
 #include "ado/types.h"
 #include "ado/wait.h"
 
@@ -111,10 +112,7 @@ public:
     // with the error recorded. Wrapped in a savepoint inside a transaction.
     // A statement run again and again (a recordset's INSERT or UPDATE) may be passed as
     // `prepared`: the server parses and plans it once, under the name given.
-    struct Prepared {
-        QByteArray name;
-        bool ready = false; // prepared on the server already
-    };
+    using Prepared = pg::Prepared;
     pg::Result run(const QString& sql, const ParamValues& params = {}, Error* error = nullptr);
     pg::Result run(const QByteArray& sql, const ParamValues& params, Error* error, Prepared* prepared = nullptr);
     // The server's description of a statement (its parameter types), guarded the same way.

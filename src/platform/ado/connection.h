@@ -29,6 +29,10 @@
 //   that stops answering gives err::Timeout after it, and when it does not answer the cancel
 //   either the connection is cut: every later call fails at once with that time-out's error
 //   (the caller opens a new one). TCP keepalives end a connection whose network path died while it was idle.
+//   A change outside a transaction is committed by the server only at a Sync sent once the change
+//   has answered, so one that times out never lands; a commit (that Sync, or CommitTrans) that
+//   times out is settled with the server on a session of its own, which first ends the one that
+//   did not answer (outcome.h): the answer is 0 when the server says it committed.
 //   While a statement waits for the server the program's events run (wait.h); anything those
 //   events ask of the same connection (its statements, transactions, recordsets' moves) fails
 //   at once with err::StillExecuting, leaving the waiting statement and the connection's
@@ -120,7 +124,7 @@ public:
     // A statement that changes data: outside a transaction, the held one is committed first
     // so that the statement takes effect at once, and the statement runs in a transaction of the
     // server's committed only once it has answered: a change the program gave up waiting for
-    // never lands, or lands only where the server said it did (see alone()).
+    // never lands, or lands only where the server said it did (see the time-out above).
     pg::Result write(const QByteArray& sql, const ParamValues& params, Error* error, Prepared* prepared = nullptr);
     // The caller's own text, run as write() runs a change, whatever it does: it may begin or end
     // a transaction in any spelling, or be one the server runs only outside a transaction block.

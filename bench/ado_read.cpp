@@ -28,21 +28,11 @@ QString queryOf(int64_t rows)
     return QStringLiteral("SELECT * FROM ") + tableOf(rows) + QStringLiteral(" ORDER BY K");
 }
 
-QString connectionText()
-{
-    auto v = bench::faitsPostgres();
-    if (v.empty())
-        return {};
-    return QStringLiteral("Initial Catalog=%1;user id=%2;password=%3;Data Source=%4:%5;")
-        .arg(v[QStringLiteral("PGDATABASE")], v[QStringLiteral("PGUSER")], v[QStringLiteral("PGPASSWORD")],
-             v[QStringLiteral("PGHOST")], v[QStringLiteral("PGPORT")]);
-}
-
 // Opens a connection and makes the table of state.range(0) rows once; false (with the reason in
 // state) when impossible.
 bool prepare(benchmark::State& state, ado::Connection& conn)
 {
-    const QString text = connectionText();
+    const QString text = bench::texteConnexionAdo();
     if (text.isEmpty()) {
         state.SkipWithError("set VORA_POSTGRES_ENV to the facts file of a running fixture server");
         return false;

@@ -29,6 +29,17 @@ inline std::map<QString, QString> faitsPostgres()
     return v;
 }
 
+// The ADO connection text of the fixture's database; empty when its facts are not known.
+inline QString texteConnexionAdo()
+{
+    auto v = faitsPostgres();
+    if (v.empty())
+        return {};
+    return QStringLiteral("Initial Catalog=%1;user id=%2;password=%3;Data Source=%4:%5;")
+        .arg(v[QStringLiteral("PGDATABASE")], v[QStringLiteral("PGUSER")], v[QStringLiteral("PGPASSWORD")],
+             v[QStringLiteral("PGHOST")], v[QStringLiteral("PGPORT")]);
+}
+
 // The table (K INT, a CHARACTER(20), a DECIMAL(14,2), a DATETIME) of `lignes` rows, keys 1 to
 // `lignes` in its unique index <table>_P; made only when it does not hold them already.
 inline void grandeTableServeur(ado::Connection& c, const QString& table, int lignes)

@@ -309,11 +309,6 @@ bool MoteurADO::connexionPerdue()
     return connexion_.lost() || (travaux_ && travaux_->lost()) || (copie_ && copie_->lost());
 }
 
-bool MoteurADO::enTransaction() const
-{
-    // The program's transactions are the library's; the jobs' are their session's own.
-    return &connexion() == &connexion_ ? xLIB_TransactionEnCours() : connexion().inTransaction();
-}
 
 int16_t MoteurADO::deconnecter()
 {
@@ -505,13 +500,26 @@ int16_t MoteurADO::deverrouiller(int16_t noRequete)
     return 0;
 }
 
-int16_t MoteurADO::executer(const QString& texteMoteur, const QString& texteSQL)
+int16_t MoteurADO::executer(const QString& texteMoteur, const QString&)
 {
-    // Read as the keywords of the statement, whatever their case, white space or comments.
-    const bool seul = !enTransaction()
-                      && xInstructionCommencePar(texteSQL, {QStringLiteral("UPDATE"), QStringLiteral("DELETE"),
-                                                            QStringLiteral("ALTER")});
-    return executerSurConnexion(texteMoteur, seul);
+    // Outside a transaction the connection runs a change in one of the server's own, committed
+    // once it has answered and rolled back when it fails; inside, it is the caller's.
+    return executerSurConnexion(texteMoteur, false);
+}
+
+int16_t MoteurADO::executerSurConnexion(const QString& texte, bool seul)
+{
+    ado::Connection& c = connexion();
+    if (!c.isOpen())
+        return xLIB_StatutNormalise(ado::err::ConnectionUnusable);
+    if (!seul)
+        return xLIB_StatutNormalise(c.Execute(texte, nullptr, ado::ExecuteNoRecords));
+    if (const int32_t erreur = c.BeginTrans(); erreur != 0)
+        return xLIB_StatutNormalise(erreur);
+    const int16_t statut = xLIB_StatutNormalise(c.Execute(texte, nullptr, ado::ExecuteNoRecords));
+    // The statement may have ended the transaction itself: what the server still has open ends here.
+    const int32_t fin = !c.inTransaction() ? 0 : statut == 0 ? c.CommitTrans() : c.RollbackTrans();
+    return statut != 0 ? statut : xLIB_StatutNormalise(fin);
 }
 
 int16_t MoteurADO::executerLie(const Requete& req, const QStringList& noms, const QStringList& valeurs)
@@ -537,33 +545,7 @@ int16_t MoteurADO::executerLie(const Requete& req, const QStringList& noms, cons
     }
     if (erreur != 0)
         return xLIB_StatutNormalise(erreur);
-    return executerCommande(commande, !enTransaction());
-}
-
-int16_t MoteurADO::executerCommande(ado::Command& commande, bool seul)
-{
-    if (!seul)
-        return xLIB_StatutNormalise(commande.Execute());
-    ado::Connection& c = connexion();
-    if (const int32_t erreur = c.BeginTrans(); erreur != 0)
-        return xLIB_StatutNormalise(erreur);
-    const int16_t statut = xLIB_StatutNormalise(commande.Execute());
-    const int32_t fin = statut == 0 ? c.CommitTrans() : c.RollbackTrans();
-    return statut != 0 ? statut : xLIB_StatutNormalise(fin);
-}
-
-int16_t MoteurADO::executerSurConnexion(const QString& texte, bool seul)
-{
-    ado::Connection& c = connexion();
-    if (!c.isOpen())
-        return xLIB_StatutNormalise(ado::err::ConnectionUnusable);
-    if (!seul)
-        return xLIB_StatutNormalise(c.Execute(texte, nullptr, ado::ExecuteNoRecords));
-    if (const int32_t erreur = c.BeginTrans(); erreur != 0)
-        return xLIB_StatutNormalise(erreur);
-    const int16_t statut = xLIB_StatutNormalise(c.Execute(texte, nullptr, ado::ExecuteNoRecords));
-    const int32_t fin = statut == 0 ? c.CommitTrans() : c.RollbackTrans();
-    return statut != 0 ? statut : xLIB_StatutNormalise(fin);
+    return xLIB_StatutNormalise(commande.Execute());
 }
 
 int16_t MoteurADO::transaction(EtapeTransaction etape, bool, const ExecuteurSQL&)

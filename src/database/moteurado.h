@@ -132,11 +132,9 @@ public:
     int16_t ecrire(int16_t noRequete);
     // After an insert: a new row carrying the values just written.
     int16_t recommencerAjout(int16_t noRequete);
-    // Runs a statement on the connection; in a transaction of its own with `seul`: committed
-    // when it succeeds, rolled back when it fails.
+    // Runs a statement on the connection; with `seul` in a transaction begun for it (refused
+    // inside one), committed when it succeeds, rolled back when it fails.
     int16_t executerSurConnexion(const QString& texte, bool seul);
-    // One run of a prepared command; in a transaction of its own when `seul`.
-    int16_t executerCommande(ado::Command& commande, bool seul);
 
     std::optional<int32_t> erreurNative(int index) const override;
     QString descriptionErreur(int32_t numero) const override;
@@ -168,8 +166,6 @@ private:
     // rebuild); one that went wrong is closed.
     void garderSession(std::unique_ptr<ado::Connection>& session);
     void fermerRequetes(const ado::Connection& session);
-    // A statement of the current connection runs inside a transaction already.
-    bool enTransaction() const;
     // The table's lock in `mode` for the open transaction (0, or the busy status past the jobs'
     // lock wait).
     static int16_t verrouiller(const QString& table, const char* mode, const ExecuteurSQL& executer);

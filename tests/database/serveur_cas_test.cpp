@@ -8,12 +8,15 @@
 #include "database/apiado.h"
 #include "database/champs.h"
 #include "database/lecture.h"
+#include "database/moteur.h"
 #include "database/requetes.h"
 #include "database/statuts.h"
+#include "database/transactions.h"
 #include "database/valeurs.h"
 #include "support/database/serveur.h"
 #include "support/runtime/horloge.h"
 
+#include <QTimer>
 #include <algorithm>
 
 using namespace vora;
@@ -464,4 +467,79 @@ TEST_F(CasServeur, DevelopmentChecksOfTheValuesSet)
     ASSERT_EQ(LIB_OuvrirSQL(lecture, QStringLiteral("SELECT CLE FROM VALEUR01 ORDER BY CLE")), 0);
     ASSERT_EQ(LIB_LireSQL(lecture, SQL_PREMIER), 0);
     EXPECT_THROW(LIB_InitChamp(lecture, QStringLiteral("CLE"), 5), rt::ProgramEnded);
+}
+
+// A transaction the program opens by its own statement, however spelled, is the program's: the
+// library commits, rolls back or leaves open none of it around the statements that follow.
+TEST_F(CasServeur, AProgramsTransactionInAnySpellingIsItsOwnToEnd)
+{
+    ASSERT_EQ(ouvrirBase(QStringLiteral("AUTRE"), emplacement), 0);
+    QString a = QStringLiteral("BASE"), b = QStringLiteral("AUTRE");
+    const auto nomVuAilleurs = [&] {
+        LIB_SelectBD(b);
+        QStringList nom(1);
+        LIB_LireEnrSQL(QStringLiteral("SELECT NOM FROM CLIENT01 WHERE CLE = 1 ORDER BY CLE"), nom, SQL_PREMIER);
+        LIB_SelectBD(a);
+        return nom[0].trimmed();
+    };
+    const char* const debuts[] = {"BEGIN WORK", "BEGIN ISOLATION LEVEL SERIALIZABLE", "START TRANSACTION",
+                                  "start transaction", "\tBegin -- the program's\r\n"};
+    const struct {
+        const char* texte;
+        bool garde;
+    } fins[] = {{"ABORT", false}, {"ROLLBACK WORK", false}, {"ROLLBACK AND NO CHAIN", false}, {"END", true}, {"COMMIT", true}};
+    for (const char* debut : debuts) {
+        for (const auto& fin : fins) {
+            SCOPED_TRACE(std::string(debut) + " ... " + fin.texte);
+            LIB_SelectBD(a);
+            ASSERT_EQ(LIB_ExecSQL(QStringLiteral("UPDATE CLIENT01 SET NOM = 'un' WHERE CLE = 1"), true, false, false), 0);
+            EXPECT_EQ(LIB_ExecSQL(QString::fromLatin1(debut), true, false, false), 0) << xLIB_DerniereErreurADO().toStdString();
+            EXPECT_EQ(LIB_ExecSQL(QStringLiteral("UPDATE CLIENT01 SET NOM = 'UN' WHERE CLE = 1"), true, false, false), 0);
+            EXPECT_EQ(nomVuAilleurs(), QStringLiteral("un"));
+            EXPECT_EQ(LIB_ExecSQL(QString::fromLatin1(fin.texte), true, false, false), 0);
+            EXPECT_FALSE(xLIB_ApiADO_Connexion()->inTransaction());
+            EXPECT_EQ(nomVuAilleurs(), fin.garde ? QStringLiteral("UN") : QStringLiteral("un"));
+            // At rest: the next change is seen at once.
+            EXPECT_EQ(LIB_ExecSQL(QStringLiteral("UPDATE CLIENT01 SET NOM = 'Un' WHERE CLE = 1"), true, false, false), 0);
+            EXPECT_EQ(nomVuAilleurs(), QStringLiteral("Un"));
+        }
+    }
+    EXPECT_TRUE(boites.calls().isEmpty()) << boites.calls().value(0).prompt.toStdString();
+}
+
+// A program timer that begins a transaction, writes and rolls back while another job of the
+// program waits for the server on a session of its own: the rollback ends what the server has
+// open, and the program's session is at rest afterwards.
+TEST_F(CasServeur, ATimersTransactionDuringAJobsWaitIsRolledBackOnTheServer)
+{
+    MoteurBD& moteur = xLIB_Moteur();
+    ASSERT_EQ(moteur.ouvrirSessionTravaux(), 0);
+    moteur.surSessionTravaux(true);
+    int16_t debut = -1, ecrit = -1, annule = -1;
+    QTimer::singleShot(0, [&] {
+        QString type = QString::fromLatin1(TRS_DEBUT);
+        debut = LIB_TransactionBD(type);
+        ecrit = LIB_ExecSQL(QStringLiteral("UPDATE CLIENT01 SET NOM = 'minuterie' WHERE CLE = 2"), false, false, false);
+        type = QString::fromLatin1(TRS_ANNULER);
+        annule = LIB_TransactionBD(type);
+    });
+    EXPECT_EQ(LIB_ExecSQL(QStringLiteral("UPDATE CLIENT01 SET NOM = NOM WHERE CLE = 3 AND pg_sleep(0.5) IS NOT NULL"), true, false, false), 0) << xLIB_DerniereErreurADO().toStdString() << textes().join(u'\n').toStdString();
+    moteur.surSessionTravaux(false);
+    moteur.fermerSessionTravaux();
+    EXPECT_EQ(debut, 0);
+    EXPECT_EQ(ecrit, 0);
+    EXPECT_EQ(annule, 0);
+    EXPECT_FALSE(xLIB_ApiADO_Connexion()->inTransaction());
+    ado::Connection autre;
+    ASSERT_EQ(autre.Open(pg->connectionText()), 0);
+    ado::Recordset rs;
+    ASSERT_EQ(rs.Open(QStringLiteral("SELECT COUNT(*) FROM pg_stat_activity WHERE datname = current_database() AND "
+                                     "state LIKE 'idle in transaction%'"),
+                      &autre),
+              0);
+    EXPECT_EQ(rs.fields().Item(0)->Value().toInt(), 0);
+    rs.Close();
+    QStringList nom(1);
+    ASSERT_EQ(LIB_LireEnrSQL(QStringLiteral("SELECT NOM FROM CLIENT01 WHERE CLE = 2 ORDER BY CLE"), nom, SQL_PREMIER), 0);
+    EXPECT_EQ(nom[0].trimmed(), QStringLiteral("deux"));
 }

@@ -10,6 +10,7 @@
 // while, and says the table is in use when it is kept longer.
 #include "basereconstruction.h"
 #include "core/fichiers.h"
+#include "database/apiado.h"
 #include "database/essais.h"
 #include "database/transactions.h"
 #include "support/chemins.h"
@@ -723,4 +724,47 @@ TEST_P(RebuildHold, TheCallBacksStatementsKeepTheProgramsLockTimeOut)
     EXPECT_EQ(sortie(*autre), s("0"));
     EXPECT_EQ(lignesDe(s("SELECT * FROM DICIDX01 ORDER BY DICIDX01_P"), "NOM"), QStringList{s("tenu")});
     boites.clear();
+}
+
+// A program timer that turns while the rebuild waits for another program keeping the table: its
+// transaction steps and its write are the program's own session's, its rollback ends what the
+// server has open there, and the session is at rest afterwards: its next rebuild of the table
+// goes through.
+TEST_P(RebuildHold, ATimersTransactionDuringTheRebuildsWaitEndsOnTheServer)
+{
+    if (!serveur)
+        GTEST_SKIP() << "on the embedded engine the rebuild does not wait with the program's events turning";
+    ASSERT_NO_FATAL_FAILURE(modele(s("DICREB01"), s("CREATE TABLE DICREB01 USING 'DICREB01.MKD' (CLE INTEGER(4), "
+                                                    "NOM CHARACTER(20), NOUVEAU CHARACTER(8)); CREATE UNIQUE INDEX "
+                                                    "DICREB01_P ON DICREB01 (CLE)")));
+    std::unique_ptr<QProcess> autre = garder(s("tenir"), s("UPDATE DICREB01 SET NOM = 'tenu' WHERE CLE = 2"));
+    int16_t debut = -1, ecrit = -1, annule = -1;
+    bool tire = false;
+    injecter([](const QString&, int16_t statut) { return statut; },
+             [&](const QString& sql) {
+                 if (!tire && sql.startsWith(s("LOCK TABLE DICREB01"))) {
+                     tire = true;
+                     QTimer::singleShot(0, autre.get(), [&] {
+                         QString type = s(TRS_DEBUT);
+                         debut = LIB_TransactionBD(type);
+                         ecrit = ecrireIci("UPDATE DICREB01 SET NOM = 'minuterie' WHERE CLE = 3");
+                         type = s(TRS_ANNULER);
+                         annule = LIB_TransactionBD(type);
+                         autre->write("fin\n");
+                     });
+                 }
+                 return false;
+             });
+    QString desc;
+    EXPECT_EQ(f().ReconstruireTable(s("DICREB01"), desc), 0) << desc.toStdString();
+    f().xContexteReconstruction().executer = {};
+    sortie(*autre);
+    EXPECT_TRUE(tire);
+    EXPECT_EQ(debut, 0);
+    EXPECT_NE(ecrit, 0);
+    EXPECT_EQ(annule, 0);
+    EXPECT_FALSE(xLIB_ApiADO_Connexion()->inTransaction());
+    // The program's session holds nothing: its next rebuild of the table goes through.
+    EXPECT_EQ(f().ReconstruireTable(s("DICREB01"), desc), 0) << desc.toStdString();
+    EXPECT_EQ(lignes(), (QStringList{s("1 un"), s("2 tenu"), s("3 trois")}));
 }

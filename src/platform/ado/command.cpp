@@ -95,7 +95,7 @@ int32_t Command::Execute(int32_t* recordsAffected)
     if (int32_t rc = prepare(sql, values); rc != 0)
         return rc;
     Error e;
-    pg::Result r = conn_->write(sql.toUtf8(), values, &e);
+    pg::Result r = conn_->statement(sql.toUtf8(), values, &e);
     if (!r)
         return fail(e);
     if (recordsAffected)

@@ -6,9 +6,11 @@
 #include "ado/connstring.h"
 #include "ado/dialect.h"
 #include "ado/language.h"
+#include "ado/outcome.h"
+#include "ado/pipeline.h"
 #include "ado/recordset.h"
-#include "sqltext/scanner.h"
 
+#include <QScopeGuard>
 #include <QScopedValueRollback>
 #include <algorithm>
 
@@ -255,124 +257,169 @@ pg::Result Connection::guarded(const std::function<pg::Answer()>& exec, Error* e
     return std::move(a.result);
 }
 
-// The statement between its savepoint and the savepoint's release, sent together in one
-// round trip (libpq's pipeline mode). Null when the pipeline cannot be used; else the
-// statement's result, the savepoint rolled back when it failed. `own`: after a BEGIN instead,
-// the transaction left open once the statement succeeded, rolled back otherwise.
-pg::Answer Connection::pipelined(const QByteArray& sql, const std::vector<const char*>& values, bool& used,
-                                 Prepared* prepared, bool own)
-{
-    const char* const undo = own ? "ROLLBACK" : "ROLLBACK TO SAVEPOINT vora_statement";
-    PGconn* c = conn_.get();
-    const QScopedValueRollback waiting(waiting_, true);
-    used = PQenterPipelineMode(c) == 1;
-    if (!used)
-        return {};
-    const auto send = [c](const char* text, const std::vector<const char*>* v) {
-        return PQsendQueryParams(c, text, v ? int(v->size()) : 0, nullptr, v && !v->empty() ? v->data() : nullptr,
-                                 nullptr, nullptr, 0)
-            == 1;
-    };
-    const bool prepare = prepared && !prepared->ready;
-    const auto sendStatement = [&] {
-        if (!prepared)
-            return send(sql.constData(), &values);
-        return (!prepare || PQsendPrepare(c, prepared->name.constData(), sql.constData(), 0, nullptr) == 1)
-            && PQsendQueryPrepared(c, prepared->name.constData(), int(values.size()),
-                                   values.empty() ? nullptr : values.data(), nullptr, nullptr, 0)
-            == 1;
-    };
-    const bool sent = send(own ? "BEGIN" : "SAVEPOINT vora_statement", nullptr) && sendStatement()
-        && (own || send("RELEASE SAVEPOINT vora_statement", nullptr)) && PQpipelineSync(c) == 1;
-    // One result (then a null) per query, then the sync's.
-    const int queries = (prepare ? 4 : 3) - (own ? 1 : 0);
-    const int statement = prepare ? 2 : 1;
-    pg::Result results[4];
-    const pg::Deadline deadline = pg::Deadline::seconds(commandTimeout_);
-    bool timedOut = false;
-    const auto next = [&]() -> PGresult* {
-        timedOut = timedOut || !pg::awaitResult(c, deadline);
-        return timedOut ? nullptr : PQgetResult(c);
-    };
-    for (int q = 0; q < queries && sent; ++q) {
-        while (PGresult* r = next()) {
-            if (!results[q])
-                results[q].reset(r);
-            else
-                PQclear(r);
-        }
-    }
-    while (PGresult* r = next()) {
-        const bool sync = PQresultStatus(r) == PGRES_PIPELINE_SYNC;
-        PQclear(r);
-        if (sync)
-            break;
-    }
-    if (timedOut)
-        pg::cancel(c);
-    PQexitPipelineMode(c);
-    if (timedOut) {
-        exchange(undo);
-        return {{}, pg::Outcome::TimedOut};
-    }
-    if (!sent || !pg::ok(results[0].get())) {
-        pg::Result failed = sent ? std::move(results[0]) : pg::Result(PQmakeEmptyPGresult(c, PGRES_FATAL_ERROR));
-        if (own)
-            exchange(undo);
-        return {std::move(failed)};
-    }
-    if (prepare && !pg::ok(results[1].get())) {
-        exchange(undo);
-        return {std::move(results[1])};
-    }
-    if (prepare)
-        prepared->ready = true;
-    if (!pg::ok(results[statement].get()))
-        exchange(undo);
-    return {std::move(results[statement])};
-}
+namespace {
 
-pg::Result Connection::run(const QByteArray& sql, const ParamValues& params, Error* error, Prepared* prepared)
+std::vector<const char*> valuesOf(const ParamValues& params)
 {
-    if (refused(error))
-        return {};
     std::vector<const char*> values;
     values.reserve(params.size());
     for (const auto& p : params)
         values.push_back(p ? p->constData() : nullptr);
-    if (inTransaction_ && conn_) {
-        settle();
-        bool used = false;
-        pg::Answer a = pipelined(sql, values, used, prepared);
-        if (used) {
-            if (!pg::ok(a.result.get())) {
-                failServer(a, error);
-                return {};
-            }
-            return std::move(a.result);
+    return values;
+}
+
+// The answer to pg_current_xact_id_if_assigned(); empty when the transaction has none.
+QByteArray transactionId(const PGresult* r)
+{
+    return pg::ok(r) && PQntuples(r) == 1 && !PQgetisnull(r, 0, 0) ? QByteArray(PQgetvalue(r, 0, 0)) : QByteArray();
+}
+
+bool failedInBlock(PGconn* c)
+{
+    return PQtransactionStatus(c) == PQTRANS_INERROR;
+}
+
+} // namespace
+
+// Inside a transaction: the statement between its savepoint and the savepoint's release, sent
+// together in one round trip. Null when the pipeline cannot be used; else the statement's
+// result, the savepoint rolled back when it failed. `callers`: the caller's own text, which
+// may end the transaction or the savepoint itself (COMMIT, ROLLBACK ... AND CHAIN, RELEASE of an
+// older savepoint): a second savepoint taken after it and released with the first one lets the
+// transaction that follows go on whatever it did.
+pg::Answer Connection::pipelined(const QByteArray& sql, const std::vector<const char*>& values, bool& used,
+                                 Prepared* prepared, bool callers)
+{
+    PGconn* c = conn_.get();
+    const QScopedValueRollback waiting(waiting_, true);
+    pg::Result answer;
+    bool timedOut = false;
+    {
+        pg::Trip trip(c);
+        used = trip.entered();
+        if (!used)
+            return {};
+        trip.query("SAVEPOINT vora_statement");
+        const int statement = trip.statement(sql, values, prepared);
+        if (callers)
+            trip.query("SAVEPOINT vora_guard");
+        trip.query("RELEASE SAVEPOINT vora_statement");
+        trip.sync();
+        const pg::Deadline deadline = pg::Deadline::seconds(commandTimeout_);
+        timedOut = trip.sent() && !(trip.collect(deadline) && trip.awaitSync(deadline));
+        if (timedOut)
+            pg::cancel(c);
+        if (!trip.sent() || !pg::ok(trip.result(0)))
+            answer = trip.sent() ? trip.take(0) : pg::Result(PQmakeEmptyPGresult(c, PGRES_FATAL_ERROR));
+        else if (trip.prepareAt() >= 0 && !pg::ok(trip.result(trip.prepareAt())))
+            answer = trip.take(trip.prepareAt());
+        else
+            answer = trip.take(statement);
+        if (!timedOut && trip.prepareAt() >= 0 && pg::ok(trip.result(trip.prepareAt())))
+            prepared->ready = true;
+    }
+    if (failedInBlock(c)) {
+        exchange(pg::ok(answer.get()) ? "ROLLBACK TO SAVEPOINT vora_guard; RELEASE SAVEPOINT vora_guard"
+                                      : "ROLLBACK TO SAVEPOINT vora_statement; RELEASE SAVEPOINT vora_statement");
+    }
+    if (timedOut)
+        return {{}, pg::Outcome::TimedOut};
+    return {std::move(answer)};
+}
+
+// Outside a transaction: the statement, and a question for the id of the transaction it runs
+// in, go without a Sync. The server runs them in a transaction of its own that it commits only
+// at the Sync, sent once the statement has answered; a statement that runs only outside a
+// transaction block runs there too, committed at once, as the server decides. So a change the
+// program gave up waiting for (a server that stopped answering) is never committed: the
+// connection is cut before any Sync. When the Sync itself is not answered, the server is asked
+// on a session of its own whether the transaction committed (outcome.h), and the answer says so.
+pg::Answer Connection::alone(const QByteArray& sql, const std::vector<const char*>& values, bool& used,
+                             Prepared* prepared)
+{
+    PGconn* c = conn_.get();
+    const QScopedValueRollback waiting(waiting_, true);
+    pg::Trip trip(c);
+    used = trip.entered();
+    if (!used)
+        return {};
+    const int statement = trip.statement(sql, values, prepared);
+    const int xid = trip.query("SELECT pg_current_xact_id_if_assigned()");
+    trip.flush();
+    if (!trip.sent())
+        return {pg::Result(PQmakeEmptyPGresult(c, PGRES_FATAL_ERROR))};
+    pg::Deadline deadline = pg::Deadline::seconds(commandTimeout_);
+    std::future<void> cancelled;
+    // A cancel that came too late must not reach the session's next statement.
+    const auto delivered = qScopeGuard([&] {
+        if (cancelled.valid())
+            cancelled.wait_for(pg::CancelGrace);
+    });
+    if (!trip.collect(deadline)) {
+        // Asked to stop, the server either ends the statement (it failed: nothing to commit) or
+        // had just finished it; a server that answers neither is cut off before any Sync.
+        cancelled = pg::requestCancel(c);
+        deadline = pg::Deadline(pg::CancelGrace);
+        if (!trip.collect(deadline)) {
+            pg::cut(c);
+            return {{}, pg::Outcome::TimedOut};
+        }
+        if (!pg::ok(trip.result(statement))) {
+            trip.sync();
+            if (!trip.awaitSync(deadline))
+                pg::cut(c);
+            return {{}, pg::Outcome::TimedOut};
         }
     }
-    const char* const* given = values.empty() ? nullptr : values.data();
-    return guarded(
-        [&]() -> pg::Answer {
-            if (!prepared) {
-                return exchange([&](PGconn* c) {
-                    return PQsendQueryParams(c, sql.constData(), int(values.size()), nullptr, given, nullptr, nullptr, 0);
-                });
-            }
-            if (!prepared->ready) {
-                pg::Answer made = exchange([&](PGconn* c) {
-                    return PQsendPrepare(c, prepared->name.constData(), sql.constData(), 0, nullptr);
-                });
-                if (!pg::ok(made.result.get()))
-                    return made;
-                prepared->ready = true;
-            }
-            return exchange([&](PGconn* c) {
-                return PQsendQueryPrepared(c, prepared->name.constData(), int(values.size()), given, nullptr, nullptr, 0);
-            });
-        },
-        error);
+    const bool prepare = trip.prepareAt() >= 0;
+    if (prepare && pg::ok(trip.result(trip.prepareAt())))
+        prepared->ready = true;
+    // The commit has a time of its own, as a COMMIT would.
+    pg::Result failure;
+    trip.sync();
+    if (!trip.awaitSync(pg::Deadline::seconds(commandTimeout_), &failure)) {
+        const bool committed = pg::committedAfterAll(c, transactionId(trip.result(xid)));
+        pg::cut(c);
+        if (!committed)
+            return {{}, pg::Outcome::TimedOut};
+    }
+    if (prepare && !pg::ok(trip.result(trip.prepareAt())))
+        return {trip.take(trip.prepareAt())};
+    if (pg::ok(trip.result(statement)) && failure)
+        return {std::move(failure)};
+    return {trip.take(statement)};
+}
+
+// The COMMIT goes right after a question for the transaction's id, whose answer the server
+// sends before it reads the COMMIT. When the COMMIT is not answered in time, the server is asked
+// on a session of its own whether the transaction committed (outcome.h): a server that stopped
+// before reading the COMMIT never runs it, and one that committed is answered as having done so.
+pg::Answer Connection::commitAnswered()
+{
+    PGconn* c = conn_.get();
+    const QScopedValueRollback waiting(waiting_, true);
+    pg::Trip trip(c);
+    if (!trip.entered())
+        return pg::exchange(c, "COMMIT", pg::Deadline::seconds(commandTimeout_));
+    const int xid = trip.query("SELECT pg_current_xact_id_if_assigned()");
+    trip.flush();
+    const int commit = trip.query("COMMIT");
+    trip.sync();
+    if (!trip.sent())
+        return {pg::Result(PQmakeEmptyPGresult(c, PGRES_FATAL_ERROR))};
+    const pg::Deadline deadline = pg::Deadline::seconds(commandTimeout_);
+    if (trip.collect(deadline) && trip.awaitSync(deadline))
+        return {trip.take(commit)};
+    const bool committed = pg::committedAfterAll(c, transactionId(trip.result(xid)));
+    pg::cut(c);
+    if (!committed)
+        return {{}, pg::Outcome::TimedOut};
+    return {pg::Result(PQmakeEmptyPGresult(c, PGRES_COMMAND_OK))};
+}
+
+pg::Result Connection::run(const QByteArray& sql, const ParamValues& params, Error* error, Prepared* prepared)
+{
+    return send(sql, params, error, prepared, Road::Read);
 }
 
 pg::Result Connection::run(const QString& sql, const ParamValues& params, Error* error)
@@ -382,71 +429,96 @@ pg::Result Connection::run(const QString& sql, const ParamValues& params, Error*
 
 pg::Result Connection::write(const QByteArray& sql, const ParamValues& params, Error* error, Prepared* prepared)
 {
+    return send(sql, params, error, prepared, Road::Change);
+}
+
+pg::Result Connection::statement(const QByteArray& sql, const ParamValues& params, Error* error)
+{
+    return send(sql, params, error, nullptr, Road::Callers);
+}
+
+pg::Result Connection::send(const QByteArray& sql, const ParamValues& params, Error* error, Prepared* prepared,
+                            Road road)
+{
     if (refused(error))
         return {};
-    if (held_ && !inTransaction_ && commitHold() != 0) {
+    const bool changes = road != Road::Read;
+    // Outside the caller's transaction a change takes effect at once: the held one is committed first.
+    if (changes && held_ && !inTransaction_ && commitHold() != 0) {
         if (error)
             *error = lastError_;
         return {};
     }
-    return inTransaction_ || !conn_ || !inOwnTransaction(sql) ? run(sql, params, error, prepared)
-                                                              : runOwn(sql, params, error, prepared);
-}
-
-// Whether a statement may run inside a transaction of our own: not one that begins, ends or
-// prepares a transaction itself (inside ours a PREPARE TRANSACTION would prepare it), nor one
-// that the server runs only outside a transaction block or that commits as it goes.
-bool Connection::inOwnTransaction(const QByteArray& sql)
-{
-    static const QStringList own = {
-        QStringLiteral("BEGIN"),   QStringLiteral("START"),   QStringLiteral("COMMIT"),  QStringLiteral("END"),
-        QStringLiteral("ROLLBACK"), QStringLiteral("ABORT"),  QStringLiteral("PREPARE"), QStringLiteral("SAVEPOINT"),
-        QStringLiteral("RELEASE"), QStringLiteral("VACUUM"),  QStringLiteral("CALL"),    QStringLiteral("REINDEX"),
-        QStringLiteral("CLUSTER"), QStringLiteral("CHECKPOINT")};
-    const QString code = sqltext::withoutComments(QString::fromUtf8(sql)).trimmed();
-    qsizetype n = 0;
-    while (n < code.size() && code.at(n).isLetter())
-        ++n;
-    const QString first = code.left(n).toUpper();
-    if (own.contains(first))
-        return false;
-    const bool create = first == QLatin1String("CREATE");
-    return !create
-           || (!code.contains(QLatin1String("CONCURRENTLY"), Qt::CaseInsensitive)
-               && !code.mid(n).trimmed().startsWith(QLatin1String("DATABASE"), Qt::CaseInsensitive));
-}
-
-// A change the program gave up waiting for (a server that stopped answering, its connection cut)
-// must not land once the server wakes and reads it: the statement runs after a BEGIN, and the
-// COMMIT goes only once the statement has answered. Where the pipeline cannot be used, the
-// statement runs on its own.
-pg::Result Connection::runOwn(const QByteArray& sql, const ParamValues& params, Error* error, Prepared* prepared)
-{
-    std::vector<const char*> values;
-    values.reserve(params.size());
-    for (const auto& p : params)
-        values.push_back(p ? p->constData() : nullptr);
-    settle();
+    const std::vector<const char*> values = valuesOf(params);
+    pg::Result r;
     bool used = false;
-    pg::Answer a = pipelined(sql, values, used, prepared, true);
+    if ((inTransaction_ || changes) && conn_) {
+        settle();
+        pg::Answer a = inTransaction_ ? pipelined(sql, values, used, prepared, road == Road::Callers)
+                                      : alone(sql, values, used, prepared);
+        if (used && !pg::ok(a.result.get()))
+            failServer(a, error);
+        else if (used)
+            r = std::move(a.result);
+    }
     if (!used)
-        return run(sql, params, error, prepared);
-    if (!pg::ok(a.result.get())) {
-        failServer(a, error);
-        return {};
+        r = guarded([&] { return exchangeStatement(sql, values, prepared); }, error);
+    if (road == Road::Callers)
+        followServer(r.get());
+    return r;
+}
+
+// One statement on its own (no pipeline), prepared first when asked and not yet done.
+pg::Answer Connection::exchangeStatement(const QByteArray& sql, const std::vector<const char*>& values,
+                                         Prepared* prepared)
+{
+    const char* const* given = values.empty() ? nullptr : values.data();
+    if (!prepared) {
+        return exchange([&](PGconn* c) {
+            return PQsendQueryParams(c, sql.constData(), int(values.size()), nullptr, given, nullptr, nullptr, 0);
+        });
     }
-    const pg::Answer commit = exchange("COMMIT");
-    PGresult* c = commit.result.get();
-    if (!pg::ok(c) || QByteArray(PQcmdStatus(c)) == "ROLLBACK") {
-        if (pg::ok(c))
-            fail(rolledBackError());
-        else
-            failServer(commit, nullptr);
-        if (error)
-            *error = lastError_;
-        return {};
+    if (!prepared->ready) {
+        pg::Answer made =
+            exchange([&](PGconn* c) { return PQsendPrepare(c, prepared->name.constData(), sql.constData(), 0, nullptr); });
+        if (!pg::ok(made.result.get()))
+            return made;
+        prepared->ready = true;
     }
-    return std::move(a.result);
+    return exchange([&](PGconn* c) {
+        return PQsendQueryPrepared(c, prepared->name.constData(), int(values.size()), given, nullptr, nullptr, 0);
+    });
+}
+
+// What the caller's statement did to the transaction, as the server reports it after the
+// statement: one begun, or the one that was open ended (committed only when the server answered
+// the statement COMMIT; the cursors of a transaction rolled back are declared again).
+void Connection::followServer(const PGresult* answer)
+{
+    if (!conn_ || waiting_)
+        return;
+    const PGTransactionStatusType status = PQtransactionStatus(conn_.get());
+    if (status != PQTRANS_IDLE && status != PQTRANS_INTRANS && status != PQTRANS_INERROR)
+        return;
+    const bool open = status != PQTRANS_IDLE;
+    if (open && !inTransaction_ && !held_) {
+        inTransaction_ = true;
+        ++transactionSerial_;
+        return;
+    }
+    if (open || (!inTransaction_ && !held_))
+        return;
+    const bool committed = answer && QByteArray(PQcmdStatus(const_cast<PGresult*>(answer))) == "COMMIT";
+    const bool hadHeld = held_;
+    inTransaction_ = false;
+    nested_ = false;
+    held_ = false;
+    if (committed)
+        return;
+    noteWrite();
+    notifyRollback(transactionSerial_);
+    if (hadHeld)
+        notifyRollback(heldSerial_);
 }
 
 pg::Result Connection::fetch(const QByteArray& sql, Error* error, bool binary)
@@ -549,7 +621,7 @@ int32_t Connection::Execute(const QString& text, int32_t* recordsAffected, int32
     case dialect::Kind::Refused: return fail(makeError(err::ErrorsInCommand, st.sql));
     case dialect::Kind::Sql: break;
     }
-    pg::Result r = write(st.sql.toUtf8(), {}, nullptr);
+    pg::Result r = statement(st.sql.toUtf8(), {}, nullptr);
     if (!r)
         return lastError_.Number;
     const int affected = QByteArray(PQcmdTuples(r.get())).toInt();
@@ -605,7 +677,7 @@ int32_t Connection::endTransaction(bool commit)
     settle();
     if (nested_)
         return endNested(commit);
-    const pg::Answer a = exchange(commit ? "COMMIT" : "ROLLBACK");
+    const pg::Answer a = commit ? commitAnswered() : exchange("ROLLBACK");
     PGresult* r = a.result.get();
     inTransaction_ = false;
     // A commit of a failed transaction is answered ROLLBACK: it did not commit.
@@ -642,7 +714,7 @@ int32_t Connection::endNested(bool commit)
     }
     const pg::Answer release = exchange("RELEASE SAVEPOINT vora_transaction");
     held_ = false;
-    const pg::Answer a = exchange("COMMIT");
+    const pg::Answer a = commitAnswered();
     PGresult* r = a.result.get();
     if (pg::ok(release.result.get()) && pg::ok(r) && QByteArray(PQcmdStatus(r)) != "ROLLBACK")
         return 0;

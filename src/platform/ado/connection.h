@@ -8,7 +8,10 @@
 //   (native error 1222): its tables carry the checks (catalogue.h), given at Open to those that
 //   lack them and, through this connection, to each table made (at once, or at the commit).
 //   Inside a transaction every statement runs under a savepoint, so that a failed statement
-//   leaves the transaction usable, as on the original engine.
+//   leaves the transaction usable, as on the original engine. Whether a transaction is open is
+//   what the server says after each statement: one the caller begins or ends by its own text
+//   (BEGIN WORK, START TRANSACTION ..., ABORT, END ...) is the caller's, never committed or rolled
+//   back by the connection.
 //   Recordsets opened outside a transaction declare their cursors inside one that the
 //   connection opens and holds while one of them has rows left to read, so that the server
 //   copies no rows at Open: it copies their rows only when that transaction commits, which it
@@ -26,6 +29,10 @@
 //   that stops answering gives err::Timeout after it, and when it does not answer the cancel
 //   either the connection is cut: every later call fails at once with that time-out's error
 //   (the caller opens a new one). TCP keepalives end a connection whose network path died while it was idle.
+//   A change outside a transaction is committed by the server only at a Sync sent once the change
+//   has answered, so one that times out never lands; a commit (that Sync, or CommitTrans) that
+//   times out is settled with the server on a session of its own, which first ends the one that
+//   did not answer (outcome.h): the answer is 0 when the server says it committed.
 //   While a statement waits for the server the program's events run (wait.h); anything those
 //   events ask of the same connection (its statements, transactions, recordsets' moves) fails
 //   at once with err::StillExecuting, leaving the waiting statement and the connection's
@@ -36,6 +43,7 @@
 
 #include "ado/errors.h"
 #include "ado/pg.h"
+#include "ado/pipeline.h"
 #include "ado/types.h"
 #include "ado/wait.h"
 
@@ -108,18 +116,20 @@ public:
     // with the error recorded. Wrapped in a savepoint inside a transaction.
     // A statement run again and again (a recordset's INSERT or UPDATE) may be passed as
     // `prepared`: the server parses and plans it once, under the name given.
-    struct Prepared {
-        QByteArray name;
-        bool ready = false; // prepared on the server already
-    };
+    using Prepared = pg::Prepared;
     pg::Result run(const QString& sql, const ParamValues& params = {}, Error* error = nullptr);
     pg::Result run(const QByteArray& sql, const ParamValues& params, Error* error, Prepared* prepared = nullptr);
     // The server's description of a statement (its parameter types), guarded the same way.
     pg::Result describe(const QByteArray& sql, Error* error);
     // A statement that changes data: outside a transaction, the held one is committed first
-    // so that the statement takes effect at once.
+    // so that the statement takes effect at once, and the statement runs in a transaction of the
+    // server's committed only once it has answered: a change the program gave up waiting for
+    // never lands, or lands only where the server said it did (see the time-out above).
     pg::Result write(const QByteArray& sql, const ParamValues& params, Error* error, Prepared* prepared = nullptr);
-    static bool inOwnTransaction(const QByteArray& sql);
+    // The caller's own text, run as write() runs a change, whatever it does: it may begin or end
+    // a transaction in any spelling, or be one the server runs only outside a transaction block.
+    // Afterwards the connection's transaction is the one the server reports.
+    pg::Result statement(const QByteArray& sql, const ParamValues& params, Error* error);
     // A FETCH or MOVE on a recordset's own cursor: inside the held transaction it runs without
     // a savepoint (one round trip); when it fails there, the held transaction is given up
     // and its cursors are declared again on their next move. `binary`: the rows come in the
@@ -169,12 +179,16 @@ private:
     pg::Answer exchange(const char* sql);
     int32_t simple(const char* sql);
     int32_t endTransaction(bool commit);
-    // `own`: outside the caller's transaction, in one of its own left open (see runOwn).
+    // What a statement is to the connection: a read (under a savepoint inside a transaction), a
+    // change of the library's own, or the caller's text.
+    enum class Road { Read, Change, Callers };
+    pg::Result send(const QByteArray& sql, const ParamValues& params, Error* error, Prepared* prepared, Road road);
+    pg::Answer exchangeStatement(const QByteArray& sql, const std::vector<const char*>& values, Prepared* prepared);
     pg::Answer pipelined(const QByteArray& sql, const std::vector<const char*>& values, bool& used, Prepared* prepared,
-                         bool own = false);
-    // A change outside the caller's transaction, in a transaction of its own committed once the
-    // statement has answered.
-    pg::Result runOwn(const QByteArray& sql, const ParamValues& params, Error* error, Prepared* prepared);
+                         bool callers);
+    pg::Answer alone(const QByteArray& sql, const std::vector<const char*>& values, bool& used, Prepared* prepared);
+    void followServer(const PGresult* answer);
+    pg::Answer commitAnswered();
     int32_t commitHold();
     int32_t endNested(bool commit);
     // Gives the record-lock checks to the tables that lack them (catalogue.h).

@@ -81,7 +81,7 @@ QStringList splitTopLevel(const QString& t, const Scan& s, int from, int to)
 
 QRegularExpression anchored(const char* pattern)
 {
-    return QRegularExpression(QStringLiteral("^") + QLatin1String(pattern) + QStringLiteral("$"),
+    return QRegularExpression(QStringLiteral("^(?:") + QLatin1String(pattern) + QStringLiteral(")$"),
                               QRegularExpression::CaseInsensitiveOption);
 }
 

@@ -120,20 +120,25 @@ Answer exchange(PGconn* c, const char* sql, const Deadline& deadline)
     return exchange(c, [sql](PGconn* conn) { return PQsendQuery(conn, sql); }, deadline);
 }
 
+std::future<void> requestCancel(PGconn* c)
+{
+    std::shared_ptr<PGcancel> request(PQgetCancel(c), PQfreeCancel);
+    if (!request)
+        return {};
+    std::packaged_task<void()> task([request] {
+        char message[256];
+        PQcancel(request.get(), message, int(sizeof message));
+    });
+    std::future<void> sent = task.get_future();
+    std::thread(std::move(task)).detach();
+    return sent;
+}
+
 bool cancel(PGconn* c, std::chrono::milliseconds grace)
 {
     const Deadline limit(grace);
-    // PQcancel waits for the server without a limit: it runs on a thread of its own, left to
-    // end when the server answers or drops it, while this one waits only `grace`.
-    std::future<void> sent;
-    if (std::shared_ptr<PGcancel> request(PQgetCancel(c), PQfreeCancel); request) {
-        std::packaged_task<void()> task([request] {
-            char message[256];
-            PQcancel(request.get(), message, int(sizeof message));
-        });
-        sent = task.get_future();
-        std::thread(std::move(task)).detach();
-    }
+    // Left to end when the server answers or drops it, while this one waits only `grace`.
+    std::future<void> sent = requestCancel(c);
     if (!drain(c, limit)) {
         cut(c);
         return false;

@@ -14,6 +14,7 @@
 
 #include <chrono>
 #include <functional>
+#include <future>
 #include <optional>
 
 namespace ado::pg {
@@ -60,6 +61,9 @@ bool awaitResult(PGconn* c, const Deadline& deadline);
 // After a missed deadline: asks the server to cancel what runs, gives it `grace` to answer and
 // drops what it answers. False when it did not: the connection is then cut.
 bool cancel(PGconn* c, std::chrono::milliseconds grace = CancelGrace);
+// The cancel request alone, sent on a thread of its own (PQcancel waits for the server without a
+// limit); ready once the server took it or dropped it.
+std::future<void> requestCancel(PGconn* c);
 
 // Ends the connection's traffic at once (the socket is shut down); libpq sees it as lost.
 void cut(PGconn* c);

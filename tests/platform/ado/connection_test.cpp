@@ -236,7 +236,7 @@ TEST_F(DbTest, CommandTimeoutStopsALongStatement)
 {
     ASSERT_EQ(conn.setCommandTimeout(1), 0);
     EXPECT_EQ(conn.Execute(QStringLiteral("SELECT pg_sleep(5)")), err::Timeout);
-    ASSERT_EQ(conn.setCommandTimeout(30), 0);
+    ASSERT_EQ(conn.setCommandTimeout(30), 0) << conn.lastError().Description.toStdString();
     EXPECT_EQ(conn.Execute(QStringLiteral("SELECT 1")), 0);
 }
 

@@ -109,6 +109,23 @@ bool Relay::pass(int from, int to, bool fromClient)
     const ssize_t n = ::read(from, buffer, sizeof buffer);
     if (n <= 0)
         return false;
+    if (!fromClient) {
+        const std::lock_guard lock(mutex_);
+        answered_ = answered_ || (hook_ && QByteArray::fromRawData(buffer, n).contains(answerPattern_));
+    }
+    if (fromClient) {
+        std::function<void()> hook;
+        {
+            const std::lock_guard lock(mutex_);
+            if (answered_) {
+                hook = std::move(hook_);
+                hook_ = nullptr;
+                answered_ = false;
+            }
+        }
+        if (hook)
+            hook();
+    }
     if (fromClient) {
         std::function<void()> stop;
         {
@@ -143,6 +160,14 @@ void Relay::stopServerWhenClientSends(const QByteArray& pattern, int nth, std::f
     left_ = nth;
     stop_ = std::move(stop);
     stopped_ = false;
+}
+
+void Relay::beforeClientSendsAfterServerSent(const QByteArray& pattern, std::function<void()> hook)
+{
+    const std::lock_guard lock(mutex_);
+    answerPattern_ = pattern;
+    answered_ = false;
+    hook_ = std::move(hook);
 }
 
 bool Relay::serverStopped() const

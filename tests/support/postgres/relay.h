@@ -41,6 +41,11 @@ public:
     void stopServerWhenClientSends(const QByteArray& pattern, int nth, std::function<void()> stop);
     // `stop` has run.
     bool serverStopped() const;
+    // Once, when a server has sent bytes holding `pattern` (a statement's answer), runs `hook`
+    // on the relay's thread just before passing on what its client sends next (the commit of
+    // that statement, say): `hook` may stop the server's process, which then finds those bytes
+    // waiting when it wakes.
+    void beforeClientSendsAfterServerSent(const QByteArray& pattern, std::function<void()> hook);
 
 private:
     enum class Order { None, Freeze, Thaw, Drop, Stop };
@@ -64,6 +69,9 @@ private:
     std::function<void()> stop_;
     bool stopped_ = false;
     bool drain_ = false; // the relay's thread alone: its connections end as the stopped server's
+    QByteArray answerPattern_;
+    bool answered_ = false;
+    std::function<void()> hook_;
     std::thread thread_;
 };
 

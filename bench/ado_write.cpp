@@ -1,0 +1,69 @@
+// One-row INSERTs outside a transaction through the ADO stand-in (Connection::Execute, each
+// committed by the server once it has answered) compared with plain libpq INSERTs in autocommit
+// on the same server, 1,000 and 10,000 rows. Needs a running server:
+//   scripts/fixtures/postgres.sh start /tmp/pg.env
+//   VORA_POSTGRES_ENV=/tmp/pg.env build/bench/bench_ado_write
+//   scripts/fixtures/postgres.sh stop /tmp/pg.env
+#include "ado/connection.h"
+
+#include "serveurpg.h"
+
+#include <benchmark/benchmark.h>
+#include <libpq-fe.h>
+
+namespace {
+
+// A fresh table `table` on a connection opened for the run; false (the reason in state) when impossible.
+bool prepare(benchmark::State& state, ado::Connection& conn, const QString& table)
+{
+    const QString text = bench::texteConnexionAdo();
+    if (text.isEmpty()) {
+        state.SkipWithError("set VORA_POSTGRES_ENV to the facts file of a running fixture server");
+        return false;
+    }
+    if (conn.Open(text) != 0 || conn.Execute(QStringLiteral("DROP TABLE IF EXISTS ") + table) != 0
+        || conn.Execute(QStringLiteral("CREATE TABLE ") + table + QStringLiteral(" (K INT PRIMARY KEY, NOM VARCHAR(20))"))
+            != 0) {
+        state.SkipWithError(conn.lastError().Description.toUtf8().constData());
+        return false;
+    }
+    return true;
+}
+
+void AdoInsertOutsideATransaction(benchmark::State& state)
+{
+    ado::Connection conn;
+    if (!prepare(state, conn, QStringLiteral("ECRITADO")))
+        return;
+    int k = 0;
+    int64_t refused = 0;
+    for (auto _ : state) {
+        for (int64_t i = 0; i < state.range(0); ++i, ++k)
+            refused += conn.Execute(QStringLiteral("INSERT INTO ECRITADO VALUES (%1, 'client %1')").arg(k)) != 0;
+    }
+    state.counters["refused"] = static_cast<double>(refused);
+}
+BENCHMARK(AdoInsertOutsideATransaction)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void LibpqInsertAutocommit(benchmark::State& state)
+{
+    ado::Connection conn;
+    if (!prepare(state, conn, QStringLiteral("ECRITBRUT")))
+        return;
+    PGconn* c = conn.handle();
+    PQsetnonblocking(c, 0);
+    int k = 0;
+    int64_t refused = 0;
+    for (auto _ : state) {
+        for (int64_t i = 0; i < state.range(0); ++i, ++k) {
+            const QByteArray sql = QStringLiteral("INSERT INTO ECRITBRUT VALUES (%1, 'client %1')").arg(k).toUtf8();
+            PGresult* r = PQexecParams(c, sql.constData(), 0, nullptr, nullptr, nullptr, nullptr, 0);
+            refused += PQresultStatus(r) != PGRES_COMMAND_OK;
+            PQclear(r);
+        }
+    }
+    state.counters["refused"] = static_cast<double>(refused);
+}
+BENCHMARK(LibpqInsertAutocommit)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+} // namespace

@@ -1,0 +1,288 @@
+// The transaction a session is in is the one the server reports: a transaction the caller opens
+// or ends by its own text, however spelled, is the caller's; the server's statements that run
+// only outside a transaction block run there; a change whose commit the server did not answer
+// is reported as it ends up on the server.
+#include "ado/command.h"
+#include "ado/connection.h"
+#include "ado/recordset.h"
+#include "support/postgres/pgenv.h"
+#include "support/postgres/relay.h"
+
+#include <QElapsedTimer>
+#include <QThread>
+#include <csignal>
+#include <functional>
+
+using namespace ado;
+using adotest::DbTest;
+
+namespace {
+
+class ServerTransaction : public DbTest {
+protected:
+    void SetUp() override
+    {
+        DbTest::SetUp();
+        exec(QStringLiteral("CREATE TABLE T (K INT PRIMARY KEY, V INT)"));
+        exec(QStringLiteral("INSERT INTO T VALUES (1, 0)"));
+        ASSERT_EQ(other.Open(db.connectionText()), 0) << other.lastError().Description.toStdString();
+    }
+
+    // The first value of the query's first row as another session sees it; -1 when none.
+    int seen(const QString& sql)
+    {
+        Recordset rs;
+        if (rs.Open(sql, &other) != 0 || rs.Eof())
+            return -1;
+        return rs.fields().Item(0)->Value().toInt();
+    }
+    int value() { return seen(QStringLiteral("SELECT V FROM T WHERE K = 1")); }
+
+    Connection other; // another program
+};
+
+const char* const kBegins[] = {
+    "BEGIN WORK",
+    "BEGIN ISOLATION LEVEL SERIALIZABLE",
+    "START TRANSACTION ISOLATION LEVEL READ COMMITTED",
+    "START TRANSACTION",
+    "start transaction",
+    "begin",
+    "\tBegin\r\n  Transaction -- the caller's\r\n",
+    "/* the caller's */ bEgIn READ WRITE",
+};
+
+struct End {
+    const char* text;
+    bool commits;
+};
+const End kEnds[] = {
+    {"ABORT", false},        {"ROLLBACK WORK", false}, {"ROLLBACK AND NO CHAIN", false}, {"rollback", false},
+    {"\r\nabort\t-- undo", false}, {"END", true}, {"COMMIT", true}, {"commit work", true}, {"End Transaction", true},
+};
+
+TEST_F(ServerTransaction, ACallersTransactionInAnySpellingIsTheCallersToEnd)
+{
+    for (const char* begin : kBegins) {
+        for (const End& end : kEnds) {
+            SCOPED_TRACE(std::string(begin) + " ... " + end.text);
+            ASSERT_EQ(other.Execute(QStringLiteral("UPDATE T SET V = 0")), 0);
+            ASSERT_EQ(conn.Execute(QString::fromLatin1(begin)), 0) << conn.lastError().Description.toStdString();
+            EXPECT_TRUE(conn.inTransaction());
+            EXPECT_EQ(conn.Execute(QStringLiteral("UPDATE T SET V = V + 1")), 0) << conn.lastError().Description.toStdString();
+            EXPECT_EQ(conn.Execute(QStringLiteral("INSERT INTO T VALUES (2, 0)")), 0);
+            // Nothing of it is committed before the caller says so.
+            EXPECT_EQ(value(), 0);
+            EXPECT_EQ(conn.Execute(QString::fromLatin1(end.text)), 0) << conn.lastError().Description.toStdString();
+            EXPECT_FALSE(conn.inTransaction());
+            EXPECT_EQ(value(), end.commits ? 1 : 0);
+            EXPECT_EQ(seen(QStringLiteral("SELECT COUNT(*) FROM T WHERE K = 2")), end.commits ? 1 : 0);
+            // The session is at rest: the next change takes effect at once.
+            EXPECT_EQ(conn.Execute(QStringLiteral("UPDATE T SET V = 10")), 0) << conn.lastError().Description.toStdString();
+            EXPECT_EQ(value(), 10);
+            ASSERT_EQ(conn.Execute(QStringLiteral("DELETE FROM T WHERE K = 2")), 0);
+        }
+    }
+}
+
+// The caller's transaction begun by BeginTrans and ended by its own text, or the other way round.
+TEST_F(ServerTransaction, BeginTransAndTheCallersTextEndEachOthersTransaction)
+{
+    ASSERT_EQ(conn.BeginTrans(), 0);
+    EXPECT_EQ(conn.Execute(QStringLiteral("UPDATE T SET V = 5")), 0);
+    EXPECT_EQ(conn.Execute(QStringLiteral("ABORT")), 0);
+    EXPECT_FALSE(conn.inTransaction());
+    EXPECT_EQ(value(), 0);
+    EXPECT_EQ(conn.RollbackTrans(), err::NotAllowedInContext);
+
+    ASSERT_EQ(conn.Execute(QStringLiteral("BEGIN WORK")), 0);
+    EXPECT_EQ(conn.Execute(QStringLiteral("UPDATE T SET V = 6")), 0);
+    EXPECT_EQ(conn.CommitTrans(), 0);
+    EXPECT_EQ(value(), 6);
+
+    ASSERT_EQ(conn.Execute(QStringLiteral("START TRANSACTION READ WRITE")), 0);
+    EXPECT_EQ(conn.Execute(QStringLiteral("UPDATE T SET V = 7")), 0);
+    EXPECT_EQ(conn.RollbackTrans(), 0);
+    EXPECT_EQ(value(), 6);
+
+    // A second BeginTrans inside the caller's own is refused, as inside one BeginTrans began.
+    ASSERT_EQ(conn.Execute(QStringLiteral("BEGIN WORK")), 0);
+    EXPECT_EQ(conn.BeginTrans(), err::NotAllowedInContext);
+    EXPECT_EQ(conn.Execute(QStringLiteral("ROLLBACK AND NO CHAIN")), 0);
+    EXPECT_FALSE(conn.inTransaction());
+}
+
+// Inside a transaction, the caller's text that ends it and begins the next one leaves the
+// session in the transaction the server begun, and usable.
+TEST_F(ServerTransaction, AChainedTransactionGoesOnAsTheServersNext)
+{
+    ASSERT_EQ(conn.BeginTrans(), 0);
+    EXPECT_EQ(conn.Execute(QStringLiteral("UPDATE T SET V = 2")), 0);
+    EXPECT_EQ(conn.Execute(QStringLiteral("COMMIT AND CHAIN")), 0) << conn.lastError().Description.toStdString();
+    EXPECT_TRUE(conn.inTransaction());
+    EXPECT_EQ(value(), 2);
+    EXPECT_EQ(conn.Execute(QStringLiteral("UPDATE T SET V = 3")), 0) << conn.lastError().Description.toStdString();
+    EXPECT_EQ(conn.Execute(QStringLiteral("rollback and chain")), 0) << conn.lastError().Description.toStdString();
+    EXPECT_TRUE(conn.inTransaction());
+    EXPECT_EQ(conn.Execute(QStringLiteral("UPDATE T SET V = 4")), 0) << conn.lastError().Description.toStdString();
+    EXPECT_EQ(conn.RollbackTrans(), 0);
+    EXPECT_FALSE(conn.inTransaction());
+    EXPECT_EQ(value(), 2);
+}
+
+// One string holding two statements is refused by the server as it comes; the session is left
+// as the server says, whatever the case of the words.
+TEST_F(ServerTransaction, ABeginAndAWriteInOneStringLeaveTheSessionAsTheServerSays)
+{
+    const char* const texts[] = {"START TRANSACTION; INSERT INTO T VALUES (5, 0)",
+                                 "start transaction; insert into t values (5, 0)"};
+    std::vector<int32_t> answers;
+    for (const char* text : texts) {
+        SCOPED_TRACE(text);
+        answers.push_back(conn.Execute(QString::fromLatin1(text)));
+        EXPECT_FALSE(conn.inTransaction());
+        // The next writes take effect at once, and so on.
+        for (int k = 10; k < 14; ++k)
+            EXPECT_EQ(conn.Execute(QStringLiteral("INSERT INTO T VALUES (%1, 0)").arg(k)), 0)
+                << conn.lastError().Description.toStdString();
+        EXPECT_EQ(seen(QStringLiteral("SELECT COUNT(*) FROM T WHERE K >= 10")), 4);
+        EXPECT_EQ(conn.Execute(QStringLiteral("DELETE FROM T WHERE K >= 10")), 0);
+        EXPECT_EQ(seen(QStringLiteral("SELECT COUNT(*) FROM T WHERE K = 5")), answers.back() == 0 ? 1 : 0);
+        EXPECT_EQ(conn.Execute(QStringLiteral("DELETE FROM T WHERE K = 5")), 0);
+    }
+    EXPECT_EQ(answers[0], answers[1]);
+    for (const char* begin : {"START TRANSACTION", "start transaction"}) {
+        SCOPED_TRACE(begin);
+        EXPECT_EQ(conn.Execute(QString::fromLatin1(begin)), 0);
+        EXPECT_TRUE(conn.inTransaction());
+        EXPECT_EQ(conn.Execute(QStringLiteral("ROLLBACK")), 0);
+    }
+}
+
+// What the server runs only outside a transaction block runs when the caller has none open, and
+// gets the server's own refusal inside one, which then goes on.
+TEST_F(ServerTransaction, StatementsTheServerRunsOnlyOutsideATransactionRunThere)
+{
+    const QString base = db.name() + QStringLiteral("_x");
+    const QString outside[] = {
+        QStringLiteral("CREATE INDEX CONCURRENTLY T_V ON T (V)"),
+        QStringLiteral("REINDEX INDEX CONCURRENTLY T_V"),
+        QStringLiteral("DROP INDEX CONCURRENTLY T_V"),
+        QStringLiteral("VACUUM T"),
+        QStringLiteral("vacuum /* all of it */ analyze t"),
+        QStringLiteral("CREATE DATABASE ") + base,
+        QStringLiteral("DROP DATABASE ") + base,
+        QStringLiteral("DISCARD ALL"),
+    };
+    for (const QString& sql : outside) {
+        SCOPED_TRACE(sql.toStdString());
+        EXPECT_EQ(conn.Execute(sql), 0) << conn.lastError().Description.toStdString();
+        EXPECT_FALSE(conn.inTransaction());
+        ASSERT_EQ(conn.BeginTrans(), 0);
+        EXPECT_NE(conn.Execute(sql), 0);
+        EXPECT_TRUE(conn.lastError().Description.contains(QLatin1String("cannot run inside a transaction block"))
+                    || conn.lastError().Description.contains(QLatin1String("does not exist")))
+            << conn.lastError().Description.toStdString();
+        EXPECT_EQ(conn.Execute(QStringLiteral("UPDATE T SET V = V + 1")), 0) << conn.lastError().Description.toStdString();
+        EXPECT_EQ(conn.RollbackTrans(), 0);
+        EXPECT_EQ(value(), 0);
+    }
+    // A block that commits as it goes runs outside a transaction too.
+    EXPECT_EQ(conn.Execute(QStringLiteral("DO $$ BEGIN UPDATE T SET V = 4; COMMIT; UPDATE T SET V = 5; ROLLBACK; END $$")), 0)
+        << conn.lastError().Description.toStdString();
+    EXPECT_EQ(value(), 4);
+}
+
+// A change whose commit the server did not answer: the server's process is stopped just as the
+// commit reaches it, and wakes only once the program has answered. The answer is the truth.
+class FrozenCommit : public ServerTransaction {
+protected:
+    void SetUp() override
+    {
+        ServerTransaction::SetUp();
+        ASSERT_TRUE(relay.ok());
+        openFar();
+    }
+
+    void openFar()
+    {
+        far.Close();
+        ASSERT_EQ(far.Open(relay.through(db.connectionText())), 0) << far.lastError().Description.toStdString();
+        Recordset rs;
+        ASSERT_EQ(rs.Open(QStringLiteral("SELECT pg_backend_pid()"), &far), 0);
+        pid = rs.fields().Item(0)->Value().toInt();
+        rs.Close();
+        ASSERT_EQ(far.setCommandTimeout(1), 0);
+    }
+
+    // The stopped process woken, and gone or at rest.
+    void wake()
+    {
+        ::kill(pid_t(pid), SIGCONT);
+        QElapsedTimer t;
+        t.start();
+        while (seen(QStringLiteral("SELECT COUNT(*) FROM pg_stat_activity WHERE pid = %1 AND state = 'active'").arg(pid))
+                   != 0
+               && t.elapsed() < 60000)
+            QThread::msleep(20);
+    }
+
+    adotest::Relay relay{adotest::PgEnv::get().value("PGHOST"), adotest::PgEnv::get().value("PGPORT").toInt()};
+    Connection far;
+    int pid = 0;
+};
+
+struct Write {
+    const char* what;
+    std::function<int32_t(Connection&)> call;
+};
+
+const Write kWrites[] = {
+    {"Execute", [](Connection& c) { return c.Execute(QStringLiteral("INSERT INTO T VALUES (100, 0)")); }},
+    {"Command",
+     [](Connection& c) {
+         Command cmd;
+         cmd.setActiveConnection(&c);
+         cmd.setCommandText(QStringLiteral("INSERT INTO T VALUES (?, 0)"));
+         if (const int32_t rc = cmd.parameters().Refresh(); rc != 0)
+             return rc;
+         cmd.parameters().Item(0)->setValue(100);
+         return cmd.Execute();
+     }},
+    {"CommitTrans",
+     [](Connection& c) {
+         if (const int32_t rc = c.BeginTrans(); rc != 0)
+             return rc;
+         if (const int32_t rc = c.Execute(QStringLiteral("INSERT INTO T VALUES (100, 0)")); rc != 0)
+             return rc;
+         return c.CommitTrans();
+     }},
+    {"Recordset",
+     [](Connection& c) {
+         Recordset rs;
+         rs.setLockType(LockType::Optimistic);
+         if (const int32_t rc = rs.Open(QStringLiteral("SELECT K, V FROM T"), &c); rc != 0)
+             return rc;
+         rs.AddNew();
+         rs.fields().Item(0)->setValue(100);
+         rs.fields().Item(1)->setValue(0);
+         return rs.Update();
+     }},
+};
+
+TEST_F(FrozenCommit, AChangeWhoseCommitWasNotAnsweredIsReportedAsItEndsUp)
+{
+    for (const Write& w : kWrites) {
+        SCOPED_TRACE(w.what);
+        if (far.lost())
+            openFar();
+        relay.beforeClientSendsAfterServerSent("INSERT 0 1", [this] { ::kill(pid_t(pid), SIGSTOP); });
+        const int32_t rc = w.call(far);
+        wake();
+        const int landed = seen(QStringLiteral("SELECT COUNT(*) FROM T WHERE K = 100"));
+        EXPECT_EQ(landed, rc == 0 ? 1 : 0) << "answered " << rc;
+        ASSERT_EQ(other.Execute(QStringLiteral("DELETE FROM T WHERE K = 100")), 0);
+    }
+}
+
+} // namespace

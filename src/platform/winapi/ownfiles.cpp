@@ -1,5 +1,6 @@
-// The register of the files this user's programs made: one entry per file, named by the file's
-// device and inode and holding the path it was made at.
+// The register of what this user's programs made: one entry per thing, named by its device and
+// inode number, holding its birth time, the state its program last left it in (or none), and
+// the path it was made at.
 #include "winapi/ownfiles.h"
 
 #include "winapi/paths.h"
@@ -8,35 +9,87 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QMutex>
 
 #include <cerrno>
 #include <climits>
+#include <cstdio>
+#include <optional>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 namespace winapi {
 namespace {
 
-// The register's folder, made private when missing; empty when there is none.
+// What the kernel says of a thing: which it is, when it was born, how it was last left.
+struct Status {
+    dev_t dev = 0;
+    ino_t ino = 0;
+    bool born = false;   // the file system keeps birth times
+    statx_timestamp birth {};
+    qint64 size = 0;
+    statx_timestamp modified {};
+};
+
+bool statusOf(int dirfd, const char* path, int flags, Status& s)
+{
+    struct statx x {};
+    if (::statx(dirfd, path, flags | AT_STATX_SYNC_AS_STAT, STATX_BASIC_STATS | STATX_BTIME, &x) != 0)
+        return false;
+    s.dev = makedev(x.stx_dev_major, x.stx_dev_minor);
+    s.ino = x.stx_ino;
+    s.born = (x.stx_mask & STATX_BTIME) != 0;
+    s.birth = x.stx_btime;
+    s.size = qint64(x.stx_size);
+    s.modified = x.stx_mtime;
+    return true;
+}
+
+bool statusOf(int fd, Status& s)
+{
+    return statusOf(fd, "", AT_EMPTY_PATH, s);
+}
+
+bool sameTime(const statx_timestamp& a, const statx_timestamp& b)
+{
+    return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
+}
+
+// The register's folder, made private when missing; empty when there is none. Asked once a
+// process and user: a settings write must not look up the user's home each time.
 QString registerFolder()
 {
-    const QString runtime = userRuntimeDirectory();
-    if (runtime.isEmpty())
+    static QMutex guard;
+    static uid_t uid = uid_t(-1);
+    static QString known;
+    const QMutexLocker locked(&guard);
+    if (uid == ::geteuid() && !known.isEmpty())
+        return known;
+    const QString state = userStateDirectory();
+    if (state.isEmpty())
         return {};
-    const QByteArray folder = QFile::encodeName(runtime) + "/fichiers";
+    const QByteArray folder = QFile::encodeName(state) + "/fichiers";
     if (::mkdir(folder.constData(), 0700) != 0 && errno != EEXIST)
         return {};
     struct stat st {};
     if (::lstat(folder.constData(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != ::geteuid())
         return {};
-    return QFile::decodeName(folder);
+    uid = ::geteuid();
+    known = QFile::decodeName(folder);
+    return known;
 }
 
-QString entryName(const struct stat& st)
+QString entryName(dev_t dev, ino_t ino)
 {
-    return QString::number(quint64(st.st_dev)) + u'-' + QString::number(quint64(st.st_ino));
+    return QString::number(quint64(dev)) + u'-' + QString::number(quint64(ino));
+}
+
+QString entryPath(const QString& folder, const Status& s)
+{
+    return folder + u'/' + entryName(s.dev, s.ino);
 }
 
 QByteArray absolute(const QString& path)
@@ -44,32 +97,99 @@ QByteArray absolute(const QString& path)
     return QFile::encodeName(QDir::cleanPath(QFileInfo(path).absoluteFilePath()));
 }
 
-bool record(const QString& folder, const struct stat& st, const QString& path)
+// An entry: a first line of fixed width (birth, then the size and modification time its
+// program left it with, or a size of -1 when unnoted), then the path to its end. The line
+// keeps its width so that a note rewrites it in place.
+QByteArray header(const Status& s, bool noted)
 {
-    QFile entry(QDir(folder).filePath(entryName(st)));
-    return entry.open(QIODevice::WriteOnly | QIODevice::Truncate) && entry.write(absolute(path)) >= 0 && entry.flush();
+    char line[128];
+    const int n = std::snprintf(line, sizeof line, "%20lld %9u %20lld %20lld %9u\n", (long long)s.birth.tv_sec,
+                                s.birth.tv_nsec, noted ? (long long)s.size : -1LL, (long long)s.modified.tv_sec,
+                                s.modified.tv_nsec);
+    return QByteArray(line, n);
 }
 
-// The path an entry records.
-QByteArray recorded(const QString& entry)
+struct Entry {
+    statx_timestamp birth {};
+    qint64 size = -1;   // -1: no state noted
+    statx_timestamp modified {};
+    QByteArray path;
+};
+
+std::optional<Entry> readEntry(const QString& file)
 {
-    QFile f(entry);
-    return f.open(QIODevice::ReadOnly) ? f.read(PATH_MAX + 1) : QByteArray();
+    QFile f(file);
+    if (!f.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    const QByteArray bytes = f.read(PATH_MAX + 256);
+    const qsizetype end = bytes.indexOf('\n');
+    if (end < 0)
+        return std::nullopt;
+    Entry e;
+    long long birth = 0, size = 0, modified = 0;
+    unsigned birthNs = 0, modifiedNs = 0;
+    if (std::sscanf(bytes.left(end).constData(), "%lld %u %lld %lld %u", &birth, &birthNs, &size, &modified,
+                    &modifiedNs)
+        != 5)
+        return std::nullopt;
+    e.birth = {birth, birthNs, 0};
+    e.size = size;
+    e.modified = {modified, modifiedNs, 0};
+    e.path = bytes.mid(end + 1);
+    return e;
+}
+
+enum class Match { Other, Changed, Same };
+
+// How the thing of status `s`, named `path`, stands to what the register holds of it.
+Match match(const Status& s, const QByteArray& path)
+{
+    const QString folder = registerFolder();
+    if (!s.born || folder.isEmpty())
+        return Match::Other;
+    const std::optional<Entry> e = readEntry(entryPath(folder, s));
+    if (!e || e->path != path || !sameTime(e->birth, s.birth))
+        return Match::Other;
+    if (e->size >= 0 && (e->size != s.size || !sameTime(e->modified, s.modified)))
+        return Match::Changed;
+    return Match::Same;
+}
+
+bool write(const QString& entry, const QByteArray& bytes, int flags)
+{
+    const Fd fd(::open(QFile::encodeName(entry).constData(), O_WRONLY | O_CREAT | O_CLOEXEC | O_NOFOLLOW | flags, 0600));
+    return fd.ok() && ::pwrite(fd.get(), bytes.constData(), size_t(bytes.size()), 0) == bytes.size();
+}
+
+bool record(int fd, const QString& path, bool noted)
+{
+    const QString folder = registerFolder();
+    Status s;
+    if (folder.isEmpty() || !statusOf(fd, s) || !s.born)
+        return false;
+    return write(entryPath(folder, s), header(s, noted) + absolute(path), O_TRUNC);
 }
 
 enum class Fate { Removed, Held, NotOurs };
 
-// The file at `name`, made as `made`: removed when it is still that file, this user's, and
-// nobody holds it.
-Fate removeIfDead(const QByteArray& name, const struct stat& made)
+// The file at `name`: removed when it is the very file recorded there, this user's, left as its
+// program left it, and nobody holds it. Its entry goes unless a live program holds it.
+Fate removeIfDead(const QByteArray& name)
 {
     const Fd fd(::open(name.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
     struct stat st {};
-    if (!fd.ok() || ::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_dev != made.st_dev
-        || st.st_ino != made.st_ino || st.st_uid != ::geteuid())
+    Status s;
+    if (!fd.ok() || ::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != ::geteuid()
+        || !statusOf(fd.get(), s))
+        return Fate::NotOurs;
+    const Match m = match(s, name);
+    if (m == Match::Other)
         return Fate::NotOurs;
     if (::flock(fd.get(), LOCK_EX | LOCK_NB) != 0)
         return Fate::Held;
+    // Its program is gone: what it holds now is for good.
+    if (m == Match::Changed || !statusOf(fd.get(), s) || match(s, name) != Match::Same)
+        return Fate::NotOurs;
     struct stat named {};
     if (::lstat(name.constData(), &named) != 0 || named.st_dev != st.st_dev || named.st_ino != st.st_ino)
         return Fate::NotOurs;
@@ -78,40 +198,62 @@ Fate removeIfDead(const QByteArray& name, const struct stat& made)
 
 } // namespace
 
+bool recordOwn(int fd, const QString& path)
+{
+    return record(fd, path, false);
+}
+
+void forgetOwn(int fd)
+{
+    const QString folder = registerFolder();
+    Status s;
+    if (!folder.isEmpty() && statusOf(fd, s))
+        ::unlink(QFile::encodeName(entryPath(folder, s)).constData());
+}
+
+bool isOwn(int fd, const QString& path)
+{
+    Status s;
+    return statusOf(fd, s) && match(s, absolute(path)) == Match::Same;
+}
+
 Fd createOwnFile(const QString& path)
 {
     Fd fd = createHeld(path);
-    struct stat st {};
-    const QString folder = fd.ok() ? registerFolder() : QString();
-    if (!folder.isEmpty() && ::fstat(fd.get(), &st) == 0)
-        record(folder, st, path);
+    if (fd.ok())
+        record(fd.get(), path, true);
     return fd;
+}
+
+void noteOwnFileWritten(const Fd& held)
+{
+    const QString folder = registerFolder();
+    Status s;
+    if (held.ok() && !folder.isEmpty() && statusOf(held.get(), s) && s.born)
+        write(entryPath(folder, s), header(s, true), 0);
 }
 
 bool removeOwnFile(const Fd& held, const QString& path)
 {
-    struct stat st {};
-    const bool known = held.ok() && ::fstat(held.get(), &st) == 0;
-    const bool removed = removeHeld(held, path);
-    const QString folder = registerFolder();
-    if (known && !folder.isEmpty())
-        QFile::remove(QDir(folder).filePath(entryName(st)));
-    return removed;
+    if (held.ok())
+        forgetOwn(held.get());
+    return removeHeld(held, path);
 }
 
 bool removeDeadOwnFile(const QString& path)
 {
     const QString folder = registerFolder();
     const QByteArray name = absolute(path);
-    struct stat st {};
-    if (folder.isEmpty() || ::lstat(name.constData(), &st) != 0)
+    Status s;
+    if (folder.isEmpty() || !statusOf(AT_FDCWD, name.constData(), AT_SYMLINK_NOFOLLOW, s))
         return false;
-    const QString entry = QDir(folder).filePath(entryName(st));
-    if (recorded(entry) != name)
-        return false;
-    const Fate fate = removeIfDead(name, st);
-    if (fate != Fate::Held)
-        QFile::remove(entry);
+    const Fate fate = removeIfDead(name);
+    if (fate != Fate::Held) {
+        // The entry of the file that was there, if it was the one recorded under this name.
+        const std::optional<Entry> e = readEntry(entryPath(folder, s));
+        if (e && e->path == name)
+            QFile::remove(entryPath(folder, s));
+    }
     return fate == Fate::Removed;
 }
 
@@ -123,13 +265,18 @@ void removeDeadOwnFiles(const QString& folder)
     const QByteArray within = absolute(folder) + '/';
     const QDir dir(registre);
     for (const QString& entry : dir.entryList(QDir::Files | QDir::Hidden)) {
-        const QByteArray name = recorded(dir.filePath(entry));
-        if (!name.startsWith(within) || name.indexOf('/', within.size()) >= 0)
+        const std::optional<Entry> e = readEntry(dir.filePath(entry));
+        Status s;
+        // The entry's own name says which thing was made: another one under that name is not it.
+        const bool there = e && statusOf(AT_FDCWD, e->path.constData(), AT_SYMLINK_NOFOLLOW, s)
+                           && entryName(s.dev, s.ino) == entry && s.born && sameTime(s.birth, e->birth);
+        if (!there) {
+            QFile::remove(dir.filePath(entry));
             continue;
-        struct stat st {};
-        // The entry's own name says which file was made: another file under that name is not it.
-        const bool there = ::lstat(name.constData(), &st) == 0 && entryName(st) == entry;
-        if (!there || removeIfDead(name, st) != Fate::Held)
+        }
+        if (e->size < 0 || !e->path.startsWith(within) || e->path.indexOf('/', within.size()) >= 0)
+            continue;
+        if (removeIfDead(e->path) != Fate::Held)
             QFile::remove(dir.filePath(entry));
     }
 }

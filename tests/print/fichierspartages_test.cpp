@@ -5,6 +5,8 @@
 
 #include "core/fichierpdf.h"
 #include "core/initialisation.h"
+#include "printer/printer.h"
+#include "printer/printers.h"
 #include "support/processes/fourche.h"
 #include "winapi/paths.h"
 
@@ -326,6 +328,55 @@ TEST_F(SharedPrintFileTest, APrintFileOfAProgramKilledBeforeARebootGoesAtTheNext
     });
     ASSERT_EQ(apresRedemarrage.attendreFin(), 0);
     EXPECT_FALSE(QFile::exists(mort));
+}
+
+// A PDF printer's program killed in the middle of a three-page document, whether the printer
+// names the document's file or the program gave one (here a file already there): nothing is
+// under the finished name (the given file is as it was); the next start removes the work file
+// the document was being written in, as its program's own, and nothing else.
+TEST_F(SharedPrintFileTest, APdfDocumentCutByAKillLeavesNoFileUnderItsName)
+{
+    struct Cas {
+        const char* nom;
+        const char* donne;   // the file the program gives, or none
+    };
+    const Cas cas[] = {{"named by the printer", nullptr}, {"given by the program", "donne.pdf"}};
+    for (const Cas& c : cas) {
+        SCOPED_TRACE(c.nom);
+        const QString donne = c.donne ? chemin(QLatin1String(c.donne)) : QString();
+        if (c.donne)
+            poser(donne, "old");
+        const QStringList avant = fichiers(dossier.path());
+        test::Tube pages;
+        test::Fourche tue([&] {
+            prn::Printer pdf(prn::pdfPrinter());
+            pdf.setOutputFolder(dossier.path());
+            if (c.donne)
+                pdf.setOutputFileName(donne);
+            for (int page = 1; page <= 3; ++page) {
+                pdf.Print(QStringLiteral("page %1").arg(page));
+                pdf.NewPage();
+            }
+            // Two pages turned, the third being drawn.
+            pdf.Print(QStringLiteral("page 4"));
+            pages.envoyer();
+            ::pause();
+            return 1;
+        });
+        ASSERT_EQ(pages.attendre(), 'g');
+        tue.tuer();
+        QStringList laisses = fichiers(dossier.path());
+        for (const QString& f : avant)
+            laisses.removeOne(f);
+        ASSERT_EQ(laisses.size(), 1) << laisses.join(u' ').toStdString();
+        EXPECT_TRUE(laisses.first().contains(QStringLiteral(".pdf.printing-"))) << laisses.first().toStdString();
+        if (c.donne) {
+            EXPECT_EQ(lire(donne), "old");
+        }
+
+        redemarrer();
+        EXPECT_EQ(fichiers(dossier.path()), avant);
+    }
 }
 
 // A program run by another user than root, in folders every user may write: root's dead print

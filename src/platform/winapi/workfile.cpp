@@ -226,6 +226,24 @@ bool WorkFile::rename()
     return given;
 }
 
+bool WorkFile::renameAs(const QString& path)
+{
+    if (fd_.ok() && !flush(false))
+        return false;
+    if (!lock_.ok())
+        return false;
+    const QByteArray to = QFile::encodeName(path);
+    if (::renameat2(AT_FDCWD, name_.constData(), AT_FDCWD, to.constData(), RENAME_NOREPLACE) != 0) {
+        // A file system that cannot rename without replacing still makes links exclusively.
+        if ((errno != EINVAL && errno != ENOSYS) || ::link(name_.constData(), to.constData()) != 0)
+            return false;
+        ::unlink(name_.constData());
+    }
+    forgetOwn(lock_.get());
+    lock_.close();
+    return true;
+}
+
 void WorkFile::discard()
 {
     if (lock_.ok())

@@ -82,6 +82,10 @@ public:
     // then removed, the file as it was). A mode without the owner's read or write is given
     // once the file is in its place; should that fail, false too, the file in its place.
     bool rename();
+    // Renames the file (flushed first when it was not) to `path` only while no file has that
+    // name: false, errno EEXIST, when one has (the work file then kept for another name), or
+    // errno set when it could not otherwise (the work file kept too).
+    bool renameAs(const QString& path);
     // Removes the file now, unless it was renamed.
     void discard();
 

@@ -11,9 +11,12 @@
 #include <QFileInfo>
 #include <QMutex>
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstdio>
+#include <dirent.h>
+#include <memory>
 #include <optional>
 #include <fcntl.h>
 #include <sys/file.h>
@@ -58,38 +61,41 @@ bool sameTime(const statx_timestamp& a, const statx_timestamp& b)
     return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
 }
 
-// The register's folder, made private when missing; empty when there is none. Asked once a
-// process and user: a settings write must not look up the user's home each time.
-QString registerFolder()
+// The register's folder, made private when missing, open; an invalid descriptor (-1) when
+// there is none. Opened once a process and user and kept: a settings write must not look up
+// the user's home, nor walk the folder's path, each time.
+int registerFolder()
 {
     static QMutex guard;
     static uid_t uid = uid_t(-1);
-    static QString known;
+    static Fd folder;
     const QMutexLocker locked(&guard);
-    if (uid == ::geteuid() && !known.isEmpty())
-        return known;
+    if (uid == ::geteuid() && folder.ok())
+        return folder.get();
     const QString state = userStateDirectory();
     if (state.isEmpty())
-        return {};
-    const QByteArray folder = QFile::encodeName(state) + "/fichiers";
-    if (::mkdir(folder.constData(), 0700) != 0 && errno != EEXIST)
-        return {};
+        return -1;
+    const QByteArray path = QFile::encodeName(state) + "/fichiers";
+    if (::mkdir(path.constData(), 0700) != 0 && errno != EEXIST)
+        return -1;
+    Fd opened(::open(path.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
     struct stat st {};
-    if (::lstat(folder.constData(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != ::geteuid())
-        return {};
+    if (!opened.ok() || ::fstat(opened.get(), &st) != 0 || st.st_uid != ::geteuid())
+        return -1;
     uid = ::geteuid();
-    known = QFile::decodeName(folder);
-    return known;
+    folder = std::move(opened);
+    return folder.get();
 }
 
-QString entryName(dev_t dev, ino_t ino)
+// An entry's name in the register: the thing's device and inode number.
+QByteArray entryName(dev_t dev, ino_t ino)
 {
-    return QString::number(quint64(dev)) + u'-' + QString::number(quint64(ino));
+    return QByteArray::number(quint64(dev)) + '-' + QByteArray::number(quint64(ino));
 }
 
-QString entryPath(const QString& folder, const Status& s)
+QByteArray entryName(const Status& s)
 {
-    return folder + u'/' + entryName(s.dev, s.ino);
+    return entryName(s.dev, s.ino);
 }
 
 QByteArray absolute(const QString& path)
@@ -116,12 +122,14 @@ struct Entry {
     QByteArray path;
 };
 
-std::optional<Entry> readEntry(const QString& file)
+std::optional<Entry> readEntry(int folder, const QByteArray& name)
 {
-    QFile f(file);
-    if (!f.open(QIODevice::ReadOnly))
+    const Fd fd(::openat(folder, name.constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
+    if (!fd.ok())
         return std::nullopt;
-    const QByteArray bytes = f.read(PATH_MAX + 256);
+    QByteArray bytes(PATH_MAX + 256, Qt::Uninitialized);
+    const ssize_t n = ::pread(fd.get(), bytes.data(), size_t(bytes.size()), 0);
+    bytes.truncate(std::max<ssize_t>(n, 0));
     const qsizetype end = bytes.indexOf('\n');
     if (end < 0)
         return std::nullopt;
@@ -144,10 +152,10 @@ enum class Match { Other, Changed, Same };
 // How the thing of status `s`, named `path`, stands to what the register holds of it.
 Match match(const Status& s, const QByteArray& path)
 {
-    const QString folder = registerFolder();
-    if (!s.born || folder.isEmpty())
+    const int folder = registerFolder();
+    if (!s.born || folder < 0)
         return Match::Other;
-    const std::optional<Entry> e = readEntry(entryPath(folder, s));
+    const std::optional<Entry> e = readEntry(folder, entryName(s));
     if (!e || e->path != path || !sameTime(e->birth, s.birth))
         return Match::Other;
     if (e->size >= 0 && (e->size != s.size || !sameTime(e->modified, s.modified)))
@@ -155,19 +163,40 @@ Match match(const Status& s, const QByteArray& path)
     return Match::Same;
 }
 
-bool write(const QString& entry, const QByteArray& bytes, int flags)
+bool write(int folder, const QByteArray& entry, const QByteArray& bytes, int flags)
 {
-    const Fd fd(::open(QFile::encodeName(entry).constData(), O_WRONLY | O_CREAT | O_CLOEXEC | O_NOFOLLOW | flags, 0600));
+    const Fd fd(::openat(folder, entry.constData(), O_WRONLY | O_CREAT | O_CLOEXEC | O_NOFOLLOW | flags, 0600));
     return fd.ok() && ::pwrite(fd.get(), bytes.constData(), size_t(bytes.size()), 0) == bytes.size();
+}
+
+void drop(int folder, const QByteArray& entry)
+{
+    ::unlinkat(folder, entry.constData(), 0);
 }
 
 bool record(int fd, const QString& path, bool noted)
 {
-    const QString folder = registerFolder();
+    const int folder = registerFolder();
     Status s;
-    if (folder.isEmpty() || !statusOf(fd, s) || !s.born)
+    if (folder < 0 || !statusOf(fd, s) || !s.born)
         return false;
-    return write(entryPath(folder, s), header(s, noted) + absolute(path), O_TRUNC);
+    return write(folder, entryName(s), header(s, noted) + absolute(path), O_TRUNC);
+}
+
+// The names of the register's entries.
+QByteArrayList entries(int folder)
+{
+    QByteArrayList names;
+    const std::unique_ptr<DIR, int (*)(DIR*)> dir(::fdopendir(::fcntl(folder, F_DUPFD_CLOEXEC, 0)), ::closedir);
+    if (!dir)
+        return names;
+    // The copy shares the folder's position with the register's own descriptor.
+    ::rewinddir(dir.get());
+    while (const dirent* e = ::readdir(dir.get())) {
+        if (e->d_name[0] != '.')
+            names << QByteArray(e->d_name);
+    }
+    return names;
 }
 
 enum class Fate { Removed, Held, NotOurs };
@@ -205,10 +234,10 @@ bool recordOwn(int fd, const QString& path)
 
 void forgetOwn(int fd)
 {
-    const QString folder = registerFolder();
+    const int folder = registerFolder();
     Status s;
-    if (!folder.isEmpty() && statusOf(fd, s))
-        ::unlink(QFile::encodeName(entryPath(folder, s)).constData());
+    if (folder >= 0 && statusOf(fd, s))
+        drop(folder, entryName(s));
 }
 
 bool isOwn(int fd, const QString& path)
@@ -227,10 +256,10 @@ Fd createOwnFile(const QString& path)
 
 void noteOwnFileWritten(const Fd& held)
 {
-    const QString folder = registerFolder();
+    const int folder = registerFolder();
     Status s;
-    if (held.ok() && !folder.isEmpty() && statusOf(held.get(), s) && s.born)
-        write(entryPath(folder, s), header(s, true), 0);
+    if (held.ok() && folder >= 0 && statusOf(held.get(), s) && s.born)
+        write(folder, entryName(s), header(s, true), 0);
 }
 
 bool removeOwnFile(const Fd& held, const QString& path)
@@ -242,42 +271,41 @@ bool removeOwnFile(const Fd& held, const QString& path)
 
 bool removeDeadOwnFile(const QString& path)
 {
-    const QString folder = registerFolder();
+    const int folder = registerFolder();
     const QByteArray name = absolute(path);
     Status s;
-    if (folder.isEmpty() || !statusOf(AT_FDCWD, name.constData(), AT_SYMLINK_NOFOLLOW, s))
+    if (folder < 0 || !statusOf(AT_FDCWD, name.constData(), AT_SYMLINK_NOFOLLOW, s))
         return false;
     const Fate fate = removeIfDead(name);
     if (fate != Fate::Held) {
         // The entry of the file that was there, if it was the one recorded under this name.
-        const std::optional<Entry> e = readEntry(entryPath(folder, s));
+        const std::optional<Entry> e = readEntry(folder, entryName(s));
         if (e && e->path == name)
-            QFile::remove(entryPath(folder, s));
+            drop(folder, entryName(s));
     }
     return fate == Fate::Removed;
 }
 
 void removeDeadOwnFiles(const QString& folder)
 {
-    const QString registre = registerFolder();
-    if (registre.isEmpty())
+    const int registre = registerFolder();
+    if (registre < 0)
         return;
     const QByteArray within = absolute(folder) + '/';
-    const QDir dir(registre);
-    for (const QString& entry : dir.entryList(QDir::Files | QDir::Hidden)) {
-        const std::optional<Entry> e = readEntry(dir.filePath(entry));
+    for (const QByteArray& entry : entries(registre)) {
+        const std::optional<Entry> e = readEntry(registre, entry);
         Status s;
         // The entry's own name says which thing was made: another one under that name is not it.
         const bool there = e && statusOf(AT_FDCWD, e->path.constData(), AT_SYMLINK_NOFOLLOW, s)
-                           && entryName(s.dev, s.ino) == entry && s.born && sameTime(s.birth, e->birth);
+                           && entryName(s) == entry && s.born && sameTime(s.birth, e->birth);
         if (!there) {
-            QFile::remove(dir.filePath(entry));
+            drop(registre, entry);
             continue;
         }
         if (e->size < 0 || !e->path.startsWith(within) || e->path.indexOf('/', within.size()) >= 0)
             continue;
         if (removeIfDead(e->path) != Fate::Held)
-            QFile::remove(dir.filePath(entry));
+            drop(registre, entry);
     }
 }
 

@@ -9,7 +9,9 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QMessageAuthenticationCode>
 #include <QMutex>
+#include <QRandomGenerator>
 
 #include <algorithm>
 #include <cerrno>
@@ -21,6 +23,7 @@
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <sys/sysmacros.h>
 #include <unistd.h>
 
@@ -61,30 +64,91 @@ bool sameTime(const statx_timestamp& a, const statx_timestamp& b)
     return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
 }
 
-// The register's folder, made private when missing, open; an invalid descriptor (-1) when
-// there is none. Opened once a process and user and kept: a settings write must not look up
-// the user's home, nor walk the folder's path, each time.
-int registerFolder()
+// The register, once a process and user: its folder, made private when missing and kept open
+// (a settings write must not look up the user's home, nor walk the folder's path, each time),
+// or -1 when there is none; and the user's key, with which a mark is made.
+struct Register {
+    int folder = -1;
+    QByteArray key;
+};
+
+// The user's key: 32 random bytes of the register's ".cle", made whole under another name and
+// given its name only while free, so that a program never reads one half made.
+QByteArray userKey(int folder)
+{
+    constexpr qsizetype kKey = 32;
+    for (int tries = 0; tries < 2; ++tries) {
+        const Fd fd(::openat(folder, ".cle", O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
+        QByteArray key(kKey, Qt::Uninitialized);
+        if (fd.ok())
+            return ::pread(fd.get(), key.data(), size_t(kKey), 0) == kKey ? key : QByteArray();
+        if (errno != ENOENT)
+            return {};
+        for (qsizetype i = 0; i < kKey; ++i)
+            key[i] = char(QRandomGenerator::system()->generate());
+        const QByteArray made = ".cle-" + QByteArray::number(::getpid());
+        const Fd out(::openat(folder, made.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0600));
+        const bool written = out.ok() && ::pwrite(out.get(), key.constData(), size_t(kKey), 0) == kKey
+                             && ::renameat2(folder, made.constData(), folder, ".cle", RENAME_NOREPLACE) == 0;
+        ::unlinkat(folder, made.constData(), 0);
+        if (written)
+            return key;
+    }
+    return {};
+}
+
+const Register& theRegister()
 {
     static QMutex guard;
     static uid_t uid = uid_t(-1);
     static Fd folder;
+    static Register known;
+    static const Register none;
     const QMutexLocker locked(&guard);
     if (uid == ::geteuid() && folder.ok())
-        return folder.get();
+        return known;
     const QString state = userStateDirectory();
     if (state.isEmpty())
-        return -1;
+        return none;
     const QByteArray path = QFile::encodeName(state) + "/fichiers";
     if (::mkdir(path.constData(), 0700) != 0 && errno != EEXIST)
-        return -1;
+        return none;
     Fd opened(::open(path.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
     struct stat st {};
     if (!opened.ok() || ::fstat(opened.get(), &st) != 0 || st.st_uid != ::geteuid())
-        return -1;
+        return none;
+    const QByteArray key = userKey(opened.get());
+    if (key.isEmpty())
+        return none;
     uid = ::geteuid();
     folder = std::move(opened);
-    return folder.get();
+    known = {folder.get(), key};
+    return known;
+}
+
+int registerFolder()
+{
+    return theRegister().folder;
+}
+
+// The mark of a thing made at `path`: what its key makes of its device, inode number, birth
+// and path; on the thing itself (an extended attribute) where its file system keeps them. A
+// copy that takes the attribute with it (cp -a) is another inode, born later: its mark is not.
+constexpr char kMarkName[] = "user.vora.owner";
+
+QByteArray markOf(const Register& r, const Status& s, const QByteArray& path)
+{
+    const QByteArray made = QByteArray::number(quint64(s.dev)) + ' ' + QByteArray::number(quint64(s.ino)) + ' '
+                            + QByteArray::number(qint64(s.birth.tv_sec)) + ' ' + QByteArray::number(s.birth.tv_nsec)
+                            + '\n' + path;
+    return QMessageAuthenticationCode::hash(made, r.key, QCryptographicHash::Sha256);
+}
+
+bool marked(int fd, const Register& r, const Status& s, const QByteArray& path)
+{
+    char got[64];
+    const ssize_t n = ::fgetxattr(fd, kMarkName, got, sizeof got);
+    return n > 0 && QByteArrayView(got, n) == markOf(r, s, path);
 }
 
 // An entry's name in the register: the thing's device and inode number.
@@ -149,13 +213,16 @@ std::optional<Entry> readEntry(int folder, const QByteArray& name)
 
 enum class Match { Other, Changed, Same };
 
-// How the thing of status `s`, named `path`, stands to what the register holds of it.
-Match match(const Status& s, const QByteArray& path)
+// How the thing open as `fd`, of status `s`, named `path`, stands to its mark or to what the
+// register holds of it.
+Match match(int fd, const Status& s, const QByteArray& path)
 {
-    const int folder = registerFolder();
-    if (!s.born || folder < 0)
+    const Register& r = theRegister();
+    if (!s.born || r.folder < 0)
         return Match::Other;
-    const std::optional<Entry> e = readEntry(folder, entryName(s));
+    if (marked(fd, r, s, path))
+        return Match::Same;
+    const std::optional<Entry> e = readEntry(r.folder, entryName(s));
     if (!e || e->path != path || !sameTime(e->birth, s.birth))
         return Match::Other;
     if (e->size >= 0 && (e->size != s.size || !sameTime(e->modified, s.modified)))
@@ -174,13 +241,21 @@ void drop(int folder, const QByteArray& entry)
     ::unlinkat(folder, entry.constData(), 0);
 }
 
+// Records the thing open as `fd`, made at `path`: by a mark on it, unless its writes are to be
+// `noted` or its file system keeps no marks; else by an entry.
 bool record(int fd, const QString& path, bool noted)
 {
-    const int folder = registerFolder();
+    const Register& r = theRegister();
     Status s;
-    if (folder < 0 || !statusOf(fd, s) || !s.born)
+    if (r.folder < 0 || !statusOf(fd, s) || !s.born)
         return false;
-    return write(folder, entryName(s), header(s, noted) + absolute(path), O_TRUNC);
+    const QByteArray name = absolute(path);
+    if (!noted) {
+        const QByteArray mark = markOf(r, s, name);
+        if (::fsetxattr(fd, kMarkName, mark.constData(), size_t(mark.size()), 0) == 0)
+            return true;
+    }
+    return write(r.folder, entryName(s), header(s, noted) + name, O_TRUNC);
 }
 
 // The names of the register's entries.
@@ -211,13 +286,13 @@ Fate removeIfDead(const QByteArray& name)
     if (!fd.ok() || ::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != ::geteuid()
         || !statusOf(fd.get(), s))
         return Fate::NotOurs;
-    const Match m = match(s, name);
+    const Match m = match(fd.get(), s, name);
     if (m == Match::Other)
         return Fate::NotOurs;
     if (::flock(fd.get(), LOCK_EX | LOCK_NB) != 0)
         return Fate::Held;
     // Its program is gone: what it holds now is for good.
-    if (m == Match::Changed || !statusOf(fd.get(), s) || match(s, name) != Match::Same)
+    if (m == Match::Changed || !statusOf(fd.get(), s) || match(fd.get(), s, name) != Match::Same)
         return Fate::NotOurs;
     struct stat named {};
     if (::lstat(name.constData(), &named) != 0 || named.st_dev != st.st_dev || named.st_ino != st.st_ino)
@@ -234,6 +309,8 @@ bool recordOwn(int fd, const QString& path)
 
 void forgetOwn(int fd)
 {
+    if (::fremovexattr(fd, kMarkName) == 0)
+        return;
     const int folder = registerFolder();
     Status s;
     if (folder >= 0 && statusOf(fd, s))
@@ -243,7 +320,7 @@ void forgetOwn(int fd)
 bool isOwn(int fd, const QString& path)
 {
     Status s;
-    return statusOf(fd, s) && match(s, absolute(path)) == Match::Same;
+    return statusOf(fd, s) && match(fd, s, absolute(path)) == Match::Same;
 }
 
 Fd createOwnFile(const QString& path)

@@ -9,8 +9,12 @@
 // its freed inode number: none matches, and none is ever removed, whatever its name or content.
 //
 // The register is a folder of the user's state folder (userStateDirectory), which a boot keeps:
-// what programs killed before a reboot left is still known after it. One entry per thing,
-// named by its device and inode number; it goes with the thing.
+// what programs killed before a reboot left is still known after it. A thing whose writes are
+// not noted carries its record itself where its file system keeps extended attributes: a mark
+// that the user's key (kept in the register) makes of its device, inode number, birth and path,
+// which nothing else can bear (a copy that takes the attribute is another inode, born later).
+// Else, and for the files whose writes are noted, the register holds one entry per thing, named
+// by its device and inode number, that goes with the thing.
 //
 // Nothing is recorded on a file system that keeps no birth times, or without a state folder:
 // such things are never removed by a clean-up.

@@ -176,6 +176,16 @@ protected:
         ASSERT_TRUE(f.setPermissions(f.permissions() | QFile::ExeOwner));
     }
 
+    // A program that starts its bridge and waits for Writer as long as Writer starts.
+    static int demarrerSansFin()
+    {
+        word::PontWriter pont(false);
+        pont.setDelaiSansProgres(600000);
+        QString raison;
+        pont.demarrer(raison);
+        return 0;
+    }
+
     // The bridge's folders left in the temporary folder.
     QStringList dossiers() const
     {
@@ -240,13 +250,7 @@ TEST_F(FauxWriter, AStartThatFailsLeavesNoFolderNorProcess)
 TEST_F(FauxWriter, TheFolderOfAKilledProgramGoesAtTheNextStart)
 {
     ASSERT_NO_FATAL_FAILURE(soffice("mkdir -p \"$profil\"\necho profil > \"$profil/f\"\nexec sleep 600"));
-    test::Fourche tue([] {
-        word::PontWriter pont(false);
-        pont.setDelaiSansProgres(600000);
-        QString raison;
-        pont.demarrer(raison);
-        return 0;
-    });
+    test::Fourche tue(demarrerSansFin);
     ASSERT_TRUE(tue.ok());
     QDeadlineTimer garde(60000);
     while (dossiers().size() < 1 && !garde.hasExpired())
@@ -324,13 +328,7 @@ TEST_F(FauxWriter, AProgramKilledWhileWriterStartsLeavesNoWriterBehind)
     for (const Moment& m : moments) {
         SCOPED_TRACE(m.nom);
         QFile::remove(pids);
-        test::Fourche tue([] {
-            word::PontWriter pont(false);
-            pont.setDelaiSansProgres(600000);
-            QString raison;
-            pont.demarrer(raison);
-            return 0;
-        });
+        test::Fourche tue(demarrerSansFin);
         ASSERT_TRUE(tue.ok());
         QDeadlineTimer venu(60000);
         while (!m.venu() && !venu.hasExpired())
@@ -367,13 +365,7 @@ TEST_F(FauxWriter, AProgramKilledWhileLibreOfficeStartsLeavesNoneOfItsProcesses)
         }
         return trouves;
     };
-    test::Fourche tue([] {
-        word::PontWriter pont(false);
-        pont.setDelaiSansProgres(600000);
-        QString raison;
-        pont.demarrer(raison);
-        return 0;
-    });
+    test::Fourche tue(demarrerSansFin);
     ASSERT_TRUE(tue.ok());
     const auto writerTourne = [&] {
         const QByteArrayList p = processus();

@@ -10,6 +10,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <csignal>
@@ -234,8 +235,9 @@ TEST_F(WorkFiles, TheDeadWorkFilesOfAFolderGoAndTheHeldOnesStay)
 
 // A dead writer's work file of each kind that the user removed and replaced by a file of the
 // same name (on the suite's temporary folders, ext4 or overlay, the new file takes the freed
-// inode number, which the test waits for): the user's file stays, and so does a file the user
-// made under a work file's name. (The kinds: settings, extracted entries, downloads.)
+// inode number, which the test waits for): the user's file stays, and so do a file the user
+// made under a work file's name and a copy of the dead one with all it bears (cp -a) under
+// another. (The kinds: settings, extracted entries, downloads.)
 TEST_F(WorkFiles, AUsersFileUnderADeadWorkFilesNameStays)
 {
     for (const QStringView mark : {kRewriteMark, QStringView(u".unzip-"), QStringView(u".download-")}) {
@@ -245,6 +247,8 @@ TEST_F(WorkFiles, AUsersFileUnderADeadWorkFilesNameStays)
         ASSERT_FALSE(dead.isEmpty());
         struct stat made {};
         ASSERT_EQ(::stat(dead.constData(), &made), 0);
+        const QString copy = path(QStringLiteral("FILE") + mark.toString() + QStringLiteral("Cp12Ab"));
+        ASSERT_EQ(QProcess::execute(QStringLiteral("cp"), {QStringLiteral("-a"), QFile::decodeName(dead), copy}), 0);
         // The user's file, given the dead one's inode number when the file system hands it back.
         bool sameNumber = false;
         for (int tries = 0; tries < 50 && !sameNumber; ++tries) {
@@ -264,8 +268,9 @@ TEST_F(WorkFiles, AUsersFileUnderADeadWorkFilesNameStays)
         EXPECT_TRUE(QFile::exists(QFile::decodeName(dead))) << "the user's file in place of the dead one, same number: "
                                                              << sameNumber;
         EXPECT_TRUE(QFile::exists(users));
-        QFile::remove(QFile::decodeName(dead));
-        QFile::remove(users);
+        EXPECT_TRUE(QFile::exists(copy));
+        for (const QString& f : {QFile::decodeName(dead), users, copy})
+            QFile::remove(f);
     }
 }
 

@@ -1,6 +1,6 @@
-// The register of what this user's programs made: one entry per thing, named by its device and
-// inode number, holding its birth time, the state its program last left it in (or none), and
-// the path it was made at.
+// The register of what this user's programs made: a mark on the thing itself, or an entry per
+// thing, named by its device and inode number, holding its birth time, the state its program
+// last left it in (or none), and the path it was made at.
 #include "winapi/ownfiles.h"
 
 #include "winapi/paths.h"

@@ -1,6 +1,7 @@
 // The library's waits: their events under the busy program's rules, the presses they keep
 // in pairs, and the close requests and work they hold, in the order they came.
 #include "busy/busy.h"
+#include "busy/waitcursor.h"
 
 #include <QApplication>
 #include <QEventLoop>
@@ -301,6 +302,8 @@ Wait::Wait(Close close) : close_(close)
     if (waits.guardRun == int(waits.runs.size()) - 1)
         waits.runs.push_back({0, false, waits.held.size()});
     ++waits.runs.back().depth;
+    if (waits.runs.size() == 1 && waits.runs.back().depth == 1)
+        cursor::begin();
     const QCoreApplication* app = QCoreApplication::instance();
     mayRunEvents_ = app && app->thread() == QThread::currentThread();
 }
@@ -316,6 +319,7 @@ Wait::~Wait()
     const Run run = waits.runs.back();
     waits.runs.pop_back();
     if (waits.runs.empty()) {
+        cursor::end();
         waits.windows.clear();
         for (Held& h : std::exchange(waits.held, {}))
             post(h);
@@ -339,6 +343,7 @@ void Wait::runEvents() const
 {
     if (!mayRunEvents_)
         return;
+    cursor::runningEvents();
     const Guard guard(loopLevel(), close_);
     QCoreApplication::processEvents(QEventLoop::AllEvents);
 }
@@ -347,6 +352,7 @@ void Wait::exec(QEventLoop& loop) const
 {
     if (!mayRunEvents_)
         return;
+    const cursor::DuringLoop waitCursor;
     const Guard guard(loopLevel() + 1, close_);
     loop.exec();
 }

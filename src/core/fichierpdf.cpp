@@ -63,6 +63,7 @@ void xLIB_NettoyerDossierImpression(const QString& dossier)
         return;
     faits.push_back(cle);
     winapi::removeDeadOwnFiles(cle);
+    prn::removeDeadPdfWorkFiles(cle);
 }
 
 QString xPrefixeSauvegardeImpression()

@@ -27,9 +27,11 @@ bool xLIB_EstNomImpression(QStringView nom);
 bool xLIB_EstDebutImpression(QByteArrayView debut);
 
 // Removes, once a run per folder, the print files of `dossier` that a program of this user left
-// behind (killed during a preview): the files a program of this user made there, under the name
-// it made them with (winapi::createOwnFile), that no live program holds. A file of the user's
-// named like ours (a copy of a print file, a hard link to one), another user's, a live
+// behind (killed during a preview), and the work files of PDF documents it did not end
+// (prn::removeDeadPdfWorkFiles): the very files a program of this user made there, under the
+// name it made them with and as it left them (winapi::createOwnFile, winapi::WorkFile), that no
+// live program holds. A file of the user's named like ours (a copy of a print file, a hard link
+// to one, a file put in place of one or copied onto its name), another user's, a live
 // program's: each stays.
 void xLIB_NettoyerDossierImpression(const QString& dossier);
 

@@ -55,8 +55,10 @@ bool clsVorSortieImp::OuvrirFicImpression(QString& NomFic, int32_t ModeOuverture
                                valeurEntier(gestionRectoVerso_),
                                valeurBool(permettreChangementMarges_),
                                valeurTexte(cleSauvegardeMarges_)});
-        // On disk at once: the header is the mark by which a clean-up knows the file for ours.
+        // On disk at once, and noted as this program leaves it: what a clean-up finds otherwise
+        // is no longer the file this program wrote.
         fichier_.ecrirePage();
+        winapi::noteOwnFileWritten(enUsage_);
         return true;
     }
     if (ModeOuvertureFic == FichierImpression::Lecture) {
@@ -79,7 +81,10 @@ bool clsVorSortieImp::OuvrirFicImpression(QString& NomFic, int32_t ModeOuverture
 
 void clsVorSortieImp::FermerFicImpression()
 {
-    fichier_.fermer(fichier_.enEcriture() ? nbPage_ : 0);
+    const bool ecrit = fichier_.enEcriture();
+    fichier_.fermer(ecrit ? nbPage_ : 0);
+    if (ecrit)
+        winapi::noteOwnFileWritten(enUsage_);
 }
 
 void clsVorSortieImp::SupprimerFicImpression()
@@ -98,8 +103,10 @@ void clsVorSortieImp::xEcrireCommande(Commande commande, const QStringList& vale
         && commande != Commande::Orientation)
         setOrientation(orientation_);
     fichier_.ajouter(construireEnregistrement(commande, valeurs));
-    if (commande == Commande::EndDoc || commande == Commande::NewPage)
+    if (commande == Commande::EndDoc || commande == Commande::NewPage) {
         fichier_.ecrirePage();
+        winapi::noteOwnFileWritten(enUsage_);
+    }
 }
 
 } // namespace vora

@@ -5,7 +5,10 @@
 
 #include "core/fichierpdf.h"
 #include "core/initialisation.h"
+#include "printer/printer.h"
+#include "printer/printers.h"
 #include "support/processes/fourche.h"
+#include "winapi/paths.h"
 
 #include <QDir>
 #include <QFile>
@@ -13,6 +16,8 @@
 #include <QProcess>
 #include <csignal>
 #include <optional>
+#include <sched.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -72,6 +77,17 @@ protected:
         const QByteArray octets = terminer(sortie);
         sortie.SupprimerFicImpression();
         return octets;
+    }
+    // This program starts again, as another program would: what its first run cleaned is
+    // forgotten.
+    void redemarrer()
+    {
+        reinitialiserContexte();
+        ctx().RepertoireIni = chemin(QString());
+        ctx().RepertoireImpression = chemin(QString());
+        LIB_Initialise(QString(), QString(), QString(), QString(), 1, 1, QString());
+        ctx().CodeUsager = QStringLiteral("TEST");
+        ctx().NoTache = QStringLiteral("1");
     }
     // A program of `usager` and `tache` printing into `repertoire`, named after its start, killed
     // while its preview shows; the name of the file it left.
@@ -191,12 +207,8 @@ TEST_F(SharedPrintFileTest, TheStartRemovesOnlyThisUsersDeadPrintFiles)
     ASSERT_FALSE(imprimerPourApercu(vivant, ecran, QStringLiteral("page")).isEmpty());
     const QByteArray siens = lire(vivant.NomFichierImpression());
 
-    // This program starts again, as another program would: what its first run cleaned is
-    // forgotten, its preview lives on.
-    reinitialiserContexte();
-    ctx().RepertoireIni = chemin(QString());
-    ctx().RepertoireImpression = chemin(QString());
-    LIB_Initialise(QString(), QString(), QString(), QString(), 1, 1, QString());
+    // This program starts again, its preview lives on.
+    redemarrer();
     for (const QString& d : {dossier.path(), temporaire}) {
         for (const Cas& c : cas) {
             if (root || !c.autreUsager) {
@@ -244,13 +256,127 @@ TEST_F(SharedPrintFileTest, TheStartLeavesTheUsersCopiesOfAPrintFile)
         ASSERT_EQ(QProcess::execute(c.commande.first(), arguments), 0) << c.nom;
     }
 
-    reinitialiserContexte();
-    ctx().RepertoireIni = chemin(QString());
-    ctx().RepertoireImpression = chemin(QString());
-    LIB_Initialise(QString(), QString(), QString(), QString(), 1, 1, QString());
+    redemarrer();
     EXPECT_FALSE(QFile::exists(mort));
     for (const Copie& c : copies)
         EXPECT_EQ(lire(chemin(QLatin1String(c.nom))), octets) << c.nom;
+}
+
+// A program killed during its preview, then a file of the user's in its file's place: put there
+// after the user removed the print file (the suite's temporary folders are on ext4 or overlay,
+// which hand the freed inode number back: the test waits until they do, a bounded number of
+// kills), or copied onto the print file's name (`cp mine`, which writes into the very file). The
+// start's clean-up and the next print of the same user and task leave the user's file as it is.
+TEST_F(SharedPrintFileTest, AUsersFileInAKilledProgramsPrintFilesPlaceStays)
+{
+    const QString nom = chemin(QStringLiteral("VoraPTEST1.IMP"));
+    const QByteArray miens = "mine, not a print file\n";
+    const QString mien = chemin(QStringLiteral("mine.txt"));
+    poser(mien, miens);
+    for (const bool copie : {false, true}) {
+        SCOPED_TRACE(copie ? "cp mine onto its name" : "written in its place");
+        bool memeNumero = false;
+        for (int essai = 0; essai < 20 && !memeNumero; ++essai) {
+            QFile::remove(nom);
+            ASSERT_EQ(apercuTue(dossier.path(), QStringLiteral("TEST"), QStringLiteral("1")), QStringLiteral("VoraPTEST1.IMP"));
+            struct stat mort {};
+            ASSERT_EQ(::stat(QFile::encodeName(nom).constData(), &mort), 0);
+            if (copie) {
+                ASSERT_EQ(QProcess::execute(QStringLiteral("cp"), {mien, nom}), 0);
+            } else {
+                ASSERT_TRUE(QFile::remove(nom));
+                poser(nom, miens);
+            }
+            struct stat maintenant {};
+            ASSERT_EQ(::stat(QFile::encodeName(nom).constData(), &maintenant), 0);
+            memeNumero = maintenant.st_ino == mort.st_ino;
+        }
+        EXPECT_TRUE(memeNumero) << "the file system never handed the number back";
+
+        redemarrer();
+        EXPECT_EQ(lire(nom), miens) << "the start";
+        prn::PictureCanvas ecran;
+        clsVorSortieImp sortie;
+        commencerEcran(sortie, ecran);
+        EXPECT_EQ(sortie.NomFichierImpression(), chemin(QStringLiteral("VoraPTEST1_2.IMP")));
+        sortie.FermerFicImpression();
+        sortie.SupprimerFicImpression();
+        EXPECT_EQ(lire(nom), miens) << "the next print";
+    }
+}
+
+// A reboot empties /tmp, where the instance locks live: the print file of a program killed
+// before it is still known for a dead program's, and goes at the next start. (The reboot is a
+// fresh file system mounted on the runtime folder, for the program of the start only.)
+TEST_F(SharedPrintFileTest, APrintFileOfAProgramKilledBeforeARebootGoesAtTheNextStart)
+{
+    if (::geteuid() != 0) {
+        GTEST_SKIP() << "needs root to mount a fresh runtime folder";
+    }
+    const QString mort = chemin(apercuTue(dossier.path(), QStringLiteral("TEST"), QStringLiteral("4")));
+    ASSERT_TRUE(QFileInfo(mort).isFile());
+    const QByteArray execution = QFile::encodeName(winapi::userRuntimeDirectory());
+    ASSERT_FALSE(execution.isEmpty());
+    test::Fourche apresRedemarrage([&] {
+        if (::unshare(CLONE_NEWNS) != 0 || ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0
+            || ::mount("tmpfs", execution.constData(), "tmpfs", 0, "mode=0700") != 0)
+            return 2;
+        if (!QDir(QFile::decodeName(execution)).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden).isEmpty())
+            return 3;
+        redemarrer();
+        return 0;
+    });
+    ASSERT_EQ(apresRedemarrage.attendreFin(), 0);
+    EXPECT_FALSE(QFile::exists(mort));
+}
+
+// A PDF printer's program killed in the middle of a three-page document, whether the printer
+// names the document's file or the program gave one (here a file already there): nothing is
+// under the finished name (the given file is as it was); the next start removes the work file
+// the document was being written in, as its program's own, and nothing else.
+TEST_F(SharedPrintFileTest, APdfDocumentCutByAKillLeavesNoFileUnderItsName)
+{
+    struct Cas {
+        const char* nom;
+        const char* donne;   // the file the program gives, or none
+    };
+    const Cas cas[] = {{"named by the printer", nullptr}, {"given by the program", "donne.pdf"}};
+    for (const Cas& c : cas) {
+        SCOPED_TRACE(c.nom);
+        const QString donne = c.donne ? chemin(QLatin1String(c.donne)) : QString();
+        if (c.donne)
+            poser(donne, "old");
+        const QStringList avant = fichiers(dossier.path());
+        test::Tube pages;
+        test::Fourche tue([&] {
+            prn::Printer pdf(prn::pdfPrinter());
+            pdf.setOutputFolder(dossier.path());
+            if (c.donne)
+                pdf.setOutputFileName(donne);
+            for (int page = 1; page <= 3; ++page) {
+                pdf.Print(QStringLiteral("page %1").arg(page));
+                pdf.NewPage();
+            }
+            // Two pages turned, the third being drawn.
+            pdf.Print(QStringLiteral("page 4"));
+            pages.envoyer();
+            ::pause();
+            return 1;
+        });
+        ASSERT_EQ(pages.attendre(), 'g');
+        tue.tuer();
+        QStringList laisses = fichiers(dossier.path());
+        for (const QString& f : avant)
+            laisses.removeOne(f);
+        ASSERT_EQ(laisses.size(), 1) << laisses.join(u' ').toStdString();
+        EXPECT_TRUE(laisses.first().contains(QStringLiteral(".pdf.printing-"))) << laisses.first().toStdString();
+        if (c.donne) {
+            EXPECT_EQ(lire(donne), "old");
+        }
+
+        redemarrer();
+        EXPECT_EQ(fichiers(dossier.path()), avant);
+    }
 }
 
 // A program run by another user than root, in folders every user may write: root's dead print

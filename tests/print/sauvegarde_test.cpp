@@ -26,8 +26,10 @@
 
 #include <QFile>
 #include <QDir>
+#include <QScopeGuard>
 #include <QFileInfo>
 #include <algorithm>
+#include <cstdlib>
 #include <zip.h>
 
 using namespace vora;
@@ -260,13 +262,21 @@ TEST_P(Sauvegarde, AnArchiveOfTheUsersBesideThePrintFileStaysAndIsNotStored)
 }
 
 // A save killed while it zips leaves its work folder; the next start removes it, and leaves a
-// live program's.
+// live program's and a folder of the user's of the same look, with what it holds.
 TEST_P(Sauvegarde, TheArchiveOfAKilledSaveGoesAtTheNextStart)
 {
     const QDir temporaire(winapi::tempDirectory());
     const auto dossiers = [&temporaire] {
         return temporaire.entryList({xPrefixeSauvegardeImpression() + u'*'}, QDir::AllEntries | QDir::Hidden);
     };
+    QByteArray mien = QFile::encodeName(temporaire.filePath(xPrefixeSauvegardeImpression() + QStringLiteral("XXXXXX")));
+    ASSERT_TRUE(::mkdtemp(mien.data()));
+    const QString sien = QFile::decodeName(mien) + QStringLiteral("/TEST.ZIP");
+    {
+        QFile f(sien);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly) && f.write("the user's") == 10);
+    }
+    const auto menage = qScopeGuard([&mien] { QDir(QFile::decodeName(mien)).removeRecursively(); });
     const QStringList avant = dossiers();
     const auto programme = [](test::Tube& pret, test::Tube& fin) {
         return [&pret, &fin] {
@@ -301,6 +311,7 @@ TEST_P(Sauvegarde, TheArchiveOfAKilledSaveGoesAtTheNextStart)
     finVivant.fermerEcriture();
     EXPECT_EQ(vivant.attendreFin(), 0);
     EXPECT_EQ(dossiers(), avant);
+    EXPECT_TRUE(QFileInfo(sien).isFile());
 }
 
 TEST_P(Sauvegarde, EveryByteOfTheArchiveReadsBackAsItWas)

@@ -2,6 +2,7 @@
 #include "printer/printer.h"
 
 #include "winapi/fd.h"
+#include "winapi/workfile.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -12,6 +13,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <fcntl.h>
+#include <functional>
 #include <utility>
 
 namespace prn {
@@ -261,7 +263,7 @@ void Printer::aboutToDraw()
 {
     if (!sheet_->active()) {
         applyJobSettings();
-        nameDocumentFile();
+        openDocumentFile();
         sheet_->beginPaint();
     }
     for (; pendingPages_ > 0; --pendingPages_)
@@ -285,19 +287,21 @@ void Printer::EndDoc()
     pendingPages_ = 0;
     sheet_->end();
     page_ = 1;
-    if (wasPrinting && !documentFile_.isEmpty())
-        writtenFile_ = documentFile_;
-    documentFile_.clear();
+    if (const QString named = closeDocumentFile(wasPrinting); !named.isEmpty())
+        writtenFile_ = named;
 }
 
 void Printer::KillDoc()
 {
     const bool wasPrinting = sheet_->active();
+    const bool direct = !work_;
+    const QString named = documentFile_;
     pendingPages_ = 0;
     sheet_->abort();
-    if (wasPrinting && device_.pdf)
-        QFile::remove(documentFile_.isEmpty() ? device_.pdfFile : documentFile_);
-    documentFile_.clear();
+    closeDocumentFile(false);
+    // Written under its name, without a work file: what was written of it goes.
+    if (wasPrinting && device_.pdf && direct)
+        QFile::remove(named.isEmpty() ? device_.pdfFile : named);
     page_ = 1;
 }
 
@@ -318,28 +322,76 @@ QString Printer::takeWrittenFile()
     return std::exchange(writtenFile_, QString());
 }
 
-void Printer::nameDocumentFile()
+namespace {
+
+// The first of "<stem>.pdf", "<stem>-2.pdf"... that `take` takes (false, errno EEXIST, when
+// another file has it); the name tried last when it failed otherwise.
+QString takeFreeName(const QString& stem, const std::function<bool(const QString&)>& take)
 {
-    documentFile_.clear();
-    if (!device_.pdf || !device_.pdfFile.isEmpty())
-        return;
-    const QDir folder(device_.pdfFolder.isEmpty() ? defaultPdfFolder() : device_.pdfFolder);
-    folder.mkpath(QStringLiteral("."));
-    const QString stem = QStringLiteral("VORA-")
-                         + QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
-    // A name is taken by making its file: other programs may be naming theirs in the same
-    // second, and a name seen free could be theirs by the time the document opens.
-    QString path;
     for (int n = 1;; ++n) {
-        path = folder.filePath(stem + (n == 1 ? QString() : u'-' + QString::number(n)) + QStringLiteral(".pdf"));
-        const winapi::Fd made(::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
-        // Any other failure than a taken name (no right, no room): the document says so when
-        // it opens the file.
-        if (made.ok() || errno != EEXIST)
-            break;
+        const QString path = stem + (n == 1 ? QString() : u'-' + QString::number(n)) + QStringLiteral(".pdf");
+        if (take(path) || errno != EEXIST)
+            return path;
     }
-    documentFile_ = path;
+}
+
+} // namespace
+
+void removeDeadPdfWorkFiles(const QString& folder)
+{
+    winapi::removeDeadWorkFilesIn(folder, kPdfWorkMark);
+}
+
+void Printer::openDocumentFile()
+{
+    closeDocumentFile(false);
+    if (!device_.pdf)
+        return;
+    QString stem;
+    if (device_.pdfFile.isEmpty()) {
+        const QDir folder(device_.pdfFolder.isEmpty() ? defaultPdfFolder() : device_.pdfFolder);
+        folder.mkpath(QStringLiteral("."));
+        stem = folder.filePath(QStringLiteral("VORA-") + QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss")));
+    } else {
+        winapi::removeDeadWorkFiles(winapi::finalPath(device_.pdfFile), kPdfWorkMark);
+    }
+    const QString target = stem.isEmpty() ? winapi::finalPath(device_.pdfFile) : stem + QStringLiteral(".pdf");
+    auto work = std::make_unique<winapi::WorkFile>(target, kPdfWorkMark);
+    if (work->ok()) {
+        documentStem_ = stem;
+        work_ = std::move(work);
+        sheet_->qprinter().setOutputFileName(QFile::decodeName(work_->name()));
+        return;
+    }
+    // No work file (a file system without locks; no right or no room, which the document then
+    // tells when it opens its file): the document is written under its name, taken by making
+    // its file when named here, as other programs may be naming theirs in the same second.
+    QString path = device_.pdfFile;
+    if (!stem.isEmpty()) {
+        path = takeFreeName(stem, [](const QString& p) {
+            return winapi::Fd(::open(QFile::encodeName(p).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666)).ok();
+        });
+        documentFile_ = path;
+    }
     sheet_->qprinter().setOutputFileName(path);
+}
+
+QString Printer::closeDocumentFile(bool whole)
+{
+    const std::unique_ptr<winapi::WorkFile> work = std::move(work_);
+    const QString stem = std::exchange(documentStem_, QString());
+    const QString direct = std::exchange(documentFile_, QString());
+    if (!work)
+        return whole ? direct : QString();
+    if (!whole)
+        return {};   // the work file goes with its object
+    if (stem.isEmpty()) {
+        work->rename();
+        return {};
+    }
+    // A name is taken only while free: another program may have ended a document of the same
+    // second meanwhile.
+    return takeFreeName(stem, [&work](const QString& p) { return work->renameAs(p); });
 }
 
 // --- The current printer -------------------------------------------------------------------

@@ -10,14 +10,31 @@
 // during a document apply from its next page; copies, sides and bin from the next document.
 // TrackDefault is only kept: the collection does not follow the system while a program runs.
 // Left out: hDC (the device-level calls are Canvas members), ColorMode, PrintQuality, Zoom.
+//
+// A PDF document is written under a work name beside its file (winapi::WorkFile, recorded as
+// this program's own) and takes its file's name only once whole, at EndDoc: a program killed in
+// the middle of one leaves no cut PDF under the name, and the next start removes the work file
+// (removeDeadPdfWorkFiles).
 #pragma once
 
 #include "printer/canvas.h"
 #include "printer/printers.h"
 
+#include <QStringView>
+
 #include <memory>
 
+namespace winapi {
+class WorkFile;
+}
+
 namespace prn {
+
+// The mark of a PDF document's work file: "<file>.printing-XXXXXX".
+inline constexpr QStringView kPdfWorkMark = u".printing-";
+
+// Removes the work files of PDF documents of `folder` that this user's killed programs left.
+void removeDeadPdfWorkFiles(const QString& folder);
 
 enum OrientationValue : int16_t { vbPRORPortrait = 1, vbPRORLandscape = 2 };
 enum DuplexValue : int16_t { vbPRDPSimplex = 1, vbPRDPHorizontal = 2, vbPRDPVertical = 3 };
@@ -75,8 +92,11 @@ protected:
 private:
     class Sheet;
     void applyLayout();
-    // Names the file of a document about to start when the printer names none.
-    void nameDocumentFile();
+    // Opens the work file of a PDF document about to start, and names the document's file
+    // when the printer names none.
+    void openDocumentFile();
+    // Gives a `whole` document its file's name, else drops it; the file named here, or empty.
+    QString closeDocumentFile(bool whole);
     void applyJobSettings();
 
     PrinterDevice device_;
@@ -90,7 +110,9 @@ private:
     bool trackDefault_ = true;
     int32_t page_ = 1;
     int32_t pendingPages_ = 0; // NewPage calls whose sheet is not turned yet
-    QString documentFile_;     // the file of the document being written, when named here
+    std::unique_ptr<winapi::WorkFile> work_;   // the PDF document being written
+    QString documentStem_;     // its file without ".pdf" when named here, else empty
+    QString documentFile_;     // the file named here and written directly, without a work file
     QString writtenFile_;
 };
 

@@ -111,6 +111,21 @@ QString userRuntimeDirectory()
     return QFile::decodeName(folder);
 }
 
+QString userStateDirectory()
+{
+    // Per machine: a home shared by several sees their files under other device numbers.
+    const QByteArray host = QFile::encodeName(QSysInfo::machineHostName());
+    const QByteArray home = passwdHome();
+    QByteArray folder;
+    if (home.startsWith('/'))
+        folder = privateFolder(QFile::encodeName(QDir::cleanPath(QFile::decodeName(home))),
+                               {".local", "state", "vora", "etat-" + host});
+    // No home of its own (a system user's): the machine's folder that a boot keeps.
+    if (folder.isEmpty())
+        folder = privateFolder("/var/tmp", {"vora-" + QByteArray::number(::geteuid())});
+    return QFile::decodeName(folder);
+}
+
 QString toUnixSeparators(const QString& path)
 {
     QString p = path;

@@ -24,13 +24,21 @@ QString documentsDirectory();
 QString tempDirectory();
 
 // A folder that only the user may enter, for what lives as long as a program (the instance
-// lock, the register of its files): one place for every program of the user on this machine,
+// lock): one place for every program of the user on this machine,
 // however each was started, so it follows no variable of the environment. "/tmp/vora-<uid>",
 // made private when missing; when that name is not such a folder of the user's (another user
 // made it first, a link) or /tmp lets others remove names, "~/.cache/vora/run-<host>" of the
 // home the system gives the user. Empty when neither can be had: a folder another user
 // controls is never used.
 QString userRuntimeDirectory();
+
+// A folder that only the user may enter, for what must outlive a boot (the register of the
+// files its programs made): "~/.local/state/vora/etat-<host>" of the home the system gives the
+// user, made private when missing (one for each machine, as several may share a home); when the
+// home cannot hold it (none, or others may write there), "/var/tmp/vora-<uid>". Like
+// userRuntimeDirectory it follows no variable of the environment, and it is empty when neither
+// can be had.
+QString userStateDirectory();
 
 // "\" separators become "/".
 QString toUnixSeparators(const QString& path);

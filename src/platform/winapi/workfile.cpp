@@ -1,6 +1,8 @@
 // Locked work files beside a file rewritten whole, and the removal of dead writers' ones.
 #include "winapi/workfile.h"
 
+#include "winapi/ownfiles.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -29,9 +31,11 @@ bool sameFile(const struct stat& a, const struct stat& b)
     return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
 }
 
-// Removes the file made as `name` and open as `fd`, unless the name is no longer that file's.
+// Removes the file made as `name` and open as `fd`, unless the name is no longer that file's;
+// its entry in the register goes either way.
 void removeOwn(int fd, const QByteArray& name)
 {
+    forgetOwn(fd);
     struct stat held {}, named {};
     if (::fstat(fd, &held) == 0 && ::lstat(name.constData(), &named) == 0 && sameFile(held, named))
         ::unlink(name.constData());
@@ -64,9 +68,17 @@ bool removeIfUnheld(const QByteArray& path, const std::function<bool(int, const 
     const Fd fd(::open(path.constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK));
     struct stat held {}, named {};
     // A live writer holds its lock; one that was killed holds none.
-    return fd.ok() && ::fstat(fd.get(), &held) == 0 && S_ISREG(held.st_mode) && ::flock(fd.get(), LOCK_EX | LOCK_NB) == 0
-           && check(fd.get(), held) && ::lstat(path.constData(), &named) == 0 && sameFile(named, held)
-           && ::unlink(path.constData()) == 0;
+    if (!fd.ok() || ::fstat(fd.get(), &held) != 0 || !S_ISREG(held.st_mode) || ::flock(fd.get(), LOCK_EX | LOCK_NB) != 0
+        || !check(fd.get(), held) || ::lstat(path.constData(), &named) != 0 || !sameFile(named, held))
+        return false;
+    forgetOwn(fd.get());
+    return ::unlink(path.constData()) == 0;
+}
+
+// A work file this user's writer made under that very name, as the register knows it.
+bool madeHere(const QByteArray& path, int fd, const struct stat& st)
+{
+    return st.st_uid == ::geteuid() && isOwn(fd, QFile::decodeName(path));
 }
 
 // Whether the file open as `fd`, of status `st`, is this user's and begins as `marked` says.
@@ -146,6 +158,8 @@ Fd openWorkFile(const QString& path, QStringView mark, QByteArray& name, std::op
             // A clean-up took the file between its making and its lock, and removed it.
             if (st.st_nlink == 0)
                 continue;
+            // Without an entry the file is never taken for a killed writer's: it then stays.
+            recordOwn(fd.get(), QFile::decodeName(name));
             return fd;
         }
         // A clean-up holds it (and removes it), or the folder's file system refuses locks:
@@ -202,6 +216,7 @@ bool WorkFile::rename()
         return false;
     if (::rename(name_.constData(), path_.constData()) != 0)
         return failed();
+    forgetOwn(lock_.get());
     // Renamed: nothing of it is left to write or remove. The mode it was made without goes on
     // the file now in its place.
     const bool given = !mode_ || (*mode_ & kOwnerReadWrite) == kOwnerReadWrite || ::fchmod(lock_.get(), *mode_) == 0;
@@ -209,6 +224,24 @@ bool WorkFile::rename()
     lock_.close();
     errno = error;
     return given;
+}
+
+bool WorkFile::renameAs(const QString& path)
+{
+    if (fd_.ok() && !flush(false))
+        return false;
+    if (!lock_.ok())
+        return false;
+    const QByteArray to = QFile::encodeName(path);
+    if (::renameat2(AT_FDCWD, name_.constData(), AT_FDCWD, to.constData(), RENAME_NOREPLACE) != 0) {
+        // A file system that cannot rename without replacing still makes links exclusively.
+        if ((errno != EINVAL && errno != ENOSYS) || ::link(name_.constData(), to.constData()) != 0)
+            return false;
+        ::unlink(name_.constData());
+    }
+    forgetOwn(lock_.get());
+    lock_.close();
+    return true;
 }
 
 void WorkFile::discard()
@@ -228,7 +261,8 @@ void removeUnlockedFiles(const QString& folder, const std::function<bool(QString
     for (const QString& name : names) {
         if (!isOurs(QStringView(name)))
             continue;
-        removeIfUnheld(QFile::encodeName(dir.filePath(name)), [](int, const struct stat&) { return true; });
+        const QByteArray path = QFile::encodeName(dir.filePath(name));
+        removeIfUnheld(path, [&path](int fd, const struct stat& st) { return madeHere(path, fd, st); });
     }
 }
 

@@ -1,7 +1,9 @@
 // Work files beside a file that is rewritten whole: "<file><mark>XXXXXX", held under an
-// exclusive lock by their writer until it renames one over the file or removes it. A killed
-// writer's work file (its lock gone with it) thus tells itself apart from a live writer's and
-// from any file of the user's beside it. The settings files, the engine's XQL.CHG and
+// exclusive lock by their writer until it renames one over the file or removes it, and recorded
+// in the register of the user's own things (recordOwn) from their making to their rename. A
+// killed writer's work file (its lock gone with it, its entry kept) thus tells itself apart from
+// a live writer's and from any file of the user's beside it, whatever that file is named. The
+// settings files, the engine's XQL.CHG and
 // NOMINDEX.DDF, the zip control's archives, the unzip control's extracted entries and FTP
 // downloads are written so, each with its own mark; the next writer of the same kind removes
 // what a killed one left.
@@ -80,6 +82,10 @@ public:
     // then removed, the file as it was). A mode without the owner's read or write is given
     // once the file is in its place; should that fail, false too, the file in its place.
     bool rename();
+    // Renames the file (flushed first when it was not) to `path` only while no file has that
+    // name: false, errno EEXIST, when one has (the work file then kept for another name), or
+    // errno set when it could not otherwise (the work file kept too).
+    bool renameAs(const QString& path);
     // Removes the file now, unless it was renamed.
     void discard();
 
@@ -93,8 +99,9 @@ private:
     Fd lock_;   // the same file, holding its lock from its making until it is renamed or removed
 };
 
-// Removes the files of `folder` whose names `isOurs` takes for a writer's own and that no live
-// writer holds under its lock (a work file's, or createHeld's).
+// Removes the files of `folder` whose names `isOurs` takes for a writer's own, that the register
+// knows as made there by a writer of this user (recordOwn), and that no live writer holds under
+// its lock. A file of the user's of the same name stays.
 void removeUnlockedFiles(const QString& folder, const std::function<bool(QStringView)>& isOurs);
 
 // Removes the file at `path` when it belongs to this program's user (another user's file stays,

@@ -1,6 +1,8 @@
 // Work folders held by their program, and the removal of those whose program is gone.
 #include "winapi/workfolder.h"
 
+#include "winapi/ownfiles.h"
+
 #include <QDir>
 #include <QFile>
 
@@ -46,14 +48,18 @@ WorkFolder::WorkFolder(const QString& base, const QString& prefix)
         errno = e;
         return;
     }
+    // Without an entry the folder is never taken for a killed program's: it then stays.
+    recordOwn(folder.get(), named);
     path_ = named;
     held_ = std::move(folder);
 }
 
 WorkFolder::~WorkFolder()
 {
-    if (held_.ok())
-        QDir(path_).removeRecursively();
+    if (!held_.ok())
+        return;
+    forgetOwn(held_.get());
+    QDir(path_).removeRecursively();
 }
 
 QString WorkFolder::filePath(const QString& name) const
@@ -73,9 +79,10 @@ void removeDeadWorkFolders(const QString& base, const QString& prefix)
         struct stat st {};
         if (!folder.ok() || ::fstat(folder.get(), &st) != 0 || st.st_uid != ::getuid())
             continue;
-        // Held by a live program: its own.
-        if (::flock(folder.get(), LOCK_EX | LOCK_NB) != 0)
+        // Held by a live program: its own. Not made there by a program of ours: the user's.
+        if (::flock(folder.get(), LOCK_EX | LOCK_NB) != 0 || !isOwn(folder.get(), dir.filePath(name)))
             continue;
+        forgetOwn(folder.get());
         QDir(dir.filePath(name)).removeRecursively();
     }
 }

@@ -1,8 +1,10 @@
 // A folder of one program's own work files, "<base>/<prefix>XXXXXX": private to the user
 // (0700), and held (a shared lock on the folder itself) for as long as its program has it. The
 // program removes it with all it holds when done; one killed leaves it unheld, and the next
-// program of the same user removes it (removeDeadWorkFolders): only folders of that user whose
-// program is gone, never a live program's, another user's, or a file or link of that name.
+// program of the same user removes it (removeDeadWorkFolders): only folders that the register
+// of the user's own things knows as made there by a program of the user (recordOwn) and whose
+// program is gone; never a live program's, another user's, a folder of the user's of that name,
+// or a file or link.
 //
 // The folder is made under a hidden name (".<prefix>XXXXXX") and held before it takes its
 // name, so that no clean-up ever sees it unheld while its program lives.
@@ -33,8 +35,8 @@ private:
     Fd held_;
 };
 
-// Removes the folders "<base>/<prefix>XXXXXX" of this program's user that no live program
-// holds, with all they hold.
+// Removes the folders "<base>/<prefix>XXXXXX" that this user's programs made there and that no
+// live program holds, with all they hold.
 void removeDeadWorkFolders(const QString& base, const QString& prefix);
 
 } // namespace winapi

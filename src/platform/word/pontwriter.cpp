@@ -20,6 +20,7 @@
 #include <cerrno>
 #include <csignal>
 #include <cstring>
+#include <sys/prctl.h>
 #include <unistd.h>
 
 namespace word {
@@ -63,9 +64,6 @@ PontWriter::PontWriter(bool visible, QString interpreteur) : PontWriter(commande
 PontWriter::PontWriter(Commande commande) : commande_(std::move(commande))
 {
     process_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    // The bridge leads a process group that its Writer joins: ending the group ends them all,
-    // even when the bridge is stuck in a call.
-    process_.setChildProcessModifier([] { ::setpgid(0, 0); });
 }
 
 PontWriter::~PontWriter()
@@ -90,6 +88,16 @@ bool PontWriter::demarrer(QString& raison)
     QProcessEnvironment environnement = QProcessEnvironment::systemEnvironment();
     environnement.insert(QStringLiteral("VORA_WRITER_DOSSIER"), dossier_->path());
     process_.setProcessEnvironment(environnement);
+    // The bridge leads a process group that its Writer joins: ending the group ends them all,
+    // even when the bridge is stuck in a call. It dies with the thread that starts it, this
+    // program's (the bridge then ends its Writer: pontwriter.py); one whose program is already
+    // gone does not start.
+    const pid_t programme = ::getpid();
+    process_.setChildProcessModifier([programme] {
+        ::setpgid(0, 0);
+        if (::prctl(PR_SET_PDEATHSIG, SIGKILL) != 0 || ::getppid() != programme)
+            ::_exit(127);
+    });
     process_.start(commande_.programme, commande_.arguments);
     if (!process_.waitForStarted(kDelaiCommande)) {
         raison = QFileInfo(commande_.programme).fileName() + QStringLiteral(" : ") + process_.errorString();
@@ -196,6 +204,9 @@ QList<qint64> PontWriter::progres() const
         qint64 temps = 0;
         for (const int champ : {7, 9, 11, 12, 13, 14})   // minflt, majflt, utime, stime, cutime, cstime
             temps += champs.at(champ).toLongLong();
+        // The bridge's watcher (pontwriter.py) neither works nor is Writer.
+        if (ligne.contains("(vora-garde) "))
+            continue;
         if (id == groupe) {
             pont = temps;
         } else {

@@ -5,19 +5,56 @@
 # its first argument is "visible", then reads one JSON request a line on stdin and answers one
 # JSON line on stdout: {"ok": true, "valeur": ...} or {"ok": false, "raison": "..."}. The first
 # line it writes says whether Writer is ready; it waits for Writer as long as Writer runs, the
-# back end judging whether the start progresses. It ends Writer and itself when stdin closes.
+# back end judging whether the start progresses. It ends Writer and itself when stdin closes;
+# Writer ends with it whatever way it ends (garder_le_groupe).
 #
 # Every argument is data: paths become file URLs, the macro's name must be a Basic name and is
 # looked up in the document's modules; nothing received is ever evaluated.
 import csv
+import ctypes
 import json
 import os
 import re
 import shutil
+import signal
 import subprocess
 import sys
 import tempfile
 import time
+
+PR_SET_PDEATHSIG = 1
+PR_SET_NAME = 15
+# The watcher's name, by which the back end tells it from Writer's processes.
+NOM_GARDE = b"vora-garde"
+LIBC = ctypes.CDLL(None, use_errno=True)
+
+
+def garder_le_groupe():
+    # Writer ends with the bridge, however the bridge ends (killed with the program that started
+    # it too): a watcher of the bridge's process group waits for the end of a pipe only the
+    # bridge holds, then ends the group. soffice.bin, which oosplash starts, is no child of ours
+    # and no death signal of ours reaches it; it stays in the group. Only when the bridge leads
+    # its group, as the back end starts it: a bridge run from a shell shares the shell's.
+    if os.getpgrp() != os.getpid():
+        return None
+    lecture, ecriture = os.pipe()   # not inherited by what the bridge starts
+    if os.fork() == 0:
+        try:
+            os.close(ecriture)
+            nul = os.open(os.devnull, os.O_RDWR)
+            os.dup2(nul, 0)
+            os.dup2(nul, 1)
+            LIBC.prctl(PR_SET_NAME, ctypes.c_char_p(NOM_GARDE), 0, 0, 0)
+            while os.read(lecture, 1):
+                pass
+        finally:
+            os.killpg(0, signal.SIGKILL)
+            os._exit(0)
+    os.close(lecture)
+    return ecriture
+
+
+GARDE = garder_le_groupe()
 
 
 def repondre(ok, valeur=None, raison=""):
@@ -77,8 +114,16 @@ class Writer:
                     "--nodefault", "--nolockcheck", "--accept=pipe,name=%s;urp;" % tuyau]
         if not visible:
             commande += ["--headless", "--invisible"]
+        pont = os.getpid()
+
+        def finir_avec_le_pont():
+            # Killed when the bridge dies; already orphaned, it goes at once.
+            LIBC.prctl(PR_SET_PDEATHSIG, signal.SIGKILL, 0, 0, 0)
+            if os.getppid() != pont:
+                os._exit(1)
+
         self.soffice = subprocess.Popen(commande, stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
-                                        stderr=subprocess.DEVNULL)
+                                        stderr=subprocess.DEVNULL, preexec_fn=finir_avec_le_pont)
         local = uno.getComponentContext()
         resolveur = local.ServiceManager.createInstanceWithContext("com.sun.star.bridge.UnoUrlResolver", local)
         while True:

@@ -5,10 +5,12 @@
 #include "winapi/fdwrite.h"
 #include "winapi/profile.h"
 #include "winapi/workfile.h"
+#include "winapi/workfolder.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <csignal>
@@ -192,35 +194,124 @@ TEST_F(WorkFiles, AFailedCloseLeavesTheFileAsItWas)
 }
 
 // Of a folder's files, a writer's own that no live program holds go: the work files of one mark
-// whatever file each was to replace. A held one, another mark's, and names of the same look
-// without the whole suffix or without a file's name stay.
+// whatever file each was to replace. A held one, another mark's, and files of the user's named as
+// work files are (the very look of one, or without the whole suffix or a file's name) stay.
 TEST_F(WorkFiles, TheDeadWorkFilesOfAFolderGoAndTheHeldOnesStay)
 {
+    enum class Made { DeadWriter, LiveWriter, User };
     struct Case {
-        const char* name;
-        bool held;
+        const char* name;   // the file to replace, or the user's file
+        QStringView mark;
+        Made made;
         bool stays;
     };
     const Case cases[] = {
-        {"a.txt.test-Ab12Cd", false, false},
-        {"b.txt.test-Ab12Cd", true, true},
-        {"c.txt.other-Ab12Cd", false, true},
-        {"d.txt.test-Ab12", false, true},
-        {"e.txt.test-Ab12C!", false, true},
-        {".test-Ab12Cd", false, true},
+        {"a.txt", kMark, Made::DeadWriter, false},
+        {"b.txt", kMark, Made::LiveWriter, true},
+        {"c.txt", u".other-", Made::DeadWriter, true},
+        {"d.txt.test-Ab12Cd", {}, Made::User, true},
+        {"e.txt.test-Ab12", {}, Made::User, true},
+        {"f.txt.test-Ab12C!", {}, Made::User, true},
+        {".test-Ab12Cd", {}, Made::User, true},
     };
     std::vector<Fd> holds;
+    QStringList names;
     for (const Case& c : cases) {
-        if (c.held) {
-            holds.push_back(createHeld(path(QString::fromLatin1(c.name))));
-            ASSERT_TRUE(holds.back().ok());
-        } else {
+        QByteArray name = QFile::encodeName(path(QString::fromLatin1(c.name)));
+        if (c.made == Made::User) {
             make(QString::fromLatin1(c.name), 0644);
+        } else {
+            Fd fd = openWorkFile(path(QString::fromLatin1(c.name)), c.mark, name);
+            ASSERT_TRUE(fd.ok()) << c.name;
+            if (c.made == Made::LiveWriter)
+                holds.push_back(std::move(fd));
         }
+        names << QFile::decodeName(name);
     }
     removeDeadWorkFilesIn(dir.path(), kMark);
-    for (const Case& c : cases)
-        EXPECT_EQ(QFile::exists(path(QString::fromLatin1(c.name))), c.stays) << c.name;
+    for (qsizetype i = 0; i < names.size(); ++i)
+        EXPECT_EQ(QFile::exists(names.at(i)), cases[i].stays) << names.at(i).toStdString();
+}
+
+// A dead writer's work file of each kind that the user removed and replaced by a file of the
+// same name (on the suite's temporary folders, ext4 or overlay, the new file takes the freed
+// inode number, which the test waits for): the user's file stays, and so do a file the user
+// made under a work file's name and a copy of the dead one with all it bears (cp -a) under
+// another. (The kinds: settings, extracted entries, downloads.)
+TEST_F(WorkFiles, AUsersFileUnderADeadWorkFilesNameStays)
+{
+    for (const QStringView mark : {kRewriteMark, QStringView(u".unzip-"), QStringView(u".download-")}) {
+        SCOPED_TRACE(mark.toString().toStdString());
+        QByteArray dead;
+        openWorkFile(path("FILE"), mark, dead);
+        ASSERT_FALSE(dead.isEmpty());
+        struct stat made {};
+        ASSERT_EQ(::stat(dead.constData(), &made), 0);
+        const QString copy = path(QStringLiteral("FILE") + mark.toString() + QStringLiteral("Cp12Ab"));
+        ASSERT_EQ(QProcess::execute(QStringLiteral("cp"), {QStringLiteral("-a"), QFile::decodeName(dead), copy}), 0);
+        // The user's file, given the dead one's inode number when the file system hands it back.
+        bool sameNumber = false;
+        for (int tries = 0; tries < 50 && !sameNumber; ++tries) {
+            ASSERT_EQ(::unlink(dead.constData()), 0);
+            QFile f(QFile::decodeName(dead));
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly) && f.write("mine") == 4);
+            f.close();
+            struct stat now {};
+            ASSERT_EQ(::stat(dead.constData(), &now), 0);
+            sameNumber = now.st_ino == made.st_ino;
+        }
+        const QString usersName = QStringLiteral("FILE") + mark.toString() + QStringLiteral("Ab12Cd");
+        const QString users = path(usersName);
+        make(usersName, 0644);
+
+        removeDeadWorkFiles(path("FILE"), mark);
+        EXPECT_TRUE(QFile::exists(QFile::decodeName(dead))) << "the user's file in place of the dead one, same number: "
+                                                             << sameNumber;
+        EXPECT_TRUE(QFile::exists(users));
+        EXPECT_TRUE(QFile::exists(copy));
+        for (const QString& f : {QFile::decodeName(dead), users, copy})
+            QFile::remove(f);
+    }
+}
+
+// Work folders (the Writer bridge's, a print save's): a killed program's goes with all it
+// holds; a live program's, and folders of the user's named as work folders are, stay with
+// theirs.
+TEST_F(WorkFiles, OnlyTheWorkFoldersOfDeadProgramsGo)
+{
+    for (const QString& prefix : {QStringLiteral("vora-writer-"), QStringLiteral("vora-sauvegarde-")}) {
+        SCOPED_TRACE(prefix.toStdString());
+        const QString users = path(prefix + QStringLiteral("Ab12Cd"));
+        ASSERT_TRUE(QDir().mkpath(users + QStringLiteral("/profil")));
+        make(prefix + QStringLiteral("Ab12Cd/letter.odt"), 0644);
+        int fds[2];
+        ASSERT_EQ(::pipe(fds), 0);
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            const WorkFolder killed(dir.path(), prefix);
+            const QByteArray name = QFile::encodeName(killed.path()) + '\n';
+            (void)!::write(fds[1], name.constData(), size_t(name.size()));
+            ::kill(::getpid(), SIGKILL);
+        }
+        ::close(fds[1]);
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        char buffer[4096];
+        const ssize_t n = ::read(fds[0], buffer, sizeof buffer);
+        ::close(fds[0]);
+        ASSERT_GT(n, 1);
+        const QString killed = QFile::decodeName(QByteArray(buffer, n - 1));
+        ASSERT_TRUE(QFileInfo(killed).isDir());
+        const WorkFolder live(dir.path(), prefix);
+        ASSERT_TRUE(live.ok());
+
+        removeDeadWorkFolders(dir.path(), prefix);
+        EXPECT_FALSE(QFileInfo::exists(killed));
+        EXPECT_TRUE(QFileInfo(live.path()).isDir());
+        EXPECT_TRUE(QFileInfo(users + QStringLiteral("/letter.odt")).isFile());
+        EXPECT_TRUE(QFileInfo(users + QStringLiteral("/profil")).isDir());
+    }
 }
 
 // A settings write killed before its rename leaves its marked work file and the file as it

@@ -9,6 +9,7 @@
 #include "winapi/workfolder.h"
 
 #include <QDeadlineTimer>
+#include <algorithm>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -175,6 +176,16 @@ protected:
         ASSERT_TRUE(f.setPermissions(f.permissions() | QFile::ExeOwner));
     }
 
+    // A program that starts its bridge and waits for Writer as long as Writer starts.
+    static int demarrerSansFin()
+    {
+        word::PontWriter pont(false);
+        pont.setDelaiSansProgres(600000);
+        QString raison;
+        pont.demarrer(raison);
+        return 0;
+    }
+
     // The bridge's folders left in the temporary folder.
     QStringList dossiers() const
     {
@@ -234,17 +245,12 @@ TEST_F(FauxWriter, AStartThatFailsLeavesNoFolderNorProcess)
 // for as long as it progresses, well past the time allowed without progress; the folder then
 // goes with the bridge.
 // A program killed while Writer starts leaves its bridge's folder; the next start of a bridge
-// removes it. A live program's folder stays, and so does another user's.
+// removes it. A live program's folder stays, and so do the user's own named as such folders
+// are and another user's.
 TEST_F(FauxWriter, TheFolderOfAKilledProgramGoesAtTheNextStart)
 {
     ASSERT_NO_FATAL_FAILURE(soffice("mkdir -p \"$profil\"\necho profil > \"$profil/f\"\nexec sleep 600"));
-    test::Fourche tue([] {
-        word::PontWriter pont(false);
-        pont.setDelaiSansProgres(600000);
-        QString raison;
-        pont.demarrer(raison);
-        return 0;
-    });
+    test::Fourche tue(demarrerSansFin);
     ASSERT_TRUE(tue.ok());
     QDeadlineTimer garde(60000);
     while (dossiers().size() < 1 && !garde.hasExpired())
@@ -252,13 +258,6 @@ TEST_F(FauxWriter, TheFolderOfAKilledProgramGoesAtTheNextStart)
     ASSERT_EQ(dossiers().size(), 1);
     const QString mort = dossiers().constFirst();
     tue.tuer();
-    // Its Writer, now an orphan, ends here: nothing of the bridge is left to end it.
-    QFile pids(programmes.filePath(QStringLiteral("pids")));
-    if (pids.open(QIODevice::ReadOnly)) {
-        for (const QByteArray& pid : pids.readAll().split('\n'))
-            if (pid.trimmed().toInt() > 0)
-                ::kill(pid.trimmed().toInt(), SIGKILL);
-    }
     ASSERT_EQ(dossiers(), QStringList{mort}) << "left by the kill";
 
     // A live program's folder.
@@ -275,6 +274,12 @@ TEST_F(FauxWriter, TheFolderOfAKilledProgramGoesAtTheNextStart)
     pret.fermerEcriture();
     fin.fermerLecture();
     ASSERT_EQ(pret.attendre(), 'g');
+    // The user's own, named as a bridge's folder is, with a file in it.
+    ASSERT_TRUE(QDir(temporaire.path()).mkpath(QStringLiteral("vora-writer-Mien12/profil")));
+    {
+        QFile f(temporaire.filePath(QStringLiteral("vora-writer-Mien12/lettre.odt")));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    }
     // Another user's, when the test may give a folder away.
     const QString autre = QStringLiteral("vora-writer-Autre1");
     bool autreUsager = false;
@@ -296,9 +301,85 @@ TEST_F(FauxWriter, TheFolderOfAKilledProgramGoesAtTheNextStart)
         EXPECT_FALSE(pont.demarrer(raison));
     }
     EXPECT_EQ(dossiers(), restent);
-    EXPECT_EQ(restent.size(), autreUsager ? 2 : 1);
+    EXPECT_EQ(restent.size(), autreUsager ? 3 : 2);
+    EXPECT_TRUE(QFileInfo(temporaire.filePath(QStringLiteral("vora-writer-Mien12/lettre.odt"))).isFile());
     fin.fermerEcriture();
     EXPECT_EQ(vivant.attendreFin(), 0);
+}
+
+// A program killed while its Writer starts leaves no Writer behind, whatever the moment: as soon
+// as the bridge's folder is there, or once Writer runs. Here a soffice that, as LibreOffice's
+// does, starts the real Writer as a child of its own, out of the bridge's reach.
+TEST_F(FauxWriter, AProgramKilledWhileWriterStartsLeavesNoWriterBehind)
+{
+    ASSERT_NO_FATAL_FAILURE(soffice("sleep 600 &\necho $! >> \"$pids\"\nwait"));
+    const QString pids = programmes.filePath(QStringLiteral("pids"));
+    struct Moment {
+        const char* nom;
+        std::function<bool()> venu;
+    };
+    const Moment moments[] = {
+        {"its folder made", [&] { return dossiers().size() == 1; }},
+        {"Writer running", [&] {
+             QFile f(pids);
+             return f.open(QIODevice::ReadOnly) && f.readAll().count('\n') >= 2;
+         }},
+    };
+    for (const Moment& m : moments) {
+        SCOPED_TRACE(m.nom);
+        QFile::remove(pids);
+        test::Fourche tue(demarrerSansFin);
+        ASSERT_TRUE(tue.ok());
+        QDeadlineTimer venu(60000);
+        while (!m.venu() && !venu.hasExpired())
+            QThread::msleep(10);
+        ASSERT_TRUE(m.venu());
+        tue.tuer();
+        QDeadlineTimer garde(60000);   // the end of a killed process is not instant
+        while (!sofficeFini() && !garde.hasExpired())
+            QThread::msleep(50);
+        EXPECT_TRUE(sofficeFini()) << "Writer outlived the program that started it";
+        for (const QString& d : dossiers())
+            QDir(temporaire.filePath(d)).removeRecursively();
+    }
+}
+
+// The same with LibreOffice itself, killed once its soffice.bin runs: none of the processes
+// of its start (those whose command line names the test's temporary folder) is left.
+TEST_F(FauxWriter, AProgramKilledWhileLibreOfficeStartsLeavesNoneOfItsProcesses)
+{
+    if (QStandardPaths::findExecutable(QStringLiteral("soffice")).isEmpty())
+        GTEST_SKIP() << "LibreOffice is not installed (scripts/packages.txt lists it)";
+    const QByteArray repere = QFile::encodeName(temporaire.path());
+    // The live processes of this start, each with its command line.
+    const auto processus = [&] {
+        QByteArrayList trouves;
+        for (const QString& pid : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+            QFile ligne(QStringLiteral("/proc/") + pid + QStringLiteral("/cmdline"));
+            QFile stat(QStringLiteral("/proc/") + pid + QStringLiteral("/stat"));
+            if (!ligne.open(QIODevice::ReadOnly) || !stat.open(QIODevice::ReadOnly))
+                continue;
+            const QByteArray commande = ligne.readAll().replace('\0', ' ');
+            if (commande.contains(repere) && !stat.readAll().contains(") Z "))
+                trouves << commande;
+        }
+        return trouves;
+    };
+    test::Fourche tue(demarrerSansFin);
+    ASSERT_TRUE(tue.ok());
+    const auto writerTourne = [&] {
+        const QByteArrayList p = processus();
+        return std::any_of(p.begin(), p.end(), [](const QByteArray& c) { return c.contains("soffice.bin"); });
+    };
+    QDeadlineTimer venu(300000);
+    while (!writerTourne() && !venu.hasExpired())
+        QThread::msleep(20);
+    ASSERT_TRUE(writerTourne()) << "LibreOffice's soffice.bin never ran";
+    tue.tuer();
+    QDeadlineTimer garde(60000);
+    while (!processus().isEmpty() && !garde.hasExpired())
+        QThread::msleep(50);
+    EXPECT_EQ(processus(), QByteArrayList()) << "left running";
 }
 
 TEST_F(FauxWriter, AStartThatProgressesIsWaitedFor)

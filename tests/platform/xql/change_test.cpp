@@ -3,6 +3,7 @@
 // that a login clears: only a killed writer's, never a user's file beside the dictionary.
 #include "support/xql/peer.h"
 #include "xqltest.h"
+#include "winapi/workfile.h"
 
 #include <QDir>
 #include <QFile>
@@ -276,15 +277,20 @@ TEST_F(Changes, LoginRemovesOnlyTheWorkFilesOfDeadWriters)
 // A work file whose writer is at work stays: its writer holds its lock, or makes a change.
 TEST_F(Changes, LoginKeepsTheWorkFilesOfLiveWriters)
 {
-    const QStringList work = {"NOMINDEX.DDF.writing-a1B2c3", "XQL.CHG.writing-Zz9Yy8"};
+    QStringList work;
     XQLStop();
     {
         Peer peer(folder);
         ASSERT_TRUE(peer.started());
         ASSERT_EQ(peer.call("run START TRANSACTION"), 0);
         ASSERT_EQ(peer.call("run CREATE TABLE N USING 'N.MKD' (A INTEGER(2))"), 0);
-        for (const QString& name : work)
-            write(name, "x");
+        // Work files made as the engine's writers make them, then let go by their writers.
+        for (const char* file : {"NOMINDEX.DDF", "XQL.CHG"}) {
+            QByteArray name;
+            winapi::openWorkFile(path(file), winapi::kRewriteMark, name);
+            ASSERT_FALSE(name.isEmpty());
+            work << QFileInfo(QFile::decodeName(name)).fileName();
+        }
         ASSERT_EQ(XQLLogin("", "", folder, folder, "", 0), 0);
         for (const QString& name : work)
             EXPECT_TRUE(QFile::exists(path(name))) << name.toStdString() << " taken from a live change";

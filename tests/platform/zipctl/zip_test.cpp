@@ -6,12 +6,14 @@
 #include "crafted.h"
 #include "runtime/msgbox.h"
 #include "winapi/rewriteturn.h"
+#include "winapi/workfile.h"
 #include "zipctl/archive.h"
 #include "zipctl/errors.h"
 #include "zipctl/turn.h"
 #include "zipctl/unzip.h"
 #include "zipctl/zip.h"
 
+#include <QFileInfo>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -365,21 +367,24 @@ TEST_F(ZipControlTest, TheTemporaryFileOfAKilledAddGoesAtTheNextOpening)
     EXPECT_EQ(readFile(path("out.zip")), before);
 
     // A writer at work keeps its file: its lock says so.
-    const QString live = path("out.zip.adding-Ab12Cd");
-    ASSERT_TRUE(writeFile(live, "being written"));
-    Fd locked(::open(QFile::encodeName(live).constData(), O_RDONLY));
-    ASSERT_EQ(::flock(locked.get(), LOCK_EX | LOCK_NB), 0);
-    // Files of the same look but not ours stay too.
+    QByteArray live;
+    Fd locked = winapi::openWorkFile(path("out.zip"), u".adding-", live);
+    ASSERT_TRUE(locked.ok());
+    // Files of the same look but not ours stay too, one of the very look of a writer's.
     ASSERT_TRUE(writeFile(path("out.zip.backup"), "mine"));
+    ASSERT_TRUE(writeFile(path("out.zip.adding-Ab12Cd"), "mine"));
+    const QStringList users{"out.zip.adding-Ab12Cd", "out.zip.backup"};
 
     UnzipControl unzip;
     unzip.setZIPFile(path("out.zip"));
     unzip.setActionDZ(UnzipControl::ActionTest);
     EXPECT_EQ(unzip.ErrorCode(), UE_OK);
-    EXPECT_EQ(leftovers(dir.path()), (QStringList{"out.zip.adding-Ab12Cd", "out.zip.backup"}));
+    QStringList withLive = users + QStringList{QFileInfo(QFile::decodeName(live)).fileName()};
+    withLive.sort();
+    EXPECT_EQ(leftovers(dir.path()), withLive);
     locked.close();
     ASSERT_EQ(add(path("src/big.bin"), false, false), ZE_OK);
-    EXPECT_EQ(leftovers(dir.path()), QStringList{"out.zip.backup"});
+    EXPECT_EQ(leftovers(dir.path()), users);
     EXPECT_EQ(entryNames(path("out.zip")), (QStringList{"a.txt", "big.bin"}));
 }
 

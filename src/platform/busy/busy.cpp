@@ -22,10 +22,11 @@
 namespace busy {
 namespace {
 
-// One thing held for after the outermost wait: a window's close request, or put-off work.
+// One thing held for after the outermost wait: a window's close request or the program's quit
+// (the event, asked again), or put-off work.
 struct Held {
     QPointer<QObject> target;
-    std::unique_ptr<QEvent> close;
+    std::unique_ptr<QEvent> request;
     std::function<void()> action;
 };
 
@@ -217,12 +218,18 @@ bool owned(const QObject* target, bool forInput)
     return false;
 }
 
-void hold(QObject* window, const QEvent& close)
+// Holds `request` (a close or a quit) for after the waits; Qt is told it was refused, which is
+// true for now: the window stays and the program goes on (a close of every window then stops at
+// this one instead of taking it for closed and trying it again for ever).
+void hold(QObject* target, QEvent& request)
 {
+    request.ignore();
     for (const Held& h : waits.held)
-        if (h.close && h.target == window)
+        if (h.request && h.target == target && h.request->type() == request.type())
             return;
-    waits.held.push_back({window, std::unique_ptr<QEvent>(close.clone()), {}});
+    std::unique_ptr<QEvent> again(request.clone());
+    again->setAccepted(true);
+    waits.held.push_back({target, std::move(again), {}});
 }
 
 // While the wait's events run: drops the user's input and holds the windows' close requests
@@ -250,7 +257,16 @@ protected:
     {
         if (event->type() == QEvent::Show && target->isWidgetType() && static_cast<QWidget*>(target)->isWindow())
             std::erase_if(waits.windows, [target](const QPointer<QWidget>& w) { return w == target; });
-        if (waits.guard != this || loopLevel() != waits.level)
+        if (waits.guard != this)
+            return false;
+        // A quit closes every window and leaves every event loop, the waits' own included, where
+        // their callers would go on without their answer: held whatever loop runs (a box a timer
+        // opened included), asked again once the outermost wait is over.
+        if (event->type() == QEvent::Quit && target == QCoreApplication::instance()) {
+            hold(target, *event);
+            return true;
+        }
+        if (loopLevel() != waits.level)
             return false;
         if (isInput(event->type()))
             return !owned(target, true) && discards(*event);
@@ -276,8 +292,8 @@ void post(Held& held)
     QObject* target = held.target.data();
     if (!target)
         return;
-    if (held.close) {
-        QCoreApplication::postEvent(target, held.close.release());
+    if (held.request) {
+        QCoreApplication::postEvent(target, held.request.release());
         return;
     }
     QMetaObject::invokeMethod(
@@ -321,17 +337,17 @@ Wait::~Wait()
             post(h);
         return;
     }
-    // A run inside another's events: the closes it held are asked again now, so that a window
-    // opened meanwhile closes when its own wait is over (another wait's events hold them again);
-    // the put-off work still waits for the outermost.
-    std::vector<Held> closes;
+    // A run inside another's events: the closes (and a quit) it held are asked again now, so
+    // that a window opened meanwhile closes when its own wait is over (another wait's events hold
+    // them again); the put-off work still waits for the outermost.
+    std::vector<Held> requests;
     const auto from = waits.held.begin() + std::ptrdiff_t(run.heldFrom);
     for (auto h = from; h != waits.held.end(); ++h)
-        if (h->close)
-            closes.push_back(std::move(*h));
-    waits.held.erase(std::remove_if(from, waits.held.end(), [](const Held& h) { return !h.close && !h.action; }),
+        if (h->request)
+            requests.push_back(std::move(*h));
+    waits.held.erase(std::remove_if(from, waits.held.end(), [](const Held& h) { return !h.request && !h.action; }),
                      waits.held.end());
-    for (Held& h : closes)
+    for (Held& h : requests)
         post(h);
 }
 

@@ -17,6 +17,7 @@
 #include "core/systeme.h"
 #include "database/bases.h"
 #include "runtime/controls.h"
+#include "runtime/system.h"
 
 namespace vora {
 namespace {
@@ -56,6 +57,15 @@ QString xNomFichier(const QString& chemin)
 QString xCheminCourt(const QString& repertoire)
 {
     return repertoire;
+}
+
+bool frmCompression::occupe()
+{
+    const frmCompression* f = instanceExistante();
+    if (f == nullptr || !f->enTravail())
+        return false;
+    rt::Beep();
+    return true;
 }
 
 frmCompression& frmCompression::charger()
@@ -183,6 +193,8 @@ bool frmCompression::ZIPFichiers(const QString& RepertoireNomZIP, const QString&
                                  OptionsCompression* AutresOptions, const QString& pNouveauMotDePasse,
                                  bool pAfficherBoutonAnnuler)
 {
+    if (occupe())
+        return false;
     frmCompression& f = charger();
     const Travail travail(f);
     f.xViderMatrice();
@@ -217,6 +229,8 @@ bool frmCompression::ZIPFichiers(const QString& RepertoireNomZIP, const QString&
 bool frmCompression::SupprimerFichiersZipper(const QString& RepertoireNomZIP, const QString& ListeFichiers,
                                              bool Erreur, bool pAfficherBoutonAnnuler, bool pModeQuiet)
 {
+    if (occupe())
+        return false;
     frmCompression& f = charger();
     const Travail travail(f);
     f.xViderMatrice();

@@ -3,6 +3,13 @@
 // pressed from inside each status event.
 #include "compression.h"
 
+#include "core/systeme.h"
+#include "runtime/system.h"
+
+#include <QFile>
+#include <QTimer>
+#include <optional>
+
 using namespace vora;
 using namespace ziptest;
 
@@ -164,6 +171,56 @@ TEST_P(AnnulerDialogue, ACancelConfirmedFromAnEventGivesFalseAndLeavesTheArchive
 INSTANTIATE_TEST_SUITE_P(Evenements, AnnulerDialogue,
                          ::testing::Values(CasAnnuler{true, 4, 6}, CasAnnuler{false, 4, 6}, CasAnnuler{true, 2, 6},
                                            CasAnnuler{false, 2, 6}, CasAnnuler{false, 4, 7}));
+
+// A timer that runs in the events of a call's work and makes a second call: the dialog, at work
+// for the first, refuses it at once (a beep, False, nothing done) instead of showing its window a
+// second time and waiting there for ever; the first call ends as if nothing happened.
+TEST_F(Compression, ACallMadeWhileTheDialogWorksIsRefusedAndTheFirstGoesOn)
+{
+    ASSERT_TRUE(frmCompression::ZIPFichiers(chemin("c.zip"), chemin("src/deux.dat"), true));
+    const struct {
+        const char* what;
+        std::function<bool()> second;
+    } cases[] = {
+        {"a zip", [this] { return frmCompression::ZIPFichiers(chemin("b.zip"), chemin("src/deux.dat"), true); }},
+        {"an unzip",
+         [this] { return frmCompression::UnZIPFichiers(chemin("c.zip"), chemin("dest"), QStringLiteral("*.*"), true); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        QFile::remove(chemin("a.zip"));
+        int beeps = 0;
+        const rt::BeepHook beepAvant = rt::setBeepHook([&] { ++beeps; });
+        // A second modal display of the dialog would wait for ever: hidden at once, and counted.
+        int seconde = 0;
+        const rt::FormShownHook avant = rt::setFormShownHook([&](rt::Form& f) {
+            if (f.name() == u"frmCompression" && f.isModal()) {
+                ++seconde;
+                f.hide();
+            }
+        });
+        bool pendant = false;
+        std::optional<bool> refusee;
+        QTimer::singleShot(0, [&] {
+            pendant = frmCompression::instanceExistante() != nullptr;
+            refusee = !c.second();
+        });
+        // The dialog's events run at most once a second: the next pass runs them.
+        xLIB_ReinitialiserDoEvents();
+        EXPECT_TRUE(frmCompression::ZIPFichiers(chemin("a.zip"), chemin("src/*.*"), true));
+        rt::setFormShownHook(avant);
+        rt::setBeepHook(beepAvant);
+        ASSERT_TRUE(pendant) << "the timer ran during the first call";
+        EXPECT_EQ(seconde, 0);
+        EXPECT_EQ(refusee, std::optional<bool>(true));
+        EXPECT_EQ(beeps, 1);
+        EXPECT_EQ(entryNames(chemin("a.zip")), (QStringList{QStringLiteral("deux.dat"), QStringLiteral("un.txt")}));
+        EXPECT_FALSE(QFile::exists(chemin("b.zip")));
+        EXPECT_FALSE(QFile::exists(chemin("dest/deux.dat")));
+        EXPECT_TRUE(boites.calls().isEmpty()) << textes().toStdString();
+        EXPECT_EQ(frmCompression::instanceExistante(), nullptr);
+    }
+}
 
 TEST_F(Compression, WithoutItsButtonTheCallCannotBeCancelledAndTheFormIsShorter)
 {

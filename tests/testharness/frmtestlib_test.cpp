@@ -7,6 +7,7 @@
 #include "runtime/system.h"
 
 #include <QApplication>
+#include <QCloseEvent>
 #include <QDir>
 #include <QFile>
 #include <QRegularExpression>
@@ -110,6 +111,37 @@ TEST_P(FormeTestLib, TheLoadTestHoldsTwoRequestsATableAndStopsOnItsButton)
     EXPECT_TRUE(f.Label4->caption().endsWith(s(" enr. / secondes"))) << f.Label4->caption().toStdString();
     EXPECT_FALSE(f.cmdArreterTest->enabled());
     EXPECT_TRUE(f.cmdTestChargeSqlServer->enabled());
+    EXPECT_EQ(LIB_InfoBD(s("NBBD")).toInt(), 0);
+}
+
+// The window closed (its close box, or the program's quit) while the load test works: its loop
+// stops at the next pass of events instead of going on with no window, and lets its requests and
+// its database go.
+TEST_P(FormeTestLib, TheLoadTestStopsWhenItsWindowIsClosed)
+{
+    frmTestLib& f = forme();
+    f.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(f.window()));
+    bool ferme = false;
+    int passesApres = 0;
+    bool continue_ = false;
+    QTimer sonde;
+    QObject::connect(&sonde, &QTimer::timeout, [&] {
+        if (!ferme && f.cmdArreterTest->enabled()) {
+            ferme = true;
+            QCoreApplication::postEvent(f.window()->windowHandle(), new QCloseEvent);
+        } else if (ferme && ++passesApres == 3) {
+            // Still turning with no window: stopped by its button, so that the test ends.
+            continue_ = true;
+            f.cmdArreterTest->raiseClick();
+        }
+    });
+    sonde.start(0);
+    f.cmdTestChargeSqlServer->raiseClick();
+    sonde.stop();
+    EXPECT_TRUE(ferme) << "the window was closed while the test worked";
+    EXPECT_FALSE(continue_) << "the load test went on with its window closed";
+    EXPECT_FALSE(f.isLoaded());
     EXPECT_EQ(LIB_InfoBD(s("NBBD")).toInt(), 0);
 }
 

@@ -2,7 +2,10 @@
 // in pairs, and the close requests and work they hold, in the order they came.
 #include "busy/busy.h"
 
+#include "busy/blockedclose.h"
+
 #include <QApplication>
+#include <QCloseEvent>
 #include <QEventLoop>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -232,6 +235,8 @@ void hold(QObject* target, QEvent& request)
     waits.held.push_back({target, std::move(again), {}});
 }
 
+bool holdBlockedClose(QWindow* window);
+
 // While the wait's events run: drops the user's input and holds the windows' close requests
 // that reach the wait's own loop level. The innermost guard alone decides.
 class Guard : public QObject {
@@ -240,6 +245,8 @@ public:
         : inEvents_(waits.inEvents, true), level_(waits.level, level), guard_(waits.guard, this),
           guardRun_(waits.guardRun, int(waits.runs.size()) - 1), close_(close)
     {
+        static const bool watching = (watchBlockedCloses(holdBlockedClose), true);
+        static_cast<void>(watching);
         const bool first = !std::exchange(waits.runs.back().ranEvents, true);
         // A window hidden then is not on the screen: what it raises once shown comes at once.
         if (first && waits.runs.size() == 1)
@@ -270,13 +277,19 @@ protected:
             return false;
         if (isInput(event->type()))
             return !owned(target, true) && discards(*event);
-        if (event->type() == QEvent::Close && target->isWindowType()) {
-            if (close_ == Close::AtOnce && owned(target, false))
-                return false;
-            hold(target, *event);
-            return true;
-        }
+        if (event->type() == QEvent::Close && target->isWindowType())
+            return holds(target, *event);
         return false;
+    }
+
+public:
+    // Holds a window's close request, unless the wait answers its own window's at once.
+    bool holds(QObject* window, QEvent& close) const
+    {
+        if (close_ == Close::AtOnce && owned(window, false))
+            return false;
+        hold(window, close);
+        return true;
     }
 
 private:
@@ -286,6 +299,16 @@ private:
     QScopedValueRollback<int> guardRun_;
     const Close close_;
 };
+
+// The window system's close of a window that a modal window blocks (the program's main window
+// while a modal progress window works), which Qt drops: held like any other.
+bool holdBlockedClose(QWindow* window)
+{
+    if (!waits.guard || loopLevel() != waits.level)
+        return false;
+    QCloseEvent close;
+    return waits.guard->holds(window, close);
+}
 
 void post(Held& held)
 {

@@ -5,6 +5,7 @@
 #include "core/systeme.h"
 #include "runtime/msgbox.h"
 #include "runtime/system.h"
+#include "support/runtime/gestionnairefenetres.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -363,6 +364,50 @@ TEST_P(FormeTestLib, TheFocusComesBackToTheButtonOfTheJobOnceItEnds)
         EXPECT_FALSE(boites.calls().isEmpty() && ouvreur.ouverts.isEmpty()) << "the job ran";
         EXPECT_EQ(f.activeControl(), bouton) << (f.activeControl() ? f.activeControl()->name().toStdString() : "none");
     }
+}
+
+// The main window's close box pressed while "Toute les tables" works under its progress window
+// (shown modally, over the main window): answered once the job is done, as during any other wait.
+// On a real display the window manager's close of a window that a modal one blocks; offscreen,
+// the request as the window system queues it.
+TEST_P(FormeTestLib, TheCloseBoxPressedWhileAllTablesWorksIsAnsweredAfterTheJob)
+{
+    OuvreurTest ouvreur;
+    frmTestLib& f = forme();
+    f.cboTypeTraitement->setText(s("Validation"));
+    f.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(f.window()));
+    test::GestionnaireFenetres gestionnaire;
+    bool demande = false;
+    bool venue = false;
+    bool pendant = false;
+    QTimer sonde;
+    QObject::connect(&sonde, &QTimer::timeout, [&] {
+        // Once the job shows its progress.
+        const frmLIBGestionBD* g = frmLIBGestionBD::instanceExistante();
+        if (demande || g == nullptr || !g->visible() || g->lblOperation->caption().isEmpty())
+            return;
+        demande = true;
+        QWindow* fenetre = f.window()->windowHandle();
+        if (gestionnaire.present()) {
+            venue = gestionnaire.fermer(fenetre, [] { QCoreApplication::processEvents(); });
+        } else {
+            QCoreApplication::postEvent(fenetre, new QCloseEvent);
+            QCoreApplication::processEvents();
+            venue = true;
+        }
+        pendant = f.isLoaded();
+    });
+    sonde.start(0);
+    f.cmdReconstruireUneBD_Click();
+    sonde.stop();
+    ASSERT_TRUE(demande) << "the job showed its progress";
+    ASSERT_TRUE(venue) << "the window manager sent no close";
+    EXPECT_TRUE(pendant) << "answered in the middle of the job";
+    EXPECT_EQ(ouvreur.ouverts.size(), 1);
+    QCoreApplication::sendPostedEvents();
+    rt::DoEvents();
+    EXPECT_FALSE(f.isLoaded()) << "the close was lost";
 }
 
 TEST_P(FormeTestLib, AllTablesRebuildsAndTheCallBackConversionApprovesItsTable)

@@ -5,6 +5,7 @@
 // a wait begun from inside another's events (a form a timer opened) runs them in its turn.
 #include "formtest.h"
 #include "support/runtime/clics.h"
+#include "support/runtime/gestionnairefenetres.h"
 
 #include "busy/busy.h"
 #include "runtime/buttons.h"
@@ -12,7 +13,6 @@
 #include "runtime/textbox.h"
 
 #include <QAbstractButton>
-#include <QAbstractNativeEventFilter>
 #include <QDeadlineTimer>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -23,11 +23,9 @@
 #include <QThread>
 #include <QTimer>
 #include <QWindow>
-#include <QtGui/qguiapplication_platform.h>
 #include <functional>
 #include <optional>
 #include <gtest/gtest.h>
-#include <xcb/xcb.h>
 
 using namespace rt;
 using rttest::EventLog;
@@ -695,76 +693,13 @@ TEST_F(WaitingForm, AQuitOrACloseOfEveryWindowDuringAWaitIsAnsweredOnceItIsOver)
     }
 }
 
-namespace {
-
-// The window manager of a real display (X): asked to close a window as its close box does, and
-// the messages it sends the window seen.
-class WindowManager : public QAbstractNativeEventFilter {
-public:
-    WindowManager() : x11_(qGuiApp->nativeInterface<QNativeInterface::QX11Application>()) {}
-    ~WindowManager() override
-    {
-        if (watching_)
-            QCoreApplication::instance()->removeNativeEventFilter(this);
-    }
-    WindowManager(const WindowManager&) = delete;
-    WindowManager& operator=(const WindowManager&) = delete;
-
-    // The offscreen platform may answer for X too, without a connection.
-    bool there() const { return x11_ != nullptr && QGuiApplication::platformName() == QLatin1String("xcb"); }
-
-    // Asks it to close `window` (_NET_CLOSE_WINDOW, as a pager or its close box), and watches what
-    // it sends the window from now on, before anything of the program does.
-    void close(QWindow* window)
-    {
-        watched_ = xcb_window_t(window->winId());
-        QCoreApplication::instance()->installNativeEventFilter(this);
-        watching_ = true;
-        xcb_connection_t* c = x11_->connection();
-        const char name[] = "_NET_CLOSE_WINDOW";
-        const xcb_intern_atom_cookie_t cookie = xcb_intern_atom(c, 0, uint16_t(sizeof name - 1), name);
-        xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(c, cookie, nullptr);
-        ASSERT_NE(reply, nullptr);
-        xcb_client_message_event_t request{};
-        request.response_type = XCB_CLIENT_MESSAGE;
-        request.format = 32;
-        request.window = watched_;
-        request.type = reply->atom;
-        request.data.data32[0] = XCB_CURRENT_TIME;
-        request.data.data32[1] = 2; // the user's own request
-        std::free(reply);
-        xcb_send_event(c, 0, xcb_setup_roots_iterator(xcb_get_setup(c)).data->root,
-                       XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY | XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT,
-                       reinterpret_cast<const char*>(&request));
-        xcb_flush(c);
-    }
-    bool messageCame = false;
-
-protected:
-    bool nativeEventFilter(const QByteArray& type, void* message, qintptr*) override
-    {
-        const auto* event = static_cast<const xcb_generic_event_t*>(message);
-        if (type == "xcb_generic_event_t" && (event->response_type & 0x7f) == XCB_CLIENT_MESSAGE
-            && static_cast<const xcb_client_message_event_t*>(message)->window == watched_)
-            messageCame = true;
-        return false;
-    }
-
-private:
-    QNativeInterface::QX11Application* x11_;
-    xcb_window_t watched_ = 0;
-    bool watching_ = false;
-};
-
-} // namespace
-
 // The close box of a window that a modal window blocks, pressed while that modal window works
 // through a wait (a progress window shown modally, whose work runs from its Activate): Qt drops
 // such a close; the wait holds it like any other and it is answered once the wait is over.
 TEST_F(WaitingForm, TheCloseBoxOfAWindowThatAModalWindowBlocksIsAnsweredAfterTheWait)
 {
-    WindowManager manager;
-    if (!manager.there())
+    test::GestionnaireFenetres gestionnaire;
+    if (!gestionnaire.present())
         GTEST_SKIP() << "no window manager on this platform: the display tests run this case";
     form.onUnload = [this](int16_t&) { log("frmAttente.Unload"); };
     Form progress("frmProgression");
@@ -778,15 +713,7 @@ TEST_F(WaitingForm, TheCloseBoxOfAWindowThatAModalWindowBlocksIsAnsweredAfterThe
             const busy::Own own(progress.window());
             const busy::Wait wait(busy::Close::AtOnce);
             wait.runEvents();
-            manager.close(handle());
-            // Until the window manager's message came (a frozen one never sends it: the limit
-            // is far).
-            QDeadlineTimer limit(std::chrono::seconds(30));
-            while (!manager.messageCame && !limit.hasExpired()) {
-                wait.runEvents();
-                QThread::msleep(5);
-            }
-            came = manager.messageCame;
+            came = gestionnaire.fermer(handle(), [&] { wait.runEvents(); });
             wait.runEvents();
             during = form.isLoaded();
         }

@@ -3,6 +3,7 @@
 // members that use the zip control.
 #include "network/frmCompression.h"
 
+#include "busy/busy.h"
 #include "core/afficher.h"
 #include "core/catalogue.h"
 #include "core/controles.h"
@@ -18,6 +19,8 @@
 #include "database/bases.h"
 #include "runtime/controls.h"
 #include "runtime/system.h"
+
+#include <QScopedValueRollback>
 
 namespace vora {
 namespace {
@@ -275,11 +278,27 @@ void frmCompression::activation()
         return;
     premiereActivation_ = false;
     refresh();
-    if (massif_)
-        xDecompresserMassif();
-    else
-        xExecuterAction();
+    {
+        // The action is one of the library's waits: the user's input is discarded, but for this
+        // window's (its cancel button); a close of another window (the main window's close box)
+        // is answered once it is done, this window's at once (it runs the cancel button).
+        const busy::Own propre(window());
+        const busy::Wait attente(busy::Close::AtOnce);
+        const QScopedValueRollback<bool> enAction(enAction_, true);
+        if (massif_)
+            xDecompresserMassif();
+        else
+            xExecuterAction();
+    }
     hide();
+}
+
+void frmCompression::xLaisserEvenements()
+{
+    if (!enAction_)
+        LIB_DoEvents();
+    else if (xLIB_PassageDoEvents())
+        busy::runEvents(busy::Close::AtOnce);
 }
 
 void frmCompression::xExecuterAction()
@@ -297,7 +316,7 @@ void frmCompression::xExecuterAction()
 
 void frmCompression::xStatutGlobal(const QString& texte, int32_t pourcentage, bool& annuler)
 {
-    LIB_DoEvents();
+    xLaisserEvenements();
     pourcentageGlobal_ = pourcentage;
     if (!massif_ && partieNom_ != dernierArchive_) {
         xAfficherLibelle(lblInfoZIP, partieNom_);
@@ -310,7 +329,7 @@ void frmCompression::xStatutGlobal(const QString& texte, int32_t pourcentage, bo
 
 void frmCompression::xStatutFichier(const QString& texte, int32_t pourcentage, bool& annuler)
 {
-    LIB_DoEvents();
+    xLaisserEvenements();
     if (!massif_ && pourcentage == 100)
         xAfficherPourcentage(pnlInfoZIP, pourcentageGlobal_, 100);
     xAfficherPourcentage(pnlInfoFichier, pourcentage, 100);
@@ -350,14 +369,14 @@ void frmCompression::xAfficherLibelle(rt::Label* etiquette, const QString& texte
     LIB_AffecterCtrl(etiquette, texte);
     etiquette->refresh();
     if (LIB_InfoBD(QStringLiteral("LECTURESEULPARDEFAUT")).toBool())
-        LIB_DoEvents();
+        xLaisserEvenements();
 }
 
 void frmCompression::xAfficherPourcentage(rt::Panel3D* panneau, int32_t fait, int32_t total)
 {
     LIB_PanFlood(panneau, fait, total);
     if (LIB_InfoBD(QStringLiteral("LECTURESEULPARDEFAUT")).toBool())
-        LIB_DoEvents();
+        xLaisserEvenements();
 }
 
 void frmCompression::cmdAnnuler_Click()

@@ -6,7 +6,8 @@
 // with ErrorCode 0 and nobody cancelled. The dialog does one call at a time: a call made
 // while another one works (from the events that work lets run, a timer's) is refused at once
 // with a beep, as a busy form refuses, and answers False without touching anything (MatRetour
-// included).
+// included). The action is one of the library's waits (busy/busy.h): a close of another window
+// made meanwhile (the main window's close box) is answered once the call is done.
 //
 // The controls are the stand-ins of zipctl (over libzip): a change to an archive is written
 // whole or not at all, so a failed or cancelled zip or delete leaves the archive as it was;
@@ -133,6 +134,8 @@ private:
     void xViderMatrice();
     bool xAfficherFeuille();
     void activation();
+    // Lets the events run at LIB_DoEvents' pace; under the wait's rules while the action runs.
+    void xLaisserEvenements();
     void xExecuterAction();
     void xDecompresserMassif();
     void xStatutGlobal(const QString& texte, int32_t pourcentage, bool& annuler);
@@ -153,6 +156,7 @@ private:
 
     bool annule_ = false;
     bool premiereActivation_ = false;
+    bool enAction_ = false; // the control's action runs (a wait)
     bool resultat_ = false;
     bool erreur_ = false;
     bool massif_ = false;

@@ -5,8 +5,10 @@
 
 #include "core/systeme.h"
 #include "runtime/system.h"
+#include "support/runtime/gestionnairefenetres.h"
 
 #include <QFile>
+#include <QTest>
 #include <QTimer>
 #include <optional>
 
@@ -220,6 +222,42 @@ TEST_F(Compression, ACallMadeWhileTheDialogWorksIsRefusedAndTheFirstGoesOn)
         EXPECT_TRUE(boites.calls().isEmpty()) << textes().toStdString();
         EXPECT_EQ(frmCompression::instanceExistante(), nullptr);
     }
+}
+
+// The main window's close box pressed while the dialog works, shown modally over it: answered
+// once the call is done, as during any other wait. On a real display the window manager's close
+// of a window that a modal one blocks; offscreen, the request as the window system queues it.
+TEST_F(Compression, TheCloseBoxOfTheMainWindowPressedDuringACallIsAnsweredAfterIt)
+{
+    rt::Form principale(QStringLiteral("frmPrincipale"));
+    bool dechargee = false;
+    principale.onUnload = [&](int16_t&) { dechargee = true; };
+    principale.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(principale.window()));
+    test::GestionnaireFenetres gestionnaire;
+    bool demande = false;
+    bool venue = false;
+    bool pendant = false;
+    QTimer sonde;
+    QObject::connect(&sonde, &QTimer::timeout, [&] {
+        const frmCompression* f = frmCompression::instanceExistante();
+        if (demande || f == nullptr || !f->visible())
+            return;
+        demande = true;
+        venue = gestionnaire.fermerParSaCase(principale.window()->windowHandle());
+        pendant = !dechargee;
+    });
+    sonde.start(0);
+    // The dialog's events run at most once a second: the next pass runs them.
+    xLIB_ReinitialiserDoEvents();
+    EXPECT_TRUE(frmCompression::ZIPFichiers(chemin("a.zip"), chemin("src/*.*"), true));
+    sonde.stop();
+    ASSERT_TRUE(demande) << "the dialog let the events run while it worked";
+    ASSERT_TRUE(venue) << "the window manager sent no close";
+    EXPECT_TRUE(pendant) << "answered in the middle of the call";
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(dechargee) << "the close was lost";
 }
 
 TEST_F(Compression, WithoutItsButtonTheCallCannotBeCancelledAndTheFormIsShorter)

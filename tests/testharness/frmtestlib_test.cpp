@@ -388,14 +388,7 @@ TEST_P(FormeTestLib, TheCloseBoxPressedWhileAllTablesWorksIsAnsweredAfterTheJob)
         if (demande || g == nullptr || !g->visible() || g->lblOperation->caption().isEmpty())
             return;
         demande = true;
-        QWindow* fenetre = f.window()->windowHandle();
-        if (gestionnaire.present()) {
-            venue = gestionnaire.fermer(fenetre, [] { QCoreApplication::processEvents(); });
-        } else {
-            QCoreApplication::postEvent(fenetre, new QCloseEvent);
-            QCoreApplication::processEvents();
-            venue = true;
-        }
+        venue = gestionnaire.fermerParSaCase(f.window()->windowHandle());
         pendant = f.isLoaded();
     });
     sonde.start(0);

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <QAbstractNativeEventFilter>
+#include <QCloseEvent>
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QGuiApplication>
@@ -63,6 +64,18 @@ public:
             QThread::msleep(5);
         }
         return messageVenu_;
+    }
+
+    // Closes `fenetre` as the user's close box does, from inside the events of a job: through the
+    // window manager where there is one, else as the window system queues the request; the
+    // events run until it came. False when it never came.
+    bool fermerParSaCase(QWindow* fenetre)
+    {
+        if (present())
+            return fermer(fenetre, [] { QCoreApplication::processEvents(); });
+        QCoreApplication::postEvent(fenetre, new QCloseEvent);
+        QCoreApplication::processEvents();
+        return true;
     }
 
 protected:

@@ -234,27 +234,19 @@ TEST_F(Compression, TheCloseBoxOfTheMainWindowPressedDuringACallIsAnsweredAfterI
     principale.onUnload = [&](int16_t&) { dechargee = true; };
     principale.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(principale.window()));
-    test::GestionnaireFenetres gestionnaire;
-    bool demande = false;
-    bool venue = false;
-    bool pendant = false;
-    QTimer sonde;
-    QObject::connect(&sonde, &QTimer::timeout, [&] {
-        const frmCompression* f = frmCompression::instanceExistante();
-        if (demande || f == nullptr || !f->visible())
-            return;
-        demande = true;
-        venue = gestionnaire.fermerParSaCase(principale.window()->windowHandle());
-        pendant = !dechargee;
-    });
-    sonde.start(0);
+    test::FermeturePendantUnTravail fermeture(
+        principale.window()->windowHandle(),
+        [] {
+            const frmCompression* f = frmCompression::instanceExistante();
+            return f != nullptr && f->visible();
+        },
+        [&] { return !dechargee; });
     // The dialog's events run at most once a second: the next pass runs them.
     xLIB_ReinitialiserDoEvents();
     EXPECT_TRUE(frmCompression::ZIPFichiers(chemin("a.zip"), chemin("src/*.*"), true));
-    sonde.stop();
-    ASSERT_TRUE(demande) << "the dialog let the events run while it worked";
-    ASSERT_TRUE(venue) << "the window manager sent no close";
-    EXPECT_TRUE(pendant) << "answered in the middle of the call";
+    ASSERT_TRUE(fermeture.pressee) << "the dialog let the events run while it worked";
+    ASSERT_TRUE(fermeture.venue) << "the window manager sent no close";
+    EXPECT_TRUE(fermeture.restee) << "answered in the middle of the call";
     QCoreApplication::sendPostedEvents();
     QCoreApplication::processEvents();
     EXPECT_TRUE(dechargee) << "the close was lost";

@@ -377,26 +377,18 @@ TEST_P(FormeTestLib, TheCloseBoxPressedWhileAllTablesWorksIsAnsweredAfterTheJob)
     f.cboTypeTraitement->setText(s("Validation"));
     f.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(f.window()));
-    test::GestionnaireFenetres gestionnaire;
-    bool demande = false;
-    bool venue = false;
-    bool pendant = false;
-    QTimer sonde;
-    QObject::connect(&sonde, &QTimer::timeout, [&] {
-        // Once the job shows its progress.
-        const frmLIBGestionBD* g = frmLIBGestionBD::instanceExistante();
-        if (demande || g == nullptr || !g->visible() || g->lblOperation->caption().isEmpty())
-            return;
-        demande = true;
-        venue = gestionnaire.fermerParSaCase(f.window()->windowHandle());
-        pendant = f.isLoaded();
-    });
-    sonde.start(0);
+    test::FermeturePendantUnTravail fermeture(
+        f.window()->windowHandle(),
+        [] {
+            // Once the job shows its progress.
+            const frmLIBGestionBD* g = frmLIBGestionBD::instanceExistante();
+            return g != nullptr && g->visible() && !g->lblOperation->caption().isEmpty();
+        },
+        [&f] { return f.isLoaded(); });
     f.cmdReconstruireUneBD_Click();
-    sonde.stop();
-    ASSERT_TRUE(demande) << "the job showed its progress";
-    ASSERT_TRUE(venue) << "the window manager sent no close";
-    EXPECT_TRUE(pendant) << "answered in the middle of the job";
+    ASSERT_TRUE(fermeture.pressee) << "the job showed its progress";
+    ASSERT_TRUE(fermeture.venue) << "the window manager sent no close";
+    EXPECT_TRUE(fermeture.restee) << "answered in the middle of the job";
     EXPECT_EQ(ouvreur.ouverts.size(), 1);
     QCoreApplication::sendPostedEvents();
     rt::DoEvents();

@@ -9,9 +9,11 @@
 #include <QDeadlineTimer>
 #include <QGuiApplication>
 #include <QThread>
+#include <QTimer>
 #include <QWindow>
 #include <QtGui/qguiapplication_platform.h>
 #include <cstdlib>
+#include <functional>
 #include <xcb/xcb.h>
 
 namespace test {
@@ -93,6 +95,31 @@ private:
     xcb_window_t surveillee_ = 0;
     bool installe_ = false;
     bool messageVenu_ = false;
+};
+
+// The close box of a window pressed once from inside a job's events, the first time `auTravail`
+// says the job is at work: whether it was pressed, whether the request came, and whether
+// `presente` still said so right after (the close not answered in the middle of the job).
+class FermeturePendantUnTravail {
+public:
+    FermeturePendantUnTravail(QWindow* fenetre, std::function<bool()> auTravail, std::function<bool()> presente)
+    {
+        QObject::connect(&sonde_, &QTimer::timeout, [this, fenetre, auTravail, presente] {
+            if (pressee || !auTravail())
+                return;
+            pressee = true;
+            venue = gestionnaire_.fermerParSaCase(fenetre);
+            restee = presente();
+        });
+        sonde_.start(0);
+    }
+    bool pressee = false;
+    bool venue = false;
+    bool restee = false;
+
+private:
+    GestionnaireFenetres gestionnaire_;
+    QTimer sonde_;
 };
 
 } // namespace test

@@ -15,7 +15,9 @@
 //     held and made again once the outermost wait ends, so that it is answered after it
 //     (unless the wait says its caller stops when its own window goes: an FTP transfer);
 //     meanwhile the close counts as refused (QWidget::close answers false, a close of every
-//     window stops there);
+//     window stops there). That of a window a modal window blocks (the main window's close
+//     box under a modal progress window that works through a wait), which Qt would drop, is
+//     held too, on the X window system (blockedclose.h);
 //   - the program's quit (QCoreApplication::quit, the session's end) is held likewise, at every
 //     loop level, and asked again once the outermost wait ends: the program ends then, when its
 //     windows agree to close;

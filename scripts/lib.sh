@@ -3,6 +3,12 @@
 
 VORA_ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 
+# The options that reach the compile lines, the same for scripts/run, scripts/test and CI: the
+# compiler cache serves a unit only to the same compile line, so whichever command builds
+# second takes the first one's work. Warnings are errors in all of them (the compiler is the
+# one of scripts/packages.txt, the same as CI's).
+VORA_COMPILE_OPTIONS=(-DVORA_WERROR=ON)
+
 vora_sudo() {
     if [ "$(id -u)" -eq 0 ]; then "$@"; else sudo "$@"; fi
 }

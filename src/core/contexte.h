@@ -41,9 +41,9 @@ struct ContexteLibrairie {
     QString RepertoireInstallation;
     QString RepertoireIni;
     QString PrefixeIni;
-    // The settings files whose write another program's turn kept waiting past the wait at this
-    // moment (LIB_EcrireProfile): the user was told, and the next writes of the moment try once.
-    // Emptied when the program's events run again.
+    // The settings files whose write was refused at this moment (LIB_EcrireProfile), for any
+    // reason: the user was told, and the next writes of the moment try once, without a box.
+    // Emptied when the program's events run again outside the library's waits.
     std::vector<QString> IniRefusesDuMoment;
     QString CheminBD;
     QString RepertoireImpression;

@@ -7,7 +7,9 @@
 #include "core/conversions.h"
 #include "core/editionini.h"
 #include "core/message.h"
+#include "core/raisonrefus.h"
 #include "core/textes.h"
+#include "busy/busy.h"
 #include "runtime/form.h"
 #include "runtime/listcontrols.h"
 #include "runtime/screen.h"
@@ -60,8 +62,10 @@ int32_t ecrireIni(const QString& section, const QString& cle, const QString& val
                   std::chrono::milliseconds attente)
 {
     const QString chemin = winapi::profilePath(fichier);
-    if (!QFileInfo(chemin).absoluteDir().exists())
+    if (!QFileInfo(chemin).absoluteDir().exists()) {
+        errno = ENOENT;
         return winapi::vbErrPathNotFound;
+    }
     // From the read to the rename, in turn with the other programs' writes of the file.
     const winapi::RewriteTurn tour(winapi::finalPath(chemin), attente);
     if (!tour.ok())
@@ -88,20 +92,19 @@ bool refuseCeMoment(const QString& chemin)
     return std::find(refus.begin(), refus.end(), chemin) != refus.end();
 }
 
-void retenirRefus(const QString& chemin)
-{
-    auto& refus = ctx().IniRefusesDuMoment;
-    // The moment ends when the program's events run again: the user's next action waits anew.
-    if (refus.empty() && QCoreApplication::instance())
-        QMetaObject::invokeMethod(QCoreApplication::instance(), [] { ctx().IniRefusesDuMoment.clear(); },
-                                  Qt::QueuedConnection);
-    refus.push_back(chemin);
-}
-
 void oublierRefus(const QString& chemin)
 {
     auto& refus = ctx().IniRefusesDuMoment;
     refus.erase(std::remove(refus.begin(), refus.end(), chemin), refus.end());
+}
+
+// The moment ends when the program's events run again outside the library's waits (a long
+// write of many settings runs them under its hourglass): the user's next action is told anew.
+// Set once the box is closed, as the box's own events are no new action of the user's.
+void finirMomentEnsuite()
+{
+    if (QCoreApplication::instance())
+        busy::afterWait(QCoreApplication::instance(), [] { ctx().IniRefusesDuMoment.clear(); });
 }
 
 } // namespace
@@ -110,35 +113,33 @@ bool LIB_EcrireProfile(const QString& section, const QString& cle, const QString
                        const std::optional<QString>& fichier, bool editeurPropre)
 {
     const QString chemin = xLIB_CheminIni(fichier.value_or(xLIB_FichierIniDefaut()));
-    // Once another program's turn kept a write of the file waiting past the wait, the next writes
-    // of the same moment (a form saving its settings one by one) try once and say nothing more.
+    // Once a write of the file was refused and told, the next writes of the same moment (a form
+    // saving its settings one by one, a loop of writes) try once, without waiting for another
+    // program's turn, and say nothing more.
     const bool dejaRefuse = refuseCeMoment(chemin);
     const std::chrono::milliseconds attente = dejaRefuse ? std::chrono::milliseconds(0) : winapi::rewriteTurnWait();
-    int32_t statut = 0;
-    bool echec = false;
-    bool occupe = false;
-    if (editeurPropre) {
-        statut = ecrireIni(section, cle, valeur, chemin, attente);
-        echec = statut > 0;
-        occupe = statut == winapi::vbErrPermission;
-    } else {
-        statut = winapi::writePrivateProfileString(section, cle, valeur, chemin, attente) ? 1 : 0;
-        echec = statut == 0;
-        occupe = echec && errno == EBUSY;
-    }
-    if (!echec) {
+    errno = 0;
+    const int32_t statutPropre = editeurPropre ? ecrireIni(section, cle, valeur, chemin, attente) : 0;
+    const bool ecrit = editeurPropre ? statutPropre <= 0
+                                     : winapi::writePrivateProfileString(section, cle, valeur, chemin, attente);
+    const int erreur = errno ? errno : EIO;
+    if (ecrit) {
         oublierRefus(chemin);
         return true;
     }
-    if (occupe && dejaRefuse)
+    const int32_t statut = editeurPropre ? statutPropre : erreur;
+    if (dejaRefuse)
         return false;
-    LIB_Message(QStringLiteral("Section = ") + section + QStringLiteral(", Variable = ") + valeur +
-                    QStringLiteral(", Err = ") + QString::number(statut)
-                    + (occupe ? QStringLiteral(", fichier utilisé par un autre programme / file in use by another program")
-                              : QString()),
+    // The key written (the value may be long, or private), the system's error number (the own
+    // editor's run-time error) and its reason in the user's words, then the file. Kept before the
+    // box, so that a write that its events make (a timer's) adds none.
+    ctx().IniRefusesDuMoment.push_back(chemin);
+    const QString fichierEcrit = winapi::profilePath(chemin);
+    LIB_Message(QStringLiteral("Section = ") + section + QStringLiteral(", Variable = ") + cle + QStringLiteral(", Err = ")
+                    + QString::number(statut) + QStringLiteral(", ") + xLIB_RaisonRefusEcriture(fichierEcrit, erreur)
+                    + LIB_SautLigne(2) + fichierEcrit,
                 14, QStringLiteral("Error / Erreur : LIB_EcrireProfile / ") + chemin, 0);
-    if (occupe)
-        retenirRefus(chemin);
+    finirMomentEnsuite();
     return false;
 }
 

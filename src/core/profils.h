@@ -26,12 +26,17 @@ void LIB_LireProfile(const QString& section, const QString& cle, const QString& 
                      const std::optional<QString>& fichier = std::nullopt);
 
 // Writes an entry through the system's writer, or through the library's own editor with
-// editeurPropre. A failure shows the message kind 14 "Section = ..., Variable = ..., Err = ..."
-// titled "Error / Erreur : LIB_EcrireProfile / <file>" and is returned: true on success. A
-// write that another program's write kept waiting too long (every write of a settings file
-// takes its turn, winapi/rewriteturn.h) adds that the file is in use by another program; the
-// user is told so once: the next writes of the file at that moment (until the program's events
-// run again) try once, without waiting, and fail without a box while the turn is still kept.
+// editeurPropre. A failure shows the message kind 14 "Section = <section>, Variable = <key>,
+// Err = <error>, <reason>" and the file's path, titled "Error / Erreur : LIB_EcrireProfile /
+// <file>", and is returned: true on success. The error is the system's error number (the own
+// editor's run-time error number); the reason says it in the user's words
+// (xLIB_RaisonRefusEcriture): the file in use by another program (its write kept waiting past
+// the wait: every write of a settings file takes its turn, winapi/rewriteturn.h), no right to
+// write it, read-only, no locks on its file system, a full disk. Deliberately the key, not the
+// value written, is named: the value told nothing of what failed. The user is told once a
+// moment: the next writes of the same file until the program's events run again outside the
+// library's waits (a form saving its settings one by one, a loop of writes under the
+// hourglass) try once, without waiting, and fail without a box.
 bool LIB_EcrireProfile(const QString& section, const QString& cle, const QString& valeur,
                        const std::optional<QString>& fichier = std::nullopt, bool editeurPropre = false);
 

@@ -164,6 +164,9 @@ struct DonneesBD {
     // itself runs (the upkeep): the layer's reports of failures on the lost connection go to the
     // journal only.
     bool PerteConnexionDiteParAppelant = false;
+    // The opening of a request under way reports its failure itself (its errors are shown):
+    // a server that did not answer in time is said once, by that report.
+    bool EchecDitParOuverture = false;
     QString DerniereErreurADO;
     int16_t NbEssai = 20;
     bool LireSQLAverti = false;    // the read-only request locked warning was given this run

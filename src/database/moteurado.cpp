@@ -353,7 +353,11 @@ int16_t MoteurADO::ouvrirCurseur(int16_t noRequete)
     // A table another program holds (a rebuild) is the library's 84, which its caller reports in
     // the library's words: the server's own ("canceling statement due to lock timeout") never show.
     constexpr int16_t kEnUsage = 84;
-    if (erreur.numero != 0 && statut != kStatutConnexionEnAttente && statut != kEnUsage && !xLIB_PerteConnexionTaite())
+    // A server that did not answer in time is one failure, said once: by the opening's own
+    // report when it shows its errors, else here.
+    const bool ditAilleurs = erreur.numero == ado::err::Timeout && donnees().EchecDitParOuverture;
+    if (erreur.numero != 0 && statut != kStatutConnexionEnAttente && statut != kEnUsage && !ditAilleurs
+        && !xLIB_PerteConnexionTaite())
         LIB_Message(QStringLiteral("Erreur = ") + QString::number(erreur.numero) + QStringLiteral(" : ")
                         + descriptionErreur(erreur.numero) + LIB_SautLigne(2) + req.TexteMoteur,
                     12);

@@ -20,6 +20,7 @@
 #include "database/apimoteur.h"
 #include "database/requeteslib.h"
 #include "database/substitution.h"
+#include "database/suspension.h"
 #include "database/trace.h"
 #include "database/transactions.h"
 
@@ -224,7 +225,10 @@ int16_t xLIB_OuvrirSQL(int16_t noRequete)
     if (statut != 0)
         return statut;
     QString texteErreur;
-    statut = xLIB_CompilerRequete(noRequete, texteErreur);
+    {
+        const ValeurTemporaire<bool> dit(donnees().EchecDitParOuverture, req.AfficherErreur);
+        statut = xLIB_CompilerRequete(noRequete, texteErreur);
+    }
     if (statut == 0 && ctx().IntroAffichee)
         LIB_AfficheTraitement();
     if (statut != 0 && req.AfficherErreur)

@@ -3,13 +3,12 @@
 #include "database/valeurs.h"
 
 #include "core/contexte.h"
+#include "core/masques.h"
 #include "core/reglages.h"
 #include "database/donnees.h"
-#include "runtime/clock.h"
 #include "winapi/codepage.h"
 #include "winapi/paths.h"
 
-#include <QLocale>
 #include <QProcess>
 #include <QStringList>
 
@@ -77,7 +76,7 @@ void LIB_InfoDebug(bool actif, int16_t& ouvrirFichier)
             return;
         }
         ecrireLigne(*f, QString());
-        ecrireLigne(*f, QLocale().toString(rt::Now().date(), QLocale::LongFormat));
+        ecrireLigne(*f, LIB_DateToTexte());
         ecrireLigne(*f, QStringLiteral("******************( LIB_InfoDebug -Début) ******************"));
         d.FichierTrace = std::move(f);
         return;

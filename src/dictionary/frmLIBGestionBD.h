@@ -91,6 +91,9 @@ public:
     // matches, -1 a field or the field count differs, else the reading's or the open's), -1
     // when the journal cannot be created.
     int16_t ValiderModelDeDonnee(const QString& ListeNomTable, const QString& FichierJournalResultat);
+    // The journal file the last conversion or validation wrote: the one it was given, or the
+    // name beside it that it took while another program's job held that one (journalresultat.h).
+    const QString& JournalEcrit() const { return journal_.chemin(); }
     // Saves the form's settings and releases the instance. Asked while the form's work runs
     // (from the events it lets run: a timer), done once that work returns.
     void UnloadForm();

@@ -172,6 +172,21 @@ private:
     QString chemin_;
 };
 
+// The rows' file takes the owner, group and mode of the table's file it replaces, so that
+// whoever could write the table still can: the owner and group where this user may give them,
+// the mode always. By name: a descriptor closed here would drop the locks the engine holds on
+// the file.
+void reprendreDroits(const QString& remplace, const QString& fichier)
+{
+    struct stat st = {};
+    const QByteArray nom = QFile::encodeName(fichier);
+    if (::stat(QFile::encodeName(remplace).constData(), &st) != 0)
+        return;
+    if (::chown(nom.constData(), st.st_uid, st.st_gid) != 0)
+        (void)::chown(nom.constData(), static_cast<uid_t>(-1), st.st_gid);
+    (void)::chmod(nom.constData(), st.st_mode & 07777);
+}
+
 } // namespace
 
 int16_t xEchangerFichiers(const FichiersReconstruction& f, const OperationsFichiers& op)
@@ -180,6 +195,8 @@ int16_t xEchangerFichiers(const FichiersReconstruction& f, const OperationsFichi
         return op.supprimer ? op.supprimer(fichier) : LIB_SupprimerFichier(fichier, false);
     };
     if (LIB_FichierExiste(f.tempo)) {
+        const QString misDeCote = f.donnees + QString::fromLatin1(kSuffixeMisDeCote);
+        reprendreDroits(LIB_FichierExiste(misDeCote) ? misDeCote : f.donnees, f.tempo);
         if ((LIB_FichierExiste(f.donnees) && supprimer(f.donnees) != 0) || op.renommer(f.tempo, f.donnees) != 0)
             return kStatutRemplacement;
     }

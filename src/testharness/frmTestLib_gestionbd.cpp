@@ -171,7 +171,10 @@ void frmTestLib::cmdCallBack_Click()
 
 void frmTestLib::ouvrirJournal()
 {
-    LIB_AppelerObjet(window(), testlib::fichierConversion(), true, QString());
+    // The journal this job wrote, which is beside the one of the settings while another
+    // program's job writes that one.
+    const QString ecrit = frmLIBGestionBD::instance().JournalEcrit();
+    LIB_AppelerObjet(window(), ecrit.isEmpty() ? testlib::fichierConversion() : ecrit, true, QString());
 }
 
 void frmTestLib::cmdTestChargeSqlServer_Click()

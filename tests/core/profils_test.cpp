@@ -2,15 +2,24 @@
 #include "core/contexte.h"
 #include "core/editionini.h"
 #include "core/profils.h"
+#include "core/raisonrefus.h"
 #include "support/core/environnement.h"
 #include "support/processes/fourche.h"
+#include "support/processes/tmpprive.h"
+#include "support/processes/usagers.h"
+#include "busy/busy.h"
 #include "winapi/rewriteturn.h"
 #include "winapi/vberror.h"
 
 #include <QCoreApplication>
 #include <QDir>
 
+#include <algorithm>
+#include <cerrno>
 #include <chrono>
+#include <cstdio>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace vora;
 
@@ -98,14 +107,15 @@ TEST_F(Profils, FailedWriteIsShownAndReturned)
 {
     const QString f = windows.filePath(s("absent/app.ini"));
     for (bool propre : {false, true}) {
+        QCoreApplication::processEvents();   // each writer at a moment of its own
         boites.clear();
         EXPECT_FALSE(LIB_EcrireProfile(s("S"), s("k"), s("v"), f, propre));
         ASSERT_EQ(boites.calls().size(), 1);
         EXPECT_EQ(boites.calls()[0].title, s("Error / Erreur : LIB_EcrireProfile / ") + f);
-        EXPECT_TRUE(boites.calls()[0].prompt.startsWith(s("Section = S, Variable = v, Err = ")));
+        EXPECT_TRUE(boites.calls()[0].prompt.startsWith(s("Section = S, Variable = k, Err = ") + (propre ? s("76") : s("2"))));
         EXPECT_EQ(boites.calls()[0].buttons, 0);
     }
-    EXPECT_EQ(boites.calls()[0].prompt, s("Section = S, Variable = v, Err = 76"));
+    EXPECT_EQ(boites.calls()[0].prompt, s("Section = S, Variable = k, Err = 76, dossier introuvable / folder not found\r\n\r\n") + f);
 }
 
 // Another program keeps the file's turn (a settings write of its own that does not end): both
@@ -121,8 +131,8 @@ TEST_F(Profils, AWriteKeptWaitingByAnotherProgramIsShownAndReturned)
         EXPECT_FALSE(LIB_EcrireProfile(s("S"), s("k"), s("new"), f, propre)) << propre;
         ASSERT_EQ(boites.calls().size(), 1);
         EXPECT_EQ(boites.calls()[0].prompt,
-                  s("Section = S, Variable = new, Err = ") + (propre ? s("70") : s("0"))
-                      + s(", fichier utilisé par un autre programme / file in use by another program"));
+                  s("Section = S, Variable = k, Err = ") + (propre ? s("70") : QString::number(EBUSY))
+                      + s(", fichier utilisé par un autre programme / file in use by another program\r\n\r\n") + f);
         EXPECT_EQ(lire(f), QByteArray("[S]\r\nk=old\r\n"));
     }
 }
@@ -173,6 +183,161 @@ TEST_F(Profils, RefusalsOfAMomentGoWithTheLibrarysState)
     reinitialiserContexte();
     EXPECT_FALSE(LIB_EcrireProfile(s("S"), s("k2"), s("1"), f));
     EXPECT_EQ(boites.calls().size(), 2) << "the write after the reset was not told";
+}
+
+// The reason a refused write gives, by the system's error and what refused it: the file when it
+// is there and nobody may write it, else its folder.
+TEST_F(Profils, ARefusedWritesReasonIsSaidInTheUsersWords)
+{
+    QTemporaryDir d;
+    const QString lectureSeule = ecrire(d.filePath(s("lecture.ini")), "[S]\r\n");
+    const QString ecrit = ecrire(d.filePath(s("ecrit.ini")), "[S]\r\n");
+    ASSERT_TRUE(QFile::setPermissions(lectureSeule, QFileDevice::ReadOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther));
+    ASSERT_TRUE(QDir(d.path()).mkdir(s("ro")));
+    ASSERT_TRUE(QFile::setPermissions(d.filePath(s("ro")), QFileDevice::ReadOwner | QFileDevice::ExeOwner));
+    const QString dossierLectureSeule = d.filePath(s("ro/app.ini"));
+    struct Cas {
+        QString chemin;
+        int erreur;
+        const char* raison;
+    };
+    const Cas cas[] = {
+        {ecrit, EBUSY, "fichier utilisé par un autre programme / file in use by another program"},
+        {lectureSeule, EACCES, "fichier en lecture seule / read-only file"},
+        {lectureSeule, EPERM, "fichier en lecture seule / read-only file"},
+        {dossierLectureSeule, EACCES, "dossier en lecture seule / read-only folder"},
+        {ecrit, EPERM, "pas le droit d'écrire dans ce dossier / no right to write in this folder"},
+        {ecrit, EROFS, "disque en lecture seule / read-only file system"},
+        {ecrit, ENOLCK, "pas de verrous sur ce système de fichiers / no locks on this file system"},
+        {ecrit, EOPNOTSUPP, "pas de verrous sur ce système de fichiers / no locks on this file system"},
+        {ecrit, ENOSPC, "disque plein / disk full"},
+        {ecrit, EDQUOT, "disque plein / disk full"},
+        {d.filePath(s("absent/app.ini")), ENOENT, "dossier introuvable / folder not found"},
+    };
+    for (const Cas& c : cas)
+        EXPECT_EQ(xLIB_RaisonRefusEcriture(c.chemin, c.erreur), s(c.raison)) << c.chemin.toStdString() << " " << c.erreur;
+}
+
+// A write refused for want of a right (a user's program, not root, whom rights bind) is told once
+// for its moment, with its reason and the file: a form saving four settings shows one box; once
+// the program's events have run, the user's next action is told anew. Both writers.
+TEST_F(Profils, AWriteRefusedIsToldOnceAMomentWithItsReason)
+{
+    const std::optional<passwd> usager = test::otherUser();
+    if (!usager)
+        GTEST_SKIP() << "needs root, to write as another user whom rights bind";
+    QTemporaryDir d;
+    ASSERT_TRUE(QFile::setPermissions(d.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner
+                                                    | QFileDevice::ReadOther | QFileDevice::ExeOther));
+    // The user's own folder and its file, read-only; a folder not the user's; another's file.
+    const QString sien = d.filePath(s("sien"));
+    ASSERT_TRUE(QDir(d.path()).mkdir(s("sien")) && ::chown(QFile::encodeName(sien).constData(), usager->pw_uid, usager->pw_gid) == 0);
+    const QString lectureSeule = ecrire(sien + s("/app.ini"), "[S]\r\nk=old\r\n");
+    ASSERT_TRUE(::chown(QFile::encodeName(lectureSeule).constData(), usager->pw_uid, usager->pw_gid) == 0
+                && ::chmod(QFile::encodeName(lectureSeule).constData(), 0444) == 0);
+    ASSERT_TRUE(QDir(d.path()).mkdir(s("ro")) && ::chmod(QFile::encodeName(d.filePath(s("ro"))).constData(), 0555) == 0);
+    const QString autre = ecrire(d.filePath(s("autre.ini")), "[S]\r\nk=old\r\n");
+    struct Cas {
+        QString chemin;
+        const char* raison;
+    };
+    const Cas cas[] = {
+        {lectureSeule, "fichier en lecture seule / read-only file"},
+        {d.filePath(s("ro/app.ini")), "dossier en lecture seule / read-only folder"},
+        {autre, "pas le droit d'écrire ce fichier / no right to write this file"},
+    };
+    for (const Cas& c : cas) {
+        for (const bool propre : {false, true}) {
+            const int fin = test::runAs(*usager, [&] {
+                for (const char* cle : {"k1", "k2", "k3", "k4"})
+                    if (LIB_EcrireProfile(s("S"), s(cle), s("1"), c.chemin, propre))
+                        return 1;
+                const QString attendu = s("Section = S, Variable = k1, Err = ") + (propre ? s("75") : QString::number(EACCES))
+                                        + s(", ") + s(c.raison) + s("\r\n\r\n") + c.chemin;
+                if (boites.calls().size() != 1 || boites.calls()[0].prompt != attendu) {
+                    for (const auto& b : boites.calls())
+                        std::fprintf(stderr, "%s\n", qPrintable(b.prompt));
+                    return 2;
+                }
+                QCoreApplication::processEvents();
+                LIB_EcrireProfile(s("S"), s("k5"), s("1"), c.chemin, propre);
+                return boites.calls().size() == 2 ? 0 : 3;
+            });
+            EXPECT_EQ(fin, 0) << c.chemin.toStdString() << (propre ? " own editor" : "");
+        }
+        EXPECT_TRUE(c.chemin == lectureSeule || c.chemin == autre || !QFileInfo::exists(c.chemin));
+    }
+    EXPECT_EQ(lire(lectureSeule), QByteArray("[S]\r\nk=old\r\n"));
+    EXPECT_EQ(lire(autre), QByteArray("[S]\r\nk=old\r\n"));
+}
+
+// A loop of writes under the hourglass (the test program's ten thousand), its folder read-only:
+// the first refusal is told, and no other while the loop runs, though it lets the program's
+// events run now and then; once it is over and the events have run, the next write is told.
+TEST_F(Profils, ALoopOfWritesRefusedUnderTheHourglassShowsOneBox)
+{
+    const std::optional<passwd> usager = test::otherUser();
+    if (!usager)
+        GTEST_SKIP() << "needs root, to write as another user whom rights bind";
+    QTemporaryDir d;
+    ASSERT_TRUE(::chmod(QFile::encodeName(d.path()).constData(), 0555) == 0);
+    const QString f = d.filePath(s("app.ini"));
+    const int fin = test::runAs(*usager, [&] {
+        {
+            const busy::Wait attente;
+            for (int i = 1; i <= 46; ++i) {
+                if (LIB_EcrireProfile(s("test"), s("test") + QString::number(i), s("0"), f))
+                    return 1;
+                if (i % 5 == 0)
+                    attente.runEvents();
+            }
+        }
+        if (boites.calls().size() != 1)
+            return 10 + int(std::min<qsizetype>(boites.calls().size(), 100));
+        QCoreApplication::processEvents();
+        LIB_EcrireProfile(s("test"), s("test47"), s("0"), f);
+        return boites.calls().size() == 2 ? 0 : 3;
+    });
+    EXPECT_EQ(fin, 0);
+    EXPECT_FALSE(QFileInfo::exists(f));
+}
+
+// A full disk (a file system of its own, filled): the write is refused and told with its reason,
+// the file as it was, and a new file it could not write is not left behind.
+TEST_F(Profils, AWriteOnAFullDiskIsToldWithItsReason)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "needs root, to mount a file system of its own";
+    QTemporaryDir d;
+    const QByteArray dossier = QFile::encodeName(d.path());
+    const int fin = test::avecDossiersPrives({{dossier.constData(), "755"}}, [&] {
+        const QString existant = ecrire(d.filePath(s("app.ini")), "[S]\r\nk=old\r\n");
+        QFile plein(d.filePath(s("plein")));
+        if (!plein.open(QIODevice::WriteOnly))
+            return 1;
+        const QByteArray bloc(1 << 16, 'x');
+        while (plein.write(bloc) == bloc.size() && plein.flush()) {
+        }
+        const QString nouveau = d.filePath(s("nouveau.ini"));
+        const QString valeur(1 << 17, u'v');   // more than any room left
+        for (const QString& f : {existant, nouveau}) {
+            QCoreApplication::processEvents();
+            boites.clear();
+            if (LIB_EcrireProfile(s("S"), s("k"), valeur, f))
+                return 2;
+            const QString attendu = s("Section = S, Variable = k, Err = ") + QString::number(ENOSPC)
+                                    + s(", disque plein / disk full\r\n\r\n") + f;
+            if (boites.calls().size() != 1 || boites.calls()[0].prompt != attendu) {
+                for (const auto& b : boites.calls())
+                    std::fprintf(stderr, "%s\n", qPrintable(b.prompt));
+                return 3;
+            }
+        }
+        return lire(existant) == "[S]\r\nk=old\r\n" && !QFileInfo::exists(nouveau) ? 0 : 4;
+    });
+    if (fin == 125)
+        GTEST_SKIP() << "no mount namespace of its own";
+    EXPECT_EQ(fin, 0);
 }
 
 TEST(EditerIni, Cases)

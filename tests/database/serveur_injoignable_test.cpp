@@ -8,6 +8,7 @@
 #include "database/apiado.h"
 #include "database/bases.h"
 #include "database/lecture.h"
+#include "database/moteur.h"
 #include "database/parametres.h"
 #include "database/requetes.h"
 #include "database/statuts.h"
@@ -284,6 +285,40 @@ TEST_F(ServeurInjoignable, AfterATimeOutEveryBoxNamesTheTimeOutAndTheServer)
             EXPECT_FALSE(m.contains(QStringLiteral("connexion au serveur"))) << m.toStdString();
             EXPECT_FALSE(m.contains(QStringLiteral("connection to the server"))) << m.toStdString();
         }
+        relais.thaw();
+        fermer();
+    }
+}
+
+// A list load (the library's catalogue query of the tables, or a table's rows) meeting a frozen
+// server: one time-out, one box. A caller that shows its errors gets the data layer's report
+// (the status, the last server error with its number, the request); one that does not gets the
+// opening's own box.
+TEST_F(ServeurInjoignable, OneTimeOutGivesOneBox)
+{
+    const QString serveur = QStringLiteral("127.0.0.1:") + QString::number(relais.port());
+    const struct {
+        const char* quoi;
+        const char* sql; // the catalogue's list of the tables when null
+        bool erreurs;
+        const char* debut;
+    } cas[] = {
+        {"tables, errors shown", nullptr, true, "Statut = 10001"},
+        {"rows, errors shown", "SELECT * FROM CLIENT01 ORDER BY CLE", true, "Statut = 10001"},
+        {"tables, errors not shown", nullptr, false, "Erreur = -2147217871"},
+    };
+    for (const auto& c : cas) {
+        SCOPED_TRACE(c.quoi);
+        ouvrirParLeRelais();
+        const QString sql = c.sql ? QString::fromLatin1(c.sql) : xLIB_Moteur().requeteNomsTables();
+        relais.freeze();
+        int16_t req = REQNULL;
+        EXPECT_EQ(LIB_OuvrirSQL(req, sql, c.erreurs, SQL_LECTURE), kAutreEchecServeur);
+        ASSERT_EQ(boites.calls().size(), 1) << textes().join(u'\n').toStdString();
+        const QString message = boites.calls().constFirst().prompt;
+        EXPECT_TRUE(message.startsWith(QLatin1String(c.debut))) << message.toStdString();
+        EXPECT_TRUE(message.contains(QStringLiteral("-2147217871")) && message.contains(serveur)) << message.toStdString();
+        EXPECT_TRUE(message.contains(sql)) << message.toStdString();
         relais.thaw();
         fermer();
     }

@@ -1,6 +1,7 @@
 // The call trace: which calls it writes, each line's detail, and the file's banners.
 #include "core/contexte.h"
 #include "database/trace.h"
+#include "runtime/clock.h"
 #include "support/database/environnement.h"
 
 #include <QFile>
@@ -99,6 +100,21 @@ TEST_F(Trace, WritesOnlyTheCallsItShould)
     ctx().TraceAppels = true;
     xLIB_Trace(QStringLiteral("LIB_OuvrirSQL"), 5, 0, QStringLiteral("après"));
     EXPECT_EQ(lignes(chemin()), l);
+}
+
+// The heading's date is the library's long date with its time, in the user's language and
+// month names of the library's catalogue, not the system's long date.
+TEST_F(Trace, TheHeadingIsTheLibrarysLongDate)
+{
+    const rt::FakeClockScope horloge{QDateTime(QDate(2026, 12, 13), QTime(9, 5))};
+    ctx().LangueUsager = QStringLiteral("FRA");
+    int16_t ouvrir = 1;
+    LIB_InfoDebug(true, ouvrir);
+    ouvrir = 0;
+    LIB_InfoDebug(false, ouvrir);
+    const QStringList l = lignes(chemin());
+    ASSERT_GE(l.size(), 2) << l.join(u'/').toStdString();
+    EXPECT_EQ(l[1], QStringLiteral("L106, le 13 l156 2026, 09h05"));
 }
 
 TEST_F(Trace, OnWithoutAFileWritesNothing)

@@ -4,8 +4,10 @@
 #include "basereconstruction.h"
 #include "core/masques.h"
 #include "database/moteur.h"
+#include "dictionary/journalresultat.h"
 #include "dictionary/validation.h"
 #include "runtime/clock.h"
+#include "support/processes/fourche.h"
 #include "winapi/codepage.h"
 
 #include <QFile>
@@ -48,10 +50,11 @@ protected:
         journal_ = racine.filePath(s("Conversion.Txt"));
     }
 
-    // The journal's lines; every line, the last one too, ends with CR LF.
-    QStringList journal() const
+    // The journal's lines (of the one at `chemin`); every line, the last one too, ends with CR LF.
+    QStringList journal() const { return journal(journal_); }
+    static QStringList journal(const QString& chemin)
     {
-        QFile f(journal_);
+        QFile f(chemin);
         if (!f.open(QIODevice::ReadOnly))
             return {s("no journal")};
         const QByteArray octets = f.readAll();
@@ -112,6 +115,39 @@ TEST_P(ConversionBD, EmptyListsGiveTheJournalsHeadAndFootOnly)
     EXPECT_TRUE(l[6].isEmpty());
     EXPECT_TRUE(l[7].isEmpty());
     EXPECT_TRUE(l[8].startsWith(s("Fin de la conversion : ")));
+}
+
+// Another program's job writes the journal while this one runs (stopped in the middle of its
+// journal): this job writes its own beside it under the next free name, whole, and tells which;
+// the other's stays whole too. Once no job holds it, the journal's own name is taken again.
+TEST_P(ConversionBD, TwoJobsAtOnceEachKeepTheirJournalWhole)
+{
+    test::Tube ouvert, suite;
+    test::Fourche autre([&] {
+        JournalResultat j;
+        if (!j.ouvrir(journal_) || !j.ecrire(s("Début de l'autre travail")))
+            return 1;
+        ouvert.envoyer();
+        suite.attendre();
+        return j.ecrire(s("Fin de l'autre travail")) ? 0 : 2;
+    });
+    ASSERT_TRUE(autre.ok());
+    ASSERT_EQ(ouvert.attendre(), 'g');
+    EXPECT_EQ(f().Conversion(QString(), QString(), QString(), journal_, nullptr, true), 0);
+    const QString aCote = racine.filePath(s("Conversion (2).Txt"));
+    EXPECT_EQ(f().JournalEcrit(), aCote);
+    suite.envoyer();
+    EXPECT_EQ(autre.attendreFin(), 0);
+    EXPECT_EQ(journal(), (QStringList{s("Début de l'autre travail"), s("Fin de l'autre travail")}));
+    const QStringList sien = journal(aCote);
+    ASSERT_EQ(sien.size(), 9);
+    EXPECT_TRUE(sien.first().startsWith(s("Début de la conversion : ")));
+    EXPECT_TRUE(sien.last().startsWith(s("Fin de la conversion : ")));
+
+    f().ValiderModelDeDonnee(s("DICREB01"), journal_);
+    EXPECT_EQ(f().JournalEcrit(), journal_);
+    EXPECT_TRUE(journal().first().startsWith(s("Début de la validation"))) << journal().join(u'\n').toStdString();
+    EXPECT_EQ(journal(aCote), sien);
 }
 
 TEST_P(ConversionBD, TheCallBackIsProbedThenAskedForEachRebuiltTable)

@@ -15,6 +15,7 @@
 #include "support/chemins.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFileInfo>
 #include <QProcess>
 #include <QProcessEnvironment>
@@ -22,6 +23,8 @@
 #include <QTemporaryDir>
 #include <QTimer>
 #include <memory>
+#include <pwd.h>
+#include <sys/stat.h>
 
 using namespace vora;
 using gestionbdtest::lignesDe;
@@ -223,6 +226,49 @@ TEST_P(RebuildHold, ASecondProgramsWriteWaitsForTheRebuildAndIsKept)
     }
     EXPECT_TRUE(LIB_ExisteDansDDF(s("DICVID01"), s("AJOUT")));
     EXPECT_TRUE(LIB_ExisteDansDDF(s("DICREB01"), s("NOUVEAU")));
+}
+
+// A folder that two users share (folders 0777, files 0666) while this program's umask is 022:
+// the table's file made again by a rebuild here keeps the owner, group and mode of the file it
+// replaces, and the other user's program writes the table after the rebuild as before.
+TEST_P(RebuildHold, AnotherUsersProgramWritesATableRebuiltHere)
+{
+    if (serveur)
+        GTEST_SKIP() << "the server keeps no file of a table's own";
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "runs the other program as another user (nobody), which needs root";
+    const passwd* nobody = ::getpwnam("nobody");
+    if (!nobody)
+        GTEST_SKIP() << "no user nobody to run the other program as";
+    ASSERT_EQ(::chmod(QFile::encodeName(racine.path()).constData(), 0777), 0);
+    QDirIterator tout(racine.path(), QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden, QDirIterator::Subdirectories);
+    while (tout.hasNext()) {
+        const QString chemin = tout.next();
+        ASSERT_EQ(::chmod(QFile::encodeName(chemin).constData(), tout.fileInfo().isDir() ? 0777 : 0666), 0) << chemin.toStdString();
+    }
+    const QByteArray fichier = QFile::encodeName(QDir(emplacement_).filePath(s("DICREB01.MKD")));
+    ASSERT_EQ(::chown(fichier.constData(), nobody->pw_uid, nobody->pw_gid), 0);
+    struct stat avant = {};
+    ASSERT_EQ(::stat(fichier.constData(), &avant), 0);
+
+    const mode_t masque = ::umask(022);
+    QString desc;
+    EXPECT_EQ(f().ReconstruireTable(s("DICREB01"), desc), 0) << desc.toStdString();
+    ::umask(masque);
+    struct stat apres = {};
+    ASSERT_EQ(::stat(fichier.constData(), &apres), 0);
+    EXPECT_NE(apres.st_ino, avant.st_ino);   // the file was made again
+    EXPECT_EQ(apres.st_uid, avant.st_uid);
+    EXPECT_EQ(apres.st_gid, avant.st_gid);
+    EXPECT_EQ(apres.st_mode, avant.st_mode);
+
+    QProcess autre;
+    autre.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    autre.start(s("setpriv"), {s("--reuid=%1").arg(nobody->pw_uid), s("--regid=%1").arg(nobody->pw_gid), s("--clear-groups"),
+                               test::chemin("VORA_RECONSTRUIRE"), s("ecrire"), emplacement_,
+                               s("UPDATE DICREB01 SET NOM = 'autre' WHERE CLE = 2"), ctx().RepertoireApplication});
+    EXPECT_EQ(sortie(autre), s("0"));
+    EXPECT_EQ(lignes(s("DICREB01")).value(1), s("2 autre"));
 }
 
 // A program that keeps the table while the rebuild needs it whole (its hold, the drop of the old

@@ -3,6 +3,7 @@
 #include "busy/busy.h"
 
 #include "busy/blockedclose.h"
+#include "busy/waitcursor.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -340,6 +341,8 @@ Wait::Wait(Close close) : close_(close)
     if (waits.guardRun == int(waits.runs.size()) - 1)
         waits.runs.push_back({0, false, waits.held.size()});
     ++waits.runs.back().depth;
+    if (waits.runs.size() == 1 && waits.runs.back().depth == 1)
+        cursor::begin();
     const QCoreApplication* app = QCoreApplication::instance();
     mayRunEvents_ = app && app->thread() == QThread::currentThread();
 }
@@ -355,6 +358,7 @@ Wait::~Wait()
     const Run run = waits.runs.back();
     waits.runs.pop_back();
     if (waits.runs.empty()) {
+        cursor::end();
         waits.windows.clear();
         for (Held& h : std::exchange(waits.held, {}))
             post(h);
@@ -378,6 +382,7 @@ void Wait::runEvents() const
 {
     if (!mayRunEvents_)
         return;
+    cursor::runningEvents();
     const Guard guard(loopLevel(), close_);
     QCoreApplication::processEvents(QEventLoop::AllEvents);
 }
@@ -386,6 +391,7 @@ void Wait::exec(QEventLoop& loop) const
 {
     if (!mayRunEvents_)
         return;
+    const cursor::DuringLoop waitCursor;
     const Guard guard(loopLevel() + 1, close_);
     loop.exec();
 }

@@ -66,26 +66,6 @@ Stamp stampOf(const struct stat& st)
     return {st.st_dev, st.st_ino, st.st_size, st.st_mtim.tv_sec, st.st_mtim.tv_nsec};
 }
 
-// A file descriptor, closed when it goes out of scope.
-class Descriptor {
-public:
-    explicit Descriptor(int fd) : fd_(fd) {}
-    ~Descriptor()
-    {
-        if (fd_ >= 0)
-            ::close(fd_);
-    }
-    Descriptor(const Descriptor&) = delete;
-    Descriptor& operator=(const Descriptor&) = delete;
-
-    int get() const { return fd_; }
-    // Closes now; false when the close reports an error.
-    bool close() { return ::close(std::exchange(fd_, -1)) == 0; }
-
-private:
-    int fd_;
-};
-
 // Whether anybody changed a file since we last wrote it, without reading it: the kernel's
 // notes (inotify) of every change to the file's inode. A time stamp alone misses a change of
 // the same size made within its resolution; this misses none made after its watch was set.
@@ -170,8 +150,8 @@ public:
         return it->second.model->value(section, key);
     }
 
-    // WritePrivateProfileStringA on the file at `path`.
-    bool write(const QString& path, const QString& section, const std::optional<QString>& key,
+    // WritePrivateProfileStringA on the file at `path`, open as `file` in its writer's turn.
+    bool write(const QString& path, int file, const QString& section, const std::optional<QString>& key,
                const std::optional<QString>& value)
     {
         const QMutexLocker lock(&mutex_);
@@ -183,9 +163,8 @@ public:
         // The watch of the version kept goes unless the entry written keeps it.
         const auto forgetKept = qScopeGuard([&] { forgetUnused(kept.watch); });
         // The file as it is now; a write in place goes through this very descriptor.
-        Descriptor file(::open(QFile::encodeName(path).constData(), O_RDWR | O_CLOEXEC));
         struct stat now {};
-        const bool found = file.get() >= 0 && ::fstat(file.get(), &now) == 0 && S_ISREG(now.st_mode);
+        const bool found = file >= 0 && ::fstat(file, &now) == 0 && S_ISREG(now.st_mode);
         // The model is used while the file holds the very bytes it was made from: unchanged
         // since our last write by the kernel's notes, else compared byte for byte.
         std::unique_ptr<ProfileModel> model;
@@ -230,7 +209,7 @@ public:
         // grow with the file. Anything else makes a new file renamed over the old one.
         struct stat written {};
         Entry entry{{}, std::move(model), -1, {}};
-        if (tail && endKnown && appendInPlace(file.get(), now.st_size, *tail, &written)) {
+        if (tail && endKnown && appendInPlace(file, now.st_size, *tail, &written)) {
             // The watch goes on over our own write's notes; a file known by its bytes gets one now.
             if (untouched)
                 entry.watchFrom(kept);
@@ -505,8 +484,10 @@ bool readFileBytes(const QString& path, QByteArray& bytes)
 bool replaceFileAtomically(const QString& path, const QByteArray& bytes, struct stat* written)
 {
     QFileInfo existing(path);
-    if (existing.isDir() || (existing.exists() && !existing.isWritable()))
+    if (existing.isDir() || (existing.exists() && !existing.isWritable())) {
+        errno = existing.isDir() ? EISDIR : EACCES;
         return false;
+    }
     // A link is followed: its target is replaced and the link stays. The file keeps its
     // permissions; a new one gets a new file's.
     const QString final = finalPath(path);
@@ -537,7 +518,7 @@ bool writePrivateProfileString(const QString& section, const std::optional<QStri
     // Taken before the cache's own lock: the wait runs the program's events, which may write
     // settings too.
     const RewriteTurn turn(finalPath(path), wait);
-    return turn.ok() && profileCache().write(path, section, key, value);
+    return turn.ok() && profileCache().write(path, turn.fd(), section, key, value);
 }
 
 } // namespace winapi

@@ -102,8 +102,9 @@ QString getPrivateProfileString(const QString& section, const QString& key,
 // WritePrivateProfileStringA: writes the entry; key absent deletes the section, value absent
 // deletes the key. Returns false (and leaves the file as it was) when the file cannot be
 // read or written or its turn cannot be had (winapi/rewriteturn.h: every write of a settings
-// file reads and replaces it in its turn, waited for up to `wait`): errno EBUSY when another
-// program's write kept the file past the wait.
+// file reads and replaces it in its turn, waited for up to `wait`), errno telling why: EBUSY
+// when another program's write kept the file past the wait, else the system's reason (EACCES,
+// EROFS, ENOLCK, ENOSPC, ...).
 bool writePrivateProfileString(const QString& section, const std::optional<QString>& key,
                                const std::optional<QString>& value, const QString& file,
                                std::chrono::milliseconds wait = rewriteTurnWait());

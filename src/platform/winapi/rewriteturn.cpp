@@ -1,9 +1,8 @@
-// A writer's turn to rewrite a shared file: a write lock on the file's own turn file, waited
-// for with the program's events running.
+// A writer's turn to rewrite a shared file: a write lock on the file itself, waited for with the
+// program's events running.
 #include "winapi/rewriteturn.h"
 
 #include "busy/busy.h"
-#include "winapi/workfile.h"
 
 #include <QFile>
 
@@ -13,6 +12,7 @@
 #include <optional>
 #include <sys/stat.h>
 #include <thread>
+#include <unistd.h>
 #include <utility>
 
 namespace winapi {
@@ -31,57 +31,15 @@ std::chrono::milliseconds pause(int tries)
     return std::chrono::milliseconds(std::min(1 << std::min(tries, 5), 20));
 }
 
-constexpr mode_t kReadWrite = 0666;
-
-// The rights of a turn file: read and write for each of owner, group and others that may write
-// `mode`, nothing for the others, who thus cannot even open it (a read lock would do as well to
-// keep the writers waiting).
-mode_t turnRights(mode_t mode)
+// The file at `path` open for reading and writing, which only those who may write it now can
+// open; made empty when it is not there (`made` then true), exclusively, so that two first
+// writers lock the same file. An invalid Fd, errno set, when it cannot be opened or made, or is
+// not a regular file (EINVAL).
+Fd openToWrite(const QByteArray& path, bool& made)
 {
-    return ((mode & S_IWUSR) ? 0600 : 0) | ((mode & S_IWGRP) ? 0060 : 0) | ((mode & S_IWOTH) ? 0006 : 0);
-}
-
-// The turn rights of the file at `path`, if it is a regular file.
-std::optional<mode_t> rightsOf(const QByteArray& path)
-{
-    struct stat st {};
-    if (::stat(path.constData(), &st) != 0 || !S_ISREG(st.st_mode))
-        return std::nullopt;
-    return turnRights(st.st_mode);
-}
-
-// A new turn file given its rights before it has its name: made unnamed in its folder
-// (O_TMPFILE), then linked to `turn` (EEXIST when another program made it first). A writer
-// thus never finds a turn file that it may not open yet, which would refuse its write at once
-// instead of letting it wait its turn. An invalid Fd, errno set, when it could not be made so
-// (a file system without unnamed files, no /proc).
-Fd makeTurnFile(const QByteArray& turn, const std::optional<mode_t>& rights)
-{
-    const qsizetype slash = turn.lastIndexOf('/');
-    const QByteArray folder = slash < 0 ? QByteArray(".") : turn.left(std::max<qsizetype>(slash, 1));
-    // Nobody can open an unnamed file: its first mode shows only the write rights the kernel
-    // gives a new file (the umask, the folder's default ACL), which a turn without a file to
-    // follow takes.
-    Fd fd(::open(folder.constData(), O_TMPFILE | O_RDWR | O_CLOEXEC, kReadWrite));
-    struct stat st {};
-    if (!fd.ok() || ::fstat(fd.get(), &st) != 0)
-        return Fd();
-    const mode_t given = rights ? *rights : turnRights(st.st_mode);
-    const QByteArray self = "/proc/self/fd/" + QByteArray::number(fd.get());
-    if (::fchmod(fd.get(), given) != 0
-        || ::linkat(AT_FDCWD, self.constData(), AT_FDCWD, turn.constData(), AT_SYMLINK_FOLLOW) != 0)
-        return Fd();
-    return fd;
-}
-
-// The turn file open for writing: made when missing, with the turn rights of the file it stands
-// for (when that is missing too, those of a new file: the write rights the kernel gives a new
-// file, from the umask and the folder's default ACL), those rights brought back in step when
-// its owner opens it. An invalid Fd, errno set, when it cannot be opened.
-Fd openTurnFile(const QByteArray& turn, const std::optional<mode_t>& rights)
-{
+    made = false;
     for (int tries = 0; tries < 100; ++tries) {
-        Fd fd(::open(turn.constData(), O_RDWR | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK));
+        Fd fd(::open(path.constData(), O_RDWR | O_CLOEXEC | O_NOFOLLOW | O_NOCTTY | O_NONBLOCK));
         if (fd.ok()) {
             struct stat st {};
             if (::fstat(fd.get(), &st) != 0)
@@ -90,28 +48,15 @@ Fd openTurnFile(const QByteArray& turn, const std::optional<mode_t>& rights)
                 errno = EINVAL;
                 return Fd();
             }
-            if (rights && st.st_uid == ::geteuid() && (st.st_mode & kReadWrite) != *rights)
-                (void)::fchmod(fd.get(), (st.st_mode & ~kReadWrite & 07777) | *rights);
             return fd;
         }
         if (errno != ENOENT)
             return fd;
-        fd = makeTurnFile(turn, rights);
-        if (fd.ok())
-            return fd;
-        if (errno == EEXIST)
-            continue;
-        // Where a file cannot be made unnamed: made with write rights only, so that nobody can
-        // open it to read before it has its own.
-        fd = Fd(::open(turn.constData(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, rights ? 0200 : 0222));
+        // A new settings file's mode is the kernel's: 0666 less the umask and the folder's
+        // default ACL.
+        fd = Fd(::open(path.constData(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW | O_NOCTTY, 0666));
         if (fd.ok()) {
-            struct stat st {};
-            if (::fstat(fd.get(), &st) != 0 || ::fchmod(fd.get(), rights ? *rights : turnRights(st.st_mode)) != 0) {
-                const int error = errno;
-                ::unlink(turn.constData());
-                errno = error;
-                return Fd();
-            }
+            made = true;
             return fd;
         }
         if (errno != EEXIST)
@@ -121,12 +66,13 @@ Fd openTurnFile(const QByteArray& turn, const std::optional<mode_t>& rights)
     return Fd();
 }
 
-// Whether the file open as `fd` is still the one named `path` (not one renamed over it since).
+// Whether the file open as `fd` is still the one named `path`: not replaced by a rename, nor
+// removed.
 bool stillNamed(int fd, const QByteArray& path)
 {
     struct stat held {}, named {};
-    return ::fstat(fd, &held) == 0 && ::lstat(path.constData(), &named) == 0 && held.st_dev == named.st_dev
-           && held.st_ino == named.st_ino;
+    return ::fstat(fd, &held) == 0 && held.st_nlink > 0 && ::lstat(path.constData(), &named) == 0
+           && held.st_dev == named.st_dev && held.st_ino == named.st_ino;
 }
 
 // The write lock of the whole file: an open-file-description lock, so that another descriptor
@@ -142,12 +88,6 @@ int lockWhole(int fd)
 }
 
 } // namespace
-
-QString turnFilePath(const QString& path)
-{
-    const qsizetype slash = path.lastIndexOf(u'/');
-    return path.left(slash + 1) + markedName(path.mid(slash + 1), kTurnMark);
-}
 
 Fd lockInTurn(const QByteArray& path, std::chrono::milliseconds wait, const std::function<Fd()>& open)
 {
@@ -186,11 +126,34 @@ Fd lockInTurn(const QByteArray& path, std::chrono::milliseconds wait, const std:
     }
 }
 
-RewriteTurn::RewriteTurn(const QString& path, std::chrono::milliseconds wait)
+RewriteTurn::RewriteTurn(const QString& path, std::chrono::milliseconds wait) : path_(QFile::encodeName(path))
 {
-    const QByteArray turn = QFile::encodeName(turnFilePath(path));
-    const std::optional<mode_t> rights = rightsOf(QFile::encodeName(path));
-    lock_ = lockInTurn(turn, wait, [&] { return openTurnFile(turn, rights); });
+    struct stat made {};
+    file_ = lockInTurn(path_, wait, [&] {
+        Fd fd = openToWrite(path_, made_);
+        if (made_ && ::fstat(fd.get(), &made) != 0)
+            made_ = false;
+        return fd;
+    });
+    // The file made, then refused its lock (a file system without locks): it goes, unless
+    // another writer has written it since.
+    struct stat now {};
+    const int error = errno;
+    if (!file_.ok() && made_ && error != EBUSY && ::lstat(path_.constData(), &now) == 0 && now.st_dev == made.st_dev
+        && now.st_ino == made.st_ino && now.st_size == 0)
+        ::unlink(path_.constData());
+    errno = error;
+}
+
+RewriteTurn::~RewriteTurn()
+{
+    // Made for this turn and left empty (the write failed, or had nothing to write): a write
+    // leaves no file that it did not write. Still in the turn, so no writer has it meanwhile.
+    struct stat st {};
+    const int error = errno;
+    if (made_ && file_.ok() && ::fstat(file_.get(), &st) == 0 && st.st_size == 0 && stillNamed(file_.get(), path_))
+        ::unlink(path_.constData());
+    errno = error;
 }
 
 std::chrono::milliseconds rewriteTurnWait()

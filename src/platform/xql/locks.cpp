@@ -2,10 +2,12 @@
 
 #include "xql/status.h"
 
+#include <QCryptographicHash>
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QThread>
+#include <QtEndian>
 #include <algorithm>
 #include <cerrno>
 #include <atomic>
@@ -25,26 +27,32 @@ namespace {
 constexpr qint64 kChangeLock = 0;
 constexpr int kBusyWaitMs = 3000;   // as long as SQLite's busy wait on the files
 
-// The holds: a lock byte per listed name below the record locks, and the list's own lock.
-constexpr qint64 kHoldLocks = qint64(1) << 39;
-constexpr qint64 kListLock = kHoldLocks - 1;
-// The file's content: the count of names listed, then one entry per name: its state byte and
-// its key (NUL-padded). Read through a read-only mapping, so that a statement makes no call to
-// the system; a user who cuts the file short by hand makes a read of the lost pages fault
-// (SIGBUS), which the guard below turns into zero pages and a note that the reader checks.
+// On the dictionary file: the record locks from 2^40 (a table's number, then its row's), the
+// holds from 2^57 (two bytes a table, at a place its name gives); SQLite's own bytes lie at
+// 2^30. On the lock file: the list's lock.
+constexpr int kRowBits = 40;
+constexpr qint64 kHoldLocks = qint64(1) << 57;
+constexpr quint64 kHoldPlaces = quint64(1) << 55;
+constexpr qint64 kListLock = 0;
+// The lock file's content: the count of entries used and a count that grows each time an
+// entry is given to a name, then one entry per table: its state byte and its key (NUL-padded).
+// Read through a read-only mapping; a user who cuts the file short by hand makes a read of the
+// lost pages fault (SIGBUS), which the guard below turns into zero pages and a note that the
+// reader checks.
 constexpr off_t kCountAt = 8;
+constexpr off_t kGenerationAt = 12;
 constexpr off_t kEntriesAt = 4096;
 constexpr int kEntrySize = 64;
 constexpr int kMaxKey = kEntrySize - 1;
-constexpr int kMaxNames = 8192;
+constexpr int kMaxNames = 8192;   // tables held or marked at once
 constexpr size_t kRoomSize = kEntriesAt + size_t(kMaxNames) * kEntrySize;
-// The state byte: the mark, and a flag that a session holds or held the table.
+// The state byte: the mark, and a flag that a session holds the table.
 constexpr quint8 kMarkBits = 3;
 constexpr quint8 kHeldFlag = 4;
 
 qint64 offsetOf(int16_t file, qint64 rowid)
 {
-    return (static_cast<qint64>(static_cast<uint16_t>(file)) << 40) | (rowid & ((qint64(1) << 40) - 1));
+    return ((static_cast<qint64>(static_cast<uint16_t>(file)) + 1) << kRowBits) | (rowid & ((qint64(1) << kRowBits) - 1));
 }
 
 // A table's key in the list: its name in capitals.
@@ -53,7 +61,15 @@ QByteArray holdKey(const QString& name)
     return name.trimmed().toUpper().toUtf8();
 }
 
-bool heldElsewhere(int fd, qint64 offset)
+// The table's hold lock; the byte after it is its exchange's. Two names share one place only
+// by a chance of one in 2^55 a pair, which then makes one wait for the other.
+qint64 holdLockOf(const QByteArray& key)
+{
+    const QByteArray digest = QCryptographicHash::hash(key, QCryptographicHash::Sha256);
+    return kHoldLocks + 2 * static_cast<qint64>(qFromLittleEndian<quint64>(digest.constData()) % kHoldPlaces);
+}
+
+bool heldElsewhere(int fd, qint64 offset, qint64 length = 1)
 {
     if (fd < 0)
         return false;
@@ -61,7 +77,7 @@ bool heldElsewhere(int fd, qint64 offset)
     fl.l_type = F_WRLCK;
     fl.l_whence = SEEK_SET;
     fl.l_start = offset;
-    fl.l_len = 1;
+    fl.l_len = length;
     fl.l_pid = 0;
     if (fcntl(fd, F_OFD_GETLK, &fl) != 0)
         return false;
@@ -77,6 +93,13 @@ int setLock(int fd, qint64 offset, short type, int cmd)
     fl.l_len = 1;
     fl.l_pid = 0;
     return fcntl(fd, cmd, &fl);
+}
+
+// Why a lock was not had: `busy`, or 46 when the description only reads (a user who may not
+// write the dictionary file meets the locks but takes none).
+int16_t refusal(int16_t busy)
+{
+    return errno == EBADF ? kAccessDenied : busy;
 }
 
 // Polled rather than waited on: the holder may be another session of this program.
@@ -199,7 +222,9 @@ RecordLocks::Mapping::~Mapping()
     ::munmap(at, kRoomSize);
 }
 
-RecordLocks::RecordLocks(const QString& folder)
+
+RecordLocks::RecordLocks(const QString& folder, const QString& dictionary)
+    : place_(dictionary)
 {
     const QByteArray path = QDir(folder).filePath(kLockFile).toLocal8Bit();
     fd_ = ::open(path.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
@@ -243,24 +268,40 @@ bool RecordLocks::mappedWhole() const
 
 RecordLocks::~RecordLocks()
 {
-    // Holds that end with the session unmarked leave nothing for the others to look at.
-    for (const auto& [slot, count] : tables_)
-        if ((stateOf(slot) & kMarkBits) == 0 && !cutShort_)
-            writeState(slot, 0, false);
+    // Holds that end with the session unmarked leave nothing for the others to look at; the
+    // description's locks go with it (lockplace.h).
+    for (const auto& [key, held] : tables_) {
+        Name& n = nameOf(QString::fromUtf8(key));
+        quint8 state = 0;
+        if (entryState(n, state) && (state & kMarkBits) == 0 && state != 0)
+            writeState(key, 0, false);
+    }
     if (fd_ >= 0)
-        ::close(fd_);   // closing the description frees every lock it holds
+        ::close(fd_);
+}
+
+RecordLocks::Name& RecordLocks::nameOf(const QString& name) const
+{
+    auto it = names_.find(name);
+    if (it == names_.end()) {
+        Name n;
+        n.key = holdKey(name);
+        n.lock = holdLockOf(n.key);
+        it = names_.emplace(name, std::move(n)).first;
+    }
+    return it->second;
 }
 
 int16_t RecordLocks::take(std::map<qint64, int>& counts, qint64 off, int16_t busy)
 {
-    if (fd_ < 0)
+    if (!valid())
         return kEngineFailure;
     if (auto it = counts.find(off); it != counts.end()) {
         ++it->second;
         return kOk;
     }
-    if (setLock(fd_, off, F_WRLCK, F_OFD_SETLK) != 0)
-        return busy;
+    if (setLock(place_.fd(), off, F_WRLCK, F_OFD_SETLK) != 0)
+        return refusal(busy);
     counts[off] = 1;
     return kOk;
 }
@@ -271,7 +312,7 @@ void RecordLocks::give(std::map<qint64, int>& counts, qint64 off)
     if (it == counts.end() || --it->second > 0)
         return;
     counts.erase(it);
-    setLock(fd_, off, F_UNLCK, F_OFD_SETLK);
+    setLock(place_.fd(), off, F_UNLCK, F_OFD_SETLK);
 }
 
 int16_t RecordLocks::lock(int16_t file, qint64 rowid)
@@ -287,13 +328,13 @@ void RecordLocks::unlock(int16_t file, qint64 rowid)
 void RecordLocks::unlockAll()
 {
     for (const auto& [off, count] : held_)
-        setLock(fd_, off, F_UNLCK, F_OFD_SETLK);
+        setLock(place_.fd(), off, F_UNLCK, F_OFD_SETLK);
     held_.clear();
 }
 
 bool RecordLocks::heldByOther(int16_t file, qint64 rowid) const
 {
-    return heldElsewhere(fd_, offsetOf(file, rowid));
+    return heldElsewhere(place_.fd(), offsetOf(file, rowid));
 }
 
 bool RecordLocks::readAt(void* into, size_t size, off_t at) const
@@ -305,205 +346,185 @@ bool RecordLocks::readAt(void* into, size_t size, off_t at) const
         cutShort_ = static_cast<Guard*>(map_.guard)->cut.load(std::memory_order_acquire);
     }
     if (cutShort_) {
-        // The list is gone: the names are looked up again once the file has its room back,
-        // but for the tables this session holds, which it must still let go.
-        for (auto it = slots_.begin(); it != slots_.end();)
-            it = tables_.count(it.value()) > 0 ? std::next(it) : slots_.erase(it);
-        for (const auto& [slot, count] : tables_)
-            lost_.insert(slot);
-        seen_ = 0;
+        // The list is gone: the names are looked up again once the file has its room back.
+        for (auto& [name, n] : names_)
+            n.looked = false;
     }
     return !cutShort_;
 }
 
-quint32 RecordLocks::listed() const
+int RecordLocks::findKey(const QByteArray& key, quint32 count, int* free) const
 {
-    quint32 count = 0;
-    return readAt(&count, sizeof count, kCountAt) ? std::min<quint32>(count, kMaxNames) : 0;
-}
-
-quint8 RecordLocks::stateOf(int slot) const
-{
-    quint8 state = 0;
-    return readAt(&state, 1, kEntriesAt + off_t(slot) * kEntrySize) ? state : 0;
-}
-
-int RecordLocks::findKey(const QByteArray& key, quint32 count) const
-{
+    if (free)
+        *free = -1;
     if (count == 0)
         return -1;
     QByteArray entries(qsizetype(count) * kEntrySize, '\0');
     if (!readAt(entries.data(), size_t(entries.size()), kEntriesAt))
         return -1;
     for (quint32 i = 0; i < count; ++i) {
-        const char* entry = entries.constData() + qint64(i) * kEntrySize + 1;
-        if (std::memcmp(entry, key.constData(), size_t(key.size())) == 0 && (key.size() == kMaxKey || entry[key.size()] == 0))
+        const char* entry = entries.constData() + qint64(i) * kEntrySize;
+        if (std::memcmp(entry + 1, key.constData(), size_t(key.size())) == 0 && (key.size() == kMaxKey || entry[1 + key.size()] == 0))
             return static_cast<int>(i);
+        if (free && *free < 0 && entry[0] == 0)
+            *free = static_cast<int>(i);
     }
     return -1;
 }
 
-int RecordLocks::slotOf(const QString& name) const
+bool RecordLocks::entryState(Name& n, quint8& state) const
 {
-    // A name keeps its number for good: only the names looked up in vain need the list.
-    if (const auto it = slots_.constFind(name); it != slots_.constEnd() && it.value() >= 0)
-        return it.value();
-    const quint32 count = listed();
-    if (cutShort_)
-        return -1;
-    if (count != seen_) {
-        // Names listed since: those looked up in vain are looked up again.
-        for (auto it = slots_.begin(); it != slots_.end();)
-            it = it.value() < 0 ? slots_.erase(it) : std::next(it);
-        seen_ = count;
-    }
-    if (const auto it = slots_.constFind(name); it != slots_.constEnd())
-        return it.value();
-    const int slot = findKey(holdKey(name), count);
-    if (!cutShort_)
-        slots_.insert(name, slot);
-    return slot;
-}
-
-int16_t RecordLocks::listName(const QByteArray& key, int& slot)
-{
-    if (key.isEmpty() || key.size() > kMaxKey || !lockWithin(fd_, kListLock))
-        return kEngineFailure;
-    const quint32 count = listed();
-    slot = cutShort_ ? -1 : findKey(key, count);
-    bool ok = slot >= 0 && !cutShort_;
-    if (!ok && !cutShort_ && count < kMaxNames) {
-        // The entry first, then the count that shows it.
-        QByteArray entry(kEntrySize, '\0');
-        std::memcpy(entry.data() + 1, key.constData(), size_t(key.size()));
-        const quint32 more = count + 1;
-        ok = writeAll(fd_, entry.constData(), kEntrySize, kEntriesAt + off_t(count) * kEntrySize) && ::fdatasync(fd_) == 0
-             && writeAll(fd_, &more, sizeof more, kCountAt) && ::fdatasync(fd_) == 0;
-        slot = ok ? static_cast<int>(count) : -1;
-    }
-    setLock(fd_, kListLock, F_UNLCK, F_OFD_SETLK);
-    return ok ? kOk : kEngineFailure;
-}
-
-bool RecordLocks::writeState(int slot, quint8 state, bool sync)
-{
-    return writeAll(fd_, &state, 1, kEntriesAt + off_t(slot) * kEntrySize) && (!sync || ::fdatasync(fd_) == 0);
-}
-
-bool RecordLocks::settleWhereMet(int slot)
-{
-    if (setLock(fd_, kHoldLocks + slot, F_WRLCK, F_OFD_SETLK) != 0)
+    state = 0;
+    quint32 head[2] = {};
+    if (!readAt(head, sizeof head, kCountAt))
         return false;
-    const auto mark = static_cast<HoldMark>(stateOf(slot) & kMarkBits);
-    const bool settled = !cutShort_ && mark != HoldMark::Reads && writeState(slot, 0, mark != HoldMark::None);
-    setLock(fd_, kHoldLocks + slot, F_UNLCK, F_OFD_SETLK);
+    const quint32 count = std::min<quint32>(head[0], kMaxNames);
+    if (!n.looked || n.generation != head[1]) {
+        // Entries were given to names since: the table's is looked for again.
+        n.entry = findKey(n.key, count);
+        if (cutShort_)
+            return false;
+        n.generation = head[1];
+        n.looked = true;
+    }
+    return n.entry < 0 || quint32(n.entry) >= count || readAt(&state, 1, kEntriesAt + off_t(n.entry) * kEntrySize);
+}
+
+bool RecordLocks::writeState(const QByteArray& key, quint8 state, bool sync)
+{
+    if (fd_ < 0 || key.isEmpty() || key.size() > kMaxKey || !lockWithin(fd_, kListLock))
+        return false;
+    quint32 head[2] = {};
+    bool ok = readAt(head, sizeof head, kCountAt);
+    const quint32 count = std::min<quint32>(head[0], kMaxNames);
+    int free = -1;
+    int entry = ok ? findKey(key, count, &free) : -1;
+    ok = ok && !cutShort_;
+    if (ok && entry < 0 && state != 0) {
+        // An entry left by a table neither held nor marked any more, or one more: its key
+        // first, then the counts that show it.
+        entry = free >= 0 ? free : count < quint32(kMaxNames) ? int(count) : -1;
+        QByteArray bytes(kEntrySize, '\0');
+        std::memcpy(bytes.data() + 1, key.constData(), size_t(key.size()));
+        const quint32 counts[2] = {std::max(count, quint32(entry) + 1), head[1] + 1};
+        ok = entry >= 0 && writeAll(fd_, bytes.constData(), kEntrySize, kEntriesAt + off_t(entry) * kEntrySize)
+             && writeAll(fd_, counts, sizeof counts, kCountAt);
+    }
+    if (ok && entry >= 0)
+        ok = writeAll(fd_, &state, 1, kEntriesAt + off_t(entry) * kEntrySize) && (!sync || ::fdatasync(fd_) == 0);
+    setLock(fd_, kListLock, F_UNLCK, F_OFD_SETLK);
+    return ok;
+}
+
+bool RecordLocks::settleWhereMet(Name& n)
+{
+    // Under the table's hold, which only a holder takes: nobody else writes its entry meanwhile.
+    if (setLock(place_.fd(), n.lock, F_WRLCK, F_OFD_SETLK) != 0)
+        return false;
+    quint8 state = 0;
+    const bool settled = entryState(n, state) && static_cast<HoldMark>(state & kMarkBits) != HoldMark::Reads
+                         && (state == 0 || writeState(n.key, 0, (state & kMarkBits) != 0));
+    setLock(place_.fd(), n.lock, F_UNLCK, F_OFD_SETLK);
     return settled;
+}
+
+bool RecordLocks::leftBehind(Name& n, quint8 state, bool reads) const
+{
+    if (state == 0)
+        return false;
+    if (static_cast<HoldMark>(state & kMarkBits) == HoldMark::Reads) {
+        if (!heldElsewhere(place_.fd(), n.lock))
+            abandoned_ = true;
+        return true;
+    }
+    return !reads && !const_cast<RecordLocks*>(this)->settleWhereMet(n);
 }
 
 int16_t RecordLocks::holdTable(const QString& name)
 {
-    if (fd_ < 0)
+    if (!valid())
         return kEngineFailure;
-    int slot = slotOf(name);
-    if (slot < 0 && cutShort_)
+    Name& n = nameOf(name);
+    if (n.key.isEmpty() || n.key.size() > kMaxKey)
         return kEngineFailure;
-    if (slot < 0) {
-        if (const int16_t st = listName(holdKey(name), slot); st != kOk)
-            return st;
-        slots_.insert(name, slot);
-    }
-    if (auto it = tables_.find(slot); it != tables_.end()) {
-        ++it->second;
+    if (auto it = tables_.find(n.key); it != tables_.end()) {
+        ++it->second.count;
         return kOk;
     }
-    if (setLock(fd_, kHoldLocks + slot, F_WRLCK, F_OFD_SETLK) != 0)
-        return kFileLocked;
-    const quint8 state = stateOf(slot);
-    if (cutShort_) {
-        setLock(fd_, kHoldLocks + slot, F_UNLCK, F_OFD_SETLK);
+    if (setLock(place_.fd(), n.lock, F_WRLCK, F_OFD_SETLK) != 0)
+        return refusal(kFileLocked);
+    // Listed before the holder waits for the writes in progress (Session::holdTable): a
+    // transaction that keeps the table file's write lock reads the list alone.
+    quint8 state = 0;
+    if (!entryState(n, state) || !writeState(n.key, state | kHeldFlag, false)) {
+        setLock(place_.fd(), n.lock, F_UNLCK, F_OFD_SETLK);
         return kEngineFailure;
     }
-    // Shown before the holder waits for the writes in progress (Session::holdTable): a write
-    // that found the state clear ends before the hold's answer.
-    if (!writeState(slot, state | kHeldFlag, false)) {
-        setLock(fd_, kHoldLocks + slot, F_UNLCK, F_OFD_SETLK);
-        return kEngineFailure;
-    }
-    tables_[slot] = 1;
+    tables_[n.key] = Held{1, false};
     return kOk;
 }
 
 bool RecordLocks::markTable(const QString& name, HoldMark mark)
 {
-    const int slot = slotOf(name);
-    if (slot < 0 || tables_.count(slot) == 0)
+    Name& n = nameOf(name);
+    const auto it = tables_.find(n.key);
+    if (it == tables_.end())
         return false;
-    stateOf(slot);   // a file cut short is not written into
-    return !cutShort_ && writeState(slot, kHeldFlag | static_cast<quint8>(mark), true);
+    // The exchange's byte is taken before the list shows the mark, and let go after.
+    const bool reads = mark == HoldMark::Reads;
+    if (reads && !it->second.reads && setLock(place_.fd(), n.lock + 1, F_WRLCK, F_OFD_SETLK) != 0)
+        return false;
+    const bool ok = writeState(n.key, kHeldFlag | static_cast<quint8>(mark), reads);
+    const bool nowReads = ok ? reads : it->second.reads;
+    if (!nowReads && (reads || it->second.reads))
+        setLock(place_.fd(), n.lock + 1, F_UNLCK, F_OFD_SETLK);
+    it->second.reads = nowReads;
+    return ok;
 }
 
 void RecordLocks::releaseTable(const QString& name)
 {
-    const int slot = slotOf(name);
-    auto it = tables_.find(slot);
-    if (it == tables_.end() || --it->second > 0)
+    Name& n = nameOf(name);
+    const auto it = tables_.find(n.key);
+    if (it == tables_.end() || --it->second.count > 0)
         return;
+    // Unmarked, the entry goes to the next name; a mark stays as it is.
+    quint8 state = 0;
+    if (entryState(n, state) && state != 0)
+        writeState(n.key, state & kMarkBits, false);
+    setLock(place_.fd(), n.lock, F_UNLCK, F_OFD_SETLK);
+    if (it->second.reads)
+        setLock(place_.fd(), n.lock + 1, F_UNLCK, F_OFD_SETLK);
     tables_.erase(it);
-    if ((stateOf(slot) & kMarkBits) == 0 && !cutShort_)
-        writeState(slot, 0, false);
-    setLock(fd_, kHoldLocks + slot, F_UNLCK, F_OFD_SETLK);
-    // Held across a cut of the file: its number may be another name's once the list is made again.
-    if (lost_.erase(slot) > 0)
-        slots_.removeIf([slot](const auto& entry) { return entry.value() == slot; });
 }
 
 bool RecordLocks::holdsTable(const QString& name) const
 {
-    return !tables_.empty() && tables_.count(slotOf(name)) > 0;
+    return !tables_.empty() && tables_.count(nameOf(name).key) > 0;
 }
 
-std::optional<bool> RecordLocks::answerWithoutMark(const QString& name, int& slot, quint8& state) const
+bool RecordLocks::tableHeldByOther(const QString& name, bool writeLockKept) const
 {
-    // A name never held was looked up in the list just now; a file cut short holds no hold.
-    slot = slotOf(name);
-    if (slot < 0)
-        return cutShort_;
-    if (tables_.count(slot) > 0)
-        return false;
-    state = stateOf(slot);
-    if (cutShort_)
-        return true;
-    return std::nullopt;
-}
-
-bool RecordLocks::tableHeldByOther(const QString& name) const
-{
-    int slot = -1;
+    Name& n = nameOf(name);
     quint8 state = 0;
-    if (const std::optional<bool> known = answerWithoutMark(name, slot, state))
-        return *known;
-    if (state == 0)
+    if (!entryState(n, state))
+        return true;   // cut short: no mark can be read
+    if (!tables_.empty() && tables_.count(n.key) > 0)
         return false;
-    if (heldElsewhere(fd_, kHoldLocks + slot))
-        return true;
-    if (static_cast<HoldMark>(state & kMarkBits) == HoldMark::Reads) {
-        abandoned_ = true;
-        return true;
-    }
-    return !const_cast<RecordLocks*>(this)->settleWhereMet(slot);
+    if (writeLockKept && state == 0)
+        return false;
+    return heldElsewhere(place_.fd(), n.lock, 2) || leftBehind(n, state, false);
 }
 
 bool RecordLocks::tableReadHeldByOther(const QString& name) const
 {
-    int slot = -1;
+    Name& n = nameOf(name);
     quint8 state = 0;
-    if (const std::optional<bool> known = answerWithoutMark(name, slot, state))
-        return *known;
-    if (static_cast<HoldMark>(state & kMarkBits) != HoldMark::Reads)
+    if (!entryState(n, state))
+        return true;
+    if (!tables_.empty() && tables_.count(n.key) > 0)
         return false;
-    if (!heldElsewhere(fd_, kHoldLocks + slot))
-        abandoned_ = true;
-    return true;
+    return heldElsewhere(place_.fd(), n.lock + 1) || leftBehind(n, state, true);
 }
 
 bool RecordLocks::abandonedHoldMet()
@@ -513,16 +534,24 @@ bool RecordLocks::abandonedHoldMet()
 
 void RecordLocks::settleHolds()
 {
-    const quint32 count = listed();
+    quint32 head[2] = {};
+    if (!readAt(head, sizeof head, kCountAt))
+        return;
+    const quint32 count = std::min<quint32>(head[0], kMaxNames);
+    QByteArray entries(qsizetype(count) * kEntrySize, '\0');
+    if (count == 0 || !readAt(entries.data(), size_t(entries.size()), kEntriesAt))
+        return;
     for (quint32 i = 0; i < count; ++i) {
-        const int slot = static_cast<int>(i);
-        if (tables_.count(slot) > 0 || stateOf(slot) == 0 || cutShort_)
+        const char* entry = entries.constData() + qint64(i) * kEntrySize;
+        const QByteArray key(entry + 1, qsizetype(::strnlen(entry + 1, kMaxKey)));
+        if (entry[0] == 0 || key.isEmpty() || tables_.count(key) > 0)
             continue;
         // A lock taken here means that nobody holds the table.
-        if (setLock(fd_, kHoldLocks + slot, F_WRLCK, F_OFD_SETLK) != 0)
+        const qint64 lock = holdLockOf(key);
+        if (setLock(place_.fd(), lock, F_WRLCK, F_OFD_SETLK) != 0)
             continue;
-        writeState(slot, 0, true);
-        setLock(fd_, kHoldLocks + slot, F_UNLCK, F_OFD_SETLK);
+        writeState(key, 0, true);
+        setLock(place_.fd(), lock, F_UNLCK, F_OFD_SETLK);
     }
 }
 
@@ -530,24 +559,24 @@ bool RecordLocks::tryLockChanges()
 {
     if (changes_)
         return true;
-    changes_ = fd_ >= 0 && setLock(fd_, kChangeLock, F_WRLCK, F_OFD_SETLK) == 0;
+    changes_ = valid() && setLock(place_.fd(), kChangeLock, F_WRLCK, F_OFD_SETLK) == 0;
     return changes_;
 }
 
 int16_t RecordLocks::lockChanges()
 {
-    if (fd_ < 0)
+    if (!valid())
         return kEngineFailure;
     if (changes_)
         return kOk;
-    changes_ = lockWithin(fd_, kChangeLock);
+    changes_ = lockWithin(place_.fd(), kChangeLock);
     return changes_ ? kOk : kFileLocked;
 }
 
 void RecordLocks::unlockChanges()
 {
     if (changes_)
-        setLock(fd_, kChangeLock, F_UNLCK, F_OFD_SETLK);
+        setLock(place_.fd(), kChangeLock, F_UNLCK, F_OFD_SETLK);
     changes_ = false;
 }
 

@@ -1,35 +1,39 @@
 #pragma once
 // Record locks shared by every program on a database folder: open-file-description locks
-// (F_OFD_SETLK) on one byte per record of the folder's lock file. Each session opens the lock
-// file itself, so two sessions conflict even inside one process, and the kernel frees the
-// locks of a program that dies. Byte 0 (no table has number 0) is the change lock, which one
-// session at a time holds while it changes the dictionary (change.h).
+// (F_OFD_SETLK) on one byte per record, taken on the folder's dictionary file (lockplace.h),
+// which no user deletes or empties without the database. Each session locks through a
+// description of its own, so two sessions conflict even inside one process, and the kernel
+// frees the locks of a program that dies. Byte 0 is the change lock, which one session at a
+// time holds while it changes the dictionary (change.h).
 //
-// A table's hold lives in the same file, apart from the record locks (which start at 2^40):
-// the lock file lists the names ever held (in capitals, so that no two names share one), each
-// under a number of its own that stays the name's through every drop and re-creation, with one
-// state byte; the hold is the lock of byte 2^39 + that number. The state byte keeps the mark,
-// which outlives the holder, and a flag that someone holds or held the table, so that a
-// statement on a table nobody holds reads the count of names in the session's mapping of the
-// file and makes no call to the system. A
-// held table answers 84 to every other session's write and change of definition; a marked one
-// too (Writes), and to its reads as well while its files are exchanged (Reads). A holder that dies, or lets go, while its table's rows are still whole (no
-// mark, or Writes) leaves nothing to settle: the first statement that meets the hold without its
-// holder clears it, and the writes go on. A holder that dies while the files are exchanged (Reads)
-// leaves the table answering 84 until the mark is settled (markTable None by the next holder, or
+// A table's hold is the lock of a byte of its own in that file, apart from the record locks,
+// found from the table's name (in capitals, so that no two spellings share one), and the byte
+// after it while the holder exchanges the table's files (the mark Reads). A held table answers
+// 84 to every other session's write and change of definition; to its reads as well while its
+// files are exchanged. The mark outlives the holder, so it is kept as well in the folder's
+// lock file (XQL.LCK): one entry per table held or marked now, with its state byte (the mark,
+// and a flag that someone holds the table); an entry whose table is neither held nor marked
+// any more is given to the next name. The list is what the holds leave behind and a hint for
+// a transaction that keeps the table file's write lock (which no hold gets past): whatever a
+// user does to the lock file, a live hold is met where its lock is.
+//
+// A holder that dies, or lets go, while its table's rows are still whole (no mark, or Writes)
+// leaves nothing to settle: the first statement that meets the entry without its holder clears
+// it, and the writes go on. A holder that dies while the files are exchanged (Reads) leaves the
+// table answering 84 until the mark is settled (markTable None by the next holder, or
 // settleHolds once the rebuild is recovered); a session that meets such a hold notes it
 // (abandonedHoldMet), so that the layer above settles it there rather than at the next login.
-// The holder settles its mark itself before it lets the hold go. The file is made with the mode
-// the folder gives its users, so that every user's program meets every hold. A file cut short
-// by hand leaves the holds unreadable: every table then counts as held (cutShort), and the
-// statements say why, until a login gives the file its room back.
+// The holder settles its mark itself before it lets the hold go. The lock file is made with
+// the mode the folder gives its users. A lock file cut short by hand leaves the marks
+// unreadable: every table then counts as held (cutShort), and the statements say why, until a
+// login gives the file its room back.
+#include "xql/lockplace.h"
+
 #include <QByteArray>
-#include <QHash>
 #include <QString>
 #include <cstdint>
 #include <map>
-#include <optional>
-#include <set>
+#include <unordered_map>
 #include <sys/types.h>
 
 namespace xql {
@@ -41,14 +45,17 @@ enum class HoldMark : int { None = 0, Writes = 1, Reads = 2 };
 
 class RecordLocks {
 public:
-    explicit RecordLocks(const QString& folder);
+    // The locks of the database whose dictionary file is `dictionary`, its holds' list in `folder`.
+    RecordLocks(const QString& folder, const QString& dictionary);
     ~RecordLocks();
     RecordLocks(const RecordLocks&) = delete;
     RecordLocks& operator=(const RecordLocks&) = delete;
 
-    bool valid() const { return fd_ >= 0; }
-    // Why the lock file could not be opened (the system's error number); 0 when it was.
-    int openError() const { return openError_; }
+    bool valid() const { return fd_ >= 0 && place_.fd() >= 0; }
+    // Why the lock file, or the dictionary file when `placeFailed`, could not be opened (the
+    // system's error number); 0 when both were.
+    int openError() const { return placeFailed() ? place_.openError() : openError_; }
+    bool placeFailed() const { return place_.fd() < 0; }
     // Takes the record's lock (counted: a record locked twice needs two releases).
     // Answers 0, or 84 when another session holds it.
     int16_t lock(int16_t file, qint64 rowid);
@@ -65,7 +72,7 @@ public:
     bool holdsChanges() const { return changes_; }
 
     // The table's hold (name, case ignored): 0, or 85 when another session holds it, 2103
-    // when the name cannot be listed in the lock file. The mark stays as it is.
+    // when the lock file's list cannot take it. The mark stays as it is.
     int16_t holdTable(const QString& name);
     // Changes the mark of a table this session holds (false when it holds none or the mark
     // could not be written); None settles it.
@@ -74,43 +81,56 @@ public:
     void releaseTable(const QString& name);
     bool holdsTable(const QString& name) const;
     // The table refuses this session's writes (another session holds it, or an unsettled mark
-    // is left), or its reads too (the mark Reads, not this session's).
-    bool tableHeldByOther(const QString& name) const;
+    // is left), or its reads too (the mark Reads, not this session's). `writeLockKept`: the
+    // session's transaction keeps the table file's write lock, which no hold gets past, so the
+    // list answers without a call to the system unless it shows the table held.
+    bool tableHeldByOther(const QString& name, bool writeLockKept = false) const;
     bool tableReadHeldByOther(const QString& name) const;
     // Clears every mark that no live session holds.
     void settleHolds();
     // True when this session met, since the last call, a hold whose holder is gone while its
     // files were exchanged (the mark Reads): the rebuild's recovery is due.
     bool abandonedHoldMet();
-    // The lock file was found cut short (by hand) at the last look: the holds cannot be read,
+    // The lock file was found cut short (by hand) at the last look: the marks cannot be read,
     // and every table counts as held until a login gives the file its room back.
     bool cutShort() const { return cutShort_; }
 
 private:
+    // A table as this session knows it: its key in the list, the offset of its hold's lock,
+    // and its entry in the list (-1: none) as found at the list's `generation`.
+    struct Name {
+        QByteArray key;
+        qint64 lock = 0;
+        int entry = -1;
+        quint32 generation = 0;
+        bool looked = false;
+    };
+    Name& nameOf(const QString& name) const;
+
     // A counted lock of `counts` at `off`: taken once from the system, given back at the last
     // release; `busy` when another session holds it.
     int16_t take(std::map<qint64, int>& counts, qint64 off, int16_t busy);
     void give(std::map<qint64, int>& counts, qint64 off);
-    // The name's number in the lock file; -1 when it was never held.
-    int slotOf(const QString& name) const;
-    // Lists the name (its key) in the lock file, unless another session just did.
-    int16_t listName(const QByteArray& key, int& slot);
-    int findKey(const QByteArray& key, quint32 count) const;
+    // The table's entry in the list and its state byte (0 when it has none); false when the
+    // lock file was found cut short.
+    bool entryState(Name& n, quint8& state) const;
+    // The key's entry among the first `count`; -1 when none, `free` then the first entry left.
+    int findKey(const QByteArray& key, quint32 count, int* free = nullptr) const;
+    // Writes the key's state under the list's lock: an entry is given to the key when it has
+    // none (unless the state is 0), and left to the next name when the state is 0.
+    bool writeState(const QByteArray& key, quint8 state, bool sync);
     // Reads the file's bytes at `at` through the mapping; false (cutShort) when the file was
     // found shorter, the read's bytes lost.
     bool readAt(void* into, size_t size, off_t at) const;
     // The mapping reads the file (mapped again once a file cut short has its room back).
     bool mappedWhole() const;
-    quint32 listed() const;
-    quint8 stateOf(int slot) const;
-    // The answer of a hold check known before the table's mark is read (a name never held, a
-    // hold of this session's, a lock file cut short); else none, with the slot and its state.
-    std::optional<bool> answerWithoutMark(const QString& name, int& slot, quint8& state) const;
-    bool writeState(int slot, quint8 state, bool sync);
-    // A hold whose holder is gone, met by a statement: settled there unless its files were
+    // An entry whose holder is gone, met by a statement: settled there unless its files were
     // being exchanged (the mark Reads), which only the rebuild's recovery settles. False when
     // it stays.
-    bool settleWhereMet(int slot);
+    bool settleWhereMet(Name& n);
+    // The list's answer for a table whose hold no live session has: false when nothing is
+    // left, true (noting an abandoned exchange) when its mark refuses.
+    bool leftBehind(Name& n, quint8 state, bool reads) const;
 
     // The lock file mapped for reading, under the program's bus error guard (locks.cpp).
     struct Mapping {
@@ -119,16 +139,18 @@ private:
         ~Mapping();
     };
 
+    LockPlace place_;
     int fd_ = -1;
     int openError_ = 0;
     Mapping map_;
     mutable bool cutShort_ = false;
-    mutable std::set<int> lost_;   // tables held when the file was found cut short
     std::map<qint64, int> held_;
-    std::map<int, int> tables_;   // held tables (their number), counted
-    // Names looked up (as given) and their number; -1 only while the list keeps `seen_` names.
-    mutable QHash<QString, int> slots_;
-    mutable quint32 seen_ = 0;
+    struct Held {
+        int count = 0;
+        bool reads = false;   // the exchange's byte is taken
+    };
+    std::map<QByteArray, Held> tables_;   // held tables, by key
+    mutable std::unordered_map<QString, Name> names_;
     mutable bool abandoned_ = false;
     bool changes_ = false;
 };

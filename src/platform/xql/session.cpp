@@ -74,7 +74,7 @@ bool Session::changes(const QString& location) const
 }
 
 Session::Session(DbHandle db, const QString& folder, const QString& user)
-    : db_(std::move(db)), folder_(folder), user_(user), folderFd_(folder), locks_(folder)
+    : db_(std::move(db)), folder_(folder), user_(user), folderFd_(folder), locks_(folder, QDir(folder).filePath(kDictionaryFile))
 {
 }
 
@@ -112,7 +112,8 @@ std::unique_ptr<Session> Session::open(const QString& folder, const QString& use
     std::unique_ptr<Session> s(new Session(std::move(db), QDir(folder).absolutePath(), user.trimmed()));
     s->readOnlyLogin_ = readOnlyLogin;
     if (!s->locks_.valid()) {
-        noteFailure(QDir(s->folder_).filePath(kLockFile), qt_error_string(s->locks_.openError()));
+        const char* file = s->locks_.placeFailed() ? kDictionaryFile : kLockFile;
+        noteFailure(QDir(s->folder_).filePath(file), qt_error_string(s->locks_.openError()));
         status = kEngineFailure;
         return nullptr;
     }

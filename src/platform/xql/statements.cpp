@@ -195,10 +195,10 @@ QStringList indexFields(sqlite3* db, const QString& indexName)
     return out;
 }
 
-bool writeRefused(Session& session, const TableInfo& t, bool commitsNow)
+bool writeRefused(Session& session, const TableInfo& t, bool commitsNow, bool writeLockKept)
 {
     return !t.dictionary
-           && (session.locks().holdsTable(t.name) || session.locks().tableHeldByOther(t.name)
+           && (session.locks().holdsTable(t.name) || session.locks().tableHeldByOther(t.name, writeLockKept)
                || (commitsNow && !session.stillAttached(t)));
 }
 
@@ -350,14 +350,15 @@ int16_t writeRecord(Session& session, const TableInfo& t, QByteArrayView record,
     const int16_t st = attached ? kOk : session.attach(t);
     if (st != kOk)
         return busyWhileHeld(session, t.name, st);
-    if ((rowid >= 0 && session.locks().heldByOther(t.id, rowid)) || writeRefused(session, t, false))
-        return heldAnswer(session);
-    const bool commitsNow = !session.inTransaction();
     // The table's hold is asked while the write keeps the file's write lock, as for statements:
     // once more after the write, undone by a savepoint when refused. A transaction that already
-    // keeps that lock was asked just above, and no hold taken since gets past the lock before
-    // the transaction ends: its rows need neither (they are most of a batch's).
+    // keeps that lock is asked before the write only, by the lock file's list, for no hold
+    // taken since gets past the lock before the transaction ends: its rows need no more (they
+    // are most of a batch's).
     const bool lockKept = session.keepsWriteLock(t);
+    if ((rowid >= 0 && session.locks().heldByOther(t.id, rowid)) || writeRefused(session, t, false, lockKept))
+        return heldAnswer(session);
+    const bool commitsNow = !session.inTransaction();
     std::optional<Savepoint> held;
     if (!lockKept) {
         held.emplace(session.db(), "h", &session.writeSavepoint());

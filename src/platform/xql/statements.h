@@ -48,8 +48,8 @@ int16_t busyWhileHeld(Session& session, const QStringList& tables, int16_t statu
 // is written, while it keeps the file's write lock: a write refused then is undone. A write that
 // `commitsNow` (no open transaction, whose commit checks its files itself) is refused too when
 // its data file was replaced under it: its rows would go with a file that is no longer the
-// table's.
-bool writeRefused(Session& session, const TableInfo& t, bool commitsNow);
+// table's. `writeLockKept`: the session's transaction keeps that lock already (locks.h).
+bool writeRefused(Session& session, const TableInfo& t, bool commitsNow, bool writeLockKept = false);
 // A read that has just read the table's rows is refused when another session is exchanging
 // the table's files (or left them unsettled), or when the file it read is no longer the
 // table's: what it read may be a file that was never the table's whole.

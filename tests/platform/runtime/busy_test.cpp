@@ -13,6 +13,9 @@
 #include "runtime/textbox.h"
 
 #include <QAbstractButton>
+#include <QApplication>
+#include <QCursor>
+#include <QEventLoop>
 #include <QDeadlineTimer>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -726,4 +729,48 @@ TEST_F(WaitingForm, TheCloseBoxOfAWindowThatAModalWindowBlocksIsAnsweredAfterThe
     apresLAttente();
     EXPECT_EQ(log.joined(), QStringLiteral("frmAttente.Unload"));
     EXPECT_FALSE(form.isLoaded());
+}
+
+// A wait that lasts shows the wait cursor, whether it runs the events in passes (a statement
+// on the server) or in a loop of its own (a transfer), over the program's own pointer; a wait
+// begun inside it leaves it, and the outermost one's end gives the program's pointer back.
+TEST(Waits, AWaitThatLastsShowsTheWaitCursorUntilItEnds)
+{
+    const auto shape = [] {
+        const QCursor* c = QApplication::overrideCursor();
+        return c ? std::optional<Qt::CursorShape>(c->shape()) : std::nullopt;
+    };
+    for (const bool loop : {false, true}) {
+        SCOPED_TRACE(loop ? "a loop of its own" : "passes");
+        QApplication::setOverrideCursor(QCursor(Qt::IBeamCursor)); // the program's own pointer
+        {
+            const busy::Wait wait;
+            // A bound against a hang only: the cursor comes after a moment.
+            QDeadlineTimer bound(120000);
+            if (loop) {
+                QEventLoop events;
+                QTimer look;
+                QObject::connect(&look, &QTimer::timeout, [&] {
+                    if (shape() == Qt::WaitCursor || bound.hasExpired())
+                        events.quit();
+                });
+                look.start(10);
+                wait.exec(events);
+            } else {
+                while (shape() != Qt::WaitCursor && !bound.hasExpired()) {
+                    wait.runEvents();
+                    QThread::msleep(10);
+                }
+            }
+            EXPECT_EQ(shape(), Qt::WaitCursor);
+            {
+                const busy::Wait inner;
+                inner.runEvents();
+            }
+            EXPECT_EQ(shape(), Qt::WaitCursor);
+        }
+        EXPECT_EQ(shape(), Qt::IBeamCursor);
+        QApplication::restoreOverrideCursor();
+        EXPECT_EQ(shape(), std::nullopt);
+    }
 }

@@ -146,13 +146,15 @@ protected:
         inHome = home + "/.cache/vora/run-" + QFile::encodeName(QSysInfo::machineHostName());
     }
 
-    // `corps`'s faults, counted by `check`, as the forked program's answer.
+    // `corps`'s faults, counted by `check`, as the forked program's answer. It works in the
+    // sources' folder, which the private /tmp or home hides when the clone stands there.
     int inPrivateFolders(const std::function<void()>& corps)
     {
+        const QByteArray sources = QFile::encodeName(test::chemin("VORA_SOURCE_DIR"));
         return test::avecDossiersPrives({{"/tmp", "1777"}, {home.constData(), "700"}}, [&] {
             corps();
             return std::min(faults, 100);
-        });
+        }, sources.constData());
     }
     void check(bool ok, const std::string& what)
     {
@@ -243,8 +245,9 @@ TEST_F(RuntimeFolder, IsOnePlaceThatNoOtherUserControls)
 // folder behind.
 TEST_F(RuntimeFolder, TheStartScriptTakesTheSamePlaceAndLeavesNoFolderBehind)
 {
-    const QByteArray script = "unset XDG_RUNTIME_DIR; source '" + QFile::encodeName(test::chemin("VORA_SOURCE_DIR"))
-                              + "/scripts/lib.sh' && vora_runtime_folder 2>/dev/null; printf %s \"${XDG_RUNTIME_DIR:-}\"";
+    // Sourced by a name relative to the sources' folder, which the program works in.
+    const QByteArray script = "unset XDG_RUNTIME_DIR; source ./scripts/lib.sh && vora_runtime_folder 2>/dev/null; "
+                              "printf %s \"${XDG_RUNTIME_DIR:-}\"";
     // A start: what the script exports as XDG_RUNTIME_DIR.
     const auto start = [&] {
         struct Close {

@@ -327,7 +327,7 @@ TEST_F(ProfileFile, FailedWriteReportedAndFileKept)
 TEST_F(ProfileFile, WritersInTurnKeepEveryEntry)
 {
     // Two programs writing the same file one after the other: every entry survives and
-    // no temporary file is left behind (the file's turn file stays beside it for good).
+    // nothing is left beside the file.
     for (int i = 0; i < 50; ++i) {
         const QString writer = (i % 2) ? QStringLiteral("B") : QStringLiteral("A");
         ASSERT_TRUE(writePrivateProfileString(writer, QStringLiteral("k%1").arg(i), QString::number(i), path()));
@@ -337,7 +337,7 @@ TEST_F(ProfileFile, WritersInTurnKeepEveryEntry)
         EXPECT_EQ(get(writer, QStringLiteral("k%1").arg(i)), QString::number(i));
     }
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files, QDir::Name),
-              (QStringList{QStringLiteral("test.ini"), QStringLiteral("test.ini.turn")}));
+              QStringList{QStringLiteral("test.ini")});
 }
 
 TEST_F(ProfileFile, WriteSeesAChangeByAnotherProgramBetweenTwoOfOurs)

@@ -1,11 +1,14 @@
 // Settings files written by two programs at once: each write reads, changes and replaces the
 // file in its turn, so that no program's write is lost; a turn held past the wait is refused and
-// said so, and a program killed in its turn frees it. The turn is the file's own: another file
-// of the folder, a lock on the folder or a reader of the file keeps no writer waiting; a turn
-// that cannot be had refuses the write. An append killed half-way leaves the old file; a
-// program keeps one inotify instance for all its settings files.
+// said so, and a program killed in its turn frees it. The turn is the file's own, had by whoever
+// may write the file now: another file of the folder, a lock on the folder or a user who may
+// only read the file keeps no writer waiting, no try of a user who may not write it shuts out
+// one who may, and nothing is left beside the file; a turn that cannot be had refuses the write.
+// An append killed half-way leaves the old file; a program keeps one inotify instance for all
+// its settings files.
 #include "support/platform/appels.h"
 #include "support/processes/fourche.h"
+#include "support/processes/usagers.h"
 #include "winapi/profile.h"
 #include "winapi/rewriteturn.h"
 
@@ -20,30 +23,29 @@
 #include <csignal>
 #include <fcntl.h>
 #include <functional>
+#include <memory>
 #include <grp.h>
 #include <optional>
 #include <pwd.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 
 using namespace winapi;
+using test::become;
+using test::otherUser;
+using test::runAs;
+using test::twoUsers;
 
 namespace {
 
-// The user a forked child runs as to be another user than the test's: nobody, for a test run
-// as root; nullopt when there is none to be.
-std::optional<passwd> otherUser()
+// A write of the entry `key` of section S in `file`: 0, or why it was refused (errno).
+int writeStatus(const QString& file, const char* key, const char* value)
 {
-    const passwd* nobody = ::geteuid() == 0 ? ::getpwnam("nobody") : nullptr;
-    return nobody ? std::optional(*nobody) : std::nullopt;
-}
-
-// In a forked child: becomes `user` for good; false when it could not.
-bool become(const passwd& user)
-{
-    return ::setgroups(0, nullptr) == 0 && ::setresgid(user.pw_gid, user.pw_gid, user.pw_gid) == 0
-           && ::setresuid(user.pw_uid, user.pw_uid, user.pw_uid) == 0;
+    errno = 0;
+    const bool ok = writePrivateProfileString(QStringLiteral("S"), QString::fromLatin1(key), QString::fromLatin1(value), file);
+    return ok ? 0 : errno ? errno : 99;
 }
 
 bool chmodPath(const QString& path, mode_t mode)
@@ -113,39 +115,40 @@ protected:
             failed += writeOne(section, QStringLiteral("K%1").arg(i), QString::number(i));
         return failed;
     }
-    // The entries of the two programs' sections S1 and S2 that are not in the file.
-    int missing() const
+    // The entries of the programs' sections S1 ... S<programs> that are not in the file.
+    int missing(int programs = 2) const
     {
         int lost = 0;
-        for (const QString& section : {QStringLiteral("S1"), QStringLiteral("S2")})
+        for (int p = 1; p <= programs; ++p)
             for (int i = 0; i < kWrites; ++i)
-                lost += get(section, QStringLiteral("K%1").arg(i)) != QString::number(i);
+                lost += get(QStringLiteral("S%1").arg(p), QStringLiteral("K%1").arg(i)) != QString::number(i);
         return lost;
     }
 };
 
-// Two programs write 200 entries each, at once, in sections of their own (so that one of them
-// rewrites the whole file at each write): every write answers success and every entry is there.
-TEST_F(SettingsWriters, TwoProgramsWritingAtOnceLoseNoEntry)
+// Two programs, then three, write 200 entries each, at once, in sections of their own (so that
+// all but the last rewrite the whole file at each write): every write answers success and every
+// entry is there.
+TEST_F(SettingsWriters, ProgramsWritingAtOnceLoseNoEntry)
 {
-    fill(400);
-    test::Tube start;
-    const auto writer = [&](const QString& section) {
-        return [&, section] {
-            start.fermerEcriture();
-            start.attendre();   // every program starts at the same moment, when the test lets go
-            return writeAll(section);
-        };
-    };
-    test::Fourche a(writer(QStringLiteral("S1")));
-    test::Fourche b(writer(QStringLiteral("S2")));
-    ASSERT_TRUE(a.ok() && b.ok());
-    start.fermerEcriture();
-    EXPECT_EQ(a.attendreFin(), 0);
-    EXPECT_EQ(b.attendreFin(), 0);
-    const int lost = missing();
-    EXPECT_EQ(lost, 0);
-    EXPECT_EQ(get(QStringLiteral("Filler399"), QStringLiteral("Key19")), QStringLiteral("value of some length 39919"));
+    for (const int programs : {2, 3}) {
+        fill(400);
+        test::Tube start;
+        std::vector<std::unique_ptr<test::Fourche>> writers;
+        for (int p = 1; p <= programs; ++p) {
+            writers.push_back(std::make_unique<test::Fourche>([&, p] {
+                start.fermerEcriture();
+                start.attendre();   // every program starts at the same moment, when the test lets go
+                return writeAll(QStringLiteral("S%1").arg(p));
+            }));
+            ASSERT_TRUE(writers.back()->ok());
+        }
+        start.fermerEcriture();
+        for (const auto& writer : writers)
+            EXPECT_EQ(writer->attendreFin(), 0) << programs << " programs";
+        EXPECT_EQ(missing(programs), 0) << programs << " programs";
+        EXPECT_EQ(get(QStringLiteral("Filler399"), QStringLiteral("Key19")), QStringLiteral("value of some length 39919"));
+    }
 }
 
 // Program A stops between its read of the file and its rename (an entry in the middle of the
@@ -240,35 +243,119 @@ TEST_F(SettingsWriters, TwoProgramsInAFolderTheyCannotReadLoseNoEntry)
     EXPECT_EQ(lost, refused);
 }
 
-// A writer that meets the turn file while another program is making it (stopped between its
-// making and the giving of its rights) is not refused at once: it takes its turn, and both
-// writes are kept. The writers run as nobody, whom the rights bind (they do not bind root).
-TEST_F(SettingsWriters, ATurnFileAnotherProgramIsMakingRefusesNoWrite)
+// Two first writers of a file not there yet: the first makes it and is stopped between its read
+// and its rename; the second finds the file it made and waits for its turn instead of being
+// refused or writing meanwhile; both entries are kept, and nothing else is left in the folder.
+TEST_F(SettingsWriters, TwoFirstWritersOfANewFileKeepBothEntries)
 {
-    if (::geteuid() == 0 && !otherUser())
-        GTEST_SKIP() << "root opens any file: the writers must run as nobody";
-    fill(5);
-    const std::optional<passwd> other = writersBoundByRights();
-    const auto writer = [&](const char* section, const char* value, const std::function<void()>& before) {
-        return [&, section, value, before] {
-            if (other && !become(*other))
-                return 100;
-            before();
-            return writeOne(QString::fromLatin1(section), QStringLiteral("K"), QString::fromLatin1(value));
-        };
-    };
     test::Tube making, goOn;
-    test::Fourche maker(writer("S1", "one", [&] {
-        appels::pauseAtFchmodOf(QFile::encodeName(dir.path()) + '/', making.ecriture(), goOn.lecture());
-    }));
+    test::Fourche maker([&] {
+        appels::pauseAtCloseOf(".writing-", making.ecriture(), goOn.lecture());
+        return writeOne(QStringLiteral("S1"), QStringLiteral("K"), QStringLiteral("one"));
+    });
     ASSERT_TRUE(maker.ok());
-    ASSERT_EQ(making.attendre(), 'p') << "the first writer never made the turn file";
-    test::Fourche second(writer("S2", "two", [] {}));
-    EXPECT_EQ(second.attendreFin(), 0) << "refused while the other program made the turn file";
+    ASSERT_EQ(making.attendre(), 'p') << "the first writer never reached its rename";
+    test::Tube waits;
+    test::Fourche second([&] {
+        appels::tellRefusedTurn(waits.ecriture());
+        return writeOne(QStringLiteral("S2"), QStringLiteral("K"), QStringLiteral("two"));
+    });
+    ASSERT_TRUE(second.ok());
+    waits.fermerEcriture();
+    EXPECT_EQ(waits.attendre(), 'w') << "the second writer did not wait for the first one's turn";
     goOn.envoyer();
     EXPECT_EQ(maker.attendreFin(), 0);
+    EXPECT_EQ(second.attendreFin(), 0);
     EXPECT_EQ(get(QStringLiteral("S1"), QStringLiteral("K")), QStringLiteral("one"));
     EXPECT_EQ(get(QStringLiteral("S2"), QStringLiteral("K")), QStringLiteral("two"));
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+              QStringList{QStringLiteral("VORA.INI")});
+}
+
+// The turn follows the file's rights as they are at each write: whoever may write the file now
+// takes it, and no try of a user who may not write it, nor a moment when the file was read-only,
+// shuts out one who may, in a shared folder and in one with its sticky bit. There nobody may
+// replace another's file, so the other user's write of the shared file is refused by the folder
+// (EPERM), not by a turn. Two users other than root: the file's owner and another.
+TEST_F(SettingsWriters, WhoeverMayWriteTheFileNowTakesItsTurn)
+{
+    const auto users = twoUsers();
+    if (!users)
+        GTEST_SKIP() << "needs root, to run the writers as two users of their own";
+    const auto [owner, other] = *users;
+    ASSERT_TRUE(chmodPath(dir.path(), 0755));
+    struct Case {
+        mode_t shared;      // the folder's mode
+        int sharedWrite;    // the other user's write of the shared file: 0 or errno
+    };
+    for (const auto [shared, sharedWrite] : {Case{0777, 0}, Case{01777, EPERM}}) {
+        const QString at = QStringLiteral("folder %1").arg(shared, 0, 8);
+        const QString folder = dir.filePath(QStringLiteral("shared%1").arg(shared, 0, 8));
+        ASSERT_TRUE(QDir().mkpath(folder) && chmodPath(folder, shared));
+        const QString file = folder + QStringLiteral("/VORA.INI");
+        const auto write = [&file](const char* key, const char* value) { return writeStatus(file, key, value); };
+        const auto chmodFile = [&file](mode_t mode) { return chmodPath(file, mode) ? 0 : 98; };
+        // The owner's own file, made by hand before any program of ours wrote it.
+        ASSERT_EQ(runAs(owner, [&] {
+                      QFile f(file);
+                      return f.open(QIODevice::WriteOnly) && f.write("[S]\r\nK=0\r\n") > 0 ? 0 : 1;
+                  }),
+                  0);
+        // Another user, who may not write it, tries once: refused, for want of the right.
+        EXPECT_EQ(runAs(other, [&] { return write("K", "other"); }), EACCES) << qPrintable(at);
+        // Its owner writes on: a rewrite and an append.
+        EXPECT_EQ(runAs(owner, [&] { return write("K", "1") * 1000 + write("L", "2"); }), 0) << qPrintable(at);
+        // Made read-only, the file refuses its owner's write; writable again, it takes the next.
+        EXPECT_EQ(runAs(owner, [&] { return chmodFile(0444) + write("K", "no"); }), EACCES) << qPrintable(at);
+        EXPECT_EQ(runAs(owner, [&] { return chmodFile(0644) + write("K", "3"); }), 0) << qPrintable(at);
+        // Shared by its owner: the other user writes at once.
+        ASSERT_EQ(runAs(owner, [&] { return chmodFile(0666); }), 0);
+        EXPECT_EQ(runAs(other, [&] { return write("M", "4"); }), sharedWrite) << qPrintable(at);
+        // So with a file that its owner's first write made: shared after it, written by the other at once.
+        const QString made = folder + QStringLiteral("/MADE.INI");
+        const auto writeMade = [&made](const char* key) { return writeStatus(made, key, "1"); };
+        ASSERT_EQ(runAs(owner, [&] { return writeMade("K") + (chmodPath(made, 0666) ? 0 : 98); }), 0) << qPrintable(at);
+        EXPECT_EQ(runAs(other, [&] { return writeMade("L"); }), sharedWrite) << qPrintable(at);
+        EXPECT_EQ(getPrivateProfileString(QStringLiteral("S"), QStringLiteral("L"), QString(), made),
+                  sharedWrite ? QString() : QStringLiteral("1"))
+            << qPrintable(at);
+        EXPECT_EQ(getPrivateProfileString(QStringLiteral("S"), QStringLiteral("K"), QString(), file), QStringLiteral("3"))
+            << qPrintable(at);
+        EXPECT_EQ(getPrivateProfileString(QStringLiteral("S"), QStringLiteral("L"), QString(), file), QStringLiteral("2"))
+            << qPrintable(at);
+        EXPECT_EQ(getPrivateProfileString(QStringLiteral("S"), QStringLiteral("M"), QString(), file),
+                  sharedWrite ? QString() : QStringLiteral("4"))
+            << qPrintable(at);
+        // Its owner writes on.
+        EXPECT_EQ(runAs(owner, [&] { return write("N", "5"); }), 0) << qPrintable(at);
+        EXPECT_EQ(QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name),
+                  (QStringList{QStringLiteral("MADE.INI"), QStringLiteral("VORA.INI")}))
+            << qPrintable(at);
+    }
+}
+
+// Writes leave nothing beside the files they write: four settings files written twice each (a
+// new file, then an append and a rewrite) are four names in their folder; a write that writes
+// nothing (a key deleted from a file not there) or that is refused leaves no file it made.
+TEST_F(SettingsWriters, WritesLeaveNothingBesideTheirFiles)
+{
+    const QStringList names{QStringLiteral("A.INI"), QStringLiteral("B.INI"), QStringLiteral("C.INI"), QStringLiteral("D.INI")};
+    for (const QString& name : names) {
+        const QString file = dir.filePath(name);
+        ASSERT_TRUE(writePrivateProfileString(QStringLiteral("S"), QStringLiteral("K"), QStringLiteral("1"), file));
+        ASSERT_TRUE(writePrivateProfileString(QStringLiteral("S"), QStringLiteral("L"), QStringLiteral("2"), file));
+        ASSERT_TRUE(writePrivateProfileString(QStringLiteral("S"), QStringLiteral("K"), QStringLiteral("3"), file));
+    }
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name), names);
+
+    const QString absent = dir.filePath(QStringLiteral("E.INI"));
+    EXPECT_TRUE(writePrivateProfileString(QStringLiteral("S"), QStringLiteral("K"), std::nullopt, absent));
+    EXPECT_FALSE(QFileInfo::exists(absent));
+    appels::failFileLocks(1000, ENOLCK);
+    EXPECT_FALSE(writePrivateProfileString(QStringLiteral("S"), QStringLiteral("K"), QStringLiteral("1"), absent));
+    appels::failFileLocks(0);
+    EXPECT_FALSE(QFileInfo::exists(absent));
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name), names);
 }
 
 // A file system that refuses the turn's lock refuses the write: no write without its turn.
@@ -313,16 +400,17 @@ TEST_F(SettingsWriters, AnotherFileOfTheFolderIsWrittenWhileOneIsInItsTurn)
 
 // Locks that are no writer's turn keep no writer waiting: another program's lock on the folder,
 // shared or not, and another user's, who may read the folder and the file but not write the
-// file; that user cannot take the file's turn either, in any way it may try.
+// file (a lock of the whole file of the other kind, flock, kept meanwhile); that user cannot
+// take the file's turn either, in any way it may try.
 TEST_F(SettingsWriters, OnlyTheFilesWritersTakeItsTurn)
 {
     fill(2);
     ASSERT_TRUE(chmodPath(dir.path(), 0755));
     ASSERT_TRUE(chmodPath(ini(), 0644));
-    ASSERT_EQ(writeOne(QStringLiteral("S"), QStringLiteral("K"), QStringLiteral("0")), 0);   // the turn file is made
+    ASSERT_EQ(writeOne(QStringLiteral("S"), QStringLiteral("K"), QStringLiteral("0")), 0);
     const std::optional<passwd> other = otherUser();
     const QByteArray folder = QFile::encodeName(dir.path());
-    const QByteArray turn = QFile::encodeName(turnFilePath(ini()));
+    const QByteArray file = QFile::encodeName(ini());
     struct Case {
         const char* name;
         bool otherUser;
@@ -334,15 +422,18 @@ TEST_F(SettingsWriters, OnlyTheFilesWritersTakeItsTurn)
             return fd >= 0 && ::flock(fd, operation) == 0 ? 0 : 100;
         };
     };
-    const auto turnLocks = [this, turn] {
+    const auto turnLocks = [this, file] {
         int got = 0;
-        for (const int mode : {O_RDONLY, O_RDWR}) {
-            const int fd = ::open(turn.constData(), mode);
+        for (const int mode : {O_RDONLY, O_WRONLY, O_RDWR}) {
+            const int fd = ::open(file.constData(), mode);
             struct flock lock {};
-            lock.l_type = mode == O_RDONLY ? F_RDLCK : F_WRLCK;
+            lock.l_type = F_WRLCK;
             lock.l_whence = SEEK_SET;
             got += fd >= 0 && ::fcntl(fd, F_OFD_SETLK, &lock) == 0;
-            got += fd >= 0 && ::flock(fd, LOCK_SH | LOCK_NB) == 0;
+            got += fd >= 0 && mode != O_RDONLY;
+            // Kept open and locked until the holder ends.
+            if (fd >= 0 && mode == O_RDONLY && ::flock(fd, LOCK_EX | LOCK_NB) != 0)
+                return 100;
         }
         return got + (RewriteTurn(ini(), std::chrono::milliseconds(0)).ok() ? 1 : 0);
     };

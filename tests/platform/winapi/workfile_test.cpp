@@ -244,9 +244,7 @@ TEST_F(WorkFiles, ASettingsWriteKilledBeforeItsRenameLeavesNothingAfterTheNext)
     int status = 0;
     ASSERT_EQ(::waitpid(child, &status, 0), child);
     ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "not killed in its write";
-    // The file's turn file stays beside it for good.
-    QStringList left = files();
-    EXPECT_TRUE(left.removeOne(QStringLiteral("VORA.INI.turn")));
+    const QStringList left = files();
     ASSERT_EQ(left.size(), 2) << left.join(u' ').toStdString();
     ASSERT_TRUE(isWorkFileName(left.first() == "VORA.INI" ? left.last() : left.first(), "VORA.INI", kRewriteMark));
     {
@@ -261,7 +259,7 @@ TEST_F(WorkFiles, ASettingsWriteKilledBeforeItsRenameLeavesNothingAfterTheNext)
     const QString liveName = QFileInfo(QFile::decodeName(live.name())).fileName();
     ASSERT_TRUE(writePrivateProfileString(QStringLiteral("S"), QStringLiteral("K"), QStringLiteral("again"), ini));
     EXPECT_EQ(getPrivateProfileString(QStringLiteral("S"), QStringLiteral("K"), QString(), ini), QStringLiteral("again"));
-    QStringList expected{"VORA.INI", "VORA.INI.a1B2c3", "VORA.INI.turn", liveName};
+    QStringList expected{"VORA.INI", "VORA.INI.a1B2c3", liveName};
     expected.sort();
     QStringList got = files();
     got.sort();

@@ -5,6 +5,7 @@
 // writes of the rows are refused too; and every table name has a hold of its own.
 #include "twoprograms.h"
 
+#include "xql/locks.h"
 #include "xql/statements.h"
 
 #include <QDir>
@@ -43,6 +44,28 @@ protected:
         QByteArray buffer = QByteArray("\x06\x00", 2) + QByteArray(code).leftJustified(4, ' ') + QByteArray("\x07\x00", 2);
         int32_t one = 1, one2 = 1;
         return over ? xUpdate(q.cursor, one, "T", one2, buffer) : xInsert(q.cursor, one, "T", one2, buffer);
+    }
+
+    // The user another program runs as: nobody, for a test run as root; null (and why) else.
+    static const passwd* otherUser(std::string& why)
+    {
+        const passwd* nobody = ::geteuid() == 0 ? ::getpwnam("nobody") : nullptr;
+        if (!nobody)
+            why = ::geteuid() != 0 ? "runs the other program as another user (nobody), which needs root"
+                                   : "no user nobody to run the other program as";
+        return nobody;
+    }
+
+    // The folder (and the one above) opened to all, its files read and written by all but
+    // `readOnly`, which all may only read.
+    bool openToAll(const QString& readOnly = {}) const
+    {
+        bool ok = true;
+        for (const QString& path : {dir.path(), folder})
+            ok = ::chmod(QFile::encodeName(path).constData(), 0777) == 0 && ok;
+        for (const QString& file : QDir(folder).entryList(QDir::Files))
+            ok = ::chmod(QFile::encodeName(folder + file).constData(), file == readOnly ? 0644 : 0666) == 0 && ok;
+        return ok;
     }
 };
 
@@ -341,24 +364,81 @@ TEST_F(HeldTable, NothingDeletedByHandLetsAWriteThroughAHold)
     EXPECT_EQ(rows(), QStringList({"A", "B", "C", "D", "E"}));
 }
 
+// The lock file deleted, emptied or replaced by hand while this program holds T: the program
+// logged in before, one that logs in after, and a hold taken after by one of them are all met,
+// through the writes, the exchange of files and the end of the hold.
+TEST_F(HeldTable, ALockFileDeletedEmptiedOrReplacedByHandKeepsEveryHold)
+{
+    const QString lockFile = folder + kLockFile;
+    struct Case {
+        const char* name;
+        std::function<bool()> byHand;
+    };
+    const Case cases[] = {
+        {"deleted", [&] { return QFile::remove(lockFile); }},
+        {"emptied", [&] { return ::truncate(QFile::encodeName(lockFile).constData(), 0) == 0; }},
+        {"replaced by a copy", [&] {
+             QFile::remove(lockFile + ".COPY");
+             return QFile::copy(lockFile, lockFile + ".COPY") && ::rename(QFile::encodeName(lockFile + ".COPY").constData(),
+                                                                           QFile::encodeName(lockFile).constData()) == 0;
+         }},
+    };
+    int key = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_EQ(XQLHoldTable("T", true), 0);
+        ASSERT_EQ(XQLMarkTable("T", HoldMark::Writes), 0);
+        ASSERT_TRUE(c.byHand());
+        // Logs in first: makes the lock file again, or gives it its room back.
+        Peer after(folder);
+        for (Peer* other : {&after, peer.get()}) {
+            EXPECT_EQ(other->call("run INSERT INTO T VALUES ('D', 4)"), kRecordLocked);
+            EXPECT_EQ(other->call("run UPDATE T SET N = 9 WHERE CODE = 'A'"), kRecordLocked);
+            EXPECT_EQ(other->call("open SELECT * FROM T"), 0);
+            EXPECT_EQ(other->call("fetch 1"), 0);
+        }
+        ASSERT_EQ(XQLMarkTable("T", HoldMark::Reads), 0);
+        for (Peer* other : {&after, peer.get()}) {
+            EXPECT_EQ(other->call("fetch 1"), kRecordLocked);
+            EXPECT_EQ(other->call("hold T"), kFileLocked);
+        }
+        ASSERT_EQ(XQLMarkTable("T", HoldMark::None), 0);
+        ASSERT_EQ(XQLHoldTable("T", false), 0);
+
+        // A hold taken after by the program that logged in after, and one by the program
+        // logged in before: each met by the two others.
+        for (Peer* holder : {&after, peer.get()}) {
+            ASSERT_EQ(holder->call("hold T"), 0);
+            ASSERT_EQ(holder->call("mark 1 T"), 0);
+            Peer* other = holder == peer.get() ? &after : peer.get();
+            EXPECT_EQ(other->call("run INSERT INTO T VALUES ('D', 4)"), kRecordLocked);
+            EXPECT_EQ(run("INSERT INTO T VALUES ('D', 4)"), kRecordLocked);
+            EXPECT_EQ(insertRecord("E", false), kRecordLocked);
+            ASSERT_EQ(holder->call("mark 0 T"), 0);
+            ASSERT_EQ(holder->call("release T"), 0);
+        }
+        EXPECT_EQ(rows(), QStringList({"A", "B", "C"}));
+        const QString code = "W" + QString::number(key++);
+        EXPECT_EQ(after.call("run INSERT INTO T VALUES ('" + code + "', 5)"), 0);
+        EXPECT_EQ(run("DELETE FROM T WHERE CODE = '" + code + "'"), 0);
+        ASSERT_EQ(peer->call("free"), 0);
+    }
+}
+
 // A folder that two users share (folders 0777, files 0666) while this program's umask is 022:
 // the other user's program meets the holds this one takes, and this one meets its holds.
 TEST_F(HeldTable, AnotherUsersProgramMeetsTheHold)
 {
-    if (::geteuid() != 0)
-        GTEST_SKIP() << "runs the other program as another user (nobody), which needs root";
-    const passwd* nobody = ::getpwnam("nobody");
+    std::string why;
+    const passwd* nobody = otherUser(why);
     if (!nobody)
-        GTEST_SKIP() << "no user nobody to run the other program as";
+        GTEST_SKIP() << why;
     peer.reset();
     XQLStop();
     // The engine's files made again under this umask, the others opened to all.
     const mode_t before = ::umask(022);
     QFile::remove(folder + "XQL.LCK");
-    for (const QString& path : {dir.path(), folder})
-        ASSERT_EQ(::chmod(QFile::encodeName(path).constData(), 0777), 0);
-    for (const QString& file : QDir(folder).entryList(QDir::Files))
-        ASSERT_EQ(::chmod(QFile::encodeName(folder + file).constData(), 0666), 0) << file.toStdString();
+    ASSERT_TRUE(openToAll());
     ASSERT_EQ(XQLLogin("", "", folder, folder, "", 0), 0);
     XQLStop();   // the other program is forked while this one holds no database file open
     Peer other(folder, nobody);
@@ -385,6 +465,56 @@ TEST_F(HeldTable, AnotherUsersProgramMeetsTheHold)
     EXPECT_EQ(other.call("run INSERT INTO T VALUES ('D', 4)"), 0);
     EXPECT_EQ(run("INSERT INTO T VALUES ('E', 5)"), 0);
     EXPECT_EQ(rows(), QStringList({"A", "B", "C", "D", "E"}));
+}
+
+// Tables that come and go under new names, held and marked one after another far past the
+// number of tables the lock file lists at once: every hold is taken, and still met.
+TEST_F(HeldTable, HoldsOfEverNewNamesAreTakenPastTheListsRoom)
+{
+    RecordLocks locks(folder, folder + "FILE.DDF");
+    ASSERT_TRUE(locks.valid());
+    constexpr int kNames = 8192 + 500;
+    for (int i = 0; i < kNames; ++i) {
+        const QString name = QString("GONE%1").arg(i);
+        ASSERT_EQ(locks.holdTable(name), 0) << i;
+        ASSERT_TRUE(locks.markTable(name, HoldMark::Writes)) << i;
+        ASSERT_TRUE(locks.markTable(name, HoldMark::None)) << i;
+        locks.releaseTable(name);
+    }
+    ASSERT_EQ(locks.holdTable("T"), 0);
+    ASSERT_TRUE(locks.markTable("T", HoldMark::Writes));
+    EXPECT_EQ(peer->call("run INSERT INTO T VALUES ('D', 4)"), kRecordLocked);
+    ASSERT_TRUE(locks.markTable("T", HoldMark::None));
+    locks.releaseTable("T");
+    EXPECT_EQ(peer->call("run INSERT INTO T VALUES ('D', 4)"), 0);
+}
+
+// A user who may read the dictionary file but not write it (its file 0644, the others 0666):
+// that user's program meets this one's hold and record lock, and takes no lock of its own (46).
+TEST_F(HeldTable, AProgramThatMayOnlyReadTheDictionaryMeetsTheLocksAndTakesNone)
+{
+    std::string why;
+    const passwd* nobody = otherUser(why);
+    if (!nobody)
+        GTEST_SKIP() << why;
+    peer.reset();
+    XQLStop();
+    ASSERT_TRUE(openToAll("FILE.DDF"));
+    Peer other(folder, nobody);
+    ASSERT_EQ(XQLLogin("", "", folder, folder, "", 0), 0);
+
+    ASSERT_EQ(XQLHoldTable("T", true), 0);
+    EXPECT_EQ(other.call("run INSERT INTO T VALUES ('D', 4)"), kRecordLocked);
+    ASSERT_EQ(XQLHoldTable("T", false), 0);
+    Query mine(kOrdered);
+    QByteArray r;
+    ASSERT_EQ(mine.fetch(1 + 1024, r), 0);   // A is this program's
+    EXPECT_EQ(other.call("run UPDATE T SET N = 9 WHERE CODE = 'A'"), kRecordLocked);
+    EXPECT_EQ(other.call(QString("open ") + kOrdered), 0);
+    EXPECT_EQ(other.call("fetch 1"), 0);
+    EXPECT_EQ(other.call("fetch 1026"), kAccessDenied);   // B
+    EXPECT_EQ(other.call("hold U"), kAccessDenied);
+    EXPECT_EQ(rows(), QStringList({"A", "B", "C"}));
 }
 
 int openDescriptors()

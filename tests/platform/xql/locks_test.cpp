@@ -2,6 +2,9 @@
 #include "twoprograms.h"
 
 #include <QFile>
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 using namespace xqltest;
 using namespace xql;
@@ -70,6 +73,42 @@ TEST_F(TwoPrograms, SessionsOfOneProgramConflictToo)
     ASSERT_EQ(xPutSessionID(first), 0);
 }
 
+// Whether another process finds that byte of the file locked (SQLite's locks are the process's).
+bool lockedForOthers(const QString& path, off_t byte)
+{
+    const pid_t child = fork();
+    if (child == 0) {
+        const int fd = open(QFile::encodeName(path).constData(), O_RDWR);
+        struct flock fl = {};
+        fl.l_type = F_WRLCK;
+        fl.l_whence = SEEK_SET;
+        fl.l_start = byte;
+        fl.l_len = 1;
+        _exit(fd >= 0 && fcntl(fd, F_GETLK, &fl) == 0 && fl.l_type != F_UNLCK ? 1 : 0);
+    }
+    int status = 0;
+    return child > 0 && waitpid(child, &status, 0) == child && WIFEXITED(status) && WEXITSTATUS(status) == 1;
+}
+
+// A session of this program that logs in and out while another keeps the dictionary's write
+// lock in its open transaction: the other keeps it.
+TEST_F(TwoPrograms, ASessionsEndLeavesTheOtherSessionsLockOnTheDictionary)
+{
+    constexpr off_t kReservedByte = 0x40000001;   // SQLite's write lock
+    const QString dictionary = folder + "FILE.DDF";
+    ASSERT_EQ(run("START TRANSACTION"), 0);
+    ASSERT_EQ(run("CREATE INDEX T_X1 ON T (N)"), 0);
+    ASSERT_TRUE(lockedForOthers(dictionary, kReservedByte));
+    int16_t first = -1;
+    ASSERT_EQ(xGetSessionID(first), 0);
+    ASSERT_EQ(XQLLogin("", "", folder, folder, "", 0), 0);
+    ASSERT_EQ(XQLLogout(), 0);
+    ASSERT_EQ(xPutSessionID(first), 0);
+    EXPECT_TRUE(lockedForOthers(dictionary, kReservedByte));
+    ASSERT_EQ(run("ROLLBACK WORK"), 0);
+    EXPECT_FALSE(lockedForOthers(dictionary, kReservedByte));
+}
+
 struct Release {
     const char* name;
     const char* command;   // how the peer lets go; "kill" kills it
@@ -94,6 +133,25 @@ INSTANTIATE_TEST_SUITE_P(EveryWay, Releases, ::testing::Values(
     Release{"option 7", "fetch 7"}, Release{"free", "free"}, Release{"logout", "logout"},
     Release{"kill -9", "kill"}),
     [](const auto& info) { return QString(info.param.name).remove(' ').remove('-').toStdString(); });
+
+// The engine's lock file deleted by hand while the peer holds a record: this program and one
+// that logs in after still meet the lock.
+TEST_F(TwoPrograms, ARecordLockOutlivesTheLockFileDeletedByHand)
+{
+    ASSERT_EQ(peer->call(QString("open ") + kOrdered), 0);
+    ASSERT_EQ(peer->call("fetch 1025"), 0);
+    ASSERT_TRUE(QFile::remove(folder + "XQL.LCK"));
+    Peer after(folder);
+    EXPECT_EQ(after.call("run UPDATE T SET N = 9 WHERE CODE = 'A'"), kRecordLocked);
+    EXPECT_EQ(after.call(QString("open ") + kOrdered), 0);
+    EXPECT_EQ(after.call("fetch 1025"), kRecordLocked);
+    EXPECT_EQ(run("UPDATE T SET N = 9 WHERE CODE = 'A'"), kRecordLocked);
+    EXPECT_EQ(lockA(), kRecordLocked);
+    EXPECT_EQ(valueOf("A"), 1);
+    ASSERT_EQ(peer->call("fetch 7"), 0);   // lets it go
+    EXPECT_EQ(after.call("run UPDATE T SET N = 9 WHERE CODE = 'A'"), 0);
+    EXPECT_EQ(valueOf("A"), 9);
+}
 
 TEST_F(TwoPrograms, SingleLockMovesMultipleLocksAccumulate)
 {

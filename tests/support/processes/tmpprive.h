@@ -13,6 +13,7 @@
 #include <sched.h>
 #include <string>
 #include <sys/mount.h>
+#include <unistd.h>
 
 namespace test {
 
@@ -22,10 +23,17 @@ struct DossierPrive {
 };
 
 // The answer of `corps` run in the test program forked with `dossiers` of its own; 125 when
-// they could not be had (the reason on stderr).
-inline int avecDossiersPrives(std::initializer_list<DossierPrive> dossiers, const std::function<int()>& corps)
+// they could not be had (the reason on stderr). The program works in `travail` when given,
+// entered before the mounts: a folder of the test's (its sources, its build) that they hide
+// stays reachable by names relative to it, wherever the clone stands.
+inline int avecDossiersPrives(std::initializer_list<DossierPrive> dossiers, const std::function<int()>& corps,
+                              const char* travail = nullptr)
 {
     Fourche programme([&] {
+        if (travail && ::chdir(travail) != 0) {
+            std::fprintf(stderr, "cannot work in %s: %s\n", travail, std::strerror(errno));
+            return 125;
+        }
         if (::unshare(CLONE_NEWNS) != 0 || ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0) {
             std::fprintf(stderr, "no mount namespace of its own: %s\n", std::strerror(errno));
             return 125;

@@ -170,3 +170,16 @@ function(vora_test_paths target)
         set_property(TARGET ${target} APPEND PROPERTY VORA_PATHS "${key}=${value}")
     endwhile()
 endfunction()
+
+# vora_test_on_display(NAME TARGET FILTER [property value ...]): the cases FILTER names of the test
+# program TARGET, run again on an X display of their own under a window manager
+# (scripts/fixtures/display.sh), for what a real display and its window manager may change; they
+# skip where Xvfb or the window manager is not installed.
+function(vora_test_on_display name target filter)
+    if(NOT TARGET ${target})
+        return()
+    endif()
+    add_test(NAME ${name}
+        COMMAND ${PROJECT_SOURCE_DIR}/scripts/fixtures/display.sh $<TARGET_FILE:${target}> --gtest_filter=${filter})
+    set_tests_properties(${name} PROPERTIES SKIP_RETURN_CODE 77 ${ARGN})
+endfunction()

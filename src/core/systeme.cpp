@@ -240,14 +240,20 @@ int32_t LIB_CopierFichier(const QString& source, const QString& cible, bool affi
     }
 }
 
-void LIB_DoEvents()
+bool xLIB_PassageDoEvents()
 {
     const float instant = rt::TimerSeconds();
     float& dernier = dernierPassage();
-    if (instant - dernier > 1.0f || instant < dernier) {
-        dernier = instant;
+    if (instant - dernier <= 1.0f && instant >= dernier)
+        return false;
+    dernier = instant;
+    return true;
+}
+
+void LIB_DoEvents()
+{
+    if (xLIB_PassageDoEvents())
         QCoreApplication::processEvents();
-    }
 }
 
 void LIB_Attendre(float secondes)

@@ -68,6 +68,10 @@ int32_t LIB_CopierFichier(const QString& source, const QString& cible, bool affi
 // counts as a new second).
 void LIB_DoEvents();
 
+// Whether LIB_DoEvents would let the events run now, the pass then counted as made: for long
+// work that runs its events its own way (as one of the library's waits) at LIB_DoEvents' pace.
+bool xLIB_PassageDoEvents();
+
 // Lets events run again and again until `secondes` have passed on the library's clock, or
 // the clock goes back (midnight ends the wait).
 void LIB_Attendre(float secondes);

@@ -207,7 +207,7 @@ void frmLIBGestionBD::operation(const QString& texte)
 
 void frmLIBGestionBD::repeindre()
 {
-    rt::DoEvents();
+    busy::runEvents(busy::Close::AtOnce);
 }
 
 void frmLIBGestionBD::attendreAffichage()
@@ -267,8 +267,11 @@ void frmLIBGestionBD::Form_Activate()
     if (travailEnCours_)
         return;
     travailEnCours_ = true;
-    // The server's waits discard the user's input, but for this window's: its cancel button.
+    // The job is one of the library's waits: the user's input is discarded, but for this
+    // window's (its cancel button); a close of another window (the main window's close box) is
+    // answered once the job is done, this window's at once (refused while it works).
     const busy::Own propre(window());
+    const busy::Wait attente(busy::Close::AtOnce);
     if (mode_ != Aucun)
         attendreAffichage();
     switch (mode_) {

@@ -26,8 +26,10 @@
 // failure of its run (0 when every operation succeeded), and a validation counts a table whose
 // field count differs from the model's as a failure (-1). The cancel button stops the external
 // transfer program of a rebuild; nothing else can be interrupted, and the window cannot be
-// closed while it works. The window paints its progress at every step of the work (the old
-// form let events run once a second at most, so that a window over others stayed unpainted).
+// closed while it works: the work is one of the library's waits (busy/busy.h), so a close of
+// another window made meanwhile (the main window's close box) is answered once it is done.
+// The window paints its progress at every step of the work (the old form let events run once
+// a second at most, so that a window over others stayed unpainted).
 #pragma once
 
 #include "core/instanceglobale.h"
@@ -161,7 +163,8 @@ private:
     void operation(const QString& texte);
     // The work runs inside the activation, where no event loop turns: the window paints its
     // progress because the work lets the events run at each step (not once a second as
-    // LIB_DoEvents), and waits before its first step until the window is on the screen.
+    // LIB_DoEvents), under the rules of the library's waits, and waits before its first step
+    // until the window is on the screen.
     void repeindre();
     void attendreAffichage();
 

@@ -3,6 +3,7 @@
 // members that use the zip control.
 #include "network/frmCompression.h"
 
+#include "busy/busy.h"
 #include "core/afficher.h"
 #include "core/catalogue.h"
 #include "core/controles.h"
@@ -17,6 +18,9 @@
 #include "core/systeme.h"
 #include "database/bases.h"
 #include "runtime/controls.h"
+#include "runtime/system.h"
+
+#include <QScopedValueRollback>
 
 namespace vora {
 namespace {
@@ -56,6 +60,15 @@ QString xNomFichier(const QString& chemin)
 QString xCheminCourt(const QString& repertoire)
 {
     return repertoire;
+}
+
+bool frmCompression::occupe()
+{
+    const frmCompression* f = instanceExistante();
+    if (f == nullptr || !f->enTravail())
+        return false;
+    rt::Beep();
+    return true;
 }
 
 frmCompression& frmCompression::charger()
@@ -183,6 +196,8 @@ bool frmCompression::ZIPFichiers(const QString& RepertoireNomZIP, const QString&
                                  OptionsCompression* AutresOptions, const QString& pNouveauMotDePasse,
                                  bool pAfficherBoutonAnnuler)
 {
+    if (occupe())
+        return false;
     frmCompression& f = charger();
     const Travail travail(f);
     f.xViderMatrice();
@@ -217,6 +232,8 @@ bool frmCompression::ZIPFichiers(const QString& RepertoireNomZIP, const QString&
 bool frmCompression::SupprimerFichiersZipper(const QString& RepertoireNomZIP, const QString& ListeFichiers,
                                              bool Erreur, bool pAfficherBoutonAnnuler, bool pModeQuiet)
 {
+    if (occupe())
+        return false;
     frmCompression& f = charger();
     const Travail travail(f);
     f.xViderMatrice();
@@ -261,11 +278,27 @@ void frmCompression::activation()
         return;
     premiereActivation_ = false;
     refresh();
-    if (massif_)
-        xDecompresserMassif();
-    else
-        xExecuterAction();
+    {
+        // The action is one of the library's waits: the user's input is discarded, but for this
+        // window's (its cancel button); a close of another window (the main window's close box)
+        // is answered once it is done, this window's at once (it runs the cancel button).
+        const busy::Own propre(window());
+        const busy::Wait attente(busy::Close::AtOnce);
+        const QScopedValueRollback<bool> enAction(enAction_, true);
+        if (massif_)
+            xDecompresserMassif();
+        else
+            xExecuterAction();
+    }
     hide();
+}
+
+void frmCompression::xLaisserEvenements()
+{
+    if (!enAction_)
+        LIB_DoEvents();
+    else if (xLIB_PassageDoEvents())
+        busy::runEvents(busy::Close::AtOnce);
 }
 
 void frmCompression::xExecuterAction()
@@ -283,7 +316,7 @@ void frmCompression::xExecuterAction()
 
 void frmCompression::xStatutGlobal(const QString& texte, int32_t pourcentage, bool& annuler)
 {
-    LIB_DoEvents();
+    xLaisserEvenements();
     pourcentageGlobal_ = pourcentage;
     if (!massif_ && partieNom_ != dernierArchive_) {
         xAfficherLibelle(lblInfoZIP, partieNom_);
@@ -296,7 +329,7 @@ void frmCompression::xStatutGlobal(const QString& texte, int32_t pourcentage, bo
 
 void frmCompression::xStatutFichier(const QString& texte, int32_t pourcentage, bool& annuler)
 {
-    LIB_DoEvents();
+    xLaisserEvenements();
     if (!massif_ && pourcentage == 100)
         xAfficherPourcentage(pnlInfoZIP, pourcentageGlobal_, 100);
     xAfficherPourcentage(pnlInfoFichier, pourcentage, 100);
@@ -336,14 +369,14 @@ void frmCompression::xAfficherLibelle(rt::Label* etiquette, const QString& texte
     LIB_AffecterCtrl(etiquette, texte);
     etiquette->refresh();
     if (LIB_InfoBD(QStringLiteral("LECTURESEULPARDEFAUT")).toBool())
-        LIB_DoEvents();
+        xLaisserEvenements();
 }
 
 void frmCompression::xAfficherPourcentage(rt::Panel3D* panneau, int32_t fait, int32_t total)
 {
     LIB_PanFlood(panneau, fait, total);
     if (LIB_InfoBD(QStringLiteral("LECTURESEULPARDEFAUT")).toBool())
-        LIB_DoEvents();
+        xLaisserEvenements();
 }
 
 void frmCompression::cmdAnnuler_Click()

@@ -3,7 +3,11 @@
 // extract), shows the dialog modally, runs the control's action at the first activation
 // while the control's events show the archive, the current item and two percentages (with
 // a cancel button that asks first), hides, unloads and returns True when the control ended
-// with ErrorCode 0 and nobody cancelled.
+// with ErrorCode 0 and nobody cancelled. The dialog does one call at a time: a call made
+// while another one works (from the events that work lets run, a timer's) is refused at once
+// with a beep, as a busy form refuses, and answers False without touching anything (MatRetour
+// included). The action is one of the library's waits (busy/busy.h): a close of another window
+// made meanwhile (the main window's close box) is answered once the call is done.
 //
 // The controls are the stand-ins of zipctl (over libzip): a change to an archive is written
 // whole or not at all, so a failed or cancelled zip or delete leaves the archive as it was;
@@ -119,6 +123,10 @@ private:
     // The instance is always reached loaded, through charger().
     using InstanceGlobale<frmCompression>::instance;
     static frmCompression& charger();
+    // True, with a beep (a busy form's refusal), while a call's work runs: a call made from the
+    // events it lets run (a timer's) would show the window a second time over the first call's
+    // and wait for ever in it.
+    static bool occupe();
 
     void xInitialiserFeuille(bool afficherBoutonAnnuler);
     void xInitialiserCompression();
@@ -126,6 +134,8 @@ private:
     void xViderMatrice();
     bool xAfficherFeuille();
     void activation();
+    // Lets the events run at LIB_DoEvents' pace; under the wait's rules while the action runs.
+    void xLaisserEvenements();
     void xExecuterAction();
     void xDecompresserMassif();
     void xStatutGlobal(const QString& texte, int32_t pourcentage, bool& annuler);
@@ -146,6 +156,7 @@ private:
 
     bool annule_ = false;
     bool premiereActivation_ = false;
+    bool enAction_ = false; // the control's action runs (a wait)
     bool resultat_ = false;
     bool erreur_ = false;
     bool massif_ = false;

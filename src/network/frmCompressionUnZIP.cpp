@@ -61,6 +61,8 @@ bool frmCompression::UnZIPFichiers(const QString& RepertoireNomZIP, const QStrin
                                    bool EcraserFichier, const QString& pNouveauMotDePasse,
                                    bool pAfficherBoutonAnnuler)
 {
+    if (occupe())
+        return false;
     frmCompression& f = charger();
     const Travail travail(f);
     f.xInitialiserFeuille(pAfficherBoutonAnnuler);
@@ -103,6 +105,8 @@ bool frmCompression::UnZIPFichiersMassif(const QString& RepertoireNomZIP, const 
                                          OptionsCompression* AutresOptions, bool ModeQuiet,
                                          const QString& pNouveauMotDePasse, bool pAfficherBoutonAnnuler)
 {
+    if (occupe())
+        return false;
     frmCompression& f = charger();
     const Travail travail(f);
     f.xInitialiserFeuille(pAfficherBoutonAnnuler);

@@ -203,8 +203,10 @@ void frmTestLib::construireGestionBD()
 void frmTestLib::relier()
 {
     onLoad = [this] { Form_Load(); };
-    // The close box closes the window at once.
+    // The close box closes the window at once; a load test at work stops with it rather than
+    // going on with no window (the program's quit closes it too).
     onQueryUnload = [](int16_t&, int16_t) {};
+    onUnload = [this](int16_t&) { arret_ = true; };
     SSTab1->onDblClick = [this] { LIB_Onglet(*this, SSTab1); };
 
     cmdCreerTab->onClick = [this] { cmdCreerTab_Click(); };

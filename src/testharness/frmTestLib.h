@@ -23,7 +23,9 @@
 // - "Tester" runs its job under the progress panel's one instance (frmFlood keeps a single
 //   instance), reached through frmFlood::instanceExistante() while the panel shows;
 // - "Lib_AfficheAide" keeps the case of its help page's path (capitals name another file here);
-// - the stop of "Multi BD" goes through the run time's End (rt::End), which tests trap.
+// - the stop of "Multi BD" goes through the run time's End (rt::End), which tests trap;
+// - the load test ("Test de charge SQL Server") stops when the window is closed (its close box,
+//   the program's quit) as by its stop button, instead of going on with no window.
 #pragma once
 
 #include "core/frmFlood.h"

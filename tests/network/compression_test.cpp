@@ -3,6 +3,15 @@
 // pressed from inside each status event.
 #include "compression.h"
 
+#include "core/systeme.h"
+#include "runtime/system.h"
+#include "support/runtime/gestionnairefenetres.h"
+
+#include <QFile>
+#include <QTest>
+#include <QTimer>
+#include <optional>
+
 using namespace vora;
 using namespace ziptest;
 
@@ -164,6 +173,84 @@ TEST_P(AnnulerDialogue, ACancelConfirmedFromAnEventGivesFalseAndLeavesTheArchive
 INSTANTIATE_TEST_SUITE_P(Evenements, AnnulerDialogue,
                          ::testing::Values(CasAnnuler{true, 4, 6}, CasAnnuler{false, 4, 6}, CasAnnuler{true, 2, 6},
                                            CasAnnuler{false, 2, 6}, CasAnnuler{false, 4, 7}));
+
+// A timer that runs in the events of a call's work and makes a second call: the dialog, at work
+// for the first, refuses it at once (a beep, False, nothing done) instead of showing its window a
+// second time and waiting there for ever; the first call ends as if nothing happened.
+TEST_F(Compression, ACallMadeWhileTheDialogWorksIsRefusedAndTheFirstGoesOn)
+{
+    ASSERT_TRUE(frmCompression::ZIPFichiers(chemin("c.zip"), chemin("src/deux.dat"), true));
+    const struct {
+        const char* what;
+        std::function<bool()> second;
+    } cases[] = {
+        {"a zip", [this] { return frmCompression::ZIPFichiers(chemin("b.zip"), chemin("src/deux.dat"), true); }},
+        {"an unzip",
+         [this] { return frmCompression::UnZIPFichiers(chemin("c.zip"), chemin("dest"), QStringLiteral("*.*"), true); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        QFile::remove(chemin("a.zip"));
+        int beeps = 0;
+        const rt::BeepHook beepAvant = rt::setBeepHook([&] { ++beeps; });
+        // A second modal display of the dialog would wait for ever: hidden at once, and counted.
+        int seconde = 0;
+        const rt::FormShownHook avant = rt::setFormShownHook([&](rt::Form& f) {
+            if (f.name() == u"frmCompression" && f.isModal()) {
+                ++seconde;
+                f.hide();
+            }
+        });
+        bool pendant = false;
+        std::optional<bool> refusee;
+        QTimer::singleShot(0, [&] {
+            pendant = frmCompression::instanceExistante() != nullptr;
+            refusee = !c.second();
+        });
+        // The dialog's events run at most once a second: the next pass runs them.
+        xLIB_ReinitialiserDoEvents();
+        EXPECT_TRUE(frmCompression::ZIPFichiers(chemin("a.zip"), chemin("src/*.*"), true));
+        rt::setFormShownHook(avant);
+        rt::setBeepHook(beepAvant);
+        ASSERT_TRUE(pendant) << "the timer ran during the first call";
+        EXPECT_EQ(seconde, 0);
+        EXPECT_EQ(refusee, std::optional<bool>(true));
+        EXPECT_EQ(beeps, 1);
+        EXPECT_EQ(entryNames(chemin("a.zip")), (QStringList{QStringLiteral("deux.dat"), QStringLiteral("un.txt")}));
+        EXPECT_FALSE(QFile::exists(chemin("b.zip")));
+        EXPECT_FALSE(QFile::exists(chemin("dest/deux.dat")));
+        EXPECT_TRUE(boites.calls().isEmpty()) << textes().toStdString();
+        EXPECT_EQ(frmCompression::instanceExistante(), nullptr);
+    }
+}
+
+// The main window's close box pressed while the dialog works, shown modally over it: answered
+// once the call is done, as during any other wait. On a real display the window manager's close
+// of a window that a modal one blocks; offscreen, the request as the window system queues it.
+TEST_F(Compression, TheCloseBoxOfTheMainWindowPressedDuringACallIsAnsweredAfterIt)
+{
+    rt::Form principale(QStringLiteral("frmPrincipale"));
+    bool dechargee = false;
+    principale.onUnload = [&](int16_t&) { dechargee = true; };
+    principale.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(principale.window()));
+    test::FermeturePendantUnTravail fermeture(
+        principale.window()->windowHandle(),
+        [] {
+            const frmCompression* f = frmCompression::instanceExistante();
+            return f != nullptr && f->visible();
+        },
+        [&] { return !dechargee; });
+    // The dialog's events run at most once a second: the next pass runs them.
+    xLIB_ReinitialiserDoEvents();
+    EXPECT_TRUE(frmCompression::ZIPFichiers(chemin("a.zip"), chemin("src/*.*"), true));
+    ASSERT_TRUE(fermeture.pressee) << "the dialog let the events run while it worked";
+    ASSERT_TRUE(fermeture.venue) << "the window manager sent no close";
+    EXPECT_TRUE(fermeture.restee) << "answered in the middle of the call";
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(dechargee) << "the close was lost";
+}
 
 TEST_F(Compression, WithoutItsButtonTheCallCannotBeCancelledAndTheFormIsShorter)
 {

@@ -8,9 +8,11 @@
 #include "runtime/msgbox.h"
 #include "runtime/system.h"
 #include "runtime/textbox.h"
+#include "support/runtime/gestionnairefenetres.h"
 #include "winapi/codepage.h"
 
 #include <QApplication>
+#include <QCloseEvent>
 #include <QDir>
 #include <QFile>
 #include <QRegularExpression>
@@ -114,6 +116,37 @@ TEST_P(FormeTestLib, TheLoadTestHoldsTwoRequestsATableAndStopsOnItsButton)
     EXPECT_TRUE(f.Label4->caption().endsWith(s(" enr. / secondes"))) << f.Label4->caption().toStdString();
     EXPECT_FALSE(f.cmdArreterTest->enabled());
     EXPECT_TRUE(f.cmdTestChargeSqlServer->enabled());
+    EXPECT_EQ(LIB_InfoBD(s("NBBD")).toInt(), 0);
+}
+
+// The window closed (its close box, or the program's quit) while the load test works: its loop
+// stops at the next pass of events instead of going on with no window, and lets its requests and
+// its database go.
+TEST_P(FormeTestLib, TheLoadTestStopsWhenItsWindowIsClosed)
+{
+    frmTestLib& f = forme();
+    f.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(f.window()));
+    bool ferme = false;
+    int passesApres = 0;
+    bool continue_ = false;
+    QTimer sonde;
+    QObject::connect(&sonde, &QTimer::timeout, [&] {
+        if (!ferme && f.cmdArreterTest->enabled()) {
+            ferme = true;
+            QCoreApplication::postEvent(f.window()->windowHandle(), new QCloseEvent);
+        } else if (ferme && ++passesApres == 3) {
+            // Still turning with no window: stopped by its button, so that the test ends.
+            continue_ = true;
+            f.cmdArreterTest->raiseClick();
+        }
+    });
+    sonde.start(0);
+    f.cmdTestChargeSqlServer->raiseClick();
+    sonde.stop();
+    EXPECT_TRUE(ferme) << "the window was closed while the test worked";
+    EXPECT_FALSE(continue_) << "the load test went on with its window closed";
+    EXPECT_FALSE(f.isLoaded());
     EXPECT_EQ(LIB_InfoBD(s("NBBD")).toInt(), 0);
 }
 
@@ -386,6 +419,35 @@ TEST_P(FormeTestLib, TheFocusComesBackToTheButtonOfTheJobOnceItEnds)
         EXPECT_FALSE(boites.calls().isEmpty() && ouvreur.ouverts.isEmpty()) << "the job ran";
         EXPECT_EQ(f.activeControl(), bouton) << (f.activeControl() ? f.activeControl()->name().toStdString() : "none");
     }
+}
+
+// The main window's close box pressed while "Toute les tables" works under its progress window
+// (shown modally, over the main window): answered once the job is done, as during any other wait.
+// On a real display the window manager's close of a window that a modal one blocks; offscreen,
+// the request as the window system queues it.
+TEST_P(FormeTestLib, TheCloseBoxPressedWhileAllTablesWorksIsAnsweredAfterTheJob)
+{
+    OuvreurTest ouvreur;
+    frmTestLib& f = forme();
+    f.cboTypeTraitement->setText(s("Validation"));
+    f.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(f.window()));
+    test::FermeturePendantUnTravail fermeture(
+        f.window()->windowHandle(),
+        [] {
+            // Once the job shows its progress.
+            const frmLIBGestionBD* g = frmLIBGestionBD::instanceExistante();
+            return g != nullptr && g->visible() && !g->lblOperation->caption().isEmpty();
+        },
+        [&f] { return f.isLoaded(); });
+    f.cmdReconstruireUneBD_Click();
+    ASSERT_TRUE(fermeture.pressee) << "the job showed its progress";
+    ASSERT_TRUE(fermeture.venue) << "the window manager sent no close";
+    EXPECT_TRUE(fermeture.restee) << "answered in the middle of the job";
+    EXPECT_EQ(ouvreur.ouverts.size(), 1);
+    QCoreApplication::sendPostedEvents();
+    rt::DoEvents();
+    EXPECT_FALSE(f.isLoaded()) << "the close was lost";
 }
 
 TEST_P(FormeTestLib, AllTablesRebuildsAndTheCallBackConversionApprovesItsTable)

@@ -1,9 +1,12 @@
 // The library's waits: their events under the busy program's rules, the presses they keep
 // in pairs, and the close requests and work they hold, in the order they came.
 #include "busy/busy.h"
+
+#include "busy/blockedclose.h"
 #include "busy/waitcursor.h"
 
 #include <QApplication>
+#include <QCloseEvent>
 #include <QEventLoop>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -23,10 +26,11 @@
 namespace busy {
 namespace {
 
-// One thing held for after the outermost wait: a window's close request, or put-off work.
+// One thing held for after the outermost wait: a window's close request or the program's quit
+// (the event, asked again), or put-off work.
 struct Held {
     QPointer<QObject> target;
-    std::unique_ptr<QEvent> close;
+    std::unique_ptr<QEvent> request;
     std::function<void()> action;
 };
 
@@ -218,13 +222,21 @@ bool owned(const QObject* target, bool forInput)
     return false;
 }
 
-void hold(QObject* window, const QEvent& close)
+// Holds `request` (a close or a quit) for after the waits; Qt is told it was refused, which is
+// true for now: the window stays and the program goes on (a close of every window then stops at
+// this one instead of taking it for closed and trying it again for ever).
+void hold(QObject* target, QEvent& request)
 {
+    request.ignore();
     for (const Held& h : waits.held)
-        if (h.close && h.target == window)
+        if (h.request && h.target == target && h.request->type() == request.type())
             return;
-    waits.held.push_back({window, std::unique_ptr<QEvent>(close.clone()), {}});
+    std::unique_ptr<QEvent> again(request.clone());
+    again->setAccepted(true);
+    waits.held.push_back({target, std::move(again), {}});
 }
+
+bool holdBlockedClose(QWindow* window);
 
 // While the wait's events run: drops the user's input and holds the windows' close requests
 // that reach the wait's own loop level. The innermost guard alone decides.
@@ -234,6 +246,8 @@ public:
         : inEvents_(waits.inEvents, true), level_(waits.level, level), guard_(waits.guard, this),
           guardRun_(waits.guardRun, int(waits.runs.size()) - 1), close_(close)
     {
+        static const bool watching = (watchBlockedCloses(holdBlockedClose), true);
+        static_cast<void>(watching);
         const bool first = !std::exchange(waits.runs.back().ranEvents, true);
         // A window hidden then is not on the screen: what it raises once shown comes at once.
         if (first && waits.runs.size() == 1)
@@ -251,17 +265,32 @@ protected:
     {
         if (event->type() == QEvent::Show && target->isWidgetType() && static_cast<QWidget*>(target)->isWindow())
             std::erase_if(waits.windows, [target](const QPointer<QWidget>& w) { return w == target; });
-        if (waits.guard != this || loopLevel() != waits.level)
+        if (waits.guard != this)
             return false;
-        if (isInput(event->type()))
-            return !owned(target, true) && discards(*event);
-        if (event->type() == QEvent::Close && target->isWindowType()) {
-            if (close_ == Close::AtOnce && owned(target, false))
-                return false;
+        // A quit closes every window and leaves every event loop, the waits' own included, where
+        // their callers would go on without their answer: held whatever loop runs (a box a timer
+        // opened included), asked again once the outermost wait is over.
+        if (event->type() == QEvent::Quit && target == QCoreApplication::instance()) {
             hold(target, *event);
             return true;
         }
+        if (loopLevel() != waits.level)
+            return false;
+        if (isInput(event->type()))
+            return !owned(target, true) && discards(*event);
+        if (event->type() == QEvent::Close && target->isWindowType())
+            return holds(target, *event);
         return false;
+    }
+
+public:
+    // Holds a window's close request, unless the wait answers its own window's at once.
+    bool holds(QObject* window, QEvent& close) const
+    {
+        if (close_ == Close::AtOnce && owned(window, false))
+            return false;
+        hold(window, close);
+        return true;
     }
 
 private:
@@ -272,13 +301,23 @@ private:
     const Close close_;
 };
 
+// The window system's close of a window that a modal window blocks (the program's main window
+// while a modal progress window works), which Qt drops: held like any other.
+bool holdBlockedClose(QWindow* window)
+{
+    if (!waits.guard || loopLevel() != waits.level)
+        return false;
+    QCloseEvent close;
+    return waits.guard->holds(window, close);
+}
+
 void post(Held& held)
 {
     QObject* target = held.target.data();
     if (!target)
         return;
-    if (held.close) {
-        QCoreApplication::postEvent(target, held.close.release());
+    if (held.request) {
+        QCoreApplication::postEvent(target, held.request.release());
         return;
     }
     QMetaObject::invokeMethod(
@@ -325,17 +364,17 @@ Wait::~Wait()
             post(h);
         return;
     }
-    // A run inside another's events: the closes it held are asked again now, so that a window
-    // opened meanwhile closes when its own wait is over (another wait's events hold them again);
-    // the put-off work still waits for the outermost.
-    std::vector<Held> closes;
+    // A run inside another's events: the closes (and a quit) it held are asked again now, so
+    // that a window opened meanwhile closes when its own wait is over (another wait's events hold
+    // them again); the put-off work still waits for the outermost.
+    std::vector<Held> requests;
     const auto from = waits.held.begin() + std::ptrdiff_t(run.heldFrom);
     for (auto h = from; h != waits.held.end(); ++h)
-        if (h->close)
-            closes.push_back(std::move(*h));
-    waits.held.erase(std::remove_if(from, waits.held.end(), [](const Held& h) { return !h.close && !h.action; }),
+        if (h->request)
+            requests.push_back(std::move(*h));
+    waits.held.erase(std::remove_if(from, waits.held.end(), [](const Held& h) { return !h.request && !h.action; }),
                      waits.held.end());
-    for (Held& h : closes)
+    for (Held& h : requests)
         post(h);
 }
 

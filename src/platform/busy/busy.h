@@ -14,6 +14,13 @@
 //   - a request to close a window (the window manager's close, the system menu's Close) is
 //     held and made again once the outermost wait ends, so that it is answered after it
 //     (unless the wait says its caller stops when its own window goes: an FTP transfer);
+//     meanwhile the close counts as refused (QWidget::close answers false, a close of every
+//     window stops there). That of a window a modal window blocks (the main window's close
+//     box under a modal progress window that works through a wait), which Qt would drop, is
+//     held too, on the X window system (blockedclose.h);
+//   - the program's quit (QCoreApplication::quit, the session's end) is held likewise, at every
+//     loop level, and asked again once the outermost wait ends: the program ends then, when its
+//     windows agree to close;
 //   - what cannot run in the middle of a wait (what needs the waiting connection, the focus
 //     events of the windows that were there when it began) is put off with afterWait and
 //     runs from the event loop once no wait runs events. Held closes and put-off work are

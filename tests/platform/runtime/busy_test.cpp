@@ -5,6 +5,7 @@
 // a wait begun from inside another's events (a form a timer opened) runs them in its turn.
 #include "formtest.h"
 #include "support/runtime/clics.h"
+#include "support/runtime/gestionnairefenetres.h"
 
 #include "busy/busy.h"
 #include "runtime/buttons.h"
@@ -584,6 +585,150 @@ TEST_F(WaitingForm, AWaitCutShortByItsWindowAnswersThatWindowsCloseAloneAtOnce)
         apresLAttente();
         EXPECT_EQ(log.joined(), QString::fromLatin1(c.after));
     }
+}
+
+namespace {
+
+// Counts the close requests that reach a window once installed (from inside a wait's events, so
+// that it sees them before the wait's own filter). A close asked again and again (a close of
+// every window that took it for done and tries it once more) is cut short by hiding the window,
+// so that the test fails instead of turning for ever.
+class CloseCount : public QObject {
+public:
+    explicit CloseCount(QWidget* window) : window_(window) {}
+    ~CloseCount() override { QCoreApplication::instance()->removeEventFilter(this); }
+    CloseCount(const CloseCount&) = delete;
+    CloseCount& operator=(const CloseCount&) = delete;
+    void install() { QCoreApplication::instance()->installEventFilter(this); }
+    bool runaway = false;
+
+protected:
+    bool eventFilter(QObject* target, QEvent* event) override
+    {
+        if (event->type() != QEvent::Close || !window_ || target != window_->windowHandle())
+            return false;
+        if (++count_ < 20)
+            return false;
+        runaway = true;
+        window_->hide();
+        return true;
+    }
+
+private:
+    QPointer<QWidget> window_;
+    int count_ = 0;
+};
+
+} // namespace
+
+// A close of every window, or the program's quit, asked during a wait (or a wait inside it):
+// the window stays through the wait, its close refused meanwhile rather than tried for ever,
+// and both are answered once the outermost wait is over: the window closes, the program ends.
+TEST_F(WaitingForm, AQuitOrACloseOfEveryWindowDuringAWaitIsAnsweredOnceItIsOver)
+{
+    const struct {
+        const char* what;
+        bool quit; // else a close of every window
+        bool inner;
+    } cases[] = {
+        {"a close of every window", false, false},
+        {"a close of every window from an inner wait's events", false, true},
+        {"the program's quit", true, false},
+        {"the program's quit from an inner wait's events", true, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (!form.isLoaded()) {
+            ASSERT_TRUE(rttest::showActive(form));
+        }
+        CloseCount closes(form.window());
+        bool stayedThrough = false;
+        bool waited = false;
+        const auto ask = [&] {
+            closes.install();
+            if (c.quit)
+                QCoreApplication::quit();
+            else
+                QApplication::closeAllWindows();
+        };
+        const auto wait = [&] {
+            {
+                const busy::Wait wait;
+                if (c.inner)
+                    QMetaObject::invokeMethod(
+                        qApp,
+                        [&] {
+                            const busy::Wait inner;
+                            QMetaObject::invokeMethod(qApp, ask, Qt::QueuedConnection);
+                            inner.runEvents();
+                        },
+                        Qt::QueuedConnection);
+                else
+                    QMetaObject::invokeMethod(qApp, ask, Qt::QueuedConnection);
+                wait.runEvents();
+                wait.runEvents();
+                wait.runEvents();
+                stayedThrough = form.isLoaded() && form.visible();
+            }
+            waited = true;
+        };
+        if (c.quit) {
+            // A quit acts only on the program's own loop.
+            int passes = 0;
+            QTimer hang;
+            QObject::connect(&hang, &QTimer::timeout, [&] {
+                if (waited && ++passes > 1000)
+                    QCoreApplication::exit(2);
+            });
+            hang.start(0);
+            QTimer::singleShot(0, qApp, wait);
+            EXPECT_EQ(QApplication::exec(), 0);
+            // The last window's close asks a quit of its own: none is left for the next case.
+            QCoreApplication::removePostedEvents(qApp, QEvent::Quit);
+        } else {
+            wait();
+            apresLAttente();
+        }
+        EXPECT_TRUE(waited);
+        EXPECT_FALSE(closes.runaway) << "the close was taken for done and asked again and again";
+        EXPECT_TRUE(stayedThrough);
+        EXPECT_FALSE(form.isLoaded());
+    }
+}
+
+// The close box of a window that a modal window blocks, pressed while that modal window works
+// through a wait (a progress window shown modally, whose work runs from its Activate): Qt drops
+// such a close; the wait holds it like any other and it is answered once the wait is over.
+TEST_F(WaitingForm, TheCloseBoxOfAWindowThatAModalWindowBlocksIsAnsweredAfterTheWait)
+{
+    test::GestionnaireFenetres gestionnaire;
+    if (!gestionnaire.present())
+        GTEST_SKIP() << "no window manager on this platform: the display tests run this case";
+    form.onUnload = [this](int16_t&) { log("frmAttente.Unload"); };
+    Form progress("frmProgression");
+    bool during = false;
+    bool came = false;
+    bool worked = false;
+    progress.onActivate = [&] {
+        if (std::exchange(worked, true))
+            return;
+        {
+            const busy::Own own(progress.window());
+            const busy::Wait wait(busy::Close::AtOnce);
+            wait.runEvents();
+            came = gestionnaire.fermer(handle(), [&] { wait.runEvents(); });
+            wait.runEvents();
+            during = form.isLoaded();
+        }
+        progress.hide();
+    };
+    progress.show(vbModal);
+    ASSERT_TRUE(worked);
+    ASSERT_TRUE(came) << "the window manager sent no close";
+    EXPECT_TRUE(during);
+    apresLAttente();
+    EXPECT_EQ(log.joined(), QStringLiteral("frmAttente.Unload"));
+    EXPECT_FALSE(form.isLoaded());
 }
 
 // A wait that lasts shows the wait cursor, whether it runs the events in passes (a statement

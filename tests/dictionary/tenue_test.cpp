@@ -742,7 +742,7 @@ TEST_P(RebuildHold, ATimersTransactionDuringTheRebuildsWaitEndsOnTheServer)
     bool tire = false;
     injecter([](const QString&, int16_t statut) { return statut; },
              [&](const QString& sql) {
-                 if (!tire && sql.startsWith(s("LOCK TABLE DICREB01"))) {
+                 if (!tire && sql.contains(s("LOCK TABLE DICREB01"))) {
                      tire = true;
                      QTimer::singleShot(0, autre.get(), [&] {
                          QString type = s(TRS_DEBUT);

@@ -55,7 +55,13 @@ DuringLoop::DuringLoop()
     if (state.shown || left < 0)
         return;
     due_.setSingleShot(true);
-    QObject::connect(&due_, &QTimer::timeout, [] { runningEvents(); });
+    due_.setTimerType(Qt::PreciseTimer);
+    // A timer may come a little before its time: then it is set again for what is left.
+    QObject::connect(&due_, &QTimer::timeout, [this] {
+        runningEvents();
+        if (!state.shown && leftMs() > 0)
+            due_.start(int(leftMs()));
+    });
     due_.start(int(left));
 }
 

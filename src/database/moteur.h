@@ -178,6 +178,15 @@ public:
         (void)executer;
         return 0;
     }
+    // A table the library just made (a creation, a rebuild), its indexes made: it gets at once
+    // what keeps its held records, where the engine keeps them by something given to the table.
+    // 0, or the statement's status.
+    virtual int16_t garderTable(const QString& table, const ExecuteurSQL& executer)
+    {
+        (void)table;
+        (void)executer;
+        return 0;
+    }
     // The library's own jobs (a rebuild) on a session of their own, apart from the program's:
     // their holds, lock waits and transactions meet the program's statements (its call-backs,
     // its timers) as another program's would, and nothing the program runs ends them. Closing

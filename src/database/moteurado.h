@@ -76,6 +76,7 @@ public:
     int16_t tenirTable(const QString& table, const ExecuteurSQL& executer) override;
     void relacherTable(const QString& table) override;
     int16_t prendreTable(const QString& table, const ExecuteurSQL& executer) override;
+    int16_t garderTable(const QString& table, const ExecuteurSQL& executer) override;
     int16_t attendreVerrous(int32_t ms, const ExecuteurSQL& executer) override;
     // A second connection with the program's settings, its own lock time-out and transactions.
     int16_t ouvrirSessionTravaux() override;
@@ -166,9 +167,9 @@ private:
     // rebuild); one that went wrong is closed.
     void garderSession(std::unique_ptr<ado::Connection>& session);
     void fermerRequetes(const ado::Connection& session);
-    // The table's lock in `mode` for the open transaction (0, or the busy status past the jobs'
-    // lock wait).
-    static int16_t verrouiller(const QString& table, const char* mode, const ExecuteurSQL& executer);
+    // The table's lock in `mode` for the open transaction, with `enregistrements` only once no
+    // other program holds a record of it (0, or the busy status past the jobs' lock wait).
+    static int16_t verrouiller(const QString& table, const char* mode, bool enregistrements, const ExecuteurSQL& executer);
 
     ado::Connection connexion_;
     // The text of the login, for the jobs' connection (the connection forgets its password).

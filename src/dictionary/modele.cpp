@@ -346,7 +346,8 @@ int16_t xCreerTable(const QString& table, DefinitionModele& d)
             return statut;
         }
     }
-    return 0;
+    // The table gets what keeps its held records while it is still only its maker's.
+    return xLIB_Moteur().garderTable(table, [](const QString& sql) { return LIB_ExecSQL(sql, true, false, false); });
 }
 
 int16_t xSupprimerTable(const QString& table)

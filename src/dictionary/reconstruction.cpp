@@ -638,7 +638,11 @@ int16_t Reconstruction::remplacerServeur()
         return xLIB_StatutOccupe(suppression) ? suppression : kStatutRemplacement;
     if (executer(xLIB_Moteur().instructionRenommerTable(kTableTemporaire, table_), true) != 0)
         return kStatutRemplacement;
-    return xCreerIndex();
+    if (const int16_t index = xCreerIndex(); index != 0)
+        return index;
+    // Made anew, the table has none of the old one's record checks; the first record a reader
+    // holds would otherwise wait to give them for whoever keeps the table by then.
+    return xLIB_Moteur().garderTable(table_, [this](const QString& sql) { return executer(sql, true); });
 }
 
 int16_t Reconstruction::remplacerFichiers(bool& tableTouchee)

@@ -305,9 +305,9 @@ TEST_P(ServerRebuildKill, AKillAtAnyStatementLeavesTheTableWhole)
     // drops first. Each run starts from the same state.
     const QStringList instructions{s("CREATE TABLE RECTABLE USING"), s("COMMENT ON TABLE RECTABLE"),
                                    s("INSERT INTO RECTABLE ("),      s("LOCK TABLE RECTABLE IN SHARE"),
-                                   s("DO $keep$BEGIN PERFORM vora.keep_table('RECTABLE');"),
                                    s("LOCK TABLE DICREB01 IN ACCESS"), s("DROP TABLE DICREB01"),         s("sp_rename 'RECTABLE','DICREB01'"),
-                                   s("CREATE UNIQUE INDEX DICREB01_P"), s("CREATE INDEX DICREB01_X1 ON")};
+                                   s("CREATE UNIQUE INDEX DICREB01_P"), s("CREATE INDEX DICREB01_X1 ON"),
+                                   s("DO $guard$BEGIN PERFORM vora.guard('DICREB01'::regclass::oid);")};
     for (const bool reste : {false, true}) {
         SCOPED_TRACE(reste);
         if (reste) {
@@ -346,11 +346,12 @@ TEST_P(ServerRebuildKill, AKillAtAnyStatementLeavesTheTableWhole)
             }
         }
         // Every statement of the rebuild: the wait for other programs' locks, the claim on
-        // RECTABLE, the table's hold (its lock, then its held records), the earlier RECTABLE
-        // (not marked as a rebuild's copy) dropped, RECTABLE and its mark, the copy, RECTABLE's
-        // hold, the table taken from its readers, the drop, the rename and the two indexes.
+        // RECTABLE, the table's hold, the earlier RECTABLE (not marked as a rebuild's copy)
+        // dropped, RECTABLE and its mark, the copy, RECTABLE's hold, the table taken from its
+        // readers and their held records, the drop, the rename, the two indexes and the table's
+        // record checks.
         EXPECT_EQ(tues, (QStringList{s("SET LOCAL lock_timeout ="), s("DO $tempo$ BEGIN PERFORM"),
-                                     s("LOCK TABLE DICREB01 IN SHARE"), s("DO $keep$BEGIN PERFORM vora.keep_table('DICREB01');")})
+                                     s("LOCK TABLE DICREB01 IN SHARE")})
                             + (reste ? QStringList{s("DO $copie$ BEGIN IF"), s("DROP TABLE RECTABLE")} + instructions
                                      : instructions));
     }

@@ -292,10 +292,11 @@ TEST_P(RebuildHold, AnotherUsersProgramWritesATableRebuiltHere)
     EXPECT_EQ(lignes(s("DICREB01")).value(1), s("2 autre"));
 }
 
-// A program that keeps the table while the rebuild needs it whole (a record it holds, a lock
-// against the rebuild's hold or against the drop of the old table) is waited for: once it lets
-// go the rebuild goes on and succeeds, with the write kept. Meanwhile every other program reads
-// the table as before: the waiting rebuild holds none of them back.
+// A program that keeps the table while the rebuild needs it whole (a lock against the rebuild's
+// hold or against the drop of the old table; a held record: enregistrementtenu_test) is waited
+// for: once it lets go the rebuild goes on and succeeds, with the write kept. Meanwhile every
+// other program reads the table as before, even while the keeper's transaction has written it:
+// the waiting rebuild holds none of them back.
 TEST_P(RebuildHold, ARebuildWaitsForAProgramThatKeepsTheTable)
 {
     if (!serveur)
@@ -307,7 +308,6 @@ TEST_P(RebuildHold, ARebuildWaitsForAProgramThatKeepsTheTable)
         const char* ligne2;  // DICREB01's second row at the end
     };
     const Cas cas[] = {
-        {"garder", "DICREB01", "DO $keep$BEGIN PERFORM vora.keep_table('DICREB01');", "2 deux"},
         {"tenir", "SELECT * FROM DICREB01", "LOCK TABLE DICREB01 IN ACCESS EXCLUSIVE", "2 deux"},
         {"tenir", "UPDATE DICREB01 SET NOM = 'tenu' WHERE CLE = 2", "LOCK TABLE DICREB01 IN SHARE ROW EXCLUSIVE", "2 tenu"},
     };
@@ -761,7 +761,9 @@ TEST_P(RebuildHold, ATimersTransactionDuringTheRebuildsWaitEndsOnTheServer)
     sortie(*autre);
     EXPECT_TRUE(tire);
     EXPECT_EQ(debut, 0);
-    EXPECT_NE(ecrit, 0);
+    // The waiting rebuild keeps nothing from the program's own session: the write goes in,
+    // and the rollback takes it back.
+    EXPECT_EQ(ecrit, 0);
     EXPECT_EQ(annule, 0);
     EXPECT_FALSE(xLIB_ApiADO_Connexion()->inTransaction());
     // The program's session holds nothing: its next rebuild of the table goes through.

@@ -10,7 +10,7 @@ namespace ado::catalogue {
 namespace {
 
 // Bump when an object below changes: older databases are upgraded on connection.
-constexpr const char* Marker = "vora catalogue 5";
+constexpr const char* Marker = "vora catalogue 6";
 
 constexpr const char* Objects = R"SQL(
 SET LOCAL client_min_messages = warning;
@@ -139,7 +139,9 @@ END
 $$;
 
 -- Holds the record of row r (as to_jsonb gives it) of table t: its key, or null when another
--- session holds it. Refused (SQLSTATE VR001) while the table lacks its checks.
+-- session holds it. Refused (SQLSTATE VR001) while the table lacks its checks, and (VR002) while
+-- another session's open transaction changes the table unchecked or a rewrite keeps it: no
+-- record of it can be held until that transaction ends, though none is held by anyone.
 CREATE OR REPLACE FUNCTION vora.hold(t oid, r jsonb) RETURNS integer LANGUAGE plpgsql VOLATILE AS
 $$
 DECLARE
@@ -155,7 +157,8 @@ BEGIN
     END IF;
     IF NOT pg_try_advisory_lock_shared(vora.int32(t::bigint), 0) THEN
         PERFORM pg_advisory_unlock(vora.int32(t::bigint), k);
-        RETURN NULL;
+        RAISE EXCEPTION 'Records of table % cannot be held while another session changes it', t::regclass
+            USING ERRCODE = 'VR002';
     END IF;
     RETURN k;
 END
@@ -163,9 +166,12 @@ $$;
 
 -- For a session that rewrites the table, inside its transaction: waits, as for the table's own
 -- lock (lock_timeout, then SQLSTATE 55P03), while another session holds a record of it; then
--- no record of it can be held until the transaction ends.
+-- no record of it can be held until the transaction ends. try_keep_table tries once, so that a
+-- rewrite waiting for a holder in short tries keeps no reader from holding meanwhile.
 CREATE OR REPLACE FUNCTION vora.keep_table(t regclass) RETURNS void LANGUAGE sql VOLATILE AS
 $$ SELECT pg_advisory_xact_lock(vora.int32(t::oid::bigint), 0) $$;
+CREATE OR REPLACE FUNCTION vora.try_keep_table(t regclass) RETURNS boolean LANGUAGE sql VOLATILE AS
+$$ SELECT pg_try_advisory_xact_lock(vora.int32(t::oid::bigint), 0) $$;
 
 CREATE OR REPLACE FUNCTION vora_bool_eq_int(a boolean, b integer) RETURNS boolean LANGUAGE sql IMMUTABLE AS
 $$ SELECT a = (b <> 0) $$;
@@ -344,12 +350,12 @@ QByteArray holdSql(const QByteArray& rowReference, const QByteArray& from, const
     return "SELECT vora.hold($1::oid, to_jsonb(" + rowReference + ".*)) FROM " + from + " WHERE " + where;
 }
 
-QByteArray keepTableSql(const QString& table)
+QByteArray guardTableSql(const QString& table)
 {
     QString literal = table;
     literal.replace(QLatin1Char('\''), QLatin1String("''"));
     // A statement every road of the data layer sends as written, the table among its first words.
-    return "DO $keep$BEGIN PERFORM vora.keep_table('" + literal.toUtf8() + "'); END$keep$";
+    return "DO $guard$BEGIN PERFORM vora.guard('" + literal.toUtf8() + "'::regclass::oid); END$guard$";
 }
 
 } // namespace ado::catalogue

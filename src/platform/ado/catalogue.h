@@ -40,6 +40,9 @@ inline constexpr const char* KeyColumnsSql = "SELECT array_to_string(vora.key_co
 // UnguardedState, holding nothing, while the table lacks its checks (GuardSql gives them).
 QByteArray holdSql(const QByteArray& rowReference, const QByteArray& from, const QByteArray& where);
 inline constexpr const char* UnguardedState = "VR001";
+// The state of a hold refused while another session's transaction changes the table (or a
+// rewrite keeps it), though nobody holds the record.
+inline constexpr const char* TableChangingState = "VR002";
 
 // Gives the table of oid $1 its checks (a change of the table, which no open statement of the
 // session may be reading); fails with SQLSTATE 42501 when the login may not (not its owner).
@@ -53,9 +56,15 @@ inline constexpr const char* ReleaseSql =
 // The table's oid as the first key of its records' locks.
 int32_t fold(uint32_t tableOid);
 
-// For a session that rewrites `table`, inside its transaction: waits while another session
-// holds a record of the table as for a lock of the table (its lock_timeout, then SQLSTATE
-// 55P03), and keeps new records of it from being held until the transaction ends.
-QByteArray keepTableSql(const QString& table);
+// Within a rewrite's open transaction, after its lock of the table: the condition that no other
+// session holds a record of the table, taken once true so that none is held until the
+// transaction ends (tryKeep tries once; keep waits for the session's lock time-out).
+inline constexpr const char* TryKeepTableCall = "vora.try_keep_table";
+inline constexpr const char* KeepTableCall = "vora.keep_table";
+
+// For the session that made `table` (its owner): gives it the checks that keep its held records
+// now, so that a first record held in it later need change nothing of the table (which would
+// wait for every program that keeps the table meanwhile).
+QByteArray guardTableSql(const QString& table);
 
 } // namespace ado::catalogue

@@ -557,7 +557,7 @@ int32_t Recordset::go(qint64 target)
 
     if (lockType_ == LockType::Pessimistic && hasRowId_) {
         if (isRow(next)) {
-            const int32_t rc = lockRow(next);
+            const int32_t rc = lockRow(next, false, HoldFor::Move);
             if (rc != 0)
                 return rc;
         } else {
@@ -758,7 +758,7 @@ void Recordset::sizeComputedTexts(int visible)
     }
 }
 
-int32_t Recordset::lockRow(qint64 position, bool again)
+int32_t Recordset::lockRow(qint64 position, bool again, HoldFor why)
 {
     if (lock_ && lock_->position == position && !again)
         return 0;
@@ -777,6 +777,26 @@ int32_t Recordset::lockRow(qint64 position, bool again)
         // the hold tried again.
         if (guardTable(e))
             r = conn_->run(holdText, values, &e);
+    }
+    const auto locked = [this] {
+        Error held;
+        held.Number = err::Unspecified;
+        held.NativeError = native::LockTimeout;
+        held.SQLState = QStringLiteral("55P03");
+        held.Description = inLanguage("L'enregistrement est verrouillé par un autre utilisateur",
+                                      "The record is locked by another user");
+        conn_->errors().Clear();
+        conn_->errors().Add(held);
+        return fail(held);
+    };
+    if (!r && e.SQLState == QLatin1String(catalogue::TableChangingState)) {
+        // Nobody holds the record, but it cannot be held for now: a move reads it unheld, an
+        // edit is refused as for a held record.
+        if (why == HoldFor::Edit)
+            return locked();
+        releaseLock();
+        conn_->errors().Clear();
+        return 0;
     }
     if (!r) {
         if (e.SQLState != QLatin1String("42501"))
@@ -798,17 +818,8 @@ int32_t Recordset::lockRow(qint64 position, bool again)
             releaseLock();
         return 0;
     }
-    if (PQgetisnull(r.get(), 0, 0)) {
-        Error locked;
-        locked.Number = err::Unspecified;
-        locked.NativeError = native::LockTimeout;
-        locked.SQLState = QStringLiteral("55P03");
-        locked.Description = inLanguage("L'enregistrement est verrouillé par un autre utilisateur",
-                                        "The record is locked by another user");
-        conn_->errors().Clear();
-        conn_->errors().Add(locked);
-        return fail(locked);
-    }
+    if (PQgetisnull(r.get(), 0, 0))
+        return locked();
     const int32_t key = QByteArray(PQgetvalue(r.get(), 0, 0)).toInt();
     releaseLock();
     lock_ = Hold{position, key, {}};

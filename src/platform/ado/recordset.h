@@ -166,8 +166,12 @@ private:
     int32_t step(int delta);
     int32_t go(qint64 target);
     // Holds the record of the row at `position`, and reads it again; `again` takes it afresh
-    // while it is held (its key or version changed, a rollback).
-    int32_t lockRow(qint64 position, bool again = false);
+    // while it is held (its key or version changed, a rollback). For a `move` onto the row, a
+    // hold the table refuses for a while though nobody holds the record (another session's
+    // transaction changes the table) is no failure: the row is read unheld, and its edit takes
+    // the hold or is refused.
+    enum class HoldFor { Move, Edit };
+    int32_t lockRow(qint64 position, bool again = false, HoldFor why = HoldFor::Edit);
     void releaseLock();
     // Gives the table its record checks, when it lacks them (catalogue.h).
     bool guardTable(Error& e);

@@ -162,6 +162,39 @@ TEST_F(HoldTest, AHeldRowStaysHeldWhateverMovesIt)
     }
 }
 
+// Another program's transaction that wrote the table, open: a reader moves over its rows as
+// before (a move holds the record it lands on where it can); an edit of a row needs its hold,
+// and is refused until that transaction ends, then goes through.
+TEST_F(HoldTest, AnOpenTransactionThatWroteTheTableStopsNoReaderAndHoldsNoEdit)
+{
+    makeTable(QStringLiteral("HELD"));
+    // The table carries its checks, as every table a record was held in.
+    {
+        Recordset first;
+        ASSERT_EQ(hold(first, conn, QStringLiteral("SELECT * FROM HELD WHERE K = 3")), 0);
+    }
+    for (const char* writer : {"UPDATE HELD SET NOM = 'W' WHERE K = 3", "DELETE FROM HELD WHERE K = 3"}) {
+        SCOPED_TRACE(writer);
+        ASSERT_EQ(psql.run(QStringLiteral("BEGIN")), "");
+        ASSERT_EQ(psql.run(QString::fromLatin1(writer)), "");
+        Recordset reader;
+        ASSERT_EQ(hold(reader, conn, QStringLiteral("SELECT * FROM HELD ORDER BY K")), 0)
+            << reader.lastError().Description.toStdString();
+        EXPECT_EQ(reader.fields().Item(QStringLiteral("K"))->Value().toInt(), 1);
+        ASSERT_EQ(reader.MoveNext(), 0) << reader.lastError().Description.toStdString();
+        EXPECT_EQ(reader.fields().Item(QStringLiteral("K"))->Value().toInt(), 2);
+        ASSERT_EQ(reader.fields().Item(QStringLiteral("NOM"))->setValue(QStringLiteral("MINE")), 0);
+        expectLocked(reader.Update(), conn);
+        ASSERT_EQ(reader.CancelUpdate(), 0);
+        ASSERT_EQ(psql.run(QStringLiteral("ROLLBACK")), "");
+        ASSERT_EQ(reader.fields().Item(QStringLiteral("NOM"))->setValue(QStringLiteral("MINE")), 0);
+        ASSERT_EQ(reader.Update(), 0) << reader.lastError().Description.toStdString();
+        EXPECT_EQ(names(QStringLiteral("HELD")), QStringLiteral("1:A1 2:MINE 3:C"));
+        ASSERT_EQ(reader.Close(), 0);
+        exec(QStringLiteral("UPDATE HELD SET NOM = 'B' WHERE K = 2"));
+    }
+}
+
 // A change the guard never saw (a superuser's session that fires no trigger) is not written
 // over: the save of the row held before it is refused.
 TEST_F(HoldTest, ASaveNeverWritesOverAChangeItDidNotRead)

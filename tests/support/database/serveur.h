@@ -4,6 +4,7 @@
 // together with the library's own tables (field descriptions, code table, task rows).
 #pragma once
 
+#include "ado/catalogue.h"
 #include "ado/connection.h"
 #include "database/analyse.h"
 #include "database/bases.h"
@@ -111,6 +112,9 @@ protected:
                 EXPECT_EQ(c.Execute(sql), 0) << sql.toStdString() << ": " << c.lastError().Description.toStdString();
             for (const QString& index : t.index)
                 EXPECT_EQ(c.Execute(QStringLiteral("CREATE INDEX ") + index), 0) << c.lastError().Description.toStdString();
+            // What keeps its held records, as the library gives it to a table it makes.
+            EXPECT_EQ(c.Execute(QString::fromUtf8(ado::catalogue::guardTableSql(t.nom))), 0)
+                << c.lastError().Description.toStdString();
             // One row a statement, as the library writes them.
             for (const QString& ligne : t.lignes) {
                 EXPECT_EQ(c.Execute(QStringLiteral("INSERT INTO %1 VALUES %2").arg(t.nom, ligne)), 0)

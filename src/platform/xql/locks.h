@@ -30,6 +30,7 @@
 #include "xql/lockplace.h"
 
 #include <QByteArray>
+#include <QHash> // std::hash<QString>, before the map below needs it
 #include <QString>
 #include <cstdint>
 #include <map>

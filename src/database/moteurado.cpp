@@ -567,33 +567,30 @@ int16_t MoteurADO::verrouiller(const QString& table, const char* mode, bool enre
     // one's failure is the busy status. A table kept by the server's own upkeep alone (its
     // vacuum, which gives way only to a request that waits in the queue) is waited for in the
     // queue for what is left of the wait.
-    //   With `enregistrements`, a try also needs that no other program holds a record of the
-    // table (a reader holds the one it is on), and then none is held until the transaction
-    // ends; a failed try gives back what it took, so that readers go on holding meanwhile.
-    const QString garde = enregistrements
-        ? QStringLiteral("IF NOT %1('%2') THEN RAISE EXCEPTION USING ERRCODE = 'VR002'; END IF; ")
-              .arg(QLatin1String(ado::catalogue::TryKeepTableCall), table)
-        : QString();
-    const QString attente = enregistrements
-        ? QStringLiteral("PERFORM %1('%2'); ").arg(QLatin1String(ado::catalogue::KeepTableCall), table)
+    //   With `enregistrements`, the records other programs hold are waited for first, in the
+    // queue of the table's hold key: from then on no record of the table is held (a reader's
+    // move reads its row unheld meanwhile, an edit is refused), so that continuous readers, each
+    // always on some record, cannot keep the rebuild out; the holds already taken end as their
+    // readers move on.
+    const QString enregistrementsLibres = enregistrements
+        ? QStringLiteral("PERFORM set_config('lock_timeout', '%1', true); PERFORM %2('%3'); "
+                         "PERFORM set_config('lock_timeout', attente, true); ")
+              .arg(QString::number(kAttenteVerrousTravauxMs), QLatin1String(ado::catalogue::KeepTableCall), table)
         : QString();
     return executer(
         QStringLiteral(
             "DO $verrou$ DECLARE fin timestamptz := clock_timestamp() + interval '%1 milliseconds'; "
-            "pause float8 := 0.001; attente text := current_setting('lock_timeout'); occupee boolean; "
-            "BEGIN LOOP occupee := false; BEGIN "
-            "LOCK TABLE %2 IN %3 MODE NOWAIT; %4RETURN; "
-            "EXCEPTION WHEN lock_not_available THEN IF clock_timestamp() >= fin THEN RAISE; END IF; occupee := true; "
-            "WHEN SQLSTATE 'VR002' THEN IF clock_timestamp() >= fin THEN "
-            "RAISE EXCEPTION 'a record of %2 is held' USING ERRCODE = 'lock_not_available'; END IF; END; "
-            "IF occupee AND NOT EXISTS (SELECT 1 FROM pg_locks l LEFT JOIN pg_stat_activity a ON a.pid = l.pid "
+            "pause float8 := 0.001; attente text := current_setting('lock_timeout'); BEGIN %4LOOP BEGIN "
+            "LOCK TABLE %2 IN %3 MODE NOWAIT; RETURN; EXCEPTION WHEN lock_not_available THEN "
+            "IF clock_timestamp() >= fin THEN RAISE; END IF; END; "
+            "IF NOT EXISTS (SELECT 1 FROM pg_locks l LEFT JOIN pg_stat_activity a ON a.pid = l.pid "
             "WHERE l.locktype = 'relation' AND l.relation = '%2'::regclass AND l.pid IS DISTINCT FROM pg_backend_pid() "
             "AND a.backend_type IS DISTINCT FROM 'autovacuum worker') THEN "
             "PERFORM set_config('lock_timeout', greatest(1, ceil(extract(epoch FROM fin - clock_timestamp()) * 1000))::text, true); "
-            "LOCK TABLE %2 IN %3 MODE; %5PERFORM set_config('lock_timeout', attente, true); RETURN; END IF; "
+            "LOCK TABLE %2 IN %3 MODE; PERFORM set_config('lock_timeout', attente, true); RETURN; END IF; "
             "PERFORM pg_sleep(pause); pause := least(pause * 2, 0.05); END LOOP; END $verrou$")
             .arg(kAttenteVerrousTravauxMs)
-            .arg(table, QLatin1String(mode), garde, attente));
+            .arg(table, QLatin1String(mode), enregistrementsLibres));
 }
 
 int16_t MoteurADO::tenirTable(const QString& table, const ExecuteurSQL& executer)

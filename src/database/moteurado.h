@@ -167,8 +167,8 @@ private:
     // rebuild); one that went wrong is closed.
     void garderSession(std::unique_ptr<ado::Connection>& session);
     void fermerRequetes(const ado::Connection& session);
-    // The table's lock in `mode` for the open transaction, with `enregistrements` only once no
-    // other program holds a record of it (0, or the busy status past the jobs' lock wait).
+    // The table's lock in `mode` for the open transaction, with `enregistrements` once no other
+    // program holds a record of it (0, or the busy status past the jobs' lock wait).
     static int16_t verrouiller(const QString& table, const char* mode, bool enregistrements, const ExecuteurSQL& executer);
 
     ado::Connection connexion_;

@@ -166,12 +166,9 @@ $$;
 
 -- For a session that rewrites the table, inside its transaction: waits, as for the table's own
 -- lock (lock_timeout, then SQLSTATE 55P03), while another session holds a record of it; then
--- no record of it can be held until the transaction ends. try_keep_table tries once, so that a
--- rewrite waiting for a holder in short tries keeps no reader from holding meanwhile.
+-- no record of it can be held until the transaction ends (nor while it waits).
 CREATE OR REPLACE FUNCTION vora.keep_table(t regclass) RETURNS void LANGUAGE sql VOLATILE AS
 $$ SELECT pg_advisory_xact_lock(vora.int32(t::oid::bigint), 0) $$;
-CREATE OR REPLACE FUNCTION vora.try_keep_table(t regclass) RETURNS boolean LANGUAGE sql VOLATILE AS
-$$ SELECT pg_try_advisory_xact_lock(vora.int32(t::oid::bigint), 0) $$;
 
 CREATE OR REPLACE FUNCTION vora_bool_eq_int(a boolean, b integer) RETURNS boolean LANGUAGE sql IMMUTABLE AS
 $$ SELECT a = (b <> 0) $$;

@@ -56,10 +56,9 @@ inline constexpr const char* ReleaseSql =
 // The table's oid as the first key of its records' locks.
 int32_t fold(uint32_t tableOid);
 
-// Within a rewrite's open transaction, after its lock of the table: the condition that no other
-// session holds a record of the table, taken once true so that none is held until the
-// transaction ends (tryKeep tries once; keep waits for the session's lock time-out).
-inline constexpr const char* TryKeepTableCall = "vora.try_keep_table";
+// Within a rewrite's open transaction: the function (of the table's name) that waits, for the
+// session's lock time-out, until no other session holds a record of the table, and from its
+// call on lets none be held until the transaction ends.
 inline constexpr const char* KeepTableCall = "vora.keep_table";
 
 // For the session that made `table` (its owner): gives it the checks that keep its held records

@@ -566,7 +566,9 @@ int16_t MoteurADO::verrouiller(const QString& table, const char* mode, bool enre
     // go on server side, without a round trip each, until the jobs' lock wait is over; the last
     // one's failure is the busy status. A table kept by the server's own upkeep alone (its
     // vacuum, which gives way only to a request that waits in the queue) is waited for in the
-    // queue for what is left of the wait.
+    // queue for what is left of the wait. So is a table that the tries found taken for the
+    // first three quarters of the wait: programs that keep touching it leave no gap between
+    // them, and only the queue gets the rebuild through (their reads wait behind it meanwhile).
     //   With `enregistrements`, the records other programs hold are waited for first, in the
     // queue of the table's hold key: from then on no record of the table is held (a reader's
     // move reads its row unheld meanwhile, an edit is refused), so that continuous readers, each
@@ -580,10 +582,11 @@ int16_t MoteurADO::verrouiller(const QString& table, const char* mode, bool enre
     return executer(
         QStringLiteral(
             "DO $verrou$ DECLARE fin timestamptz := clock_timestamp() + interval '%1 milliseconds'; "
+            "file timestamptz := clock_timestamp() + interval '%1 milliseconds' * 0.75; "
             "pause float8 := 0.001; attente text := current_setting('lock_timeout'); BEGIN %4LOOP BEGIN "
             "LOCK TABLE %2 IN %3 MODE NOWAIT; RETURN; EXCEPTION WHEN lock_not_available THEN "
             "IF clock_timestamp() >= fin THEN RAISE; END IF; END; "
-            "IF NOT EXISTS (SELECT 1 FROM pg_locks l LEFT JOIN pg_stat_activity a ON a.pid = l.pid "
+            "IF clock_timestamp() >= file OR NOT EXISTS (SELECT 1 FROM pg_locks l LEFT JOIN pg_stat_activity a ON a.pid = l.pid "
             "WHERE l.locktype = 'relation' AND l.relation = '%2'::regclass AND l.pid IS DISTINCT FROM pg_backend_pid() "
             "AND a.backend_type IS DISTINCT FROM 'autovacuum worker') THEN "
             "PERFORM set_config('lock_timeout', greatest(1, ceil(extract(epoch FROM fin - clock_timestamp()) * 1000))::text, true); "

@@ -20,6 +20,7 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPointer>
+#include <QRegularExpression>
 #include <QScrollBar>
 #include <QStyle>
 #include <QStyleOptionSlider>
@@ -727,7 +728,11 @@ TEST_F(WaitingForm, TheCloseBoxOfAWindowThatAModalWindowBlocksIsAnsweredAfterThe
     ASSERT_TRUE(came) << "the window manager sent no close";
     EXPECT_TRUE(during);
     apresLAttente();
-    EXPECT_EQ(log.joined(), QStringLiteral("frmAttente.Unload"));
+    // Under a window manager the modal window may take the focus from the form's box first:
+    // that is no user action; the close is the only one, answered once.
+    const QStringList actes = log.joined().split(u' ', Qt::SkipEmptyParts)
+                                  .filter(QRegularExpression(QStringLiteral("^(?!.*(LostFocus|GotFocus)$)")));
+    EXPECT_EQ(actes, QStringList{QStringLiteral("frmAttente.Unload")});
     EXPECT_FALSE(form.isLoaded());
 }
 

@@ -7,6 +7,7 @@
 #include "core/contexte.h"
 #include "database/apiado.h"
 #include "database/champs.h"
+#include "database/ecriture.h"
 #include "database/lecture.h"
 #include "database/moteur.h"
 #include "database/requetes.h"
@@ -130,6 +131,42 @@ TEST_F(CasServeur, PessimisticRowGivesEightyFourToTheOtherConnectionUntilUnlocke
     LIB_SelectBD(b);
     EXPECT_EQ(LIB_LireSQL(reqB, SQL_PREMIER), 0);
     EXPECT_EQ(LIB_Champ(reqB, QStringLiteral("CLE")), QStringLiteral("1"));
+    EXPECT_TRUE(boites.calls().isEmpty()) << textes().join(u'\n').toStdString();
+}
+
+// A table a script made (without the checks that keep held records) while another program's
+// open transaction writes it: a request for writing reads its rows all the same, unheld; its
+// write answers 84 until that transaction ends, then goes through and holds its record.
+TEST_F(CasServeur, ATableAScriptMadeThatAnotherProgramWritesIsReadAndWrittenOnceItsTransactionEnds)
+{
+    const test::HorlogeScope horloge; // busy rows answer at once
+    ado::Connection autre;
+    ASSERT_EQ(autre.Open(pg->connectionText()), 0);
+    for (const char* sql : {"CREATE TABLE SCRIPT01 (CLE INTEGER PRIMARY KEY, NOM CHARACTER(10))",
+                            "INSERT INTO SCRIPT01 VALUES (1, 'un'), (2, 'deux'), (3, 'trois')"})
+        ASSERT_EQ(autre.Execute(QString::fromLatin1(sql)), 0) << sql;
+    ASSERT_EQ(autre.BeginTrans(), 0);
+    ASSERT_EQ(autre.Execute(QStringLiteral("UPDATE SCRIPT01 SET NOM = 'autre' WHERE CLE = 3")), 0);
+
+    int16_t req = REQNULL;
+    ASSERT_EQ(LIB_OuvrirSQL(req, QStringLiteral("SELECT * FROM SCRIPT01 ORDER BY CLE")), 0);
+    EXPECT_EQ(xLIB_Req(req).ModeOuverture, SQL_ECRITURE);
+    ASSERT_EQ(LIB_LireSQL(req, SQL_PREMIER), 0);
+    ASSERT_EQ(LIB_LireSQL(req, SQL_SUIVANT), 0);
+    EXPECT_EQ(LIB_Champ(req, QStringLiteral("NOM")).trimmed(), QStringLiteral("deux"));
+    LIB_InitChamp(req, QStringLiteral("NOM"), QStringLiteral("écrit"));
+    EXPECT_EQ(LIB_ModifierSQL(req, QStringLiteral("SCRIPT01"), false), 84);
+
+    ASSERT_EQ(autre.RollbackTrans(), 0);
+    LIB_InitChamp(req, QStringLiteral("NOM"), QStringLiteral("écrit"));
+    ASSERT_EQ(LIB_ModifierSQL(req, QStringLiteral("SCRIPT01"), false), 0);
+    EXPECT_EQ(autre.Execute(QStringLiteral("UPDATE SCRIPT01 SET NOM = 'autre' WHERE CLE = 2")), ado::err::Unspecified);
+    EXPECT_EQ(autre.errors().Item(0)->NativeError, ado::native::LockTimeout);
+    QStringList noms(1);
+    LIB_LireEnrSQL(QStringLiteral("SELECT NOM FROM SCRIPT01 WHERE CLE = 2 ORDER BY CLE"), noms, SQL_PREMIER);
+    EXPECT_EQ(noms[0].trimmed(), QStringLiteral("écrit"));
+    LIB_FermerSQL(req);
+    EXPECT_EQ(autre.Execute(QStringLiteral("UPDATE SCRIPT01 SET NOM = 'autre' WHERE CLE = 2")), 0);
     EXPECT_TRUE(boites.calls().isEmpty()) << textes().join(u'\n').toStdString();
 }
 

@@ -347,6 +347,15 @@ QByteArray holdSql(const QByteArray& rowReference, const QByteArray& from, const
     return "SELECT vora.hold($1::oid, to_jsonb(" + rowReference + ".*)) FROM " + from + " WHERE " + where;
 }
 
+QByteArray guardAtOnceSql(uint32_t tableOid)
+{
+    // The session's own wait comes back afterwards, for the rest of a caller's transaction.
+    const QByteArray oid = QByteArray::number(tableOid);
+    return "DO $guard$DECLARE waited text := current_setting('lock_timeout'); BEGIN "
+           "PERFORM set_config('lock_timeout', '1', true); PERFORM vora.guard(" + oid + "::oid); "
+           "PERFORM set_config('lock_timeout', waited, true); END$guard$";
+}
+
 QByteArray guardTableSql(const QString& table)
 {
     QString literal = table;

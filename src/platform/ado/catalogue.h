@@ -47,6 +47,10 @@ inline constexpr const char* TableChangingState = "VR002";
 // Gives the table of oid $1 its checks (a change of the table, which no open statement of the
 // session may be reading); fails with SQLSTATE 42501 when the login may not (not its owner).
 inline constexpr const char* GuardSql = "SELECT vora.guard($1::oid)";
+// The same for a caller that must not wait: the shortest lock wait the server knows, whatever
+// the session's, so that it fails at once (SQLSTATE 55P03) while another session keeps the
+// table (an open transaction that wrote it, a LOCK TABLE).
+QByteArray guardAtOnceSql(uint32_t tableOid);
 
 // Releases one hold: $1 the folded table oid, $2 the row's key (its table's hold key is the
 // row key 0).

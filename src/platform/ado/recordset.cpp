@@ -772,11 +772,15 @@ int32_t Recordset::lockRow(qint64 position, bool again, HoldFor why)
     const QByteArray holdText = catalogue::holdSql(rowReference(), from, where);
     Error e;
     pg::Result r = conn_->run(holdText, values, &e);
+    bool kept = false; // the checks wait for another session that keeps the table
     if (!r && e.SQLState == QLatin1String(catalogue::UnguardedState)) {
         // The first record held in the table, or its checks were taken away: given now, and
-        // the hold tried again.
-        if (guardTable(e))
+        // the hold tried again. Giving them waits for whoever keeps the table: a move tries
+        // at once only (it comes back at every move), an edit waits as for any lock.
+        if (guardTable(e, why))
             r = conn_->run(holdText, values, &e);
+        else
+            kept = e.NativeError == native::LockTimeout;
     }
     const auto locked = [this] {
         Error held;
@@ -789,9 +793,10 @@ int32_t Recordset::lockRow(qint64 position, bool again, HoldFor why)
         conn_->errors().Add(held);
         return fail(held);
     };
-    if (!r && e.SQLState == QLatin1String(catalogue::TableChangingState)) {
-        // Nobody holds the record, but it cannot be held for now: a move reads it unheld, an
-        // edit is refused as for a held record.
+    if (!r && (kept || e.SQLState == QLatin1String(catalogue::TableChangingState))) {
+        // Nobody holds the record, but it cannot be held for now (another session's transaction
+        // changes or keeps the table): a move reads it unheld, an edit is refused as for a held
+        // record.
         if (why == HoldFor::Edit)
             return locked();
         releaseLock();
@@ -836,9 +841,11 @@ int32_t Recordset::lockRow(qint64 position, bool again, HoldFor why)
     return 0;
 }
 
-bool Recordset::guardTable(Error& e)
+bool Recordset::guardTable(Error& e, HoldFor why)
 {
     // A change of the table: the library's own reading transaction ends first.
+    if (why == HoldFor::Move)
+        return bool(conn_->write(catalogue::guardAtOnceSql(tableOid_), {}, &e));
     return bool(conn_->write(QByteArray(catalogue::GuardSql), {QByteArray::number(tableOid_)}, &e));
 }
 

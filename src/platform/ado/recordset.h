@@ -20,7 +20,9 @@
 //   (all its columns), so that it never writes over another session's change. A row whose record another session
 //   holds gives err::Unspecified with native error 1222, and the recordset stays where it was;
 //   a table that lacks the record checks, which this login may not give it, gives
-//   err::NotAllowedInContext.
+//   err::NotAllowedInContext. While another session's transaction changes the table, or keeps
+//   the table that lacks its checks from getting them, a move reads its row unheld (without
+//   waiting) and Update is refused as for a held record.
 //   A cursor destroyed by a rollback of the transaction that declared it is declared again
 //   and repositioned on the next move; when that fails the move gives err::Unexpected.
 //   MoveLast, while the number of rows is not known, reads the last rows through the query in
@@ -168,13 +170,14 @@ private:
     // Holds the record of the row at `position`, and reads it again; `again` takes it afresh
     // while it is held (its key or version changed, a rollback). For a `move` onto the row, a
     // hold the table refuses for a while though nobody holds the record (another session's
-    // transaction changes the table) is no failure: the row is read unheld, and its edit takes
-    // the hold or is refused.
+    // transaction changes the table, or keeps the table that lacks its checks from getting
+    // them) is no failure: the row is read unheld, and its edit takes the hold or is refused.
     enum class HoldFor { Move, Edit };
     int32_t lockRow(qint64 position, bool again = false, HoldFor why = HoldFor::Edit);
     void releaseLock();
-    // Gives the table its record checks, when it lacks them (catalogue.h).
-    bool guardTable(Error& e);
+    // Gives the table its record checks, when it lacks them (catalogue.h); for a move, only
+    // if nobody keeps the table now (a lock time-out otherwise), else after the session's lock wait.
+    bool guardTable(Error& e, HoldFor why = HoldFor::Edit);
     // The condition that finds the row at `position` in the table, its values appended to
     // `values`: the table's oid, then its key (or its address); false when neither is known.
     bool rowFinder(qint64 position, ParamValues& values, QByteArray& where) const;

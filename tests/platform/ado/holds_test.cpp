@@ -195,6 +195,64 @@ TEST_F(HoldTest, AnOpenTransactionThatWroteTheTableStopsNoReaderAndHoldsNoEdit)
     }
 }
 
+// A table made without the library (a script, a restore) lacks its checks, and another program
+// keeps it: its open transaction that wrote the table, or its lock on it. Giving the checks
+// waits for that program. A reader's moves do not wait, however long its lock wait: they read
+// the rows unheld. An edit waits as for any lock: refused at the end of its wait, it gives the
+// checks and holds its record once that program's transaction ends during it. Moves hold again.
+TEST_F(HoldTest, ATableWithoutItsChecksThatAnotherProgramKeepsIsReadUnheldAndEditedOnceItEnds)
+{
+    for (const char* keep : {"UPDATE LATER SET NOM = 'W' WHERE K = 3", "LOCK TABLE LATER IN SHARE MODE"}) {
+        SCOPED_TRACE(keep);
+        ASSERT_EQ(psql.run(QStringLiteral("DROP TABLE IF EXISTS LATER")), "");
+        ASSERT_EQ(psql.run(QStringLiteral("CREATE TABLE LATER (K INT PRIMARY KEY, NOM CHARACTER(8))")), "");
+        ASSERT_EQ(psql.run(QStringLiteral("INSERT INTO LATER VALUES (1, 'A'), (2, 'B'), (3, 'C')")), "");
+        Raw keeper(db.name());
+        ASSERT_TRUE(keeper.ok());
+        ASSERT_EQ(keeper.run(QStringLiteral("BEGIN")), "");
+        ASSERT_EQ(keeper.run(QString::fromLatin1(keep)), "");
+
+        // No lock wait of its own: a move that waited would end on the statement time-out.
+        ASSERT_EQ(conn.Execute(QStringLiteral("SET LOCK_TIMEOUT -1")), 0);
+        Recordset reader;
+        ASSERT_EQ(hold(reader, conn, QStringLiteral("SELECT * FROM LATER ORDER BY K")), 0)
+            << reader.lastError().Description.toStdString();
+        ASSERT_EQ(reader.MoveNext(), 0) << reader.lastError().Description.toStdString();
+        EXPECT_EQ(reader.fields().Item(QStringLiteral("K"))->Value().toInt(), 2);
+        EXPECT_EQ(checks(QStringLiteral("LATER")), 0);
+        EXPECT_EQ(advisoryLocks(conn.handle()), 0);
+
+        ASSERT_EQ(conn.Execute(QStringLiteral("SET LOCK_TIMEOUT 0")), 0);
+        ASSERT_EQ(reader.fields().Item(QStringLiteral("NOM"))->setValue(QStringLiteral("MINE")), 0);
+        expectLocked(reader.Update(), conn);
+        EXPECT_EQ(conn.errors().Item(0)->Description, QStringLiteral("The record is locked by another user"));
+        ASSERT_EQ(reader.CancelUpdate(), 0);
+        EXPECT_EQ(checks(QStringLiteral("LATER")), 0);
+        EXPECT_EQ(advisoryLocks(conn.handle()), 0);
+
+        // The keeper's transaction ends while the edit waits for it.
+        ASSERT_EQ(conn.Execute(QStringLiteral("SET LOCK_TIMEOUT -1")), 0);
+        std::thread end([&] {
+            const QString waiting =
+                QStringLiteral("SELECT count(*) FROM pg_locks WHERE pid = %1 AND NOT granted").arg(PQbackendPID(conn.handle()));
+            while (psql.value(waiting) != QStringLiteral("1"))
+                std::this_thread::yield();
+            EXPECT_EQ(keeper.run(QStringLiteral("ROLLBACK")), "");
+        });
+        ASSERT_EQ(reader.fields().Item(QStringLiteral("NOM"))->setValue(QStringLiteral("MINE")), 0);
+        const int32_t rc = reader.Update();
+        end.join();
+        ASSERT_EQ(rc, 0) << reader.lastError().Description.toStdString();
+        EXPECT_EQ(checks(QStringLiteral("LATER")), 2);
+        EXPECT_EQ(names(QStringLiteral("LATER")), QStringLiteral("1:A 2:MINE 3:C"));
+        EXPECT_EQ(psql.run(QStringLiteral("UPDATE LATER SET NOM = 'X' WHERE K = 2")), kLocked);
+        ASSERT_EQ(reader.MoveNext(), 0);
+        EXPECT_EQ(psql.run(QStringLiteral("UPDATE LATER SET NOM = 'X' WHERE K = 3")), kLocked);
+        EXPECT_EQ(psql.run(QStringLiteral("UPDATE LATER SET NOM = 'X' WHERE K = 2")), "");
+        ASSERT_EQ(reader.Close(), 0);
+    }
+}
+
 // A change the guard never saw (a superuser's session that fires no trigger) is not written
 // over: the save of the row held before it is refused.
 TEST_F(HoldTest, ASaveNeverWritesOverAChangeItDidNotRead)

@@ -227,6 +227,17 @@ public:
         (void)executer;
         return -1;
     }
+    // Within the replacement's transaction, before `table` is dropped: the marked `copie` that
+    // takes its place takes, instead of its mark, the comments the engine keeps with `table`
+    // (the table's own, none when it has none, and those of the columns both have). 0, or the
+    // engine's status; nothing where copies are not marked.
+    virtual int16_t reprendreCommentaires(const QString& table, const QString& copie, const ExecuteurSQL& executer)
+    {
+        (void)table;
+        (void)copie;
+        (void)executer;
+        return 0;
+    }
     // The engine's session with its server is gone (it stopped, the path to it broke): nothing
     // more can be read or written until the database is opened again. Never on an engine that
     // keeps no session with a server.

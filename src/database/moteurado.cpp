@@ -638,6 +638,23 @@ int16_t MoteurADO::abandonnerCopie(const QString& table, const ExecuteurSQL& exe
                         .arg(table, kMarqueCopie));
 }
 
+int16_t MoteurADO::reprendreCommentaires(const QString& table, const QString& copie, const ExecuteurSQL& executer)
+{
+    // Read and given by the server in one statement: the texts, whatever their quotes and
+    // characters, never pass through the library's conversions. The names are the library's own.
+    return executer(
+        QStringLiteral("DO $commentaires$ DECLARE c record; BEGIN "
+                       "EXECUTE format('COMMENT ON TABLE %s IS %L', '%2'::regclass, "
+                       "obj_description('%1'::regclass, 'pg_class')); "
+                       "FOR c IN SELECT a.attname, col_description(a.attrelid, a.attnum) AS texte FROM pg_attribute a "
+                       "JOIN pg_attribute b ON b.attrelid = '%2'::regclass AND b.attname = a.attname "
+                       "AND b.attnum > 0 AND NOT b.attisdropped "
+                       "WHERE a.attrelid = '%1'::regclass AND a.attnum > 0 AND NOT a.attisdropped LOOP "
+                       "EXECUTE format('COMMENT ON COLUMN %s.%I IS %L', '%2'::regclass, c.attname, c.texte); "
+                       "END LOOP; END $commentaires$")
+            .arg(table, copie));
+}
+
 int16_t MoteurADO::attendreVerrous(int32_t ms, const ExecuteurSQL& executer)
 {
     // For the transaction alone: whatever ends it, the session's statements give up at once

@@ -89,6 +89,7 @@ public:
     int16_t reserverTempo(const ExecuteurSQL& executer) override;
     int16_t marquerCopie(const QString& table, const ExecuteurSQL& executer) override;
     int16_t abandonnerCopie(const QString& table, const ExecuteurSQL& executer) override;
+    int16_t reprendreCommentaires(const QString& table, const QString& copie, const ExecuteurSQL& executer) override;
     bool connexionPerdue() override;
     int16_t inserer(int16_t noRequete, const QString& table) override;
     int16_t mettreAJour(int16_t noRequete, const QString& table) override;

@@ -634,6 +634,10 @@ int16_t Reconstruction::remplacerServeur()
     // Another program that still reads the table past the wait: it is in use, not a failure.
     if (const int16_t prise = prendreTable(); prise != 0)
         return xLIB_StatutOccupe(prise) ? prise : kStatutRemplacement;
+    // The comments kept with the table go with its rows: RECTABLE takes them in place of its mark.
+    const ExecuteurSQL surSession = [this](const QString& sql) { return executer(sql, false); };
+    if (xLIB_Moteur().reprendreCommentaires(table_, kTableTemporaire, surSession) != 0)
+        return kStatutRemplacement;
     if (const int16_t suppression = executer(QStringLiteral("DROP TABLE ") + table_, false); suppression != 0)
         return xLIB_StatutOccupe(suppression) ? suppression : kStatutRemplacement;
     if (executer(xLIB_Moteur().instructionRenommerTable(kTableTemporaire, table_), true) != 0)

@@ -1,6 +1,8 @@
 // The rebuild of a table through RECTABLE on both engines: the rows and their values survive a
 // new structure, and every failure leaves the table as it was with the rebuild's status.
 #include "basereconstruction.h"
+#include "ado/connection.h"
+#include "ado/recordset.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -299,6 +301,55 @@ TEST_P(Rebuild, ARECTABLELeftByAnEarlierRebuildOfTheTableIsDroppedOnTheServer)
             ASSERT_EQ(LIB_ExecSQL(s("DROP TABLE RECTABLE"), true, false, false), 0);
         }
     }
+}
+
+// The comments the server keeps with a table, given by another tool, stay with the rebuilt table:
+// its own (none when it has none, never the mark of the copy it was made from) and those of the
+// columns it keeps; a new column has none.
+TEST_P(Rebuild, TheRebuiltTableKeepsItsCommentsOnTheServer)
+{
+    if (!serveur)
+        GTEST_SKIP() << "the embedded engine keeps no comment with a table";
+    struct Cas {
+        QVariant table;
+        QVariant nom;
+    };
+    const Cas cas[] = {
+        {s("Clients d'ici"), s("Nom \"usuel\"")},
+        {QVariant(), QVariant()},
+        {s("Été à 5 € — 日本"), s("Désignation")},
+    };
+    ado::Connection outil;
+    ASSERT_EQ(outil.Open(pg->connectionText()), 0) << outil.lastError().Description.toStdString();
+    // A comment as a literal of the server: NULL for none.
+    const auto commentaire = [](const QVariant& texte) {
+        return texte.isNull() ? s("NULL") : u'\'' + texte.toString().replace(u'\'', s("''")) + u'\'';
+    };
+    // The table's, NOM's and NOUVEAU's.
+    const auto lus = [&outil, &commentaire] {
+        ado::Recordset rs;
+        EXPECT_EQ(rs.Open(s("SELECT obj_description(c.oid, 'pg_class'), "
+                            "(SELECT col_description(c.oid, a.attnum) FROM pg_attribute a WHERE a.attrelid = c.oid "
+                            "AND a.attname = 'nom'), "
+                            "(SELECT col_description(c.oid, a.attnum) FROM pg_attribute a WHERE a.attrelid = c.oid "
+                            "AND a.attname = 'nouveau') FROM pg_class c WHERE c.oid = 'dicreb01'::regclass"),
+                          &outil),
+                  0);
+        QStringList l;
+        for (int i = 0; i < 3; ++i)
+            l << commentaire(rs.fields().Item(i)->Value());
+        return l;
+    };
+    for (const Cas& c : cas) {
+        SCOPED_TRACE(commentaire(c.table).toStdString());
+        ASSERT_EQ(outil.Execute(s("COMMENT ON TABLE DICREB01 IS ") + commentaire(c.table)), 0);
+        ASSERT_EQ(outil.Execute(s("COMMENT ON COLUMN DICREB01.NOM IS ") + commentaire(c.nom)), 0);
+        QString desc;
+        ASSERT_EQ(f().ReconstruireTable(s("DICREB01"), desc), 0) << desc.toStdString();
+        EXPECT_TRUE(LIB_ExisteDansDDF(s("DICREB01"), s("NOUVEAU")));
+        EXPECT_EQ(lus(), (QStringList{commentaire(c.table), commentaire(c.nom), s("NULL")}));
+    }
+    EXPECT_TRUE(boites.calls().isEmpty()) << textes().join(u'\n').toStdString();
 }
 
 // The rows of a ".TAB" table that cannot take their file's name back after the renewal stay in

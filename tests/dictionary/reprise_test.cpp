@@ -305,7 +305,8 @@ TEST_P(ServerRebuildKill, AKillAtAnyStatementLeavesTheTableWhole)
     // drops first. Each run starts from the same state.
     const QStringList instructions{s("CREATE TABLE RECTABLE USING"), s("COMMENT ON TABLE RECTABLE"),
                                    s("INSERT INTO RECTABLE ("),      s("LOCK TABLE RECTABLE IN SHARE"),
-                                   s("LOCK TABLE DICREB01 IN ACCESS"), s("DROP TABLE DICREB01"),         s("sp_rename 'RECTABLE','DICREB01'"),
+                                   s("LOCK TABLE DICREB01 IN ACCESS"), s("DO $commentaires$ DECLARE c"),
+                                   s("DROP TABLE DICREB01"),           s("sp_rename 'RECTABLE','DICREB01'"),
                                    s("CREATE UNIQUE INDEX DICREB01_P"), s("CREATE INDEX DICREB01_X1 ON"),
                                    s("DO $guard$BEGIN PERFORM vora.guard('DICREB01'::regclass::oid);")};
     for (const bool reste : {false, true}) {
@@ -329,6 +330,14 @@ TEST_P(ServerRebuildKill, AKillAtAnyStatementLeavesTheTableWhole)
             const bool ancienneLaissee = reste && tue && tues.last() != s("DROP TABLE RECTABLE");
             EXPECT_EQ(LIB_ExisteDansDDF(kTableTemporaire), tue && (etape >= 0 || ancienneLaissee))
                 << tues.join(u'/').toStdString();
+            // Left from its mark on, it still carries the mark (the table's comments it took
+            // went with the transaction): the next rebuild knows it for a copy.
+            if (tue && etape >= instructions.indexOf(s("COMMENT ON TABLE RECTABLE"))) {
+                EXPECT_EQ(gestionbdtest::lignesDe(s("SELECT obj_description(oid, 'pg_class') AS MARQUE FROM pg_class "
+                                                    "WHERE relname = 'rectable'"),
+                                                  "MARQUE"),
+                          QStringList{s("vora-copie-de-reconstruction")});
+            }
             EXPECT_EQ(LIB_ChampsIndex(s("DICREB01_P")), s("CLE"));
             EXPECT_EQ(lignes(), (QStringList{s("1 un"), s("2 deux"), s("3 trois")}));
             EXPECT_NE(LIB_ExecSQL(s("INSERT INTO DICREB01 (CLE) VALUES (1)"), false, false, false), 0);
@@ -348,8 +357,8 @@ TEST_P(ServerRebuildKill, AKillAtAnyStatementLeavesTheTableWhole)
         // Every statement of the rebuild: the wait for other programs' locks, the claim on
         // RECTABLE, the table's hold, the earlier RECTABLE (not marked as a rebuild's copy)
         // dropped, RECTABLE and its mark, the copy, RECTABLE's hold, the table taken from its
-        // readers and their held records, the drop, the rename, the two indexes and the table's
-        // record checks.
+        // readers and their held records, the table's comments given to RECTABLE, the drop, the
+        // rename, the two indexes and the table's record checks.
         EXPECT_EQ(tues, (QStringList{s("SET LOCAL lock_timeout ="), s("DO $tempo$ BEGIN PERFORM"),
                                      s("LOCK TABLE DICREB01 IN SHARE")})
                             + (reste ? QStringList{s("DO $copie$ BEGIN IF"), s("DROP TABLE RECTABLE")} + instructions

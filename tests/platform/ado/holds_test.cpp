@@ -232,15 +232,17 @@ TEST_F(HoldTest, ATableWithoutItsChecksThatAnotherProgramKeepsIsReadUnheldAndEdi
 
         // The keeper's transaction ends while the edit waits for it.
         ASSERT_EQ(conn.Execute(QStringLiteral("SET LOCK_TIMEOUT -1")), 0);
+        ASSERT_EQ(reader.fields().Item(QStringLiteral("NOM"))->setValue(QStringLiteral("MINE")), 0);
+        std::atomic<bool> answered = false;
         std::thread end([&] {
-            const QString waiting =
-                QStringLiteral("SELECT count(*) FROM pg_locks WHERE pid = %1 AND NOT granted").arg(PQbackendPID(conn.handle()));
-            while (psql.value(waiting) != QStringLiteral("1"))
+            const QString waiting = QStringLiteral("SELECT count(*) FROM pg_locks WHERE pid = %1 AND NOT granted")
+                                        .arg(PQbackendPID(conn.handle()));
+            while (!answered && psql.value(waiting) != QStringLiteral("1"))
                 std::this_thread::yield();
             EXPECT_EQ(keeper.run(QStringLiteral("ROLLBACK")), "");
         });
-        ASSERT_EQ(reader.fields().Item(QStringLiteral("NOM"))->setValue(QStringLiteral("MINE")), 0);
         const int32_t rc = reader.Update();
+        answered = true;
         end.join();
         ASSERT_EQ(rc, 0) << reader.lastError().Description.toStdString();
         EXPECT_EQ(checks(QStringLiteral("LATER")), 2);

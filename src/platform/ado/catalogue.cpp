@@ -33,10 +33,6 @@ $$ SELECT ((v & 4294967295) - CASE WHEN (v & 4294967295) > 2147483647 THEN 42949
 CREATE OR REPLACE FUNCTION vora.root(t oid) RETURNS oid LANGUAGE sql STABLE AS
 $$ SELECT COALESCE(pg_catalog.pg_partition_root(t)::oid, t) $$;
 
--- The tables that carry the checks of root's records: root and every partition below it.
-CREATE OR REPLACE FUNCTION vora.tree(root oid) RETURNS SETOF oid LANGUAGE sql STABLE AS
-$$ SELECT root UNION SELECT p.relid::oid FROM pg_catalog.pg_partition_tree(root) AS p $$;
-
 -- The columns that name a row of the table whatever moves it: its primary key, else its first
 -- unique index by name; null for a table without one.
 CREATE OR REPLACE FUNCTION vora.key_columns(t oid) RETURNS smallint[] LANGUAGE sql STABLE AS
@@ -111,23 +107,28 @@ BEGIN
 END
 $$;
 
--- The key columns the checks of the records of root name, when root and every partition of its
--- tree carry both, enabled, keyed by root (a partition attached later has its row check cloned
--- by the server, but not its TRUNCATE check); else null.
-CREATE OR REPLACE FUNCTION vora.guarded(root oid) RETURNS jsonb LANGUAGE sql STABLE AS
+-- The key columns the checks of t's records name, when t carries both, enabled, as the root
+-- of its partition tree gave them (t itself when not partitioned); else null. A partition
+-- attached later has the server's clone of the root's row check, not the TRUNCATE check: a
+-- TRUNCATE reaches the rows of each partition it empties through that partition's check.
+CREATE OR REPLACE FUNCTION vora.guarded(t oid) RETURNS jsonb LANGUAGE sql STABLE AS
 $$ SELECT convert_from(substring(g.tgargs FROM 1 FOR position('\x00'::bytea IN g.tgargs) - 1), 'UTF8')::jsonb
-   FROM pg_catalog.pg_trigger g,
-        LATERAL (SELECT convert_to(vora.int32(root::bigint)::text, 'UTF8') || '\x00'::bytea) AS k(fold)
-   WHERE g.tgrelid = root AND g.tgname = 'vora_row_guard' AND g.tgnargs = 2
-     AND substring(g.tgargs FROM position('\x00'::bytea IN g.tgargs) + 1) = k.fold
-     AND NOT EXISTS (
-         SELECT 1 FROM vora.tree(root) AS m(relid)
-         WHERE NOT EXISTS (SELECT 1 FROM pg_catalog.pg_trigger r
-                           WHERE r.tgrelid = m.relid AND r.tgname = 'vora_row_guard' AND r.tgenabled <> 'D'
-                             AND r.tgfoid = 'vora.row_guard()'::regprocedure AND r.tgargs = g.tgargs)
-            OR NOT EXISTS (SELECT 1 FROM pg_catalog.pg_trigger h
-                           WHERE h.tgrelid = m.relid AND h.tgname = 'vora_table_guard' AND h.tgenabled <> 'D'
-                             AND h.tgfoid = 'vora.table_guard()'::regprocedure AND h.tgargs = k.fold)) $$;
+   FROM pg_catalog.pg_trigger g
+   WHERE g.tgrelid = vora.root(t) AND g.tgname = 'vora_row_guard' AND g.tgnargs = 2
+     AND g.tgfoid = 'vora.row_guard()'::regprocedure
+     AND ((g.tgrelid = t AND g.tgenabled <> 'D')
+          OR EXISTS (SELECT 1 FROM pg_catalog.pg_trigger r
+                     WHERE r.tgrelid = t AND r.tgname = 'vora_row_guard' AND r.tgenabled <> 'D'
+                       AND r.tgfoid = g.tgfoid AND r.tgargs = g.tgargs))
+     AND EXISTS (SELECT 1 FROM pg_catalog.pg_trigger h
+                 WHERE h.tgrelid = t AND h.tgname = 'vora_table_guard' AND h.tgenabled <> 'D'
+                   AND h.tgfoid = 'vora.table_guard()'::regprocedure
+                   AND h.tgargs = convert_to(vora.int32(g.tgrelid::bigint)::text, 'UTF8') || '\x00'::bytea) $$;
+
+-- The tables of root's partition tree (root and every partition below it) that lack their checks.
+CREATE OR REPLACE FUNCTION vora.unguarded(root oid) RETURNS SETOF regclass LANGUAGE sql STABLE AS
+$$ SELECT m.relid FROM (SELECT root::regclass UNION SELECT relid FROM pg_catalog.pg_partition_tree(root)) AS m(relid)
+   WHERE vora.guarded(m.relid) IS NULL $$;
 
 -- Gives the table both checks, enabled, naming its key columns now; a login that may not (its
 -- owner may) is refused, so that no record is ever held unguarded. Not from a statement
@@ -139,9 +140,9 @@ $$
 DECLARE
     root oid := vora.root(t);
     columns jsonb;
-    member oid;
+    member regclass;
 BEGIN
-    IF vora.guarded(root) IS NOT NULL THEN
+    IF NOT EXISTS (SELECT 1 FROM vora.unguarded(root)) THEN
         RETURN;
     END IF;
     SELECT COALESCE(jsonb_agg(a.attname::text ORDER BY k.n), '[]') INTO columns
@@ -151,17 +152,13 @@ BEGIN
         EXECUTE format('CREATE OR REPLACE TRIGGER vora_row_guard BEFORE UPDATE OR DELETE ON %s FOR EACH ROW '
                        'WHEN (NOT pg_catalog.pg_try_advisory_xact_lock(%s, 0)) EXECUTE FUNCTION vora.row_guard(%L, %L)',
                        root::regclass, vora.int32(root::bigint), columns::text, vora.int32(root::bigint));
-        FOR member IN SELECT * FROM vora.tree(root) LOOP
+        FOR member IN SELECT * FROM vora.unguarded(root) LOOP
             EXECUTE format('CREATE OR REPLACE TRIGGER vora_table_guard BEFORE TRUNCATE ON %s '
-                           'FOR EACH STATEMENT EXECUTE FUNCTION vora.table_guard(%L)', member::regclass,
-                           vora.int32(root::bigint));
+                           'FOR EACH STATEMENT EXECUTE FUNCTION vora.table_guard(%L)', member, vora.int32(root::bigint));
         END LOOP;
-        IF vora.guarded(root) IS NULL THEN
-            FOR member IN SELECT * FROM vora.tree(root) LOOP
-                EXECUTE format('ALTER TABLE %s ENABLE TRIGGER vora_row_guard, ENABLE TRIGGER vora_table_guard',
-                               member::regclass);
-            END LOOP;
-        END IF;
+        FOR member IN SELECT * FROM vora.unguarded(root) LOOP
+            EXECUTE format('ALTER TABLE %s ENABLE TRIGGER vora_row_guard, ENABLE TRIGGER vora_table_guard', member);
+        END LOOP;
     EXCEPTION WHEN insufficient_privilege THEN
         RAISE EXCEPTION 'Records of table % cannot be locked: this login may not give it the check that keeps them',
             t::regclass USING ERRCODE = '42501';
@@ -180,8 +177,8 @@ DECLARE
     columns jsonb;
     k integer;
 BEGIN
-    t := vora.root(t);
     columns := vora.guarded(t);
+    t := vora.root(t);
     IF columns IS NULL THEN
         RAISE EXCEPTION 'Table % lacks the record checks', t::regclass USING ERRCODE = 'VR001';
     END IF;

@@ -139,32 +139,44 @@ TEST_F(PartitionTest, ASaveThatMovesTheRowKeepsItHeld)
 }
 
 // A partition made or attached once the tree has its checks has the server's clone of the row
-// check, not the TRUNCATE one: the next record held in the tree gives it that one.
-TEST_F(PartitionTest, APartitionAddedLaterGetsTheChecks)
+// check, not the TRUNCATE one; a partition's checks may have been disabled: the next record
+// held in that partition gives them.
+TEST_F(PartitionTest, TheChecksAreMadeSureOfInThePartitionWhereARecordIsHeld)
 {
-    const char* const additions[] = {
-        "CREATE TABLE PT3 PARTITION OF PT FOR VALUES IN (3)",
-        "CREATE TABLE PT3 (K INT NOT NULL, PART INT NOT NULL, NOM CHARACTER(8)); "
-        "ALTER TABLE PT ATTACH PARTITION PT3 FOR VALUES IN (3)",
+    const struct {
+        const char* change;
+        const char* partition; // where rows 5 and 6 are
+    } cases[] = {
+        {"CREATE TABLE PT3 PARTITION OF PT FOR VALUES IN (3)", "PT3"},
+        {"CREATE TABLE PT3 (K INT NOT NULL, PART INT NOT NULL, NOM CHARACTER(8)); "
+         "ALTER TABLE PT ATTACH PARTITION PT3 FOR VALUES IN (3)",
+         "PT3"},
+        {"ALTER TABLE PT1 DISABLE TRIGGER vora_row_guard", "PT1"},
+        {"ALTER TABLE PT1 DISABLE TRIGGER vora_table_guard", "PT1"},
     };
-    for (const char* addition : additions) {
-        SCOPED_TRACE(addition);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.change);
         exec(QStringLiteral("DROP TABLE IF EXISTS PT"));
         makeTree(kWithKey);
         {
             Recordset first;
-            ASSERT_EQ(hold(first, conn, QStringLiteral("SELECT * FROM PT WHERE K = 1")), 0);
+            ASSERT_EQ(hold(first, conn, QStringLiteral("SELECT * FROM PT WHERE K = 3")), 0);
         }
-        ASSERT_EQ(psql.run(QString::fromLatin1(addition)), "");
-        ASSERT_EQ(psql.run(QStringLiteral("INSERT INTO PT VALUES (5, 3, 'E'), (6, 3, 'F')")), "");
+        ASSERT_EQ(psql.run(QString::fromLatin1(c.change)), "");
+        const QString partition = QLatin1String(c.partition);
+        const int part = partition == QLatin1String("PT3") ? 3 : 1;
+        ASSERT_EQ(psql.run(QStringLiteral("INSERT INTO PT VALUES (5, %1, 'E'), (6, %1, 'F')").arg(part)), "");
+        EXPECT_LT(checks(partition), 2);
         Recordset mine;
-        ASSERT_EQ(hold(mine, conn, QStringLiteral("SELECT * FROM PT3 WHERE K = 5")), 0)
+        ASSERT_EQ(hold(mine, conn, QStringLiteral("SELECT * FROM %1 WHERE K = 5").arg(partition)), 0)
             << mine.lastError().Description.toStdString();
-        EXPECT_EQ(checks(QStringLiteral("PT3")), 2);
-        for (const char* change : {"UPDATE PT3 SET NOM = 'X' WHERE K = 5", "UPDATE PT SET NOM = 'X' WHERE K = 5",
-                                   "DELETE FROM PT3 WHERE K = 5", "TRUNCATE PT3", "TRUNCATE PT"})
-            EXPECT_EQ(tried(QString::fromLatin1(change)), kLocked) << change;
-        EXPECT_EQ(tried(QStringLiteral("UPDATE PT3 SET NOM = 'X' WHERE K = 6")), "");
+        EXPECT_EQ(checks(partition), 2);
+        for (const QString& change : {QStringLiteral("UPDATE %1 SET NOM = 'X' WHERE K = 5").arg(partition),
+                                      QStringLiteral("UPDATE PT SET NOM = 'X' WHERE K = 5"),
+                                      QStringLiteral("DELETE FROM %1 WHERE K = 5").arg(partition),
+                                      QStringLiteral("TRUNCATE %1").arg(partition), QStringLiteral("TRUNCATE PT")})
+            EXPECT_EQ(tried(change), kLocked) << change.toStdString();
+        EXPECT_EQ(tried(QStringLiteral("UPDATE %1 SET NOM = 'X' WHERE K = 6").arg(partition)), "");
     }
 }
 

@@ -111,19 +111,28 @@ $$;
 -- of its partition tree gave them (t itself when not partitioned); else null. A partition
 -- attached later has the server's clone of the root's row check, not the TRUNCATE check: a
 -- TRUNCATE reaches the rows of each partition it empties through that partition's check.
-CREATE OR REPLACE FUNCTION vora.guarded(t oid) RETURNS jsonb LANGUAGE sql STABLE AS
-$$ SELECT convert_from(substring(g.tgargs FROM 1 FOR position('\x00'::bytea IN g.tgargs) - 1), 'UTF8')::jsonb
-   FROM pg_catalog.pg_trigger g
-   WHERE g.tgrelid = vora.root(t) AND g.tgname = 'vora_row_guard' AND g.tgnargs = 2
-     AND g.tgfoid = 'vora.row_guard()'::regprocedure
-     AND ((g.tgrelid = t AND g.tgenabled <> 'D')
-          OR EXISTS (SELECT 1 FROM pg_catalog.pg_trigger r
-                     WHERE r.tgrelid = t AND r.tgname = 'vora_row_guard' AND r.tgenabled <> 'D'
-                       AND r.tgfoid = g.tgfoid AND r.tgargs = g.tgargs))
-     AND EXISTS (SELECT 1 FROM pg_catalog.pg_trigger h
-                 WHERE h.tgrelid = t AND h.tgname = 'vora_table_guard' AND h.tgenabled <> 'D'
-                   AND h.tgfoid = 'vora.table_guard()'::regprocedure
-                   AND h.tgargs = convert_to(vora.int32(g.tgrelid::bigint)::text, 'UTF8') || '\x00'::bytea) $$;
+CREATE OR REPLACE FUNCTION vora.guarded(t oid) RETURNS jsonb LANGUAGE plpgsql STABLE AS
+$$
+DECLARE
+    columns jsonb;
+BEGIN
+    -- A query of the function's own, planned once a session: a hold is a statement of its own.
+    SELECT convert_from(substring(g.tgargs FROM 1 FOR position('\x00'::bytea IN g.tgargs) - 1), 'UTF8')::jsonb
+    INTO columns
+    FROM pg_catalog.pg_trigger g
+    WHERE g.tgrelid = vora.root(t) AND g.tgname = 'vora_row_guard' AND g.tgnargs = 2
+      AND g.tgfoid = 'vora.row_guard()'::regprocedure
+      AND ((g.tgrelid = t AND g.tgenabled <> 'D')
+           OR EXISTS (SELECT 1 FROM pg_catalog.pg_trigger r
+                      WHERE r.tgrelid = t AND r.tgname = 'vora_row_guard' AND r.tgenabled <> 'D'
+                        AND r.tgfoid = g.tgfoid AND r.tgargs = g.tgargs))
+      AND EXISTS (SELECT 1 FROM pg_catalog.pg_trigger h
+                  WHERE h.tgrelid = t AND h.tgname = 'vora_table_guard' AND h.tgenabled <> 'D'
+                    AND h.tgfoid = 'vora.table_guard()'::regprocedure
+                    AND h.tgargs = convert_to(vora.int32(g.tgrelid::bigint)::text, 'UTF8') || '\x00'::bytea);
+    RETURN columns;
+END
+$$;
 
 -- The tables of root's partition tree (root and every partition below it) that lack their checks.
 CREATE OR REPLACE FUNCTION vora.unguarded(root oid) RETURNS SETOF regclass LANGUAGE sql STABLE AS

@@ -178,6 +178,16 @@ public:
         (void)executer;
         return 0;
     }
+    // Whether the table is bound up with others the engine keeps as one (a partitioned table and
+    // its partitions): a rebuild, which makes the table anew from its model alone, would leave
+    // a partitioned table without its partitions and take a partition's rows out of the table
+    // it is part of. Asked while the table is held. 0, or the status of the question.
+    virtual int16_t partitions(const QString& table, bool& liee)
+    {
+        (void)table;
+        liee = false;
+        return 0;
+    }
     // A table the library just made (a creation, a rebuild), its indexes made: it gets at once
     // what keeps its held records, where the engine keeps them by something given to the table.
     // 0, or the statement's status.

@@ -614,6 +614,19 @@ int16_t MoteurADO::garderTable(const QString& table, const ExecuteurSQL& execute
     return executer(QString::fromUtf8(ado::catalogue::guardTableSql(table)));
 }
 
+int16_t MoteurADO::partitions(const QString& table, bool& liee)
+{
+    liee = false;
+    ado::Recordset rs;
+    const int32_t erreur = rs.Open(QStringLiteral("SELECT COUNT(*) FROM pg_class WHERE oid = to_regclass('%1') "
+                                                  "AND (relkind = 'p' OR relispartition)")
+                                       .arg(table),
+                                   &connexion());
+    if (erreur == 0)
+        liee = rs.fields().Item(0)->Value().toInt() > 0;
+    return xLIB_StatutNormalise(erreur);
+}
+
 void MoteurADO::relacherTable(const QString&)
 {
     // The lock ends with its transaction.

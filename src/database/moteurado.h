@@ -77,6 +77,8 @@ public:
     void relacherTable(const QString& table) override;
     int16_t prendreTable(const QString& table, const ExecuteurSQL& executer) override;
     int16_t garderTable(const QString& table, const ExecuteurSQL& executer) override;
+    // A partitioned table, or a partition of one.
+    int16_t partitions(const QString& table, bool& liee) override;
     int16_t attendreVerrous(int32_t ms, const ExecuteurSQL& executer) override;
     // A second connection with the program's settings, its own lock time-out and transactions.
     int16_t ouvrirSessionTravaux() override;

@@ -206,9 +206,18 @@ int16_t Reconstruction::reconstruireTenue()
     int16_t statut = moteur.tenirTable(table_, [this](const QString& sql) { return executer(sql, false); });
     if (statut != 0)
         return enUsage(statut);
+    // Made anew from its model alone, a partitioned table would lose its partitions, and a
+    // partition's rows would leave the table it is part of: such a table is left as it is.
+    bool liee = false;
+    statut = moteur.partitions(table_, liee);
+    if (statut == 0 && liee) {
+        d_.DetailStatut = table_;
+        statut = kStatutPartitions;
+    }
     // Held, the table is no other rebuild's to start on; one left half done is settled before
     // anything is counted (its table may stand for an empty file meanwhile).
-    statut = reglerAutreReconstruction();
+    if (statut == 0)
+        statut = reglerAutreReconstruction();
     if (statut != 0) {
         moteur.relacherTable(table_);
         return statut;

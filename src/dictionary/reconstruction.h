@@ -85,6 +85,7 @@ constexpr int16_t kStatutTableTemporaire = -8;
 constexpr int16_t kStatutPerteEnregistrement = -10;
 constexpr int16_t kStatutCallBack = -11;
 constexpr int16_t kStatutAutreReconstruction = -17;
+constexpr int16_t kStatutPartitions = -18; // a partitioned table, or a partition: not made anew from its model
 constexpr int16_t kStatutTableInexistante = 204;
 
 inline const QString kTableTemporaire = QStringLiteral("RECTABLE");

@@ -43,6 +43,7 @@ QString xDescriptionStatut(int16_t statut, const QString& detail)
         {-15, QStringLiteral("Erreur, nom de table invalide")},
         {-16, QStringLiteral("Erreur, index du modèle incohérent")},
         {-17, QStringLiteral("Erreur, une autre reconstruction est en cours")},
+        {-18, QStringLiteral("Erreur, table partitionnée ou partition d'une table, non reconstruite")},
     };
     const auto t = textes.find(statut);
     QString texte = t != textes.end()

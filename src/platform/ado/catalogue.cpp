@@ -10,7 +10,7 @@ namespace ado::catalogue {
 namespace {
 
 // Bump when an object below changes: older databases are upgraded on connection.
-constexpr const char* Marker = "vora catalogue 6";
+constexpr const char* Marker = "vora catalogue 7";
 
 constexpr const char* Objects = R"SQL(
 SET LOCAL client_min_messages = warning;
@@ -27,6 +27,11 @@ DROP FUNCTION IF EXISTS vora_row_key(tid);
 
 CREATE OR REPLACE FUNCTION vora.int32(v bigint) RETURNS integer LANGUAGE sql IMMUTABLE AS
 $$ SELECT ((v & 4294967295) - CASE WHEN (v & 4294967295) > 2147483647 THEN 4294967296 ELSE 0 END)::integer $$;
+
+-- The table whose oid keys the records of t: the root of t's partition tree, else t. A record
+-- held through a partition or through any of its parents is one and the same.
+CREATE OR REPLACE FUNCTION vora.root(t oid) RETURNS oid LANGUAGE sql STABLE AS
+$$ SELECT COALESCE(pg_catalog.pg_partition_root(t)::oid, t) $$;
 
 -- The columns that name a row of the table whatever moves it: its primary key, else its first
 -- unique index by name; null for a table without one.
@@ -73,11 +78,14 @@ $$;
 -- Fired only while another session holds a record of the table (the trigger's condition: the
 -- table's hold key taken alone, which then stays with the transaction, so that no record of
 -- the table is held before it ends): refuses to change a row whose record another session
--- holds. Its argument names the key columns, as the table's holders read them there.
+-- holds. Its arguments name the key columns, as the table's holders read them there, and the
+-- folded oid of the partition tree's root (a partition's clone of the root's check fires with
+-- the partition's own TG_RELID); an older catalogue's check, until it is given again, has its table's.
 CREATE OR REPLACE FUNCTION vora.row_guard() RETURNS trigger LANGUAGE plpgsql AS
 $$
 BEGIN
-    IF vora.taken(vora.int32(TG_RELID::bigint), vora.row_key(TG_ARGV[0]::jsonb, to_jsonb(OLD))) THEN
+    IF vora.taken(COALESCE(TG_ARGV[1]::integer, vora.int32(TG_RELID::bigint)),
+                  vora.row_key(TG_ARGV[0]::jsonb, to_jsonb(OLD))) THEN
         RAISE EXCEPTION 'The record is locked by another user' USING ERRCODE = '55P03';
     END IF;
     IF TG_OP = 'DELETE' THEN
@@ -87,50 +95,79 @@ BEGIN
 END
 $$;
 
--- A TRUNCATE fires no row trigger: it is refused while another session holds a record of the table.
+-- A TRUNCATE fires no row trigger: it is refused while another session holds a record of the table
+-- (of the partition tree: its argument is the root's folded oid).
 CREATE OR REPLACE FUNCTION vora.table_guard() RETURNS trigger LANGUAGE plpgsql AS
 $$
 BEGIN
-    IF vora.taken(vora.int32(TG_RELID::bigint), 0) THEN
+    IF vora.taken(COALESCE(TG_ARGV[0]::integer, vora.int32(TG_RELID::bigint)), 0) THEN
         RAISE EXCEPTION 'The record is locked by another user' USING ERRCODE = '55P03';
     END IF;
     RETURN NULL;
 END
 $$;
 
--- The key columns the table's checks name, when it carries both, enabled; else null.
-CREATE OR REPLACE FUNCTION vora.guarded(t oid) RETURNS jsonb LANGUAGE sql STABLE AS
-$$ SELECT convert_from(substring(g.tgargs FROM 1 FOR length(g.tgargs) - 1), 'UTF8')::jsonb
-   FROM pg_catalog.pg_trigger g
-   WHERE g.tgrelid = t AND g.tgname = 'vora_row_guard' AND g.tgenabled <> 'D' AND g.tgnargs = 1
-     AND g.tgfoid = 'vora.row_guard()'::regprocedure
-     AND EXISTS (SELECT 1 FROM pg_catalog.pg_trigger h
-                 WHERE h.tgrelid = t AND h.tgname = 'vora_table_guard' AND h.tgenabled <> 'D'
-                   AND h.tgfoid = 'vora.table_guard()'::regprocedure) $$;
-
--- Gives the table both checks, enabled, naming its key columns now; a login that may not (its
--- owner may) is refused, so that no record is ever held unguarded. Not from a statement
--- that reads the table: the server changes no table a statement of the session is using.
-CREATE OR REPLACE FUNCTION vora.guard(t oid) RETURNS void LANGUAGE plpgsql AS
+-- The key columns the checks of t's records name, when t carries both, enabled, as the root
+-- of its partition tree gave them (t itself when not partitioned); else null. A partition
+-- attached later has the server's clone of the root's row check, not the TRUNCATE check: a
+-- TRUNCATE reaches the rows of each partition it empties through that partition's check.
+CREATE OR REPLACE FUNCTION vora.guarded(t oid) RETURNS jsonb LANGUAGE plpgsql STABLE AS
 $$
 DECLARE
     columns jsonb;
 BEGIN
-    IF vora.guarded(t) IS NOT NULL THEN
+    -- A query of the function's own, planned once a session: a hold is a statement of its own.
+    SELECT convert_from(substring(g.tgargs FROM 1 FOR position('\x00'::bytea IN g.tgargs) - 1), 'UTF8')::jsonb
+    INTO columns
+    FROM pg_catalog.pg_trigger g
+    WHERE g.tgrelid = vora.root(t) AND g.tgname = 'vora_row_guard' AND g.tgnargs = 2
+      AND g.tgfoid = 'vora.row_guard()'::regprocedure
+      AND ((g.tgrelid = t AND g.tgenabled <> 'D')
+           OR EXISTS (SELECT 1 FROM pg_catalog.pg_trigger r
+                      WHERE r.tgrelid = t AND r.tgname = 'vora_row_guard' AND r.tgenabled <> 'D'
+                        AND r.tgfoid = g.tgfoid AND r.tgargs = g.tgargs))
+      AND EXISTS (SELECT 1 FROM pg_catalog.pg_trigger h
+                  WHERE h.tgrelid = t AND h.tgname = 'vora_table_guard' AND h.tgenabled <> 'D'
+                    AND h.tgfoid = 'vora.table_guard()'::regprocedure
+                    AND h.tgargs = convert_to(vora.int32(g.tgrelid::bigint)::text, 'UTF8') || '\x00'::bytea);
+    RETURN columns;
+END
+$$;
+
+-- The tables of root's partition tree (root and every partition below it) that lack their checks.
+CREATE OR REPLACE FUNCTION vora.unguarded(root oid) RETURNS SETOF regclass LANGUAGE sql STABLE AS
+$$ SELECT m.relid FROM (SELECT root::regclass UNION SELECT relid FROM pg_catalog.pg_partition_tree(root)) AS m(relid)
+   WHERE vora.guarded(m.relid) IS NULL $$;
+
+-- Gives the table both checks, enabled, naming its key columns now; a login that may not (its
+-- owner may) is refused, so that no record is ever held unguarded. Not from a statement
+-- that reads the table: the server changes no table a statement of the session is using.
+--   A partitioned table's checks go on the root of its tree, keyed by it: the server clones the
+-- row check onto every partition, now and attached later; the TRUNCATE check goes on each.
+CREATE OR REPLACE FUNCTION vora.guard(t oid) RETURNS void LANGUAGE plpgsql AS
+$$
+DECLARE
+    root oid := vora.root(t);
+    columns jsonb;
+    member regclass;
+BEGIN
+    IF NOT EXISTS (SELECT 1 FROM vora.unguarded(root)) THEN
         RETURN;
     END IF;
     SELECT COALESCE(jsonb_agg(a.attname::text ORDER BY k.n), '[]') INTO columns
-    FROM unnest(vora.key_columns(t)) WITH ORDINALITY AS k(attnum, n)
-    JOIN pg_catalog.pg_attribute a ON a.attrelid = t AND a.attnum = k.attnum;
+    FROM unnest(vora.key_columns(root)) WITH ORDINALITY AS k(attnum, n)
+    JOIN pg_catalog.pg_attribute a ON a.attrelid = root AND a.attnum = k.attnum;
     BEGIN
         EXECUTE format('CREATE OR REPLACE TRIGGER vora_row_guard BEFORE UPDATE OR DELETE ON %s FOR EACH ROW '
-                       'WHEN (NOT pg_catalog.pg_try_advisory_xact_lock(%s, 0)) EXECUTE FUNCTION vora.row_guard(%L)',
-                       t::regclass, vora.int32(t::bigint), columns::text);
-        EXECUTE format('CREATE OR REPLACE TRIGGER vora_table_guard BEFORE TRUNCATE ON %s '
-                       'FOR EACH STATEMENT EXECUTE FUNCTION vora.table_guard()', t::regclass);
-        IF vora.guarded(t) IS NULL THEN
-            EXECUTE format('ALTER TABLE %s ENABLE TRIGGER vora_row_guard, ENABLE TRIGGER vora_table_guard', t::regclass);
-        END IF;
+                       'WHEN (NOT pg_catalog.pg_try_advisory_xact_lock(%s, 0)) EXECUTE FUNCTION vora.row_guard(%L, %L)',
+                       root::regclass, vora.int32(root::bigint), columns::text, vora.int32(root::bigint));
+        FOR member IN SELECT * FROM vora.unguarded(root) LOOP
+            EXECUTE format('CREATE OR REPLACE TRIGGER vora_table_guard BEFORE TRUNCATE ON %s '
+                           'FOR EACH STATEMENT EXECUTE FUNCTION vora.table_guard(%L)', member, vora.int32(root::bigint));
+        END LOOP;
+        FOR member IN SELECT * FROM vora.unguarded(root) LOOP
+            EXECUTE format('ALTER TABLE %s ENABLE TRIGGER vora_row_guard, ENABLE TRIGGER vora_table_guard', member);
+        END LOOP;
     EXCEPTION WHEN insufficient_privilege THEN
         RAISE EXCEPTION 'Records of table % cannot be locked: this login may not give it the check that keeps them',
             t::regclass USING ERRCODE = '42501';
@@ -138,16 +175,19 @@ BEGIN
 END
 $$;
 
--- Holds the record of row r (as to_jsonb gives it) of table t: its key, or null when another
--- session holds it. Refused (SQLSTATE VR001) while the table lacks its checks, and (VR002) while
--- another session's open transaction changes the table unchecked or a rewrite keeps it: no
--- record of it can be held until that transaction ends, though none is held by anyone.
+-- Holds the record of row r (as to_jsonb gives it) of table t (any table of a partition tree:
+-- the record is its root's): its key, or null when another session holds it. Refused (SQLSTATE
+-- VR001) while the table lacks its checks, and (VR002) while another session's open transaction
+-- changes the table unchecked or a rewrite keeps it: no record of it can be held until that
+-- transaction ends, though none is held by anyone.
 CREATE OR REPLACE FUNCTION vora.hold(t oid, r jsonb) RETURNS integer LANGUAGE plpgsql VOLATILE AS
 $$
 DECLARE
-    columns jsonb := vora.guarded(t);
+    columns jsonb;
     k integer;
 BEGIN
+    columns := vora.guarded(t);
+    t := vora.root(t);
     IF columns IS NULL THEN
         RAISE EXCEPTION 'Table % lacks the record checks', t::regclass USING ERRCODE = 'VR001';
     END IF;
@@ -168,7 +208,7 @@ $$;
 -- lock (lock_timeout, then SQLSTATE 55P03), while another session holds a record of it; then
 -- no record of it can be held until the transaction ends (nor while it waits).
 CREATE OR REPLACE FUNCTION vora.keep_table(t regclass) RETURNS void LANGUAGE sql VOLATILE AS
-$$ SELECT pg_advisory_xact_lock(vora.int32(t::oid::bigint), 0) $$;
+$$ SELECT pg_advisory_xact_lock(vora.int32(vora.root(t::oid)::bigint), 0) $$;
 
 CREATE OR REPLACE FUNCTION vora_bool_eq_int(a boolean, b integer) RETURNS boolean LANGUAGE sql IMMUTABLE AS
 $$ SELECT a = (b <> 0) $$;
@@ -344,7 +384,8 @@ int32_t fold(uint32_t tableOid)
 
 QByteArray holdSql(const QByteArray& rowReference, const QByteArray& from, const QByteArray& where)
 {
-    return "SELECT vora.hold($1::oid, to_jsonb(" + rowReference + ".*)) FROM " + from + " WHERE " + where;
+    return "SELECT vora.hold(" + rowReference + ".tableoid, to_jsonb(" + rowReference + ".*)) FROM " + from + " WHERE "
+        + where;
 }
 
 QByteArray guardAtOnceSql(uint32_t tableOid)

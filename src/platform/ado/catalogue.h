@@ -10,6 +10,11 @@
 // whose record another session holds (SQLSTATE 55P03), and a TRUNCATE trigger
 // (vora_table_guard) that refuses while another session holds a record of the table. Tables
 // where no record was ever held carry nothing, and the checks leave no lock behind them.
+//   A partitioned table's records are its tree's root's, by the root's key: the same record
+// whether held or changed through the root, a partition or a partition's partition. The
+// checks go on the root (the server clones the row trigger onto each partition) and the
+// TRUNCATE trigger on every table of the tree; a partition's TRUNCATE is refused while
+// another session holds any record of the tree.
 #pragma once
 
 #include "ado/errors.h"
@@ -34,9 +39,10 @@ bool isView(const QString& name);
 // the table's oid as $1.
 inline constexpr const char* KeyColumnsSql = "SELECT array_to_string(vora.key_columns($1::oid), ' ')";
 
-// The statement that holds the record of the one row `where` finds in `from` ($1 the table's
-// oid): its one value is the row's key, null when another session holds it; no row when the
-// row is gone. rowReference is the table's name or alias in `from`. It fails with
+// The statement that holds the record of the one row `where` finds in `from`: its one value is
+// the row's key, null when another session holds it; no row when the row is gone. A record
+// of a partitioned table is its tree's root's, whether read through the root or through a
+// partition. rowReference is the table's name or alias in `from`. It fails with
 // UnguardedState, holding nothing, while the table lacks its checks (GuardSql gives them).
 QByteArray holdSql(const QByteArray& rowReference, const QByteArray& from, const QByteArray& where);
 inline constexpr const char* UnguardedState = "VR001";
@@ -52,8 +58,8 @@ inline constexpr const char* GuardSql = "SELECT vora.guard($1::oid)";
 // table (an open transaction that wrote it, a LOCK TABLE).
 QByteArray guardAtOnceSql(uint32_t tableOid);
 
-// Releases one hold: $1 the folded table oid, $2 the row's key (its table's hold key is the
-// row key 0).
+// Releases one hold: $1 the folded oid of the table (of its partition tree's root), $2 the
+// row's key (its table's hold key is the row key 0).
 inline constexpr const char* ReleaseSql =
     "SELECT pg_advisory_unlock($1::integer, $2::integer), pg_advisory_unlock_shared($1::integer, 0)";
 

@@ -421,7 +421,8 @@ QString orderedByAddress(const QString& sql, const Query& q)
     if (!q.updatable || reversedOrder(sql).isEmpty())
         return {};
     // The order's terms run to the end of the text: the address follows them.
-    return sql + QStringLiteral(", ") + (q.alias.isEmpty() ? q.table : q.alias) + QStringLiteral(".ctid");
+    const QString row = q.alias.isEmpty() ? q.table : q.alias;
+    return sql + QStringLiteral(", ") + row + QStringLiteral(".ctid, ") + row + QStringLiteral(".tableoid");
 }
 
 QString tableReference(const Query& q)
@@ -504,7 +505,8 @@ QString withRowId(const QString& sql, const Query& q)
     QString head = sql.left(q.fromPosition);
     while (!head.isEmpty() && head.back().isSpace())
         head.chop(1);
-    return head + QStringLiteral(", ctid AS ") + QLatin1String(RowIdColumn) + QLatin1Char(' ') + sql.mid(q.fromPosition);
+    return head + QStringLiteral(", ctid AS ") + QLatin1String(RowIdColumn) + QStringLiteral(", tableoid AS ")
+        + QLatin1String(RowTableColumn) + QLatin1Char(' ') + sql.mid(q.fromPosition);
 }
 
 int literalLength(const QString& item)

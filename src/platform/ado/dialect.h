@@ -60,7 +60,7 @@ Query analyseSelect(const QString& pgSql);
 // change (LIMIT, OFFSET, FETCH, FOR, a set operation, DISTINCT ON, USING).
 QString reversedOrder(const QString& pgSql);
 
-// The same SELECT with the row's address as its last ORDER BY term, so that rows equal in the
+// The same SELECT with the row's address as its last ORDER BY terms, so that rows equal in the
 // order come in one order, the same read forward as turned round; empty when it has no order
 // that reversedOrder turns round, or reads other than one table's rows as they stand (q of it).
 QString orderedByAddress(const QString& pgSql, const Query& q);
@@ -68,9 +68,15 @@ QString orderedByAddress(const QString& pgSql, const Query& q);
 // The table and its alias as INSERT, UPDATE and a SELECT of the same columns name it.
 QString tableReference(const Query& q);
 
-// The same SELECT with the row's physical address as an extra last column (vora_rowid).
+// The same SELECT with the row's physical address as two extra last columns: its place
+// (vora_rowid) and the table it is in (vora_rowtable), which for a partitioned table's row is
+// its partition, where alone its place names it.
 QString withRowId(const QString& pgSql, const Query& q);
 inline constexpr const char* RowIdColumn = "vora_rowid";
+inline constexpr const char* RowTableColumn = "vora_rowtable";
+// The row's address as the statements that read or write a row give it back, after their
+// select list.
+inline constexpr const char* RowAddress = "ctid, tableoid";
 
 // True when a select-list item is an expression that names no column (no alias, not a column):
 // such a field has an empty name, as on the original engine.

@@ -157,8 +157,9 @@ int32_t Recordset::openWith(const QString& pgSql, const ParamValues& params)
     const int n = PQnfields(r);
     columns_.clear();
     fields_.items_.clear();
-    rowIdColumn_ = hasRowId_ ? n - 1 : -1;
-    const int visible = hasRowId_ ? n - 1 : n;
+    // The row's address ends the row: its place, then its table.
+    rowIdColumn_ = hasRowId_ ? n - 2 : -1;
+    const int visible = hasRowId_ ? n - 2 : n;
     const bool itemsMatch = int(query_.items.size()) == visible
         && std::none_of(query_.items.begin(), query_.items.end(),
                         [](const QString& i) { return i == QLatin1String("*") || i.endsWith(QLatin1String(".*")); });
@@ -575,12 +576,14 @@ int32_t Recordset::ensureTableInfo()
     if (tableKnown_)
         return 0;
     Error e;
-    pg::Result r = conn_->run(QByteArray("SELECT to_regclass($1)::oid"), {query_.table.toUtf8()}, &e);
+    pg::Result r = conn_->run(QByteArray("SELECT t::oid, vora.root(t::oid) FROM to_regclass($1) AS t"),
+                              {query_.table.toUtf8()}, &e);
     if (!r)
         return fail(e);
     if (PQntuples(r.get()) != 1 || PQgetisnull(r.get(), 0, 0))
         return failNumber(err::NoSuchTable, query_.table);
     tableOid_ = QByteArray(PQgetvalue(r.get(), 0, 0)).toUInt();
+    rootOid_ = QByteArray(PQgetvalue(r.get(), 0, 1)).toUInt();
     // The columns' names in the table, whatever the select list calls them.
     pg::Result names = conn_->run(QByteArray("SELECT attnum, attname FROM pg_attribute WHERE attrelid = $1::oid "
                                              "AND attnum > 0 AND NOT attisdropped"),
@@ -618,8 +621,8 @@ int32_t Recordset::ensureTableInfo()
 bool Recordset::readRowWhere(const QByteArray& where, const ParamValues& values, Row& out)
 {
     Error e;
-    pg::Result r = conn_->run("SELECT " + selectListText() + ", ctid FROM " + dialect::tableReference(query_).toUtf8()
-                                  + " WHERE " + where,
+    pg::Result r = conn_->run("SELECT " + selectListText() + ", " + dialect::RowAddress + " FROM "
+                                  + dialect::tableReference(query_).toUtf8() + " WHERE " + where,
                               values, &e);
     if (!r || PQntuples(r.get()) != 1)
         return false;
@@ -627,20 +630,36 @@ bool Recordset::readRowWhere(const QByteArray& where, const ParamValues& values,
     return true;
 }
 
-QByteArray Recordset::sameTable() const
+namespace {
+
+// The condition on a row's address, its place as $marker and its table as $marker + 1: a place
+// holds only in the table the row was read from, a partition for a partitioned table's row
+// (each partition has its own places), and a table made again under the same name (a rebuild)
+// gives it to another row, which is never written instead.
+QByteArray addressCondition(qsizetype marker)
 {
-    // A row's address holds only in the table it was read from: a table made again under the
-    // same name (a rebuild) gives that address to another row, which is never written instead.
-    return tableOid_ != 0 ? " AND tableoid = " + QByteArray::number(tableOid_) : QByteArray();
+    return "ctid = $" + QByteArray::number(marker) + "::tid AND tableoid = $" + QByteArray::number(marker + 1) + "::oid";
+}
+
+} // namespace
+
+bool Recordset::address(qint64 position, ParamValues& values) const
+{
+    QByteArray place;
+    QByteArray table;
+    const bool known = hasRowId_ && cell(position, rowIdColumn_, place) && cell(position, rowIdColumn_ + 1, table);
+    values.push_back(QByteArray(place.constData(), place.size()));
+    values.push_back(QByteArray(table.constData(), table.size()));
+    return known;
 }
 
 bool Recordset::reread(qint64 position, Row& out)
 {
     if (hasRowId_) {
-        QByteArray address;
-        if (!cell(position, rowIdColumn_, address))
+        ParamValues values;
+        if (!address(position, values))
             return false;
-        if (readRowWhere("ctid = $1::tid" + sameTable(), {address}, out))
+        if (readRowWhere(addressCondition(1), values, out))
             return true;
         // Changed within the session since the snapshot: the key finds it again.
         if (conn_->writeCount() == seenWrites_)
@@ -679,22 +698,24 @@ bool Recordset::keyCondition(qint64 position, ParamValues& values, QByteArray& w
 
 bool Recordset::rowFinder(qint64 position, ParamValues& values, QByteArray& where) const
 {
+    // By its key in the table it was read from (its partition, for a partitioned table's row).
     ParamValues given = values;
-    given.push_back(QByteArray::number(tableOid_));
-    QByteArray condition = "tableoid = $" + QByteArray::number(qsizetype(given.size())) + "::oid AND ";
+    QByteArray table;
+    if (!hasRowId_ || !cell(position, rowIdColumn_ + 1, table))
+        table = QByteArray::number(tableOid_);
+    given.push_back(QByteArray(table.constData(), table.size()));
     QByteArray byKey;
     if (keyCondition(position, given, byKey)) {
-        condition += byKey;
-    } else {
-        // A table without a key (or a row read without it): its address, as read last.
-        QByteArray address;
-        if (!hasRowId_ || !cell(position, rowIdColumn_, address))
-            return false;
-        given.push_back(QByteArray(address.constData(), address.size()));
-        condition += "ctid = $" + QByteArray::number(qsizetype(given.size())) + "::tid";
+        where = "tableoid = $" + QByteArray::number(qsizetype(values.size() + 1)) + "::oid AND " + byKey;
+        values = std::move(given);
+        return true;
     }
+    // A table without a key (or a row read without it): its address, as read last.
+    given.resize(values.size());
+    if (!address(position, given))
+        return false;
+    where = addressCondition(qsizetype(values.size() + 1));
     values = std::move(given);
-    where = condition;
     return true;
 }
 
@@ -829,7 +850,8 @@ int32_t Recordset::lockRow(qint64 position, bool again, HoldFor why)
     releaseLock();
     lock_ = Hold{position, key, {}};
     // The snapshot may be older than the hold: read the row as it stands now, and all of it.
-    pg::Result fresh = conn_->run("SELECT " + selectListText() + ", ctid, " + wholeRow() + " FROM " + from + " WHERE " + where,
+    pg::Result fresh = conn_->run("SELECT " + selectListText() + ", " + dialect::RowAddress + ", " + wholeRow() + " FROM "
+                                      + from + " WHERE " + where,
                                   values, &e);
     if (fresh && PQntuples(fresh.get()) == 1) {
         Row row = rowFrom(fresh.get(), 0);
@@ -855,7 +877,7 @@ void Recordset::releaseLock()
         return;
     Error ignored;
     conn_->run(QByteArray(catalogue::ReleaseSql),
-               {QByteArray::number(catalogue::fold(tableOid_)), QByteArray::number(lock_->key)}, &ignored);
+               {QByteArray::number(catalogue::fold(rootOid_)), QByteArray::number(lock_->key)}, &ignored);
     lock_.reset();
 }
 
@@ -1014,11 +1036,8 @@ int32_t Recordset::Update()
     if (held) {
         sql = heldWriteText(shape, values);
     } else {
-        if (edit_ != EditMode::Add) {
-            QByteArray address;
-            cell(pos_, rowIdColumn_, address);
-            values.push_back(address);
-        }
+        if (edit_ != EditMode::Add)
+            address(pos_, values);
         // The text depends only on the mode and the columns given: made once for each.
         QByteArray& text = writeTexts_[shape];
         if (text.isEmpty())
@@ -1047,8 +1066,9 @@ int32_t Recordset::Update()
         // The row may have moved through another change of this session: find it by its key.
         Row found;
         if (reread(pos_, found)) {
-            values.back() = *found[size_t(rowIdColumn_)];
             remember(pos_, std::move(found));
+            values.resize(values.size() - 2);
+            address(pos_, values);
             r = conn_->run(sql, values, &e);
             if (!r)
                 return fail(e);
@@ -1141,11 +1161,10 @@ QByteArray Recordset::setList(const std::vector<bool>& shape) const
 QByteArray Recordset::writeText(const std::vector<bool>& shape) const
 {
     const QByteArray table = dialect::tableReference(query_).toUtf8();
-    const QByteArray returning = " RETURNING " + selectListText() + ", ctid";
+    const QByteArray returning = " RETURNING " + selectListText() + ", " + dialect::RowAddress;
     const auto markers = int(std::count(shape.begin() + 1, shape.end(), true));
     if (!shape.front()) {
-        return "UPDATE " + table + " SET " + setList(shape) + " WHERE ctid = $" + QByteArray::number(markers + 1)
-            + "::tid" + sameTable() + returning;
+        return "UPDATE " + table + " SET " + setList(shape) + " WHERE " + addressCondition(markers + 1) + returning;
     }
     if (markers == 0)
         return "INSERT INTO " + table + " DEFAULT VALUES" + returning;
@@ -1180,7 +1199,7 @@ QByteArray Recordset::heldWriteText(const std::vector<bool>& shape, ParamValues&
         where += " AND to_jsonb(" + rowReference() + ".*) = $" + QByteArray::number(qsizetype(values.size())) + "::jsonb";
     }
     return "UPDATE " + dialect::tableReference(query_).toUtf8() + " SET " + setList(shape) + " WHERE " + where
-        + " RETURNING " + selectListText() + ", ctid, " + wholeRow();
+        + " RETURNING " + selectListText() + ", " + dialect::RowAddress + ", " + wholeRow();
 }
 
 int32_t Recordset::setFieldValue(int column, const QVariant& value)

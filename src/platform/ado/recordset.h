@@ -119,8 +119,6 @@ public:
     // --- for Connection: rows of the query not read yet, for which its cursor needs the
     // transaction it was declared in (once that commits, the server copies them all).
     bool hasRowsToRead() const { return open_ && count_ < 0; }
-    // The condition that keeps a row address to the table it was read from (empty when unknown).
-    QByteArray sameTable() const;
     // --- for Connection: the transaction with this serial was rolled back.
     void onRollback(uint64_t serial);
     // --- for Connection: takes the result of the block fetched ahead.
@@ -179,8 +177,12 @@ private:
     // if nobody keeps the table now (a lock time-out otherwise), else after the session's lock wait.
     bool guardTable(Error& e, HoldFor why = HoldFor::Edit);
     // The condition that finds the row at `position` in the table, its values appended to
-    // `values`: the table's oid, then its key (or its address); false when neither is known.
+    // `values`: the table it was read from, then its key (or its address); false when neither
+    // is known.
     bool rowFinder(qint64 position, ParamValues& values, QByteArray& where) const;
+    // Appends the address of the row at `position` to `values`, its place then its table
+    // (empty when not known); false when it is not known.
+    bool address(qint64 position, ParamValues& values) const;
     // The condition on the table's key for the row at `position` (markers numbered on from
     // `values`); false when the select list lacks part of the key or one of its values is null.
     bool keyCondition(qint64 position, ParamValues& values, QByteArray& where) const;
@@ -313,6 +315,7 @@ private:
     };
     std::optional<Hold> lock_;
     uint32_t tableOid_ = 0;
+    uint32_t rootOid_ = 0; // the root of its partition tree (itself when not partitioned), whose oid keys its records
     bool tableKnown_ = false;
     std::vector<int> keyColumns_; // the table's key as columns of the select list; empty when not all there
     uint64_t seenWrites_ = 0;     // the connection's writeCount() the snapshot reflects

@@ -180,7 +180,7 @@ TEST(Dialect, SelectAnalysis)
     EXPECT_EQ(one.items, QStringList{QStringLiteral("*")});
     EXPECT_EQ(withRowId(QStringLiteral("SELECT * FROM T WHERE A = 1"), analyseSelect(QStringLiteral("SELECT * FROM T WHERE A = 1")))
                   .toStdString(),
-              "SELECT *, ctid AS vora_rowid FROM T WHERE A = 1");
+              "SELECT *, ctid AS vora_rowid, tableoid AS vora_rowtable FROM T WHERE A = 1");
 
     const Query alias = analyseSelect(QStringLiteral("SELECT A.X, A.Y FROM T1 A WHERE A.X = 1"));
     EXPECT_EQ(alias.table.toStdString(), "T1");
@@ -273,8 +273,8 @@ TEST(Dialect, OrderEndedByTheRowsAddress)
         const char* in;
         const char* out; // empty: nothing to end the order with
     } cases[] = {
-        {"SELECT * FROM T WHERE A = $1 ORDER BY A", "SELECT * FROM T WHERE A = $1 ORDER BY A, T.ctid"},
-        {"SELECT A, B FROM T X ORDER BY A DESC, 2", "SELECT A, B FROM T X ORDER BY A DESC, 2, X.ctid"},
+        {"SELECT * FROM T WHERE A = $1 ORDER BY A", "SELECT * FROM T WHERE A = $1 ORDER BY A, T.ctid, T.tableoid"},
+        {"SELECT A, B FROM T X ORDER BY A DESC, 2", "SELECT A, B FROM T X ORDER BY A DESC, 2, X.ctid, X.tableoid"},
         {"SELECT * FROM T", ""},
         {"SELECT * FROM T ORDER BY K LIMIT 5", ""},
         {"SELECT T.A, U.B FROM T, U WHERE T.A = U.A ORDER BY T.A", ""},
@@ -287,7 +287,10 @@ TEST(Dialect, OrderEndedByTheRowsAddress)
         EXPECT_EQ(out.toStdString(), c.out) << c.in;
         // Turned round, the address runs the other way too.
         if (!out.isEmpty()) {
-            EXPECT_TRUE(reversedOrder(out).endsWith(QStringLiteral(".ctid DESC NULLS FIRST"))) << c.in;
+            const QString turned = reversedOrder(out);
+            EXPECT_TRUE(turned.contains(QStringLiteral(".ctid DESC NULLS FIRST, "))
+                        && turned.endsWith(QStringLiteral(".tableoid DESC NULLS FIRST")))
+                << turned.toStdString();
         }
     }
 }

@@ -68,12 +68,14 @@ int32_t Connection::failServer(const PGresult* res, Error* error)
 
 int32_t Connection::failServer(const pg::Answer& answer, Error* error)
 {
-    if (answer.outcome != pg::Outcome::TimedOut)
+    if (answer.outcome == pg::Outcome::Answered)
         return failServer(answer.result.get(), error);
-    const Error e = fromServer(nullptr, conn_.get(), true);
-    // The server answered not even the cancel: the connection was cut.
+    const Error timedOut = fromServer(nullptr, conn_.get(), true);
+    // The server answered not even the cancel, or a commit was left in doubt: the connection
+    // was cut, and what is asked of it later fails because the server did not answer.
     if (conn_ && PQstatus(conn_.get()) == CONNECTION_BAD && cutBy_.Number == 0)
-        cutBy_ = e;
+        cutBy_ = timedOut;
+    const Error e = answer.outcome == pg::Outcome::InDoubt ? inDoubt(conn_.get()) : timedOut;
     errors_.Clear();
     errors_.Add(e);
     if (error)
@@ -279,6 +281,18 @@ bool failedInBlock(PGconn* c)
     return PQtransactionStatus(c) == PQTRANS_INERROR;
 }
 
+// A commit whose answer did not come in time, as the server settles it (outcome.h); the session
+// is cut. Null when it committed: the caller answers as it would have.
+std::optional<pg::Answer> settled(PGconn* c, const PGresult* xid, int32_t commandTimeout)
+{
+    switch (pg::settleCommit(c, transactionId(xid), std::chrono::seconds(commandTimeout))) {
+    case pg::Settled::Committed: return std::nullopt;
+    case pg::Settled::NotCommitted: return pg::Answer{{}, pg::Outcome::TimedOut};
+    case pg::Settled::Unknown: break;
+    }
+    return pg::Answer{{}, pg::Outcome::InDoubt};
+}
+
 } // namespace
 
 // Inside a transaction: the statement between its savepoint and the savepoint's release, sent
@@ -333,7 +347,7 @@ pg::Answer Connection::pipelined(const QByteArray& sql, const std::vector<const 
 // transaction block runs there too, committed at once, as the server decides. So a change the
 // program gave up waiting for (a server that stopped answering) is never committed: the
 // connection is cut before any Sync. When the Sync itself is not answered, the server is asked
-// on a session of its own whether the transaction committed (outcome.h), and the answer says so.
+// on a session of its own what became of the transaction (outcome.h), and the answer says so.
 pg::Answer Connection::alone(const QByteArray& sql, const std::vector<const char*>& values, bool& used,
                              Prepared* prepared)
 {
@@ -378,10 +392,8 @@ pg::Answer Connection::alone(const QByteArray& sql, const std::vector<const char
     pg::Result failure;
     trip.sync();
     if (!trip.awaitSync(pg::Deadline::seconds(commandTimeout_), &failure)) {
-        const bool committed = pg::committedAfterAll(c, transactionId(trip.result(xid)));
-        pg::cut(c);
-        if (!committed)
-            return {{}, pg::Outcome::TimedOut};
+        if (std::optional<pg::Answer> a = settled(c, trip.result(xid), commandTimeout_))
+            return std::move(*a);
     }
     if (prepare && !pg::ok(trip.result(trip.prepareAt())))
         return {trip.take(trip.prepareAt())};
@@ -390,10 +402,11 @@ pg::Answer Connection::alone(const QByteArray& sql, const std::vector<const char
     return {trip.take(statement)};
 }
 
-// The COMMIT goes right after a question for the transaction's id, whose answer the server
-// sends before it reads the COMMIT. When the COMMIT is not answered in time, the server is asked
-// on a session of its own whether the transaction committed (outcome.h): a server that stopped
-// before reading the COMMIT never runs it, and one that committed is answered as having done so.
+// The COMMIT goes only once the server has given the transaction's id: a COMMIT sent without it
+// could land unseen. When the id does not come in time, no COMMIT has left and the cut session's
+// transaction can only abort. When the COMMIT is not answered in time, the server is asked on a
+// session of its own what became of the transaction (outcome.h): committed, not committed, or,
+// when it cannot say in time, in doubt.
 pg::Answer Connection::commitAnswered()
 {
     PGconn* c = conn_.get();
@@ -403,17 +416,21 @@ pg::Answer Connection::commitAnswered()
         return pg::exchange(c, "COMMIT", pg::Deadline::seconds(commandTimeout_));
     const int xid = trip.query("SELECT pg_current_xact_id_if_assigned()");
     trip.flush();
+    if (!trip.sent())
+        return {pg::Result(PQmakeEmptyPGresult(c, PGRES_FATAL_ERROR))};
+    const pg::Deadline deadline = pg::Deadline::seconds(commandTimeout_);
+    if (!trip.collect(deadline)) {
+        pg::cut(c);
+        return {{}, pg::Outcome::TimedOut};
+    }
     const int commit = trip.query("COMMIT");
     trip.sync();
     if (!trip.sent())
         return {pg::Result(PQmakeEmptyPGresult(c, PGRES_FATAL_ERROR))};
-    const pg::Deadline deadline = pg::Deadline::seconds(commandTimeout_);
     if (trip.collect(deadline) && trip.awaitSync(deadline))
         return {trip.take(commit)};
-    const bool committed = pg::committedAfterAll(c, transactionId(trip.result(xid)));
-    pg::cut(c);
-    if (!committed)
-        return {{}, pg::Outcome::TimedOut};
+    if (std::optional<pg::Answer> a = settled(c, trip.result(xid), commandTimeout_))
+        return std::move(*a);
     return {pg::Result(PQmakeEmptyPGresult(c, PGRES_COMMAND_OK))};
 }
 

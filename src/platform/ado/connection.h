@@ -32,7 +32,9 @@
 //   A change outside a transaction is committed by the server only at a Sync sent once the change
 //   has answered, so one that times out never lands; a commit (that Sync, or CommitTrans) that
 //   times out is settled with the server on a session of its own, which first ends the one that
-//   did not answer (outcome.h): the answer is 0 when the server says it committed.
+//   did not answer and waits for it to be gone (outcome.h): the answer is 0 when the server says
+//   it committed, err::Timeout when it says it did not, and err::InDoubt when it cannot say within
+//   the command time-out (the commit may land, or have landed). The connection is cut either way.
 //   While a statement waits for the server the program's events run (wait.h); anything those
 //   events ask of the same connection (its statements, transactions, recordsets' moves) fails
 //   at once with err::StillExecuting, leaving the waiting statement and the connection's

@@ -10,8 +10,10 @@
 
 #include <QElapsedTimer>
 #include <QThread>
+#include <atomic>
 #include <csignal>
 #include <functional>
+#include <thread>
 
 using namespace ado;
 using adotest::DbTest;
@@ -194,7 +196,8 @@ TEST_F(ServerTransaction, StatementsTheServerRunsOnlyOutsideATransactionRunThere
 }
 
 // A change whose commit the server did not answer: the server's process is stopped just as the
-// commit reaches it, and wakes only once the program has answered. The answer is the truth.
+// commit reaches it. The answer is the truth: 0 only for a change that is there, err::Timeout only
+// for one that is not and never will be, err::InDoubt while the server cannot tell.
 class FrozenCommit : public ServerTransaction {
 protected:
     void SetUp() override
@@ -202,6 +205,13 @@ protected:
         ServerTransaction::SetUp();
         ASSERT_TRUE(relay.ok());
         openFar();
+    }
+
+    void TearDown() override
+    {
+        if (pid)
+            ::kill(pid_t(pid), SIGCONT);
+        ServerTransaction::TearDown();
     }
 
     void openFar()
@@ -215,17 +225,58 @@ protected:
         ASSERT_EQ(far.setCommandTimeout(1), 0);
     }
 
+    // Polls until the query's first value is `want`, or `give_up` says so; true when it came.
+    bool until(const QString& sql, int want, const std::function<bool()>& giveUp = [] { return false; })
+    {
+        QElapsedTimer t;
+        t.start();
+        while (seen(sql) != want) {
+            if (giveUp() || t.elapsed() > 60000)
+                return false;
+            QThread::msleep(10);
+        }
+        return true;
+    }
+
     // The stopped process woken, and gone or at rest.
     void wake()
     {
         ::kill(pid_t(pid), SIGCONT);
-        QElapsedTimer t;
-        t.start();
-        while (seen(QStringLiteral("SELECT COUNT(*) FROM pg_stat_activity WHERE pid = %1 AND state = 'active'").arg(pid))
-                   != 0
-               && t.elapsed() < 60000)
-            QThread::msleep(20);
+        until(QStringLiteral("SELECT COUNT(*) FROM pg_stat_activity WHERE pid = %1 AND state = 'active'").arg(pid), 0);
     }
+
+    // Runs `call` on far while a thread of the test wakes the stopped process once the program
+    // waits for it to be gone (a session of far's login ending it), and not before.
+    int32_t wokenWhileWaitedFor(const std::function<int32_t(Connection&)>& call)
+    {
+        std::atomic<bool> returned{false};
+        const int stopped = pid;
+        const QString text = db.connectionText();
+        std::thread waker([&returned, stopped, text] {
+            Connection watcher;
+            if (watcher.Open(text) != 0)
+                return;
+            const QString ending = QStringLiteral(
+                "SELECT COUNT(*) FROM pg_stat_activity WHERE state = 'active' AND pid <> %1 "
+                "AND query LIKE 'SELECT pg_terminate_backend(%%, %%)'")
+                                       .arg(stopped);
+            while (!returned) {
+                Recordset rs;
+                if (rs.Open(ending, &watcher) == 0 && !rs.Eof() && rs.fields().Item(0)->Value().toInt() > 0) {
+                    ::kill(pid_t(stopped), SIGCONT);
+                    return;
+                }
+                rs.Close();
+                QThread::msleep(10);
+            }
+        });
+        const int32_t rc = call(far);
+        returned = true;
+        waker.join();
+        return rc;
+    }
+
+    int landed() { return seen(QStringLiteral("SELECT COUNT(*) FROM T WHERE K = 100")); }
 
     adotest::Relay relay{adotest::PgEnv::get().value("PGHOST"), adotest::PgEnv::get().value("PGPORT").toInt()};
     Connection far;
@@ -235,10 +286,11 @@ protected:
 struct Write {
     const char* what;
     std::function<int32_t(Connection&)> call;
+    bool commitSent; // the commit has left when the process stops (else the question before it)
 };
 
 const Write kWrites[] = {
-    {"Execute", [](Connection& c) { return c.Execute(QStringLiteral("INSERT INTO T VALUES (100, 0)")); }},
+    {"Execute", [](Connection& c) { return c.Execute(QStringLiteral("INSERT INTO T VALUES (100, 0)")); }, true},
     {"Command",
      [](Connection& c) {
          Command cmd;
@@ -248,7 +300,9 @@ const Write kWrites[] = {
              return rc;
          cmd.parameters().Item(0)->setValue(100);
          return cmd.Execute();
-     }},
+     },
+     true},
+    // The COMMIT leaves only once the server has given the transaction's id, which it does not.
     {"CommitTrans",
      [](Connection& c) {
          if (const int32_t rc = c.BeginTrans(); rc != 0)
@@ -256,7 +310,8 @@ const Write kWrites[] = {
          if (const int32_t rc = c.Execute(QStringLiteral("INSERT INTO T VALUES (100, 0)")); rc != 0)
              return rc;
          return c.CommitTrans();
-     }},
+     },
+     false},
     {"Recordset",
      [](Connection& c) {
          Recordset rs;
@@ -267,10 +322,30 @@ const Write kWrites[] = {
          rs.fields().Item(0)->setValue(100);
          rs.fields().Item(1)->setValue(0);
          return rs.Update();
-     }},
+     },
+     true},
 };
 
+// Woken while the program waits for it to be gone, the process takes the signal to end before it
+// reads the commit waiting on its socket: the change is not there, and the answer says so.
 TEST_F(FrozenCommit, AChangeWhoseCommitWasNotAnsweredIsReportedAsItEndsUp)
+{
+    for (const Write& w : kWrites) {
+        SCOPED_TRACE(w.what);
+        if (far.lost())
+            openFar();
+        relay.beforeClientSendsAfterServerSent("INSERT 0 1", [this] { ::kill(pid_t(pid), SIGSTOP); });
+        const int32_t rc = wokenWhileWaitedFor(w.call);
+        wake();
+        EXPECT_EQ(rc, err::Timeout) << far.lastError().Description.toStdString();
+        EXPECT_EQ(landed(), 0);
+        ASSERT_EQ(other.Execute(QStringLiteral("DELETE FROM T WHERE K = 100")), 0);
+    }
+}
+
+// A process that stays stopped while its commit waits on its socket may yet run it: the program
+// cannot tell, and says so, rather than that the change is not there.
+TEST_F(FrozenCommit, AProcessThatStaysStoppedLeavesACommitSentInDoubt)
 {
     for (const Write& w : kWrites) {
         SCOPED_TRACE(w.what);
@@ -279,8 +354,14 @@ TEST_F(FrozenCommit, AChangeWhoseCommitWasNotAnsweredIsReportedAsItEndsUp)
         relay.beforeClientSendsAfterServerSent("INSERT 0 1", [this] { ::kill(pid_t(pid), SIGSTOP); });
         const int32_t rc = w.call(far);
         wake();
-        const int landed = seen(QStringLiteral("SELECT COUNT(*) FROM T WHERE K = 100"));
-        EXPECT_EQ(landed, rc == 0 ? 1 : 0) << "answered " << rc;
+        EXPECT_EQ(rc, w.commitSent ? err::InDoubt : err::Timeout) << far.lastError().Description.toStdString();
+        if (rc == err::InDoubt) {
+            // What is asked of the cut connection later fails as the server that did not answer.
+            EXPECT_EQ(far.Execute(QStringLiteral("SELECT 1")), err::Timeout);
+        }
+        if (rc == err::Timeout) {
+            EXPECT_EQ(landed(), 0);
+        }
         ASSERT_EQ(other.Execute(QStringLiteral("DELETE FROM T WHERE K = 100")), 0);
     }
 }

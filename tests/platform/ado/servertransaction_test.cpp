@@ -225,24 +225,23 @@ protected:
         ASSERT_EQ(far.setCommandTimeout(1), 0);
     }
 
-    // Polls until the query's first value is `want`, or `give_up` says so; true when it came.
-    bool until(const QString& sql, int want, const std::function<bool()>& giveUp = [] { return false; })
+    // Far's server process stopped once the server has sent `pattern`, before it gets what far
+    // sends next.
+    void stopBeforeClientSends(const QByteArray& pattern)
     {
-        QElapsedTimer t;
-        t.start();
-        while (seen(sql) != want) {
-            if (giveUp() || t.elapsed() > 60000)
-                return false;
-            QThread::msleep(10);
-        }
-        return true;
+        relay.beforeClientSendsAfterServerSent(pattern, [stopped = pid] { ::kill(pid_t(stopped), SIGSTOP); });
     }
 
     // The stopped process woken, and gone or at rest.
     void wake()
     {
         ::kill(pid_t(pid), SIGCONT);
-        until(QStringLiteral("SELECT COUNT(*) FROM pg_stat_activity WHERE pid = %1 AND state = 'active'").arg(pid), 0);
+        QElapsedTimer t;
+        t.start();
+        while (seen(QStringLiteral("SELECT COUNT(*) FROM pg_stat_activity WHERE pid = %1 AND state = 'active'").arg(pid))
+                   != 0
+               && t.elapsed() < 60000)
+            QThread::msleep(20);
     }
 
     // Runs `call` on far while a thread of the test wakes the stopped process once the program
@@ -258,7 +257,7 @@ protected:
                 return;
             const QString ending = QStringLiteral(
                 "SELECT COUNT(*) FROM pg_stat_activity WHERE state = 'active' AND pid <> %1 "
-                "AND query LIKE 'SELECT pg_terminate_backend(%%, %%)'")
+                "AND query LIKE 'SELECT pg_terminate_backend(%, %)'")
                                        .arg(stopped);
             while (!returned) {
                 Recordset rs;
@@ -286,11 +285,13 @@ protected:
 struct Write {
     const char* what;
     std::function<int32_t(Connection&)> call;
-    bool commitSent; // the commit has left when the process stops (else the question before it)
 };
 
+// In the server's answer that comes just before the commit leaves (the Sync, or COMMIT).
+const QByteArray kBeforeCommit = "pg_current_xact_id_if_assigned";
+
 const Write kWrites[] = {
-    {"Execute", [](Connection& c) { return c.Execute(QStringLiteral("INSERT INTO T VALUES (100, 0)")); }, true},
+    {"Execute", [](Connection& c) { return c.Execute(QStringLiteral("INSERT INTO T VALUES (100, 0)")); }},
     {"Command",
      [](Connection& c) {
          Command cmd;
@@ -300,9 +301,7 @@ const Write kWrites[] = {
              return rc;
          cmd.parameters().Item(0)->setValue(100);
          return cmd.Execute();
-     },
-     true},
-    // The COMMIT leaves only once the server has given the transaction's id, which it does not.
+     }},
     {"CommitTrans",
      [](Connection& c) {
          if (const int32_t rc = c.BeginTrans(); rc != 0)
@@ -310,8 +309,7 @@ const Write kWrites[] = {
          if (const int32_t rc = c.Execute(QStringLiteral("INSERT INTO T VALUES (100, 0)")); rc != 0)
              return rc;
          return c.CommitTrans();
-     },
-     false},
+     }},
     {"Recordset",
      [](Connection& c) {
          Recordset rs;
@@ -322,19 +320,20 @@ const Write kWrites[] = {
          rs.fields().Item(0)->setValue(100);
          rs.fields().Item(1)->setValue(0);
          return rs.Update();
-     },
-     true},
+     }},
 };
 
 // Woken while the program waits for it to be gone, the process takes the signal to end before it
-// reads the commit waiting on its socket: the change is not there, and the answer says so.
+// reads what waits on its socket: the change is not there, and the answer says so. Stopped after
+// the change answered, it holds the Sync unread; in a transaction, the question for the
+// transaction's id, so that the COMMIT never leaves.
 TEST_F(FrozenCommit, AChangeWhoseCommitWasNotAnsweredIsReportedAsItEndsUp)
 {
     for (const Write& w : kWrites) {
         SCOPED_TRACE(w.what);
         if (far.lost())
             openFar();
-        relay.beforeClientSendsAfterServerSent("INSERT 0 1", [this] { ::kill(pid_t(pid), SIGSTOP); });
+        stopBeforeClientSends("INSERT 0 1");
         const int32_t rc = wokenWhileWaitedFor(w.call);
         wake();
         EXPECT_EQ(rc, err::Timeout) << far.lastError().Description.toStdString();
@@ -343,25 +342,37 @@ TEST_F(FrozenCommit, AChangeWhoseCommitWasNotAnsweredIsReportedAsItEndsUp)
     }
 }
 
-// A process that stays stopped while its commit waits on its socket may yet run it: the program
-// cannot tell, and says so, rather than that the change is not there.
+// A process that stays stopped with the commit on its socket may yet run it, as one stopped in
+// the middle of its commit would finish it: the program cannot tell, and says so, rather than
+// that the change is not there.
 TEST_F(FrozenCommit, AProcessThatStaysStoppedLeavesACommitSentInDoubt)
 {
     for (const Write& w : kWrites) {
         SCOPED_TRACE(w.what);
         if (far.lost())
             openFar();
-        relay.beforeClientSendsAfterServerSent("INSERT 0 1", [this] { ::kill(pid_t(pid), SIGSTOP); });
+        stopBeforeClientSends(kBeforeCommit);
         const int32_t rc = w.call(far);
         wake();
-        EXPECT_EQ(rc, w.commitSent ? err::InDoubt : err::Timeout) << far.lastError().Description.toStdString();
-        if (rc == err::InDoubt) {
-            // What is asked of the cut connection later fails as the server that did not answer.
-            EXPECT_EQ(far.Execute(QStringLiteral("SELECT 1")), err::Timeout);
-        }
-        if (rc == err::Timeout) {
-            EXPECT_EQ(landed(), 0);
-        }
+        EXPECT_EQ(rc, err::InDoubt) << far.lastError().Description.toStdString();
+        // What is asked of the cut connection later fails as the server that did not answer.
+        EXPECT_EQ(far.Execute(QStringLiteral("SELECT 1")), err::Timeout);
+        ASSERT_EQ(other.Execute(QStringLiteral("DELETE FROM T WHERE K = 100")), 0);
+    }
+}
+
+// The commit held on a slow network path reaches the server once the program has given up on
+// its answer, just as the program asks the server about it: the answer is what the server did.
+TEST_F(FrozenCommit, ACommitDelayedOnItsWayIsReportedAsItEndsUp)
+{
+    for (const Write& w : kWrites) {
+        SCOPED_TRACE(w.what);
+        if (far.lost())
+            openFar();
+        relay.holdClientAfterServerSent(kBeforeCommit);
+        const int32_t rc = w.call(far);
+        EXPECT_TRUE(rc == 0 || rc == err::Timeout) << rc << " " << far.lastError().Description.toStdString();
+        EXPECT_EQ(landed(), rc == 0 ? 1 : 0) << "answered " << rc;
         ASSERT_EQ(other.Execute(QStringLiteral("DELETE FROM T WHERE K = 100")), 0);
     }
 }

@@ -281,19 +281,39 @@ bool failedInBlock(PGconn* c)
     return PQtransactionStatus(c) == PQTRANS_INERROR;
 }
 
-// A commit whose answer did not come in time, as the server settles it (outcome.h); the session
-// is cut. Null when it committed: the caller answers as it would have.
-std::optional<pg::Answer> settled(PGconn* c, const PGresult* xid, int32_t commandTimeout)
+// After a missed deadline: the server is asked to cancel, and what the trip's queries answer
+// within the cancel's grace is read, as their outcome. False, the session cut, when they do not
+// answer.
+bool answeredOnCancel(pg::Trip& trip, PGconn* c)
 {
-    switch (pg::settleCommit(c, transactionId(xid), std::chrono::seconds(commandTimeout))) {
+    std::future<void> cancelled = pg::requestCancel(c);
+    const pg::Deadline grace(pg::CancelGrace);
+    if (!(trip.collect(grace) && trip.awaitSync(grace))) {
+        pg::cut(c);
+        return false;
+    }
+    // A cancel that came too late must not reach the session's next statement.
+    if (cancelled.valid())
+        cancelled.wait_for(std::chrono::milliseconds(grace.pollMs()));
+    return true;
+}
+
+} // namespace
+
+// The session is cut either way; what is asked of it later fails as the server that did not
+// answer, whatever the server said of this commit.
+std::optional<pg::Answer> Connection::settled(const PGresult* xid)
+{
+    const pg::Settled s = pg::settleCommit(conn_.get(), transactionId(xid), std::chrono::seconds(commandTimeout_));
+    if (cutBy_.Number == 0)
+        cutBy_ = fromServer(nullptr, conn_.get(), true);
+    switch (s) {
     case pg::Settled::Committed: return std::nullopt;
     case pg::Settled::NotCommitted: return pg::Answer{{}, pg::Outcome::TimedOut};
     case pg::Settled::Unknown: break;
     }
     return pg::Answer{{}, pg::Outcome::InDoubt};
 }
-
-} // namespace
 
 // Inside a transaction: the statement between its savepoint and the savepoint's release, sent
 // together in one round trip. Null when the pipeline cannot be used; else the statement's
@@ -321,15 +341,19 @@ pg::Answer Connection::pipelined(const QByteArray& sql, const std::vector<const 
         trip.sync();
         const pg::Deadline deadline = pg::Deadline::seconds(commandTimeout_);
         timedOut = trip.sent() && !(trip.collect(deadline) && trip.awaitSync(deadline));
-        if (timedOut)
-            pg::cancel(c);
+        if (timedOut && answeredOnCancel(trip, c)) {
+            // The statement ended before the cancel reached it: what it did stays in the
+            // transaction, and the caller is told so rather than that it timed out.
+            timedOut = !pg::ok(trip.result(statement));
+        }
         if (!trip.sent() || !pg::ok(trip.result(0)))
             answer = trip.sent() ? trip.take(0) : pg::Result(PQmakeEmptyPGresult(c, PGRES_FATAL_ERROR));
         else if (trip.prepareAt() >= 0 && !pg::ok(trip.result(trip.prepareAt())))
             answer = trip.take(trip.prepareAt());
         else
             answer = trip.take(statement);
-        if (!timedOut && trip.prepareAt() >= 0 && pg::ok(trip.result(trip.prepareAt())))
+        // Made on the session even when the statement failed; a cut session keeps nothing.
+        if (trip.prepareAt() >= 0 && PQstatus(c) == CONNECTION_OK && pg::ok(trip.result(trip.prepareAt())))
             prepared->ready = true;
     }
     if (failedInBlock(c)) {
@@ -392,7 +416,7 @@ pg::Answer Connection::alone(const QByteArray& sql, const std::vector<const char
     pg::Result failure;
     trip.sync();
     if (!trip.awaitSync(pg::Deadline::seconds(commandTimeout_), &failure)) {
-        if (std::optional<pg::Answer> a = settled(c, trip.result(xid), commandTimeout_))
+        if (std::optional<pg::Answer> a = settled(trip.result(xid)))
             return std::move(*a);
     }
     if (prepare && !pg::ok(trip.result(trip.prepareAt())))
@@ -429,7 +453,7 @@ pg::Answer Connection::commitAnswered()
         return {pg::Result(PQmakeEmptyPGresult(c, PGRES_FATAL_ERROR))};
     if (trip.collect(deadline) && trip.awaitSync(deadline))
         return {trip.take(commit)};
-    if (std::optional<pg::Answer> a = settled(c, trip.result(xid), commandTimeout_))
+    if (std::optional<pg::Answer> a = settled(trip.result(xid)))
         return std::move(*a);
     return {pg::Result(PQmakeEmptyPGresult(c, PGRES_COMMAND_OK))};
 }

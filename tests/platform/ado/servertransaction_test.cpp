@@ -377,4 +377,17 @@ TEST_F(FrozenCommit, ACommitDelayedOnItsWayIsReportedAsItEndsUp)
     }
 }
 
+// Inside a transaction, a statement whose answer is held back on its way until the program has
+// given up on it and asks the server to cancel it: the server had done it, and the caller is told
+// so rather than that it timed out, since what the caller commits next holds it.
+TEST_F(FrozenCommit, AStatementDoneBeforeTheCancelReachedItIsReportedDone)
+{
+    ASSERT_EQ(far.BeginTrans(), 0);
+    relay.holdServerAfterClientSent("UPDATE T SET V");
+    EXPECT_EQ(far.Execute(QStringLiteral("UPDATE T SET V = 7")), 0) << far.lastError().Description.toStdString();
+    EXPECT_TRUE(far.inTransaction());
+    EXPECT_EQ(far.CommitTrans(), 0) << far.lastError().Description.toStdString();
+    EXPECT_EQ(value(), 7);
+}
+
 } // namespace

@@ -35,6 +35,7 @@ struct Pair {
     int client;
     int server;
     bool clientEnded = false;
+    bool serverEnded = false;
 };
 
 void closePair(const Pair& p)
@@ -108,21 +109,23 @@ bool Relay::pass(int from, int to, bool fromClient)
 {
     char buffer[65536];
     const ssize_t n = ::read(from, buffer, sizeof buffer);
-    if (n <= 0 && fromClient && to == heldServer_) {
+    if (n <= 0 && to == heldTo_) {
         heldEnd_ = true;
         return true;
     }
     if (n <= 0)
         return false;
-    if (!fromClient) {
+    {
         const std::lock_guard lock(mutex_);
-        answered_ = answered_ || (hook_ && QByteArray::fromRawData(buffer, n).contains(answerPattern_));
-        if (holdArmed_ && QByteArray::fromRawData(buffer, n).contains(holdPattern_)) {
+        if (!fromClient)
+            answered_ = answered_ || (hook_ && QByteArray::fromRawData(buffer, n).contains(answerPattern_));
+        // What the other side sends from now on is held on its way here.
+        if (holdArmed_ && holdClient_ != fromClient && QByteArray::fromRawData(buffer, n).contains(holdPattern_)) {
             holdArmed_ = false;
-            heldServer_ = from;
+            heldTo_ = from;
         }
     }
-    if (fromClient && to == heldServer_) {
+    if (to == heldTo_) {
         held_.append(buffer, n);
         return true;
     }
@@ -187,26 +190,35 @@ void Relay::holdClientAfterServerSent(const QByteArray& pattern)
 {
     const std::lock_guard lock(mutex_);
     holdPattern_ = pattern;
+    holdClient_ = true;
+    holdArmed_ = true;
+}
+
+void Relay::holdServerAfterClientSent(const QByteArray& pattern)
+{
+    const std::lock_guard lock(mutex_);
+    holdPattern_ = pattern;
+    holdClient_ = false;
     holdArmed_ = true;
 }
 
 void Relay::release()
 {
     for (qsizetype sent = 0; sent < held_.size();) {
-        const ssize_t w = ::send(heldServer_, held_.constData() + sent, size_t(held_.size() - sent), MSG_NOSIGNAL);
+        const ssize_t w = ::send(heldTo_, held_.constData() + sent, size_t(held_.size() - sent), MSG_NOSIGNAL);
         if (w <= 0)
             break;
         sent += w;
     }
     if (heldEnd_)
-        ::shutdown(heldServer_, SHUT_WR);
+        ::shutdown(heldTo_, SHUT_WR);
     forgetHold();
 }
 
 void Relay::forgetHold()
 {
     held_.clear();
-    heldServer_ = -1;
+    heldTo_ = -1;
     heldEnd_ = false;
 }
 
@@ -236,8 +248,8 @@ void Relay::run()
             fds.push_back({listener_, POLLIN, 0});
             for (const Pair& p : pairs) {
                 // A client that ended is heard of no more; its server's answers still pass.
-                fds.push_back({p.clientEnded || (p.server == heldServer_ && heldEnd_) ? -1 : p.client, POLLIN, 0});
-                fds.push_back({p.server, POLLIN, 0});
+                fds.push_back({p.clientEnded || (p.server == heldTo_ && heldEnd_) ? -1 : p.client, POLLIN, 0});
+                fds.push_back({p.serverEnded || (p.client == heldTo_ && heldEnd_) ? -1 : p.server, POLLIN, 0});
             }
         }
         if (::poll(fds.data(), fds.size(), -1) < 0 && errno != EINTR)
@@ -276,7 +288,7 @@ void Relay::run()
                 ended.push_back(i);
         }
         for (auto it = ended.rbegin(); it != ended.rend(); ++it) {
-            if (pairs[*it].server == heldServer_)
+            if (pairs[*it].server == heldTo_ || pairs[*it].client == heldTo_)
                 forgetHold();
             closePair(pairs[*it]);
             pairs.erase(pairs.begin() + std::ptrdiff_t(*it));
@@ -296,9 +308,11 @@ void Relay::run()
         }
         if (fds[1].revents & POLLIN) {
             const int client = ::accept4(listener_, nullptr, nullptr, SOCK_CLOEXEC);
-            if (client >= 0 && heldServer_ >= 0) {
-                for (Pair& p : pairs)
-                    p.clientEnded = p.clientEnded || (p.server == heldServer_ && heldEnd_);
+            if (client >= 0 && heldTo_ >= 0) {
+                for (Pair& p : pairs) {
+                    p.clientEnded = p.clientEnded || (p.server == heldTo_ && heldEnd_);
+                    p.serverEnded = p.serverEnded || (p.client == heldTo_ && heldEnd_);
+                }
                 release();
             }
             const int server = client >= 0 ? connectTo(upstreamHost_, upstreamPort_) : -1;

@@ -51,6 +51,10 @@ public:
     // takes its next new connection: it reaches the server first, before that connection is
     // served.
     void holdClientAfterServerSent(const QByteArray& pattern);
+    // The same the other way: once a client has sent bytes holding `pattern`, what its server
+    // sends from then on is held back until the relay takes its next new connection (a cancel
+    // request, say).
+    void holdServerAfterClientSent(const QByteArray& pattern);
 
 private:
     enum class Order { None, Freeze, Thaw, Drop, Stop };
@@ -81,10 +85,11 @@ private:
     bool answered_ = false;
     std::function<void()> hook_;
     QByteArray holdPattern_;
+    bool holdClient_ = true; // what is held: the client's bytes, else the server's
     bool holdArmed_ = false;
-    // The relay's thread alone: the server end whose client's bytes are held, those bytes, and
-    // whether the client's end of the stream came among them.
-    int heldServer_ = -1;
+    // The relay's thread alone: the end the held bytes go to, those bytes, and whether the
+    // sender's end of the stream came among them.
+    int heldTo_ = -1;
     QByteArray held_;
     bool heldEnd_ = false;
     std::thread thread_;

@@ -24,7 +24,7 @@ struct InfoFree {
 };
 using Login = std::unique_ptr<PQconninfoOption, InfoFree>;
 
-// The server's warnings (a process that did not end in the time given) are answers read here.
+// The server warns of a process not gone in the time given: what the queries answer says it.
 void quiet(void*, const char*) {}
 
 // A session with `login`, waiting no longer than the login's connect time-out, else than
@@ -33,8 +33,8 @@ Conn sameLogin(const Login& login, std::chrono::milliseconds limit)
 {
     if (!login)
         return {};
-    const QByteArray seconds =
-        QByteArray::number(qlonglong(std::max<std::chrono::seconds::rep>(1, std::chrono::ceil<std::chrono::seconds>(limit).count())));
+    const auto whole = std::chrono::ceil<std::chrono::seconds>(limit).count();
+    const QByteArray seconds = QByteArray::number(qlonglong(std::max<decltype(whole)>(1, whole)));
     std::vector<const char*> keys;
     std::vector<const char*> values;
     bool timed = false;

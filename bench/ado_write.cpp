@@ -1,6 +1,8 @@
 // One-row INSERTs outside a transaction through the ADO stand-in (Connection::Execute, each
 // committed by the server once it has answered) compared with plain libpq INSERTs in autocommit
-// on the same server, 1,000 and 10,000 rows. Needs a running server:
+// on the same server, 1,000 and 10,000 rows; and as many transactions of one INSERT each
+// (BeginTrans, Execute, CommitTrans: the commit leaves once the server gave the transaction's id)
+// compared with libpq's BEGIN, INSERT, COMMIT. Needs a running server:
 //   scripts/fixtures/postgres.sh start /tmp/pg.env
 //   VORA_POSTGRES_ENV=/tmp/pg.env build/bench/bench_ado_write
 //   scripts/fixtures/postgres.sh stop /tmp/pg.env
@@ -65,5 +67,49 @@ void LibpqInsertAutocommit(benchmark::State& state)
     state.counters["refused"] = static_cast<double>(refused);
 }
 BENCHMARK(LibpqInsertAutocommit)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void AdoCommittedTransactions(benchmark::State& state)
+{
+    ado::Connection conn;
+    if (!prepare(state, conn, QStringLiteral("TRANSADO")))
+        return;
+    int k = 0;
+    int64_t refused = 0;
+    for (auto _ : state) {
+        for (int64_t i = 0; i < state.range(0); ++i, ++k) {
+            refused += conn.BeginTrans() != 0;
+            refused += conn.Execute(QStringLiteral("INSERT INTO TRANSADO VALUES (%1, 'client %1')").arg(k)) != 0;
+            refused += conn.CommitTrans() != 0;
+        }
+    }
+    state.counters["refused"] = static_cast<double>(refused);
+}
+BENCHMARK(AdoCommittedTransactions)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void LibpqCommittedTransactions(benchmark::State& state)
+{
+    ado::Connection conn;
+    if (!prepare(state, conn, QStringLiteral("TRANSBRUT")))
+        return;
+    PGconn* c = conn.handle();
+    PQsetnonblocking(c, 0);
+    int k = 0;
+    int64_t refused = 0;
+    const auto run = [c](const QByteArray& sql) {
+        PGresult* r = PQexec(c, sql.constData());
+        const bool failed = PQresultStatus(r) != PGRES_COMMAND_OK;
+        PQclear(r);
+        return failed;
+    };
+    for (auto _ : state) {
+        for (int64_t i = 0; i < state.range(0); ++i, ++k) {
+            refused += run("BEGIN");
+            refused += run(QStringLiteral("INSERT INTO TRANSBRUT VALUES (%1, 'client %1')").arg(k).toUtf8());
+            refused += run("COMMIT");
+        }
+    }
+    state.counters["refused"] = static_cast<double>(refused);
+}
+BENCHMARK(LibpqCommittedTransactions)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 } // namespace

@@ -68,12 +68,14 @@ int32_t Connection::failServer(const PGresult* res, Error* error)
 
 int32_t Connection::failServer(const pg::Answer& answer, Error* error)
 {
-    if (answer.outcome != pg::Outcome::TimedOut)
+    if (answer.outcome == pg::Outcome::Answered)
         return failServer(answer.result.get(), error);
-    const Error e = fromServer(nullptr, conn_.get(), true);
-    // The server answered not even the cancel: the connection was cut.
+    const Error timedOut = fromServer(nullptr, conn_.get(), true);
+    // The server answered not even the cancel, or a commit was left in doubt: the connection
+    // was cut, and what is asked of it later fails because the server did not answer.
     if (conn_ && PQstatus(conn_.get()) == CONNECTION_BAD && cutBy_.Number == 0)
-        cutBy_ = e;
+        cutBy_ = timedOut;
+    const Error e = answer.outcome == pg::Outcome::InDoubt ? inDoubt(conn_.get()) : timedOut;
     errors_.Clear();
     errors_.Add(e);
     if (error)
@@ -279,7 +281,39 @@ bool failedInBlock(PGconn* c)
     return PQtransactionStatus(c) == PQTRANS_INERROR;
 }
 
+// After a missed deadline: the server is asked to cancel, and what the trip's queries answer
+// within the cancel's grace is read, as their outcome. False, the session cut, when they do not
+// answer.
+bool answeredOnCancel(pg::Trip& trip, PGconn* c)
+{
+    std::future<void> cancelled = pg::requestCancel(c);
+    const pg::Deadline grace(pg::CancelGrace);
+    if (!(trip.collect(grace) && trip.awaitSync(grace))) {
+        pg::cut(c);
+        return false;
+    }
+    // A cancel that came too late must not reach the session's next statement.
+    if (cancelled.valid())
+        cancelled.wait_for(std::chrono::milliseconds(grace.pollMs()));
+    return true;
+}
+
 } // namespace
+
+// The session is cut either way; what is asked of it later fails as the server that did not
+// answer, whatever the server said of this commit.
+std::optional<pg::Answer> Connection::settled(const PGresult* xid)
+{
+    const pg::Settled s = pg::settleCommit(conn_.get(), transactionId(xid), std::chrono::seconds(commandTimeout_));
+    if (cutBy_.Number == 0)
+        cutBy_ = fromServer(nullptr, conn_.get(), true);
+    switch (s) {
+    case pg::Settled::Committed: return std::nullopt;
+    case pg::Settled::NotCommitted: return pg::Answer{{}, pg::Outcome::TimedOut};
+    case pg::Settled::Unknown: break;
+    }
+    return pg::Answer{{}, pg::Outcome::InDoubt};
+}
 
 // Inside a transaction: the statement between its savepoint and the savepoint's release, sent
 // together in one round trip. Null when the pipeline cannot be used; else the statement's
@@ -307,15 +341,19 @@ pg::Answer Connection::pipelined(const QByteArray& sql, const std::vector<const 
         trip.sync();
         const pg::Deadline deadline = pg::Deadline::seconds(commandTimeout_);
         timedOut = trip.sent() && !(trip.collect(deadline) && trip.awaitSync(deadline));
-        if (timedOut)
-            pg::cancel(c);
+        if (timedOut && answeredOnCancel(trip, c)) {
+            // The statement ended before the cancel reached it: what it did stays in the
+            // transaction, and the caller is told so rather than that it timed out.
+            timedOut = !pg::ok(trip.result(statement));
+        }
         if (!trip.sent() || !pg::ok(trip.result(0)))
             answer = trip.sent() ? trip.take(0) : pg::Result(PQmakeEmptyPGresult(c, PGRES_FATAL_ERROR));
         else if (trip.prepareAt() >= 0 && !pg::ok(trip.result(trip.prepareAt())))
             answer = trip.take(trip.prepareAt());
         else
             answer = trip.take(statement);
-        if (!timedOut && trip.prepareAt() >= 0 && pg::ok(trip.result(trip.prepareAt())))
+        // Made on the session even when the statement failed; a cut session keeps nothing.
+        if (trip.prepareAt() >= 0 && PQstatus(c) == CONNECTION_OK && pg::ok(trip.result(trip.prepareAt())))
             prepared->ready = true;
     }
     if (failedInBlock(c)) {
@@ -333,7 +371,7 @@ pg::Answer Connection::pipelined(const QByteArray& sql, const std::vector<const 
 // transaction block runs there too, committed at once, as the server decides. So a change the
 // program gave up waiting for (a server that stopped answering) is never committed: the
 // connection is cut before any Sync. When the Sync itself is not answered, the server is asked
-// on a session of its own whether the transaction committed (outcome.h), and the answer says so.
+// on a session of its own what became of the transaction (outcome.h), and the answer says so.
 pg::Answer Connection::alone(const QByteArray& sql, const std::vector<const char*>& values, bool& used,
                              Prepared* prepared)
 {
@@ -378,10 +416,8 @@ pg::Answer Connection::alone(const QByteArray& sql, const std::vector<const char
     pg::Result failure;
     trip.sync();
     if (!trip.awaitSync(pg::Deadline::seconds(commandTimeout_), &failure)) {
-        const bool committed = pg::committedAfterAll(c, transactionId(trip.result(xid)));
-        pg::cut(c);
-        if (!committed)
-            return {{}, pg::Outcome::TimedOut};
+        if (std::optional<pg::Answer> a = settled(trip.result(xid)))
+            return std::move(*a);
     }
     if (prepare && !pg::ok(trip.result(trip.prepareAt())))
         return {trip.take(trip.prepareAt())};
@@ -390,10 +426,11 @@ pg::Answer Connection::alone(const QByteArray& sql, const std::vector<const char
     return {trip.take(statement)};
 }
 
-// The COMMIT goes right after a question for the transaction's id, whose answer the server
-// sends before it reads the COMMIT. When the COMMIT is not answered in time, the server is asked
-// on a session of its own whether the transaction committed (outcome.h): a server that stopped
-// before reading the COMMIT never runs it, and one that committed is answered as having done so.
+// The COMMIT goes only once the server has given the transaction's id: a COMMIT sent without it
+// could land unseen. When the id does not come in time, no COMMIT has left and the cut session's
+// transaction can only abort. When the COMMIT is not answered in time, the server is asked on a
+// session of its own what became of the transaction (outcome.h): committed, not committed, or,
+// when it cannot say in time, in doubt.
 pg::Answer Connection::commitAnswered()
 {
     PGconn* c = conn_.get();
@@ -403,17 +440,21 @@ pg::Answer Connection::commitAnswered()
         return pg::exchange(c, "COMMIT", pg::Deadline::seconds(commandTimeout_));
     const int xid = trip.query("SELECT pg_current_xact_id_if_assigned()");
     trip.flush();
+    if (!trip.sent())
+        return {pg::Result(PQmakeEmptyPGresult(c, PGRES_FATAL_ERROR))};
+    const pg::Deadline deadline = pg::Deadline::seconds(commandTimeout_);
+    if (!trip.collect(deadline)) {
+        pg::cut(c);
+        return {{}, pg::Outcome::TimedOut};
+    }
     const int commit = trip.query("COMMIT");
     trip.sync();
     if (!trip.sent())
         return {pg::Result(PQmakeEmptyPGresult(c, PGRES_FATAL_ERROR))};
-    const pg::Deadline deadline = pg::Deadline::seconds(commandTimeout_);
     if (trip.collect(deadline) && trip.awaitSync(deadline))
         return {trip.take(commit)};
-    const bool committed = pg::committedAfterAll(c, transactionId(trip.result(xid)));
-    pg::cut(c);
-    if (!committed)
-        return {{}, pg::Outcome::TimedOut};
+    if (std::optional<pg::Answer> a = settled(trip.result(xid)))
+        return std::move(*a);
     return {pg::Result(PQmakeEmptyPGresult(c, PGRES_COMMAND_OK))};
 }
 

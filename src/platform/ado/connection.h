@@ -29,10 +29,14 @@
 //   that stops answering gives err::Timeout after it, and when it does not answer the cancel
 //   either the connection is cut: every later call fails at once with that time-out's error
 //   (the caller opens a new one). TCP keepalives end a connection whose network path died while it was idle.
+//   Inside a transaction, a statement the server finished before the cancel reached it answers as
+//   done (its change stays in the transaction), never as timed out.
 //   A change outside a transaction is committed by the server only at a Sync sent once the change
 //   has answered, so one that times out never lands; a commit (that Sync, or CommitTrans) that
 //   times out is settled with the server on a session of its own, which first ends the one that
-//   did not answer (outcome.h): the answer is 0 when the server says it committed.
+//   did not answer and waits for it to be gone (outcome.h): the answer is 0 when the server says
+//   it committed, err::Timeout when it says it did not, and err::InDoubt when it cannot say within
+//   the command time-out (the commit may land, or have landed). The connection is cut either way.
 //   While a statement waits for the server the program's events run (wait.h); anything those
 //   events ask of the same connection (its statements, transactions, recordsets' moves) fails
 //   at once with err::StillExecuting, leaving the waiting statement and the connection's
@@ -189,6 +193,10 @@ private:
     pg::Answer alone(const QByteArray& sql, const std::vector<const char*>& values, bool& used, Prepared* prepared);
     void followServer(const PGresult* answer);
     pg::Answer commitAnswered();
+    // A commit whose answer did not come in time, as the server settles it (outcome.h), given the
+    // transaction's id as the server gave it; the session is cut. Null when it committed: the
+    // caller answers as it would have.
+    std::optional<pg::Answer> settled(const PGresult* xid);
     int32_t commitHold();
     int32_t endNested(bool commit);
     // Gives the record-lock checks to the tables that lack them (catalogue.h).

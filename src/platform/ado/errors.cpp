@@ -48,6 +48,8 @@ QString describe(int32_t number)
     case err::MultipleStep:
         return inLanguage("La valeur ne peut pas être donnée au champ", "The value cannot be given to the field");
     case err::Timeout: return inLanguage("Délai d'attente de la commande expiré", "Command time-out expired");
+    case err::InDoubt:
+        return inLanguage("L'issue de la transaction est incertaine", "The outcome of the transaction is in doubt");
     case err::NoCommandText:
         return inLanguage("Le texte de la commande n'a pas été défini", "Command text was not set for the command");
     default: return inLanguage("Erreur %1", "Error %1").arg(number);
@@ -99,17 +101,43 @@ QString clientMessage(const pg_conn* conn)
     return lines.join(u'\n');
 }
 
+namespace {
+
+// "host:port" of the session's server, so that the user knows which one to look at; empty when
+// it has none.
+QString serverOf(const pg_conn* conn)
+{
+    const char* host = conn ? PQhost(conn) : nullptr;
+    const char* port = conn ? PQport(conn) : nullptr;
+    if (!host || !*host)
+        return {};
+    QString server = QString::fromUtf8(host);
+    if (port && *port)
+        server += u':' + QString::fromUtf8(port);
+    return server;
+}
+
+} // namespace
+
+Error inDoubt(const pg_conn* conn)
+{
+    const QString server = serverOf(conn);
+    Error e = server.isEmpty()
+        ? makeError(err::InDoubt)
+        : makeError(err::InDoubt,
+                    inLanguage("le serveur %1 n'a pas répondu à la validation ni dit ensuite si elle a eu lieu",
+                               "the server %1 did not answer the commit, nor say afterwards whether it took place")
+                        .arg(server));
+    e.SQLState = QStringLiteral("08007");
+    return e;
+}
+
 Error fromServer(const pg_result* res, const pg_conn* conn, bool timedOut)
 {
     if (timedOut) {
-        // The server that did not answer, so that the user knows which one to look at.
-        const char* host = conn ? PQhost(conn) : nullptr;
-        const char* port = conn ? PQport(conn) : nullptr;
-        if (!host || !*host)
+        const QString server = serverOf(conn);
+        if (server.isEmpty())
             return makeError(err::Timeout);
-        QString server = QString::fromUtf8(host);
-        if (port && *port)
-            server += u':' + QString::fromUtf8(port);
         return makeError(err::Timeout,
                          inLanguage("le serveur %1 n'a pas répondu à temps", "the server %1 did not answer in time")
                              .arg(server));

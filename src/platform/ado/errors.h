@@ -31,6 +31,7 @@ constexpr int32_t ErrorsInCommand = int32_t(0x80040E14u);    // the server refus
 constexpr int32_t NoSuchTable = int32_t(0x80040E37u);
 constexpr int32_t CannotConvert = int32_t(0x80040E07u);     // a value the column refuses
 constexpr int32_t Timeout = int32_t(0x80040E31u);           // CommandTimeout reached
+constexpr int32_t InDoubt = int32_t(0x8004D016u);           // a commit whose outcome is unknown
 constexpr int32_t RowNotFound = int32_t(0x80040E38u);       // the row changed or went away
 constexpr int32_t MultipleStep = int32_t(0x80040E21u);      // a field value could not be set
 constexpr int32_t NoCommandText = int32_t(0x80040E0Cu);     // a statement without text
@@ -76,6 +77,10 @@ Error makeError(int32_t number, const QString& detail = {});
 // primary message as description. res may be null (connection lost): conn's message is used.
 // A statement the server did not answer in time gives err::Timeout.
 Error fromServer(const pg_result* res, const pg_conn* conn, bool timedOut = false);
+
+// A commit the server did not answer in time, and about which it could not say afterwards
+// whether it committed: it may have, or may yet. err::InDoubt, SQLSTATE 08007, naming the server.
+Error inDoubt(const pg_conn* conn);
 
 // The mapping table alone, for tests: SQLSTATE to (number, native).
 struct Mapped {

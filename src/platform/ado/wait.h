@@ -38,6 +38,7 @@ constexpr std::chrono::milliseconds CancelGrace{2000};
 enum class Outcome {
     Answered, // the server answered (success or its own error)
     TimedOut, // the deadline passed; the statement was cancelled, or the connection cut
+    InDoubt,  // a commit's deadline passed and the server could not say whether it committed
 };
 
 struct Answer {

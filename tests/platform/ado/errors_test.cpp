@@ -75,20 +75,27 @@ TEST_F(LayerTexts, SpeakTheProgramsLanguage)
     struct Cas {
         QLocale locale;
         QString timeOut;
+        QString inDoubt;
         QString closed;
         QString detailed;
     };
     const Cas cas[] = {
         {QLocale(QLocale::French, QLocale::Canada),
          QStringLiteral("Délai d'attente de la commande expiré : le serveur 127.0.0.1:5433 n'a pas répondu à temps"),
+         QStringLiteral("L'issue de la transaction est incertaine : le serveur 127.0.0.1:5433 n'a pas répondu à la "
+                        "validation ni dit ensuite si elle a eu lieu"),
          QStringLiteral("Opération non permise quand l'objet est fermé"),
          QStringLiteral("Opération non permise dans ce contexte : une modification est en cours")},
         {QLocale(QLocale::French, QLocale::France),
          QStringLiteral("Délai d'attente de la commande expiré : le serveur 127.0.0.1:5433 n'a pas répondu à temps"),
+         QStringLiteral("L'issue de la transaction est incertaine : le serveur 127.0.0.1:5433 n'a pas répondu à la "
+                        "validation ni dit ensuite si elle a eu lieu"),
          QStringLiteral("Opération non permise quand l'objet est fermé"),
          QStringLiteral("Opération non permise dans ce contexte : une modification est en cours")},
         {QLocale(QLocale::English, QLocale::Canada),
          QStringLiteral("Command time-out expired: the server 127.0.0.1:5433 did not answer in time"),
+         QStringLiteral("The outcome of the transaction is in doubt: the server 127.0.0.1:5433 did not answer the "
+                        "commit, nor say afterwards whether it took place"),
          QStringLiteral("Operation not allowed while the object is closed"),
          QStringLiteral("Operation not allowed in this context: an edit is pending")},
     };
@@ -100,6 +107,11 @@ TEST_F(LayerTexts, SpeakTheProgramsLanguage)
         const Error e = fromServer(nullptr, conn.get(), true);
         EXPECT_EQ(e.Number, err::Timeout) << nom;
         EXPECT_EQ(e.Description, c.timeOut) << nom;
+        // A commit left unanswered that the server could not settle: no time-out, an outcome unknown.
+        const Error doubt = inDoubt(conn.get());
+        EXPECT_EQ(doubt.Number, err::InDoubt) << nom;
+        EXPECT_EQ(doubt.SQLState, QStringLiteral("08007")) << nom;
+        EXPECT_EQ(doubt.Description, c.inDoubt) << nom;
         EXPECT_EQ(makeError(err::ObjectClosed).Description, c.closed) << nom;
         EXPECT_EQ(makeError(err::NotAllowedInContext, inLanguage("une modification est en cours", "an edit is pending"))
                       .Description,

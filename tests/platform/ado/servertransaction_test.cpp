@@ -10,8 +10,10 @@
 
 #include <QElapsedTimer>
 #include <QThread>
+#include <atomic>
 #include <csignal>
 #include <functional>
+#include <thread>
 
 using namespace ado;
 using adotest::DbTest;
@@ -194,7 +196,8 @@ TEST_F(ServerTransaction, StatementsTheServerRunsOnlyOutsideATransactionRunThere
 }
 
 // A change whose commit the server did not answer: the server's process is stopped just as the
-// commit reaches it, and wakes only once the program has answered. The answer is the truth.
+// commit reaches it. The answer is the truth: 0 only for a change that is there, err::Timeout only
+// for one that is not and never will be, err::InDoubt while the server cannot tell.
 class FrozenCommit : public ServerTransaction {
 protected:
     void SetUp() override
@@ -202,6 +205,13 @@ protected:
         ServerTransaction::SetUp();
         ASSERT_TRUE(relay.ok());
         openFar();
+    }
+
+    void TearDown() override
+    {
+        if (pid)
+            ::kill(pid_t(pid), SIGCONT);
+        ServerTransaction::TearDown();
     }
 
     void openFar()
@@ -213,6 +223,13 @@ protected:
         pid = rs.fields().Item(0)->Value().toInt();
         rs.Close();
         ASSERT_EQ(far.setCommandTimeout(1), 0);
+    }
+
+    // Far's server process stopped once the server has sent `pattern`, before it gets what far
+    // sends next.
+    void stopBeforeClientSends(const QByteArray& pattern)
+    {
+        relay.beforeClientSendsAfterServerSent(pattern, [stopped = pid] { ::kill(pid_t(stopped), SIGSTOP); });
     }
 
     // The stopped process woken, and gone or at rest.
@@ -227,6 +244,39 @@ protected:
             QThread::msleep(20);
     }
 
+    // Runs `call` on far while a thread of the test wakes the stopped process once the program
+    // waits for it to be gone (a session of far's login ending it), and not before.
+    int32_t wokenWhileWaitedFor(const std::function<int32_t(Connection&)>& call)
+    {
+        std::atomic<bool> returned{false};
+        const int stopped = pid;
+        const QString text = db.connectionText();
+        std::thread waker([&returned, stopped, text] {
+            Connection watcher;
+            if (watcher.Open(text) != 0)
+                return;
+            const QString ending = QStringLiteral(
+                "SELECT COUNT(*) FROM pg_stat_activity WHERE state = 'active' AND pid <> %1 "
+                "AND query LIKE 'SELECT pg_terminate_backend(%, %)'")
+                                       .arg(stopped);
+            while (!returned) {
+                Recordset rs;
+                if (rs.Open(ending, &watcher) == 0 && !rs.Eof() && rs.fields().Item(0)->Value().toInt() > 0) {
+                    ::kill(pid_t(stopped), SIGCONT);
+                    return;
+                }
+                rs.Close();
+                QThread::msleep(10);
+            }
+        });
+        const int32_t rc = call(far);
+        returned = true;
+        waker.join();
+        return rc;
+    }
+
+    int landed() { return seen(QStringLiteral("SELECT COUNT(*) FROM T WHERE K = 100")); }
+
     adotest::Relay relay{adotest::PgEnv::get().value("PGHOST"), adotest::PgEnv::get().value("PGPORT").toInt()};
     Connection far;
     int pid = 0;
@@ -236,6 +286,9 @@ struct Write {
     const char* what;
     std::function<int32_t(Connection&)> call;
 };
+
+// In the server's answer that comes just before the commit leaves (the Sync, or COMMIT).
+const QByteArray kBeforeCommit = "pg_current_xact_id_if_assigned";
 
 const Write kWrites[] = {
     {"Execute", [](Connection& c) { return c.Execute(QStringLiteral("INSERT INTO T VALUES (100, 0)")); }},
@@ -270,19 +323,71 @@ const Write kWrites[] = {
      }},
 };
 
+// Woken while the program waits for it to be gone, the process takes the signal to end before it
+// reads what waits on its socket: the change is not there, and the answer says so. Stopped after
+// the change answered, it holds the Sync unread; in a transaction, the question for the
+// transaction's id, so that the COMMIT never leaves.
 TEST_F(FrozenCommit, AChangeWhoseCommitWasNotAnsweredIsReportedAsItEndsUp)
 {
     for (const Write& w : kWrites) {
         SCOPED_TRACE(w.what);
         if (far.lost())
             openFar();
-        relay.beforeClientSendsAfterServerSent("INSERT 0 1", [this] { ::kill(pid_t(pid), SIGSTOP); });
-        const int32_t rc = w.call(far);
+        stopBeforeClientSends("INSERT 0 1");
+        const int32_t rc = wokenWhileWaitedFor(w.call);
         wake();
-        const int landed = seen(QStringLiteral("SELECT COUNT(*) FROM T WHERE K = 100"));
-        EXPECT_EQ(landed, rc == 0 ? 1 : 0) << "answered " << rc;
+        EXPECT_EQ(rc, err::Timeout) << far.lastError().Description.toStdString();
+        EXPECT_EQ(landed(), 0);
         ASSERT_EQ(other.Execute(QStringLiteral("DELETE FROM T WHERE K = 100")), 0);
     }
+}
+
+// A process that stays stopped with the commit on its socket may yet run it, as one stopped in
+// the middle of its commit would finish it: the program cannot tell, and says so, rather than
+// that the change is not there.
+TEST_F(FrozenCommit, AProcessThatStaysStoppedLeavesACommitSentInDoubt)
+{
+    for (const Write& w : kWrites) {
+        SCOPED_TRACE(w.what);
+        if (far.lost())
+            openFar();
+        stopBeforeClientSends(kBeforeCommit);
+        const int32_t rc = w.call(far);
+        wake();
+        EXPECT_EQ(rc, err::InDoubt) << far.lastError().Description.toStdString();
+        // What is asked of the cut connection later fails as the server that did not answer.
+        EXPECT_EQ(far.Execute(QStringLiteral("SELECT 1")), err::Timeout);
+        ASSERT_EQ(other.Execute(QStringLiteral("DELETE FROM T WHERE K = 100")), 0);
+    }
+}
+
+// The commit held on a slow network path reaches the server once the program has given up on
+// its answer, just as the program asks the server about it: the answer is what the server did.
+TEST_F(FrozenCommit, ACommitDelayedOnItsWayIsReportedAsItEndsUp)
+{
+    for (const Write& w : kWrites) {
+        SCOPED_TRACE(w.what);
+        if (far.lost())
+            openFar();
+        relay.holdClientAfterServerSent(kBeforeCommit);
+        const int32_t rc = w.call(far);
+        EXPECT_TRUE(rc == 0 || rc == err::Timeout) << rc << " " << far.lastError().Description.toStdString();
+        EXPECT_EQ(landed(), rc == 0 ? 1 : 0) << "answered " << rc;
+        ASSERT_EQ(other.Execute(QStringLiteral("DELETE FROM T WHERE K = 100")), 0);
+    }
+}
+
+// Inside a transaction, a statement whose answer is held back on its way until the program has
+// given up on it and asks the server to cancel it: the server had done it, and the caller is told
+// so rather than that it timed out, since what the caller commits next holds it.
+TEST_F(FrozenCommit, AStatementDoneBeforeTheCancelReachedItIsReportedDone)
+{
+    ASSERT_EQ(far.BeginTrans(), 0);
+    relay.holdServerAfterClientSent("UPDATE T SET V");
+    EXPECT_EQ(far.Execute(QStringLiteral("UPDATE T SET V = 7")), 0) << far.lastError().Description.toStdString();
+    EXPECT_TRUE(far.inTransaction());
+    EXPECT_EQ(far.CommitTrans(), 0) << far.lastError().Description.toStdString();
+    EXPECT_EQ(value(), 7);
 }
 
 } // namespace

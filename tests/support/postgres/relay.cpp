@@ -34,6 +34,8 @@ int connectTo(const QString& host, int port)
 struct Pair {
     int client;
     int server;
+    bool clientEnded = false;
+    bool serverEnded = false;
 };
 
 void closePair(const Pair& p)
@@ -107,11 +109,25 @@ bool Relay::pass(int from, int to, bool fromClient)
 {
     char buffer[65536];
     const ssize_t n = ::read(from, buffer, sizeof buffer);
+    if (n <= 0 && to == heldTo_) {
+        heldEnd_ = true;
+        return true;
+    }
     if (n <= 0)
         return false;
-    if (!fromClient) {
+    {
         const std::lock_guard lock(mutex_);
-        answered_ = answered_ || (hook_ && QByteArray::fromRawData(buffer, n).contains(answerPattern_));
+        if (!fromClient)
+            answered_ = answered_ || (hook_ && QByteArray::fromRawData(buffer, n).contains(answerPattern_));
+        // What the other side sends from now on is held on its way here.
+        if (holdArmed_ && holdClient_ != fromClient && QByteArray::fromRawData(buffer, n).contains(holdPattern_)) {
+            holdArmed_ = false;
+            heldTo_ = from;
+        }
+    }
+    if (to == heldTo_) {
+        held_.append(buffer, n);
+        return true;
     }
     if (fromClient) {
         std::function<void()> hook;
@@ -170,6 +186,42 @@ void Relay::beforeClientSendsAfterServerSent(const QByteArray& pattern, std::fun
     hook_ = std::move(hook);
 }
 
+void Relay::holdClientAfterServerSent(const QByteArray& pattern)
+{
+    const std::lock_guard lock(mutex_);
+    holdPattern_ = pattern;
+    holdClient_ = true;
+    holdArmed_ = true;
+}
+
+void Relay::holdServerAfterClientSent(const QByteArray& pattern)
+{
+    const std::lock_guard lock(mutex_);
+    holdPattern_ = pattern;
+    holdClient_ = false;
+    holdArmed_ = true;
+}
+
+void Relay::release()
+{
+    for (qsizetype sent = 0; sent < held_.size();) {
+        const ssize_t w = ::send(heldTo_, held_.constData() + sent, size_t(held_.size() - sent), MSG_NOSIGNAL);
+        if (w <= 0)
+            break;
+        sent += w;
+    }
+    if (heldEnd_)
+        ::shutdown(heldTo_, SHUT_WR);
+    forgetHold();
+}
+
+void Relay::forgetHold()
+{
+    held_.clear();
+    heldTo_ = -1;
+    heldEnd_ = false;
+}
+
 bool Relay::serverStopped() const
 {
     const std::lock_guard lock(mutex_);
@@ -195,8 +247,9 @@ void Relay::run()
         if (!frozen) {
             fds.push_back({listener_, POLLIN, 0});
             for (const Pair& p : pairs) {
-                fds.push_back({p.client, POLLIN, 0});
-                fds.push_back({p.server, POLLIN, 0});
+                // A client that ended is heard of no more; its server's answers still pass.
+                fds.push_back({p.clientEnded || (p.server == heldTo_ && heldEnd_) ? -1 : p.client, POLLIN, 0});
+                fds.push_back({p.serverEnded || (p.client == heldTo_ && heldEnd_) ? -1 : p.server, POLLIN, 0});
             }
         }
         if (::poll(fds.data(), fds.size(), -1) < 0 && errno != EINTR)
@@ -213,6 +266,7 @@ void Relay::run()
                     closePair(p);
                 pairs.clear();
                 open_ = 0;
+                forgetHold();
             }
             order_ = Order::None;
             lock.unlock();
@@ -234,6 +288,8 @@ void Relay::run()
                 ended.push_back(i);
         }
         for (auto it = ended.rbegin(); it != ended.rend(); ++it) {
+            if (pairs[*it].server == heldTo_ || pairs[*it].client == heldTo_)
+                forgetHold();
             closePair(pairs[*it]);
             pairs.erase(pairs.begin() + std::ptrdiff_t(*it));
         }
@@ -248,9 +304,17 @@ void Relay::run()
                 closePair(p);
             }
             pairs.clear();
+            forgetHold();
         }
         if (fds[1].revents & POLLIN) {
             const int client = ::accept4(listener_, nullptr, nullptr, SOCK_CLOEXEC);
+            if (client >= 0 && heldTo_ >= 0) {
+                for (Pair& p : pairs) {
+                    p.clientEnded = p.clientEnded || (p.server == heldTo_ && heldEnd_);
+                    p.serverEnded = p.serverEnded || (p.client == heldTo_ && heldEnd_);
+                }
+                release();
+            }
             const int server = client >= 0 ? connectTo(upstreamHost_, upstreamPort_) : -1;
             if (server >= 0) {
                 pairs.push_back({client, server});

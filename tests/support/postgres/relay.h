@@ -46,6 +46,15 @@ public:
     // that statement, say): `hook` may stop the server's process, which then finds those bytes
     // waiting when it wakes.
     void beforeClientSendsAfterServerSent(const QByteArray& pattern, std::function<void()> hook);
+    // Once, when a server has sent bytes holding `pattern`, what its client sends from then on
+    // (its end of the stream included) is held back, as on a slow network path, until the relay
+    // takes its next new connection: it reaches the server first, before that connection is
+    // served.
+    void holdClientAfterServerSent(const QByteArray& pattern);
+    // The same the other way: once a client has sent bytes holding `pattern`, what its server
+    // sends from then on is held back until the relay takes its next new connection (a cancel
+    // request, say).
+    void holdServerAfterClientSent(const QByteArray& pattern);
 
 private:
     enum class Order { None, Freeze, Thaw, Drop, Stop };
@@ -54,6 +63,9 @@ private:
     // Copies what `from` has to `to`, looking at a client's bytes first; false at the end of
     // the stream or on an error.
     bool pass(int from, int to, bool fromClient);
+    // Sends the held bytes to their server (and the client's end after them).
+    void release();
+    void forgetHold();
 
     int listener_ = -1;
     int port_ = 0;
@@ -72,6 +84,14 @@ private:
     QByteArray answerPattern_;
     bool answered_ = false;
     std::function<void()> hook_;
+    QByteArray holdPattern_;
+    bool holdClient_ = true; // what is held: the client's bytes, else the server's
+    bool holdArmed_ = false;
+    // The relay's thread alone: the end the held bytes go to, those bytes, and whether the
+    // sender's end of the stream came among them.
+    int heldTo_ = -1;
+    QByteArray held_;
+    bool heldEnd_ = false;
     std::thread thread_;
 };
 

@@ -5,6 +5,7 @@
 
 #include <QDate>
 #include <QDateTime>
+#include <QtEndian>
 #include <QTime>
 #include <algorithm>
 #include <array>
@@ -26,19 +27,20 @@ constexpr qint64 kUsecsPerDay = kMsecsPerDay * 1000;
 // Numeric signs besides positive.
 constexpr uint16_t kNegative = 0x4000, kNaN = 0xC000, kPlusInfinity = 0xD000, kMinusInfinity = 0xF000;
 
+// Numbers in network order, each read in one load.
 uint16_t u16(const char* p)
 {
-    return uint16_t((uint8_t(p[0]) << 8) | uint8_t(p[1]));
+    return qFromBigEndian<quint16>(p);
 }
 
 uint32_t u32(const char* p)
 {
-    return (uint32_t(u16(p)) << 16) | u16(p + 2);
+    return qFromBigEndian<quint32>(p);
 }
 
 uint64_t u64(const char* p)
 {
-    return (uint64_t(u32(p)) << 32) | u32(p + 4);
+    return qFromBigEndian<quint64>(p);
 }
 
 qint64 floorDiv(qint64 a, qint64 b)
@@ -73,6 +75,10 @@ bool inCommonEra(qint64 julianDay)
 {
     return julianDay >= kFirstDay && julianDay <= kLastDay;
 }
+
+// The date-times of those years, in microseconds from 2000.
+const qint64 kFirstUsec = (kFirstDay - kJulianDay2000) * kUsecsPerDay;
+const qint64 kEndUsec = (kLastDay + 1 - kJulianDay2000) * kUsecsPerDay;
 
 // A decimal as the server sends it: its digit groups of four, the weight of the first, its sign
 // and its scale.
@@ -194,13 +200,17 @@ int decimalText(const Decimal& d, bool canonical, Char* out)
 // stored group is never 0: only that one has zeros to leave out.
 int fieldText(const Decimal& d, char16_t* out)
 {
-    constexpr int kPowers[] = {1, 10, 100, 1000};
     const int last = d.ndigits - 1;
     if (last < 0)
         return -1;
+    const int g = d.group(last);
+    // Its zeros at the end (a group of 0, never stored last, counted as 1000): divisions by
+    // constants, which cost a multiplication each, where one by a power chosen at run time would
+    // cost a division.
+    const int zeros = g % 1000 == 0 ? 3 : g % 100 == 0 ? 2 : g % 10 == 0 ? 1 : 0;
     if (last > d.weight) {
         const int kept = d.dscale - (last - d.weight - 1) * 4; // digits of the last group in the scale
-        if (kept < 1 || (kept < 4 && d.group(last) % kPowers[4 - kept] != 0))
+        if (kept < 4 - zeros)
             return -1;
     }
     int n = 0;
@@ -218,9 +228,8 @@ int fieldText(const Decimal& d, char16_t* out)
     out[n++] = u'.';
     for (int i = d.weight + 1; i < last; ++i, n += 4)
         putGroup(d.group(i), out + n);
-    const int g = d.group(last);
     putGroup(g, out + n); // room() has space for the whole group
-    return n + 4 - (g % 1000 == 0 ? 3 : g % 100 == 0 ? 2 : g % 10 == 0 ? 1 : 0);
+    return n + 4 - zeros;
 }
 
 QByteArray dateText(qint64 julianDay)
@@ -351,12 +360,13 @@ QVariant readTimestamp(uint32_t, const char* data, int, TextArena&)
     const qint64 us = qint64(u64(data));
     if (us == std::numeric_limits<qint64>::max() || us == std::numeric_limits<qint64>::min())
         return QVariant(QDateTime()); // infinity
-    const qint64 day = floorDiv(us, kUsecsPerDay);
-    const qint64 ms = (us - day * kUsecsPerDay) / 1000; // the text's fraction cut to milliseconds
-    const qint64 julianDay = kJulianDay2000 + day;
-    if (inCommonEra(julianDay))
-        return utcDateTimeValue((julianDay - kJulianDay1970) * kMsecsPerDay + ms);
-    return farTimestamp(julianDay, ms);
+    // The instant in milliseconds, the text's fraction cut to them: microseconds counted down
+    // (before 2000 too), whole days staying whole.
+    const qint64 ms = floorDiv(us, 1000);
+    if (us >= kFirstUsec && us < kEndUsec)
+        return utcDateTimeValue((kJulianDay2000 - kJulianDay1970) * kMsecsPerDay + ms);
+    const qint64 day = floorDiv(ms, kMsecsPerDay);
+    return farTimestamp(kJulianDay2000 + day, ms - day * kMsecsPerDay);
 }
 
 } // namespace

@@ -117,6 +117,29 @@ TEST(DecodeValue, TimestampsAsTheServerWritesThem)
             << notADate;
 }
 
+// A date-time made straight in its field's value is the one Qt makes of the same instant, in UTC,
+// at both ends of the years read and around 1970 and 2000, and behaves as one (a copy changed
+// leaves it as it was).
+TEST(UtcDateTimeValue, TheSameAsQtsOwn)
+{
+    for (const qint64 ms : {qint64(-62135596800000), qint64(-1), qint64(0), qint64(1), qint64(946684799999),
+                            qint64(946684800000), qint64(1797206399999), qint64(253402300799999)}) {
+        const QVariant v = ado::utcDateTimeValue(ms);
+        const QDateTime qt = QDateTime::fromMSecsSinceEpoch(ms, Qt::UTC);
+        ASSERT_EQ(v.typeId(), QMetaType::QDateTime) << ms;
+        const QDateTime d = v.toDateTime();
+        EXPECT_EQ(d, qt) << ms;
+        EXPECT_EQ(d.timeSpec(), Qt::UTC) << ms;
+        EXPECT_EQ(d.toMSecsSinceEpoch(), ms);
+        EXPECT_EQ(d.date(), qt.date()) << ms;
+        EXPECT_EQ(d.time(), qt.time()) << ms;
+        EXPECT_EQ(v, QVariant(qt)) << ms;
+        QDateTime changed = d;
+        changed = changed.addDays(1);
+        EXPECT_EQ(v.toDateTime().toMSecsSinceEpoch(), ms);
+    }
+}
+
 // Only the stand-in of the character 0 changes on the way back; its neighbours, which share
 // its first byte, stay as they are.
 TEST(DecodeValue, TextsGiveBackOnlyTheStandInAsZero)

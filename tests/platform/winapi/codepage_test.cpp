@@ -2,6 +2,7 @@
 #include "winapi/codepage.h"
 
 #include <gtest/gtest.h>
+#include <vector>
 
 using namespace winapi;
 
@@ -125,5 +126,27 @@ TEST(Windows1252, IntoAKeptStringGivesTheTextMadeAnew)
         fromWindows1252(c.constData(), c.size(), gardee);
         EXPECT_EQ(gardee, fromWindows1252(c));
         EXPECT_EQ(autre, avant);
+    }
+}
+
+// Plain ASCII widened at every length around the steps of eight and sixteen bytes: every
+// character as it was, nothing written past the text, and a byte of 0x80 or more anywhere refused.
+TEST(WidenAscii, EveryLengthAndEveryPlaceOfAHighByte)
+{
+    for (qsizetype size = 0; size <= 40; ++size) {
+        QByteArray text(size, Qt::Uninitialized);
+        for (qsizetype i = 0; i < size; ++i)
+            text[i] = char(' ' + (i * 7) % 95);
+        std::vector<char16_t> out(size_t(size) + 8, u'#');
+        ASSERT_TRUE(widenAscii(text.constData(), size, out.data())) << size;
+        for (qsizetype i = 0; i < size; ++i)
+            ASSERT_EQ(out[size_t(i)], char16_t(text[i])) << size << " at " << i;
+        for (size_t i = size_t(size); i < out.size(); ++i)
+            ASSERT_EQ(out[i], u'#') << size << " past the end";
+        for (qsizetype at = 0; at < size; ++at) {
+            QByteArray high = text;
+            high[at] = '\xE9';
+            ASSERT_FALSE(widenAscii(high.constData(), size, out.data())) << size << " at " << at;
+        }
     }
 }

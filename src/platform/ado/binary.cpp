@@ -232,6 +232,13 @@ int fieldText(const Decimal& d, char16_t* out)
     return n + 4 - zeros;
 }
 
+// decimalText's canonical text of the decimals fieldText leaves: apart, so that the field's
+// reading stays short.
+Q_DECL_COLD_FUNCTION int otherDecimalText(const Decimal& d, char16_t* out)
+{
+    return decimalText(d, true, out);
+}
+
 QByteArray dateText(qint64 julianDay)
 {
     const Ymd d = ymdOf(julianDay);
@@ -325,7 +332,7 @@ QVariant readNumeric(uint32_t typeOid, const char* data, int length, TextArena& 
         return textVariant(QString::fromLatin1(specialText(d)));
     char16_t* const out = texts.room(d.room());
     const int written = fieldText(d, out);
-    return textVariant(texts.take(written >= 0 ? written : decimalText(d, true, out)));
+    return textVariant(texts.take(written >= 0 ? written : otherDecimalText(d, out)));
 }
 
 // The same bytes in both formats.

@@ -6,7 +6,7 @@ namespace ado {
 char16_t* TextArena::newRoom(qsizetype length)
 {
     const qsizetype need = length + 1; // its terminator
-    if (need > block_ / 4) {
+    if (need > longest_) {
         own_ = QString::DataPointer(QTypedArrayData<char16_t>::allocate(need));
         Q_CHECK_PTR(own_.data());
         return own_.data();
@@ -17,9 +17,10 @@ char16_t* TextArena::newRoom(qsizetype length)
     shared_ = QString::DataPointer(QTypedArrayData<char16_t>::allocate(block_));
     Q_CHECK_PTR(shared_.data());
     used_ = 0;
+    capacity_ = shared_.constAllocatedCapacity();
     // Every text takes one character at least (its terminator): a reference for each, counted
     // while no one else holds the buffer.
-    reserve_ = int(shared_.constAllocatedCapacity());
+    reserve_ = int(capacity_);
     shared_.d_ptr()->ref_.storeRelaxed(1 + reserve_);
     return shared_.data();
 }

@@ -18,7 +18,7 @@ namespace ado {
 class TextArena {
 public:
     // Characters a buffer holds; 0: every text has a buffer of its own.
-    explicit TextArena(qsizetype block = 4096) : block_(block) {}
+    explicit TextArena(qsizetype block = 4096) : block_(block), longest_(block / 4) {}
     ~TextArena() { releaseReserve(); }
     TextArena(const TextArena&) = delete;
     TextArena& operator=(const TextArena&) = delete;
@@ -27,7 +27,7 @@ public:
     char16_t* room(qsizetype length)
     {
         // Inline: this runs for every text read.
-        if (length + 1 <= block_ / 4 && used_ + length + 1 <= shared_.constAllocatedCapacity()) {
+        if (length < longest_ && used_ + length < capacity_) {
             if (own_.d_ptr())
                 own_ = {}; // a room never taken
             return shared_.data() + used_;
@@ -56,7 +56,9 @@ private:
     void releaseReserve();
 
     qsizetype block_;
+    qsizetype longest_;           // the longest text with room in the buffer, terminator included
     QString::DataPointer shared_; // the buffer texts are written into
+    qsizetype capacity_ = 0;      // its characters
     qsizetype used_ = 0;          // its characters taken, terminators included
     int reserve_ = 0;             // its references made for texts not taken yet
     QString::DataPointer own_;    // the buffer of a long text, until it is taken

@@ -8,6 +8,10 @@
 #include <QList>
 #include <QString>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace winapi {
 
 // Bytes to text as Windows-1252.
@@ -19,8 +23,46 @@ void fromWindows1252(const char* data, qsizetype size, QString& out);
 
 // Plain ASCII, most texts of records, widened as it is to UTF-16 (`d` has room for `size`),
 // sixteen bytes a step where the processor can; false at the first byte of 0x80 or above (what
-// was written then is to be written again).
-bool widenAscii(const char* data, qsizetype size, char16_t* d);
+// was written then is to be written again). Inline: it runs for every text of a record read.
+inline bool widenAscii(const char* data, qsizetype size, char16_t* d)
+{
+#if defined(__SSE2__)
+    // Sixteen bytes a step, or eight: the last step ends at the last byte, over bytes of the one
+    // before written again the same, so that no byte is left to a step of its own.
+    const __m128i zero = _mm_setzero_si128();
+    const auto sixteen = [&](qsizetype i) {
+        const __m128i octets = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + i));
+        if (_mm_movemask_epi8(octets) != 0)
+            return false;
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(d + i), _mm_unpacklo_epi8(octets, zero));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(d + i + 8), _mm_unpackhi_epi8(octets, zero));
+        return true;
+    };
+    const auto eight = [&](qsizetype i) {
+        const __m128i octets = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(data + i));
+        if (_mm_movemask_epi8(octets) != 0)
+            return false;
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(d + i), _mm_unpacklo_epi8(octets, zero));
+        return true;
+    };
+    if (size >= 16) {
+        for (qsizetype i = 0; i + 16 < size; i += 16) {
+            if (!sixteen(i))
+                return false;
+        }
+        return sixteen(size - 16);
+    }
+    if (size >= 8)
+        return eight(0) && eight(size - 8);
+#endif
+    for (qsizetype i = 0; i < size; ++i) {
+        const auto code = static_cast<unsigned char>(data[i]);
+        if (code >= 0x80)
+            return false;
+        d[i] = code;
+    }
+    return true;
+}
 
 // Text to Windows-1252 bytes; a character the code page lacks becomes '?', as the ANSI calls do.
 QByteArray toWindows1252(const QString& text);

@@ -24,7 +24,7 @@ void fromWindows1252(const char* data, qsizetype size, QString& out);
 // Plain ASCII, most texts of records, widened as it is to UTF-16 (`d` has room for `size`),
 // sixteen bytes a step where the processor can; false at the first byte of 0x80 or above (what
 // was written then is to be written again). Inline: it runs for every text of a record read.
-inline bool widenAscii(const char* data, qsizetype size, char16_t* d)
+Q_ALWAYS_INLINE bool widenAscii(const char* data, qsizetype size, char16_t* d)
 {
 #if defined(__SSE2__)
     // Sixteen bytes a step, or eight: the last step ends at the last byte, over bytes of the one

@@ -1346,8 +1346,9 @@ int32_t Field::setValue(const QVariant& value)
 
 Field* Fields::Item(const QString& name)
 {
+    const QString wanted = name.trimmed();
     for (Field& f : items_)
-        if (!f.name_.isEmpty() && f.name_.compare(name.trimmed(), Qt::CaseInsensitive) == 0)
+        if (!f.name_.isEmpty() && f.name_.compare(wanted, Qt::CaseInsensitive) == 0)
             return &f;
     return nullptr;
 }

@@ -367,8 +367,8 @@ QVariant readTimestamp(uint32_t, const char* data, int, TextArena&)
     const qint64 us = qint64(u64(data));
     if (us == std::numeric_limits<qint64>::max() || us == std::numeric_limits<qint64>::min())
         return QVariant(QDateTime()); // infinity
-    // The instant in milliseconds, the text's fraction cut to them: microseconds counted down
-    // (before 2000 too), whole days staying whole.
+    // Milliseconds from 2000, the microseconds past them cut as the text's fraction is (down,
+    // before 2000 as after).
     const qint64 ms = floorDiv(us, 1000);
     if (us >= kFirstUsec && us < kEndUsec)
         return utcDateTimeValue((kJulianDay2000 - kJulianDay1970) * kMsecsPerDay + ms);

@@ -87,7 +87,7 @@ inline QVariant textVariant(QString&& text)
 }
 // A date-time in UTC from its milliseconds since 1970 (every date-time read is made here).
 QDateTime utcDateTime(qint64 msecsSinceEpoch);
-// The same as a field's value: set in the variant's own date-time, with no copy made and dropped.
+// The same as a field's value, made straight in the variant's own space.
 QVariant utcDateTimeValue(qint64 msecsSinceEpoch);
 // Characters of one byte each (a decimal's text) as the field's text, written into `texts`.
 QString latin1Text(const char* text, int length, TextArena& texts);

@@ -10,7 +10,7 @@ namespace ado::catalogue {
 namespace {
 
 // Bump when an object below changes: older databases are upgraded on connection.
-constexpr const char* Marker = "vora catalogue 6";
+constexpr const char* Marker = "vora catalogue 7";
 
 constexpr const char* Objects = R"SQL(
 SET LOCAL client_min_messages = warning;
@@ -70,10 +70,13 @@ BEGIN
 END
 $$;
 
--- Fired only while another session holds a record of the table (the trigger's condition: the
--- table's hold key taken alone, which then stays with the transaction, so that no record of
--- the table is held before it ends): refuses to change a row whose record another session
--- holds. Its argument names the key columns, as the table's holders read them there.
+-- Fired after each row's change, only while another session holds a record of the table (the
+-- trigger's condition: the table's hold key taken alone, which then stays with the transaction,
+-- so that no record of the table is held before it ends): refuses, undoing the statement, to
+-- change a row whose record another session holds. After the change rather than before: a
+-- row trigger run before makes the server fetch and lock each row changed, checked or not (a
+-- table an older catalogue checked before keeps working). Its argument names the key columns,
+-- as the table's holders read them there.
 CREATE OR REPLACE FUNCTION vora.row_guard() RETURNS trigger LANGUAGE plpgsql AS
 $$
 BEGIN
@@ -98,6 +101,81 @@ BEGIN
 END
 $$;
 
+-- The second keys of the advisory locks this session holds alone under the first key k1.
+CREATE OR REPLACE FUNCTION vora.mine(k1 integer) RETURNS SETOF integer LANGUAGE sql STABLE AS
+$$ SELECT vora.int32(l.objid::bigint) FROM pg_catalog.pg_locks l
+   WHERE l.locktype = 'advisory' AND l.pid = pg_catalog.pg_backend_pid() AND l.objsubid = 2
+     AND l.mode = 'ExclusiveLock' AND l.classid = (k1::bigint & 4294967295)::oid $$;
+
+-- The first key of the locks that link the record held at key k of table t to the keys its row
+-- was given since (their second keys).
+CREATE OR REPLACE FUNCTION vora.link(t integer, k integer) RETURNS integer LANGUAGE sql IMMUTABLE AS
+$$ SELECT pg_catalog.hashtext('vora key ' || t || ' ' || k) $$;
+
+-- Fired where an update changes a row's key in a session that held records (vora.hold marks
+-- it): when the session holds the record of the row's former key, the row stays held under
+-- its new key too, linked to the former, so that the holder lets both go together
+-- (vora.release). Session locks are not undone with the statement: a change rolled back
+-- leaves the new key held, and linked, until then.
+CREATE OR REPLACE FUNCTION vora.key_moved() RETURNS trigger LANGUAGE plpgsql AS
+$$
+DECLARE
+    t integer := vora.int32(TG_RELID::bigint);
+    was integer := vora.row_key(TG_ARGV[0]::jsonb, to_jsonb(OLD));
+    becomes integer := vora.row_key(TG_ARGV[0]::jsonb, to_jsonb(NEW));
+BEGIN
+    IF was = becomes OR was = 0 OR becomes = 0 OR NOT was IN (SELECT vora.mine(t))
+       OR becomes IN (SELECT vora.mine(vora.link(t, was))) THEN
+        RETURN NULL;
+    END IF;
+    IF NOT pg_catalog.pg_try_advisory_lock(t, becomes) THEN
+        RAISE EXCEPTION 'The record is locked by another user' USING ERRCODE = '55P03';
+    END IF;
+    IF NOT pg_catalog.pg_try_advisory_lock(vora.link(t, was), becomes) THEN
+        PERFORM pg_catalog.pg_advisory_unlock(t, becomes);
+        RAISE EXCEPTION 'The record is locked by another user' USING ERRCODE = '55P03';
+    END IF;
+    PERFORM pg_catalog.pg_advisory_lock_shared(t, 0);
+    RETURN NULL;
+END
+$$;
+
+-- Lets go of the record held at key k of table t, with the table's hold key it took, and of
+-- the keys its row was given since by the session's own changes.
+CREATE OR REPLACE FUNCTION vora.release(t integer, k integer) RETURNS void LANGUAGE plpgsql AS
+$$
+DECLARE
+    moved integer;
+BEGIN
+    PERFORM pg_catalog.pg_advisory_unlock(t, k), pg_catalog.pg_advisory_unlock_shared(t, 0);
+    LOOP
+        SELECT m INTO moved FROM vora.mine(vora.link(t, k)) AS m LIMIT 1;
+        EXIT WHEN NOT FOUND;
+        PERFORM pg_catalog.pg_advisory_unlock(vora.link(t, k), moved);
+        PERFORM vora.release(t, moved);
+    END LOOP;
+END
+$$;
+
+-- Gives table t the check that keeps a held row held when its key changes (the key columns
+-- named, none for a table without a key).
+CREATE OR REPLACE FUNCTION vora.guard_keys(t oid, columns jsonb) RETURNS void LANGUAGE plpgsql AS
+$$
+DECLARE
+    names text;
+    olds text;
+    news text;
+BEGIN
+    SELECT string_agg(format('%I', c), ', '), string_agg(format('OLD.%I', c), ', '), string_agg(format('NEW.%I', c), ', ')
+    INTO names, olds, news FROM jsonb_array_elements_text(columns) AS c;
+    IF names IS NOT NULL THEN
+        EXECUTE format('CREATE OR REPLACE TRIGGER vora_key_guard AFTER UPDATE OF %s ON %s FOR EACH ROW '
+                       'WHEN ((%s) IS DISTINCT FROM (%s) AND pg_catalog.current_setting(''vora.holds'', true) = ''on'') '
+                       'EXECUTE FUNCTION vora.key_moved(%L)', names, t::regclass, olds, news, columns::text);
+    END IF;
+END
+$$;
+
 -- The key columns the table's checks name, when it carries both, enabled; else null.
 CREATE OR REPLACE FUNCTION vora.guarded(t oid) RETURNS jsonb LANGUAGE sql STABLE AS
 $$ SELECT convert_from(substring(g.tgargs FROM 1 FOR length(g.tgargs) - 1), 'UTF8')::jsonb
@@ -108,7 +186,7 @@ $$ SELECT convert_from(substring(g.tgargs FROM 1 FOR length(g.tgargs) - 1), 'UTF
                  WHERE h.tgrelid = t AND h.tgname = 'vora_table_guard' AND h.tgenabled <> 'D'
                    AND h.tgfoid = 'vora.table_guard()'::regprocedure) $$;
 
--- Gives the table both checks, enabled, naming its key columns now; a login that may not (its
+-- Gives the table its checks, enabled, naming its key columns now; a login that may not (its
 -- owner may) is refused, so that no record is ever held unguarded. Not from a statement
 -- that reads the table: the server changes no table a statement of the session is using.
 CREATE OR REPLACE FUNCTION vora.guard(t oid) RETURNS void LANGUAGE plpgsql AS
@@ -123,11 +201,12 @@ BEGIN
     FROM unnest(vora.key_columns(t)) WITH ORDINALITY AS k(attnum, n)
     JOIN pg_catalog.pg_attribute a ON a.attrelid = t AND a.attnum = k.attnum;
     BEGIN
-        EXECUTE format('CREATE OR REPLACE TRIGGER vora_row_guard BEFORE UPDATE OR DELETE ON %s FOR EACH ROW '
+        EXECUTE format('CREATE OR REPLACE TRIGGER vora_row_guard AFTER UPDATE OR DELETE ON %s FOR EACH ROW '
                        'WHEN (NOT pg_catalog.pg_try_advisory_xact_lock(%s, 0)) EXECUTE FUNCTION vora.row_guard(%L)',
                        t::regclass, vora.int32(t::bigint), columns::text);
         EXECUTE format('CREATE OR REPLACE TRIGGER vora_table_guard BEFORE TRUNCATE ON %s '
                        'FOR EACH STATEMENT EXECUTE FUNCTION vora.table_guard()', t::regclass);
+        PERFORM vora.guard_keys(t, columns);
         IF vora.guarded(t) IS NULL THEN
             EXECUTE format('ALTER TABLE %s ENABLE TRIGGER vora_row_guard, ENABLE TRIGGER vora_table_guard', t::regclass);
         END IF;
@@ -160,6 +239,7 @@ BEGIN
         RAISE EXCEPTION 'Records of table % cannot be held while another session changes it', t::regclass
             USING ERRCODE = 'VR002';
     END IF;
+    PERFORM pg_catalog.set_config('vora.holds', 'on', false);
     RETURN k;
 END
 $$;
@@ -169,6 +249,34 @@ $$;
 -- no record of it can be held until the transaction ends (nor while it waits).
 CREATE OR REPLACE FUNCTION vora.keep_table(t regclass) RETURNS void LANGUAGE sql VOLATILE AS
 $$ SELECT pg_advisory_xact_lock(vora.int32(t::oid::bigint), 0) $$;
+
+-- Tables an older catalogue checked, before each row's change and without following a held
+-- row's key: given the current checks where the table is free at once and this login may;
+-- the others keep the older checks, which still refuse what they refused.
+DO $$
+DECLARE
+    g record;
+BEGIN
+    FOR g IN SELECT r.oid, r.tgrelid, r.tgtype & 2 <> 0 AS before FROM pg_catalog.pg_trigger r
+             WHERE r.tgname = 'vora_row_guard' AND r.tgfoid = 'vora.row_guard()'::regprocedure AND r.tgenabled <> 'D'
+               AND (r.tgtype & 2 <> 0 OR NOT EXISTS (SELECT 1 FROM pg_catalog.pg_trigger k
+                                                      WHERE k.tgrelid = r.tgrelid AND k.tgname = 'vora_key_guard'))
+    LOOP
+        BEGIN
+            EXECUTE format('LOCK TABLE %s IN SHARE ROW EXCLUSIVE MODE NOWAIT', g.tgrelid::regclass);
+            IF g.before THEN
+                EXECUTE regexp_replace(pg_catalog.pg_get_triggerdef(g.oid), '^CREATE TRIGGER vora_row_guard BEFORE ',
+                                       'CREATE OR REPLACE TRIGGER vora_row_guard AFTER ');
+            END IF;
+            PERFORM vora.guard_keys(g.tgrelid, vora.guarded(g.tgrelid));
+        EXCEPTION WHEN lock_not_available OR insufficient_privilege THEN
+            NULL;
+        WHEN out_of_memory THEN
+            EXIT; -- the server's lock table is full: the rest keep the older checks
+        END;
+    END LOOP;
+END
+$$;
 
 CREATE OR REPLACE FUNCTION vora_bool_eq_int(a boolean, b integer) RETURNS boolean LANGUAGE sql IMMUTABLE AS
 $$ SELECT a = (b <> 0) $$;

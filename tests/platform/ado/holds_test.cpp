@@ -117,45 +117,54 @@ TEST_F(HoldTest, AHeldRowStaysHeldWhateverMovesIt)
 {
     struct Mover {
         const char* name;
-        std::function<void()> move;
+        std::function<void(Recordset& holder)> move;
         const char* select;
-        int key; // the held row's key afterwards
+        int key;    // the held row's key afterwards
+        bool lands; // the holder's save lands (else it may be refused, never land on another row)
     };
     // Its rows read with their key, or without it (then found by their address and as read).
     const char* const withKey = "SELECT * FROM HELD WHERE K = 2";
     const char* const withoutKey = "SELECT NOM FROM HELD H WHERE H.K = 2";
-    const auto vacuum = [this] { EXPECT_EQ(psql.run(QStringLiteral("VACUUM FULL HELD")), ""); };
-    const auto cluster = [this] { EXPECT_EQ(psql.run(QStringLiteral("CLUSTER HELD USING HELD_PKEY")), ""); };
+    const auto vacuum = [this](Recordset&) { EXPECT_EQ(psql.run(QStringLiteral("VACUUM FULL HELD")), ""); };
+    const auto cluster = [this](Recordset&) { EXPECT_EQ(psql.run(QStringLiteral("CLUSTER HELD USING HELD_PKEY")), ""); };
     const auto own = [this](const char* sql) { EXPECT_EQ(conn.Execute(QString::fromLatin1(sql)), 0) << sql; };
     const Mover movers[] = {
-        {"the holder's own statement", [&] { own("UPDATE HELD SET NOM = 'OWN' WHERE K = 2"); }, withKey, 2},
-        {"VACUUM FULL by another program", vacuum, withKey, 2},
-        {"CLUSTER by another program", cluster, withKey, 2},
-        {"VACUUM FULL, the key not read", vacuum, withoutKey, 2},
-        {"CLUSTER, the key not read", cluster, withoutKey, 2},
+        {"the holder's own statement", [&](Recordset&) { own("UPDATE HELD SET NOM = 'OWN' WHERE K = 2"); }, withKey, 2,
+         true},
+        {"VACUUM FULL by another program", vacuum, withKey, 2, true},
+        {"CLUSTER by another program", cluster, withKey, 2, true},
+        {"VACUUM FULL, the key not read", vacuum, withoutKey, 2, false},
+        {"CLUSTER, the key not read", cluster, withoutKey, 2, false},
+        {"the holder's own save of a new key",
+         [](Recordset& holder) {
+             ASSERT_EQ(holder.fields().Item(QStringLiteral("K"))->setValue(20), 0);
+             ASSERT_EQ(holder.Update(), 0) << holder.lastError().Description.toStdString();
+         },
+         withKey, 20, true},
         // The holder's own statements that give the row another key, which the session then
         // holds too (and the recordset, finding the row no more under the key it read, saves nothing).
-        {"the holder's own change of its key", [&] { own("UPDATE HELD SET K = 20 WHERE K = 2"); }, withKey, 20},
+        {"the holder's own change of its key", [&](Recordset&) { own("UPDATE HELD SET K = 20 WHERE K = 2"); }, withKey,
+         20, false},
         {"the holder's own changes of its key, one after the other",
-         [&] {
+         [&](Recordset&) {
              own("UPDATE HELD SET K = 20 WHERE K = 2");
              own("UPDATE HELD SET K = 200 WHERE K = 20");
          },
-         withoutKey, 200},
+         withoutKey, 200, false},
         {"the holder's own change of its key, rolled back",
-         [&] {
+         [&](Recordset&) {
              ASSERT_EQ(conn.BeginTrans(), 0);
              own("UPDATE HELD SET K = 20 WHERE K = 2");
              ASSERT_EQ(conn.RollbackTrans(), 0);
          },
-         withKey, 2},
+         withKey, 2, true},
         {"the holder's own change of its key, refused at another row another program holds",
-         [&] {
+         [&](Recordset&) {
              Recordset theirs;
              ASSERT_EQ(hold(theirs, other, QStringLiteral("SELECT * FROM HELD WHERE K = 3")), 0);
              expectLocked(conn.Execute(QStringLiteral("UPDATE HELD SET K = K * 10 WHERE K IN (2, 3)")), conn);
          },
-         withKey, 2},
+         withKey, 2, true},
     };
     for (const Mover& m : movers) {
         SCOPED_TRACE(m.name);
@@ -163,7 +172,7 @@ TEST_F(HoldTest, AHeldRowStaysHeldWhateverMovesIt)
         makeTable(QStringLiteral("HELD"));
         Recordset mine;
         ASSERT_EQ(hold(mine, conn, QString::fromLatin1(m.select)), 0) << mine.lastError().Description.toStdString();
-        m.move();
+        m.move(mine);
         const QString theirs = QStringLiteral("UPDATE HELD SET NOM = 'THEIRS' WHERE K = %1").arg(m.key);
         expectLocked(other.Execute(theirs), other);
         EXPECT_EQ(psql.run(QStringLiteral("UPDATE HELD SET NOM = 'PSQL' WHERE K = %1").arg(m.key)), kLocked);
@@ -172,7 +181,7 @@ TEST_F(HoldTest, AHeldRowStaysHeldWhateverMovesIt)
         const QString before = names(QStringLiteral("HELD"));
         QString saved = before;
         saved.replace(QRegularExpression(QStringLiteral("\\b%1:\\w+").arg(m.key)), QStringLiteral("%1:MINE").arg(m.key));
-        if (m.select == withKey && m.key == 2) {
+        if (m.lands) {
             ASSERT_EQ(mine.Update(), 0) << mine.lastError().Description.toStdString();
             EXPECT_EQ(names(QStringLiteral("HELD")), saved);
         } else {

@@ -42,14 +42,21 @@ $$ SELECT (SELECT array_agg(k.attnum ORDER BY k.n)
 -- of one of its records takes shared: whoever takes it alone knows that no other session holds
 -- a record of the table. Every row of a table without a key has the key 0 too: a record held
 -- there holds the table's rows together.
+-- (The values gathered by expressions alone, no query: the row check runs it for each row.)
 CREATE OR REPLACE FUNCTION vora.row_key(columns jsonb, r jsonb) RETURNS integer LANGUAGE plpgsql IMMUTABLE AS
 $$
 DECLARE
+    v jsonb := '[]';
     h integer;
 BEGIN
-    SELECT hashtext(jsonb_agg(r -> c.name ORDER BY c.n)::text) INTO h
-    FROM jsonb_array_elements_text(columns) WITH ORDINALITY AS c(name, n);
-    RETURN CASE WHEN h IS NULL THEN 0 WHEN h = 0 THEN 1 ELSE h END;
+    FOR i IN 0 .. COALESCE(jsonb_array_length(columns), 0) - 1 LOOP
+        v := v || jsonb_build_array(r -> (columns ->> i));
+    END LOOP;
+    IF v = '[]' THEN
+        RETURN 0;
+    END IF;
+    h := hashtext(v::text);
+    RETURN CASE WHEN h = 0 THEN 1 ELSE h END;
 END
 $$;
 

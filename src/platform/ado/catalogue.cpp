@@ -263,17 +263,19 @@ $$ SELECT pg_advisory_xact_lock(vora.int32(t::oid::bigint), 0) $$;
 DO $$
 DECLARE
     g record;
+    remade text;
 BEGIN
-    FOR g IN SELECT r.oid, r.tgrelid, r.tgtype & 2 <> 0 AS before FROM pg_catalog.pg_trigger r
+    FOR g IN SELECT r.oid, r.tgrelid FROM pg_catalog.pg_trigger r
              WHERE r.tgname = 'vora_row_guard' AND r.tgfoid = 'vora.row_guard()'::regprocedure AND r.tgenabled <> 'D'
                AND (r.tgtype & 2 <> 0 OR NOT EXISTS (SELECT 1 FROM pg_catalog.pg_trigger k
                                                       WHERE k.tgrelid = r.tgrelid AND k.tgname = 'vora_key_guard'))
     LOOP
         BEGIN
             EXECUTE format('LOCK TABLE %s IN SHARE ROW EXCLUSIVE MODE NOWAIT', g.tgrelid::regclass);
-            IF g.before THEN
-                EXECUTE regexp_replace(pg_catalog.pg_get_triggerdef(g.oid), '^CREATE TRIGGER vora_row_guard BEFORE ',
-                                       'CREATE OR REPLACE TRIGGER vora_row_guard AFTER ');
+            remade := regexp_replace(pg_catalog.pg_get_triggerdef(g.oid), '^CREATE TRIGGER vora_row_guard BEFORE ',
+                                     'CREATE OR REPLACE TRIGGER vora_row_guard AFTER ');
+            IF remade LIKE 'CREATE OR REPLACE %' THEN
+                EXECUTE remade;
             END IF;
             PERFORM vora.guard_keys(g.tgrelid, vora.guarded(g.tgrelid));
         EXCEPTION WHEN lock_not_available OR insufficient_privilege THEN

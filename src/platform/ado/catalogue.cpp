@@ -173,7 +173,8 @@ DECLARE
     olds text;
     news text;
 BEGIN
-    SELECT string_agg(format('%I', c), ', '), string_agg(format('OLD.%I', c), ', '), string_agg(format('NEW.%I', c), ', ')
+    SELECT string_agg(format('%I', c), ', '), string_agg(format('OLD.%I', c), ', '),
+           string_agg(format('NEW.%I', c), ', ')
     INTO names, olds, news FROM jsonb_array_elements_text(columns) AS c;
     IF names IS NOT NULL THEN
         EXECUTE format('CREATE OR REPLACE TRIGGER vora_key_guard AFTER UPDATE OF %s ON %s FOR EACH ROW '

@@ -126,7 +126,9 @@ TEST_F(HoldTest, AHeldRowStaysHeldWhateverMovesIt)
     const char* const withKey = "SELECT * FROM HELD WHERE K = 2";
     const char* const withoutKey = "SELECT NOM FROM HELD H WHERE H.K = 2";
     const auto vacuum = [this](Recordset&) { EXPECT_EQ(psql.run(QStringLiteral("VACUUM FULL HELD")), ""); };
-    const auto cluster = [this](Recordset&) { EXPECT_EQ(psql.run(QStringLiteral("CLUSTER HELD USING HELD_PKEY")), ""); };
+    const auto cluster = [this](Recordset&) {
+        EXPECT_EQ(psql.run(QStringLiteral("CLUSTER HELD USING HELD_PKEY")), "");
+    };
     const auto own = [this](const char* sql) { EXPECT_EQ(conn.Execute(QString::fromLatin1(sql)), 0) << sql; };
     const Mover movers[] = {
         {"the holder's own statement", [&](Recordset&) { own("UPDATE HELD SET NOM = 'OWN' WHERE K = 2"); }, withKey, 2,
@@ -180,7 +182,8 @@ TEST_F(HoldTest, AHeldRowStaysHeldWhateverMovesIt)
         ASSERT_EQ(mine.fields().Item(QStringLiteral("NOM"))->setValue(QStringLiteral("MINE")), 0);
         const QString before = names(QStringLiteral("HELD"));
         QString saved = before;
-        saved.replace(QRegularExpression(QStringLiteral("\\b%1:\\w+").arg(m.key)), QStringLiteral("%1:MINE").arg(m.key));
+        saved.replace(QRegularExpression(QStringLiteral("\\b%1:\\w+").arg(m.key)),
+                      QStringLiteral("%1:MINE").arg(m.key));
         if (m.lands) {
             ASSERT_EQ(mine.Update(), 0) << mine.lastError().Description.toStdString();
             EXPECT_EQ(names(QStringLiteral("HELD")), saved);

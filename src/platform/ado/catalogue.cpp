@@ -47,14 +47,21 @@ $$ SELECT (SELECT array_agg(k.attnum ORDER BY k.n)
 -- of one of its records takes shared: whoever takes it alone knows that no other session holds
 -- a record of the table. Every row of a table without a key has the key 0 too: a record held
 -- there holds the table's rows together.
+-- (The values gathered by expressions alone, no query: the row check runs it for each row.)
 CREATE OR REPLACE FUNCTION vora.row_key(columns jsonb, r jsonb) RETURNS integer LANGUAGE plpgsql IMMUTABLE AS
 $$
 DECLARE
+    v jsonb := '[]';
     h integer;
 BEGIN
-    SELECT hashtext(jsonb_agg(r -> c.name ORDER BY c.n)::text) INTO h
-    FROM jsonb_array_elements_text(columns) WITH ORDINALITY AS c(name, n);
-    RETURN CASE WHEN h IS NULL THEN 0 WHEN h = 0 THEN 1 ELSE h END;
+    FOR i IN 0 .. COALESCE(jsonb_array_length(columns), 0) - 1 LOOP
+        v := v || jsonb_build_array(r -> (columns ->> i));
+    END LOOP;
+    IF v = '[]' THEN
+        RETURN 0;
+    END IF;
+    h := hashtext(v::text);
+    RETURN CASE WHEN h = 0 THEN 1 ELSE h END;
 END
 $$;
 
@@ -75,12 +82,15 @@ BEGIN
 END
 $$;
 
--- Fired only while another session holds a record of the table (the trigger's condition: the
--- table's hold key taken alone, which then stays with the transaction, so that no record of
--- the table is held before it ends): refuses to change a row whose record another session
--- holds. Its arguments name the key columns, as the table's holders read them there, and the
--- folded oid of the partition tree's root (a partition's clone of the root's check fires with
--- the partition's own TG_RELID); an older catalogue's check, until it is given again, has its table's.
+-- Fired after each row's change, only while another session holds a record of the table (the
+-- trigger's condition: the table's hold key taken alone, which then stays with the transaction,
+-- so that no record of the table is held before it ends): refuses, undoing the statement, to
+-- change a row whose record another session holds. After the change rather than before: a
+-- row trigger run before makes the server fetch and lock each row changed, checked or not (a
+-- table an older catalogue checked before keeps working). Its arguments name the key columns,
+-- as the table's holders read them there, and the folded oid of the partition tree's root (a
+-- partition's clone of the root's check fires with the partition's own TG_RELID); an older
+-- catalogue's check has its table's.
 CREATE OR REPLACE FUNCTION vora.row_guard() RETURNS trigger LANGUAGE plpgsql AS
 $$
 BEGIN
@@ -107,10 +117,88 @@ BEGIN
 END
 $$;
 
+-- The second keys of the advisory locks this session holds alone under the first key k1.
+CREATE OR REPLACE FUNCTION vora.mine(k1 integer) RETURNS SETOF integer LANGUAGE sql STABLE AS
+$$ SELECT vora.int32(l.objid::bigint) FROM pg_catalog.pg_locks l
+   WHERE l.locktype = 'advisory' AND l.pid = pg_catalog.pg_backend_pid() AND l.objsubid = 2
+     AND l.mode = 'ExclusiveLock' AND l.classid = (k1::bigint & 4294967295)::oid $$;
+
+-- The first key of the locks that link the record held at key k of table t to the keys its row
+-- was given since (their second keys).
+CREATE OR REPLACE FUNCTION vora.link(t integer, k integer) RETURNS integer LANGUAGE sql IMMUTABLE AS
+$$ SELECT pg_catalog.hashtext('vora key ' || t || ' ' || k) $$;
+
+-- Fired where an update changes a row's key in a session that held records (vora.hold marks
+-- it): when the session holds the record of the row's former key, the row stays held under
+-- its new key too, linked to the former, so that the holder lets both go together
+-- (vora.release). Session locks are not undone with the statement: a change rolled back
+-- leaves the new key held, and linked, until then.
+CREATE OR REPLACE FUNCTION vora.key_moved() RETURNS trigger LANGUAGE plpgsql AS
+$$
+DECLARE
+    t integer := COALESCE(TG_ARGV[1]::integer, vora.int32(TG_RELID::bigint));
+    was integer := vora.row_key(TG_ARGV[0]::jsonb, to_jsonb(OLD));
+    becomes integer := vora.row_key(TG_ARGV[0]::jsonb, to_jsonb(NEW));
+BEGIN
+    IF was = becomes OR was = 0 OR becomes = 0 OR NOT was IN (SELECT vora.mine(t))
+       OR becomes IN (SELECT vora.mine(vora.link(t, was))) THEN
+        RETURN NULL;
+    END IF;
+    IF NOT pg_catalog.pg_try_advisory_lock(t, becomes) THEN
+        RAISE EXCEPTION 'The record is locked by another user' USING ERRCODE = '55P03';
+    END IF;
+    IF NOT pg_catalog.pg_try_advisory_lock(vora.link(t, was), becomes) THEN
+        PERFORM pg_catalog.pg_advisory_unlock(t, becomes);
+        RAISE EXCEPTION 'The record is locked by another user' USING ERRCODE = '55P03';
+    END IF;
+    PERFORM pg_catalog.pg_advisory_lock_shared(t, 0);
+    RETURN NULL;
+END
+$$;
+
+-- Lets go of the record held at key k of table t, with the table's hold key it took, and of
+-- the keys its row was given since by the session's own changes.
+CREATE OR REPLACE FUNCTION vora.release(t integer, k integer) RETURNS void LANGUAGE plpgsql AS
+$$
+DECLARE
+    moved integer;
+BEGIN
+    PERFORM pg_catalog.pg_advisory_unlock(t, k), pg_catalog.pg_advisory_unlock_shared(t, 0);
+    LOOP
+        SELECT m INTO moved FROM vora.mine(vora.link(t, k)) AS m LIMIT 1;
+        EXIT WHEN NOT FOUND;
+        PERFORM pg_catalog.pg_advisory_unlock(vora.link(t, k), moved);
+        PERFORM vora.release(t, moved);
+    END LOOP;
+END
+$$;
+
+-- Gives table t (the root of its partition tree) the check that keeps a held row held when its
+-- key changes (the key columns named, none for a table without a key).
+CREATE OR REPLACE FUNCTION vora.guard_keys(t oid, columns jsonb) RETURNS void LANGUAGE plpgsql AS
+$$
+DECLARE
+    names text;
+    olds text;
+    news text;
+BEGIN
+    SELECT string_agg(format('%I', c), ', '), string_agg(format('OLD.%I', c), ', '),
+           string_agg(format('NEW.%I', c), ', ')
+    INTO names, olds, news FROM jsonb_array_elements_text(columns) AS c;
+    IF names IS NOT NULL THEN
+        EXECUTE format('CREATE OR REPLACE TRIGGER vora_key_guard AFTER UPDATE OF %s ON %s FOR EACH ROW '
+                       'WHEN ((%s) IS DISTINCT FROM (%s) AND pg_catalog.current_setting(''vora.holds'', true) = ''on'') '
+                       'EXECUTE FUNCTION vora.key_moved(%L, %L)', names, t::regclass, olds, news, columns::text,
+                       vora.int32(t::bigint));
+    END IF;
+END
+$$;
+
 -- The key columns the checks of t's records name, when t carries both, enabled, as the root
 -- of its partition tree gave them (t itself when not partitioned); else null. A partition
 -- attached later has the server's clone of the root's row check, not the TRUNCATE check: a
--- TRUNCATE reaches the rows of each partition it empties through that partition's check.
+-- TRUNCATE reaches the rows of each partition it empties through that partition's check. A
+-- table outside any partition tree that an older catalogue checked (keyed by its own oid) counts.
 CREATE OR REPLACE FUNCTION vora.guarded(t oid) RETURNS jsonb LANGUAGE plpgsql STABLE AS
 $$
 DECLARE
@@ -120,8 +208,9 @@ BEGIN
     SELECT convert_from(substring(g.tgargs FROM 1 FOR position('\x00'::bytea IN g.tgargs) - 1), 'UTF8')::jsonb
     INTO columns
     FROM pg_catalog.pg_trigger g
-    WHERE g.tgrelid = vora.root(t) AND g.tgname = 'vora_row_guard' AND g.tgnargs = 2
-      AND g.tgfoid = 'vora.row_guard()'::regprocedure
+    WHERE g.tgrelid = vora.root(t) AND g.tgname = 'vora_row_guard' AND g.tgfoid = 'vora.row_guard()'::regprocedure
+      AND (g.tgnargs = 2 OR (g.tgnargs = 1 AND g.tgrelid = t AND NOT EXISTS (
+               SELECT 1 FROM pg_catalog.pg_class c WHERE c.oid = t AND (c.relkind = 'p' OR c.relispartition))))
       AND ((g.tgrelid = t AND g.tgenabled <> 'D')
            OR EXISTS (SELECT 1 FROM pg_catalog.pg_trigger r
                       WHERE r.tgrelid = t AND r.tgname = 'vora_row_guard' AND r.tgenabled <> 'D'
@@ -129,7 +218,8 @@ BEGIN
       AND EXISTS (SELECT 1 FROM pg_catalog.pg_trigger h
                   WHERE h.tgrelid = t AND h.tgname = 'vora_table_guard' AND h.tgenabled <> 'D'
                     AND h.tgfoid = 'vora.table_guard()'::regprocedure
-                    AND h.tgargs = convert_to(vora.int32(g.tgrelid::bigint)::text, 'UTF8') || '\x00'::bytea);
+                    AND (h.tgargs = convert_to(vora.int32(g.tgrelid::bigint)::text, 'UTF8') || '\x00'::bytea
+                         OR (g.tgnargs = 1 AND h.tgnargs = 0)));
     RETURN columns;
 END
 $$;
@@ -139,29 +229,26 @@ CREATE OR REPLACE FUNCTION vora.unguarded(root oid) RETURNS SETOF regclass LANGU
 $$ SELECT m.relid FROM (SELECT root::regclass UNION SELECT relid FROM pg_catalog.pg_partition_tree(root)) AS m(relid)
    WHERE vora.guarded(m.relid) IS NULL $$;
 
--- Gives the table both checks, enabled, naming its key columns now; a login that may not (its
--- owner may) is refused, so that no record is ever held unguarded. Not from a statement
--- that reads the table: the server changes no table a statement of the session is using.
---   A partitioned table's checks go on the root of its tree, keyed by it: the server clones the
--- row check onto every partition, now and attached later; the TRUNCATE check goes on each.
-CREATE OR REPLACE FUNCTION vora.guard(t oid) RETURNS void LANGUAGE plpgsql AS
+-- Gives root's partition tree its checks, enabled, naming the key columns now, whatever it
+-- carries (an older catalogue's checks are replaced); a login that may not (its owner may) is
+-- refused, so that no record is ever held unguarded. The row checks go on the root, keyed by
+-- it: the server clones them onto every partition, now and attached later; the TRUNCATE check
+-- goes on each table of the tree.
+CREATE OR REPLACE FUNCTION vora.give_checks(root oid) RETURNS void LANGUAGE plpgsql AS
 $$
 DECLARE
-    root oid := vora.root(t);
     columns jsonb;
     member regclass;
 BEGIN
-    IF NOT EXISTS (SELECT 1 FROM vora.unguarded(root)) THEN
-        RETURN;
-    END IF;
     SELECT COALESCE(jsonb_agg(a.attname::text ORDER BY k.n), '[]') INTO columns
     FROM unnest(vora.key_columns(root)) WITH ORDINALITY AS k(attnum, n)
     JOIN pg_catalog.pg_attribute a ON a.attrelid = root AND a.attnum = k.attnum;
     BEGIN
-        EXECUTE format('CREATE OR REPLACE TRIGGER vora_row_guard BEFORE UPDATE OR DELETE ON %s FOR EACH ROW '
+        EXECUTE format('CREATE OR REPLACE TRIGGER vora_row_guard AFTER UPDATE OR DELETE ON %s FOR EACH ROW '
                        'WHEN (NOT pg_catalog.pg_try_advisory_xact_lock(%s, 0)) EXECUTE FUNCTION vora.row_guard(%L, %L)',
                        root::regclass, vora.int32(root::bigint), columns::text, vora.int32(root::bigint));
-        FOR member IN SELECT * FROM vora.unguarded(root) LOOP
+        PERFORM vora.guard_keys(root, columns);
+        FOR member IN SELECT root::regclass UNION SELECT relid FROM pg_catalog.pg_partition_tree(root) LOOP
             EXECUTE format('CREATE OR REPLACE TRIGGER vora_table_guard BEFORE TRUNCATE ON %s '
                            'FOR EACH STATEMENT EXECUTE FUNCTION vora.table_guard(%L)', member, vora.int32(root::bigint));
         END LOOP;
@@ -170,8 +257,22 @@ BEGIN
         END LOOP;
     EXCEPTION WHEN insufficient_privilege THEN
         RAISE EXCEPTION 'Records of table % cannot be locked: this login may not give it the check that keeps them',
-            t::regclass USING ERRCODE = '42501';
+            root::regclass USING ERRCODE = '42501';
     END;
+END
+$$;
+
+-- Gives t's partition tree (t alone when not partitioned) its checks where a table of it lacks
+-- them. Not from a statement that reads the table: the server changes no table a statement of
+-- the session is using.
+CREATE OR REPLACE FUNCTION vora.guard(t oid) RETURNS void LANGUAGE plpgsql AS
+$$
+DECLARE
+    root oid := vora.root(t);
+BEGIN
+    IF EXISTS (SELECT 1 FROM vora.unguarded(root)) THEN
+        PERFORM vora.give_checks(root);
+    END IF;
 END
 $$;
 
@@ -200,6 +301,7 @@ BEGIN
         RAISE EXCEPTION 'Records of table % cannot be held while another session changes it', t::regclass
             USING ERRCODE = 'VR002';
     END IF;
+    PERFORM pg_catalog.set_config('vora.holds', 'on', false);
     RETURN k;
 END
 $$;
@@ -209,6 +311,34 @@ $$;
 -- no record of it can be held until the transaction ends (nor while it waits).
 CREATE OR REPLACE FUNCTION vora.keep_table(t regclass) RETURNS void LANGUAGE sql VOLATILE AS
 $$ SELECT pg_advisory_xact_lock(vora.int32(vora.root(t::oid)::bigint), 0) $$;
+
+-- Tables outside any partition tree that an older catalogue checked, before each row's change
+-- and without following a held row's key: given the current checks where the table is free at
+-- once and this login may; the others keep the older checks, which still refuse what they
+-- refused. (An older catalogue's checks of a partition tree never kept its records: they are
+-- given again at the tree's first hold.)
+DO $$
+DECLARE
+    g record;
+BEGIN
+    FOR g IN SELECT r.tgrelid FROM pg_catalog.pg_trigger r JOIN pg_catalog.pg_class c ON c.oid = r.tgrelid
+             WHERE r.tgname = 'vora_row_guard' AND r.tgfoid = 'vora.row_guard()'::regprocedure AND r.tgenabled <> 'D'
+               AND c.relkind = 'r' AND NOT c.relispartition
+               AND (r.tgtype & 2 <> 0 OR r.tgnargs <> 2
+                    OR NOT EXISTS (SELECT 1 FROM pg_catalog.pg_trigger k
+                                   WHERE k.tgrelid = r.tgrelid AND k.tgname = 'vora_key_guard'))
+    LOOP
+        BEGIN
+            EXECUTE format('LOCK TABLE %s IN SHARE ROW EXCLUSIVE MODE NOWAIT', g.tgrelid::regclass);
+            PERFORM vora.give_checks(g.tgrelid);
+        EXCEPTION WHEN lock_not_available OR insufficient_privilege THEN
+            NULL;
+        WHEN out_of_memory THEN
+            EXIT; -- the server's lock table is full: the rest keep the older checks
+        END;
+    END LOOP;
+END
+$$;
 
 CREATE OR REPLACE FUNCTION vora_bool_eq_int(a boolean, b integer) RETURNS boolean LANGUAGE sql IMMUTABLE AS
 $$ SELECT a = (b <> 0) $$;

@@ -5,14 +5,21 @@
 // a schema of its own (vora) the functions of the record locks.
 //   A record lock is held by what the row is: its key (primary key, else first unique index by
 // name) hashed, with the table's oid, as a session advisory lock; a holder also takes the
-// table's hold key shared. The server itself keeps a held row: the table where a record is held
-// gets, at that moment, a row trigger (vora_row_guard) that refuses to update or delete a row
-// whose record another session holds (SQLSTATE 55P03), and a TRUNCATE trigger
-// (vora_table_guard) that refuses while another session holds a record of the table. Tables
-// where no record was ever held carry nothing, and the checks leave no lock behind them.
+// table's hold key shared. The server itself keeps a held row: a table gets, when the library
+// makes it or a record of it is first held, a row trigger (vora_row_guard) fired after each
+// row's update or delete that refuses, undoing the statement, to change a row whose record
+// another session holds (SQLSTATE 55P03); a TRUNCATE trigger (vora_table_guard) that refuses
+// while another session holds a record of the table; and a row trigger (vora_key_guard) fired
+// when an update changes a row's key in a session that holds records, which keeps a row this
+// session holds held under its new key too, linked to the former (released together). The row
+// trigger's condition takes the table's hold key alone, for the transaction: while nobody else
+// holds a record of the table, a change costs that try and nothing more. Tables where the
+// library made nothing and no record was ever held carry nothing, and the checks leave no lock
+// behind them. A table checked by an older catalogue (before each row's change) keeps working,
+// and is given the current checks at the first login where it is free at once.
 //   A partitioned table's records are its tree's root's, by the root's key: the same record
 // whether held or changed through the root, a partition or a partition's partition. The
-// checks go on the root (the server clones the row trigger onto each partition) and the
+// checks go on the root (the server clones the row triggers onto each partition) and the
 // TRUNCATE trigger on every table of the tree; a partition's TRUNCATE is refused while
 // another session holds any record of the tree.
 #pragma once
@@ -62,6 +69,9 @@ QByteArray guardAtOnceSql(uint32_t tableOid);
 // row's key (its table's hold key is the row key 0).
 inline constexpr const char* ReleaseSql =
     "SELECT pg_advisory_unlock($1::integer, $2::integer), pg_advisory_unlock_shared($1::integer, 0)";
+// The same, and the keys the row was given since by the session's own changes (slower: for a
+// hold the session may have changed rows after).
+inline constexpr const char* ReleaseMovedSql = "SELECT vora.release($1::integer, $2::integer)";
 
 // The table's oid as the first key of its records' locks.
 int32_t fold(uint32_t tableOid);

@@ -506,6 +506,10 @@ pg::Result Connection::send(const QByteArray& sql, const ParamValues& params, Er
         r = guarded([&] { return exchangeStatement(sql, values, prepared); }, error);
     if (road == Road::Callers)
         followServer(r.get());
+    // A change refused may have got as far as giving a held row another key before it was
+    // undone: the locks that keep it are not undone with it (catalogue.h).
+    if (changes && !r)
+        noteWrite();
     return r;
 }
 

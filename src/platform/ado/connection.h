@@ -156,8 +156,8 @@ public:
     // Counts transactions started, so a recordset knows whether its cursor was declared in the
     // one that is open.
     uint64_t transactionSerial() const { return transactionSerial_; }
-    // Counts the changes of rows this session made (statements, recordset writes, rollbacks),
-    // so that a recordset knows its snapshot may be out of date.
+    // Counts the changes of rows this session made (statements, recordset writes, rollbacks,
+    // changes refused), so that a recordset knows its snapshot may be out of date.
     uint64_t writeCount() const { return writeCount_; }
     void noteWrite() { ++writeCount_; }
     void attach(Recordset* rs);

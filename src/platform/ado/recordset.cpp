@@ -848,7 +848,7 @@ int32_t Recordset::lockRow(qint64 position, bool again, HoldFor why)
         return locked();
     const int32_t key = QByteArray(PQgetvalue(r.get(), 0, 0)).toInt();
     releaseLock();
-    lock_ = Hold{position, key, {}};
+    lock_ = Hold{position, key, {}, conn_->writeCount()};
     // The snapshot may be older than the hold: read the row as it stands now, and all of it.
     pg::Result fresh = conn_->run("SELECT " + selectListText() + ", " + dialect::RowAddress + ", " + wholeRow() + " FROM "
                                       + from + " WHERE " + where,
@@ -876,7 +876,8 @@ void Recordset::releaseLock()
     if (!lock_)
         return;
     Error ignored;
-    conn_->run(QByteArray(catalogue::ReleaseSql),
+    const bool mayHaveMoved = conn_->writeCount() != lock_->writes;
+    conn_->run(QByteArray(mayHaveMoved ? catalogue::ReleaseMovedSql : catalogue::ReleaseSql),
                {QByteArray::number(catalogue::fold(rootOid_)), QByteArray::number(lock_->key)}, &ignored);
     lock_.reset();
 }

@@ -307,11 +307,13 @@ private:
     qint64 posBeforeAdd_ = 0;
 
     // The record held: its row, its key on the server, and the whole row as last read (to_jsonb),
-    // which its update requires.
+    // which its update requires; the connection's writeCount() when it was taken (a change of
+    // the session's own since may have given the row another key, held too: catalogue.h).
     struct Hold {
         qint64 position = 0;
         int32_t key = 0;
         QByteArray image;
+        uint64_t writes = 0;
     };
     std::optional<Hold> lock_;
     uint32_t tableOid_ = 0;

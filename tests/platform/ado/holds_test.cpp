@@ -4,6 +4,7 @@
 // older catalogues, and statements cancelled while they check.
 #include "holdtest.h"
 
+#include <QRegularExpression>
 #include <QScopeGuard>
 #include <atomic>
 #include <functional>
@@ -17,26 +18,61 @@ using adotest::Raw;
 namespace {
 
 // Whatever moves the held row, it stays held: another program's update is refused, and the
-// holder's save lands on its own row only.
+// holder's save lands on its own row only. Once the holder leaves it, its session keeps no lock.
 TEST_F(HoldTest, AHeldRowStaysHeldWhateverMovesIt)
 {
     struct Mover {
         const char* name;
-        std::function<void()> move;
+        std::function<void(Recordset& holder)> move;
         const char* select;
+        int key;    // the held row's key afterwards
+        bool lands; // the holder's save lands (else it may be refused, never land on another row)
     };
     // Its rows read with their key, or without it (then found by their address and as read).
     const char* const withKey = "SELECT * FROM HELD WHERE K = 2";
     const char* const withoutKey = "SELECT NOM FROM HELD H WHERE H.K = 2";
-    const auto vacuum = [this] { EXPECT_EQ(psql.run(QStringLiteral("VACUUM FULL HELD")), ""); };
-    const auto cluster = [this] { EXPECT_EQ(psql.run(QStringLiteral("CLUSTER HELD USING HELD_PKEY")), ""); };
+    const auto vacuum = [this](Recordset&) { EXPECT_EQ(psql.run(QStringLiteral("VACUUM FULL HELD")), ""); };
+    const auto cluster = [this](Recordset&) {
+        EXPECT_EQ(psql.run(QStringLiteral("CLUSTER HELD USING HELD_PKEY")), "");
+    };
+    const auto own = [this](const char* sql) { EXPECT_EQ(conn.Execute(QString::fromLatin1(sql)), 0) << sql; };
     const Mover movers[] = {
-        {"the holder's own statement",
-         [this] { ASSERT_EQ(conn.Execute(QStringLiteral("UPDATE HELD SET NOM = 'OWN' WHERE K = 2")), 0); }, withKey},
-        {"VACUUM FULL by another program", vacuum, withKey},
-        {"CLUSTER by another program", cluster, withKey},
-        {"VACUUM FULL, the key not read", vacuum, withoutKey},
-        {"CLUSTER, the key not read", cluster, withoutKey},
+        {"the holder's own statement", [&](Recordset&) { own("UPDATE HELD SET NOM = 'OWN' WHERE K = 2"); }, withKey, 2,
+         true},
+        {"VACUUM FULL by another program", vacuum, withKey, 2, true},
+        {"CLUSTER by another program", cluster, withKey, 2, true},
+        {"VACUUM FULL, the key not read", vacuum, withoutKey, 2, false},
+        {"CLUSTER, the key not read", cluster, withoutKey, 2, false},
+        {"the holder's own save of a new key",
+         [](Recordset& holder) {
+             ASSERT_EQ(holder.fields().Item(QStringLiteral("K"))->setValue(20), 0);
+             ASSERT_EQ(holder.Update(), 0) << holder.lastError().Description.toStdString();
+         },
+         withKey, 20, true},
+        // The holder's own statements that give the row another key, which the session then
+        // holds too (and the recordset, finding the row no more under the key it read, saves nothing).
+        {"the holder's own change of its key", [&](Recordset&) { own("UPDATE HELD SET K = 20 WHERE K = 2"); }, withKey,
+         20, false},
+        {"the holder's own changes of its key, one after the other",
+         [&](Recordset&) {
+             own("UPDATE HELD SET K = 20 WHERE K = 2");
+             own("UPDATE HELD SET K = 200 WHERE K = 20");
+         },
+         withoutKey, 200, false},
+        {"the holder's own change of its key, rolled back",
+         [&](Recordset&) {
+             ASSERT_EQ(conn.BeginTrans(), 0);
+             own("UPDATE HELD SET K = 20 WHERE K = 2");
+             ASSERT_EQ(conn.RollbackTrans(), 0);
+         },
+         withKey, 2, true},
+        {"the holder's own change of its key, refused at another row another program holds",
+         [&](Recordset&) {
+             Recordset theirs;
+             ASSERT_EQ(hold(theirs, other, QStringLiteral("SELECT * FROM HELD WHERE K = 3")), 0);
+             expectLocked(conn.Execute(QStringLiteral("UPDATE HELD SET K = K * 10 WHERE K IN (2, 3)")), conn);
+         },
+         withKey, 2, true},
     };
     for (const Mover& m : movers) {
         SCOPED_TRACE(m.name);
@@ -44,27 +80,33 @@ TEST_F(HoldTest, AHeldRowStaysHeldWhateverMovesIt)
         makeTable(QStringLiteral("HELD"));
         Recordset mine;
         ASSERT_EQ(hold(mine, conn, QString::fromLatin1(m.select)), 0) << mine.lastError().Description.toStdString();
-        m.move();
-        expectLocked(other.Execute(QStringLiteral("UPDATE HELD SET NOM = 'THEIRS' WHERE K = 2")), other);
-        EXPECT_EQ(psql.run(QStringLiteral("UPDATE HELD SET NOM = 'PSQL' WHERE K = 2")), kLocked);
-        EXPECT_EQ(psql.run(QStringLiteral("DELETE FROM HELD WHERE K = 2")), kLocked);
+        m.move(mine);
+        const QString theirs = QStringLiteral("UPDATE HELD SET NOM = 'THEIRS' WHERE K = %1").arg(m.key);
+        expectLocked(other.Execute(theirs), other);
+        EXPECT_EQ(psql.run(QStringLiteral("UPDATE HELD SET NOM = 'PSQL' WHERE K = %1").arg(m.key)), kLocked);
+        EXPECT_EQ(psql.run(QStringLiteral("DELETE FROM HELD WHERE K = %1").arg(m.key)), kLocked);
         ASSERT_EQ(mine.fields().Item(QStringLiteral("NOM"))->setValue(QStringLiteral("MINE")), 0);
-        if (m.select == withKey) {
+        const QString before = names(QStringLiteral("HELD"));
+        QString saved = before;
+        saved.replace(QRegularExpression(QStringLiteral("\\b%1:\\w+").arg(m.key)),
+                      QStringLiteral("%1:MINE").arg(m.key));
+        if (m.lands) {
             ASSERT_EQ(mine.Update(), 0) << mine.lastError().Description.toStdString();
-            EXPECT_EQ(names(QStringLiteral("HELD")), QStringLiteral("1:A1 2:MINE 3:C"));
+            EXPECT_EQ(names(QStringLiteral("HELD")), saved);
         } else {
-            // Its address may now name another row (of the same statement's making): the save
-            // lands on its own row or is refused, never on another.
+            // Its address may now name another row (of the same statement's making), its key
+            // none: the save lands on its own row or is refused, never on another.
             const int32_t rc = mine.Update();
             EXPECT_TRUE(rc == 0 || rc == err::RowNotFound) << rc;
             if (rc != 0) {
                 ASSERT_EQ(mine.CancelUpdate(), 0);
             }
-            EXPECT_EQ(names(QStringLiteral("HELD")), rc == 0 ? QStringLiteral("1:A1 2:MINE 3:C") : QStringLiteral("1:A1 2:B 3:C"));
+            EXPECT_EQ(names(QStringLiteral("HELD")), rc == 0 ? saved : before);
         }
-        expectLocked(other.Execute(QStringLiteral("UPDATE HELD SET NOM = 'THEIRS' WHERE K = 2")), other);
+        expectLocked(other.Execute(theirs), other);
         ASSERT_EQ(mine.Close(), 0);
-        EXPECT_EQ(other.Execute(QStringLiteral("UPDATE HELD SET NOM = 'THEIRS' WHERE K = 2")), 0);
+        EXPECT_EQ(advisoryLocks(conn.handle()), 0);
+        EXPECT_EQ(other.Execute(theirs), 0);
     }
 }
 
@@ -317,6 +359,54 @@ TEST_F(HoldTest, AnotherApplicationsTablesAndSessionsAreUntouched)
     // And the library's objects name their schema: its own table's checks work there too.
     EXPECT_EQ(theirs.run(QStringLiteral("UPDATE public.HELD SET NOM = 'X' WHERE K = 2")), kLocked);
     EXPECT_EQ(theirs.run(QStringLiteral("UPDATE public.HELD SET NOM = 'X' WHERE K = 3")), "");
+}
+
+// Tables an older catalogue checked before each row's change: at the first login, the one free
+// at once is given the current checks, the one another program keeps is left as it is; both
+// keep their held records, and a first hold waits for nothing.
+TEST_F(HoldTest, TablesAnOlderCatalogueCheckedKeepTheirHeldRecords)
+{
+    const QString tables[] = {QStringLiteral("FREE"), QStringLiteral("KEPT")};
+    for (const QString& t : tables) {
+        makeTable(t);
+        Recordset once;
+        ASSERT_EQ(hold(once, conn, QStringLiteral("SELECT * FROM %1 WHERE K = 1").arg(t)), 0);
+        ASSERT_EQ(once.Close(), 0);
+        // As the older catalogue made them.
+        EXPECT_EQ(psql.run(QStringLiteral("DO $$ BEGIN EXECUTE replace(pg_get_triggerdef((SELECT oid FROM pg_trigger WHERE "
+                                          "tgrelid = '%1'::regclass AND tgname = 'vora_row_guard')), "
+                                          "'CREATE TRIGGER vora_row_guard AFTER', 'CREATE OR REPLACE TRIGGER "
+                                          "vora_row_guard BEFORE'); END $$")
+                               .arg(t)),
+                  "");
+        EXPECT_EQ(psql.run(QStringLiteral("DROP TRIGGER vora_key_guard ON %1").arg(t)), "");
+    }
+    EXPECT_EQ(psql.run(QStringLiteral("COMMENT ON VIEW sysindexkeys IS 'vora catalogue 6'")), "");
+    const auto checks = [this] {
+        return psql.value(QStringLiteral(
+            "SELECT string_agg(c.relname || ':' || g.tgname || CASE WHEN g.tgtype & 2 <> 0 THEN ' before' ELSE '' END, "
+            "', ' ORDER BY c.relname, g.tgname) FROM pg_trigger g JOIN pg_class c ON c.oid = g.tgrelid "
+            "WHERE g.tgname IN ('vora_row_guard', 'vora_key_guard')"));
+    };
+    ASSERT_EQ(checks(), QStringLiteral("free:vora_row_guard before, kept:vora_row_guard before"));
+
+    Raw keeper(db.name());
+    ASSERT_TRUE(keeper.ok());
+    ASSERT_EQ(keeper.run(QStringLiteral("BEGIN; LOCK TABLE KEPT IN ROW EXCLUSIVE MODE")), "");
+    ASSERT_EQ(conn.Close(), 0);
+    ASSERT_EQ(conn.Open(db.connectionText()), 0) << conn.lastError().Description.toStdString();
+    EXPECT_EQ(checks(), QStringLiteral("free:vora_key_guard, free:vora_row_guard, kept:vora_row_guard before"));
+
+    for (const QString& t : tables) {
+        SCOPED_TRACE(t.toStdString());
+        Recordset mine;
+        ASSERT_EQ(hold(mine, conn, QStringLiteral("SELECT * FROM %1 WHERE K = 2").arg(t)), 0)
+            << mine.lastError().Description.toStdString();
+        expectLocked(other.Execute(QStringLiteral("UPDATE %1 SET NOM = 'THEIRS' WHERE K = 2").arg(t)), other);
+        EXPECT_EQ(psql.run(QStringLiteral("DELETE FROM %1 WHERE K = 2").arg(t)), kLocked);
+        EXPECT_EQ(psql.run(QStringLiteral("UPDATE %1 SET NOM = 'PSQL' WHERE K = 3").arg(t)), "");
+    }
+    EXPECT_EQ(keeper.run(QStringLiteral("ROLLBACK")), "");
 }
 
 // A statement cancelled while it checks held rows leaves no lock behind: afterwards its

@@ -10,7 +10,7 @@ namespace ado::catalogue {
 namespace {
 
 // Bump when an object below changes: older databases are upgraded on connection.
-constexpr const char* Marker = "vora catalogue 7";
+constexpr const char* Marker = "vora catalogue 8";
 
 constexpr const char* Objects = R"SQL(
 SET LOCAL client_min_messages = warning;
@@ -152,6 +152,10 @@ BEGIN
         RAISE EXCEPTION 'The record is locked by another user' USING ERRCODE = '55P03';
     END IF;
     PERFORM pg_catalog.pg_advisory_lock_shared(t, 0);
+    -- Whatever the statement that moved it (a block, a function), the session's releases now
+    -- follow the links; a change undone undoes this too, so the holder also follows them after
+    -- a rollback or a refused change (recordset.cpp).
+    PERFORM pg_catalog.set_config('vora.moved', 'on', false);
     RETURN NULL;
 END
 $$;

@@ -67,10 +67,14 @@ QByteArray guardAtOnceSql(uint32_t tableOid);
 
 // Releases one hold: $1 the folded oid of the table (of its partition tree's root), $2 the
 // row's key (its table's hold key is the row key 0).
+// Where a statement of the session has given a held row another key since it began, the keys
+// that row was given go too (the server knows: the key check marks the session).
 inline constexpr const char* ReleaseSql =
-    "SELECT pg_advisory_unlock($1::integer, $2::integer), pg_advisory_unlock_shared($1::integer, 0)";
-// The same, and the keys the row was given since by the session's own changes (slower: for a
-// hold the session may have changed rows after).
+    "SELECT CASE WHEN pg_catalog.current_setting('vora.moved', true) = 'on' "
+    "THEN vora.release($1::integer, $2::integer)::text "
+    "ELSE (pg_advisory_unlock($1::integer, $2::integer), pg_advisory_unlock_shared($1::integer, 0))::text END";
+// The same, following the keys whatever the mark: for a hold after which the session's changes
+// were undone (a rollback, a refused change), which undoes the mark but not the keys' locks.
 inline constexpr const char* ReleaseMovedSql = "SELECT vora.release($1::integer, $2::integer)";
 
 // The table's oid as the first key of its records' locks.

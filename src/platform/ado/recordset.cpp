@@ -876,6 +876,8 @@ void Recordset::releaseLock()
     if (!lock_)
         return;
     Error ignored;
+    // The server marks a session whose statement moved a held row's key; a change undone since
+    // the hold (a rollback, a refusal) takes the mark with it but not the locks.
     const bool mayHaveMoved = conn_->writeCount() != lock_->writes;
     conn_->run(QByteArray(mayHaveMoved ? catalogue::ReleaseMovedSql : catalogue::ReleaseSql),
                {QByteArray::number(catalogue::fold(rootOid_)), QByteArray::number(lock_->key)}, &ignored);

@@ -59,6 +59,8 @@ TEST_F(HoldTest, AHeldRowStaysHeldWhateverMovesIt)
              own("UPDATE HELD SET K = 200 WHERE K = 20");
          },
          withoutKey, 200, false},
+        {"the holder's own block of statements changing its key, which counts no row",
+         [&](Recordset&) { own("DO $$BEGIN UPDATE HELD SET K = 20 WHERE K = 2; END$$"); }, withKey, 20, false},
         {"the holder's own change of its key, rolled back",
          [&](Recordset&) {
              ASSERT_EQ(conn.BeginTrans(), 0);

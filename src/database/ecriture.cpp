@@ -115,7 +115,7 @@ int16_t LIB_AjouterSQL(int16_t noRequete, const QString& table, bool afficherErr
         xLIB_EssayerEcriture(nbEssais, [&] { return moteur.inserer(noRequete, table); }, reprendre);
     const int16_t statut = essais.statut;
     if (statut <= 0 && essais.nombre > 1)   // one try is never journaled: no line made for it
-        xLIB_JournaliserEssais(statut, essais.nombre, QStringLiteral("  Ajouter : ") + table);
+        xLIB_JournaliserEssais(statut, essais.nombre, u"  Ajouter : ", table);
     if (statut > 0 && (afficherErreur || (statut != kCleEnDouble && statut != kEnregistrementEnUsage))) {
         QString texte = QStringLiteral("Table = ") + table;
         if (statut == kCleEnDouble)

@@ -24,11 +24,11 @@ void xLIB_AttendreOccupe()
     rt::WaitEvents(kAttenteOccupeMs);
 }
 
-void xLIB_JournaliserEssais(int16_t statut, int nombre, const QString& suite)
+void xLIB_JournaliserEssais(int16_t statut, int nombre, QStringView quoi, const QString& texte)
 {
     if (nombre > kEssaisJournalises)
         xLIB_EcrireJournal(QStringLiteral("Statut = ") + QString::number(statut) + QStringLiteral(" : NbEssai = ")
-                           + QString::number(nombre) + suite);
+                           + QString::number(nombre) + quoi.toString() + texte);
 }
 
 } // namespace vora

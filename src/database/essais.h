@@ -46,7 +46,8 @@ EssaisEcriture xLIB_EssayerEcriture(int maximum, Ecrire&& ecrire, Reprendre&& re
 }
 
 // After more than five tries, the journal line "Statut = <status> : NbEssai = <tries>"
-// followed by `suite`; nothing otherwise.
-void xLIB_JournaliserEssais(int16_t statut, int nombre, const QString& suite);
+// followed by `quoi` and `texte`; nothing otherwise. Given apart, so that a read that took one
+// try makes no text.
+void xLIB_JournaliserEssais(int16_t statut, int nombre, QStringView quoi, const QString& texte);
 
 } // namespace vora

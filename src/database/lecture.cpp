@@ -97,7 +97,7 @@ int16_t deplacer(int16_t noRequete, int16_t operation, int16_t typeLock)
         xLIB_ModeOuverture(false);
     if (statut == 0)
         req.EnrLu = true;
-    xLIB_JournaliserEssais(statut, essais, QStringLiteral("  : ") + req.TexteSQL);
+    xLIB_JournaliserEssais(statut, essais, u"  : ", req.TexteSQL);
     return statut;
 }
 
@@ -210,7 +210,7 @@ int16_t xLIB_ExecSQLParametres(const QString& texteSQL, const ParametresSQL& par
             xLIB_EssayerEcriture(reessayer ? kEssaisInstruction : 1, executer, [](int16_t) { return true; });
         statut = essais.statut;
         if (statut <= 0 && essais.attendu)
-            xLIB_JournaliserEssais(statut, essais.nombre, QStringLiteral("  ExecSQL : ") + texteSQL);
+            xLIB_JournaliserEssais(statut, essais.nombre, u"  ExecSQL : ", texteSQL);
     }
     if (statut > 0 && afficherErreur)
         xLIB_ErreurBD(REQNULL, statut, QStringLiteral("Req = ") + texteSQL, QStringLiteral("LIB_ExecSQL"), fin,

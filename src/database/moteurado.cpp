@@ -736,20 +736,19 @@ int16_t MoteurADO::mettreAJour(int16_t noRequete, const QString&)
 int32_t MoteurADO::lireValeur(int16_t noRequete, int16_t noChamp, bool affichage, QString& texte)
 {
     const ado::Recordset* rs = objets(noRequete).RecordsetAdo.get();
-    ErreurLaissee erreur;
-    QVariant valeur;
-    if (!rs) {
-        erreur.noter(kErreurObjetAbsent);
-    } else if (rs->fields().Count() == 0) {
+    if (rs && rs->fields().Count() == 0) {
         texte.clear();
         return 0;
-    } else if (const ado::Field* f = rs->fields().Item(noChamp)) {
-        erreur.noter(f->getValue(valeur));
-    } else {
-        erreur.noter(ado::err::ItemNotFound);
     }
     const DescripteurChamp& c = xLIB_DescChamp(noRequete, noChamp);
-    texte = xLIB_TexteValeurAdo(c, valeur, affichage);
+    const ado::Field* f = rs ? rs->fields().Item(noChamp) : nullptr;
+    ErreurLaissee erreur;
+    // A text column's text as read, with no variant made for it: most fields read are texts.
+    if (!f || !xLIB_ChampTexte(c) || !f->textValue(texte)) {
+        QVariant valeur;
+        erreur.noter(!rs ? kErreurObjetAbsent : !f ? ado::err::ItemNotFound : f->getValue(valeur));
+        texte = xLIB_TexteValeurAdo(c, valeur, affichage);
+    }
     if (c.Type == 0 && texte.isEmpty())
         texte = QString(std::max<int16_t>(c.Longueur, 0), u' ');
     return erreur.numero;

@@ -88,6 +88,11 @@ QString xLIB_TexteValeurAdo(const DescripteurChamp& c, const QVariant& v, bool a
     }
 }
 
+bool xLIB_ChampTexte(const DescripteurChamp& c)
+{
+    return c.Type == 0 || c.Type == 13;
+}
+
 QVariant xLIB_ValeurAdo(const DescripteurChamp& c, const QVariant& valeur)
 {
     switch (c.Type) {

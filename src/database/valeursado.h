@@ -19,6 +19,8 @@ inline const QString kDateVideServeur = QStringLiteral("18000101");
 // The library's text of a field value (its display form with `affichage`); a Null value reads
 // as its type's empty text.
 QString xLIB_TexteValeurAdo(const DescripteurChamp& c, const QVariant& valeur, bool affichage);
+// Whether xLIB_TexteValeurAdo gives a text value as it stands, for the field's type.
+bool xLIB_ChampTexte(const DescripteurChamp& c);
 
 // The value a field of that description takes for a value in the library's form: a character
 // value cut to the field's length, an integer through LIB_CLng, a decimal through LIB_CDbl, a

@@ -232,6 +232,28 @@ TEST_P(MemesComportements, TextsReadStayAsReadWhenTheNextRowsAreRead)
     EXPECT_EQ(lus, (QStringList{s("1 un 1.5"), s("2 deux 2.5"), s("3 trois 3.5")}));
 }
 
+// A text field reads as its row holds it, filled out to its length (a Null one all spaces),
+// and as the program set it while its change is pending.
+TEST_P(MemesComportements, ATextFieldReadsAsTheRowOrThePendingChangeHoldsIt)
+{
+    ASSERT_EQ(LIB_ExecSQL(s("INSERT INTO CLIENT01 VALUES (4, 'é€ Œÿ', 4.5)"), true, false, false), 0);
+    ASSERT_EQ(LIB_ExecSQL(s("INSERT INTO CLIENT01 (CLE, SOLDE) VALUES (5, 5.5)"), true, false, false), 0);
+    int16_t req = REQNULL;
+    ASSERT_EQ(LIB_OuvrirSQL(req, s("SELECT * FROM CLIENT01 WHERE CLE >= 3 ORDER BY CLE"), true, SQL_ECRITURE), 0);
+    QStringList lus;
+    for (int16_t operation = SQL_PREMIER; LIB_LireSQL(req, operation) == 0; operation = SQL_SUIVANT)
+        lus << LIB_Champ(req, s("NOM")) + u'|' + LIB_ChampAff(req, 1);
+    EXPECT_EQ(lus, (QStringList{s("trois     |trois     "), s("é€ Œÿ     |é€ Œÿ     "), s("          |          ")}));
+    ASSERT_EQ(LIB_LireSQL(req, SQL_PREMIER), 0);
+    LIB_InitChamp(req, s("NOM"), s("changé"));
+    EXPECT_EQ(LIB_Champ(req, s("NOM")).trimmed(), s("changé"));
+    ASSERT_EQ(LIB_ModifierSQL(req, s("CLIENT01"), true), 0);
+    EXPECT_EQ(LIB_Champ(req, s("NOM")).trimmed(), s("changé"));
+    EXPECT_EQ(ligne(req, SQL_SUIVANT), s("4 é€ Œÿ"));
+    LIB_FermerSQL(req);
+    EXPECT_EQ(lu(3, "NOM"), s("changé"));
+}
+
 // An amount written with two decimals: each engine reads it in its own text form, which
 // gives the same number and the same display form.
 TEST_P(MemesComportements, AnAmountReadsAsTheSameNumberAndDisplaysAlike)

@@ -171,6 +171,7 @@ int32_t Recordset::openWith(const QString& pgSql, const ParamValues& params)
         const bool fromTable = col.table != InvalidOid;
         col.unsizedText = !fromTable && isUnsizedText(col.typeOid, PQfmod(r, c));
         col.read = binary::reader(col.typeOid);
+        col.text = col.typeOid == oid::BpChar || col.typeOid == oid::VarChar || col.typeOid == oid::Text;
         columns_.push_back(col);
         if (c >= visible)
             continue;
@@ -1106,24 +1107,45 @@ int32_t Recordset::Update()
 
 // --- fields ------------------------------------------------------------------------------
 
-QVariant Recordset::fieldValue(int column, int32_t& rc) const
+bool Recordset::plainCell(int column, const char*& data, int& length) const
 {
     // A row of the window as the server sent it: the path of every field of a plain read, kept
     // apart from the others so that it stays short.
-    if (open_ && conn_ && conn_->isOpen() && edit_ == EditMode::None && overlay_.empty()) {
-        if (const int row = windowRow(pos_); row >= 0) {
-            rc = 0;
-            const PGresult* r = window_.get();
-            const char* text = PQgetvalue(r, row, column);
-            const int length = PQgetlength(r, row, column);
-            if (length == 0 && PQgetisnull(r, row, column))
-                return {};
-            const Column& col = columns_[size_t(column)];
-            return windowBinary_ ? col.read(col.typeOid, text, length, texts_)
-                                 : decodeValue(col.typeOid, text, length, texts_);
-        }
-    }
-    return otherValue(column, rc);
+    if (!open_ || !conn_ || !conn_->isOpen() || edit_ != EditMode::None || !overlay_.empty())
+        return false;
+    const int row = windowRow(pos_);
+    if (row < 0)
+        return false;
+    const PGresult* r = window_.get();
+    data = PQgetvalue(r, row, column);
+    length = PQgetlength(r, row, column);
+    if (length == 0 && PQgetisnull(r, row, column))
+        data = nullptr;
+    return true;
+}
+
+QVariant Recordset::fieldValue(int column, int32_t& rc) const
+{
+    const char* data = nullptr;
+    int length = 0;
+    if (!plainCell(column, data, length))
+        return otherValue(column, rc);
+    rc = 0;
+    if (!data)
+        return {};
+    const Column& col = columns_[size_t(column)];
+    return windowBinary_ ? col.read(col.typeOid, data, length, texts_) : decodeValue(col.typeOid, data, length, texts_);
+}
+
+bool Recordset::fieldText(int column, QString& out) const
+{
+    const char* data = nullptr;
+    int length = 0;
+    if (!columns_[size_t(column)].text || !plainCell(column, data, length))
+        return false;
+    // The same bytes in both formats, read as decodeValue and the binary reader read them.
+    out = data ? utf8Text(data, length, texts_) : QString();
+    return true;
 }
 
 QVariant Recordset::otherValue(int column, int32_t& rc) const
@@ -1340,6 +1362,11 @@ int32_t Field::getValue(QVariant& out) const
     int32_t rc = 0;
     out = rs_->fieldValue(column_, rc);
     return rc;
+}
+
+bool Field::textValue(QString& out) const
+{
+    return rs_->fieldText(column_, out);
 }
 
 int32_t Field::setValue(const QVariant& value)

@@ -133,6 +133,7 @@ private:
         int tableColumn = 0;  // its number in that table
         QByteArray baseName;  // its name there, once the table is known
         bool unsizedText = false; // a computed text of no declared length
+        bool text = false;        // its values are their text in both formats (CHAR, VARCHAR, TEXT)
         binary::Reader read = nullptr; // its values in binary format
     };
     static constexpr qint64 AddedRow = -1;
@@ -223,9 +224,14 @@ private:
     Row rowFrom(const PGresult* r, int row) const;
     QByteArray selectListText() const;
 
+    // The cell of the current row as the server sent it, where a plain read takes it (no edit,
+    // no row changed or added): its bytes, null data for SQL Null. False in every other case.
+    Q_ALWAYS_INLINE bool plainCell(int column, const char*& data, int& length) const;
     // The value made in place (no QVariant moved about: this runs for every field read); rc
     // gets the error number, 0 when none. Inlined into the Field's two readers: a call less a field.
     Q_ALWAYS_INLINE QVariant fieldValue(int column, int32_t& rc) const;
+    // Field::textValue.
+    bool fieldText(int column, QString& out) const;
     // Every other case: an edit, a row changed or added, no current row.
     Q_DECL_COLD_FUNCTION QVariant otherValue(int column, int32_t& rc) const;
     int32_t setFieldValue(int column, const QVariant& value);

@@ -29,8 +29,10 @@ protected:
         std::vector<std::vector<QVariant>> rows;
         while (!rs.Eof()) {
             std::vector<QVariant> row;
-            for (int i = 0; i < rs.fields().Count(); ++i)
+            for (int i = 0; i < rs.fields().Count(); ++i) {
                 row.push_back(rs.fields().Item(i)->Value());
+                textsRead += agrees(rs, i);
+            }
             rows.push_back(std::move(row));
             if (rs.MoveNext() != 0) {
                 ADD_FAILURE() << "MoveNext: " << rs.lastError().Description.toStdString();
@@ -39,6 +41,19 @@ protected:
         }
         return rows;
     }
+    // Whether the field's text was read straight; if it was, it is the text of its value.
+    static bool agrees(const Recordset& rs, int i)
+    {
+        const Field* f = rs.fields().Item(i);
+        QString text;
+        if (!f->textValue(text))
+            return false;
+        const QVariant v = f->Value();
+        EXPECT_EQ(text, v.toString()) << "field " << i;
+        EXPECT_EQ(text.isNull(), v.isNull()) << "field " << i;
+        return true;
+    }
+    int textsRead = 0;
 };
 
 // One block holds every row (text), against one row a block (binary from the second on).
@@ -64,6 +79,7 @@ TEST_F(BinaryRowsTest, EveryTypeReadsAsFromItsText)
     for (const char* r : rows)
         exec(QStringLiteral("INSERT INTO V VALUES (%1)").arg(QString::fromUtf8(r)));
     for (const LockType lock : {LockType::Optimistic, LockType::ReadOnly}) {
+        textsRead = 0;
         const auto text = readAll(1000, lock);
         const auto binary = readAll(1, lock);
         ASSERT_EQ(text.size(), std::size(rows));
@@ -76,7 +92,55 @@ TEST_F(BinaryRowsTest, EveryTypeReadsAsFromItsText)
                                                     << text[r][c].toString().toStdString() << " / "
                                                     << binary[r][c].toString().toStdString();
             }
+        // Its three text columns, read straight in both formats.
+        EXPECT_EQ(textsRead, int(2 * 3 * std::size(rows)));
     }
+}
+
+// A text is read straight only from a row as the server sent it: a pending change, a row
+// written, added or read again gives its text through its value, and never the text as read.
+TEST_F(BinaryRowsTest, ATextReadStraightIsTheValuesTextWhateverTheRowWentThrough)
+{
+    exec(QStringLiteral("CREATE TABLE S (K INT, C CHARACTER(6), V VARCHAR(10))"));
+    exec(QStringLiteral("CREATE UNIQUE INDEX S_P ON S (K)"));
+    exec(QStringLiteral("INSERT INTO S VALUES (1, 'un', 'é€'), (2, NULL, ''), (3, 'trois', NULL), (4, 'x', 'y')"));
+    Recordset rs;
+    open(rs, QStringLiteral("SELECT * FROM S ORDER BY K"), 2);
+    Field* c = rs.fields().Item(QStringLiteral("C"));
+    const auto texts = [&] {
+        QStringList seen;
+        for (int i = 0; i < rs.fields().Count(); ++i) {
+            agrees(rs, i);
+            seen << rs.fields().Item(i)->Value().toString();
+        }
+        return seen.join(u'|');
+    };
+    EXPECT_EQ(texts(), QStringLiteral("1|un    |é€"));
+    QString straight;
+    EXPECT_FALSE(rs.fields().Item(0)->textValue(straight)); // a number
+    EXPECT_TRUE(c->textValue(straight));
+    ASSERT_EQ(c->setValue(QStringLiteral("deux")), 0);
+    EXPECT_FALSE(c->textValue(straight));
+    EXPECT_EQ(texts(), QStringLiteral("1|deux|é€"));
+    ASSERT_EQ(rs.Update(), 0) << rs.lastError().Description.toStdString();
+    EXPECT_EQ(texts(), QStringLiteral("1|deux  |é€"));
+    ASSERT_EQ(rs.MoveNext(), 0);
+    EXPECT_EQ(texts(), QStringLiteral("2||"));
+    exec(QStringLiteral("UPDATE S SET C = 'autre' WHERE K = 2"));
+    ASSERT_EQ(rs.Resync(), 0) << rs.lastError().Description.toStdString();
+    EXPECT_EQ(texts(), QStringLiteral("2|autre |"));
+    ASSERT_EQ(rs.MoveNext(), 0);
+    ASSERT_EQ(rs.MoveNext(), 0);
+    EXPECT_EQ(texts(), QStringLiteral("4|x     |y"));
+    ASSERT_EQ(rs.AddNew(), 0);
+    EXPECT_FALSE(c->textValue(straight));
+    EXPECT_EQ(texts(), QStringLiteral("||"));
+    ASSERT_EQ(rs.fields().Item(0)->setValue(5), 0);
+    ASSERT_EQ(c->setValue(QStringLiteral("cinq")), 0);
+    ASSERT_EQ(rs.Update(), 0) << rs.lastError().Description.toStdString();
+    EXPECT_EQ(texts(), QStringLiteral("5|cinq  |"));
+    ASSERT_EQ(rs.MoveFirst(), 0);
+    EXPECT_EQ(texts(), QStringLiteral("1|deux  |é€"));
 }
 
 // Decimals of many lengths, scales and signs read as their text reads (from the server's own

@@ -4,9 +4,13 @@
 #include "winapi/vberror.h"
 
 #include <QObject>
+#include <algorithm>
+#include <charconv>
+#include <clocale>
 #include <cmath>
-#include <cstdio>
+#include <cstdlib>
 #include <limits>
+#include <optional>
 #include <string>
 
 namespace winapi {
@@ -46,11 +50,21 @@ QString fixStr(QString s)
     return s;
 }
 
+// printf's "%.*G" in the C locale whatever the program's: a point before the decimals on every
+// desktop (the program's locale, set from the user's, would write a comma on a French one).
 QString formatG(double value, int digits)
 {
     char buf[64];
-    std::snprintf(buf, sizeof buf, "%.*G", digits, value);
-    return fixStr(QString::fromLatin1(buf));
+    const std::to_chars_result r = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::general, digits);
+    std::replace(buf, r.ptr, 'e', 'E');
+    return fixStr(QString::fromLatin1(buf, r.ptr - buf));
+}
+
+// strtod in the C locale: a point before the decimals whatever the program's locale.
+double cStrtod(const char* text)
+{
+    static const locale_t c = newlocale(LC_ALL_MASK, "C", locale_t(0));
+    return strtod_l(text, nullptr, c);
 }
 
 template <typename T>
@@ -65,10 +79,47 @@ T roundChecked(double value)
     return static_cast<T>(r);
 }
 
+// A text that is only a plain decimal ([sign] digits [. digits], 15 digits at most, at least one):
+// its value, exact as strtod's, for the quick way most texts read (a key, an amount, a date's
+// parts). nullopt for any other text, left to the full reading.
+std::optional<double> plainDecimal(const QString& text)
+{
+    const char16_t* p = reinterpret_cast<const char16_t*>(text.constData());
+    const char16_t* const end = p + text.size();
+    const bool negative = p < end && *p == u'-';
+    if (p < end && (*p == u'-' || *p == u'+'))
+        ++p;
+    uint64_t mantissa = 0;
+    int digits = 0;
+    int decimals = 0;
+    bool point = false;
+    for (; p < end; ++p) {
+        if (*p >= u'0' && *p <= u'9') {
+            if (++digits > 15)
+                return std::nullopt;
+            mantissa = mantissa * 10 + uint64_t(*p - u'0');
+            decimals += point;
+        } else if (*p == u'.' && !point) {
+            point = true;
+        } else {
+            return std::nullopt;
+        }
+    }
+    if (digits == 0)
+        return std::nullopt;
+    // Below 2^53 and divided by an exact power of ten: one correctly rounded division, the
+    // double cStrtod gives.
+    static constexpr double kPowers[] = {1, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+    const double v = double(mantissa) / kPowers[decimals];
+    return negative ? -v : v;
+}
+
 } // namespace
 
 double Val(const QString& text)
 {
+    if (const std::optional<double> v = plainDecimal(text))
+        return *v;
     QString s;
     s.reserve(text.size());
     for (const QChar c : text)
@@ -114,7 +165,7 @@ double Val(const QString& text)
         if (expDigits)
             num += exp;
     }
-    const double v = std::strtod(num.c_str(), nullptr);
+    const double v = cStrtod(num.c_str());
     return std::isfinite(v) ? v : (v > 0 ? std::numeric_limits<double>::max()
                                          : -std::numeric_limits<double>::max());
 }

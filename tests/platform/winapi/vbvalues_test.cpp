@@ -2,8 +2,15 @@
 #include "winapi/vberror.h"
 #include "winapi/vbvalues.h"
 
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <clocale>
+#include <cstdio>
 #include <cmath>
+#include <cstring>
+#include <string>
 
 using namespace winapi;
 
@@ -20,6 +27,34 @@ TEST(Val, ReadsTheNumberAtTheStart)
         EXPECT_DOUBLE_EQ(Val(QString::fromUtf8(c.text)), c.expected) << c.text;
 }
 
+// Plain decimals read the quick way: the very double strtod gives, its sign kept; the texts
+// near them (too many digits, a blank, an exponent, a second sign or point) read the full way.
+TEST(Val, PlainDecimalsReadAsStrtodReadsThem)
+{
+    const char* const plain[] = {
+        "0", "-0", "+0", "007", "12.50", "-12.5", "123.", ".5", "-.5", "+.25", "0.1", "0.3", "1.005", "2.675",
+        "20261214", "2026", "12", "14", "999999999999999", "-999999999999999", "0.000000000000001",
+        "1.23456789012345", "12345678901234.5", ".000000000000001",
+    };
+    for (const char* t : plain) {
+        const double expected = std::strtod(t, nullptr);
+        const double got = Val(QString::fromLatin1(t));
+        EXPECT_EQ(got, expected) << t;
+        EXPECT_EQ(std::signbit(got), std::signbit(expected)) << t;
+    }
+    struct Case { QString text; double expected; };
+    const Case near[] = {
+        {QStringLiteral("9999999999999999"), 9999999999999999.0}, {QStringLiteral("9007199254740993"), 9007199254740993.0},
+        {QStringLiteral("1234567890123456.5"), 1234567890123456.5}, {QStringLiteral("0.1234567890123456"), 0.1234567890123456},
+        {QStringLiteral(" 1"), 1}, {QStringLiteral("1 "), 1}, {QStringLiteral("\t12\r\n"), 12}, {QStringLiteral("1e2"), 100},
+        {QStringLiteral("1.2.3"), 1.2}, {QStringLiteral("--1"), 0}, {QStringLiteral("1-"), 1}, {QStringLiteral("."), 0},
+        {QStringLiteral("-"), 0}, {QStringLiteral("+"), 0}, {QString(), 0}, {QString::fromUtf16(u"\u0661\u0662"), 0},
+        {QString::fromUtf16(u"3\u0661"), 3},
+    };
+    for (const Case& c : near)
+        EXPECT_EQ(Val(c.text), c.expected) << c.text.toStdString();
+}
+
 TEST(Str, InvariantTextWithoutLeadingBlank)
 {
     struct Case { double v; const char* expected; };
@@ -31,6 +66,53 @@ TEST(Str, InvariantTextWithoutLeadingBlank)
     for (const Case& c : cases)
         EXPECT_EQ(Str(c.v), QString::fromLatin1(c.expected)) << c.v;
     EXPECT_EQ(StrSingle(0.1f), QStringLiteral(".1"));
+}
+
+// Str writes as printf's "%.*G" in the C locale: 15 digits, 7 for a single.
+TEST(Str, WritesAsPrintfInTheCLocale)
+{
+    const locale_t c = newlocale(LC_ALL_MASK, "C", locale_t(0));
+    const locale_t before = uselocale(c);
+    const double values[] = {1e15, 999999999999999.0, 1e-5, 1.0 / 3, -2.0 / 3, 6.02214076e23, 1.7976931348623157e308,
+                             4.9e-324, 123456.789, 0.1 + 0.7, -1e-300, 100, 1e100};
+    for (const double v : values) {
+        char buf[64];
+        std::snprintf(buf, sizeof buf, "%.*G", 15, v);
+        QString expected = QString::fromLatin1(buf);
+        if (expected.startsWith(QStringLiteral("0.")))
+            expected.remove(0, 1);
+        else if (expected.startsWith(QStringLiteral("-0.")))
+            expected.remove(1, 1);
+        EXPECT_EQ(Str(v), expected) << buf;
+    }
+    uselocale(before);
+    freelocale(c);
+}
+
+// On a desktop whose language writes a comma before the decimals (the program takes the user's
+// locale), Str still writes a point and Val still reads one.
+TEST(Str, AndValKeepThePointWhateverTheProgramsLocale)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    QProcess make;
+    make.start(QStringLiteral("localedef"), {QStringLiteral("-i"), QStringLiteral("fr_FR"), QStringLiteral("-f"),
+                                             QStringLiteral("UTF-8"), dir.filePath(QStringLiteral("fr_FR.UTF-8"))});
+    if (!make.waitForFinished(-1) || make.exitStatus() != QProcess::NormalExit || make.exitCode() > 1)
+        GTEST_SKIP() << "no French locale could be made: " << make.readAllStandardError().toStdString();
+    const QByteArray before = std::setlocale(LC_NUMERIC, nullptr);
+    qputenv("LOCPATH", QFile::encodeName(dir.path()));
+    const bool french = std::setlocale(LC_NUMERIC, "fr_FR.UTF-8") != nullptr;
+    qunsetenv("LOCPATH");
+    ASSERT_TRUE(french);
+    EXPECT_STREQ(std::localeconv()->decimal_point, ",");
+    EXPECT_EQ(Str(1.5), QStringLiteral("1.5"));
+    EXPECT_EQ(Str(-0.25), QStringLiteral("-.25"));
+    EXPECT_EQ(StrSingle(0.1f), QStringLiteral(".1"));
+    EXPECT_EQ(Val(QStringLiteral(" 1.5e3")), 1500);
+    EXPECT_EQ(Val(QStringLiteral("12.5 francs")), 12.5);
+    EXPECT_EQ(Val(QStringLiteral("12,5")), 12);
+    std::setlocale(LC_NUMERIC, before.constData());
 }
 
 TEST(Rounding, HalvesGoToEven)

@@ -10,7 +10,7 @@ namespace ado::catalogue {
 namespace {
 
 // Bump when an object below changes: older databases are upgraded on connection.
-constexpr const char* Marker = "vora catalogue 8";
+constexpr const char* Marker = "vora catalogue 9";
 
 constexpr const char* Objects = R"SQL(
 SET LOCAL client_min_messages = warning;
@@ -161,13 +161,17 @@ END
 $$;
 
 -- Lets go of the record held at key k of table t, with the table's hold key it took, and of
--- the keys its row was given since by the session's own changes.
+-- the keys its row was given since by the session's own changes. While another hold of the
+-- session still keeps the record (two recordsets on one row), its new keys stay with that one.
 CREATE OR REPLACE FUNCTION vora.release(t integer, k integer) RETURNS void LANGUAGE plpgsql AS
 $$
 DECLARE
     moved integer;
 BEGIN
     PERFORM pg_catalog.pg_advisory_unlock(t, k), pg_catalog.pg_advisory_unlock_shared(t, 0);
+    IF k IN (SELECT vora.mine(t)) THEN
+        RETURN;
+    END IF;
     LOOP
         SELECT m INTO moved FROM vora.mine(vora.link(t, k)) AS m LIMIT 1;
         EXIT WHEN NOT FOUND;

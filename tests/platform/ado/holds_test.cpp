@@ -112,6 +112,43 @@ TEST_F(HoldTest, AHeldRowStaysHeldWhateverMovesIt)
     }
 }
 
+// Two recordsets of the program on one row: the record stays held, under whatever key the
+// program's own statement gave it, until the second lets it go too.
+TEST_F(HoldTest, ARecordTwoRecordsetsOfTheProgramHoldStaysHeldUntilBothLetItGo)
+{
+    struct Case {
+        const char* name;
+        const char* change; // the program's own statement between the two holds and the first release
+        int key;            // the row's key afterwards
+    };
+    const Case cases[] = {
+        {"the row as it was", nullptr, 2},
+        {"its key changed by the program", "UPDATE HELD SET K = 20 WHERE K = 2", 20},
+        {"its key changed twice by the program", "UPDATE HELD SET K = 20 WHERE K = 2; UPDATE HELD SET K = 200 WHERE K = 20",
+         200},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        exec(QStringLiteral("DROP TABLE IF EXISTS HELD"));
+        makeTable(QStringLiteral("HELD"));
+        Recordset first;
+        Recordset second;
+        ASSERT_EQ(hold(first, conn, QStringLiteral("SELECT * FROM HELD WHERE K = 2")), 0);
+        ASSERT_EQ(hold(second, conn, QStringLiteral("SELECT NOM FROM HELD WHERE K = 2")), 0);
+        if (c.change) {
+            for (const QString& sql : QString::fromLatin1(c.change).split(QStringLiteral("; ")))
+                ASSERT_EQ(conn.Execute(sql), 0) << sql.toStdString();
+        }
+        ASSERT_EQ(first.Close(), 0);
+        const QString theirs = QStringLiteral("UPDATE HELD SET NOM = 'THEIRS' WHERE K = %1").arg(c.key);
+        expectLocked(other.Execute(theirs), other);
+        EXPECT_EQ(psql.run(QStringLiteral("DELETE FROM HELD WHERE K = %1").arg(c.key)), kLocked);
+        ASSERT_EQ(second.Close(), 0);
+        EXPECT_EQ(advisoryLocks(conn.handle()), 0);
+        EXPECT_EQ(other.Execute(theirs), 0);
+    }
+}
+
 // Another program's transaction that wrote the table, open: a reader moves over its rows as
 // before (a move holds the record it lands on where it can); an edit of a row needs its hold,
 // and is refused until that transaction ends, then goes through.

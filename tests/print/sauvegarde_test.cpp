@@ -27,9 +27,11 @@
 #include <QFile>
 #include <QDir>
 #include <QScopeGuard>
+#include <QTemporaryDir>
 #include <QFileInfo>
 #include <algorithm>
 #include <cstdlib>
+#include <optional>
 #include <zip.h>
 
 using namespace vora;
@@ -106,9 +108,18 @@ QByteArray bruit(qsizetype longueur)
 
 class Sauvegarde : public DeuxMoteurs {
 protected:
+    // The saves' work folders go in a temporary folder of the test's own: another test program
+    // that starts meanwhile removes the folders it finds abandoned in the shared one.
+    QTemporaryDir temporaire;
+    std::optional<QByteArray> tmpdir_; // the program's own, given back after the test
+
     void SetUp() override
     {
         DeuxMoteurs::SetUp();
+        ASSERT_TRUE(temporaire.isValid());
+        if (qEnvironmentVariableIsSet("TMPDIR"))
+            tmpdir_ = qgetenv("TMPDIR");
+        qputenv("TMPDIR", QFile::encodeName(temporaire.path()));
         ASSERT_EQ(ouvrirBase(s("BASE"), creer(s("BASE"), {kIms01, kIms02, kIms04, kMrg01, kUsagers, kAcces})), 0)
             << textes().join(u'\n').toStdString();
         ctx().PrefixeProduit = s("ABC");
@@ -123,6 +134,10 @@ protected:
         if (auto* f = frmImprimante::instanceExistante())
             f->UnloadForm();
         prn::setPrinters(prn::systemPrinters());
+        if (tmpdir_)
+            qputenv("TMPDIR", *tmpdir_);
+        else
+            qunsetenv("TMPDIR");
         DeuxMoteurs::TearDown();
     }
 
@@ -265,11 +280,12 @@ TEST_P(Sauvegarde, AnArchiveOfTheUsersBesideThePrintFileStaysAndIsNotStored)
 // live program's and a folder of the user's of the same look, with what it holds.
 TEST_P(Sauvegarde, TheArchiveOfAKilledSaveGoesAtTheNextStart)
 {
-    const QDir temporaire(winapi::tempDirectory());
-    const auto dossiers = [&temporaire] {
-        return temporaire.entryList({xPrefixeSauvegardeImpression() + u'*'}, QDir::AllEntries | QDir::Hidden);
+    const QDir dossier(winapi::tempDirectory());
+    ASSERT_EQ(dossier.path() + u'/', QDir(temporaire.path()).path() + u'/');
+    const auto dossiers = [&dossier] {
+        return dossier.entryList({xPrefixeSauvegardeImpression() + u'*'}, QDir::AllEntries | QDir::Hidden);
     };
-    QByteArray mien = QFile::encodeName(temporaire.filePath(xPrefixeSauvegardeImpression() + QStringLiteral("XXXXXX")));
+    QByteArray mien = QFile::encodeName(dossier.filePath(xPrefixeSauvegardeImpression() + QStringLiteral("XXXXXX")));
     ASSERT_TRUE(::mkdtemp(mien.data()));
     const QString sien = QFile::decodeName(mien) + QStringLiteral("/TEST.ZIP");
     {

@@ -9,6 +9,7 @@
 #include <QStringDecoder>
 #include <QTime>
 #include <algorithm>
+#include <charconv>
 #include <cstring>
 #include <optional>
 
@@ -317,6 +318,22 @@ QVariant decodeValue(uint32_t typeOid, const char* text, int length, TextArena& 
     }
 }
 
+namespace {
+
+// printf's "%.*g" in the C locale: with 17 digits (9 for a float) the server reads back the very
+// number. Qt's own writing takes a slow exact road for so many digits, which cost a written row
+// more than the rest of its values.
+QByteArray generalText(double value, int digits)
+{
+    if (value == 0)
+        return QByteArrayLiteral("0"); // a negative zero too, as it always went
+    char buf[48];
+    const std::to_chars_result r = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::general, digits);
+    return QByteArray(buf, r.ptr - buf);
+}
+
+} // namespace
+
 std::optional<QByteArray> encodeValue(uint32_t typeOid, const QVariant& v, bool& ok)
 {
     ok = true;
@@ -339,8 +356,8 @@ std::optional<QByteArray> encodeValue(uint32_t typeOid, const QVariant& v, bool&
     case oid::Numeric:
         switch (v.typeId()) {
         case QMetaType::Bool: return QByteArray(v.toBool() ? "-1" : "0");
-        case QMetaType::Double: return QByteArray::number(v.toDouble(), 'g', 17);
-        case QMetaType::Float: return QByteArray::number(v.toFloat(), 'g', 9);
+        case QMetaType::Double: return generalText(v.toDouble(), 17);
+        case QMetaType::Float: return generalText(v.toFloat(), 9);
         default: return v.toString().trimmed().toUtf8();
         }
     case oid::Timestamp:

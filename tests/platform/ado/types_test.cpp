@@ -86,6 +86,31 @@ TEST(EncodeValue, DatesAsTheServerReadsThem)
     }
 }
 
+// A double or a float given to a number column goes as every digit it needs: the server reads
+// back the very number, and the text is the one printf and Qt write.
+TEST(EncodeValue, NumbersGoWithEveryDigitTheyNeed)
+{
+    constexpr uint32_t Numeric = 1700, Float8 = 701;
+    const double doubles[] = {0.1, 1.005, 12.5, -0.0, 0, 1e-300, 4.9e-324, 1.7976931348623157e308, 123456789012345678.0,
+                              -2.0 / 3, 1e16, 1e17, 0.000123, 9007199254740993.0, 100};
+    for (const double d : doubles) {
+        for (const uint32_t type : {Numeric, Float8}) {
+            bool ok = false;
+            const auto sent = ado::encodeValue(type, QVariant(d), ok);
+            ASSERT_TRUE(ok && sent.has_value());
+            EXPECT_EQ(*sent, QByteArray::number(d, 'g', 17)) << d;
+            EXPECT_EQ(std::strtod(sent->constData(), nullptr), d) << sent->constData();
+        }
+    }
+    for (const float f : {0.1f, 1.005f, -3.4028235e38f, 1e-45f, 16777217.0f}) {
+        bool ok = false;
+        const auto sent = ado::encodeValue(Numeric, QVariant(f), ok);
+        ASSERT_TRUE(ok && sent.has_value());
+        EXPECT_EQ(*sent, QByteArray::number(f, 'g', 9)) << f;
+        EXPECT_EQ(std::strtof(sent->constData(), nullptr), f) << sent->constData();
+    }
+}
+
 namespace {
 
 // Date-times as DateStyle ISO writes them, before and after 1970, with and without fractions;

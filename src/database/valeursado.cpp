@@ -59,10 +59,9 @@ QString texteHeure(const QVariant& v)
 QString xLIB_TexteValeurAdo(const DescripteurChamp& c, const QVariant& v, bool affichage)
 {
     const bool nul = !v.isValid() || v.isNull();
-    switch (c.Type) {
-    case 0:
-    case 13:
+    if (xLIB_ChampTexte(c))
         return nul ? QString() : v.toString();
+    switch (c.Type) {
     case 3: {
         QString t = nul ? kDateVide : dateDe(v).toString(QStringLiteral("yyyyMMdd"));
         if (t == kDateVideServeur)

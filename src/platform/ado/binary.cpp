@@ -378,8 +378,15 @@ QVariant readTimestamp(uint32_t, const char* data, int, TextArena&)
 
 } // namespace
 
+bool isText(uint32_t typeOid)
+{
+    return typeOid == oid::BpChar || typeOid == oid::VarChar || typeOid == oid::Text || typeOid == oid::Name;
+}
+
 Reader reader(uint32_t typeOid)
 {
+    if (isText(typeOid))
+        return readText;
     switch (typeOid) {
     case oid::Bool: return readBool;
     case oid::Int2: return readInt2;
@@ -388,10 +395,6 @@ Reader reader(uint32_t typeOid)
     case oid::Oid: return readOid;
     case oid::Float8: return readFloat8;
     case oid::Numeric: return readNumeric;
-    case oid::BpChar:
-    case oid::VarChar:
-    case oid::Text:
-    case oid::Name: return readText;
     case oid::Date: return readDate;
     case oid::Timestamp: return readTimestamp;
     default: return viaText;

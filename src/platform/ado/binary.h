@@ -14,6 +14,8 @@ namespace ado::binary {
 
 // Whether values of the type can be fetched in binary format.
 bool readable(uint32_t typeOid);
+// Whether a value of the type is its text, the same bytes in both formats (CHAR, VARCHAR, TEXT, NAME).
+bool isText(uint32_t typeOid);
 // A value of a readable type as decodeValue reads its text form; its text, if any, written
 // into `texts` (see textarena.h), else into a buffer of its own.
 QVariant decode(uint32_t typeOid, const char* data, int length, TextArena& texts);

@@ -29,7 +29,7 @@ public:
     // Null on failure; getValue tells the error.
     QVariant Value() const;
     int32_t getValue(QVariant& out) const;
-    // The value of a text column (CHAR, VARCHAR, TEXT) of a row as read, straight as the text
+    // The value of a text column (CHAR, VARCHAR, TEXT, NAME) of a row as read, straight as the text
     // that Value().toString() gives (Null: a null text), with no variant made. False, with
     // nothing read, in any other case (another type, an edit, a row changed or added, no
     // current record): read Value then.

@@ -171,7 +171,7 @@ int32_t Recordset::openWith(const QString& pgSql, const ParamValues& params)
         const bool fromTable = col.table != InvalidOid;
         col.unsizedText = !fromTable && isUnsizedText(col.typeOid, PQfmod(r, c));
         col.read = binary::reader(col.typeOid);
-        col.text = col.typeOid == oid::BpChar || col.typeOid == oid::VarChar || col.typeOid == oid::Text;
+        col.text = binary::isText(col.typeOid);
         columns_.push_back(col);
         if (c >= visible)
             continue;

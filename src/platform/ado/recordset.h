@@ -133,7 +133,7 @@ private:
         int tableColumn = 0;  // its number in that table
         QByteArray baseName;  // its name there, once the table is known
         bool unsizedText = false; // a computed text of no declared length
-        bool text = false;        // its values are their text in both formats (CHAR, VARCHAR, TEXT)
+        bool text = false;        // its values are their text (binary::isText)
         binary::Reader read = nullptr; // its values in binary format
     };
     static constexpr qint64 AddedRow = -1;

@@ -2,6 +2,7 @@
 #include "ado/types.h"
 
 #include "winapi/codepage.h"
+#include "winapi/vbvalues.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -9,7 +10,6 @@
 #include <QStringDecoder>
 #include <QTime>
 #include <algorithm>
-#include <charconv>
 #include <cstring>
 #include <optional>
 
@@ -320,16 +320,13 @@ QVariant decodeValue(uint32_t typeOid, const char* text, int length, TextArena& 
 
 namespace {
 
-// printf's "%.*g" in the C locale: with 17 digits (9 for a float) the server reads back the very
-// number. Qt's own writing takes a slow exact road for so many digits, which cost a written row
-// more than the rest of its values.
+// With 17 digits (9 for a float) the server reads back the very number. Qt's own writing takes a
+// slow exact road for so many digits, which cost a written row more than the rest of its values.
 QByteArray generalText(double value, int digits)
 {
     if (value == 0)
         return QByteArrayLiteral("0"); // a negative zero too, as it always went
-    char buf[48];
-    const std::to_chars_result r = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::general, digits);
-    return QByteArray(buf, r.ptr - buf);
+    return winapi::cGeneralText(value, digits);
 }
 
 } // namespace

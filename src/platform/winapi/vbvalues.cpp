@@ -4,7 +4,6 @@
 #include "winapi/vberror.h"
 
 #include <QObject>
-#include <algorithm>
 #include <charconv>
 #include <clocale>
 #include <cmath>
@@ -54,10 +53,7 @@ QString fixStr(QString s)
 // desktop (the program's locale, set from the user's, would write a comma on a French one).
 QString formatG(double value, int digits)
 {
-    char buf[64];
-    const std::to_chars_result r = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::general, digits);
-    std::replace(buf, r.ptr, 'e', 'E');
-    return fixStr(QString::fromLatin1(buf, r.ptr - buf));
+    return fixStr(QString::fromLatin1(cGeneralText(value, digits).toUpper()));
 }
 
 // strtod in the C locale: a point before the decimals whatever the program's locale.
@@ -168,6 +164,13 @@ double Val(const QString& text)
     const double v = cStrtod(num.c_str());
     return std::isfinite(v) ? v : (v > 0 ? std::numeric_limits<double>::max()
                                          : -std::numeric_limits<double>::max());
+}
+
+QByteArray cGeneralText(double value, int digits)
+{
+    char buf[64];
+    const std::to_chars_result r = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::general, digits);
+    return QByteArray(buf, r.ptr - buf);
 }
 
 QString Str(double value)

@@ -23,6 +23,8 @@ double Val(const QString& text);
 // Locale-independent text of a number without the leading blank: ".5", "-.25", 15 (Double)
 // or 7 (Single) significant digits, exponent form ("1E+16", "1E-05") outside that range.
 QString Str(double value);
+// printf's "%.*g" text of a value in the C locale, whatever the program's locale.
+QByteArray cGeneralText(double value, int digits);
 QString StrSingle(float value);
 
 // Half-to-even rounding into 16 or 32 bits; throws RuntimeError(6) when out of range.

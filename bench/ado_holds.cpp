@@ -4,9 +4,10 @@
 //   0 in a database the library never reached,
 //   1 in the library's database, no record of it ever held,
 //   2 carrying the record checks (a record was held there once), none held now,
-//   3 while another session holds one of its records,
-// its key an integer (held exactly) or a timestamptz (held through its type's own hash); the
-// statement over every row also at both.
+//   3 while another session holds one of its records;
+// the statement over every row on a table keyed by an integer (held exactly) and on one keyed by a
+// timestamptz (held through its type's own hash). Each with the server's CPU time an iteration
+// (serveur_ms), where the server runs here.
 // And the data layer's insert of a row outside a transaction (LIB_AjouterSQL), beside the raw
 // libpq insert in autocommit, 1,000 and 10,000 rows an iteration.
 // Needs a running server:
@@ -19,6 +20,7 @@
 
 #include "baseserveur.h"
 
+#include <QFile>
 #include <benchmark/benchmark.h>
 #include <libpq-fe.h>
 #include <memory>
@@ -42,6 +44,23 @@ Session ouvrir(const QString& base)
 void executer(PGconn* c, const QString& sql)
 {
     PQclear(PQexec(c, sql.toUtf8().constData()));
+}
+
+// The CPU time the session's server process has used (ms), where the server runs on this machine
+// (from /proc); negative elsewhere. The wall time of a busy machine says little of the server's work.
+double cpuServeur(PGconn* c)
+{
+    QFile f(QStringLiteral("/proc/%1/schedstat").arg(PQbackendPID(c)));
+    if (!f.open(QIODevice::ReadOnly))
+        return -1;
+    return f.readAll().split(' ').value(0).toDouble() / 1e6;
+}
+
+// The server's CPU time an iteration, as a counter of the benchmark.
+void compterServeur(benchmark::State& state, double avant, double apres)
+{
+    if (avant >= 0 && apres >= 0)
+        state.counters["serveur_ms"] = benchmark::Counter(apres - avant, benchmark::Counter::kAvgIterations);
 }
 
 // The table of a place, a size and a key kind (0 integer, 1 timestamptz).
@@ -142,10 +161,12 @@ void BM_UpdateToutesLesLignes(benchmark::State& state)
                                     QLatin1String(premieresCles[state.range(2)]))
                                .toUtf8();
     int64_t refus = 0;
+    const double avant = cpuServeur(c);
     for (auto _ : state) {
         std::unique_ptr<PGresult, decltype(&PQclear)> r(PQexec(c, sql.constData()), &PQclear);
         refus += PQresultStatus(r.get()) != PGRES_COMMAND_OK;
     }
+    compterServeur(state, avant, cpuServeur(c));
     state.SetItemsProcessed(state.iterations() * (state.range(1) - 1));
     state.counters["refus"] = static_cast<double>(refus);
 }
@@ -167,6 +188,7 @@ void BM_UpdateUneLigne(benchmark::State& state)
     PQclear(PQprepare(c, nom.constData(), sql.constData(), 0, nullptr));
     int64_t refus = 0;
     int64_t cle = 1;
+    const double avant = cpuServeur(c);
     for (auto _ : state) {
         for (int i = 0; i < 1000; ++i) {
             const QByteArray k = QByteArray::number(cle);
@@ -177,6 +199,7 @@ void BM_UpdateUneLigne(benchmark::State& state)
             refus += PQresultStatus(r.get()) != PGRES_COMMAND_OK;
         }
     }
+    compterServeur(state, avant, cpuServeur(c));
     PQclear(PQexec(c, ("DEALLOCATE " + nom).constData()));
     state.SetItemsProcessed(state.iterations() * 1000);
     state.counters["refus"] = static_cast<double>(refus);

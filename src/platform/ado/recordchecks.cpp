@@ -207,23 +207,14 @@ BEGIN
 END
 $$;
 
--- Whether another session holds a lock key: tried in a subtransaction that is then undone, so
+-- The condition of the checks of two older catalogues: whether another session holds a record of
+-- table k1 (k2 0); else the table's hold key is taken alone for the transaction, as the current
+-- conditions take it.
+CREATE OR REPLACE FUNCTION none.taken(k1 integer, k2 integer) RETURNS boolean LANGUAGE sql VOLATILE AS
+$$ SELECT NOT pg_catalog.pg_try_advisory_xact_lock(k1, k2) $$;
+
+-- Whether another session holds record key k: tried in a subtransaction that is then undone, so
 -- that nothing stays held afterwards, even when the statement is cancelled.
-CREATE OR REPLACE FUNCTION none.taken(k1 integer, k2 integer) RETURNS boolean LANGUAGE plpgsql VOLATILE AS
-$$
-DECLARE
-    free boolean;
-BEGIN
-    BEGIN
-        free := pg_try_advisory_xact_lock(k1, k2);
-        RAISE SQLSTATE 'VR000';
-    EXCEPTION WHEN SQLSTATE 'VR000' THEN
-        NULL;
-    END;
-    RETURN NOT free;
-END
-$$;
--- The same for a record key (the one-key form).
 CREATE OR REPLACE FUNCTION none.taken(k bigint) RETURNS boolean LANGUAGE plpgsql VOLATILE AS
 $$
 DECLARE
@@ -337,7 +328,8 @@ DECLARE
     t integer := COALESCE(TG_ARGV[0]::integer, none.int32(TG_RELID::bigint));
 BEGIN
     IF TG_OP = 'TRUNCATE' THEN
-        IF NOT none.taken(t, 0) THEN
+        -- (Held for the transaction, as the condition holds it: the table is the TRUNCATE's alone.)
+        IF pg_catalog.pg_try_advisory_xact_lock(t, 0) THEN
             RETURN NULL;
         END IF;
     ELSIF EXISTS (SELECT 1 FROM pg_catalog.pg_trigger r

@@ -3,8 +3,8 @@
 // itself, opened for reading. Whatever is done to the files in it (the dictionary file replaced
 // by a copy of itself, as a file sync, rsync without --inplace or a restore does; the lock file
 // deleted), the folder stays the same one, so that every program that logs in, before or after,
-// meets the locks taken on it. A session works in the folder it opened (its data files are
-// looked up in it too), so its locks live where its statements do.
+// meets the locks taken on it. The session reads its data files' identities in that folder
+// too (Session::fileId).
 //
 // A folder opens only for reading, and so takes only read locks (F_OFD_SETLK, F_RDLCK), which
 // do not exclude one another: a lock is had when no other description has one on its bytes,

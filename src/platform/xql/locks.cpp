@@ -3,10 +3,8 @@
 #include "xql/status.h"
 
 #include <QCryptographicHash>
-#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
-#include <QThread>
 #include <QtEndian>
 #include <algorithm>
 #include <cerrno>

@@ -6,8 +6,8 @@
 //   2 carrying the record checks (a record was held there once), none held now,
 //   3 while another session holds one of its records;
 // the statement over every row on a table keyed by an integer (held exactly) and on one keyed by a
-// timestamptz (held through its type's own hash). Each with the server's CPU time an iteration
-// (serveur_ms), where the server runs here.
+// timestamptz (held through its type's own hash). Each on the table vacuumed, with the server's
+// CPU time an iteration (serveur_ms) where the server runs here.
 // And the data layer's insert of a row outside a transaction (LIB_AjouterSQL), beside the raw
 // libpq insert in autocommit, 1,000 and 10,000 rows an iteration.
 // Needs a running server:
@@ -56,11 +56,29 @@ double cpuServeur(PGconn* c)
     return f.readAll().split(' ').value(0).toDouble() / 1e6;
 }
 
-// The server's CPU time an iteration, as a counter of the benchmark.
-void compterServeur(benchmark::State& state, double avant, double apres)
+// Runs `travail` once an iteration on a table as the previous iteration left it, vacuumed
+// (outside the time measured): without it each UPDATE would meet a table that the previous ones
+// and the server's own vacuum, whenever it comes, have grown or shrunk. Counts the server's CPU
+// time an iteration too.
+template <typename Travail>
+void mesurer(benchmark::State& state, PGconn* c, const QString& table, Travail travail)
 {
-    if (avant >= 0 && apres >= 0)
-        state.counters["serveur_ms"] = benchmark::Counter(apres - avant, benchmark::Counter::kAvgIterations);
+    double serveur = 0;
+    bool connu = true;
+    for (auto _ : state) {
+        state.PauseTiming();
+        executer(c, QStringLiteral("VACUUM ") + table);
+        const double avant = cpuServeur(c);
+        state.ResumeTiming();
+        travail();
+        state.PauseTiming();
+        const double apres = cpuServeur(c);
+        connu = connu && avant >= 0 && apres >= 0;
+        serveur += apres - avant;
+        state.ResumeTiming();
+    }
+    if (connu)
+        state.counters["serveur_ms"] = benchmark::Counter(serveur, benchmark::Counter::kAvgIterations);
 }
 
 // The table of a place, a size and a key kind (0 integer, 1 timestamptz).
@@ -156,17 +174,14 @@ void BM_UpdateToutesLesLignes(benchmark::State& state)
     if (!bases().prete(state))
         return;
     PGconn* c = sessionDe(state.range(0));
-    const QByteArray sql = QStringLiteral("UPDATE %1 SET V = V + 1 WHERE K > %2")
-                               .arg(table(state.range(0), state.range(1), state.range(2)),
-                                    QLatin1String(premieresCles[state.range(2)]))
-                               .toUtf8();
+    const QString t = table(state.range(0), state.range(1), state.range(2));
+    const QByteArray sql =
+        QStringLiteral("UPDATE %1 SET V = V + 1 WHERE K > %2").arg(t, QLatin1String(premieresCles[state.range(2)])).toUtf8();
     int64_t refus = 0;
-    const double avant = cpuServeur(c);
-    for (auto _ : state) {
+    mesurer(state, c, t, [&] {
         std::unique_ptr<PGresult, decltype(&PQclear)> r(PQexec(c, sql.constData()), &PQclear);
         refus += PQresultStatus(r.get()) != PGRES_COMMAND_OK;
-    }
-    compterServeur(state, avant, cpuServeur(c));
+    });
     state.SetItemsProcessed(state.iterations() * (state.range(1) - 1));
     state.counters["refus"] = static_cast<double>(refus);
 }
@@ -183,13 +198,12 @@ void BM_UpdateUneLigne(benchmark::State& state)
         return;
     PGconn* c = sessionDe(state.range(0));
     const QByteArray nom = "upd" + QByteArray::number(state.range(0)) + '_' + QByteArray::number(state.range(1));
-    const QByteArray sql =
-        QStringLiteral("UPDATE %1 SET V = V + 1 WHERE K = $1").arg(table(state.range(0), state.range(1))).toUtf8();
+    const QString t = table(state.range(0), state.range(1));
+    const QByteArray sql = QStringLiteral("UPDATE %1 SET V = V + 1 WHERE K = $1").arg(t).toUtf8();
     PQclear(PQprepare(c, nom.constData(), sql.constData(), 0, nullptr));
     int64_t refus = 0;
     int64_t cle = 1;
-    const double avant = cpuServeur(c);
-    for (auto _ : state) {
+    mesurer(state, c, t, [&] {
         for (int i = 0; i < 1000; ++i) {
             const QByteArray k = QByteArray::number(cle);
             cle = cle % (state.range(1) - 1) + 1;
@@ -198,8 +212,7 @@ void BM_UpdateUneLigne(benchmark::State& state)
                 PQexecPrepared(c, nom.constData(), 1, valeurs, nullptr, nullptr, 0), &PQclear);
             refus += PQresultStatus(r.get()) != PGRES_COMMAND_OK;
         }
-    }
-    compterServeur(state, avant, cpuServeur(c));
+    });
     PQclear(PQexec(c, ("DEALLOCATE " + nom).constData()));
     state.SetItemsProcessed(state.iterations() * 1000);
     state.counters["refus"] = static_cast<double>(refus);

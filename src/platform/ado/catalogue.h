@@ -17,11 +17,12 @@
 // partitioned table vora_key_leaves and vora_key_arrives for a row that moves to another
 // partition) fired when a statement changes a row's key in a session that holds records, which
 // keep a row this session holds held under its new key too, linked to the former (released
-// together). The row trigger's condition compares each row's key with the table's held keys,
-// read once a transaction, with no function call a row; while nobody else holds a record of the
-// table, its first row takes the table's hold key alone, for the transaction, and a change costs
-// that and nothing more; while someone does, a hold waits for no writer but is refused while
-// another session's transaction has read the held keys to check its changes. Tables where the
+// together). While nobody else holds a record of the table, the row trigger's condition takes
+// the table's hold key alone at the first row, for the transaction, and a change costs that and
+// nothing more. While someone does, it tries the record of each of the transaction's first few
+// rows itself, then reads the table's held keys once and compares each further row's key with
+// them, with no function call a row; a hold waits for no writer but is refused while another
+// session's transaction has read the held keys to check its changes. Tables where the
 // library made nothing and no record was ever held carry nothing, and the checks leave no lock
 // behind them. A table checked by an older catalogue keeps working, and is given the current
 // checks at the first login where it is free at once.
@@ -44,7 +45,10 @@ namespace ado::catalogue {
 
 // Creates or upgrades the objects once per database (several sessions may race: the first one
 // creates them under an advisory lock). Run outside a transaction. Each statement may take
-// `timeoutSeconds` (0: no limit). Returns 0 or the error number; err gets the details.
+// `timeoutSeconds` (0: no limit). Returns 0 or the error number; err gets the details. Where the
+// objects are current it changes nothing, whatever the login may do; where they are not and the
+// login may not bring them up to date (another login's, or no right to create in the database),
+// the error (SQLSTATE 42501) names the login and the database and says who may.
 int32_t ensure(PGconn* conn, int32_t timeoutSeconds, Error& err);
 
 // The views this layer installs in a database (the catalogue views above, and x$user of the

@@ -3,7 +3,6 @@
 // temporary file.
 #include "zipctl/archive.h"
 
-#include "winapi/fdwrite.h"
 #include "winapi/workfile.h"
 
 #include <QDir>
@@ -124,7 +123,7 @@ private:
 
     zip_int64_t write(const char* data, zip_uint64_t length)
     {
-        if (!winapi::writeAll(temp_->fd(), QByteArrayView(data, qsizetype(length))))
+        if (!temp_->write(QByteArrayView(data, qsizetype(length))))
             return failed(ZIP_ER_WRITE, errno);
         return zip_int64_t(length);
     }

@@ -210,16 +210,22 @@ protected:
         if (mort.isEmpty())
             return {};
         tue.tuer();
-        const QByteArray dossier = QFile::encodeName(temporaire.filePath(mort));
-        while (!garde.hasExpired()) {
+        return scelle(mort) ? mort : QString();
+    }
+
+    // Whether the killed program's folder `nom` gets sealed by the bridge's watcher, which then
+    // lets it go.
+    bool scelle(const QString& nom) const
+    {
+        const QByteArray dossier = QFile::encodeName(temporaire.filePath(nom));
+        for (QDeadlineTimer garde(120000); !garde.hasExpired(); QThread::msleep(20)) {
             if (QFileInfo::exists(QFile::decodeName(dossier + '/' + winapi::kSealName))) {
                 const winapi::Fd libre(::open(dossier.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
                 if (libre.ok() && ::flock(libre.get(), LOCK_EX | LOCK_NB) == 0)
-                    return mort;
+                    return true;
             }
-            QThread::msleep(20);
         }
-        return {};
+        return false;
     }
 
     // The bridge's folders left in the temporary folder.
@@ -387,7 +393,8 @@ TEST_F(FauxWriter, AProgramKilledWhileWriterStartsLeavesNoWriterBehind)
 }
 
 // The same with LibreOffice itself, killed once its soffice.bin runs: none of the processes
-// of its start (those whose command line names the test's temporary folder) is left.
+// of its start (those whose command line names the test's temporary folder) is left, and the
+// folder, sealed once they are all gone, goes at the next start.
 TEST_F(FauxWriter, AProgramKilledWhileLibreOfficeStartsLeavesNoneOfItsProcesses)
 {
     if (QStandardPaths::findExecutable(QStringLiteral("soffice")).isEmpty())
@@ -422,6 +429,10 @@ TEST_F(FauxWriter, AProgramKilledWhileLibreOfficeStartsLeavesNoneOfItsProcesses)
     while (!processus().isEmpty() && !garde.hasExpired())
         QThread::msleep(50);
     EXPECT_EQ(processus(), QByteArrayList()) << "left running";
+    ASSERT_EQ(dossiers().size(), 1);
+    ASSERT_TRUE(scelle(dossiers().constFirst()));
+    winapi::removeDeadWorkFolders(temporaire.path(), QStringLiteral("vora-writer-"));
+    EXPECT_EQ(dossiers(), QStringList()) << "all it holds is LibreOffice's, left before the seal";
 }
 
 TEST_F(FauxWriter, AStartThatProgressesIsWaitedFor)

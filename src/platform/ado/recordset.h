@@ -45,6 +45,7 @@
 #include "ado/connection.h"
 #include "ado/dialect.h"
 #include "ado/field.h"
+#include "ado/rowwrite.h"
 
 #include <map>
 #include <optional>
@@ -53,7 +54,7 @@ namespace ado {
 
 class Command;
 
-class Recordset {
+class Recordset : private RowWriter::Rows {
 public:
     Recordset() = default;
     ~Recordset();
@@ -126,12 +127,12 @@ public:
 
 private:
     friend class Field;
-    using Row = std::vector<std::optional<QByteArray>>;
+    using Row = RowWriter::Row;
+    using HoldFor = RowWriter::HoldFor;
     struct Column {
         uint32_t typeOid = 0;
         uint32_t table = 0;   // the table it comes from, when a plain column
         int tableColumn = 0;  // its number in that table
-        QByteArray baseName;  // its name there, once the table is known
         bool unsizedText = false; // a computed text of no declared length
         bool text = false;        // its values are their text (binary::isText)
         binary::Reader read = nullptr; // its values in binary format
@@ -166,36 +167,19 @@ private:
     // One row forward (+1) or back (-1), saving a pending edit first.
     int32_t step(int delta);
     int32_t go(qint64 target);
-    // Holds the record of the row at `position`, and reads it again; `again` takes it afresh
-    // while it is held (its key or version changed, a rollback). For a `move` onto the row, a
-    // hold the table refuses for a while though nobody holds the record (another session's
-    // transaction changes the table, or keeps the table that lacks its checks from getting
-    // them) is no failure: the row is read unheld, and its edit takes the hold or is refused.
-    enum class HoldFor { Move, Edit };
+    // Holds the record of the row at `position` (RowWriter::hold), the error reported.
     int32_t lockRow(qint64 position, bool again = false, HoldFor why = HoldFor::Edit);
-    void releaseLock();
-    // Gives the table its record checks, when it lacks them (catalogue.h); for a move, only
-    // if nobody keeps the table now (a lock time-out otherwise), else after the session's lock wait.
-    bool guardTable(Error& e, HoldFor why = HoldFor::Edit);
-    // The condition that finds the row at `position` in the table, its values appended to
-    // `values`: the table it was read from, then its key (or its address); false when neither
-    // is known.
-    bool rowFinder(qint64 position, ParamValues& values, QByteArray& where) const;
-    // Appends the address of the row at `position` to `values`, its place then its table
-    // (empty when not known); false when it is not known.
-    bool address(qint64 position, ParamValues& values) const;
-    // The condition on the table's key for the row at `position` (markers numbered on from
-    // `values`); false when the select list lacks part of the key or one of its values is null.
-    bool keyCondition(qint64 position, ParamValues& values, QByteArray& where) const;
-    QByteArray quotedColumn(int column) const;
     int32_t ensureTableInfo();
     int32_t saveEdit();
     // Requeries when this session changed rows since the snapshot.
     int32_t refreshIfStale();
-    // The row at `position` read again from the table (by address, else by key); false when
-    // it is not there.
-    bool reread(qint64 position, Row& out);
-    bool readRowWhere(const QByteArray& where, const ParamValues& values, Row& out);
+    // The session changed rows since the snapshot.
+    bool changedSince() const { return conn_->writeCount() != seenWrites_; }
+    // RowWriter::Rows: what the writer reads of the rows, and gives back. A cell's text is
+    // that of a row held in the window, the overlay or the added row; null data for SQL Null.
+    bool cell(qint64 position, int column, QByteArray& out) const override;
+    void remember(qint64 position, Row row) override;
+    void wrote() override { ownWrite(); }
     void ownWrite();
     void sizeComputedTexts(int visible);
     int32_t fail(const Error& e);
@@ -209,8 +193,6 @@ private:
     int32_t failPrecheck() const;
 
     bool isRow(qint64 position) const;
-    // The text of a cell of a row held in the window, the overlay or the added row; null data
-    // for SQL Null.
     // The row of the fetched window holding `position`, -1 when the window does not hold it.
     int windowRow(qint64 position) const
     {
@@ -220,9 +202,6 @@ private:
             return -1;
         return int(windowReversed_ ? windowRows_ - 1 - offset : offset);
     }
-    bool cell(qint64 position, int column, QByteArray& out) const;
-    Row rowFrom(const PGresult* r, int row) const;
-    QByteArray selectListText() const;
 
     // The cell of the current row as the server sent it, where a plain read takes it (no edit,
     // no row changed or added): its bytes, null data for SQL Null. False in every other case.
@@ -287,20 +266,10 @@ private:
         uint64_t serial = 0;
     };
     std::map<qint64, Changed> overlay_;
-    void remember(qint64 position, Row row);
     Row added_;
 
-    // The writes of Update by their text, prepared on the server, and their texts by the mode
-    // (true: an insert) followed by which columns are given.
-    std::map<QByteArray, Connection::Prepared> statements_;
-    std::map<std::vector<bool>, QByteArray> writeTexts_;
-    QByteArray writeText(const std::vector<bool>& shape) const;
-    QByteArray setList(const std::vector<bool>& shape) const;
-    // The update of the held row: found as it was read once held; its values appended to `values`.
-    QByteArray heldWriteText(const std::vector<bool>& shape, ParamValues& values) const;
-    // The table's name or alias in the statements, and its whole row as text.
-    QByteArray rowReference() const;
-    QByteArray wholeRow() const;
+    // The writes of the rows and the hold of the current row's record.
+    RowWriter writer_{*this};
 
     EditMode edit_ = EditMode::None;
     // A value given to a field, with its text for the server once encoded.
@@ -312,20 +281,6 @@ private:
     std::vector<std::optional<Pending>> pending_;
     qint64 posBeforeAdd_ = 0;
 
-    // The record held: its row, its key on the server, and the whole row as last read (to_jsonb),
-    // which its update requires; the connection's writeCount() when it was taken (a change of
-    // the session's own since may have given the row another key, held too: catalogue.h).
-    struct Hold {
-        qint64 position = 0;
-        int32_t key = 0;
-        QByteArray image;
-        uint64_t writes = 0;
-    };
-    std::optional<Hold> lock_;
-    uint32_t tableOid_ = 0;
-    uint32_t rootOid_ = 0; // the root of its partition tree (itself when not partitioned), whose oid keys its records
-    bool tableKnown_ = false;
-    std::vector<int> keyColumns_; // the table's key as columns of the select list; empty when not all there
     uint64_t seenWrites_ = 0;     // the connection's writeCount() the snapshot reflects
 
     mutable Error lastError_;

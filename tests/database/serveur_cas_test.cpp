@@ -19,6 +19,7 @@
 
 #include <QTimer>
 #include <algorithm>
+#include <functional>
 
 using namespace vora;
 
@@ -167,6 +168,60 @@ TEST_F(CasServeur, ATableAScriptMadeThatAnotherProgramWritesIsReadAndWrittenOnce
     EXPECT_EQ(noms[0].trimmed(), QStringLiteral("écrit"));
     LIB_FermerSQL(req);
     EXPECT_EQ(autre.Execute(QStringLiteral("UPDATE SCRIPT01 SET NOM = 'autre' WHERE CLE = 2")), 0);
+    EXPECT_TRUE(boites.calls().isEmpty()) << textes().join(u'\n').toStdString();
+}
+
+// The program's own statement loses its record's hold (a session reset, or every lock let go
+// and then another table written); another program then changes the record: the program's save
+// answers 80 (the record-level conflict) and leaves that change as it is; the program's next
+// insert through the same request still goes (its prepared statements are made again).
+TEST_F(CasServeur, ASaveAfterTheHoldWasLostNeverWritesOverAnotherProgramsChange)
+{
+    struct Cas {
+        const char* nom;
+        std::function<void()> perdre; // the program's own statements, which lose the hold
+    };
+    const auto executer = [](const char* texte) {
+        EXPECT_EQ(LIB_ExecSQL(QString::fromLatin1(texte), true, false, false), 0) << texte;
+    };
+    const Cas cas[] = {
+        {"DISCARD ALL", [&] { executer("DISCARD ALL"); }},
+        {"the locks let go, then another table written",
+         [&] {
+             EXPECT_EQ(xLIB_ApiADO_Connexion()->Execute(QStringLiteral("SELECT pg_advisory_unlock_all()")), 0);
+             executer("UPDATE VALEUR01 SET C = 'x' WHERE CLE = 2");
+         }},
+    };
+    ado::Connection autre;
+    ASSERT_EQ(autre.Open(pg->connectionText()), 0);
+    for (const Cas& c : cas) {
+        SCOPED_TRACE(c.nom);
+        ASSERT_EQ(LIB_ExecSQL(QStringLiteral("UPDATE CLIENT01 SET NOM = 'deux' WHERE CLE = 2"), true, false, false), 0);
+        // An insert first: the statement it prepares is one the reset takes.
+        int16_t ajout = REQNULL;
+        ASSERT_EQ(LIB_InitAjoutSQL(ajout, QStringLiteral("CLIENT01")), 0);
+        LIB_InitChamp(ajout, QStringLiteral("CLE"), QStringLiteral("7"));
+        LIB_InitChamp(ajout, QStringLiteral("NOM"), QStringLiteral("sept"));
+        ASSERT_EQ(LIB_AjouterSQL(ajout, QStringLiteral("CLIENT01"), false), 0);
+        int16_t req = REQNULL;
+        ASSERT_EQ(LIB_OuvrirSQL(req, QStringLiteral("SELECT * FROM CLIENT01 WHERE CLE = 2 ORDER BY CLE")), 0);
+        ASSERT_EQ(LIB_LireSQL(req, SQL_PREMIER), 0);
+        ASSERT_EQ(LIB_Champ(req, QStringLiteral("NOM")).trimmed(), QStringLiteral("deux"));
+        c.perdre();
+        ASSERT_EQ(autre.Execute(QStringLiteral("UPDATE CLIENT01 SET NOM = 'autre' WHERE CLE = 2")), 0)
+            << autre.lastError().Description.toStdString();
+        LIB_InitChamp(req, QStringLiteral("NOM"), QStringLiteral("mien"));
+        EXPECT_EQ(LIB_ModifierSQL(req, QStringLiteral("CLIENT01"), false), 80);
+        QStringList nom(1);
+        LIB_LireEnrSQL(QStringLiteral("SELECT NOM FROM CLIENT01 WHERE CLE = 2 ORDER BY CLE"), nom, SQL_PREMIER);
+        EXPECT_EQ(nom[0].trimmed(), QStringLiteral("autre"));
+        LIB_InitChamp(ajout, QStringLiteral("CLE"), QStringLiteral("8"));
+        LIB_InitChamp(ajout, QStringLiteral("NOM"), QStringLiteral("huit"));
+        EXPECT_EQ(LIB_AjouterSQL(ajout, QStringLiteral("CLIENT01"), false), 0);
+        LIB_FinAjoutSQL(ajout);
+        LIB_FermerSQL(req);
+        ASSERT_EQ(LIB_ExecSQL(QStringLiteral("DELETE FROM CLIENT01 WHERE CLE > 3"), true, false, false), 0);
+    }
     EXPECT_TRUE(boites.calls().isEmpty()) << textes().join(u'\n').toStdString();
 }
 

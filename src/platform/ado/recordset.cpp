@@ -156,9 +156,9 @@ int32_t Recordset::openWith(const QString& pgSql, const ParamValues& params)
     const int n = PQnfields(r);
     columns_.clear();
     fields_.items_.clear();
-    // The row's address ends the row: its place, then its table.
-    rowIdColumn_ = hasRowId_ ? n - 2 : -1;
-    const int visible = hasRowId_ ? n - 2 : n;
+    // The row's address ends the row: its place, its table, then its version.
+    rowIdColumn_ = hasRowId_ ? n - dialect::RowAddressColumns : -1;
+    const int visible = hasRowId_ ? n - dialect::RowAddressColumns : n;
     const bool itemsMatch = int(query_.items.size()) == visible
         && std::none_of(query_.items.begin(), query_.items.end(),
                         [](const QString& i) { return i == QLatin1String("*") || i.endsWith(QLatin1String(".*")); });
@@ -205,6 +205,7 @@ int32_t Recordset::declare()
         return fail(e);
     live_ = true;
     declaredIn_ = conn_->cursorTransaction();
+    declaredInCallers_ = conn_->inTransaction();
     serverPos_ = 0;
     return 0;
 }
@@ -365,6 +366,7 @@ bool Recordset::enterTail()
         tailCursor_ = name;
         tailLive_ = true;
         tailDeclaredIn_ = conn_->cursorTransaction();
+        tailDeclaredInCallers_ = conn_->inTransaction();
         tailServerPos_ = 0;
     }
     tail_ = true;
@@ -401,6 +403,7 @@ bool Recordset::orderByAddress()
     cursor_ = name;
     live_ = true;
     declaredIn_ = conn_->cursorTransaction();
+    declaredInCallers_ = conn_->inTransaction();
     serverPos_ = 0;
     declared_ = text;
     reversed_ = dialect::reversedOrder(QString::fromUtf8(declared_)).toUtf8();
@@ -449,6 +452,7 @@ int32_t Recordset::fetchTail(qint64 start)
             return failNumber(err::Unexpected, e.Description);
         tailLive_ = true;
         tailDeclaredIn_ = conn_->cursorTransaction();
+        tailDeclaredInCallers_ = conn_->inTransaction();
         tailServerPos_ = 0;
     }
     const qint64 end = std::min(start + cacheSize_ - 1, FromEnd);
@@ -577,7 +581,7 @@ int32_t Recordset::Resync()
                        || !writer_.keyed()))
         return 0;
     Row row;
-    if (!writer_.reread(pos_, changedSince(), row))
+    if (!writer_.reread(pos_, row))
         return failNumber(err::RowNotFound);
     if (pos_ == AddedRow)
         added_ = std::move(row);
@@ -780,7 +784,7 @@ int32_t Recordset::Update()
     }
     Row written;
     Error e;
-    if (writer_.save(edit_ == EditMode::Add, pos_, shape, std::move(values), changedSince(), written, e) != 0)
+    if (writer_.save(edit_ == EditMode::Add, pos_, shape, std::move(values), written, e) != 0)
         return fail(e);
     if (edit_ == EditMode::Add) {
         added_ = std::move(written);
@@ -931,6 +935,16 @@ int32_t Recordset::Requery()
     const ParamValues params = params_;
     Close();
     return openWith(sql, params);
+}
+
+bool Recordset::readInTransaction(qint64 position) const
+{
+    if (position == AddedRow)
+        return conn_->inTransaction();
+    if (auto it = overlay_.find(position); it != overlay_.end())
+        return it->second.serial != 0;
+    // A row of the window is as its cursor's snapshot had it.
+    return windowReversed_ ? tailDeclaredInCallers_ : declaredInCallers_;
 }
 
 void Recordset::remember(qint64 position, Row row)

@@ -6,23 +6,25 @@
 //   show in it; other sessions' changes show after Requery. Once this session has changed rows
 //   through anything else (a statement, another recordset, a rollback), MoveFirst and MoveLast
 //   requery first, so that the changed and new rows show; Resync reads the current row again.
-//   A row whose address changed within the session since the snapshot is found again by the
-//   table's key (its primary key, else its first unique index by name) for Resync and Update.
+//   A row is found again in its table by the table's key (its primary key, else its first
+//   unique index by name) when the select list holds it, else by its address.
 //   Changes (Field::setValue, AddNew, Update, CancelUpdate) need a SELECT over one table without
-//   DISTINCT, grouping or aggregates, opened with a lock type other than read-only; rows are
-//   found again by their physical address, carried as a hidden last column. A row another
-//   session changed since the snapshot gives err::RowNotFound on Update.
+//   DISTINCT, grouping or aggregates, opened with a lock type other than read-only; rows carry
+//   their address and the version the server keeps with them, as hidden last columns
+//   (rowwrite.h). Update writes over a row only while it is the version read: one changed since
+//   by anybody (another session, or this one's own statement) gives err::RowNotFound, the edit
+//   kept pending (CancelUpdate, then Resync reads the row again for a new try).
 //   LockType Pessimistic: the current row's record is held (catalogue.h: by the row's key, so
 //   that no statement, VACUUM FULL or CLUSTER moving the row loses it), taken when the recordset
 //   moves onto it (or before Update; Open leaves the first row current without it) and released
-//   when it moves off (to BOF/EOF included) or closes. The row is read again once held, and its
-//   Update finds it by its key (its address when the select list lacks it) as it was then read
-//   (all its columns), so that it never writes over another session's change. A row whose record another session
-//   holds gives err::Unspecified with native error 1222, and the recordset stays where it was;
-//   a table that lacks the record checks, which this login may not give it, gives
-//   err::NotAllowedInContext. While another session's transaction changes the table, or keeps
-//   the table that lacks its checks from getting them, a move reads its row unheld (without
-//   waiting) and Update is refused as for a held record.
+//   when it moves off (to BOF/EOF included) or closes. The row is read again once a move holds
+//   it. The hold keeps other sessions from changing the row meanwhile; it is a notice, and Update
+//   checks the version whether or not it was kept. A row whose record another session holds gives
+//   err::Unspecified with native error 1222, and the recordset stays where it was; a table that
+//   lacks the record checks, which this login may not give it, gives err::NotAllowedInContext.
+//   While another session's transaction changes the table, or keeps the table that lacks its
+//   checks from getting them, a move reads its row unheld (without waiting) and Update is
+//   refused as for a held record.
 //   A cursor destroyed by a rollback of the transaction that declared it is declared again
 //   and repositioned on the next move; when that fails the move gives err::Unexpected.
 //   MoveLast, while the number of rows is not known, reads the last rows through the query in
@@ -102,9 +104,9 @@ public:
     // The current row's number from 1; -1 while only its place from the end is known.
     qint64 AbsolutePosition() const { return tail_ ? -1 : pos_; }
 
-    // Reads the current record again as it stands in the table; err::RowNotFound when it is
-    // gone, err::NoCurrentRecord at BOF or EOF. Rows without their address (read-only) are
-    // found by the table's key when the select list holds it; else the row read stands.
+    // Reads the current record again as it stands in the table, found by the table's key when
+    // the select list holds it, else by its address; err::RowNotFound when it is gone,
+    // err::NoCurrentRecord at BOF or EOF. A read-only row without the key stands as read.
     int32_t Resync();
 
     int32_t AddNew();
@@ -168,17 +170,16 @@ private:
     int32_t step(int delta);
     int32_t go(qint64 target);
     // Holds the record of the row at `position` (RowWriter::hold), the error reported.
-    int32_t lockRow(qint64 position, bool again = false, HoldFor why = HoldFor::Edit);
+    int32_t lockRow(qint64 position, bool again = false, HoldFor why = HoldFor::Save);
     int32_t ensureTableInfo();
     int32_t saveEdit();
     // Requeries when this session changed rows since the snapshot.
     int32_t refreshIfStale();
-    // The session changed rows since the snapshot.
-    bool changedSince() const { return conn_->writeCount() != seenWrites_; }
     // RowWriter::Rows: what the writer reads of the rows, and gives back. A cell's text is
     // that of a row held in the window, the overlay or the added row; null data for SQL Null.
     bool cell(qint64 position, int column, QByteArray& out) const override;
     void remember(qint64 position, Row row) override;
+    bool readInTransaction(qint64 position) const override;
     void wrote() override { ownWrite(); }
     void ownWrite();
     void sizeComputedTexts(int visible);
@@ -237,6 +238,7 @@ private:
     QByteArray cursor_;
     bool live_ = false;
     uint64_t declaredIn_ = 0; // transaction serial, 0 outside a transaction
+    bool declaredInCallers_ = false; // inside the caller's transaction
     qint64 serverPos_ = 0;    // where the server cursor stands
 
     qint64 pos_ = 0; // 0 BOF, 1..count rows, count+1 EOF, AddedRow for a row just inserted
@@ -253,6 +255,7 @@ private:
     QByteArray tailCursor_;
     bool tailLive_ = false;
     uint64_t tailDeclaredIn_ = 0;
+    bool tailDeclaredInCallers_ = false;
     qint64 tailServerPos_ = 0;
     bool tail_ = false;
     bool aheadInFlight_ = false;

@@ -56,7 +56,7 @@ void RowWriter::close()
                 conn_->run("DEALLOCATE " + prepared.name, {}, &ignored);
     }
     statements_.clear();
-    writeTexts_.clear();
+    insertTexts_.clear();
     hold_.reset();
 }
 
@@ -119,11 +119,11 @@ int32_t RowWriter::tableInfo(Error& e)
     return 0;
 }
 
-bool RowWriter::readRowWhere(const QByteArray& where, const ParamValues& values, Row& out)
+bool RowWriter::readRowWhere(const QByteArray& where, const ParamValues& values, Row& out, bool whole)
 {
     Error e;
-    pg::Result r = conn_->run("SELECT " + selectListText() + ", " + dialect::RowAddress + " FROM "
-                                  + dialect::tableReference(query_).toUtf8() + " WHERE " + where,
+    pg::Result r = conn_->run("SELECT " + selectListText() + ", " + dialect::RowAddress + (whole ? ", " + wholeRow() : "")
+                                  + " FROM " + dialect::tableReference(query_).toUtf8() + " WHERE " + where,
                               values, &e);
     if (!r || PQntuples(r.get()) != 1)
         return false;
@@ -142,22 +142,18 @@ bool RowWriter::address(qint64 position, ParamValues& values) const
     return known;
 }
 
-bool RowWriter::reread(qint64 position, bool changedSince, Row& out)
+bool RowWriter::reread(qint64 position, Row& out)
 {
-    if (rowIdColumn_ >= 0) {
-        ParamValues values;
-        if (!address(position, values))
-            return false;
-        if (readRowWhere(addressCondition(1), values, out))
-            return true;
-        // Changed within the session since the snapshot: the key finds it again.
-        if (!changedSince)
-            return false;
-    }
-    QByteArray where;
-    ParamValues values;
     Error ignored;
-    return tableInfo(ignored) == 0 && keyCondition(position, values, where) && readRowWhere(where, values, out);
+    if (tableInfo(ignored) != 0)
+        return false;
+    ParamValues values;
+    QByteArray where;
+    // Rows read without their address are found by the key alone, in whichever table of a
+    // partition tree they are.
+    const bool found =
+        rowIdColumn_ >= 0 ? rowFinder(position, values, where) : keyCondition(position, values, where);
+    return found && readRowWhere(where, values, out);
 }
 
 QByteArray RowWriter::quotedColumn(int column) const
@@ -186,7 +182,7 @@ bool RowWriter::keyCondition(qint64 position, ParamValues& values, QByteArray& w
     return true;
 }
 
-bool RowWriter::rowFinder(qint64 position, ParamValues& values, QByteArray& where) const
+bool RowWriter::rowFinder(qint64 position, ParamValues& values, QByteArray& where, bool* byKey) const
 {
     // By its key in the table it was read from (its partition, for a partitioned table's row).
     ParamValues given = values;
@@ -194,10 +190,12 @@ bool RowWriter::rowFinder(qint64 position, ParamValues& values, QByteArray& wher
     if (rowIdColumn_ < 0 || !rows_.cell(position, rowIdColumn_ + 1, table))
         table = QByteArray::number(tableOid_);
     given.push_back(QByteArray(table.constData(), table.size()));
-    QByteArray byKey;
-    if (keyCondition(position, given, byKey)) {
-        where = "tableoid = $" + QByteArray::number(qsizetype(values.size() + 1)) + "::oid AND " + byKey;
+    QByteArray keyed;
+    if (keyCondition(position, given, keyed)) {
+        where = "tableoid = $" + QByteArray::number(qsizetype(values.size() + 1)) + "::oid AND " + keyed;
         values = std::move(given);
+        if (byKey)
+            *byKey = true;
         return true;
     }
     // A table without a key (or a row read without it): its address, as read last.
@@ -206,6 +204,34 @@ bool RowWriter::rowFinder(qint64 position, ParamValues& values, QByteArray& wher
         return false;
     where = addressCondition(qsizetype(values.size() + 1));
     values = std::move(given);
+    if (byKey)
+        *byKey = false;
+    return true;
+}
+
+bool RowWriter::versionCondition(qint64 position, bool byKey, ParamValues& values, QByteArray& where) const
+{
+    QByteArray version;
+    if (rowIdColumn_ < 0 || !rows_.cell(position, rowIdColumn_ + 2, version))
+        return false;
+    values.push_back(QByteArray(version.constData(), version.size()));
+    where = rowReference() + ".xmin = $" + QByteArray::number(qsizetype(values.size())) + "::xid";
+    // A rewrite of the table (VACUUM FULL, CLUSTER) may give a row's place to another row of the
+    // same version (one statement wrote both): a row found by its place is also all of it, as
+    // the move that held it read it.
+    if (!byKey && hold_ && hold_->position == position && !hold_->image.isEmpty()) {
+        values.push_back(hold_->image);
+        where += " AND to_jsonb(" + rowReference() + ".*) = $" + QByteArray::number(qsizetype(values.size())) + "::jsonb";
+    }
+    // The program's own transaction writes a row again under the version it gave it, in another
+    // place; only VACUUM FULL and CLUSTER, which it keeps out, move a row without writing it.
+    if (byKey && rows_.readInTransaction(position)) {
+        QByteArray place;
+        if (!rows_.cell(position, rowIdColumn_, place))
+            return false;
+        values.push_back(QByteArray(place.constData(), place.size()));
+        where += " AND " + rowReference() + ".ctid = $" + QByteArray::number(qsizetype(values.size())) + "::tid";
+    }
     return true;
 }
 
@@ -217,7 +243,8 @@ int32_t RowWriter::hold(qint64 position, bool again, HoldFor why, Error& e)
         return rc;
     ParamValues values;
     QByteArray where;
-    if (!rowFinder(position, values, where))
+    bool byKey = false;
+    if (!rowFinder(position, values, where, &byKey))
         return 0;
     const QByteArray from = dialect::tableReference(query_).toUtf8();
     const QByteArray holdText = catalogue::holdSql(rowReference(), from, where);
@@ -226,7 +253,7 @@ int32_t RowWriter::hold(qint64 position, bool again, HoldFor why, Error& e)
     if (!r && e.SQLState == QLatin1String(catalogue::UnguardedState)) {
         // The first record held in the table, or its checks were taken away: given now, and
         // the hold tried again. Giving them waits for whoever keeps the table: a move tries
-        // at once only (it comes back at every move), an edit waits as for any lock.
+        // at once only (it comes back at every move), a save waits as for any lock.
         if (guardTable(e, why))
             r = conn_->run(holdText, values, &e);
         else
@@ -246,9 +273,9 @@ int32_t RowWriter::hold(qint64 position, bool again, HoldFor why, Error& e)
     };
     if (!r && (kept || e.SQLState == QLatin1String(catalogue::TableChangingState))) {
         // Nobody holds the record, but it cannot be held for now (another session's transaction
-        // changes or keeps the table): a move reads it unheld, an edit is refused as for a held
+        // changes or keeps the table): a move reads it unheld, a save is refused as for a held
         // record.
-        if (why == HoldFor::Edit)
+        if (why == HoldFor::Save)
             return locked();
         release();
         conn_->errors().Clear();
@@ -280,19 +307,21 @@ int32_t RowWriter::hold(qint64 position, bool again, HoldFor why, Error& e)
         return locked();
     const int32_t key = QByteArray(PQgetvalue(r.get(), 0, 0)).toInt();
     release();
-    hold_ = Hold{position, key, {}, conn_->writeCount()};
-    // The snapshot may be older than the hold: read the row as it stands now, and all of it.
-    pg::Result fresh = conn_->run("SELECT " + selectListText() + ", " + dialect::RowAddress + ", " + wholeRow() + " FROM "
-                                      + from + " WHERE " + where,
-                                  values, &e);
-    if (fresh && PQntuples(fresh.get()) == 1) {
-        Row row = rowFrom(fresh.get(), 0);
-        hold_->image = row.back().value_or(QByteArray());
-        row.pop_back();
-        if (position >= 0)
-            rows_.remember(position, std::move(row));
-    }
+    hold_ = Hold{position, key, conn_->writeCount(), {}};
     e = Error();
+    // A save goes on the row as its user read it: the server tells whether it still is.
+    if (why == HoldFor::Save && !again)
+        return 0;
+    // The snapshot may be older than the hold: the row as it stands now, and all of it when it
+    // is found by its address.
+    Row fresh;
+    if (readRowWhere(where, values, fresh, !byKey)) {
+        if (!byKey) {
+            hold_->image = fresh.back().value_or(QByteArray());
+            fresh.pop_back();
+        }
+        rows_.remember(position, std::move(fresh));
+    }
     return 0;
 }
 
@@ -317,54 +346,54 @@ void RowWriter::release()
     hold_.reset();
 }
 
-int32_t RowWriter::save(bool add, qint64 position, const std::vector<bool>& shape, ParamValues values,
-                        bool changedSince, Row& written, Error& e)
+pg::Result RowWriter::written(const QByteArray& sql, const ParamValues& values, Error& e)
 {
-    const size_t given = values.size();
-    const bool held = !add && hold_ && hold_->position == position;
-    QByteArray sql;
-    if (held) {
-        sql = heldWriteText(position, shape, values);
-    } else {
-        if (!add)
-            address(position, values);
-        // The text depends only on the mode and the columns given: made once for each.
-        QByteArray& text = writeTexts_[shape];
-        if (text.isEmpty())
-            text = writeText(shape);
-        sql = text;
-    }
     // The same statement comes back row after row (each AddNew): prepared once.
     Connection::Prepared& prepared = statements_[sql];
     if (prepared.name.isEmpty())
         prepared.name = conn_->nextCursorName();
+    const bool wasReady = prepared.ready;
     pg::Result r = conn_->write(sql, values, &e, &prepared);
+    // The session was reset since (DISCARD ALL): the server no longer has the statement, and
+    // ran nothing.
+    if (!r && wasReady && e.SQLState == QLatin1String("26000")) {
+        prepared.ready = false;
+        r = conn_->write(sql, values, &e, &prepared);
+    }
+    return r;
+}
+
+int32_t RowWriter::save(bool add, qint64 position, const std::vector<bool>& shape, ParamValues values, Row& written,
+                        Error& e)
+{
+    const QByteArray returning = " RETURNING " + selectListText() + ", " + dialect::RowAddress;
+    QByteArray sql;
+    bool whole = false; // the row comes back all of it too, for the hold
+    if (add) {
+        // The text depends only on the columns given: made once for each shape.
+        QByteArray& text = insertTexts_[shape];
+        if (text.isEmpty())
+            text = insertText(shape) + returning;
+        sql = text;
+    } else {
+        QByteArray where;
+        QByteArray version;
+        bool byKey = false;
+        if (!rowFinder(position, values, where, &byKey) || !versionCondition(position, byKey, values, version)) {
+            e = makeError(err::RowNotFound);
+            return e.Number;
+        }
+        whole = !byKey && hold_ && hold_->position == position;
+        sql = "UPDATE " + dialect::tableReference(query_).toUtf8() + " SET " + setList(shape) + " WHERE " + where
+            + " AND " + version + returning + (whole ? ", " + wholeRow() : "");
+    }
+    pg::Result r = this->written(sql, values, e);
     if (!r)
         return e.Number;
-    if (PQntuples(r.get()) != 1 && held && changedSince) {
-        // Changed since it was held by another statement of this session (no other session
-        // may change it): the hold reads it again, and the update goes on the row as it now is.
-        if (int32_t rc = hold(position, true, HoldFor::Edit, e); rc != 0)
-            return rc;
-        values.resize(given);
-        sql = heldWriteText(position, shape, values);
-        r = conn_->run(sql, values, &e);
-        if (!r)
-            return e.Number;
-    } else if (PQntuples(r.get()) != 1 && !add && !held) {
-        // The row may have moved through another change of this session: find it by its key.
-        Row found;
-        if (reread(position, changedSince, found)) {
-            rows_.remember(position, std::move(found));
-            values.resize(values.size() - 2);
-            address(position, values);
-            r = conn_->run(sql, values, &e);
-            if (!r)
-                return e.Number;
-        }
-    }
     if (PQntuples(r.get()) != 1) {
-        e = makeError(err::RowNotFound);
+        // Changed since it was read (or gone), by whomever: nothing was written.
+        e = makeError(err::RowNotFound, inLanguage("elle a changé depuis sa lecture, lisez-la de nouveau",
+                                                   "it changed since it was read, read it again"));
         return e.Number;
     }
     rows_.wrote();
@@ -373,16 +402,17 @@ int32_t RowWriter::save(bool add, qint64 position, const std::vector<bool>& shap
         release();
         return 0;
     }
-    if (held) {
+    if (whole) {
         hold_->image = written.back().value_or(QByteArray());
         written.pop_back();
     }
     rows_.remember(position, written);
     // A new key is another record: held in its turn, and the former one let go.
+    const bool held = hold_ && hold_->position == position;
     const bool newKey =
         std::any_of(keyColumns_.begin(), keyColumns_.end(), [&](int c) { return shape[size_t(c) + 1]; });
     if (held && newKey)
-        return hold(position, true, HoldFor::Edit, e);
+        return hold(position, true, HoldFor::Save, e);
     return 0;
 }
 
@@ -397,16 +427,11 @@ QByteArray RowWriter::setList(const std::vector<bool>& shape) const
     return sets;
 }
 
-QByteArray RowWriter::writeText(const std::vector<bool>& shape) const
+QByteArray RowWriter::insertText(const std::vector<bool>& shape) const
 {
     const QByteArray table = dialect::tableReference(query_).toUtf8();
-    const QByteArray returning = " RETURNING " + selectListText() + ", " + dialect::RowAddress;
-    const auto markers = int(std::count(shape.begin() + 1, shape.end(), true));
-    if (!shape.front()) {
-        return "UPDATE " + table + " SET " + setList(shape) + " WHERE " + addressCondition(markers + 1) + returning;
-    }
-    if (markers == 0)
-        return "INSERT INTO " + table + " DEFAULT VALUES" + returning;
+    if (std::none_of(shape.begin() + 1, shape.end(), [](bool given) { return given; }))
+        return "INSERT INTO " + table + " DEFAULT VALUES";
     QByteArray columns;
     QByteArray list;
     int n = 0;
@@ -416,7 +441,7 @@ QByteArray RowWriter::writeText(const std::vector<bool>& shape) const
         columns += (columns.isEmpty() ? "" : ", ") + quotedColumn(int(i));
         list += (list.isEmpty() ? "$" : ", $") + QByteArray::number(++n);
     }
-    return "INSERT INTO " + table + " (" + columns + ") VALUES (" + list + ")" + returning;
+    return "INSERT INTO " + table + " (" + columns + ") VALUES (" + list + ")";
 }
 
 QByteArray RowWriter::rowReference() const
@@ -427,18 +452,6 @@ QByteArray RowWriter::rowReference() const
 QByteArray RowWriter::wholeRow() const
 {
     return "to_jsonb(" + rowReference() + ".*)::text";
-}
-
-QByteArray RowWriter::heldWriteText(qint64 position, const std::vector<bool>& shape, ParamValues& values) const
-{
-    QByteArray where;
-    rowFinder(position, values, where);
-    if (!hold_->image.isEmpty()) {
-        values.push_back(hold_->image);
-        where += " AND to_jsonb(" + rowReference() + ".*) = $" + QByteArray::number(qsizetype(values.size())) + "::jsonb";
-    }
-    return "UPDATE " + dialect::tableReference(query_).toUtf8() + " SET " + setList(shape) + " WHERE " + where
-        + " RETURNING " + selectListText() + ", " + dialect::RowAddress + ", " + wholeRow();
 }
 
 } // namespace ado

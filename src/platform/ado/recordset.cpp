@@ -239,7 +239,27 @@ int32_t Recordset::ensureLive()
     return 0;
 }
 
+namespace {
+
+// The server has no cursor of that name: the session was reset (DISCARD ALL, CLOSE ALL).
+bool cursorGone(const Error& e)
+{
+    return e.SQLState == QLatin1String("34000");
+}
+
+} // namespace
+
 int32_t Recordset::fetchBlock(qint64 start, bool forward)
+{
+    const int32_t rc = fetchBlockOnce(start, forward);
+    if (rc == 0 || !cursorGone(lastError_) || !live_)
+        return rc;
+    // Declared again and moved to where the recordset stands, as after a rollback that took it.
+    live_ = false;
+    return fetchBlockOnce(start, forward);
+}
+
+int32_t Recordset::fetchBlockOnce(qint64 start, bool forward)
 {
     int32_t rc = ensureLive();
     if (rc != 0)
@@ -317,6 +337,16 @@ void Recordset::collectAhead()
 }
 
 int32_t Recordset::countRows()
+{
+    const int32_t rc = countRowsOnce();
+    if (rc == 0 || !cursorGone(lastError_) || !live_)
+        return rc;
+    live_ = false;
+    serverPos_ = -1;
+    return countRowsOnce();
+}
+
+int32_t Recordset::countRowsOnce()
 {
     if (count_ >= 0)
         return 0;
@@ -442,6 +472,15 @@ void Recordset::tailToForward()
 }
 
 int32_t Recordset::fetchTail(qint64 start)
+{
+    const int32_t rc = fetchTailOnce(start);
+    if (rc == 0 || !cursorGone(lastError_) || !tailLive_)
+        return rc;
+    tailLive_ = false;
+    return fetchTailOnce(start);
+}
+
+int32_t Recordset::fetchTailOnce(qint64 start)
 {
     conn_->settle();
     Error e;

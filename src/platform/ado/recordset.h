@@ -149,9 +149,12 @@ private:
     // statement (never sent) or when the server refuses.
     bool declareCursor(const QByteArray& name, const QByteArray& text, Error& e);
     // Rows from start on into the window; reading forward also asks for the block after it.
+    // A cursor the server no longer has (the session was reset) is declared again, once.
     int32_t fetchBlock(qint64 start, bool forward);
+    int32_t fetchBlockOnce(qint64 start, bool forward);
     void fetchAhead();
     int32_t countRows();
+    int32_t countRowsOnce();
     // The end reached through the reversed order; false when the query cannot be turned round
     // (the rows are counted then).
     bool enterTail();
@@ -163,6 +166,7 @@ private:
     // Positions from the first row, now that the count is known.
     void tailToForward();
     int32_t fetchTail(qint64 start);
+    int32_t fetchTailOnce(qint64 start);
     // The last row's position: the count, FromEnd while counting back from the end, -1 unknown.
     qint64 lastPosition() const { return count_ >= 0 ? count_ : tail_ ? FromEnd : -1; }
     int32_t ensureLive();

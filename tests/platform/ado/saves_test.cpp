@@ -126,13 +126,17 @@ TEST_F(SaveTest, ASaveWritesOnlyOverTheVersionItsUserRead)
     }
 }
 
-// A session reset (the caller's DISCARD ALL) takes the statements the recordset prepared: they
-// are prepared again.
-TEST_F(SaveTest, StatementsASessionResetTookArePreparedAgain)
+// A session reset (the caller's DISCARD ALL) takes the statements the recordsets prepared and
+// their cursors: they are prepared and declared again.
+TEST_F(SaveTest, WhatASessionResetTookIsMadeAgain)
 {
     makeStock(false);
     Recordset mine;
     ASSERT_EQ(hold(mine, conn, QStringLiteral("SELECT * FROM STOCK ORDER BY K")), 0);
+    Recordset reader;
+    reader.setCacheSize(1);
+    reader.setLockType(LockType::Optimistic);
+    ASSERT_EQ(reader.Open(QStringLiteral("SELECT K FROM STOCK ORDER BY K"), &conn), 0);
     const auto add = [&](int k) {
         EXPECT_EQ(mine.AddNew(), 0);
         EXPECT_EQ(mine.fields().Item(QStringLiteral("K"))->setValue(k), 0);
@@ -143,6 +147,11 @@ TEST_F(SaveTest, StatementsASessionResetTookArePreparedAgain)
     ASSERT_EQ(conn.Execute(QStringLiteral("DISCARD ALL")), 0) << conn.lastError().Description.toStdString();
     ASSERT_EQ(add(5), 0) << mine.lastError().Description.toStdString();
     EXPECT_EQ(stock(), "1:10 2:10 3:10 4:4 5:5");
+    for (const int k : {2, 3}) {
+        ASSERT_EQ(reader.MoveNext(), 0) << reader.lastError().Description.toStdString();
+        EXPECT_EQ(reader.fields().Item(0)->Value().toInt(), k);
+    }
+    EXPECT_EQ(reader.RecordCount(), 5);
 }
 
 } // namespace

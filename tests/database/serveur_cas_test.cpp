@@ -171,6 +171,60 @@ TEST_F(CasServeur, ATableAScriptMadeThatAnotherProgramWritesIsReadAndWrittenOnce
     EXPECT_TRUE(boites.calls().isEmpty()) << textes().join(u'\n').toStdString();
 }
 
+// Another program's open transaction adds 5 to a quantity: a request for writing reads the
+// record unheld (10), that transaction then commits; the program's save of 11 answers 80 and
+// leaves 15, for a table a script made and for one that carries the record checks; read again,
+// the record is saved over 15.
+TEST_F(CasServeur, ASaveOfARecordReadUnheldNeverWritesOverTheChangeCommittedSince)
+{
+    ado::Connection autre;
+    ASSERT_EQ(autre.Open(pg->connectionText()), 0);
+    const auto executer = [&](const QString& texte) {
+        EXPECT_EQ(autre.Execute(texte), 0) << texte.toStdString() << ": " << autre.lastError().Description.toStdString();
+    };
+    executer(QStringLiteral("CREATE TABLE SCRIPT02 (CLE INTEGER PRIMARY KEY, QTE INTEGER)"));
+    executer(QStringLiteral("CREATE TABLE STOCK01 (CLE INTEGER PRIMARY KEY, QTE INTEGER)"));
+    // A record once held gives the table the checks.
+    {
+        int16_t ajout = REQNULL;
+        ASSERT_EQ(LIB_InitAjoutSQL(ajout, QStringLiteral("STOCK01")), 0);
+        LIB_InitChamp(ajout, QStringLiteral("CLE"), QStringLiteral("9"));
+        LIB_InitChamp(ajout, QStringLiteral("QTE"), QStringLiteral("0"));
+        ASSERT_EQ(LIB_AjouterSQL(ajout, QStringLiteral("STOCK01"), false), 0);
+        LIB_FinAjoutSQL(ajout);
+        int16_t req = REQNULL;
+        ASSERT_EQ(LIB_OuvrirSQL(req, QStringLiteral("SELECT * FROM STOCK01 WHERE CLE = 9 ORDER BY CLE")), 0);
+        ASSERT_EQ(LIB_LireSQL(req, SQL_PREMIER), 0);
+        LIB_FermerSQL(req);
+    }
+    const auto quantite = [](const QString& table) {
+        QStringList qte(1);
+        LIB_LireEnrSQL(QStringLiteral("SELECT QTE FROM %1 WHERE CLE = 2 ORDER BY CLE").arg(table), qte, SQL_PREMIER);
+        return qte[0].trimmed();
+    };
+    for (const QString& table : {QStringLiteral("SCRIPT02"), QStringLiteral("STOCK01")}) {
+        SCOPED_TRACE(table.toStdString());
+        executer(QStringLiteral("INSERT INTO %1 VALUES (1, 10), (2, 10), (3, 10)").arg(table));
+        ASSERT_EQ(autre.BeginTrans(), 0);
+        executer(QStringLiteral("UPDATE %1 SET QTE = QTE + 5 WHERE CLE = 2").arg(table));
+        int16_t req = REQNULL;
+        ASSERT_EQ(LIB_OuvrirSQL(req, QStringLiteral("SELECT * FROM %1 WHERE CLE = 2 ORDER BY CLE").arg(table)), 0);
+        ASSERT_EQ(LIB_LireSQL(req, SQL_PREMIER), 0);
+        ASSERT_EQ(LIB_Champ(req, QStringLiteral("QTE")).trimmed(), QStringLiteral("10"));
+        ASSERT_EQ(autre.CommitTrans(), 0);
+        LIB_InitChamp(req, QStringLiteral("QTE"), QStringLiteral("11"));
+        EXPECT_EQ(LIB_ModifierSQL(req, table, false), 80);
+        EXPECT_EQ(quantite(table), QStringLiteral("15"));
+        ASSERT_EQ(LIB_LireSQL(req, SQL_COURANT), 0);
+        EXPECT_EQ(LIB_Champ(req, QStringLiteral("QTE")).trimmed(), QStringLiteral("15"));
+        LIB_InitChamp(req, QStringLiteral("QTE"), QStringLiteral("16"));
+        EXPECT_EQ(LIB_ModifierSQL(req, table, false), 0);
+        EXPECT_EQ(quantite(table), QStringLiteral("16"));
+        LIB_FermerSQL(req);
+    }
+    EXPECT_TRUE(boites.calls().isEmpty()) << textes().join(u'\n').toStdString();
+}
+
 // The program's own statement loses its record's hold (a session reset, or every lock let go
 // and then another table written); another program then changes the record: the program's save
 // answers 80 (the record-level conflict) and leaves that change as it is; the program's next

@@ -2,11 +2,15 @@
 // committed by the server once it has answered) compared with plain libpq INSERTs in autocommit
 // on the same server, 1,000 and 10,000 rows; and as many transactions of one INSERT each
 // (BeginTrans, Execute, CommitTrans: the commit leaves once the server gave the transaction's id)
-// compared with libpq's BEGIN, INSERT, COMMIT. Needs a running server:
+// compared with libpq's BEGIN, INSERT, COMMIT; and the save of each row of a table walked by a
+// pessimistic recordset (held as it moves, saved only while it is the version read) compared
+// with libpq's UPDATE of each row by its key and version in autocommit, 1,000 and 10,000 rows.
+// Needs a running server:
 //   scripts/fixtures/postgres.sh start /tmp/pg.env
 //   VORA_POSTGRES_ENV=/tmp/pg.env build/bench/bench_ado_write
 //   scripts/fixtures/postgres.sh stop /tmp/pg.env
 #include "ado/connection.h"
+#include "ado/recordset.h"
 
 #include "serveurpg.h"
 
@@ -111,5 +115,70 @@ void LibpqCommittedTransactions(benchmark::State& state)
     state.counters["refused"] = static_cast<double>(refused);
 }
 BENCHMARK(LibpqCommittedTransactions)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// A table of `rows` rows (K, NOM) for the saves.
+bool fill(benchmark::State& state, ado::Connection& conn, const QString& table)
+{
+    if (!prepare(state, conn, table))
+        return false;
+    if (conn.Execute(QStringLiteral("INSERT INTO %1 SELECT g, 'client ' || g FROM generate_series(1, %2) g")
+                         .arg(table)
+                         .arg(state.range(0)))
+        != 0) {
+        state.SkipWithError(conn.lastError().Description.toUtf8().constData());
+        return false;
+    }
+    return true;
+}
+
+void AdoHeldSaveOfEachRow(benchmark::State& state)
+{
+    ado::Connection conn;
+    if (!fill(state, conn, QStringLiteral("SAUVEADO")))
+        return;
+    int64_t refused = 0;
+    int round = 0;
+    for (auto _ : state) {
+        ado::Recordset rs;
+        rs.setCursorType(ado::CursorType::Dynamic);
+        rs.setLockType(ado::LockType::Pessimistic);
+        refused += rs.Open(QStringLiteral("SELECT * FROM SAUVEADO ORDER BY K"), &conn) != 0;
+        ++round;
+        for (int32_t rc = rs.MoveFirst(); rc == 0 && !rs.Eof(); rc = rs.MoveNext()) {
+            refused += rs.fields().Item(1)->setValue(QStringLiteral("tour %1").arg(round)) != 0;
+            refused += rs.Update() != 0;
+        }
+        rs.Close();
+    }
+    state.counters["refused"] = static_cast<double>(refused);
+}
+BENCHMARK(AdoHeldSaveOfEachRow)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void LibpqVersionedUpdateOfEachRow(benchmark::State& state)
+{
+    ado::Connection conn;
+    if (!fill(state, conn, QStringLiteral("SAUVEBRUT")))
+        return;
+    PGconn* c = conn.handle();
+    PQsetnonblocking(c, 0);
+    PQclear(PQprepare(c, "sauve", "UPDATE SAUVEBRUT SET NOM = $1 WHERE K = $2 AND xmin = $3::xid", 0, nullptr));
+    int64_t refused = 0;
+    int round = 0;
+    for (auto _ : state) {
+        ++round;
+        // The rows and their versions as read, then each one saved by its key and version.
+        PGresult* rows = PQexec(c, "SELECT K, xmin FROM SAUVEBRUT ORDER BY K");
+        const QByteArray name = QStringLiteral("tour %1").arg(round).toUtf8();
+        for (int i = 0; i < PQntuples(rows); ++i) {
+            const char* values[] = {name.constData(), PQgetvalue(rows, i, 0), PQgetvalue(rows, i, 1)};
+            PGresult* r = PQexecPrepared(c, "sauve", 3, values, nullptr, nullptr, 0);
+            refused += PQresultStatus(r) != PGRES_COMMAND_OK || QByteArray(PQcmdTuples(r)) != "1";
+            PQclear(r);
+        }
+        PQclear(rows);
+    }
+    state.counters["refused"] = static_cast<double>(refused);
+}
+BENCHMARK(LibpqVersionedUpdateOfEachRow)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 } // namespace

@@ -188,6 +188,8 @@ int16_t xLIB_StatutSqlServer(int32_t resultat, const ErreursConnexion* connexion
     constexpr int32_t kPasDEnregistrement = 3021;
     constexpr int32_t kViolationIntegrite = -2147217873;   // 80040E2F
     constexpr int32_t kEchecNonPrecise = -2147467259;      // 80004005
+    constexpr int32_t kLigneChangee = -2147217864;         // 80040E38: the row is not as it was read
+    constexpr int16_t kConflitEnregistrement = 80;
     constexpr int32_t kDelaiVerrou = 1222;
 
     DonneesBD& d = donnees();
@@ -200,6 +202,10 @@ int16_t xLIB_StatutSqlServer(int32_t resultat, const ErreursConnexion* connexion
         return 9;
     if (resultat == kViolationIntegrite)
         return 5;
+    // A save refused because the record changed (or went) since it was read: the engines'
+    // record-level conflict, which the caller answers by reading the record again.
+    if (resultat == kLigneChangee)
+        return kConflitEnregistrement;
     if (resultat == kEchecNonPrecise) {
         // A connection that lists no error is no lock time-out.
         const std::optional<int32_t> natif = connexion ? connexion->erreurNative(0) : std::nullopt;

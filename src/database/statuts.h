@@ -35,8 +35,9 @@ constexpr int16_t kStatutConnexionPerdue = 2103;
 // other negative result stays negative: a failure, never taken for success.
 // SQL Server: sets DerniereErreurADO to "<description> (<number>)", then 3021 gives 9, an
 // integrity violation 5, an unspecified failure 84 when the connection's first error is a
-// lock time-out (1222) and 2103 otherwise (also when the connection lists no error), 1 to
-// 10000 itself, anything else 10001.
+// lock time-out (1222) and 2103 otherwise (also when the connection lists no error), a save
+// refused because its row is no longer as it was read (80040E38) the record-level conflict 80
+// as on the embedded engine, 1 to 10000 itself, anything else 10001.
 int16_t xLIB_StatutNormalise(int32_t resultat);
 
 // The two engines' numberings, which their drivers give: Pervasive's, and SQL Server's with

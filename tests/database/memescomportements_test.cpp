@@ -1,4 +1,5 @@
-// One scenario, the same answers on both engines: a failed update leaves nothing pending, the
+// One scenario, the same answers on both engines: an update refused after another change of the
+// record until the record is read again, a failed update leaves nothing pending, the
 // current record read again and first/last pages show the program's own changes, the field
 // descriptions come with a request, columns named with their table, the length of a literal
 // column, and texts read that stay as read row after row.
@@ -68,16 +69,28 @@ protected:
 
 INSTANTIATE_TEST_SUITE_P(Moteurs, MemesComportements, ::testing::Values(Moteur::Pervasive, Moteur::Serveur), nomMoteur);
 
-TEST_P(MemesComportements, AnUpdateFindsItsRowAgainAfterAnotherChangeOfTheProgram)
+// Another statement of the program changes the record under the request: the request's update
+// is refused as a record-level conflict (80), which leaves the record as that statement made it;
+// read again, the record is updated, that statement's change kept.
+TEST_P(MemesComportements, AnUpdateAfterAnotherChangeOfTheProgramGoesOnceTheRecordIsReadAgain)
 {
     int16_t req = REQNULL;
     ASSERT_EQ(LIB_OuvrirSQL(req, s("SELECT * FROM CLIENT01 ORDER BY CLE")), 0);
     ASSERT_EQ(LIB_LireSQL(req, SQL_PREMIER), 0);
+    const QString lu1 = lu(1, "SOLDE");
     // Another statement changes the row under the request (on the server it moves on disk).
     ASSERT_EQ(LIB_ExecSQL(s("UPDATE CLIENT01 SET SOLDE = 9 WHERE CLE = 1"), true, false, false), 0);
+    const QString solde = lu(1, "SOLDE");
+    ASSERT_NE(solde, lu1);
+    LIB_InitChamp(req, s("NOM"), s("modifié"));
+    EXPECT_EQ(LIB_ModifierSQL(req, s("CLIENT01"), false), 80);
+    EXPECT_EQ(lu(1, "NOM"), s("un"));
+    EXPECT_EQ(lu(1, "SOLDE"), solde);
+    EXPECT_EQ(ligne(req, SQL_COURANT), s("1 un"));
     LIB_InitChamp(req, s("NOM"), s("modifié"));
     EXPECT_EQ(LIB_ModifierSQL(req, s("CLIENT01"), true), 0);
     EXPECT_EQ(lu(1, "NOM"), s("modifié"));
+    EXPECT_EQ(lu(1, "SOLDE"), solde);
     EXPECT_EQ(ligne(req, SQL_SUIVANT), s("2 deux"));
     LIB_FermerSQL(req);
 }

@@ -19,6 +19,7 @@
 
 #include <QTimer>
 #include <algorithm>
+#include <functional>
 
 using namespace vora;
 
@@ -167,6 +168,114 @@ TEST_F(CasServeur, ATableAScriptMadeThatAnotherProgramWritesIsReadAndWrittenOnce
     EXPECT_EQ(noms[0].trimmed(), QStringLiteral("écrit"));
     LIB_FermerSQL(req);
     EXPECT_EQ(autre.Execute(QStringLiteral("UPDATE SCRIPT01 SET NOM = 'autre' WHERE CLE = 2")), 0);
+    EXPECT_TRUE(boites.calls().isEmpty()) << textes().join(u'\n').toStdString();
+}
+
+// Another program's open transaction adds 5 to a quantity: a request for writing reads the
+// record unheld (10), that transaction then commits; the program's save of 11 answers 80 and
+// leaves 15, for a table a script made and for one that carries the record checks; read again,
+// the record is saved over 15.
+TEST_F(CasServeur, ASaveOfARecordReadUnheldNeverWritesOverTheChangeCommittedSince)
+{
+    ado::Connection autre;
+    ASSERT_EQ(autre.Open(pg->connectionText()), 0);
+    const auto executer = [&](const QString& texte) {
+        EXPECT_EQ(autre.Execute(texte), 0) << texte.toStdString() << ": " << autre.lastError().Description.toStdString();
+    };
+    executer(QStringLiteral("CREATE TABLE SCRIPT02 (CLE INTEGER PRIMARY KEY, QTE INTEGER)"));
+    executer(QStringLiteral("CREATE TABLE STOCK01 (CLE INTEGER PRIMARY KEY, QTE INTEGER)"));
+    // A record once held gives the table the checks.
+    {
+        int16_t ajout = REQNULL;
+        ASSERT_EQ(LIB_InitAjoutSQL(ajout, QStringLiteral("STOCK01")), 0);
+        LIB_InitChamp(ajout, QStringLiteral("CLE"), QStringLiteral("9"));
+        LIB_InitChamp(ajout, QStringLiteral("QTE"), QStringLiteral("0"));
+        ASSERT_EQ(LIB_AjouterSQL(ajout, QStringLiteral("STOCK01"), false), 0);
+        LIB_FinAjoutSQL(ajout);
+        int16_t req = REQNULL;
+        ASSERT_EQ(LIB_OuvrirSQL(req, QStringLiteral("SELECT * FROM STOCK01 WHERE CLE = 9 ORDER BY CLE")), 0);
+        ASSERT_EQ(LIB_LireSQL(req, SQL_PREMIER), 0);
+        LIB_FermerSQL(req);
+    }
+    const auto quantite = [](const QString& table) {
+        QStringList qte(1);
+        LIB_LireEnrSQL(QStringLiteral("SELECT QTE FROM %1 WHERE CLE = 2 ORDER BY CLE").arg(table), qte, SQL_PREMIER);
+        return qte[0].trimmed();
+    };
+    for (const QString& table : {QStringLiteral("SCRIPT02"), QStringLiteral("STOCK01")}) {
+        SCOPED_TRACE(table.toStdString());
+        executer(QStringLiteral("INSERT INTO %1 VALUES (1, 10), (2, 10), (3, 10)").arg(table));
+        ASSERT_EQ(autre.BeginTrans(), 0);
+        executer(QStringLiteral("UPDATE %1 SET QTE = QTE + 5 WHERE CLE = 2").arg(table));
+        int16_t req = REQNULL;
+        ASSERT_EQ(LIB_OuvrirSQL(req, QStringLiteral("SELECT * FROM %1 WHERE CLE = 2 ORDER BY CLE").arg(table)), 0);
+        ASSERT_EQ(LIB_LireSQL(req, SQL_PREMIER), 0);
+        ASSERT_EQ(LIB_Champ(req, QStringLiteral("QTE")).trimmed(), QStringLiteral("10"));
+        ASSERT_EQ(autre.CommitTrans(), 0);
+        LIB_InitChamp(req, QStringLiteral("QTE"), QStringLiteral("11"));
+        EXPECT_EQ(LIB_ModifierSQL(req, table, false), 80);
+        EXPECT_EQ(quantite(table), QStringLiteral("15"));
+        ASSERT_EQ(LIB_LireSQL(req, SQL_COURANT), 0);
+        EXPECT_EQ(LIB_Champ(req, QStringLiteral("QTE")).trimmed(), QStringLiteral("15"));
+        LIB_InitChamp(req, QStringLiteral("QTE"), QStringLiteral("16"));
+        EXPECT_EQ(LIB_ModifierSQL(req, table, false), 0);
+        EXPECT_EQ(quantite(table), QStringLiteral("16"));
+        LIB_FermerSQL(req);
+    }
+    EXPECT_TRUE(boites.calls().isEmpty()) << textes().join(u'\n').toStdString();
+}
+
+// The program's own statement loses its record's hold (a session reset, or every lock let go
+// and then another table written); another program then changes the record: the program's save
+// answers 80 (the record-level conflict) and leaves that change as it is; the program's next
+// insert through the same request still goes (its prepared statements are made again).
+TEST_F(CasServeur, ASaveAfterTheHoldWasLostNeverWritesOverAnotherProgramsChange)
+{
+    struct Cas {
+        const char* nom;
+        std::function<void()> perdre; // the program's own statements, which lose the hold
+    };
+    const auto executer = [](const char* texte) {
+        EXPECT_EQ(LIB_ExecSQL(QString::fromLatin1(texte), true, false, false), 0) << texte;
+    };
+    const Cas cas[] = {
+        {"DISCARD ALL", [&] { executer("DISCARD ALL"); }},
+        {"the locks let go, then another table written",
+         [&] {
+             EXPECT_EQ(xLIB_ApiADO_Connexion()->Execute(QStringLiteral("SELECT pg_advisory_unlock_all()")), 0);
+             executer("UPDATE VALEUR01 SET C = 'x' WHERE CLE = 2");
+         }},
+    };
+    ado::Connection autre;
+    ASSERT_EQ(autre.Open(pg->connectionText()), 0);
+    for (const Cas& c : cas) {
+        SCOPED_TRACE(c.nom);
+        ASSERT_EQ(LIB_ExecSQL(QStringLiteral("UPDATE CLIENT01 SET NOM = 'deux' WHERE CLE = 2"), true, false, false), 0);
+        // An insert first: the statement it prepares is one the reset takes.
+        int16_t ajout = REQNULL;
+        ASSERT_EQ(LIB_InitAjoutSQL(ajout, QStringLiteral("CLIENT01")), 0);
+        LIB_InitChamp(ajout, QStringLiteral("CLE"), QStringLiteral("7"));
+        LIB_InitChamp(ajout, QStringLiteral("NOM"), QStringLiteral("sept"));
+        ASSERT_EQ(LIB_AjouterSQL(ajout, QStringLiteral("CLIENT01"), false), 0);
+        int16_t req = REQNULL;
+        ASSERT_EQ(LIB_OuvrirSQL(req, QStringLiteral("SELECT * FROM CLIENT01 WHERE CLE = 2 ORDER BY CLE")), 0);
+        ASSERT_EQ(LIB_LireSQL(req, SQL_PREMIER), 0);
+        ASSERT_EQ(LIB_Champ(req, QStringLiteral("NOM")).trimmed(), QStringLiteral("deux"));
+        c.perdre();
+        ASSERT_EQ(autre.Execute(QStringLiteral("UPDATE CLIENT01 SET NOM = 'autre' WHERE CLE = 2")), 0)
+            << autre.lastError().Description.toStdString();
+        LIB_InitChamp(req, QStringLiteral("NOM"), QStringLiteral("mien"));
+        EXPECT_EQ(LIB_ModifierSQL(req, QStringLiteral("CLIENT01"), false), 80);
+        QStringList nom(1);
+        LIB_LireEnrSQL(QStringLiteral("SELECT NOM FROM CLIENT01 WHERE CLE = 2 ORDER BY CLE"), nom, SQL_PREMIER);
+        EXPECT_EQ(nom[0].trimmed(), QStringLiteral("autre"));
+        LIB_InitChamp(ajout, QStringLiteral("CLE"), QStringLiteral("8"));
+        LIB_InitChamp(ajout, QStringLiteral("NOM"), QStringLiteral("huit"));
+        EXPECT_EQ(LIB_AjouterSQL(ajout, QStringLiteral("CLIENT01"), false), 0);
+        LIB_FinAjoutSQL(ajout);
+        LIB_FermerSQL(req);
+        ASSERT_EQ(LIB_ExecSQL(QStringLiteral("DELETE FROM CLIENT01 WHERE CLE > 3"), true, false, false), 0);
+    }
     EXPECT_TRUE(boites.calls().isEmpty()) << textes().join(u'\n').toStdString();
 }
 

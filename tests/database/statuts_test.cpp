@@ -45,6 +45,8 @@ TEST_F(Statuts, NormaliseOnSqlServer)
         {3021, std::nullopt, 9}, {94, std::nullopt, 94}, {1, std::nullopt, 1}, {10000, std::nullopt, 10000},
         {10001, std::nullopt, 10001}, {-2, std::nullopt, 10001}, {-2147217873, std::nullopt, 5},
         {-2147467259, 1222, 84}, {-2147467259, 2627, 2103}, {-2147467259, std::nullopt, 2103},
+        // A save refused because the record is no longer as it was read: the record-level conflict.
+        {-2147217864, std::nullopt, 80},
     };
     for (const Cas& c : cas) {
         const ErreursFixes connexion(c.natif);

@@ -506,7 +506,8 @@ QString withRowId(const QString& sql, const Query& q)
     while (!head.isEmpty() && head.back().isSpace())
         head.chop(1);
     return head + QStringLiteral(", ctid AS ") + QLatin1String(RowIdColumn) + QStringLiteral(", tableoid AS ")
-        + QLatin1String(RowTableColumn) + QLatin1Char(' ') + sql.mid(q.fromPosition);
+        + QLatin1String(RowTableColumn) + QStringLiteral(", xmin AS ") + QLatin1String(RowVersionColumn)
+        + QLatin1Char(' ') + sql.mid(q.fromPosition);
 }
 
 int literalLength(const QString& item)

@@ -1,5 +1,5 @@
 // The Recordset over a server cursor: declaring, block fetches into the client window, moves,
-// record locks and changes written back by row address.
+// and the edits that the row writer (rowwrite.h) writes back and holds.
 #include "ado/recordset.h"
 
 #include "ado/binary.h"
@@ -119,11 +119,10 @@ int32_t Recordset::openWith(const QString& pgSql, const ParamValues& params)
     hasRowId_ = query_.updatable && lockType_ != LockType::ReadOnly && !catalogue::isView(query_.table);
     declared_ = (hasRowId_ ? dialect::withRowId(pgSql, query_) : pgSql).toUtf8();
     cursor_ = conn_->nextCursorName();
-    tableKnown_ = false;
     overlay_.clear();
     added_.clear();
     edit_ = EditMode::None;
-    lock_.reset();
+    writer_.open(conn_, query_, {}, 0, -1);
     tail_ = false;
     tailLive_ = false;
     orderedByAddress_ = false;
@@ -157,9 +156,9 @@ int32_t Recordset::openWith(const QString& pgSql, const ParamValues& params)
     const int n = PQnfields(r);
     columns_.clear();
     fields_.items_.clear();
-    // The row's address ends the row: its place, then its table.
-    rowIdColumn_ = hasRowId_ ? n - 2 : -1;
-    const int visible = hasRowId_ ? n - 2 : n;
+    // The row's address ends the row: its place, its table, then its version.
+    rowIdColumn_ = hasRowId_ ? n - dialect::RowAddressColumns : -1;
+    const int visible = hasRowId_ ? n - dialect::RowAddressColumns : n;
     const bool itemsMatch = int(query_.items.size()) == visible
         && std::none_of(query_.items.begin(), query_.items.end(),
                         [](const QString& i) { return i == QLatin1String("*") || i.endsWith(QLatin1String(".*")); });
@@ -181,6 +180,11 @@ int32_t Recordset::openWith(const QString& pgSql, const ParamValues& params)
         fields_.items_.push_back(Field(this, c, name, shapeOf(col.typeOid, PQfmod(r, c), fromTable)));
     }
     sizeComputedTexts(visible);
+    std::vector<RowWriter::Source> sources;
+    sources.reserve(columns_.size());
+    for (const Column& col : columns_)
+        sources.push_back({col.table, col.tableColumn});
+    writer_.open(conn_, query_, std::move(sources), visible, rowIdColumn_);
     // The first block came as text; the next ones come in binary when every column can.
     binaryRows_ = std::all_of(columns_.begin(), columns_.end(),
                               [](const Column& c) { return binary::readable(c.typeOid); });
@@ -201,6 +205,7 @@ int32_t Recordset::declare()
         return fail(e);
     live_ = true;
     declaredIn_ = conn_->cursorTransaction();
+    declaredInCallers_ = conn_->inTransaction();
     serverPos_ = 0;
     return 0;
 }
@@ -234,7 +239,27 @@ int32_t Recordset::ensureLive()
     return 0;
 }
 
+namespace {
+
+// The server has no cursor of that name: the session was reset (DISCARD ALL, CLOSE ALL).
+bool cursorGone(const Error& e)
+{
+    return e.SQLState == QLatin1String("34000");
+}
+
+} // namespace
+
 int32_t Recordset::fetchBlock(qint64 start, bool forward)
+{
+    const int32_t rc = fetchBlockOnce(start, forward);
+    if (rc == 0 || !cursorGone(lastError_) || !live_)
+        return rc;
+    // Declared again and moved to where the recordset stands, as after a rollback that took it.
+    live_ = false;
+    return fetchBlockOnce(start, forward);
+}
+
+int32_t Recordset::fetchBlockOnce(qint64 start, bool forward)
 {
     int32_t rc = ensureLive();
     if (rc != 0)
@@ -313,6 +338,16 @@ void Recordset::collectAhead()
 
 int32_t Recordset::countRows()
 {
+    const int32_t rc = countRowsOnce();
+    if (rc == 0 || !cursorGone(lastError_) || !live_)
+        return rc;
+    live_ = false;
+    serverPos_ = -1;
+    return countRowsOnce();
+}
+
+int32_t Recordset::countRowsOnce()
+{
     if (count_ >= 0)
         return 0;
     int32_t rc = ensureLive();
@@ -361,6 +396,7 @@ bool Recordset::enterTail()
         tailCursor_ = name;
         tailLive_ = true;
         tailDeclaredIn_ = conn_->cursorTransaction();
+        tailDeclaredInCallers_ = conn_->inTransaction();
         tailServerPos_ = 0;
     }
     tail_ = true;
@@ -397,6 +433,7 @@ bool Recordset::orderByAddress()
     cursor_ = name;
     live_ = true;
     declaredIn_ = conn_->cursorTransaction();
+    declaredInCallers_ = conn_->inTransaction();
     serverPos_ = 0;
     declared_ = text;
     reversed_ = dialect::reversedOrder(QString::fromUtf8(declared_)).toUtf8();
@@ -436,6 +473,15 @@ void Recordset::tailToForward()
 
 int32_t Recordset::fetchTail(qint64 start)
 {
+    const int32_t rc = fetchTailOnce(start);
+    if (rc == 0 || !cursorGone(lastError_) || !tailLive_)
+        return rc;
+    tailLive_ = false;
+    return fetchTailOnce(start);
+}
+
+int32_t Recordset::fetchTailOnce(qint64 start)
+{
     conn_->settle();
     Error e;
     if (!tailLive_) {
@@ -445,6 +491,7 @@ int32_t Recordset::fetchTail(qint64 start)
             return failNumber(err::Unexpected, e.Description);
         tailLive_ = true;
         tailDeclaredIn_ = conn_->cursorTransaction();
+        tailDeclaredInCallers_ = conn_->inTransaction();
         tailServerPos_ = 0;
     }
     const qint64 end = std::min(start + cacheSize_ - 1, FromEnd);
@@ -510,25 +557,6 @@ bool Recordset::cell(qint64 position, int column, QByteArray& out) const
     return true;
 }
 
-Recordset::Row Recordset::rowFrom(const PGresult* r, int row) const
-{
-    Row out;
-    const int n = PQnfields(r);
-    out.reserve(size_t(n));
-    for (int c = 0; c < n; ++c) {
-        if (PQgetisnull(r, row, c))
-            out.emplace_back(std::nullopt);
-        else
-            out.emplace_back(QByteArray(PQgetvalue(r, row, c), PQgetlength(r, row, c)));
-    }
-    return out;
-}
-
-QByteArray Recordset::selectListText() const
-{
-    return query_.items.join(QStringLiteral(", ")).toUtf8();
-}
-
 // --- moves -------------------------------------------------------------------------------
 
 int32_t Recordset::go(qint64 target)
@@ -563,7 +591,7 @@ int32_t Recordset::go(qint64 target)
             if (rc != 0)
                 return rc;
         } else {
-            releaseLock();
+            writer_.release();
         }
     }
     if (pos_ == AddedRow && next != AddedRow)
@@ -574,148 +602,8 @@ int32_t Recordset::go(qint64 target)
 
 int32_t Recordset::ensureTableInfo()
 {
-    if (tableKnown_)
-        return 0;
     Error e;
-    pg::Result r = conn_->run(QByteArray(catalogue::TableSql), {query_.table.toUtf8()}, &e);
-    if (!r)
-        return fail(e);
-    if (PQntuples(r.get()) != 1 || PQgetisnull(r.get(), 0, 0))
-        return failNumber(err::NoSuchTable, query_.table);
-    tableOid_ = QByteArray(PQgetvalue(r.get(), 0, 0)).toUInt();
-    // The columns' names in the table, whatever the select list calls them.
-    pg::Result names = conn_->run(QByteArray("SELECT attnum, attname FROM pg_attribute WHERE attrelid = $1::oid "
-                                             "AND attnum > 0 AND NOT attisdropped"),
-                                  {QByteArray::number(tableOid_)}, &e);
-    if (!names)
-        return fail(e);
-    std::map<int, QByteArray> byNumber;
-    for (int i = 0; i < PQntuples(names.get()); ++i)
-        byNumber[QByteArray(PQgetvalue(names.get(), i, 0)).toInt()] = PQgetvalue(names.get(), i, 1);
-    for (Column& col : columns_)
-        if (col.table == tableOid_ && col.tableColumn > 0 && byNumber.count(col.tableColumn))
-            col.baseName = byNumber[col.tableColumn];
-    // The key that finds a row again once its address has changed.
-    keyColumns_.clear();
-    pg::Result key = conn_->run(QByteArray(catalogue::KeyColumnsSql), {QByteArray::number(tableOid_)}, &e);
-    if (key && PQntuples(key.get()) == 1 && !PQgetisnull(key.get(), 0, 0)) {
-        for (const QByteArray& part : QByteArray(PQgetvalue(key.get(), 0, 0)).split(' ')) {
-            const int attnum = part.toInt();
-            const int visible = int(fields_.items_.size());
-            int found = -1;
-            for (int c = 0; c < visible && found < 0; ++c)
-                if (columns_[size_t(c)].table == tableOid_ && columns_[size_t(c)].tableColumn == attnum)
-                    found = c;
-            if (found < 0 || attnum <= 0) {
-                keyColumns_.clear();
-                break;
-            }
-            keyColumns_.push_back(found);
-        }
-    }
-    tableKnown_ = true;
-    return 0;
-}
-
-bool Recordset::readRowWhere(const QByteArray& where, const ParamValues& values, Row& out)
-{
-    Error e;
-    pg::Result r = conn_->run("SELECT " + selectListText() + ", " + dialect::RowAddress + " FROM "
-                                  + dialect::tableReference(query_).toUtf8() + " WHERE " + where,
-                              values, &e);
-    if (!r || PQntuples(r.get()) != 1)
-        return false;
-    out = rowFrom(r.get(), 0);
-    return true;
-}
-
-namespace {
-
-// The condition on a row's address, its place as $marker and its table as $marker + 1: a place
-// holds only in the table the row was read from, a partition for a partitioned table's row
-// (each partition has its own places), and a table made again under the same name (a rebuild)
-// gives it to another row, which is never written instead.
-QByteArray addressCondition(qsizetype marker)
-{
-    return "ctid = $" + QByteArray::number(marker) + "::tid AND tableoid = $" + QByteArray::number(marker + 1) + "::oid";
-}
-
-} // namespace
-
-bool Recordset::address(qint64 position, ParamValues& values) const
-{
-    QByteArray place;
-    QByteArray table;
-    const bool known = hasRowId_ && cell(position, rowIdColumn_, place) && cell(position, rowIdColumn_ + 1, table);
-    values.push_back(QByteArray(place.constData(), place.size()));
-    values.push_back(QByteArray(table.constData(), table.size()));
-    return known;
-}
-
-bool Recordset::reread(qint64 position, Row& out)
-{
-    if (hasRowId_) {
-        ParamValues values;
-        if (!address(position, values))
-            return false;
-        if (readRowWhere(addressCondition(1), values, out))
-            return true;
-        // Changed within the session since the snapshot: the key finds it again.
-        if (conn_->writeCount() == seenWrites_)
-            return false;
-    }
-    QByteArray where;
-    ParamValues values;
-    return ensureTableInfo() == 0 && keyCondition(position, values, where) && readRowWhere(where, values, out);
-}
-
-QByteArray Recordset::quotedColumn(int column) const
-{
-    QByteArray quoted = columns_[size_t(column)].baseName;
-    quoted.replace('"', "\"\"");
-    return '"' + quoted + '"';
-}
-
-bool Recordset::keyCondition(qint64 position, ParamValues& values, QByteArray& where) const
-{
-    if (keyColumns_.empty())
-        return false;
-    ParamValues found;
-    QByteArray condition;
-    for (const int c : keyColumns_) {
-        QByteArray v;
-        if (!cell(position, c, v))
-            return false;
-        found.push_back(QByteArray(v.constData(), v.size()));
-        condition += (condition.isEmpty() ? "" : " AND ") + quotedColumn(c) + " = $"
-            + QByteArray::number(qsizetype(values.size() + found.size()));
-    }
-    values.insert(values.end(), found.begin(), found.end());
-    where = condition;
-    return true;
-}
-
-bool Recordset::rowFinder(qint64 position, ParamValues& values, QByteArray& where) const
-{
-    // By its key in the table it was read from (its partition, for a partitioned table's row).
-    ParamValues given = values;
-    QByteArray table;
-    if (!hasRowId_ || !cell(position, rowIdColumn_ + 1, table))
-        table = QByteArray::number(tableOid_);
-    given.push_back(QByteArray(table.constData(), table.size()));
-    QByteArray byKey;
-    if (keyCondition(position, given, byKey)) {
-        where = "tableoid = $" + QByteArray::number(qsizetype(values.size() + 1)) + "::oid AND " + byKey;
-        values = std::move(given);
-        return true;
-    }
-    // A table without a key (or a row read without it): its address, as read last.
-    given.resize(values.size());
-    if (!address(position, given))
-        return false;
-    where = addressCondition(qsizetype(values.size() + 1));
-    values = std::move(given);
-    return true;
+    return writer_.tableInfo(e) != 0 ? fail(e) : 0;
 }
 
 int32_t Recordset::Resync()
@@ -729,10 +617,10 @@ int32_t Recordset::Resync()
     // Without the row's address only the table's key, when the select list holds it, finds
     // the row again; with neither, the snapshot's row stands.
     if (!hasRowId_ && (!query_.updatable || catalogue::isView(query_.table) || ensureTableInfo() != 0
-                       || keyColumns_.empty()))
+                       || !writer_.keyed()))
         return 0;
     Row row;
-    if (!reread(pos_, row))
+    if (!writer_.reread(pos_, row))
         return failNumber(err::RowNotFound);
     if (pos_ == AddedRow)
         added_ = std::move(row);
@@ -780,106 +668,8 @@ void Recordset::sizeComputedTexts(int visible)
 
 int32_t Recordset::lockRow(qint64 position, bool again, HoldFor why)
 {
-    if (lock_ && lock_->position == position && !again)
-        return 0;
-    if (int32_t rc = ensureTableInfo(); rc != 0)
-        return rc;
-    ParamValues values;
-    QByteArray where;
-    if (!rowFinder(position, values, where))
-        return 0;
-    const QByteArray from = dialect::tableReference(query_).toUtf8();
-    const QByteArray holdText = catalogue::holdSql(rowReference(), from, where);
     Error e;
-    pg::Result r = conn_->run(holdText, values, &e);
-    bool kept = false; // the checks wait for another session that keeps the table
-    if (!r && e.SQLState == QLatin1String(catalogue::UnguardedState)) {
-        // The first record held in the table, or its checks were taken away: given now, and
-        // the hold tried again. Giving them waits for whoever keeps the table: a move tries
-        // at once only (it comes back at every move), an edit waits as for any lock.
-        if (guardTable(e, why))
-            r = conn_->run(holdText, values, &e);
-        else
-            kept = e.NativeError == native::LockTimeout;
-    }
-    const auto locked = [this] {
-        Error held;
-        held.Number = err::Unspecified;
-        held.NativeError = native::LockTimeout;
-        held.SQLState = QStringLiteral("55P03");
-        held.Description = inLanguage("L'enregistrement est verrouillé par un autre utilisateur",
-                                      "The record is locked by another user");
-        conn_->errors().Clear();
-        conn_->errors().Add(held);
-        return fail(held);
-    };
-    if (!r && (kept || e.SQLState == QLatin1String(catalogue::TableChangingState))) {
-        // Nobody holds the record, but it cannot be held for now (another session's transaction
-        // changes or keeps the table): a move reads it unheld, an edit is refused as for a held
-        // record.
-        if (why == HoldFor::Edit)
-            return locked();
-        releaseLock();
-        conn_->errors().Clear();
-        return 0;
-    }
-    if (!r) {
-        if (e.SQLState != QLatin1String("42501"))
-            return fail(e);
-        // The table lacks the checks that keep a held record, and this login may not give them.
-        Error refused = makeError(err::NotAllowedInContext,
-                                  inLanguage("les enregistrements de la table %1 ne peuvent pas être verrouillés : "
-                                             "cet usager ne peut pas lui donner le contrôle qui les garde (son "
-                                             "propriétaire le peut)",
-                                             "records of table %1 cannot be locked: this login may not give it the "
-                                             "check that keeps them (its owner may)")
-                                      .arg(query_.table));
-        refused.SQLState = e.SQLState;
-        return fail(refused);
-    }
-    if (PQntuples(r.get()) != 1) {
-        // The row is gone: there is nothing to hold (a record held stays so until it is left).
-        if (!again)
-            releaseLock();
-        return 0;
-    }
-    if (PQgetisnull(r.get(), 0, 0))
-        return locked();
-    const QByteArray key(PQgetvalue(r.get(), 0, 0));
-    releaseLock();
-    lock_ = Hold{position, key, {}, conn_->writeCount()};
-    // The snapshot may be older than the hold: read the row as it stands now, and all of it.
-    pg::Result fresh = conn_->run("SELECT " + selectListText() + ", " + dialect::RowAddress + ", " + wholeRow() + " FROM "
-                                      + from + " WHERE " + where,
-                                  values, &e);
-    if (fresh && PQntuples(fresh.get()) == 1) {
-        Row row = rowFrom(fresh.get(), 0);
-        lock_->image = row.back().value_or(QByteArray());
-        row.pop_back();
-        if (position != AddedRow)
-            remember(position, std::move(row));
-    }
-    return 0;
-}
-
-bool Recordset::guardTable(Error& e, HoldFor why)
-{
-    // A change of the table: the library's own reading transaction ends first.
-    if (why == HoldFor::Move)
-        return bool(conn_->write(catalogue::guardAtOnceSql(tableOid_), {}, &e));
-    return bool(conn_->write(QByteArray(catalogue::GuardSql), {QByteArray::number(tableOid_)}, &e));
-}
-
-void Recordset::releaseLock()
-{
-    if (!lock_)
-        return;
-    Error ignored;
-    // The server marks a session whose statement moved a held row's key; a change undone since
-    // the hold (a rollback, a refusal) takes the mark with it but not the locks.
-    const bool mayHaveMoved = conn_->writeCount() != lock_->writes;
-    conn_->run(QByteArray(mayHaveMoved ? catalogue::ReleaseMovedSql : catalogue::ReleaseSql), {lock_->key}, &ignored);
-    lock_.reset();
+    return writer_.hold(position, again, why, e) != 0 ? fail(e) : 0;
 }
 
 int32_t Recordset::MoveFirst()
@@ -1007,7 +797,7 @@ int32_t Recordset::Update()
         shape.push_back(pending_[i].has_value());
         if (!pending_[i])
             continue;
-        if (columns_[i].baseName.isEmpty())
+        if (writer_.baseName(int(i)).isEmpty())
             return failNumber(err::MultipleStep, fields_.items_[i].Name());
         Pending& p = *pending_[i];
         if (!p.encoded) {
@@ -1019,7 +809,6 @@ int32_t Recordset::Update()
         }
         values.push_back(p.text);
     }
-    const size_t given = values.size();
     if (edit_ != EditMode::Add) {
         if (!isRow(pos_) || pos_ == AddedRow)
             return failNumber(err::NoCurrentRecord);
@@ -1032,70 +821,13 @@ int32_t Recordset::Update()
             return 0;
         }
     }
-    const bool held = edit_ == EditMode::InProgress && lock_ && lock_->position == pos_;
-    QByteArray sql;
-    if (held) {
-        sql = heldWriteText(shape, values);
-    } else {
-        if (edit_ != EditMode::Add)
-            address(pos_, values);
-        // The text depends only on the mode and the columns given: made once for each.
-        QByteArray& text = writeTexts_[shape];
-        if (text.isEmpty())
-            text = writeText(shape);
-        sql = text;
-    }
-    // The same statement comes back row after row (each AddNew): prepared once.
-    Connection::Prepared& prepared = statements_[sql];
-    if (prepared.name.isEmpty())
-        prepared.name = conn_->nextCursorName();
+    Row written;
     Error e;
-    pg::Result r = conn_->write(sql, values, &e, &prepared);
-    if (!r)
+    if (writer_.save(edit_ == EditMode::Add, pos_, shape, std::move(values), written, e) != 0)
         return fail(e);
-    if (PQntuples(r.get()) != 1 && held && conn_->writeCount() != seenWrites_) {
-        // Changed since it was held by another statement of this session (no other session
-        // may change it): the hold reads it again, and the update goes on the row as it now is.
-        if (int32_t rc = lockRow(pos_, true); rc != 0)
-            return rc;
-        values.resize(given);
-        sql = heldWriteText(shape, values);
-        r = conn_->run(sql, values, &e);
-        if (!r)
-            return fail(e);
-    } else if (PQntuples(r.get()) != 1 && edit_ == EditMode::InProgress && !held) {
-        // The row may have moved through another change of this session: find it by its key.
-        Row found;
-        if (reread(pos_, found)) {
-            remember(pos_, std::move(found));
-            values.resize(values.size() - 2);
-            address(pos_, values);
-            r = conn_->run(sql, values, &e);
-            if (!r)
-                return fail(e);
-        }
-    }
-    if (PQntuples(r.get()) != 1)
-        return failNumber(err::RowNotFound);
-    ownWrite();
-    Row row = rowFrom(r.get(), 0);
     if (edit_ == EditMode::Add) {
-        releaseLock();
-        added_ = std::move(row);
+        added_ = std::move(written);
         pos_ = AddedRow;
-    } else {
-        if (held) {
-            lock_->image = row.back().value_or(QByteArray());
-            row.pop_back();
-        }
-        remember(pos_, std::move(row));
-        // A new key is another record: held in its turn, and the former one let go.
-        const bool newKey = std::any_of(keyColumns_.begin(), keyColumns_.end(),
-                                        [&](int c) { return shape[size_t(c) + 1]; });
-        if (held && newKey) {
-            if (int32_t rc = lockRow(pos_, true); rc != 0)
-                return rc;
-        }
     }
     edit_ = EditMode::None;
     pending_.assign(pending_.size(), std::nullopt);
@@ -1169,61 +901,6 @@ QVariant Recordset::otherValue(int column, int32_t& rc) const
     return decodeValue(columns_[size_t(column)].typeOid, text.constData(), int(text.size()), texts_);
 }
 
-QByteArray Recordset::setList(const std::vector<bool>& shape) const
-{
-    QByteArray sets;
-    int markers = 0;
-    for (size_t i = 0; i + 1 < shape.size(); ++i) {
-        if (shape[i + 1])
-            sets += (sets.isEmpty() ? "" : ", ") + quotedColumn(int(i)) + " = $" + QByteArray::number(++markers);
-    }
-    return sets;
-}
-
-QByteArray Recordset::writeText(const std::vector<bool>& shape) const
-{
-    const QByteArray table = dialect::tableReference(query_).toUtf8();
-    const QByteArray returning = " RETURNING " + selectListText() + ", " + dialect::RowAddress;
-    const auto markers = int(std::count(shape.begin() + 1, shape.end(), true));
-    if (!shape.front()) {
-        return "UPDATE " + table + " SET " + setList(shape) + " WHERE " + addressCondition(markers + 1) + returning;
-    }
-    if (markers == 0)
-        return "INSERT INTO " + table + " DEFAULT VALUES" + returning;
-    QByteArray columns;
-    QByteArray list;
-    int n = 0;
-    for (size_t i = 0; i + 1 < shape.size(); ++i) {
-        if (!shape[i + 1])
-            continue;
-        columns += (columns.isEmpty() ? "" : ", ") + quotedColumn(int(i));
-        list += (list.isEmpty() ? "$" : ", $") + QByteArray::number(++n);
-    }
-    return "INSERT INTO " + table + " (" + columns + ") VALUES (" + list + ")" + returning;
-}
-
-QByteArray Recordset::rowReference() const
-{
-    return (query_.alias.isEmpty() ? query_.table : query_.alias).toUtf8();
-}
-
-QByteArray Recordset::wholeRow() const
-{
-    return "to_jsonb(" + rowReference() + ".*)::text";
-}
-
-QByteArray Recordset::heldWriteText(const std::vector<bool>& shape, ParamValues& values) const
-{
-    QByteArray where;
-    rowFinder(pos_, values, where);
-    if (!lock_->image.isEmpty()) {
-        values.push_back(lock_->image);
-        where += " AND to_jsonb(" + rowReference() + ".*) = $" + QByteArray::number(qsizetype(values.size())) + "::jsonb";
-    }
-    return "UPDATE " + dialect::tableReference(query_).toUtf8() + " SET " + setList(shape) + " WHERE " + where
-        + " RETURNING " + selectListText() + ", " + dialect::RowAddress + ", " + wholeRow();
-}
-
 int32_t Recordset::setFieldValue(int column, const QVariant& value)
 {
     if (int32_t rc = precheck(); rc != 0)
@@ -1232,7 +909,7 @@ int32_t Recordset::setFieldValue(int column, const QVariant& value)
         return failNumber(err::NotSupported);
     if (int32_t rc = ensureTableInfo(); rc != 0)
         return rc;
-    if (columns_[size_t(column)].baseName.isEmpty())
+    if (writer_.baseName(column).isEmpty())
         return failNumber(err::NotSupported);
     if (edit_ == EditMode::None && !isRow(pos_))
         return failNumber(err::NoCurrentRecord);
@@ -1264,18 +941,13 @@ int32_t Recordset::Close()
         if (aheadInFlight_)
             conn_->settle();
         ahead_.reset();
-        releaseLock();
         Error ignored;
         if (live_)
             conn_->run("CLOSE " + cursor_, {}, &ignored);
         if (tailLive_)
             conn_->run("CLOSE " + tailCursor_, {}, &ignored);
-        for (const auto& [sql, prepared] : statements_)
-            if (prepared.ready)
-                conn_->run("DEALLOCATE " + prepared.name, {}, &ignored);
     }
-    statements_.clear();
-    writeTexts_.clear();
+    writer_.close();
     if (conn_)
         conn_->detach(this);
     open_ = false;
@@ -1287,7 +959,6 @@ int32_t Recordset::Close()
     windowRows_ = 0;
     overlay_.clear();
     added_.clear();
-    lock_.reset();
     pos_ = 0;
     count_ = -1;
     return 0;
@@ -1305,8 +976,20 @@ int32_t Recordset::Requery()
     return openWith(sql, params);
 }
 
+bool Recordset::readInTransaction(qint64 position) const
+{
+    if (position == AddedRow)
+        return conn_->inTransaction();
+    if (auto it = overlay_.find(position); it != overlay_.end())
+        return it->second.serial != 0;
+    // A row of the window is as its cursor's snapshot had it.
+    return windowReversed_ ? tailDeclaredInCallers_ : declaredInCallers_;
+}
+
 void Recordset::remember(qint64 position, Row row)
 {
+    if (position == AddedRow)
+        return;
     overlay_[position] = Changed{std::move(row), conn_->inTransaction() ? conn_->transactionSerial() : 0};
 }
 
@@ -1338,11 +1021,11 @@ void Recordset::onRollback(uint64_t serial)
     }
     // Checks given inside the transaction went with it: the record held gets them again, and
     // is held afresh (an update undone gives the row back its former values and key).
-    if (lock_) {
+    if (const std::optional<qint64> held = writer_.heldPosition()) {
         Error ignored;
-        guardTable(ignored);
-        if (isRow(lock_->position))
-            lockRow(lock_->position, true);
+        writer_.guardTable(ignored);
+        if (isRow(*held))
+            lockRow(*held, true);
     }
 }
 

@@ -6,23 +6,25 @@
 //   show in it; other sessions' changes show after Requery. Once this session has changed rows
 //   through anything else (a statement, another recordset, a rollback), MoveFirst and MoveLast
 //   requery first, so that the changed and new rows show; Resync reads the current row again.
-//   A row whose address changed within the session since the snapshot is found again by the
-//   table's key (its primary key, else its first unique index by name) for Resync and Update.
+//   A row is found again in its table by the table's key (its primary key, else its first
+//   unique index by name) when the select list holds it, else by its address.
 //   Changes (Field::setValue, AddNew, Update, CancelUpdate) need a SELECT over one table without
-//   DISTINCT, grouping or aggregates, opened with a lock type other than read-only; rows are
-//   found again by their physical address, carried as a hidden last column. A row another
-//   session changed since the snapshot gives err::RowNotFound on Update.
+//   DISTINCT, grouping or aggregates, opened with a lock type other than read-only; rows carry
+//   their address and the version the server keeps with them, as hidden last columns
+//   (rowwrite.h). Update writes over a row only while it is the version read: one changed since
+//   by anybody (another session, or this one's own statement) gives err::RowNotFound, the edit
+//   kept pending (CancelUpdate, then Resync reads the row again for a new try).
 //   LockType Pessimistic: the current row's record is held (catalogue.h: by the row's key, so
 //   that no statement, VACUUM FULL or CLUSTER moving the row loses it), taken when the recordset
 //   moves onto it (or before Update; Open leaves the first row current without it) and released
-//   when it moves off (to BOF/EOF included) or closes. The row is read again once held, and its
-//   Update finds it by its key (its address when the select list lacks it) as it was then read
-//   (all its columns), so that it never writes over another session's change. A row whose record another session
-//   holds gives err::Unspecified with native error 1222, and the recordset stays where it was;
-//   a table that lacks the record checks, which this login may not give it, gives
-//   err::NotAllowedInContext. While another session's transaction changes the table, or keeps
-//   the table that lacks its checks from getting them, a move reads its row unheld (without
-//   waiting) and Update is refused as for a held record.
+//   when it moves off (to BOF/EOF included) or closes. The row is read again once a move holds
+//   it. The hold keeps other sessions from changing the row meanwhile; it is a notice, and Update
+//   checks the version whether or not it was kept. A row whose record another session holds gives
+//   err::Unspecified with native error 1222, and the recordset stays where it was; a table that
+//   lacks the record checks, which this login may not give it, gives err::NotAllowedInContext.
+//   While another session's transaction changes the table, or keeps the table that lacks its
+//   checks from getting them, a move reads its row unheld (without waiting) and Update is
+//   refused as for a held record.
 //   A cursor destroyed by a rollback of the transaction that declared it is declared again
 //   and repositioned on the next move; when that fails the move gives err::Unexpected.
 //   MoveLast, while the number of rows is not known, reads the last rows through the query in
@@ -45,6 +47,7 @@
 #include "ado/connection.h"
 #include "ado/dialect.h"
 #include "ado/field.h"
+#include "ado/rowwrite.h"
 
 #include <map>
 #include <optional>
@@ -53,7 +56,7 @@ namespace ado {
 
 class Command;
 
-class Recordset {
+class Recordset : private RowWriter::Rows {
 public:
     Recordset() = default;
     ~Recordset();
@@ -101,9 +104,9 @@ public:
     // The current row's number from 1; -1 while only its place from the end is known.
     qint64 AbsolutePosition() const { return tail_ ? -1 : pos_; }
 
-    // Reads the current record again as it stands in the table; err::RowNotFound when it is
-    // gone, err::NoCurrentRecord at BOF or EOF. Rows without their address (read-only) are
-    // found by the table's key when the select list holds it; else the row read stands.
+    // Reads the current record again as it stands in the table, found by the table's key when
+    // the select list holds it, else by its address; err::RowNotFound when it is gone,
+    // err::NoCurrentRecord at BOF or EOF. A read-only row without the key stands as read.
     int32_t Resync();
 
     int32_t AddNew();
@@ -126,12 +129,12 @@ public:
 
 private:
     friend class Field;
-    using Row = std::vector<std::optional<QByteArray>>;
+    using Row = RowWriter::Row;
+    using HoldFor = RowWriter::HoldFor;
     struct Column {
         uint32_t typeOid = 0;
         uint32_t table = 0;   // the table it comes from, when a plain column
         int tableColumn = 0;  // its number in that table
-        QByteArray baseName;  // its name there, once the table is known
         bool unsizedText = false; // a computed text of no declared length
         bool text = false;        // its values are their text (binary::isText)
         binary::Reader read = nullptr; // its values in binary format
@@ -146,9 +149,12 @@ private:
     // statement (never sent) or when the server refuses.
     bool declareCursor(const QByteArray& name, const QByteArray& text, Error& e);
     // Rows from start on into the window; reading forward also asks for the block after it.
+    // A cursor the server no longer has (the session was reset) is declared again, once.
     int32_t fetchBlock(qint64 start, bool forward);
+    int32_t fetchBlockOnce(qint64 start, bool forward);
     void fetchAhead();
     int32_t countRows();
+    int32_t countRowsOnce();
     // The end reached through the reversed order; false when the query cannot be turned round
     // (the rows are counted then).
     bool enterTail();
@@ -160,42 +166,25 @@ private:
     // Positions from the first row, now that the count is known.
     void tailToForward();
     int32_t fetchTail(qint64 start);
+    int32_t fetchTailOnce(qint64 start);
     // The last row's position: the count, FromEnd while counting back from the end, -1 unknown.
     qint64 lastPosition() const { return count_ >= 0 ? count_ : tail_ ? FromEnd : -1; }
     int32_t ensureLive();
     // One row forward (+1) or back (-1), saving a pending edit first.
     int32_t step(int delta);
     int32_t go(qint64 target);
-    // Holds the record of the row at `position`, and reads it again; `again` takes it afresh
-    // while it is held (its key or version changed, a rollback). For a `move` onto the row, a
-    // hold the table refuses for a while though nobody holds the record (another session's
-    // transaction changes the table, or keeps the table that lacks its checks from getting
-    // them) is no failure: the row is read unheld, and its edit takes the hold or is refused.
-    enum class HoldFor { Move, Edit };
-    int32_t lockRow(qint64 position, bool again = false, HoldFor why = HoldFor::Edit);
-    void releaseLock();
-    // Gives the table its record checks, when it lacks them (catalogue.h); for a move, only
-    // if nobody keeps the table now (a lock time-out otherwise), else after the session's lock wait.
-    bool guardTable(Error& e, HoldFor why = HoldFor::Edit);
-    // The condition that finds the row at `position` in the table, its values appended to
-    // `values`: the table it was read from, then its key (or its address); false when neither
-    // is known.
-    bool rowFinder(qint64 position, ParamValues& values, QByteArray& where) const;
-    // Appends the address of the row at `position` to `values`, its place then its table
-    // (empty when not known); false when it is not known.
-    bool address(qint64 position, ParamValues& values) const;
-    // The condition on the table's key for the row at `position` (markers numbered on from
-    // `values`); false when the select list lacks part of the key or one of its values is null.
-    bool keyCondition(qint64 position, ParamValues& values, QByteArray& where) const;
-    QByteArray quotedColumn(int column) const;
+    // Holds the record of the row at `position` (RowWriter::hold), the error reported.
+    int32_t lockRow(qint64 position, bool again = false, HoldFor why = HoldFor::Save);
     int32_t ensureTableInfo();
     int32_t saveEdit();
     // Requeries when this session changed rows since the snapshot.
     int32_t refreshIfStale();
-    // The row at `position` read again from the table (by address, else by key); false when
-    // it is not there.
-    bool reread(qint64 position, Row& out);
-    bool readRowWhere(const QByteArray& where, const ParamValues& values, Row& out);
+    // RowWriter::Rows: what the writer reads of the rows, and gives back. A cell's text is
+    // that of a row held in the window, the overlay or the added row; null data for SQL Null.
+    bool cell(qint64 position, int column, QByteArray& out) const override;
+    void remember(qint64 position, Row row) override;
+    bool readInTransaction(qint64 position) const override;
+    void wrote() override { ownWrite(); }
     void ownWrite();
     void sizeComputedTexts(int visible);
     int32_t fail(const Error& e);
@@ -209,8 +198,6 @@ private:
     int32_t failPrecheck() const;
 
     bool isRow(qint64 position) const;
-    // The text of a cell of a row held in the window, the overlay or the added row; null data
-    // for SQL Null.
     // The row of the fetched window holding `position`, -1 when the window does not hold it.
     int windowRow(qint64 position) const
     {
@@ -220,9 +207,6 @@ private:
             return -1;
         return int(windowReversed_ ? windowRows_ - 1 - offset : offset);
     }
-    bool cell(qint64 position, int column, QByteArray& out) const;
-    Row rowFrom(const PGresult* r, int row) const;
-    QByteArray selectListText() const;
 
     // The cell of the current row as the server sent it, where a plain read takes it (no edit,
     // no row changed or added): its bytes, null data for SQL Null. False in every other case.
@@ -258,6 +242,7 @@ private:
     QByteArray cursor_;
     bool live_ = false;
     uint64_t declaredIn_ = 0; // transaction serial, 0 outside a transaction
+    bool declaredInCallers_ = false; // inside the caller's transaction
     qint64 serverPos_ = 0;    // where the server cursor stands
 
     qint64 pos_ = 0; // 0 BOF, 1..count rows, count+1 EOF, AddedRow for a row just inserted
@@ -274,6 +259,7 @@ private:
     QByteArray tailCursor_;
     bool tailLive_ = false;
     uint64_t tailDeclaredIn_ = 0;
+    bool tailDeclaredInCallers_ = false;
     qint64 tailServerPos_ = 0;
     bool tail_ = false;
     bool aheadInFlight_ = false;
@@ -287,20 +273,10 @@ private:
         uint64_t serial = 0;
     };
     std::map<qint64, Changed> overlay_;
-    void remember(qint64 position, Row row);
     Row added_;
 
-    // The writes of Update by their text, prepared on the server, and their texts by the mode
-    // (true: an insert) followed by which columns are given.
-    std::map<QByteArray, Connection::Prepared> statements_;
-    std::map<std::vector<bool>, QByteArray> writeTexts_;
-    QByteArray writeText(const std::vector<bool>& shape) const;
-    QByteArray setList(const std::vector<bool>& shape) const;
-    // The update of the held row: found as it was read once held; its values appended to `values`.
-    QByteArray heldWriteText(const std::vector<bool>& shape, ParamValues& values) const;
-    // The table's name or alias in the statements, and its whole row as text.
-    QByteArray rowReference() const;
-    QByteArray wholeRow() const;
+    // The writes of the rows and the hold of the current row's record.
+    RowWriter writer_{*this};
 
     EditMode edit_ = EditMode::None;
     // A value given to a field, with its text for the server once encoded.
@@ -312,20 +288,6 @@ private:
     std::vector<std::optional<Pending>> pending_;
     qint64 posBeforeAdd_ = 0;
 
-    // The record held: its row, the hold as the server answered it (catalogue::holdSql), and the
-    // whole row as last read (to_jsonb), which its update requires; the connection's writeCount()
-    // when it was taken (a change of the session's own since may have given the row another key,
-    // held too: catalogue.h).
-    struct Hold {
-        qint64 position = 0;
-        QByteArray key;
-        QByteArray image;
-        uint64_t writes = 0;
-    };
-    std::optional<Hold> lock_;
-    uint32_t tableOid_ = 0;
-    bool tableKnown_ = false;
-    std::vector<int> keyColumns_; // the table's key as columns of the select list; empty when not all there
     uint64_t seenWrites_ = 0;     // the connection's writeCount() the snapshot reflects
 
     mutable Error lastError_;

@@ -651,10 +651,22 @@ int16_t Cursor::updateRecord(QByteArrayView record)
         return kAccessDenied;
     if (!plan_.seekable || place_ != Place::On)
         return kNoCurrentRecord;
-    // A record laid out by a plan that is no longer the table's is not written.
+    // A record laid out by a plan that is no longer the table's is not written; nor one whose
+    // row is no longer as this cursor read it last (another program's or statement's change
+    // since): the caller reads it again and makes its change anew.
+    const auto asRead = [this]() -> int16_t {
+        Row now;
+        now.rowid = current_.rowid;
+        const int16_t read = rereadCurrent(now);
+        if (read == kEndOfData)
+            return kNoCurrentRecord;
+        if (read != kOk)
+            return read;
+        return now.record == current_.record ? kOk : kConflict;
+    };
     int16_t st = attachTables();
     if (st == kOk)
-        st = writeRecord(session_, plan_.tables.front(), record, current_.rowid);
+        st = writeRecord(session_, plan_.tables.front(), record, current_.rowid, false, asRead);
     if (st != kOk)
         return st;
     rereadCurrent(current_);

@@ -51,6 +51,7 @@ public:
     bool variableRecords() const { return plan_.variableLast; }
 
     int16_t insertRecord(const QString& table, QByteArrayView record);
+    // Over the current row, while it is as this cursor read it last (80 once changed since).
     int16_t updateRecord(QByteArrayView record);
 
 private:

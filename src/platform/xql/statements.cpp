@@ -343,7 +343,8 @@ int16_t runStatement(Session& session, const Statement& stmt, const Params& para
     }, stmt);
 }
 
-int16_t writeRecord(Session& session, const TableInfo& t, QByteArrayView record, qint64 rowid, bool attached)
+int16_t writeRecord(Session& session, const TableInfo& t, QByteArrayView record, qint64 rowid, bool attached,
+                    const std::function<int16_t()>& unchanged)
 {
     if (t.dictionary || session.readOnlyLogin())
         return kAccessDenied;
@@ -364,6 +365,11 @@ int16_t writeRecord(Session& session, const TableInfo& t, QByteArrayView record,
         held.emplace(session.db(), "h", &session.writeSavepoint());
         if (!held->ok())
             return busyWhileHeld(session, t.name, statusOf(sqlite3_errcode(session.db())));
+    }
+    // Read within the write's transaction: the write that follows keeps it from other writers.
+    if (unchanged) {
+        if (const int16_t st = unchanged(); st != kOk)
+            return st;
     }
     int rc = 0;
     sqlite3_stmt* s = session.writeStatement(t, rowid >= 0, rc, attached);

@@ -75,9 +75,11 @@ int16_t runStatement(Session& session, const Statement& s, const Params& params,
 
 // Writes one binary record as a new row, or over the row `rowid` (8 when that row is gone).
 // `attached`: the caller has just looked the table up (Session::table), which made its data
-// file reachable and checked the dictionary.
+// file reachable and checked the dictionary. `unchanged`, when given, is asked within the
+// write, before it, under the same locks (nothing else can change the row in between): a
+// status other than 0 is answered and nothing is written.
 int16_t writeRecord(Session& session, const TableInfo& t, QByteArrayView record, qint64 rowid = -1,
-                    bool attached = false);
+                    bool attached = false, const std::function<int16_t()>& unchanged = {});
 
 // The index names of the dictionary and the field names of one of them.
 QStringList indexFields(sqlite3* db, const QString& indexName);

@@ -15,6 +15,7 @@ constexpr int16_t kNotEngineFile = 30;       // a data file that is damaged or n
 constexpr int16_t kAccessDenied = 46;        // write through a read-only cursor or session, or without the right
 constexpr int16_t kFileExists = 59;          // CREATE TABLE over an existing data file
 constexpr int16_t kDictionaryDamaged = 67;   // FILE.DDF is damaged or holds no dictionary
+constexpr int16_t kConflict = 80;            // an update of a record changed since the cursor read it
 constexpr int16_t kRecordLocked = 84;
 constexpr int16_t kFileLocked = 85;
 constexpr int16_t kTooManyFiles = 86;        // more tables in one statement than the engine attaches

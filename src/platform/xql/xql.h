@@ -47,7 +47,10 @@ int16_t XQLConvert(int32_t option, int32_t type, int32_t size, int32_t decimals,
 // a third number (16-bit each) and the engine kind (4 characters).
 int16_t XQLVersion(QByteArray& record);
 
-// Relational primitives over binary records laid out by X$Field.
+// Relational primitives over binary records laid out by X$Field. xUpdate writes over the
+// cursor's current record while it is still as the cursor read it last: 80 when another program
+// or statement changed it since (the caller reads it again), 8 when it is gone, 84 when another
+// program holds it.
 int16_t xFetch(int16_t cursor, int32_t& bufferLength, int16_t option, int32_t& count, int32_t& count2, QByteArray& buffer);
 int16_t xInsert(int16_t cursor, int32_t& count, const QString& table, int32_t& count2, const QByteArray& buffer);
 int16_t xUpdate(int16_t cursor, int32_t& count, const QString& table, int32_t& count2, const QByteArray& buffer);

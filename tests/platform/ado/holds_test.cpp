@@ -18,7 +18,9 @@ using adotest::Raw;
 namespace {
 
 // Whatever moves the held row, it stays held: another program's update is refused, and the
-// holder's save lands on its own row only. Once the holder leaves it, its session keeps no lock.
+// holder's save lands on its own row only, or is refused when the row is no longer the version
+// it read (the holder's own statements changed it). Once the holder leaves it, its session keeps
+// no lock.
 TEST_F(HoldTest, AHeldRowStaysHeldWhateverMovesIt)
 {
     struct Mover {
@@ -26,7 +28,7 @@ TEST_F(HoldTest, AHeldRowStaysHeldWhateverMovesIt)
         std::function<void(Recordset& holder)> move;
         const char* select;
         int key;    // the held row's key afterwards
-        bool lands; // the holder's save lands (else it may be refused, never land on another row)
+        enum { Lands, Refused, Either } save; // Either: refused, or landed on its own row, never another
     };
     // Its rows read with their key, or without it (then found by their address and as read).
     const char* const withKey = "SELECT * FROM HELD WHERE K = 2";
@@ -38,43 +40,44 @@ TEST_F(HoldTest, AHeldRowStaysHeldWhateverMovesIt)
     const auto own = [this](const char* sql) { EXPECT_EQ(conn.Execute(QString::fromLatin1(sql)), 0) << sql; };
     const Mover movers[] = {
         {"the holder's own statement", [&](Recordset&) { own("UPDATE HELD SET NOM = 'OWN' WHERE K = 2"); }, withKey, 2,
-         true},
-        {"VACUUM FULL by another program", vacuum, withKey, 2, true},
-        {"CLUSTER by another program", cluster, withKey, 2, true},
-        {"VACUUM FULL, the key not read", vacuum, withoutKey, 2, false},
-        {"CLUSTER, the key not read", cluster, withoutKey, 2, false},
+         Mover::Refused},
+        {"VACUUM FULL by another program", vacuum, withKey, 2, Mover::Lands},
+        {"CLUSTER by another program", cluster, withKey, 2, Mover::Lands},
+        {"VACUUM FULL, the key not read", vacuum, withoutKey, 2, Mover::Either},
+        {"CLUSTER, the key not read", cluster, withoutKey, 2, Mover::Either},
         {"the holder's own save of a new key",
          [](Recordset& holder) {
              ASSERT_EQ(holder.fields().Item(QStringLiteral("K"))->setValue(20), 0);
              ASSERT_EQ(holder.Update(), 0) << holder.lastError().Description.toStdString();
          },
-         withKey, 20, true},
+         withKey, 20, Mover::Lands},
         // The holder's own statements that give the row another key, which the session then
         // holds too (and the recordset, finding the row no more under the key it read, saves nothing).
         {"the holder's own change of its key", [&](Recordset&) { own("UPDATE HELD SET K = 20 WHERE K = 2"); }, withKey,
-         20, false},
+         20, Mover::Either},
         {"the holder's own changes of its key, one after the other",
          [&](Recordset&) {
              own("UPDATE HELD SET K = 20 WHERE K = 2");
              own("UPDATE HELD SET K = 200 WHERE K = 20");
          },
-         withoutKey, 200, false},
+         withoutKey, 200, Mover::Either},
         {"the holder's own block of statements changing its key, which counts no row",
-         [&](Recordset&) { own("DO $$BEGIN UPDATE HELD SET K = 20 WHERE K = 2; END$$"); }, withKey, 20, false},
+         [&](Recordset&) { own("DO $$BEGIN UPDATE HELD SET K = 20 WHERE K = 2; END$$"); }, withKey, 20,
+         Mover::Either},
         {"the holder's own change of its key, rolled back",
          [&](Recordset&) {
              ASSERT_EQ(conn.BeginTrans(), 0);
              own("UPDATE HELD SET K = 20 WHERE K = 2");
              ASSERT_EQ(conn.RollbackTrans(), 0);
          },
-         withKey, 2, true},
+         withKey, 2, Mover::Lands},
         {"the holder's own change of its key, refused at another row another program holds",
          [&](Recordset&) {
              Recordset theirs;
              ASSERT_EQ(hold(theirs, other, QStringLiteral("SELECT * FROM HELD WHERE K = 3")), 0);
              expectLocked(conn.Execute(QStringLiteral("UPDATE HELD SET K = K * 10 WHERE K IN (2, 3)")), conn);
          },
-         withKey, 2, true},
+         withKey, 2, Mover::Lands},
     };
     for (const Mover& m : movers) {
         SCOPED_TRACE(m.name);
@@ -92,9 +95,13 @@ TEST_F(HoldTest, AHeldRowStaysHeldWhateverMovesIt)
         QString saved = before;
         saved.replace(QRegularExpression(QStringLiteral("\\b%1:\\w+").arg(m.key)),
                       QStringLiteral("%1:MINE").arg(m.key));
-        if (m.lands) {
+        if (m.save == Mover::Lands) {
             ASSERT_EQ(mine.Update(), 0) << mine.lastError().Description.toStdString();
             EXPECT_EQ(names(QStringLiteral("HELD")), saved);
+        } else if (m.save == Mover::Refused) {
+            EXPECT_EQ(mine.Update(), err::RowNotFound);
+            ASSERT_EQ(mine.CancelUpdate(), 0);
+            EXPECT_EQ(names(QStringLiteral("HELD")), before);
         } else {
             // Its address may now name another row (of the same statement's making), its key
             // none: the save lands on its own row or is refused, never on another.

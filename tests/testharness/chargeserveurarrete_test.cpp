@@ -15,7 +15,8 @@ using namespace vora;
 
 namespace {
 
-// Rows enough that the reads keep fetching from the server.
+// Rows enough that the reads keep fetching from the server; the table comes last in the loop's
+// pass (its name), so that the status line shows its rows.
 constexpr int kLignes = 20000;
 
 } // namespace
@@ -33,10 +34,10 @@ protected:
         ASSERT_TRUE(relais.ok());
         ado::Connection c;
         ASSERT_EQ(c.Open(pg->connectionText()), 0) << c.lastError().Description.toStdString();
-        for (const char* sql : {"CREATE TABLE KZDNOT02 (NO INTEGER, TEXTE VARCHAR(20))",
-                                "CREATE UNIQUE INDEX KZDNOT02_P ON KZDNOT02 (NO)"})
+        for (const char* sql : {"CREATE TABLE VORZZZ01 (NO INTEGER, TEXTE VARCHAR(20))",
+                                "CREATE UNIQUE INDEX VORZZZ01_P ON VORZZZ01 (NO)"})
             ASSERT_EQ(c.Execute(QString::fromLatin1(sql)), 0) << sql << ": " << c.lastError().Description.toStdString();
-        ASSERT_EQ(c.Execute(QStringLiteral("INSERT INTO KZDNOT02 SELECT g, 'ligne ' || g FROM generate_series(1, %1) g")
+        ASSERT_EQ(c.Execute(QStringLiteral("INSERT INTO VORZZZ01 SELECT g, 'ligne ' || g FROM generate_series(1, %1) g")
                                 .arg(kLignes)),
                   0)
             << c.lastError().Description.toStdString();
@@ -78,6 +79,7 @@ TEST_P(ChargeServeurArrete, TheLostServerIsSaidOnceTheReadsWorkAgainAndItsStopAc
     qsizetype boitesAvant = 0; // the boxes of the test's start
     qsizetype boitesArrete = -1;
     bool relu = false;
+    QString vu; // the status line once the server is back
     bool arreteDansLAttente = false;
     bool forcee = false;
     const auto passer = [&](Etape e) {
@@ -106,7 +108,11 @@ TEST_P(ChargeServeurArrete, TheLostServerIsSaidOnceTheReadsWorkAgainAndItsStopAc
             }
             break;
         case Redemarre:
-            relu = !f.Label2->caption().isEmpty();
+            // The big table's rows go by on the status line: its requests read again.
+            if (vu.isEmpty())
+                vu = f.Label2->caption();
+            else
+                relu = f.Label2->caption() != vu;
             if (relu && !busy::inWaitEvents()) {
                 // The next read that goes to the server waits.
                 relais.freeze();

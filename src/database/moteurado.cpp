@@ -498,10 +498,13 @@ int16_t MoteurADO::lire(int16_t noRequete, int16_t operation, int16_t, QByteArra
     if (o.ARouvrir) {
         if (const int16_t statut = reprendre(); statut != 0)
             return statut;
-        // Its rows went with the lost connection: it is read again from one of its ends.
+        // Its rows went with the lost connection: it is read again from one of its ends, on the
+        // values it was last given.
         if (operation != kPremier && operation != kDernier)
             return kStatutConnexionPerdue;
-        if (const int16_t statut = ouvrirCurseur(noRequete); statut != 0)
+        const Requete& req = xLIB_Req(noRequete);
+        const int16_t statut = req.NbVar > 0 && req.SubstAppliquee ? substituer(noRequete) : ouvrirCurseur(noRequete);
+        if (statut != 0)
             return statut;
     }
     ado::Recordset* rs = o.RecordsetAdo.get();

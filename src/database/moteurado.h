@@ -44,11 +44,13 @@ public:
     // The connection the layer's statements go on: the jobs' while they run on it (see
     // MoteurBD::ouvrirSessionTravaux), else the program's own. While the jobs' waits for the
     // server, the program's events run: theirs go on the program's own.
-    //   The program's own connection lost (the server stopped or restarted, a time-out cut it) is
-    // opened again at the next use, as a job's session is, once the server answers again; but
+    //   The program's own connection lost (the server stopped or restarted and ended it) is
+    // opened again at the next use, as a job's session is, once the server answers again (one cut
+    // after a statement the server did not answer in time is not: its calls go on failing at once
+    // with that time-out, until the database is opened again); but
     // not inside a transaction of the caller's, which went with it: its steps fail until it
     // ends. The requests it carried lost their rows: each is opened again at its next first or
-    // last move (its values substituted again); any other move before that answers the lost
+    // last move (on the values it was last given); any other move before that answers the lost
     // connection's status (2103). Meanwhile every use tries the login again, and answers its
     // failure.
     ado::Connection& connexion();

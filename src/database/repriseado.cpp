@@ -13,6 +13,10 @@ void MoteurADO::noterPerte()
 {
     if (perdue_ || !connexion_->isOpen() || connexion_->waiting() || !connexion_->lost())
         return;
+    // Cut after a statement the server did not answer in time: its calls go on saying so at once
+    // (a login to a server that does not answer would hold the program up to its own time-out).
+    if (connexion_->lastError().Number == ado::err::Timeout)
+        return;
     perdue_ = true;
     for (ObjetsAdo& o : objets_)
         if (surSession(o, *connexion_))
@@ -30,13 +34,6 @@ int16_t MoteurADO::reprendre()
         return xLIB_StatutNormalise(erreur);
     perdues_.push_back(std::exchange(connexion_, std::move(nouvelle)));
     perdue_ = false;
-    // Their values are given again before their next read: the substitution opens them again.
-    for (size_t i = 0; i < objets_.size(); ++i)
-        if (objets_[i].ARouvrir) {
-            Requete& req = xLIB_Req(static_cast<int16_t>(i));
-            if (req.NbVar > 0)
-                req.SubstAppliquee = false;
-        }
     oublierPerdues();
     return 0;
 }

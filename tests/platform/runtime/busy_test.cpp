@@ -83,6 +83,13 @@ protected:
 
     static void clic(QWidget* w) { test::clicEnAttente(w); }
 
+    // The key X pressed and released on `w`, posted as the window system would.
+    static void frappe(QWidget* w)
+    {
+        for (QEvent::Type type : {QEvent::KeyPress, QEvent::KeyRelease})
+            QCoreApplication::postEvent(w, new QKeyEvent(type, Qt::Key_X, Qt::NoModifier, "x"));
+    }
+
     // Where `w`'s middle is in its window, for the window system's events.
     static QPoint middleOf(const QWidget* w) { return w->mapTo(w->window(), w->rect().center()); }
 
@@ -122,10 +129,7 @@ TEST_F(WaitingForm, KeysAndClicksMadeDuringAWaitNeverAct)
         std::function<void()> input;
     } cases[] = {
         {"keys posted to a text box",
-         [this] {
-             for (QEvent::Type type : {QEvent::KeyPress, QEvent::KeyRelease})
-                 QCoreApplication::postEvent(first->widget(), new QKeyEvent(type, Qt::Key_X, Qt::NoModifier, "x"));
-         }},
+[this] { frappe(first->widget()); }},
         {"a click posted to a button", [this] { clic(ok->widget()); }},
         {"Tab from the window system", [this] { QTest::keyClick(form.window()->windowHandle(), Qt::Key_Tab); }},
     };
@@ -169,10 +173,7 @@ TEST_F(WaitingForm, InputToTheWaitsOwnWindowActsDuringItAndNoOtherWindowsDoes)
          "cmdAnnuler.Click"},
         {"a click on another window", [this] { clic(ok->widget()); }, ""},
         {"keys to another window",
-         [this] {
-             for (QEvent::Type type : {QEvent::KeyPress, QEvent::KeyRelease})
-                 QCoreApplication::postEvent(first->widget(), new QKeyEvent(type, Qt::Key_X, Qt::NoModifier, "x"));
-         },
+[this] { frappe(first->widget()); },
          ""},
     };
     for (const auto& c : cases) {
@@ -209,10 +210,7 @@ TEST_F(WaitingForm, AControlOwnedAloneActsDuringAWaitAndTheRestOfItsWindowDoesNo
         {"a click from the window system on a text box of its window",
          [this] { QTest::mouseClick(handle(), Qt::LeftButton, Qt::NoModifier, middleOf(second->widget())); }, ""},
         {"keys to a text box of its window",
-         [this] {
-             for (QEvent::Type type : {QEvent::KeyPress, QEvent::KeyRelease})
-                 QCoreApplication::postEvent(first->widget(), new QKeyEvent(type, Qt::Key_X, Qt::NoModifier, "x"));
-         },
+[this] { frappe(first->widget()); },
          ""},
     };
     for (const auto& c : cases) {

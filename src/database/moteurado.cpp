@@ -154,6 +154,13 @@ int16_t MoteurADO::substituer(int16_t noRequete)
     // embedded engine runs its statement again.
     if (req.NbParametres < 1)
         return ouvrirCurseur(noRequete);
+    if (surConnexionProgramme())
+        if (const int16_t statut = reprendre(); statut != 0)
+            return statut;
+    // Its objects were on a lost connection: made again on this one, then given the values.
+    if (objets(noRequete).ARouvrir)
+        if (const int16_t statut = ouvrirCurseur(noRequete); statut != 0)
+            return statut;
     ObjetsAdo& o = objets(noRequete);
     if (!o.RecordsetAdo || !o.CommandeAdo)
         return xLIB_StatutNormalise(kErreurObjetAbsent);
@@ -181,6 +188,10 @@ int16_t MoteurADO::substituer(int16_t noRequete)
         rs.setLockType(typeLockOuverture(req.ModeOuverture));
         erreur = rs.Open(commande);
     }
+    if (erreur == 0)
+        o.ARouvrir = false;
+    else
+        noterPerte();
     return xLIB_StatutNormalise(erreur);
 }
 
@@ -204,7 +215,8 @@ int32_t MoteurADO::connecter(const QString& texteConnexion)
     // The jobs' sessions kept were the previous login's.
     fermerSession(copie_);
     fermerSession(travaux_);
-    const int32_t erreur = ouvrir(connexion_, texteConnexion);
+    perdue_ = false;
+    const int32_t erreur = ouvrir(*connexion_, texteConnexion);
     if (erreur == 0)
         texteConnexion_ = texteConnexion;
     return erreur;
@@ -220,7 +232,7 @@ const ado::Connection& MoteurADO::connexion() const
     // While a session of the jobs waits for the server, the statements of the program's events
     // go on the program's own.
     const ado::Connection* travaux = surCopie_ && copie_ ? copie_.get() : travaux_.get();
-    return surTravaux_ && travaux && !travaux->waiting() ? *travaux : connexion_;
+    return surTravaux_ && travaux && !travaux->waiting() ? *travaux : *connexion_;
 }
 
 int16_t MoteurADO::ouvrirSession(std::unique_ptr<ado::Connection>& session)
@@ -228,7 +240,9 @@ int16_t MoteurADO::ouvrirSession(std::unique_ptr<ado::Connection>& session)
     if (session && session->isOpen() && !session->lost())
         return 0;
     fermerSession(session);
-    if (!connexion_.isOpen())
+    if (const int16_t statut = reprendre(); statut != 0)
+        return statut;
+    if (!connexion_->isOpen())
         return xLIB_StatutNormalise(ado::err::ConnectionUnusable);
     auto nouvelle = std::make_unique<ado::Connection>();
     if (const int32_t erreur = ouvrir(*nouvelle, texteConnexion_); erreur != 0) {
@@ -239,12 +253,16 @@ int16_t MoteurADO::ouvrirSession(std::unique_ptr<ado::Connection>& session)
     return 0;
 }
 
+bool MoteurADO::surSession(const ObjetsAdo& o, const ado::Connection& session)
+{
+    return (o.RecordsetAdo && o.RecordsetAdo->ActiveConnection() == &session)
+           || (o.CommandeAdo && o.CommandeAdo->ActiveConnection() == &session);
+}
+
 void MoteurADO::fermerRequetes(const ado::Connection& session)
 {
     for (ObjetsAdo& o : objets_) {
-        const bool dessus = (o.RecordsetAdo && o.RecordsetAdo->ActiveConnection() == &session)
-                            || (o.CommandeAdo && o.CommandeAdo->ActiveConnection() == &session);
-        if (!dessus)
+        if (!surSession(o, session))
             continue;
         if (o.RecordsetAdo && o.RecordsetAdo->State() == ado::ObjectState::Open)
             fermerRecordset(*o.RecordsetAdo);
@@ -306,7 +324,7 @@ void MoteurADO::fermerSessionCopie()
 
 bool MoteurADO::connexionPerdue()
 {
-    return connexion_.lost() || (travaux_ && travaux_->lost()) || (copie_ && copie_->lost());
+    return perdue_ || connexion_->lost() || (travaux_ && travaux_->lost()) || (copie_ && copie_->lost());
 }
 
 
@@ -314,13 +332,16 @@ int16_t MoteurADO::deconnecter()
 {
     surTravaux_ = false;
     surCopie_ = false;
+    perdue_ = false;
     fermerSession(copie_);
     fermerSession(travaux_);
     texteConnexion_.fill(u' ');
     texteConnexion_.clear();
-    if (!connexion_.isOpen())
+    for (const auto& perdue : std::exchange(perdues_, {}))
+        fermerRequetes(*perdue);
+    if (!connexion_->isOpen())
         return 0;
-    const int32_t erreur = connexion_.Close();
+    const int32_t erreur = connexion_->Close();
     return erreur > 0 ? xLIB_StatutNormalise(erreur) : 0;
 }
 
@@ -334,6 +355,11 @@ int16_t MoteurADO::ouvrirCurseur(int16_t noRequete)
 {
     Requete& req = xLIB_Req(noRequete);
     ObjetsAdo& o = objets(noRequete);
+    if (surConnexionProgramme())
+        reprendre(); // still lost: the open fails on the lost connection, and its caller says so
+    // Its objects were on a lost connection: new ones.
+    if (std::exchange(o.ARouvrir, false))
+        o = ObjetsAdo();
     ErreurLaissee erreur;
     if (!o.RecordsetAdo) {
         o.RecordsetAdo = std::make_shared<ado::Recordset>();
@@ -367,6 +393,10 @@ int16_t MoteurADO::ouvrirCurseur(int16_t noRequete)
         erreur.noter(rs.Open(commande));
     }
     const int16_t statut = xLIB_StatutNormalise(erreur.numero);
+    if (statut != 0) {
+        noterPerte();
+        o.ARouvrir = perdue_ && surSession(o, *connexion_);
+    }
     // A table another program holds (a rebuild) is the library's 84, which its caller reports in
     // the library's words: the server's own ("canceling statement due to lock timeout") never show.
     constexpr int16_t kEnUsage = 84;
@@ -441,6 +471,8 @@ int16_t MoteurADO::liberer(int16_t noRequete)
     if (o.RecordsetAdo && o.RecordsetAdo->State() == ado::ObjectState::Open)
         fermerRecordset(*o.RecordsetAdo);
     o = ObjetsAdo();
+    if (!perdues_.empty())
+        oublierPerdues();
     return 0;
 }
 
@@ -462,7 +494,20 @@ int16_t MoteurADO::lire(int16_t noRequete, int16_t operation, int16_t, QByteArra
     // statement that waits has its answer.
     if (connexion().waiting())
         return kStatutConnexionEnAttente;
-    ado::Recordset* rs = objets(noRequete).RecordsetAdo.get();
+    ObjetsAdo& o = objets(noRequete);
+    if (o.ARouvrir) {
+        if (const int16_t statut = reprendre(); statut != 0)
+            return statut;
+        // Its rows went with the lost connection: it is read again from one of its ends, on the
+        // values it was last given.
+        if (operation != kPremier && operation != kDernier)
+            return kStatutConnexionPerdue;
+        const Requete& req = xLIB_Req(noRequete);
+        const int16_t statut = req.NbVar > 0 && req.SubstAppliquee ? substituer(noRequete) : ouvrirCurseur(noRequete);
+        if (statut != 0)
+            return statut;
+    }
+    ado::Recordset* rs = o.RecordsetAdo.get();
     if (!rs)
         return xLIB_StatutNormalise(kErreurObjetAbsent);
     ErreurLaissee erreur;
@@ -484,6 +529,8 @@ int16_t MoteurADO::lire(int16_t noRequete, int16_t operation, int16_t, QByteArra
     }
     if (erreur.numero == 0 && (rs->Bof() || rs->Eof()))
         return kStatutFinDesLignes;
+    if (erreur.numero != 0)
+        noterPerte();
     if (erreur.numero == ado::err::Unexpected)
         return kStatutCurseurPerdu;
     return xLIB_StatutNormalise(erreur.numero);
@@ -509,6 +556,17 @@ int16_t MoteurADO::executer(const QString& texteMoteur, const QString&)
 
 int16_t MoteurADO::executerSurConnexion(const QString& texte, bool seul)
 {
+    if (surConnexionProgramme())
+        if (const int16_t statut = reprendre(); statut != 0)
+            return statut;
+    const int16_t statut = executerSurSession(texte, seul);
+    if (statut != 0)
+        noterPerte();
+    return statut;
+}
+
+int16_t MoteurADO::executerSurSession(const QString& texte, bool seul)
+{
     ado::Connection& c = connexion();
     if (!c.isOpen())
         return xLIB_StatutNormalise(ado::err::ConnectionUnusable);
@@ -524,6 +582,9 @@ int16_t MoteurADO::executerSurConnexion(const QString& texte, bool seul)
 
 int16_t MoteurADO::executerLie(const Requete& req, const QStringList& noms, const QStringList& valeurs)
 {
+    if (surConnexionProgramme())
+        if (const int16_t statut = reprendre(); statut != 0)
+            return statut;
     if (!connexion().isOpen())
         return xLIB_StatutNormalise(ado::err::ConnectionUnusable);
     ado::Command commande;
@@ -551,7 +612,11 @@ int16_t MoteurADO::executerLie(const Requete& req, const QStringList& noms, cons
 int16_t MoteurADO::transaction(EtapeTransaction etape, bool, const ExecuteurSQL&)
 {
     switch (etape) {
-    case EtapeTransaction::Debut: return xLIB_StatutNormalise(connexion().BeginTrans());
+    case EtapeTransaction::Debut:
+        if (surConnexionProgramme())
+            if (const int16_t statut = reprendre(); statut != 0)
+                return statut;
+        return xLIB_StatutNormalise(connexion().BeginTrans());
     case EtapeTransaction::Ecrire: return xLIB_StatutNormalise(connexion().CommitTrans());
     case EtapeTransaction::Annuler: return xLIB_StatutNormalise(connexion().RollbackTrans());
     }
@@ -798,7 +863,7 @@ RequeteCatalogue MoteurADO::catalogueChamp(int32_t idTable) const
 QString MoteurADO::versionMoteur(const QString& reponse, QString& type) const
 {
     const QString texte = reponse.section(u'\n', 0, 0);
-    type = texte + QStringLiteral(", MDAC ") + connexion_.Version();
+    type = texte + QStringLiteral(", MDAC ") + connexion_->Version();
     const qsizetype tiret = texte.indexOf(u'-');
     if (tiret < 0)
         return {};

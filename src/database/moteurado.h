@@ -13,6 +13,7 @@
 #include <QVariantList>
 #include <array>
 #include <memory>
+#include <vector>
 
 namespace ado {
 class Recordset;
@@ -29,6 +30,9 @@ constexpr int32_t kErreurObjetAbsent = 91;
 struct ObjetsAdo {
     std::shared_ptr<ado::Recordset> RecordsetAdo;
     std::shared_ptr<ado::Command> CommandeAdo;
+    // Its rows went with the program's connection, lost: opened again at its next first or last
+    // move (moteurado.h, reprendre).
+    bool ARouvrir = false;
 };
 
 class MoteurADO final : public MoteurBD, public ErreursConnexion {
@@ -40,6 +44,15 @@ public:
     // The connection the layer's statements go on: the jobs' while they run on it (see
     // MoteurBD::ouvrirSessionTravaux), else the program's own. While the jobs' waits for the
     // server, the program's events run: theirs go on the program's own.
+    //   The program's own connection lost (the server stopped or restarted and ended it) is
+    // opened again at the next use, as a job's session is, once the server answers again (one cut
+    // after a statement the server did not answer in time is not: its calls go on failing at once
+    // with that time-out, until the database is opened again); but
+    // not inside a transaction of the caller's, which went with it: its steps fail until it
+    // ends. The requests it carried lost their rows: each is opened again at its next first or
+    // last move (on the values it was last given); any other move before that answers the lost
+    // connection's status (2103). Meanwhile every use tries the login again, and answers its
+    // failure.
     ado::Connection& connexion();
     const ado::Connection& connexion() const;
 
@@ -92,6 +105,7 @@ public:
     int16_t marquerCopie(const QString& table, const ExecuteurSQL& executer) override;
     int16_t abandonnerCopie(const QString& table, const ExecuteurSQL& executer) override;
     int16_t reprendreCommentaires(const QString& table, const QString& copie, const ExecuteurSQL& executer) override;
+    // The program's connection or a job's session is lost, and not opened again yet.
     bool connexionPerdue() override;
     int16_t inserer(int16_t noRequete, const QString& table) override;
     int16_t mettreAJour(int16_t noRequete, const QString& table) override;
@@ -169,18 +183,35 @@ private:
     // for the next job until the database closes (a login costs as much as a small table's
     // rebuild); one that went wrong is closed.
     void garderSession(std::unique_ptr<ado::Connection>& session);
+    static bool surSession(const ObjetsAdo& o, const ado::Connection& session);
     void fermerRequetes(const ado::Connection& session);
+    // After a failure on the program's own connection: when the connection is gone, its requests
+    // are marked to be opened again, and the connection is opened again at the next use.
+    void noterPerte();
+    // executerSurConnexion on the connection the statements go on now.
+    int16_t executerSurSession(const QString& texte, bool seul);
+    // The program's connection, lost, opened again on the login's text (outside a transaction of
+    // the caller's): 0 when it is open, else the status of the failure. The lost one is kept while
+    // a request's recordset is on it: its current row stays readable until the request moves.
+    int16_t reprendre();
+    // The lost connections no request is on any more, closed.
+    void oublierPerdues();
+    // Whether the layer's statements go on the program's own connection now.
+    bool surConnexionProgramme() const { return &connexion() == connexion_.get(); }
     // The table's lock in `mode` for the open transaction, with `enregistrements` once no other
     // program holds a record of it (0, or the busy status past the jobs' lock wait).
     static int16_t verrouiller(const QString& table, const char* mode, bool enregistrements, const ExecuteurSQL& executer);
 
-    ado::Connection connexion_;
+    std::unique_ptr<ado::Connection> connexion_ = std::make_unique<ado::Connection>();
+    // The program's connections lost and replaced, while a request's recordset is on one.
+    std::vector<std::unique_ptr<ado::Connection>> perdues_;
     // The text of the login, for the jobs' connection (the connection forgets its password).
     QString texteConnexion_;
     std::unique_ptr<ado::Connection> travaux_;
     std::unique_ptr<ado::Connection> copie_;   // the jobs' second session, committing as it goes
     bool surTravaux_ = false;
     bool surCopie_ = false;
+    bool perdue_ = false; // the program's connection was lost and is not open again yet
     // After the connection: the recordsets go before it does.
     std::array<ObjetsAdo, kDerniereRequete + 1> objets_;
 };

@@ -2,6 +2,7 @@
 // load test of the data layer) and "Générer" of the "Divers" tab.
 #include "testharness/frmTestLib.h"
 
+#include "busy/busy.h"
 #include "core/contexte.h"
 #include "core/conversions.h"
 #include "core/dates.h"
@@ -42,6 +43,8 @@ namespace {
 const QString kBaseTest = QStringLiteral("TEST");
 // Requests the load test holds at most before it stops adding tables.
 constexpr int kNbRequetesCharge = 190;
+// What a read answers when there is no row there (the end of the rows).
+constexpr int16_t kAucunEnregistrement = 9;
 
 QString secondes(float debut)
 {
@@ -233,18 +236,35 @@ void frmTestLib::cmdTestChargeSqlServer_Click()
                    rt::vbOKOnly);
 
         cmdArreterTest->setEnabled(true);
+        // The stop button acts during the reads' waits for the server too: it is made for that.
+        const busy::Own arret(cmdArreterTest->widget());
+        // A failure of the reads (a lost server) is said once: the loop goes on quietly, its stop
+        // button and close box within reach, until a pass reads every request again (the
+        // requests work again once the server is back), and a new failure is said again.
+        bool echecDit = false;
+        const auto lire = [&echecDit](int16_t req, int16_t operation) {
+            const int16_t st = LIB_LireSQL(req, operation, SQL_NOLOCK, !echecDit);
+            if (st != 0 && st != kAucunEnregistrement)
+                echecDit = true;
+            return st;
+        };
         while (!arret_) {
             LIB_DoEvents();
             const float debutPasse = rt::TimerSeconds();
+            bool toutLu = true;
             for (const auto& [req, sql] : tenues) {
                 if (arret_)
                     break;
-                int16_t st = LIB_LireSQL(req, SQL_SUIVANT);
+                int16_t st = lire(req, SQL_SUIVANT);
                 if (st != 0)
-                    st = LIB_LireSQL(req, SQL_PREMIER); // back to the first row at the end
+                    st = lire(req, SQL_PREMIER); // back to the first row at the end
                 if (st == 0)
                     etat(LIB_Champ(req, 0));
+                else
+                    toutLu = false;
             }
+            if (toutLu)
+                echecDit = false;
             float duree = rt::TimerSeconds() - debutPasse;
             if (duree <= 0)
                 duree = 0.01f;

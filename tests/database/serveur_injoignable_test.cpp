@@ -12,6 +12,9 @@
 #include "database/parametres.h"
 #include "database/requetes.h"
 #include "database/statuts.h"
+#include "database/substitution.h"
+#include "database/transactions.h"
+#include "database/valeurs.h"
 #include "support/database/serveur.h"
 #include "support/postgres/relay.h"
 
@@ -166,11 +169,89 @@ TEST_F(ServeurInjoignable, AfterARestartTheNextOpeningOfTheDatabaseWorks)
     int16_t statut = 0;
     EXPECT_LT(duree([&] { statut = lire(); }), kDelai * 1000);
     EXPECT_NE(statut, 0);
-    EXPECT_NE(ajouter(), 0);
+    // The connection is opened again at the next call.
+    EXPECT_EQ(ajouter(), 0);
     fermer();
     ouvrirParLeRelais();
     EXPECT_EQ(lire(), 0);
-    EXPECT_EQ(ajouter(), 0);
+    EXPECT_EQ(modifier(false), 0);
+}
+
+namespace {
+
+// The key of a request's current row.
+int cleDe(int16_t req)
+{
+    return LIB_Champ(req, QStringLiteral("CLE")).trimmed().toInt();
+}
+
+int16_t ouvrirClients(int16_t& req, const QString& condition = {})
+{
+    return LIB_OuvrirSQL(req, QStringLiteral("SELECT * FROM CLIENT01") + condition + QStringLiteral(" ORDER BY CLE"), false,
+                         SQL_LECTURE);
+}
+
+} // namespace
+
+// The server restarts under requests that read: the call that meets the lost connection fails,
+// the next call opens it again; each request is read again from its first or last row (its
+// values given again), any other move first answers the lost connection; the row a request
+// stands on stays readable; a transaction open at the loss fails until it is ended.
+TEST_F(ServeurInjoignable, AfterARestartTheRequestsOfTheProgramReadAgainFromAnEnd)
+{
+    const struct {
+        const char* quoi;
+        bool parametre; // a request with a value given by substitution
+        bool parLaFin;  // read again from its last row, else its first
+    } cas[] = {
+        {"from its first row", false, false},
+        {"from its last row", false, true},
+        {"a request with a value, from its first row", true, false},
+    };
+    for (const auto& c : cas) {
+        SCOPED_TRACE(c.quoi);
+        ouvrirParLeRelais();
+        int16_t req = REQNULL;
+        ASSERT_EQ(ouvrirClients(req, c.parametre ? QStringLiteral(" WHERE CLE >= @Cle") : QString()), 0);
+        if (c.parametre) {
+            ASSERT_EQ(LIB_SubstSQL(req, 1, QStringLiteral("Cle") + QChar(0), QStringLiteral("2") + QChar(0)), 0);
+        }
+        ASSERT_EQ(LIB_LireSQL(req, SQL_PREMIER, SQL_NOLOCK, false), 0);
+        const int premiere = cleDe(req);
+        ASSERT_EQ(premiere, c.parametre ? 2 : 1);
+        int16_t autre = REQNULL;
+        ASSERT_EQ(ouvrirClients(autre), 0);
+        ASSERT_EQ(LIB_LireSQL(autre, SQL_DERNIER, SQL_NOLOCK, false), 0);
+        relais.dropAll();
+        // The call that meets the lost connection fails; the next one works on a new one.
+        EXPECT_NE(ajouter(), 0);
+        EXPECT_EQ(modifier(false), 0);
+        // The other request still stands on its row.
+        EXPECT_EQ(cleDe(autre), 3);
+        EXPECT_EQ(LIB_LireSQL(req, SQL_SUIVANT, SQL_NOLOCK, false), kStatutConnexionPerdue);
+        ASSERT_EQ(LIB_LireSQL(req, c.parLaFin ? SQL_DERNIER : SQL_PREMIER, SQL_NOLOCK, false), 0);
+        EXPECT_EQ(cleDe(req), c.parLaFin ? 3 : premiere);
+        ASSERT_EQ(LIB_LireSQL(req, c.parLaFin ? SQL_PRECEDENT : SQL_SUIVANT, SQL_NOLOCK, false), 0);
+        EXPECT_EQ(cleDe(req), c.parLaFin ? 2 : premiere + 1);
+        ASSERT_EQ(LIB_LireSQL(autre, SQL_PREMIER, SQL_NOLOCK, false), 0);
+        EXPECT_EQ(cleDe(autre), 1);
+        LIB_FermerSQL(req);
+        LIB_FermerSQL(autre);
+        ASSERT_EQ(LIB_ExecSQL(QStringLiteral("UPDATE CLIENT01 SET NOM = 'deux' WHERE CLE = 2"), false, false, false), 0);
+        fermer();
+    }
+
+    // A transaction open at the loss went with it: its statements fail until it ends.
+    ouvrirParLeRelais();
+    QString debut = QString::fromLatin1(TRS_DEBUT);
+    ASSERT_EQ(LIB_TransactionBD(debut), 0);
+    relais.dropAll();
+    EXPECT_NE(modifier(false), 0);
+    EXPECT_NE(modifier(false), 0) << "a statement ran outside the transaction it was written for";
+    QString annuler = QString::fromLatin1(TRS_ANNULER);
+    LIB_TransactionBD(annuler);
+    EXPECT_EQ(modifier(false), 0);
+    fermer();
 }
 
 TEST_F(ServeurInjoignable, AFrozenServerLeavesTheWindowAliveAndItsTimeOutNamesTheServer)

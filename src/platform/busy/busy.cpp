@@ -5,6 +5,7 @@
 #include "busy/blockedclose.h"
 #include "busy/waitcursor.h"
 
+#include <QAbstractEventDispatcher>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QEventLoop>
@@ -43,6 +44,19 @@ struct Run {
     int depth = 0;
     bool ranEvents = false;
     std::size_t heldFrom = 0; // what it holds comes from there on
+    int level = 0;            // the loop level its caller runs at, where its answer goes
+    // The windows on the screen when it first ran events, but for those shown since.
+    std::vector<QPointer<QWidget>> windows;
+};
+
+// The closes and the quit that a run held, once it is over: answered in the order they came
+// when the event loop is back at the run's caller's level (not inside a box, a modal form or
+// a loop of its own that the caller opens at once with its answer), and outside the events of
+// any wait begun since.
+struct Answers {
+    int level;
+    std::size_t runs; // the runs still going when it ended
+    std::vector<Held> held;
 };
 
 // The thread's waits: their runs, whether events run and at which loop level, what they hold
@@ -54,12 +68,13 @@ struct Waits {
     // The guard of the events that run now (the innermost), and its run.
     const Guard* guard = nullptr;
     int guardRun = -1;
-    // The windows on the screen when the first run first ran events, but for those shown since.
-    std::vector<QPointer<QWidget>> windows;
     std::vector<Held> held;
+    std::vector<Answers> answers;
+    bool answering = false; // a call that answers them is posted
+    QMetaObject::Connection levelWatch;
     struct Owned {
         const Own* scope;
-        QPointer<QWidget> window;
+        QPointer<QWidget> window; // a window, or a control of one
         Own::What what;
     };
     std::vector<Owned> own;
@@ -208,17 +223,53 @@ bool discards(const QEvent& event)
     return forgetPress(half->what);
 }
 
+// The widget that the window system's `event` to `window` goes to: the one under the pointer,
+// or the one with the focus for a key.
+const QWidget* receiverOf(const QWidget* window, const QEvent& event)
+{
+    if (event.isPointerEvent()) {
+        const auto& pointer = static_cast<const QPointerEvent&>(event);
+        return pointer.pointCount() == 1 ? window->childAt(pointer.points().first().position().toPoint()) : nullptr;
+    }
+    if (event.type() != QEvent::KeyPress && event.type() != QEvent::KeyRelease)
+        return nullptr;
+    const QWidget* focus = QApplication::focusWidget();
+    return focus && focus->window() == window ? focus : nullptr;
+}
+
 // Whether `target` (a window of the window system or a widget) is one of the windows the
-// waits own, or inside one: for the user's input, or for its close.
-bool owned(const QObject* target, bool forInput)
+// waits own, or inside one, for the user's `event` (null: for a close). A control owned alone
+// takes the input meant for it, which its window lets through.
+bool owned(const QObject* target, const QEvent* event)
 {
     const QWidget* widget = qobject_cast<const QWidget*>(target);
     for (const auto& [scope, w, what] : waits.own) {
-        if (!w || (forInput && what == Own::CloseOnly))
+        if (!w || (event && what == Own::CloseOnly))
             continue;
-        if (widget ? widget->window() == w : target->isWindowType() && w->windowHandle() == target)
+        if (w->isWindow()) {
+            if (widget ? widget->window() == w : target->isWindowType() && w->windowHandle() == target)
+                return true;
+            continue;
+        }
+        if (!event)
+            continue;
+        const QWidget* to = widget;
+        if (!to && target->isWindowType() && w->window()->windowHandle() == target)
+            to = receiverOf(w->window(), *event);
+        if (to && (to == w || w->isAncestorOf(to)))
             return true;
     }
+    return false;
+}
+
+// Whether `window` (of the window system) was on the screen when a run going now first ran its
+// events, and not shown since.
+bool wasThere(const QObject* window)
+{
+    for (const Run& run : waits.runs)
+        for (const QPointer<QWidget>& w : run.windows)
+            if (w && w->windowHandle() == window)
+                return true;
     return false;
 }
 
@@ -248,12 +299,12 @@ public:
     {
         static const bool watching = (watchBlockedCloses(holdBlockedClose), true);
         static_cast<void>(watching);
-        const bool first = !std::exchange(waits.runs.back().ranEvents, true);
+        Run& run = waits.runs.back();
         // A window hidden then is not on the screen: what it raises once shown comes at once.
-        if (first && waits.runs.size() == 1)
+        if (!std::exchange(run.ranEvents, true))
             for (QWidget* w : QApplication::topLevelWidgets())
                 if (w->isVisible())
-                    waits.windows.emplace_back(w);
+                    run.windows.emplace_back(w);
         QCoreApplication::instance()->installEventFilter(this);
     }
     ~Guard() override { QCoreApplication::instance()->removeEventFilter(this); }
@@ -264,7 +315,8 @@ protected:
     bool eventFilter(QObject* target, QEvent* event) override
     {
         if (event->type() == QEvent::Show && target->isWidgetType() && static_cast<QWidget*>(target)->isWindow())
-            std::erase_if(waits.windows, [target](const QPointer<QWidget>& w) { return w == target; });
+            for (Run& run : waits.runs)
+                std::erase_if(run.windows, [target](const QPointer<QWidget>& w) { return w == target; });
         if (waits.guard != this)
             return false;
         // A quit closes every window and leaves every event loop, the waits' own included, where
@@ -274,20 +326,24 @@ protected:
             hold(target, *event);
             return true;
         }
-        if (loopLevel() != waits.level)
+        const int level = loopLevel();
+        if (level < waits.level)
             return false;
+        const bool close = event->type() == QEvent::Close && target->isWindowType();
+        // A loop the events opened (a box a timer shows) has its input and its own closes as
+        // usual; a window that was there before the wait still waits for it.
+        if (level > waits.level)
+            return close && wasThere(target) && holds(target, *event);
         if (isInput(event->type()))
-            return !owned(target, true) && discards(*event);
-        if (event->type() == QEvent::Close && target->isWindowType())
-            return holds(target, *event);
-        return false;
+            return !owned(target, event) && discards(*event);
+        return close && holds(target, *event);
     }
 
 public:
     // Holds a window's close request, unless the wait answers its own window's at once.
     bool holds(QObject* window, QEvent& close) const
     {
-        if (close_ == Close::AtOnce && owned(window, false))
+        if (close_ == Close::AtOnce && owned(window, nullptr))
             return false;
         hold(window, close);
         return true;
@@ -305,21 +361,21 @@ private:
 // while a modal progress window works), which Qt drops: held like any other.
 bool holdBlockedClose(QWindow* window)
 {
-    if (!waits.guard || loopLevel() != waits.level)
+    if (!waits.guard)
+        return false;
+    const int level = loopLevel();
+    if (level < waits.level || (level > waits.level && !wasThere(window)))
         return false;
     QCloseEvent close;
     return waits.guard->holds(window, close);
 }
 
+// Put-off work, from the event loop.
 void post(Held& held)
 {
     QObject* target = held.target.data();
     if (!target)
         return;
-    if (held.request) {
-        QCoreApplication::postEvent(target, held.request.release());
-        return;
-    }
     QMetaObject::invokeMethod(
         target,
         [target, action = std::move(held.action)] {
@@ -332,6 +388,77 @@ void post(Held& held)
         Qt::QueuedConnection);
 }
 
+bool answerable(const Answers& answers)
+{
+    // A wait begun outside any event loop (before the program's) is answered from the first.
+    return loopLevel() <= std::max(answers.level, 1) && waits.runs.size() <= answers.runs;
+}
+
+void answer();
+
+// A call that answers what is due, posted once.
+void answerLater()
+{
+    if (waits.answering || !QCoreApplication::instance())
+        return;
+    waits.answering = true;
+    QMetaObject::invokeMethod(QCoreApplication::instance(), &answer, Qt::QueuedConnection);
+}
+
+// While answers wait for the loop to come back to their level, every time a loop is about to
+// wait for events: a box or a modal form closes, and its caller's loop runs again.
+void watchLevels()
+{
+    const bool on = !waits.answers.empty();
+    if (on == bool(waits.levelWatch))
+        return;
+    if (!on) {
+        QObject::disconnect(waits.levelWatch);
+        waits.levelWatch = {};
+        return;
+    }
+    if (QAbstractEventDispatcher* dispatcher = QAbstractEventDispatcher::instance())
+        waits.levelWatch = QObject::connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, dispatcher, [] {
+            if (std::any_of(waits.answers.begin(), waits.answers.end(), answerable))
+                answerLater();
+        });
+}
+
+// Asks again what was held, in the order it came: sent, not posted, for an event loop that
+// starts meanwhile drops the application's posted quit. Inside another wait's events, that
+// wait holds them again.
+void answer()
+{
+    waits.answering = false;
+    for (;;) {
+        const auto due = std::find_if(waits.answers.begin(), waits.answers.end(), answerable);
+        if (due == waits.answers.end())
+            break;
+        std::vector<Held> held = std::move(due->held);
+        waits.answers.erase(due);
+        for (Held& h : held) {
+            QObject* target = h.target.data();
+            if (!target)
+                continue;
+            if (h.request)
+                QCoreApplication::sendEvent(target, h.request.get());
+            else if (waits.inEvents)
+                afterWait(target, std::move(h.action));
+            else
+                h.action();
+        }
+    }
+    watchLevels();
+}
+
+void answerAt(const Run& run, std::vector<Held> held)
+{
+    if (!held.empty())
+        waits.answers.push_back({run.level, waits.runs.size(), std::move(held)});
+    if (!waits.answers.empty())
+        answerLater();
+}
+
 } // namespace
 
 Wait::Wait(Close close) : close_(close)
@@ -339,7 +466,7 @@ Wait::Wait(Close close) : close_(close)
     // Begun from inside the events of the innermost run's wait: a run of its own, which runs
     // its events at its own loop level and ends by its own last pass.
     if (waits.guardRun == int(waits.runs.size()) - 1)
-        waits.runs.push_back({0, false, waits.held.size()});
+        waits.runs.push_back({0, false, waits.held.size(), loopLevel(), {}});
     ++waits.runs.back().depth;
     if (waits.runs.size() == 1 && waits.runs.back().depth == 1)
         cursor::begin();
@@ -355,18 +482,23 @@ Wait::~Wait()
         runEvents();
     if (--waits.runs.back().depth > 0)
         return;
-    const Run run = waits.runs.back();
+    const Run run = std::move(waits.runs.back());
     waits.runs.pop_back();
     if (waits.runs.empty()) {
         cursor::end();
-        waits.windows.clear();
-        for (Held& h : std::exchange(waits.held, {}))
-            post(h);
+        // The work put off before the first close or quit runs from the loop at once (in a box
+        // the caller shows too: the focus moves of then); from there on, in the order it came,
+        // once the caller is done with its answer.
+        std::vector<Held> held = std::exchange(waits.held, {});
+        const auto request = std::find_if(held.begin(), held.end(), [](const Held& h) { return bool(h.request); });
+        std::for_each(held.begin(), request, post);
+        held.erase(held.begin(), request);
+        answerAt(run, std::move(held));
         return;
     }
-    // A run inside another's events: the closes (and a quit) it held are asked again now, so
-    // that a window opened meanwhile closes when its own wait is over (another wait's events hold
-    // them again); the put-off work still waits for the outermost.
+    // A run inside another's events: the closes (and a quit) it held are asked again once its
+    // caller is done, so that a window opened meanwhile closes when its own wait is over (another
+    // wait's events hold the others again); the put-off work still waits for the outermost.
     std::vector<Held> requests;
     const auto from = waits.held.begin() + std::ptrdiff_t(run.heldFrom);
     for (auto h = from; h != waits.held.end(); ++h)
@@ -374,8 +506,7 @@ Wait::~Wait()
             requests.push_back(std::move(*h));
     waits.held.erase(std::remove_if(from, waits.held.end(), [](const Held& h) { return !h.request && !h.action; }),
                      waits.held.end());
-    for (Held& h : requests)
-        post(h);
+    answerAt(run, std::move(requests));
 }
 
 void Wait::runEvents() const
@@ -413,11 +544,11 @@ bool inWaitEvents()
 
 bool putsOff(const QWidget* widget)
 {
-    if (!waits.inEvents || !widget)
+    if (!waits.inEvents || !widget || waits.runs.empty())
         return false;
     const QWidget* window = widget->window();
-    return std::any_of(waits.windows.begin(), waits.windows.end(),
-                       [window](const QPointer<QWidget>& w) { return w == window; });
+    const auto& windows = waits.runs.front().windows;
+    return std::any_of(windows.begin(), windows.end(), [window](const QPointer<QWidget>& w) { return w == window; });
 }
 
 void runEvents(Close close)

@@ -12,25 +12,32 @@
 //     before the wait is delivered, so that no control stays down; one whose press was
 //     discarded is discarded too, even once the wait is over;
 //   - a request to close a window (the window manager's close, the system menu's Close) is
-//     held and made again once the outermost wait ends, so that it is answered after it
-//     (unless the wait says its caller stops when its own window goes: an FTP transfer);
+//     held (unless the wait says its caller stops when its own window goes: an FTP transfer);
 //     meanwhile the close counts as refused (QWidget::close answers false, a close of every
 //     window stops there). That of a window a modal window blocks (the main window's close
 //     box under a modal progress window that works through a wait), which Qt would drop, is
 //     held too, on the X window system (blockedclose.h);
 //   - the program's quit (QCoreApplication::quit, the session's end) is held likewise, at every
-//     loop level, and asked again once the outermost wait ends: the program ends then, when its
-//     windows agree to close;
+//     loop level;
+//   - what was held is asked again, once, after the outermost wait and after what its caller
+//     does at once with the answer: when the event loop is back at the level the caller ran
+//     at, so never inside a box, a modal form or a wait with a loop of its own that the caller
+//     opens right after (a box it shows is answered first). The program ends then, when its
+//     windows agree to close. What a wait begun meanwhile holds comes after it;
 //   - what cannot run in the middle of a wait (what needs the waiting connection, the focus
 //     events of the windows that were there when it began) is put off with afterWait and
 //     runs from the event loop once no wait runs events. Held closes and put-off work are
-//     answered in the order they came.
+//     answered in the order they came (work put off before the first close runs at once, in
+//     a box the caller shows too).
 // Both rules hold only at the wait's own event loop level: a box opened by the events (a
-// timer's message) gets its keys, clicks and close as usual.
+// timer's message) gets its keys, clicks and close as usual; but a window that was on the screen
+// when the wait began (the main window under that box) still has its close held, its close box
+// and closeAllWindows alike, and answered after the wait.
 // A wait begun from inside another wait's events (a call of a form a timer opened) runs the
 // events in its turn under the same rules, at its own loop level: what the user did on that
-// form meanwhile is discarded to its last instant, and the closes it held are asked again as
-// it ends; the put-off work waits for the outermost.
+// form meanwhile is discarded to its last instant, and the closes it held are asked again once
+// its caller is done (those the outer wait holds, held again); the put-off work waits for the
+// outermost.
 #pragma once
 
 #include <functional>
@@ -53,8 +60,8 @@ public:
     explicit Wait(Close close = Close::Held);
     // The outermost wait's end runs the events once more when a wait ran them (the input that
     // came since the last pass is discarded too), then hands the held close requests and the
-    // put-off work back to the event loop, in the order they came (posted, never run here:
-    // the waiting caller has not had its answer yet). A wait that ran no events costs nothing.
+    // put-off work back to the event loop, in the order they came (never run here: the waiting
+    // caller has not had its answer yet). A wait that ran no events costs nothing.
     ~Wait();
     Wait(const Wait&) = delete;
     Wait& operator=(const Wait&) = delete;
@@ -76,7 +83,9 @@ private:
 // user's keys and clicks on it and on its controls act during them, so that the operation's
 // own cancel button or close box can stop it. Input to every other window is still discarded.
 // A window that only its close box lets stop the operation (the window that started it, whose
-// other buttons must not act meanwhile) is owned for its close only.
+// other buttons must not act meanwhile) is owned for its close only. A control (not a window)
+// owned alone takes its own keys and clicks during the waits, the rest of its window none: the
+// button that stops a job that loops on waits.
 class Own {
 public:
     enum What { InputAndClose, CloseOnly };

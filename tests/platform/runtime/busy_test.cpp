@@ -18,6 +18,7 @@
 #include <QEventLoop>
 #include <QDeadlineTimer>
 #include <QKeyEvent>
+#include <QMessageBox>
 #include <QMouseEvent>
 #include <QPointer>
 #include <QRegularExpression>
@@ -82,6 +83,13 @@ protected:
 
     static void clic(QWidget* w) { test::clicEnAttente(w); }
 
+    // The key X pressed and released on `w`, posted as the window system would.
+    static void frappe(QWidget* w)
+    {
+        for (QEvent::Type type : {QEvent::KeyPress, QEvent::KeyRelease})
+            QCoreApplication::postEvent(w, new QKeyEvent(type, Qt::Key_X, Qt::NoModifier, "x"));
+    }
+
     // Where `w`'s middle is in its window, for the window system's events.
     static QPoint middleOf(const QWidget* w) { return w->mapTo(w->window(), w->rect().center()); }
 
@@ -121,10 +129,7 @@ TEST_F(WaitingForm, KeysAndClicksMadeDuringAWaitNeverAct)
         std::function<void()> input;
     } cases[] = {
         {"keys posted to a text box",
-         [this] {
-             for (QEvent::Type type : {QEvent::KeyPress, QEvent::KeyRelease})
-                 QCoreApplication::postEvent(first->widget(), new QKeyEvent(type, Qt::Key_X, Qt::NoModifier, "x"));
-         }},
+[this] { frappe(first->widget()); }},
         {"a click posted to a button", [this] { clic(ok->widget()); }},
         {"Tab from the window system", [this] { QTest::keyClick(form.window()->windowHandle(), Qt::Key_Tab); }},
     };
@@ -168,10 +173,7 @@ TEST_F(WaitingForm, InputToTheWaitsOwnWindowActsDuringItAndNoOtherWindowsDoes)
          "cmdAnnuler.Click"},
         {"a click on another window", [this] { clic(ok->widget()); }, ""},
         {"keys to another window",
-         [this] {
-             for (QEvent::Type type : {QEvent::KeyPress, QEvent::KeyRelease})
-                 QCoreApplication::postEvent(first->widget(), new QKeyEvent(type, Qt::Key_X, Qt::NoModifier, "x"));
-         },
+[this] { frappe(first->widget()); },
          ""},
     };
     for (const auto& c : cases) {
@@ -182,6 +184,49 @@ TEST_F(WaitingForm, InputToTheWaitsOwnWindowActsDuringItAndNoOtherWindowsDoes)
         EXPECT_EQ(log.joined(), QString::fromLatin1(c.acted));
         EXPECT_EQ(first->text(), QString());
         log.clear();
+    }
+}
+
+// A control owned alone (the button that stops a job looping on waits) takes its own clicks and
+// keys during a wait, posted or from the window system; the rest of its window takes none.
+TEST_F(WaitingForm, AControlOwnedAloneActsDuringAWaitAndTheRestOfItsWindowDoesNot)
+{
+    const busy::Own own(ok->widget());
+    const struct {
+        const char* what;
+        std::function<void()> input;
+        const char* acted;
+    } cases[] = {
+        {"a click posted to it", [this] { clic(ok->widget()); }, "cmdOK.Click"},
+        {"a click from the window system on it",
+         [this] { QTest::mouseClick(handle(), Qt::LeftButton, Qt::NoModifier, middleOf(ok->widget())); },
+         "cmdOK.Click"},
+        {"the space bar on it, from the window system",
+         [this] {
+             ok->widget()->setFocus();
+             QTest::keyClick(handle(), Qt::Key_Space);
+         },
+         "cmdOK.Click"},
+        {"a click from the window system on a text box of its window",
+         [this] { QTest::mouseClick(handle(), Qt::LeftButton, Qt::NoModifier, middleOf(second->widget())); }, ""},
+        {"keys to a text box of its window",
+[this] { frappe(first->widget()); },
+         ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        first->setFocus();
+        apresLAttente();
+        log.clear();
+        pendantUneAttente(c.input);
+        EXPECT_EQ(log.joined(), QString::fromLatin1(c.acted));
+        apresLAttente();
+        // The focus moved by the case itself is put off to after the wait; a click elsewhere moves none.
+        const QStringList actes = log.joined().split(u' ', Qt::SkipEmptyParts)
+                                      .filter(QRegularExpression(QStringLiteral("^(?!.*(LostFocus|GotFocus)$)")));
+        EXPECT_EQ(actes.join(u' '), QString::fromLatin1(c.acted));
+        EXPECT_FALSE(log.joined().contains(QStringLiteral("txtSecond"))) << log.joined().toStdString();
+        EXPECT_EQ(first->text(), QString());
     }
 }
 
@@ -694,6 +739,166 @@ TEST_F(WaitingForm, AQuitOrACloseOfEveryWindowDuringAWaitIsAnsweredOnceItIsOver)
         EXPECT_FALSE(closes.runaway) << "the close was taken for done and asked again and again";
         EXPECT_TRUE(stayedThrough);
         EXPECT_FALSE(form.isLoaded());
+    }
+}
+
+// A quit or a close asked during a wait, when its caller at once shows a box, a modal form, or
+// begins a wait with a loop of its own (each such loop drops the program's posted quit): the
+// window stays through what the caller does, and the request is answered once, after it.
+TEST_F(WaitingForm, AQuitOrACloseHeldByAWaitIsAnsweredOnceAfterWhatItsCallerDoesAtOnce)
+{
+    enum Then { Box, ModalForm, OwnLoop };
+    const struct {
+        const char* what;
+        bool quit; // else the window's close box
+        Then then;
+    } cases[] = {
+        {"a quit, then a box", true, Box},
+        {"a quit, then a modal form", true, ModalForm},
+        {"a quit, then a wait with a loop of its own", true, OwnLoop},
+        {"a close, then a box", false, Box},
+        {"a close, then a modal form", false, ModalForm},
+        {"a close, then a wait with a loop of its own", false, OwnLoop},
+    };
+    int unloads = 0;
+    form.onUnload = [&](int16_t&) { ++unloads; };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (!form.isLoaded()) {
+            ASSERT_TRUE(rttest::showActive(form));
+        }
+        unloads = 0;
+        bool stayedThrough = false;
+        bool done = false;
+        // What the caller does at once: the user answers it, the window still there.
+        const auto then = [&] {
+            switch (c.then) {
+            case Box: {
+                QMessageBox box(QMessageBox::Information, QStringLiteral("VORA"), QStringLiteral("Délai dépassé"),
+                                QMessageBox::Ok);
+                QTimer::singleShot(0, &box, [&] {
+                    stayedThrough = form.isLoaded() && box.isVisible();
+                    box.accept();
+                });
+                box.exec();
+                break;
+            }
+            case ModalForm: {
+                Form modal("frmModale");
+                QTimer::singleShot(0, modal.window(), [&] {
+                    stayedThrough = form.isLoaded() && modal.visible();
+                    modal.hide();
+                });
+                modal.show(vbModal);
+                break;
+            }
+            case OwnLoop: {
+                const busy::Wait next;
+                QEventLoop loop;
+                QTimer::singleShot(0, &loop, [&] {
+                    stayedThrough = form.isLoaded();
+                    loop.quit();
+                });
+                next.exec(loop);
+                break;
+            }
+            }
+        };
+        const auto caller = [&] {
+            {
+                const busy::Wait wait;
+                QMetaObject::invokeMethod(
+                    qApp,
+                    [&] {
+                        if (c.quit)
+                            QCoreApplication::quit();
+                        else
+                            QCoreApplication::postEvent(handle(), new QCloseEvent);
+                    },
+                    Qt::QueuedConnection);
+                wait.runEvents();
+                wait.runEvents();
+            }
+            then();
+            done = true;
+        };
+        // The program's loop: a quit ends it; a close ends it here; a bound against a hang.
+        int passes = 0;
+        QTimer watch;
+        QObject::connect(&watch, &QTimer::timeout, [&] {
+            if (!done)
+                return;
+            if (!c.quit && !form.isLoaded())
+                QCoreApplication::exit(0);
+            else if (++passes > 1000)
+                QCoreApplication::exit(2);
+        });
+        watch.start(0);
+        QTimer::singleShot(0, qApp, caller);
+        EXPECT_EQ(QApplication::exec(), 0) << "never answered";
+        // The last window's close asks a quit of its own: none is left for the next case.
+        QCoreApplication::removePostedEvents(qApp, QEvent::Quit);
+        EXPECT_TRUE(done);
+        EXPECT_TRUE(stayedThrough) << "answered inside what the caller did at once";
+        EXPECT_FALSE(form.isLoaded());
+        EXPECT_EQ(unloads, 1);
+    }
+}
+
+// The main window's close asked while a box that a timer opened during a wait is up (a close of
+// every window; on a real display, its close box too, which the box blocks): the box has its
+// own as usual, the main window's waits for the wait and is answered after it.
+TEST_F(WaitingForm, TheMainWindowsCloseUnderABoxATimerOpenedDuringAWaitIsAnsweredAfterTheWait)
+{
+    test::GestionnaireFenetres gestionnaire;
+    const struct {
+        const char* what;
+        bool closeBox; // else a close of every window
+    } cases[] = {
+        {"a close of every window", false},
+        {"the close box", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.closeBox && !gestionnaire.present())
+            continue; // offscreen nothing blocks a request: the display entry runs this one
+        if (!form.isLoaded()) {
+            ASSERT_TRUE(rttest::showActive(form));
+        }
+        bool inTheBox = false;
+        bool boxAnswered = false;
+        bool came = true;
+        bool duringTheWait = false;
+        {
+            const busy::Wait wait;
+            QMetaObject::invokeMethod(
+                qApp,
+                [&] {
+                    QMessageBox box(QMessageBox::Information, QStringLiteral("VORA"), QStringLiteral("Rappel"),
+                                    QMessageBox::Ok, form.window());
+                    QTimer::singleShot(0, &box, [&] {
+                        if (c.closeBox)
+                            came = gestionnaire.fermer(handle(), [] { QCoreApplication::processEvents(); });
+                        else
+                            QApplication::closeAllWindows();
+                        inTheBox = form.isLoaded();
+                        box.done(QMessageBox::Ok);
+                    });
+                    box.exec();
+                    boxAnswered = true;
+                },
+                Qt::QueuedConnection);
+            wait.runEvents();
+            wait.runEvents();
+            duringTheWait = form.isLoaded();
+        }
+        ASSERT_TRUE(came) << "the window manager sent no close";
+        EXPECT_TRUE(boxAnswered);
+        EXPECT_TRUE(inTheBox);
+        EXPECT_TRUE(duringTheWait);
+        apresLAttente();
+        EXPECT_FALSE(form.isLoaded()) << "the close was lost";
+        QCoreApplication::removePostedEvents(qApp, QEvent::Quit);
     }
 }
 

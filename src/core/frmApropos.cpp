@@ -267,7 +267,7 @@ void frmApropos::UnloadForm()
     InstanceGlobale<frmApropos>::liberer(this); // this object ends here
 }
 
-void frmApropos::ShowTexte(const QString& Texte, const QString& Entete)
+void frmApropos::ShowTexte(const QString& Texte, const QString& Entete, bool finEnVue)
 {
     LoadForm(false);
     setCaption(Entete);
@@ -275,6 +275,9 @@ void frmApropos::ShowTexte(const QString& Texte, const QString& Entete)
     Text1->setText(Texte);
     Text1->move(75, 75, cmdFermer->left() + cmdFermer->width() - 75, cmdFermer->top() - 200);
     Text1->setVisible(true);
+    // The caret at the end: the box scrolls to it as it shows.
+    if (finEnVue)
+        Text1->setSelStart(int32_t(Texte.size()));
     setHeight(cmdFermer->top() + cmdFermer->height() + 600);
     show(rt::vbModal);
     UnloadForm();

@@ -44,7 +44,8 @@ public:
     // Unloads the box and releases the instance: `this` is gone after.
     void UnloadForm();
     // Shows `Texte` in the read-only box titled `Entete`, then unloads it (`this` is gone).
-    void ShowTexte(const QString& Texte, const QString& Entete);
+    // `finEnVue`: the text's last lines show first (a journal, whose result is written last).
+    void ShowTexte(const QString& Texte, const QString& Entete, bool finEnVue = false);
 
     rt::PictureBox* picApropos = nullptr;
     rt::PictureBox* picLogo = nullptr;

@@ -43,4 +43,9 @@ void LIB_AfficheTexte(const QString& Texte, const QString& Entete)
     frmApropos::instance().ShowTexte(Texte, Entete);
 }
 
+void xLIB_AfficheJournal(const QString& Texte, const QString& Entete)
+{
+    frmApropos::instance().ShowTexte(Texte, Entete, true);
+}
+
 } // namespace vora

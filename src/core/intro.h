@@ -18,5 +18,7 @@ void LIB_EffaceIntro();
 void LIB_AfficheTraitement(const QString& info = QString());
 // Shows a long text, read-only with scroll bars, in a box titled `Entete`.
 void LIB_AfficheTexte(const QString& Texte, const QString& Entete);
+// The same for a journal: its last lines, where its result is written, in view.
+void xLIB_AfficheJournal(const QString& Texte, const QString& Entete);
 
 } // namespace vora

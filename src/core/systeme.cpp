@@ -13,12 +13,16 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QStandardPaths>
+#include <QTimer>
 #include <QUrl>
 
 #include <memory>
+#include <optional>
 #include <utility>
 
 namespace vora {
@@ -89,6 +93,97 @@ int32_t ouvrirParLeBureau(const QString& cible, const std::function<void(int32_t
     return kOuvert;
 }
 
+// The first line of the desktop's answer (xdg-mime) to `question`, empty when it names nothing;
+// none when it cannot answer (no xdg-mime, a failure, no answer within a minute). The program
+// waits as for any of the library's waits.
+std::optional<QString> demanderAuBureau(const QStringList& question)
+{
+    QProcess bureau;
+    bureau.setProgram(QStringLiteral("xdg-mime"));
+    bureau.setArguments(question);
+    bureau.setStandardErrorFile(QProcess::nullDevice());
+    QEventLoop boucle;
+    QObject::connect(&bureau, &QProcess::finished, &boucle, &QEventLoop::quit);
+    QTimer limite;
+    limite.setSingleShot(true);
+    QObject::connect(&limite, &QTimer::timeout, &boucle, &QEventLoop::quit);
+    bureau.start();
+    if (!bureau.waitForStarted())
+        return std::nullopt;
+    {
+        const busy::Wait attente;
+        if (!attente.mayRunEvents())
+            bureau.waitForFinished(60000);
+        else if (bureau.state() != QProcess::NotRunning) {
+            limite.start(60000);
+            attente.exec(boucle);
+        }
+    }
+    if (bureau.state() != QProcess::NotRunning) {
+        bureau.kill();
+        bureau.waitForFinished();
+        return std::nullopt;
+    }
+    if (bureau.exitStatus() != QProcess::NormalExit || bureau.exitCode() != 0)
+        return std::nullopt;
+    return QString::fromUtf8(bureau.readAllStandardOutput()).section(u'\n', 0, 0).trimmed();
+}
+
+// The desktop entry of a desktop file id: applications/<id>, or for an id with dashes the
+// entry of a subfolder ("kde-editeur.desktop" in applications/kde/editeur.desktop).
+QString entreeBureau(const QString& id)
+{
+    QString chemin = id;
+    for (qsizetype tiret = -1;;) {
+        const QString trouve = QStandardPaths::locate(QStandardPaths::ApplicationsLocation, chemin);
+        if (!trouve.isEmpty())
+            return trouve;
+        tiret = chemin.indexOf(u'-', tiret + 1);
+        if (tiret < 0)
+            return QString();
+        chemin[tiret] = u'/';
+    }
+}
+
+// The Terminal key of a desktop entry's main group.
+bool dansUnTerminal(const QString& entree)
+{
+    QFile f(entree);
+    if (!f.open(QIODevice::ReadOnly | QIODevice::Text))
+        return false;
+    bool groupe = false;
+    while (!f.atEnd()) {
+        const QString ligne = QString::fromUtf8(f.readLine()).trimmed();
+        if (ligne.startsWith(u'[')) {
+            groupe = ligne == QLatin1String("[Desktop Entry]");
+            continue;
+        }
+        const qsizetype egal = ligne.indexOf(u'=');
+        if (groupe && egal > 0 && ligne.left(egal).trimmed() == QLatin1String("Terminal"))
+            return ligne.mid(egal + 1).trimmed() == QLatin1String("true");
+    }
+    return false;
+}
+
+// Whether the program the desktop would open the file with can show it, asked before the
+// opener is started: not when the desktop names none for the file's type, nor one that runs in
+// a terminal, which a program started from the desktop has not (its opener would look through
+// every program of the desktop and fail only after it). Where the desktop cannot say, its
+// opener is left to try.
+bool bureauPeutMontrer(const QString& chemin)
+{
+    const std::optional<QString> type = demanderAuBureau({QStringLiteral("query"), QStringLiteral("filetype"), chemin});
+    if (!type || type->isEmpty())
+        return true;
+    const std::optional<QString> programme = demanderAuBureau({QStringLiteral("query"), QStringLiteral("default"), *type});
+    if (!programme)
+        return true;
+    if (programme->isEmpty())
+        return false;
+    const QString entree = entreeBureau(*programme);
+    return entree.isEmpty() || !dansUnTerminal(entree);
+}
+
 int32_t ouvreurSysteme(const QString& fichier, const QString& repertoire, const std::function<void(int32_t)>& echec)
 {
     if (estAdresse(fichier))
@@ -105,6 +200,8 @@ int32_t ouvreurSysteme(const QString& fichier, const QString& repertoire, const 
         const QString dossier = repertoire.isEmpty() ? info.absolutePath() : winapi::toUnixSeparators(repertoire);
         return QProcess::startDetached(info.absoluteFilePath(), {}, dossier) ? kOuvert : kAucuneAssociation;
     }
+    if (!bureauPeutMontrer(info.absoluteFilePath()))
+        return kAucuneAssociation;
     return ouvrirParLeBureau(info.absoluteFilePath(), echec);
 }
 

@@ -44,7 +44,9 @@ void xLIB_SignalerEchecAppel(const QString& fichier, int32_t resultat);
 // above 32 when opened, 2 when the file does not exist, 31 when nothing can open it.
 // The system's own is the desktop's xdg-open: the call goes on once it has started (it may
 // stay as long as the program it runs for the document), and a failure it answers later is
-// shown then, from the event loop, when the caller asked for errors.
+// shown then, from the event loop, when the caller asked for errors. For a document the
+// desktop is first asked which program it would use (xdg-mime): none, or one that runs in a
+// terminal, is answered 31 at once, nothing started.
 using OuvreurBureau = std::function<int32_t(const QString& fichier, const QString& repertoire)>;
 OuvreurBureau installerOuvreurBureau(OuvreurBureau ouvreur);
 // The desktop openers started whose answer has not come yet (tests).

@@ -286,8 +286,19 @@ void MoteurADO::garderSession(std::unique_ptr<ado::Connection>& session)
     if (!session)
         return;
     fermerRequetes(*session);
-    if (session->lost() || (session->inTransaction() && session->RollbackTrans() != 0))
+    if (session->lost()) {
+        // The server ended the job's session: when it stops, the program's session ends with it,
+        // but its end may not have been read yet (the server's last words come before the end of
+        // the stream). A question to the server settles it, so that the job's end is told as the
+        // lost connection it is. Not after a time-out: a server that stops answering would keep
+        // the question waiting as long.
+        if (session->lastError().Number != ado::err::Timeout && connexion_.isOpen() && !connexion_.waiting()
+            && !connexion_.lost())
+            connexion_.Execute(QStringLiteral("SELECT 1"));
         fermerSession(session);
+    } else if (session->inTransaction() && session->RollbackTrans() != 0) {
+        fermerSession(session);
+    }
 }
 
 int16_t MoteurADO::ouvrirSessionTravaux()

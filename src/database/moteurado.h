@@ -181,7 +181,8 @@ private:
     void fermerSession(std::unique_ptr<ado::Connection>& session);
     // At a job's end: its requests closed and what it left open rolled back, the session is kept
     // for the next job until the database closes (a login costs as much as a small table's
-    // rebuild); one that went wrong is closed.
+    // rebuild); one that went wrong is closed. One the server dropped may mean the server is gone:
+    // the program's own session is asked then (connexionPerdue).
     void garderSession(std::unique_ptr<ado::Connection>& session);
     static bool surSession(const ObjetsAdo& o, const ado::Connection& session);
     void fermerRequetes(const ado::Connection& session);

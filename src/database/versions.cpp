@@ -103,6 +103,11 @@ int16_t ecrireTable(const QString& code, int16_t majeure, int16_t mineure, int16
         if (statut == 0)
             statut = LIB_ExecSQL(QStringLiteral("CREATE UNIQUE INDEX VORSYS02_P ON VORSYS02 (LOGICIEL ASC)"), true,
                                  false, false);
+        // Made here, the table keeps its held records from the start, as a conversion's.
+        if (statut == 0)
+            statut = xLIB_Moteur().garderTable(QStringLiteral("VORSYS02"), [](const QString& sql) {
+                return LIB_ExecSQL(sql, true, false, false);
+            });
         if (statut != 0)
             return statut;
     }

@@ -569,8 +569,9 @@ bool Reconstruction::lignesDansLaTable() const
 
 int16_t Reconstruction::xCreerTableTemporaire()
 {
-    // Asked only when there: a failed drop is an error in the server's log.
-    if (LIB_ExisteDansDDF(kTableTemporaire))
+    // Asked only when there: a failed drop is an error in the server's log. The server's was let
+    // go just before (libererTempo).
+    if (xLIB_Moteur().tablesAvecFichier() && LIB_ExisteDansDDF(kTableTemporaire))
         executer(QStringLiteral("DROP TABLE ") + kTableTemporaire, false);
     if (const int16_t statut = executer(xInstructionTable(d_.Modele, kTableTemporaire), true); statut != 0) {
         // The model's statement, which makes the indexes too on the embedded engine.

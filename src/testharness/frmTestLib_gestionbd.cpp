@@ -185,7 +185,7 @@ void frmTestLib::ouvrirJournal()
     xLIB_AppelerObjet(journal, QString(), [journal](int32_t resultat) {
         QFile fichier(winapi::resolveCase(winapi::toUnixSeparators(journal)));
         if (fichier.open(QIODevice::ReadOnly))
-            LIB_AfficheTexte(winapi::fromWindows1252(fichier.readAll()), journal);
+            xLIB_AfficheJournal(winapi::fromWindows1252(fichier.readAll()), journal);
         else
             xLIB_SignalerEchecAppel(journal, resultat);
     });

@@ -11,6 +11,8 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QLocale>
+#include <QPlainTextEdit>
+#include <QScrollBar>
 #include <functional>
 #include <optional>
 #include <vector>
@@ -27,6 +29,8 @@ struct Vue {
     bool logicielVisible = false, texteVisible = false, infoVisible = false;
     QStringList entetes, infos;
     QString texte;
+    // Where the text's scroll bar stood: at its top, at its end (-1 without a scroll bar).
+    int defilement = -1, defilementMax = -1;
     int32_t hauteur = 0, basFermer = 0;
     bool logo = false;
     int fois = 0;
@@ -69,6 +73,10 @@ protected:
             vue.infoVisible = boite->picApropos->visible();
             vue.texteVisible = boite->Text1->visible();
             vue.texte = boite->Text1->text();
+            if (auto* zone = qobject_cast<QPlainTextEdit*>(boite->Text1->widget())) {
+                vue.defilement = zone->verticalScrollBar()->value();
+                vue.defilementMax = zone->verticalScrollBar()->maximum();
+            }
             vue.hauteur = boite->height();
             vue.basFermer = boite->cmdFermer->top() + boite->cmdFermer->height();
             vue.logo = !boite->picLogo->picture().isNull();
@@ -252,7 +260,24 @@ TEST_F(Apropos, ALongTextShowsAloneWithScrollBars)
     EXPECT_EQ(vue.texte, texte);
     EXPECT_FALSE(vue.logo);
     EXPECT_EQ(vue.hauteur, vue.basFermer + 600);
+    EXPECT_GT(vue.defilementMax, 0);
+    EXPECT_EQ(vue.defilement, 0) << "its first lines in view";
     EXPECT_EQ(frmApropos::instanceExistante(), nullptr);
+}
+
+// A journal's result is written last: it shows in the same box with its last lines in view.
+TEST_F(Apropos, AJournalShowsWithItsLastLinesInView)
+{
+    QString texte;
+    for (int i = 0; i < 200; ++i)
+        texte += s("Ligne %1 d'un long journal\r\n").arg(i);
+    texte += s("Statut = 84");
+    xLIB_AfficheJournal(texte, s("Journal"));
+    EXPECT_EQ(vue.fois, 1);
+    EXPECT_EQ(vue.texte, texte);
+    EXPECT_FALSE(vue.infoVisible);
+    EXPECT_GT(vue.defilementMax, 0);
+    EXPECT_EQ(vue.defilement, vue.defilementMax) << "its last lines in view";
 }
 
 TEST_F(Apropos, AnArgumentThatIsNotABooleanEndsTheProgram)

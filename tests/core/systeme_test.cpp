@@ -41,6 +41,30 @@ protected:
         return chemin;
     }
 
+    // A desktop of the test's own, in the Windows folder: its program for plain text is the
+    // desktop entry `programme`, which runs in a terminal or not; none without one.
+    void bureau(const char* programme, bool terminal = false)
+    {
+        const QDir d(windows.path());
+        for (const char* dossier : {"bureau/config", "bureau/donnees/applications", "bureau/systeme"})
+            d.mkpath(s(dossier));
+        fixer("XDG_CONFIG_HOME", d.filePath(s("bureau/config")).toUtf8());
+        fixer("XDG_DATA_HOME", d.filePath(s("bureau/donnees")).toUtf8());
+        fixer("XDG_CONFIG_DIRS", d.filePath(s("bureau/systeme")).toUtf8());
+        fixer("XDG_DATA_DIRS", d.filePath(s("bureau/systeme")).toUtf8());
+        QDir(d.filePath(s("bureau/donnees/applications"))).removeRecursively();
+        d.mkpath(s("bureau/donnees/applications"));
+        QFile associations(d.filePath(s("bureau/config/mimeapps.list")));
+        ASSERT_TRUE(associations.open(QIODevice::WriteOnly));
+        associations.write(QByteArray("[Default Applications]\n") + (programme ? QByteArray("text/plain=") + programme + '\n' : ""));
+        if (!programme)
+            return;
+        QFile entree(d.filePath(s("bureau/donnees/applications/") + s(programme)));
+        ASSERT_TRUE(entree.open(QIODevice::WriteOnly));
+        entree.write(QByteArray("[Desktop Entry]\nType=Application\nName=Lecteur\nExec=true %f\nTerminal=")
+                     + (terminal ? "true" : "false") + "\nMimeType=text/plain;\n");
+    }
+
     // Lets events run until every desktop opener started has answered and its answer has
     // been heard (a minute at most, a hang guard); false when one still runs.
     static bool attendreOuvreurs()
@@ -190,6 +214,7 @@ TEST_F(Systeme, AppelerObjetWithTheSystemOpener)
 // reaches the program's console.
 TEST_F(Systeme, AppelerObjetThroughTheDesktopOpener)
 {
+    ASSERT_NO_FATAL_FAILURE(bureau("vora-lecteur.desktop"));
     ecrire(s("lettre.zzq"), "texte");
     fixer("PATH", windows.path().toUtf8() + ':' + qgetenv("PATH"));
     struct Cas {
@@ -242,6 +267,7 @@ TEST_F(Systeme, AppelerObjetThroughTheDesktopOpener)
 // in the end is heard then: a failure shows its reason, with the errors asked for only.
 TEST_F(Systeme, AppelerObjetGoesOnWhileTheOpenerRunsAndHearsItsAnswerLater)
 {
+    ASSERT_NO_FATAL_FAILURE(bureau("vora-lecteur.desktop"));
     ecrire(s("lettre.zzq"), "texte");
     fixer("PATH", windows.path().toUtf8() + ':' + qgetenv("PATH"));
     const QString porte = windows.filePath(s("porte"));
@@ -270,8 +296,9 @@ TEST_F(Systeme, AppelerObjetGoesOnWhileTheOpenerRunsAndHearsItsAnswerLater)
         boites.clear();
         saisie.clear();
         saisie.setFocus();
-        QTimer::singleShot(0, &saisie, [&saisie] { QTest::keyClicks(&saisie, QStringLiteral("abc")); });
         EXPECT_TRUE(LIB_AppelerObjet(nullptr, s("lettre.zzq"), c.erreurs, windows.path()));
+        // Typed once the call is back (asking the desktop first is one of the program's waits).
+        QTimer::singleShot(0, &saisie, [&saisie] { QTest::keyClicks(&saisie, QStringLiteral("abc")); });
         QCoreApplication::processEvents();
         EXPECT_EQ(saisie.text(), s("abc")) << "what was typed while the opener runs acts";
         EXPECT_EQ(xLIB_OuvreursEnAttente(), 1);
@@ -284,6 +311,42 @@ TEST_F(Systeme, AppelerObjetGoesOnWhileTheOpenerRunsAndHearsItsAnswerLater)
             ASSERT_EQ(boites.calls().size(), 1);
             EXPECT_EQ(boites.calls()[0].prompt, s("LIB_AppelerObjet (lettre.zzq)\r\n\r\n") + s(c.raison));
         }
+    }
+}
+
+// Before its opener starts for a document, the desktop is asked which program it would use:
+// none for the document's type, or one that runs in a terminal (which a program started from the
+// desktop has not: its opener would look through every program of the desktop and fail only
+// then), is answered at once as nothing to open it, nothing started; a windowed program gets the
+// opener.
+TEST_F(Systeme, AppelerObjetAsksTheDesktopWhichProgramItWouldUseFirst)
+{
+    ecrire(s("lettre.txt"), "texte");
+    fixer("PATH", windows.path().toUtf8() + ':' + qgetenv("PATH"));
+    const QString trace = windows.filePath(s("ouvreur-lance"));
+    fixer("VORA_TRACE", trace.toUtf8());
+    script(s("xdg-open"), "echo lance > \"$VORA_TRACE\"\n");
+    struct Cas {
+        const char* nom;
+        const char* programme;
+        bool terminal;
+        bool ouvert;
+    };
+    const Cas cas[] = {
+        {"a program that runs in a terminal", "vora-editeur.desktop", true, false},
+        {"no program for the type", nullptr, false, false},
+        {"a windowed program", "vora-lecteur.desktop", false, true},
+    };
+    for (const Cas& c : cas) {
+        SCOPED_TRACE(c.nom);
+        ASSERT_NO_FATAL_FAILURE(bureau(c.programme, c.terminal));
+        QFile::remove(trace);
+        int32_t reponse = 0;
+        const bool ouvert = xLIB_AppelerObjet(s("lettre.txt"), windows.path(), [&reponse](int32_t r) { reponse = r; });
+        EXPECT_EQ(ouvert, c.ouvert);
+        EXPECT_EQ(reponse, c.ouvert ? 0 : 31) << "answered within the call";
+        ASSERT_TRUE(attendreOuvreurs());
+        EXPECT_EQ(QFile::exists(trace), c.ouvert);
     }
 }
 

@@ -9,6 +9,7 @@
 #include "core/fichiers.h"
 #include "core/textes.h"
 #include "database/structure.h"
+#include "database/transactions.h"
 #include "database/versions.h"
 #include "dictionary/frmLIBGestionBD.h"
 
@@ -71,9 +72,11 @@ protected:
         emplacement_ = creer(s("BASE"), kTables);
         ctx().CheminBD = emplacement_;
         ASSERT_EQ(gestionbdtest::ouvrirSansRequetesLibrairie(emplacement_, serveur), 0) << textes().join(u'\n').toStdString();
-        for (const char* sql : kModele)
-            ASSERT_EQ(LIB_ExecSQL(s(sql), true, false, false), 0) << sql;
-        ASSERT_EQ(LIB_EcrireVersionBD(s("DIC"), 1, 2, 3), 0);
+        ASSERT_NO_FATAL_FAILURE(preparer([] {
+            for (const char* sql : kModele)
+                ASSERT_EQ(LIB_ExecSQL(s(sql), true, false, false), 0) << sql;
+            ASSERT_EQ(LIB_EcrireVersionBD(s("DIC"), 1, 2, 3), 0);
+        }));
         boites.clear();
         ASSERT_TRUE(f().LoadForm(true)) << textes().join(u'\n').toStdString();
     }
@@ -86,6 +89,24 @@ protected:
     }
 
     static frmLIBGestionBD& f() { return frmLIBGestionBD::instance(); }
+
+    // The setup's own statements. The database is the test's, made a moment before: no program
+    // holds anything in it, but the server's own upkeep may keep one of its tables or catalogues
+    // a moment (a vacuum truncating it), which a program's statement does not wait for. On the
+    // server they run in one transaction that waits for such a lock, as the library's own jobs do.
+    void preparer(const std::function<void()>& travail) const
+    {
+        if (!serveur) {
+            travail();
+            return;
+        }
+        QString etape = s(TRS_DEBUT);
+        ASSERT_EQ(LIB_TransactionBD(etape), 0);
+        ASSERT_EQ(xLIB_AttendreVerrousTransaction(), 0);
+        travail();
+        etape = s(testing::Test::HasFatalFailure() ? TRS_ANNULER : TRS_ECRIRE);
+        ASSERT_EQ(LIB_TransactionBD(etape), 0);
+    }
 
     // The table's model becomes `texte`.
     static void modele(const QString& table, const QString& texte)

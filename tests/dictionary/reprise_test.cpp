@@ -404,12 +404,14 @@ protected:
     void SetUp() override
     {
         BaseReconstruction::SetUp();
-        for (int n = 0, lignes = 3; n < kDoublements; ++n, lignes *= 2) {
-            ASSERT_EQ(LIB_ExecSQL(s("INSERT INTO DICREB01 (CLE, NOM, VIEUX) SELECT CLE + ") + QString::number(lignes)
-                                      + s(", NOM, VIEUX FROM DICREB01"),
-                                  true, false, false),
-                      0);
-        }
+        ASSERT_NO_FATAL_FAILURE(preparer([] {
+            for (int n = 0, lignes = 3; n < kDoublements; ++n, lignes *= 2) {
+                ASSERT_EQ(LIB_ExecSQL(s("INSERT INTO DICREB01 (CLE, NOM, VIEUX) SELECT CLE + ") + QString::number(lignes)
+                                          + s(", NOM, VIEUX FROM DICREB01"),
+                                      true, false, false),
+                          0);
+            }
+        }));
         f().UnloadForm();
         fermer();
     }

@@ -1,13 +1,16 @@
 // The server stopped by its administrator (pg_ctl stop -m fast) while an upkeep job runs, at the
 // statement the job is at: its read of the engine's catalogue, of the stored model, or the copy
-// of a table's rows. Whatever the moment and the job, the job stops with status 2103 and one
-// message, and its journal names the lost connection once. On a cluster of its own (its CTest
+// of a table's rows, or a rebuild's wait for a table another program keeps. Whatever the moment
+// and the job, the job stops with status 2103 and one message, and its journal names the lost
+// connection once. On a cluster of its own (its CTest
 // entry starts one and names the script that stops and starts it); a relay in front of the
 // server picks the moment: it stops the server as that statement leaves the program.
 #include "basereconstruction.h"
+#include "support/chemins.h"
 #include "support/postgres/relay.h"
 
 #include <QProcess>
+#include <QTimer>
 #include <algorithm>
 #include <atomic>
 
@@ -143,4 +146,49 @@ TEST_P(ServeurArrete, WhateverTheMomentTheJobStopsWithOneMessageAndTwentyOneOhTh
             ouvrirParLeRelais();
         }
     }
+}
+
+// The server stopped while a rebuild waits for another program that keeps its table (a write in
+// its open transaction): the job stops with the one message of a lost connection, as at any
+// other moment, and its journal names the loss, not a status of the server's component.
+TEST_P(ServeurArrete, ARebuildWaitingForAKeptTableSaysTheConnectionIsLost)
+{
+    const QString perdue = s("connexion au serveur perdue");
+    // The other program, on the server itself: it ends with the server.
+    QProcess autre;
+    autre.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    autre.start(test::chemin("VORA_RECONSTRUIRE"), {s("tenir"), emplacement_, s("UPDATE DICREB01 SET NOM = 'tenu' WHERE CLE = 2"),
+                                                    ctx().RepertoireApplication});
+    while (!autre.canReadLine() && autre.state() != QProcess::NotRunning)
+        autre.waitForReadyRead(1000);
+    ASSERT_EQ(QString::fromLocal8Bit(autre.readLine()).trimmed(), s("0"));
+    // Stopped once the server shows the rebuild's wait for the table.
+    ado::Connection regard;
+    ASSERT_EQ(regard.Open(pg->connectionText()), 0) << regard.lastError().Description.toStdString();
+    QTimer veille;
+    veille.setInterval(0);
+    QObject::connect(&veille, &QTimer::timeout, [&] {
+        int32_t attentes = 0;
+        const int32_t rc = regard.Execute(s("SELECT pid FROM pg_stat_activity WHERE datname = current_database() "
+                                            "AND state = 'active' AND query LIKE 'DO $verrou$%'"),
+                                          &attentes);
+        if (rc == 0 && attentes > 0) {
+            veille.stop();
+            EXPECT_TRUE(serveur_(QStringLiteral("shutdown")));
+        }
+    });
+    veille.start();
+    const int16_t statut = f().Conversion(QString(), s("DICREB01"), QString(), journal_, nullptr, false);
+    veille.stop();
+    EXPECT_FALSE(serveurEnMarche_);
+    EXPECT_EQ(statut, kStatutConnexionPerdue);
+    const QStringList t = textes();
+    EXPECT_EQ(t.size(), 1) << t.join(u'\n').toStdString();
+    EXPECT_TRUE(!t.isEmpty() && t.first().contains(perdue)) << t.join(u'\n').toStdString();
+    const QString tout = journal().join(u'\n');
+    EXPECT_EQ(journal().filter(perdue).size(), 1) << tout.toStdString();
+    for (const char* mot : {"2103", "Statut", "Erreur de"})
+        EXPECT_FALSE(tout.contains(s(mot))) << mot << "\n" << tout.toStdString();
+    autre.write("fin\n");
+    autre.waitForFinished(60000);
 }

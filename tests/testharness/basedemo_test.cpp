@@ -244,6 +244,24 @@ TEST_F(DemoServeur, TheLocationAsTheReadmeWritesItMakesTheDemoOnce)
     EXPECT_TRUE(QDir(autre).isEmpty());
 }
 
+// Made by the library, every table of the demo carries the server's record checks from the
+// start: a second program's locking read of a record held meets it at once.
+TEST_F(DemoServeur, EveryTableOfTheDemoCarriesTheRecordChecks)
+{
+    const QString lieu = emplacement(racine.filePath(QStringLiteral("demo-serveur")));
+    ASSERT_EQ(demo::ModeBaseDemo(lieu), 0) << textes().join(u'\n').toStdString();
+    ado::Connection c;
+    ASSERT_EQ(c.Open(pg->connectionText()), 0);
+    const ado::pg::Result r = c.run(QStringLiteral(
+        "SELECT count(*), count(*) FILTER (WHERE NOT EXISTS (SELECT 1 FROM pg_trigger g WHERE g.tgrelid = t.oid "
+        "AND g.tgname = 'vora_row_guard' AND g.tgenabled <> 'D')), string_agg(t.relname, ' ') FILTER (WHERE NOT EXISTS "
+        "(SELECT 1 FROM pg_trigger g WHERE g.tgrelid = t.oid AND g.tgname = 'vora_row_guard')) FROM pg_class t "
+        "WHERE t.relkind = 'r' AND t.relnamespace = current_schema()::regnamespace"));
+    ASSERT_TRUE(r);
+    EXPECT_GE(QByteArray(PQgetvalue(r.get(), 0, 0)).toInt(), 20);
+    EXPECT_EQ(QByteArray(PQgetvalue(r.get(), 0, 1)).toInt(), 0) << PQgetvalue(r.get(), 0, 2);
+}
+
 TEST_F(DemoServeur, AFailureHalfWayLeavesTheServerAsItWas)
 {
     const QString dossier = racine.filePath(QStringLiteral("demo-serveur"));

@@ -3,6 +3,7 @@
 
 #include "database/lecture.h"
 #include "database/lignes.h"
+#include "database/moteur.h"
 #include "database/structure.h"
 
 namespace vora::finance {
@@ -33,9 +34,13 @@ namespace {
 
 int16_t creer(const Table& t)
 {
+    const auto executer = [](const QString& sql) { return LIB_ExecSQL(sql, true, false, false); };
     for (const QString& sql : instructionsTable(t))
-        if (const int16_t statut = LIB_ExecSQL(sql, true, false, false); statut != 0)
+        if (const int16_t statut = executer(sql); statut != 0)
             return statut;
+    // Made by the library, the table keeps its held records from the start, as a conversion's.
+    if (const int16_t statut = xLIB_Moteur().garderTable(t.nom, executer); statut != 0)
+        return statut;
     for (const QStringList& valeurs : t.lignes) {
         LigneSQL ligne;
         for (qsizetype i = 0; i < t.colonnes.size(); ++i)

@@ -292,9 +292,9 @@ void MoteurADO::garderSession(std::unique_ptr<ado::Connection>& session)
         // the stream). A question to the server settles it, so that the job's end is told as the
         // lost connection it is. Not after a time-out: a server that stops answering would keep
         // the question waiting as long.
-        if (session->lastError().Number != ado::err::Timeout && connexion_.isOpen() && !connexion_.waiting()
-            && !connexion_.lost())
-            connexion_.Execute(QStringLiteral("SELECT 1"));
+        if (session->lastError().Number != ado::err::Timeout && connexion_->isOpen() && !connexion_->waiting()
+            && !connexion_->lost())
+            connexion_->Execute(QStringLiteral("SELECT 1"));
         fermerSession(session);
     } else if (session->inTransaction() && session->RollbackTrans() != 0) {
         fermerSession(session);

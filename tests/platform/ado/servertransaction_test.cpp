@@ -9,6 +9,7 @@
 #include "support/postgres/relay.h"
 
 #include <QElapsedTimer>
+#include <QFile>
 #include <QThread>
 #include <atomic>
 #include <csignal>
@@ -195,6 +196,48 @@ TEST_F(ServerTransaction, StatementsTheServerRunsOnlyOutsideATransactionRunThere
     EXPECT_EQ(value(), 4);
 }
 
+// What /proc shows of a process: its state letter ('T' once stopped; 0 when it is gone), and
+// whether a signal waits for it undelivered (it is stopped).
+char processState(int pid)
+{
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!stat.open(QIODevice::ReadOnly))
+        return 0;
+    const QByteArray text = stat.readAll();
+    const qsizetype end = text.lastIndexOf(')');
+    return end < 0 || end + 2 >= text.size() ? 0 : text[end + 2];
+}
+
+bool signalPending(int pid, int signal)
+{
+    QFile status(QStringLiteral("/proc/%1/status").arg(pid));
+    if (!status.open(QIODevice::ReadOnly))
+        return false;
+    for (const QByteArray& line : status.readAll().split('\n')) {
+        if (!line.startsWith("SigPnd:") && !line.startsWith("ShdPnd:"))
+            continue;
+        bool ok = false;
+        const qulonglong mask = line.mid(7).trimmed().toULongLong(&ok, 16);
+        if (ok && (mask >> (signal - 1)) & 1)
+            return true;
+    }
+    return false;
+}
+
+// Waits until `seen` holds, looking again and again; false when it did not within a minute (the
+// case then fails on what it checks, rather than hanging).
+bool waitUntil(const std::function<bool()>& seen)
+{
+    QElapsedTimer t;
+    t.start();
+    while (!seen()) {
+        if (t.elapsed() > 60000)
+            return false;
+        QThread::msleep(1);
+    }
+    return true;
+}
+
 // A change whose commit the server did not answer: the server's process is stopped just as the
 // commit reaches it. The answer is the truth: 0 only for a change that is there, err::Timeout only
 // for one that is not and never will be, err::InDoubt while the server cannot tell.
@@ -226,10 +269,14 @@ protected:
     }
 
     // Far's server process stopped once the server has sent `pattern`, before it gets what far
-    // sends next.
+    // sends next: the bytes go on only once /proc shows the process stopped, since a signal is
+    // taken when the process next runs, which on a busy machine may be after it read them.
     void stopBeforeClientSends(const QByteArray& pattern)
     {
-        relay.beforeClientSendsAfterServerSent(pattern, [stopped = pid] { ::kill(pid_t(stopped), SIGSTOP); });
+        relay.beforeClientSendsAfterServerSent(pattern, [stopped = pid] {
+            ::kill(pid_t(stopped), SIGSTOP);
+            waitUntil([stopped] { return processState(stopped) == 'T'; });
+        });
     }
 
     // The stopped process woken, and gone or at rest.
@@ -245,28 +292,19 @@ protected:
     }
 
     // Runs `call` on far while a thread of the test wakes the stopped process once the program
-    // waits for it to be gone (a session of far's login ending it), and not before.
+    // has told it to end (a session of far's login sent it the signal, which waits in /proc for
+    // the process to run), and not before: woken earlier, it would read the commit first.
     int32_t wokenWhileWaitedFor(const std::function<int32_t(Connection&)>& call)
     {
         std::atomic<bool> returned{false};
         const int stopped = pid;
-        const QString text = db.connectionText();
-        std::thread waker([&returned, stopped, text] {
-            Connection watcher;
-            if (watcher.Open(text) != 0)
-                return;
-            const QString ending = QStringLiteral(
-                "SELECT COUNT(*) FROM pg_stat_activity WHERE state = 'active' AND pid <> %1 "
-                "AND query LIKE 'SELECT pg_terminate_backend(%, %)'")
-                                       .arg(stopped);
+        std::thread waker([&returned, stopped] {
             while (!returned) {
-                Recordset rs;
-                if (rs.Open(ending, &watcher) == 0 && !rs.Eof() && rs.fields().Item(0)->Value().toInt() > 0) {
+                if (signalPending(stopped, SIGTERM)) {
                     ::kill(pid_t(stopped), SIGCONT);
                     return;
                 }
-                rs.Close();
-                QThread::msleep(10);
+                QThread::msleep(1);
             }
         });
         const int32_t rc = call(far);

@@ -70,6 +70,32 @@ int32_t Connection::failServer(const pg::Answer& answer, Error* error)
 {
     if (answer.outcome == pg::Outcome::Answered)
         return failServer(answer.result.get(), error);
+    if (answer.outcome == pg::Outcome::CopyRefused || answer.outcome == pg::Outcome::PartKept) {
+        Error e = makeError(err::ErrorsInCommand,
+                            inLanguage("COPY ... FROM STDIN attend des lignes du programme, que cette connexion "
+                                       "n'envoie pas : rien n'a été copié",
+                                       "COPY ... FROM STDIN waits for rows from the program, which this connection "
+                                       "does not send: nothing was copied"));
+        e.SQLState = QStringLiteral("0A000");
+        if (answer.outcome == pg::Outcome::PartKept) {
+            // Why the block stopped, as the server or the wait said it.
+            const Error cause = answer.result ? fromServer(answer.result.get(), conn_.get())
+                                              : fromServer(nullptr, conn_.get(), true);
+            e = makeError(err::InDoubt,
+                          inLanguage("le bloc s'est arrêté (%1) après avoir validé une partie de son travail, "
+                                     "qui reste",
+                                     "the block stopped (%1) after it had committed part of its work, which stays")
+                              .arg(cause.Description));
+            e.SQLState = cause.SQLState;
+        }
+        if (conn_ && PQstatus(conn_.get()) == CONNECTION_BAD && cutBy_.Number == 0)
+            cutBy_ = fromServer(nullptr, conn_.get(), true);
+        errors_.Clear();
+        errors_.Add(e);
+        if (error)
+            *error = e;
+        return fail(e);
+    }
     const Error timedOut = fromServer(nullptr, conn_.get(), true);
     // The server answered not even the cancel, or a commit was left in doubt: the connection
     // was cut, and what is asked of it later fails because the server did not answer.
@@ -151,6 +177,19 @@ int32_t Connection::Open(const QString& connectionText, const QString& userId, c
         e.Description = conn ? clientMessage(conn.get()) : inLanguage("mémoire insuffisante", "out of memory");
         if (e.Description.contains(QLatin1String("authentication failed")))
             e.NativeError = native::LoginFailed;
+        errors_.Add(e);
+        return fail(e);
+    }
+    if (PQserverVersion(conn.get()) < MinimumServerVersion) {
+        const char* version = PQparameterStatus(conn.get(), "server_version");
+        Error e;
+        e.Number = err::Unspecified;
+        e.Description = inLanguage("Le serveur %1:%2 est PostgreSQL %3 : la bibliothèque demande PostgreSQL %4 "
+                                   "ou plus récent",
+                                   "The server %1:%2 runs PostgreSQL %3: the library needs PostgreSQL %4 or later")
+                            .arg(QString::fromUtf8(PQhost(conn.get())), QString::fromUtf8(PQport(conn.get())),
+                                 QString::fromUtf8(version ? version : "?").section(u' ', 0, 0))
+                            .arg(MinimumServerVersion / 10000);
         errors_.Add(e);
         return fail(e);
     }
@@ -318,9 +357,11 @@ std::optional<pg::Answer> Connection::settled(const PGresult* xid)
 // Inside a transaction: the statement between its savepoint and the savepoint's release, sent
 // together in one round trip. Null when the pipeline cannot be used; else the statement's
 // result, the savepoint rolled back when it failed. `callers`: the caller's own text, which
-// may end the transaction or the savepoint itself (COMMIT, ROLLBACK ... AND CHAIN, RELEASE of an
-// older savepoint): a second savepoint taken after it and released with the first one lets the
-// transaction that follows go on whatever it did.
+// may end the transaction or the savepoint itself (COMMIT, ROLLBACK ... AND CHAIN, RELEASE or
+// ROLLBACK TO of an older savepoint): a second savepoint taken after it and released with the
+// first one lets the transaction that follows go on whatever it did. A savepoint the caller
+// sets would go with the release of the first one: the server having said that the text sets
+// one, it is set again on its own, where the caller's next statements find it.
 pg::Answer Connection::pipelined(const QByteArray& sql, const std::vector<const char*>& values, bool& used,
                                  Prepared* prepared, bool callers)
 {
@@ -333,13 +374,13 @@ pg::Answer Connection::pipelined(const QByteArray& sql, const std::vector<const 
         used = trip.entered();
         if (!used)
             return {};
+        const pg::Deadline deadline = pg::Deadline::seconds(commandTimeout_);
         trip.query("SAVEPOINT vora_statement");
         const int statement = trip.statement(sql, values, prepared);
         if (callers)
             trip.query("SAVEPOINT vora_guard");
         trip.query("RELEASE SAVEPOINT vora_statement");
         trip.sync();
-        const pg::Deadline deadline = pg::Deadline::seconds(commandTimeout_);
         timedOut = trip.sent() && !(trip.collect(deadline) && trip.awaitSync(deadline));
         if (timedOut && answeredOnCancel(trip, c)) {
             // The statement ended before the cancel reached it: what it did stays in the
@@ -362,7 +403,32 @@ pg::Answer Connection::pipelined(const QByteArray& sql, const std::vector<const 
     }
     if (timedOut)
         return {{}, pg::Outcome::TimedOut};
+    if (callers && pg::ok(answer.get()) && QByteArray(PQcmdStatus(answer.get())) == "SAVEPOINT")
+        return exchangeStatement(sql, values, nullptr);
     return {std::move(answer)};
+}
+
+// A COPY goes on its own, outside the pipeline, where the Sync that libpq sends after its end is
+// counted: inside the caller's transaction under a savepoint, as any statement; outside one in a
+// transaction of its own, committed once it has answered, as alone() commits a change.
+pg::Answer Connection::copy(const QByteArray& sql, const std::vector<const char*>& values)
+{
+    const bool own = !inTransaction_;
+    pg::Answer begun = exchange(own ? "BEGIN" : "SAVEPOINT vora_statement");
+    if (!pg::ok(begun.result.get()))
+        return begun;
+    pg::Answer a = exchangeStatement(sql, values, nullptr);
+    if (own && pg::ok(a.result.get())) {
+        pg::Answer commit = commitAnswered();
+        leaveFailedBlock();
+        return pg::ok(commit.result.get()) && QByteArray(PQcmdStatus(commit.result.get())) == "COMMIT" ? std::move(a)
+                                                                                                      : std::move(commit);
+    }
+    if (PQstatus(conn_.get()) == CONNECTION_OK)
+        exchange(own ? "ROLLBACK"
+                 : pg::ok(a.result.get()) ? "RELEASE SAVEPOINT vora_statement"
+                                          : "ROLLBACK TO SAVEPOINT vora_statement; RELEASE SAVEPOINT vora_statement");
+    return a;
 }
 
 // Outside a transaction: the statement, and a question for the id of the transaction it runs
@@ -370,60 +436,120 @@ pg::Answer Connection::pipelined(const QByteArray& sql, const std::vector<const 
 // at the Sync, sent once the statement has answered; a statement that runs only outside a
 // transaction block runs there too, committed at once, as the server decides. So a change the
 // program gave up waiting for (a server that stopped answering) is never committed: the
-// connection is cut before any Sync. When the Sync itself is not answered, the server is asked
-// on a session of its own what became of the transaction (outcome.h), and the answer says so.
+// connection is cut before any Sync. When the question fails (its function refused, a cancel
+// landing on it), the server rolls the change back at the Sync, and the question's failure is
+// the answer. When the Sync itself is not answered, the server is asked on a session of its own
+// what became of the transaction (outcome.h), and the answer says so. A block that commits as it
+// goes (DO, CALL) commits first the transaction it began in, whose id is asked before it runs:
+// when the block fails, whether that transaction committed tells whether it kept part of its
+// work (blockFailed).
 pg::Answer Connection::alone(const QByteArray& sql, const std::vector<const char*>& values, bool& used,
-                             Prepared* prepared)
+                             Prepared* prepared, Shape shape)
 {
     PGconn* c = conn_.get();
     const QScopedValueRollback waiting(waiting_, true);
-    pg::Trip trip(c);
-    used = trip.entered();
+    std::optional<pg::Trip> trip(std::in_place, c);
+    used = trip->entered();
     if (!used)
         return {};
-    const int statement = trip.statement(sql, values, prepared);
-    const int xid = trip.query("SELECT pg_current_xact_id_if_assigned()");
-    trip.flush();
-    if (!trip.sent())
-        return {pg::Result(PQmakeEmptyPGresult(c, PGRES_FATAL_ERROR))};
     pg::Deadline deadline = pg::Deadline::seconds(commandTimeout_);
+    const int first = shape == Shape::Block ? trip->query("SELECT pg_current_xact_id()") : -1;
+    const int statement = trip->statement(sql, values, prepared);
+    const int xid = trip->query("SELECT pg_current_xact_id_if_assigned()");
+    trip->flush();
+    if (!trip->sent())
+        return {pg::Result(PQmakeEmptyPGresult(c, PGRES_FATAL_ERROR))};
     std::future<void> cancelled;
     // A cancel that came too late must not reach the session's next statement.
     const auto delivered = qScopeGuard([&] {
         if (cancelled.valid())
             cancelled.wait_for(pg::CancelGrace);
     });
-    if (!trip.collect(deadline)) {
+    // What a failure answers: for a block, what it kept, asked once the trip is over.
+    const auto failed = [&](pg::Answer a) {
+        if (first < 0)
+            return a;
+        const pg::Result began = trip->take(first);
+        trip.reset();
+        if (cancelled.valid())
+            cancelled.wait_for(pg::CancelGrace);
+        return blockFailed(began.get(), std::move(a));
+    };
+    if (!trip->collect(deadline)) {
         // Asked to stop, the server either ends the statement (it failed: nothing to commit) or
         // had just finished it; a server that answers neither is cut off before any Sync.
         cancelled = pg::requestCancel(c);
         deadline = pg::Deadline(pg::CancelGrace);
-        if (!trip.collect(deadline)) {
+        if (!trip->collect(deadline)) {
             pg::cut(c);
-            return {{}, pg::Outcome::TimedOut};
+            return failed({{}, pg::Outcome::TimedOut});
         }
-        if (!pg::ok(trip.result(statement))) {
-            trip.sync();
-            if (!trip.awaitSync(deadline))
+        if (!pg::ok(trip->result(statement)) || !pg::ok(trip->result(xid))) {
+            trip->sync();
+            if (!trip->awaitSync(deadline))
                 pg::cut(c);
-            return {{}, pg::Outcome::TimedOut};
+            return failed({{}, pg::Outcome::TimedOut});
         }
     }
-    const bool prepare = trip.prepareAt() >= 0;
-    if (prepare && pg::ok(trip.result(trip.prepareAt())))
+    const bool prepare = trip->prepareAt() >= 0;
+    if (prepare && pg::ok(trip->result(trip->prepareAt())))
         prepared->ready = true;
+    // The first query that failed is the answer: the server undoes the others at the Sync.
+    for (const int q : {first, trip->prepareAt(), statement, xid}) {
+        if (q < 0 || pg::ok(trip->result(q)))
+            continue;
+        trip->sync();
+        if (!trip->awaitSync(pg::Deadline::seconds(commandTimeout_)))
+            pg::cut(c);
+        return failed({trip->take(q)});
+    }
     // The commit has a time of its own, as a COMMIT would.
     pg::Result failure;
-    trip.sync();
-    if (!trip.awaitSync(pg::Deadline::seconds(commandTimeout_), &failure)) {
-        if (std::optional<pg::Answer> a = settled(trip.result(xid)))
-            return std::move(*a);
+    trip->sync();
+    if (!trip->awaitSync(pg::Deadline::seconds(commandTimeout_), &failure)) {
+        // Of a block, only its last transaction's commit was in question.
+        if (std::optional<pg::Answer> a = settled(trip->result(xid)))
+            return a->outcome == pg::Outcome::TimedOut ? failed(std::move(*a)) : std::move(*a);
     }
-    if (prepare && !pg::ok(trip.result(trip.prepareAt())))
-        return {trip.take(trip.prepareAt())};
-    if (pg::ok(trip.result(statement)) && failure)
-        return {std::move(failure)};
-    return {trip.take(statement)};
+    if (failure)
+        return failed({std::move(failure)});
+    return {trip->take(statement)};
+}
+
+// A block that commits as it goes failed outside a transaction (`failure`): it kept part of its
+// work when the transaction it began in (`first`: that transaction's id as the server gave it)
+// committed. The session is asked when it is still there; a cut one is settled on a session of
+// its own (outcome.h), which ends it. A refused question for the id ran nothing.
+pg::Answer Connection::blockFailed(const PGresult* first, pg::Answer failure)
+{
+    PGconn* c = conn_.get();
+    const QByteArray id = transactionId(first);
+    if (first && !pg::ok(first))
+        return failure;
+    if (id.isEmpty())
+        return PQstatus(c) == CONNECTION_OK ? std::move(failure) : pg::Answer{{}, pg::Outcome::InDoubt};
+    pg::Settled s = pg::Settled::Unknown;
+    if (PQstatus(c) == CONNECTION_OK) {
+        const char* values[] = {id.constData()};
+        const pg::Answer status = pg::exchange(
+            c,
+            [&](PGconn* conn) {
+                return PQsendQueryParams(conn, "SELECT pg_xact_status($1::xid8)", 1, nullptr, values, nullptr,
+                                         nullptr, 0);
+            },
+            pg::Deadline::seconds(commandTimeout_));
+        const PGresult* r = status.result.get();
+        const QByteArray word = pg::ok(r) && PQntuples(r) == 1 ? QByteArray(PQgetvalue(r, 0, 0)) : QByteArray();
+        s = word == "committed" ? pg::Settled::Committed : word == "aborted" ? pg::Settled::NotCommitted : s;
+    } else {
+        s = pg::settleCommit(c, id, std::chrono::seconds(commandTimeout_));
+    }
+    switch (s) {
+    case pg::Settled::Committed: return {std::move(failure.result), pg::Outcome::PartKept};
+    case pg::Settled::NotCommitted: return failure;
+    case pg::Settled::Unknown: break;
+    }
+    return {{}, pg::Outcome::InDoubt};
 }
 
 // The COMMIT goes only once the server has given the transaction's id: a COMMIT sent without it
@@ -446,6 +572,17 @@ pg::Answer Connection::commitAnswered()
     if (!trip.collect(deadline)) {
         pg::cut(c);
         return {{}, pg::Outcome::TimedOut};
+    }
+    if (!pg::ok(trip.result(xid))) {
+        // The question failed (its function refused): the transaction can only roll back, and
+        // the question's failure is the answer.
+        pg::Result refusal = trip.take(xid);
+        trip.sync();
+        if (!trip.awaitSync(deadline)) {
+            pg::cut(c);
+            return {{}, pg::Outcome::TimedOut};
+        }
+        return {std::move(refusal)};
     }
     const int commit = trip.query("COMMIT");
     trip.sync();
@@ -491,12 +628,14 @@ pg::Result Connection::send(const QByteArray& sql, const ParamValues& params, Er
         return {};
     }
     const std::vector<const char*> values = valuesOf(params);
+    const Shape shape = road == Road::Callers ? shapeOf(sql) : Shape::Plain;
     pg::Result r;
     bool used = false;
     if ((inTransaction_ || changes) && conn_) {
         settle();
-        pg::Answer a = inTransaction_ ? pipelined(sql, values, used, prepared, road == Road::Callers)
-                                      : alone(sql, values, used, prepared);
+        pg::Answer a = shape == Shape::Copy ? (used = true, copy(sql, values))
+            : inTransaction_                ? pipelined(sql, values, used, prepared, road == Road::Callers)
+                                            : alone(sql, values, used, prepared, shape);
         if (used && !pg::ok(a.result.get()))
             failServer(a, error);
         else if (used)
@@ -546,6 +685,9 @@ void Connection::followServer(const PGresult* answer)
     if (status != PQTRANS_IDLE && status != PQTRANS_INTRANS && status != PQTRANS_INERROR)
         return;
     const bool open = status != PQTRANS_IDLE;
+    // Rolled back to one of its savepoints, the transaction goes on without what followed it.
+    if (open && answer && QByteArray(PQcmdStatus(const_cast<PGresult*>(answer))) == "ROLLBACK")
+        noteWrite();
     if (open && !inTransaction_ && !held_) {
         inTransaction_ = true;
         ++transactionSerial_;
@@ -564,6 +706,24 @@ void Connection::followServer(const PGresult* answer)
     notifyRollback(transactionSerial_);
     if (hadHeld)
         notifyRollback(heldSerial_);
+}
+
+// A commit that could not go (its question refused) leaves the server's transaction failed, and
+// open: it is rolled back, so that the session is at rest as the connection says.
+void Connection::leaveFailedBlock()
+{
+    if (conn_ && failedInBlock(conn_.get()))
+        exchange("ROLLBACK");
+}
+
+Connection::Shape Connection::shapeOf(const QByteArray& sql)
+{
+    const QString command = dialect::command(QString::fromUtf8(sql));
+    if (command == QLatin1String("COPY"))
+        return Shape::Copy;
+    if (command == QLatin1String("DO") || command == QLatin1String("CALL"))
+        return Shape::Block;
+    return Shape::Plain;
 }
 
 pg::Result Connection::fetch(const QByteArray& sql, Error* error, bool binary)
@@ -725,6 +885,7 @@ int32_t Connection::endTransaction(bool commit)
     const pg::Answer a = commit ? commitAnswered() : exchange("ROLLBACK");
     PGresult* r = a.result.get();
     inTransaction_ = false;
+    leaveFailedBlock();
     // A commit of a failed transaction is answered ROLLBACK: it did not commit.
     const bool rolledBack = !commit || !pg::ok(r) || QByteArray(PQcmdStatus(r)) == "ROLLBACK";
     if (rolledBack) {
@@ -760,6 +921,7 @@ int32_t Connection::endNested(bool commit)
     const pg::Answer release = exchange("RELEASE SAVEPOINT vora_transaction");
     held_ = false;
     const pg::Answer a = commitAnswered();
+    leaveFailedBlock();
     PGresult* r = a.result.get();
     if (pg::ok(release.result.get()) && pg::ok(r) && QByteArray(PQcmdStatus(r)) != "ROLLBACK")
         return 0;

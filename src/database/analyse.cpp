@@ -443,28 +443,24 @@ bool estCode(const QString& t, qsizetype position)
     return code;
 }
 
-// DATE, TIME and LOGICAL given without their size, with the size the embedded engine gives them
-// (4, 4 and 1): the column is then the one the size's rule below makes, as a definition that gives
-// the size gets. A type stands after its column's name; a keyword of the statement before it
-// (ADD TIME ..., TABLE DATE ...) makes it a name.
+// DATE and TIME given without their size, which the embedded engine fixes at 4, with it: the
+// column is then the one the size's rule below makes, as a definition that gives the size gets
+// (the server's own date and time columns read otherwise). A type stands after its column's name;
+// a keyword of the statement before it (ADD TIME ..., TABLE DATE ...) makes it a name.
 QString taillesImplicites(const QString& t)
 {
     static const QRegularExpression type(
-        QStringLiteral(R"((?:^|[\s(,])([A-Za-z_][\w$#]*|"(?:[^"]|"")*"|\[[^\]]*\])\s+(TIME|DATE|LOGICAL)\b(?!\s*\())"),
+        QStringLiteral(R"((?:^|[\s(,])([A-Za-z_][\w$#]*|"(?:[^"]|"")*"|\[[^\]]*\])\s+(TIME|DATE)\b(?!\s*\())"),
         QRegularExpression::CaseInsensitiveOption);
     static const QStringList motsCles = {QStringLiteral("ADD"),    QStringLiteral("COLUMN"), QStringLiteral("TABLE"),
                                          QStringLiteral("MODIFY"), QStringLiteral("ALTER"),  QStringLiteral("DROP")};
     QString resultat = t;
     qsizetype decalage = 0;
     for (const QRegularExpressionMatch& m : type.globalMatch(t)) {
-        const qsizetype position = m.capturedStart(2);
-        if (motsCles.contains(m.captured(1), Qt::CaseInsensitive) || !estCode(t, position))
+        if (motsCles.contains(m.captured(1), Qt::CaseInsensitive) || !estCode(t, m.capturedStart(2)))
             continue;
-        const QString taille = m.captured(2).compare(QStringLiteral("LOGICAL"), Qt::CaseInsensitive) == 0
-                                   ? QStringLiteral("(1)")
-                                   : QStringLiteral("(4)");
-        resultat.insert(m.capturedEnd(2) + decalage, taille);
-        decalage += taille.size();
+        resultat.insert(m.capturedEnd(2) + decalage, QStringLiteral("(4)"));
+        decalage += 3;
     }
     return resultat;
 }

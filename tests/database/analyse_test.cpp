@@ -250,9 +250,9 @@ const Cas kCas[] = {
     {"retour à un point", S, 0, "ROLLBACK WORK TO SAVEPOINT A", 0, "ROLLBACK WORK TO SAVEPOINT A", "", ""},
     {"validation enchaînée", S, 0, "COMMIT WORK AND CHAIN", 0, "COMMIT WORK AND CHAIN", "", ""},
     // DATE and TIME without their size have the size the embedded engine gives them.
-    {"DATE, TIME et LOGICAL sans taille", S, 0,
-     "CREATE TABLE T1 USING 'T1.MKD' (DATE DATE, H TIME NOT NULL, \"D E\" date, TIME TIME, B logical)", 0,
-     "CREATE TABLE T1 (DATE DATETIME, H  FLOAT NOT NULL, \"D E\" DATETIME, TIME  FLOAT, B BIT)", "", ""},
+    {"DATE et TIME sans taille", S, 0,
+     "CREATE TABLE T1 USING 'T1.MKD' (DATE DATE, H TIME NOT NULL, \"D E\" date, TIME TIME)", 0,
+     "CREATE TABLE T1 (DATE DATETIME, H  FLOAT NOT NULL, \"D E\" DATETIME, TIME  FLOAT)", "", ""},
     {"ALTER TABLE ADD TIME", S, 0, "ALTER TABLE T ADD TIME INTEGER(2)", 0, "ALTER TABLE T ADD TIME INT", "", ""},
     {"ALTER TABLE ADD une heure", S, 0, "ALTER TABLE T ADD H time", 0, "ALTER TABLE T ADD H  FLOAT", "", ""},
     {"booléens", S, 0, "UPDATE T SET A = TRUE, B = 'False', C = true WHERE D = FALSE", 0, "UPDATE T SET A = 1, B = 0, C = 1 WHERE D = 0", "", ""},

@@ -12,10 +12,10 @@ using namespace vora;
 
 namespace {
 
-// The sizes of DATE, TIME and LOGICAL given and left out, as programs write them.
+// The sizes of DATE and TIME given and left out, as programs write them.
 const TableTest kSortes{QStringLiteral("SORTES01"),
                         QStringLiteral("CLE INTEGER(2), C CHARACTER(8), I1 INTEGER(1), I4 INTEGER(4), D DATE, "
-                                       "D4 DATE(4), H TIME, H4 TIME(4), M DECIMAL(6,2), B LOGICAL(1), BL LOGICAL, L LVAR(40)"),
+                                       "D4 DATE(4), H TIME, H4 TIME(4), M DECIMAL(6,2), B LOGICAL(1), L LVAR(40)"),
                         {QStringLiteral("CLE")},
                         {}};
 
@@ -54,7 +54,6 @@ TEST_P(TypesEcrits, EveryTypeReadsBackAsItsTextForm)
          {"H4", "123045", "12304500", nullptr},
          {"M", "-12.34", "-12.34", nullptr},
          {"B", "VRAI", "-1", nullptr},
-         {"BL", "-1", "-1", nullptr},
          {"L", "longueur variable", "longueur variable", nullptr}},
         {{"CLE", "2", "2", nullptr},
          {"C", "abcdefgh", "abcdefgh", nullptr},
@@ -74,7 +73,6 @@ TEST_P(TypesEcrits, EveryTypeReadsBackAsItsTextForm)
          {"H4", nullptr, "00000000", nullptr},
          {"M", nullptr, "0.00", "0"},
          {"B", nullptr, "0", nullptr},
-         {"BL", nullptr, "0", nullptr},
          {"L", nullptr, "", nullptr}},
     };
     for (const auto& ligne : lignes) {

@@ -377,9 +377,12 @@ void Connection::followServer(const PGresult* answer)
     if (status != PQTRANS_IDLE && status != PQTRANS_INTRANS && status != PQTRANS_INERROR)
         return;
     const bool open = status != PQTRANS_IDLE;
-    // Rolled back to one of its savepoints, the transaction goes on without what followed it.
-    if (open && answer && QByteArray(PQcmdStatus(const_cast<PGresult*>(answer))) == "ROLLBACK")
+    // Rolled back to one of its savepoints, the transaction goes on without what followed it: the
+    // cursors declared since are gone, and the rows read may have changed back.
+    if (open && inTransaction_ && answer && QByteArray(PQcmdStatus(const_cast<PGresult*>(answer))) == "ROLLBACK") {
         noteWrite();
+        notifyRollback(transactionSerial_);
+    }
     if (open && !inTransaction_ && !held_) {
         inTransaction_ = true;
         ++transactionSerial_;

@@ -250,6 +250,24 @@ TEST_F(ServerTransaction, TheCallersSavepointsWorkAsOnTheServer)
             ASSERT_EQ(conn.Execute(QStringLiteral("UPDATE T SET V = 0")), 0);
         }
     }
+    // A recordset opened after the savepoint reads on, the rows as they are again, once the
+    // transaction is rolled back to it.
+    ASSERT_EQ(conn.BeginTrans(), 0);
+    run("INSERT INTO T SELECT g, g FROM generate_series(2, 20000) g");
+    run("SAVEPOINT a");
+    run("UPDATE T SET V = -1");
+    Recordset open;
+    ASSERT_EQ(open.Open(QStringLiteral("SELECT K, V FROM T ORDER BY K"), &conn), 0);
+    EXPECT_EQ(open.fields().Item(1)->Value().toInt(), -1);
+    run("ROLLBACK TO SAVEPOINT a");
+    for (int k = 2; k <= 20000; ++k) {
+        ASSERT_EQ(open.MoveNext(), 0) << conn.lastError().Description.toStdString();
+        ASSERT_FALSE(open.Eof());
+        ASSERT_EQ(open.fields().Item(0)->Value().toInt(), k);
+        ASSERT_EQ(open.fields().Item(1)->Value().toInt(), k);
+    }
+    open.Close();
+    EXPECT_EQ(conn.RollbackTrans(), 0);
     // Nested: rolled back to the outer one, the inner one is gone.
     ASSERT_EQ(conn.BeginTrans(), 0);
     run("SAVEPOINT outer_one");

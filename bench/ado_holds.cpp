@@ -4,7 +4,10 @@
 //   0 in a database the library never reached,
 //   1 in the library's database, no record of it ever held,
 //   2 carrying the record checks (a record was held there once), none held now,
-//   3 while another session holds one of its records.
+//   3 while another session holds one of its records;
+// the statement over every row on a table keyed by an integer (held exactly) and on one keyed by a
+// timestamptz (held through its type's own hash). Each on the table vacuumed, with the server's
+// CPU time an iteration (serveur_ms) where the server runs here.
 // And the data layer's insert of a row outside a transaction (LIB_AjouterSQL), beside the raw
 // libpq insert in autocommit, 1,000 and 10,000 rows an iteration.
 // Needs a running server:
@@ -17,6 +20,7 @@
 
 #include "baseserveur.h"
 
+#include <QFile>
 #include <benchmark/benchmark.h>
 #include <libpq-fe.h>
 #include <memory>
@@ -42,11 +46,55 @@ void executer(PGconn* c, const QString& sql)
     PQclear(PQexec(c, sql.toUtf8().constData()));
 }
 
-QString table(int64_t lieu, int64_t lignes)
+// The CPU time the session's server process has used (ms), where the server runs on this machine
+// (from /proc); negative elsewhere. The wall time of a busy machine says little of the server's work.
+double cpuServeur(PGconn* c)
+{
+    QFile f(QStringLiteral("/proc/%1/schedstat").arg(PQbackendPID(c)));
+    if (!f.open(QIODevice::ReadOnly))
+        return -1;
+    return f.readAll().split(' ').value(0).toDouble() / 1e6;
+}
+
+// Runs `travail` once an iteration on a table as the previous iteration left it, vacuumed
+// (outside the time measured): without it each UPDATE would meet a table that the previous ones
+// and the server's own vacuum, whenever it comes, have grown or shrunk. Counts the server's CPU
+// time an iteration too.
+template <typename Travail>
+void mesurer(benchmark::State& state, PGconn* c, const QString& table, Travail travail)
+{
+    double serveur = 0;
+    bool connu = true;
+    for (auto _ : state) {
+        state.PauseTiming();
+        executer(c, QStringLiteral("VACUUM ") + table);
+        const double avant = cpuServeur(c);
+        state.ResumeTiming();
+        travail();
+        state.PauseTiming();
+        const double apres = cpuServeur(c);
+        connu = connu && avant >= 0 && apres >= 0;
+        serveur += apres - avant;
+        state.ResumeTiming();
+    }
+    if (connu)
+        state.counters["serveur_ms"] = benchmark::Counter(serveur, benchmark::Counter::kAvgIterations);
+}
+
+// The table of a place, a size and a key kind (0 integer, 1 timestamptz).
+QString table(int64_t lieu, int64_t lignes, int64_t cle = 0)
 {
     static const char* const noms[] = {"UPDNUE", "UPDLIB", "UPDGARDEE", "UPDTENUE"};
-    return QStringLiteral("%1_%2").arg(QLatin1String(noms[lieu])).arg(lignes);
+    return QStringLiteral("%1_%2%3")
+        .arg(QLatin1String(noms[lieu]))
+        .arg(lignes)
+        .arg(QLatin1String(cle == 0 ? "" : "_T"));
 }
+
+// The key of row g (SQL over g), its type, and the first row's, which is held.
+const char* const typesCle[] = {"INT", "TIMESTAMPTZ"};
+const char* const valeursCle[] = {"g", "timestamptz '2000-01-01 00:00:00+00' + g * interval '1 second'"};
+const char* const premieresCles[] = {"0", "'2000-01-01 00:00:00+00'"};
 
 // The library's database opened through the data layer, a bare database beside it, and a
 // session of a program holding a record of each UPDTENUE table.
@@ -82,23 +130,28 @@ struct Bases : bench::BaseServeur {
                            .arg(nom, f[QStringLiteral("PGUSER")], f[QStringLiteral("PGPASSWORD")],
                                 f[QStringLiteral("PGHOST")], f[QStringLiteral("PGPORT")]));
         for (const int64_t lignes : {10000, 100000}) {
-            for (int64_t lieu = 0; lieu < 4; ++lieu) {
-                PGconn* c = lieu == 0 ? nue.get() : bibliotheque.get();
-                executer(c, QStringLiteral("DROP TABLE IF EXISTS ") + table(lieu, lignes));
-                executer(c, QStringLiteral("CREATE TABLE %1 (K INT PRIMARY KEY, V INT)").arg(table(lieu, lignes)));
-                executer(c, QStringLiteral("INSERT INTO %1 SELECT g, 0 FROM generate_series(0, %2) g")
-                                .arg(table(lieu, lignes))
-                                .arg(lignes - 1));
-                executer(c, QStringLiteral("VACUUM ANALYZE ") + table(lieu, lignes));
-                if (lieu < 2)
-                    continue;
-                // A record held: the table gets its checks; in UPDTENUE it stays held.
-                auto rs = std::make_unique<ado::Recordset>();
-                rs->setLockType(ado::LockType::Pessimistic);
-                rs->Open(QStringLiteral("SELECT * FROM %1 WHERE K = 0").arg(table(lieu, lignes)), &programme);
-                rs->MoveFirst();
-                if (lieu == 3)
-                    tenues.push_back(std::move(rs));
+            for (int64_t cle = 0; cle < 2; ++cle) {
+                for (int64_t lieu = 0; lieu < 4; ++lieu) {
+                    PGconn* c = lieu == 0 ? nue.get() : bibliotheque.get();
+                    const QString t = table(lieu, lignes, cle);
+                    executer(c, QStringLiteral("DROP TABLE IF EXISTS ") + t);
+                    executer(c, QStringLiteral("CREATE TABLE %1 (K %2 PRIMARY KEY, V INT)")
+                                    .arg(t, QLatin1String(typesCle[cle])));
+                    executer(c, QStringLiteral("INSERT INTO %1 SELECT %2, 0 FROM generate_series(0, %3) g")
+                                    .arg(t, QLatin1String(valeursCle[cle]))
+                                    .arg(lignes - 1));
+                    executer(c, QStringLiteral("VACUUM ANALYZE ") + t);
+                    if (lieu < 2)
+                        continue;
+                    // A record held: the table gets its checks; in UPDTENUE it stays held.
+                    auto rs = std::make_unique<ado::Recordset>();
+                    rs->setLockType(ado::LockType::Pessimistic);
+                    rs->Open(QStringLiteral("SELECT * FROM %1 WHERE K = %2").arg(t, QLatin1String(premieresCles[cle])),
+                             &programme);
+                    rs->MoveFirst();
+                    if (lieu == 3)
+                        tenues.push_back(std::move(rs));
+                }
             }
         }
     }
@@ -121,19 +174,20 @@ void BM_UpdateToutesLesLignes(benchmark::State& state)
     if (!bases().prete(state))
         return;
     PGconn* c = sessionDe(state.range(0));
+    const QString t = table(state.range(0), state.range(1), state.range(2));
     const QByteArray sql =
-        QStringLiteral("UPDATE %1 SET V = V + 1 WHERE K > 0").arg(table(state.range(0), state.range(1))).toUtf8();
+        QStringLiteral("UPDATE %1 SET V = V + 1 WHERE K > %2").arg(t, QLatin1String(premieresCles[state.range(2)])).toUtf8();
     int64_t refus = 0;
-    for (auto _ : state) {
+    mesurer(state, c, t, [&] {
         std::unique_ptr<PGresult, decltype(&PQclear)> r(PQexec(c, sql.constData()), &PQclear);
         refus += PQresultStatus(r.get()) != PGRES_COMMAND_OK;
-    }
+    });
     state.SetItemsProcessed(state.iterations() * (state.range(1) - 1));
     state.counters["refus"] = static_cast<double>(refus);
 }
 BENCHMARK(BM_UpdateToutesLesLignes)
-    ->ArgsProduct({{0, 1, 2, 3}, {10000, 100000}})
-    ->ArgNames({"lieu", "lignes"})
+    ->ArgsProduct({{0, 1, 2, 3}, {10000, 100000}, {0, 1}})
+    ->ArgNames({"lieu", "lignes", "cle"})
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 
@@ -144,12 +198,12 @@ void BM_UpdateUneLigne(benchmark::State& state)
         return;
     PGconn* c = sessionDe(state.range(0));
     const QByteArray nom = "upd" + QByteArray::number(state.range(0)) + '_' + QByteArray::number(state.range(1));
-    const QByteArray sql =
-        QStringLiteral("UPDATE %1 SET V = V + 1 WHERE K = $1").arg(table(state.range(0), state.range(1))).toUtf8();
+    const QString t = table(state.range(0), state.range(1));
+    const QByteArray sql = QStringLiteral("UPDATE %1 SET V = V + 1 WHERE K = $1").arg(t).toUtf8();
     PQclear(PQprepare(c, nom.constData(), sql.constData(), 0, nullptr));
     int64_t refus = 0;
     int64_t cle = 1;
-    for (auto _ : state) {
+    mesurer(state, c, t, [&] {
         for (int i = 0; i < 1000; ++i) {
             const QByteArray k = QByteArray::number(cle);
             cle = cle % (state.range(1) - 1) + 1;
@@ -158,7 +212,7 @@ void BM_UpdateUneLigne(benchmark::State& state)
                 PQexecPrepared(c, nom.constData(), 1, valeurs, nullptr, nullptr, 0), &PQclear);
             refus += PQresultStatus(r.get()) != PGRES_COMMAND_OK;
         }
-    }
+    });
     PQclear(PQexec(c, ("DEALLOCATE " + nom).constData()));
     state.SetItemsProcessed(state.iterations() * 1000);
     state.counters["refus"] = static_cast<double>(refus);

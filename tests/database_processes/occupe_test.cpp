@@ -215,3 +215,35 @@ TEST_P(EcrituresOccupees, NoSpellingOfAStatementChangesTheOtherProgramsLockedRow
     // The held row is still the other program's, as it read it.
     EXPECT_EQ(lignes(QStringLiteral("SELECT CLE, NOM FROM TRAVAIL1 WHERE CLE = 2")), QStringList{"2|deux"});
 }
+
+// A record this program holds is the other program's to read with the lock or change by no
+// spelling of its key, though that program's sessions write numbers and times otherwise (another
+// float precision, another time zone); a record nobody holds is its own. The key is a float the
+// two settings write differently.
+TEST_P(EcrituresOccupees, AHeldRecordIsHeldForAProgramWithOtherSettings)
+{
+    if (serveur) {
+        ASSERT_EQ(sql(QStringLiteral("CREATE TABLE TRAVAIL2 (CLE FLOAT, NOM CHARACTER(10))")), 0);
+        ASSERT_EQ(sql(QStringLiteral("CREATE UNIQUE INDEX TRAVAIL2_P ON TRAVAIL2 (CLE)")), 0);
+    } else {
+        ASSERT_EQ(sql(creationPervasive({QStringLiteral("TRAVAIL2"), QStringLiteral("CLE FLOAT(8), NOM CHARACTER(10)"),
+                                         {QStringLiteral("CLE")}, {}})),
+                  0);
+    }
+    ASSERT_EQ(sql(QStringLiteral("INSERT INTO TRAVAIL2 VALUES (0.30000000000000004, 'un')")), 0);
+    ASSERT_EQ(sql(QStringLiteral("INSERT INTO TRAVAIL2 VALUES (0.5, 'deux')")), 0);
+    demarrerEnfant({QStringLiteral("PGOPTIONS=-c extra_float_digits=0 -c TimeZone=Asia/Tokyo"),
+                    QStringLiteral("TZ=Asia/Tokyo")});
+    const QString tenue = QStringLiteral("SELECT * FROM TRAVAIL2 WHERE NOM = 'un' ORDER BY CLE");
+    int16_t req = REQNULL;
+    ASSERT_EQ(LIB_OuvrirSQL(req, tenue, true, SQL_ECRITURE), 0);
+    ASSERT_EQ(LIB_LireSQL(req, SQL_PREMIER, SQL_LOCK, true), 0);
+    EXPECT_EQ(enfant->commande(QStringLiteral("lire ") + tenue), QStringLiteral("84"));
+    EXPECT_EQ(enfant->commande(QStringLiteral("exec UPDATE TRAVAIL2 SET NOM = 'autre' WHERE NOM = 'un'")),
+              QStringLiteral("84"));
+    EXPECT_EQ(enfant->commande(QStringLiteral("lire SELECT * FROM TRAVAIL2 WHERE NOM = 'deux' ORDER BY CLE")),
+              QStringLiteral("0"));
+    LIB_FermerSQL(req);
+    EXPECT_EQ(lignes(QStringLiteral("SELECT NOM FROM TRAVAIL2 ORDER BY CLE")), (QStringList{"un", "deux"}));
+    EXPECT_EQ(enfant->commande(QStringLiteral("lire ") + tenue), QStringLiteral("0"));
+}

@@ -308,7 +308,7 @@ TEST_P(ServerRebuildKill, AKillAtAnyStatementLeavesTheTableWhole)
                                    s("LOCK TABLE DICREB01 IN ACCESS"), s("DO $commentaires$ DECLARE c"),
                                    s("DROP TABLE DICREB01"),           s("sp_rename 'RECTABLE','DICREB01'"),
                                    s("CREATE UNIQUE INDEX DICREB01_P"), s("CREATE INDEX DICREB01_X1 ON"),
-                                   s("DO $guard$BEGIN PERFORM vora.guard('DICREB01'::regclass::oid);")};
+                                   s("DO $guard$BEGIN PERFORM none.guard('DICREB01'::regclass::oid);")};
     for (const bool reste : {false, true}) {
         SCOPED_TRACE(reste);
         if (reste) {

@@ -1,6 +1,9 @@
-// SQL of the catalogue views, the lock check and the boolean operators, installed per database.
+// SQL of the catalogue views and the boolean operators, and the installation of every object of
+// the catalogue per database (the record checks' SQL is recordchecks.cpp's).
 #include "ado/catalogue.h"
 
+#include "ado/language.h"
+#include "ado/recordchecks.h"
 #include "ado/wait.h"
 
 #include <QByteArray>
@@ -10,12 +13,21 @@ namespace ado::catalogue {
 namespace {
 
 // Bump when an object below changes: older databases are upgraded on connection.
-constexpr const char* Marker = "vora catalogue 9";
+constexpr const char* Marker = "vora catalogue 10";
 
-constexpr const char* Objects = R"SQL(
+// Before the record checks: the library's schema, made only where missing (CREATE SCHEMA IF NOT
+// EXISTS asks for the right to create in the database first, even where it exists).
+constexpr const char* Prologue = R"SQL(
 SET LOCAL client_min_messages = warning;
-CREATE SCHEMA IF NOT EXISTS vora;
-GRANT USAGE ON SCHEMA vora TO PUBLIC;
+DO $$
+BEGIN
+    IF pg_catalog.to_regnamespace('none') IS NULL THEN
+        CREATE SCHEMA none;
+        GRANT USAGE ON SCHEMA none TO PUBLIC;
+        COMMENT ON SCHEMA none IS 'VORA: the record checks and the catalogue views'' functions';
+    END IF;
+END
+$$;
 
 -- Checks of an older catalogue: they were given to every table and called their function
 -- without a schema. Dropping the functions drops the triggers that call them, and only those.
@@ -24,330 +36,10 @@ DROP FUNCTION IF EXISTS vora_row_guard() CASCADE;
 DROP FUNCTION IF EXISTS vora_table_guard() CASCADE;
 DROP FUNCTION IF EXISTS vora_row_free(oid, tid);
 DROP FUNCTION IF EXISTS vora_row_key(tid);
+)SQL";
 
-CREATE OR REPLACE FUNCTION vora.int32(v bigint) RETURNS integer LANGUAGE sql IMMUTABLE AS
-$$ SELECT ((v & 4294967295) - CASE WHEN (v & 4294967295) > 2147483647 THEN 4294967296 ELSE 0 END)::integer $$;
-
--- The table whose oid keys the records of t: the root of t's partition tree, else t. A record
--- held through a partition or through any of its parents is one and the same.
-CREATE OR REPLACE FUNCTION vora.root(t oid) RETURNS oid LANGUAGE sql STABLE AS
-$$ SELECT COALESCE(pg_catalog.pg_partition_root(t)::oid, t) $$;
-
--- The columns that name a row of the table whatever moves it: its primary key, else its first
--- unique index by name; null for a table without one.
-CREATE OR REPLACE FUNCTION vora.key_columns(t oid) RETURNS smallint[] LANGUAGE sql STABLE AS
-$$ SELECT (SELECT array_agg(k.attnum ORDER BY k.n)
-           FROM unnest(x.indkey::smallint[]) WITH ORDINALITY AS k(attnum, n) WHERE k.n <= x.indnkeyatts)
-   FROM pg_catalog.pg_index x JOIN pg_catalog.pg_class c ON c.oid = x.indexrelid
-   WHERE x.indrelid = t AND x.indisunique AND x.indisvalid AND x.indpred IS NULL AND x.indexprs IS NULL
-   ORDER BY x.indisprimary DESC, c.relname LIMIT 1 $$;
-
--- A row's record-lock key, with the table's oid as the first: the values of the key columns
--- named (a JSON array of names) hashed, never 0. 0 is the table's hold key, which every holder
--- of one of its records takes shared: whoever takes it alone knows that no other session holds
--- a record of the table. Every row of a table without a key has the key 0 too: a record held
--- there holds the table's rows together.
--- (The values gathered by expressions alone, no query: the row check runs it for each row.)
-CREATE OR REPLACE FUNCTION vora.row_key(columns jsonb, r jsonb) RETURNS integer LANGUAGE plpgsql IMMUTABLE AS
-$$
-DECLARE
-    v jsonb := '[]';
-    h integer;
-BEGIN
-    FOR i IN 0 .. COALESCE(jsonb_array_length(columns), 0) - 1 LOOP
-        v := v || jsonb_build_array(r -> (columns ->> i));
-    END LOOP;
-    IF v = '[]' THEN
-        RETURN 0;
-    END IF;
-    h := hashtext(v::text);
-    RETURN CASE WHEN h = 0 THEN 1 ELSE h END;
-END
-$$;
-
--- Whether another session holds a lock key: tried in a subtransaction that is then undone, so
--- that nothing stays held afterwards, even when the statement is cancelled.
-CREATE OR REPLACE FUNCTION vora.taken(k1 integer, k2 integer) RETURNS boolean LANGUAGE plpgsql VOLATILE AS
-$$
-DECLARE
-    free boolean;
-BEGIN
-    BEGIN
-        free := pg_try_advisory_xact_lock(k1, k2);
-        RAISE SQLSTATE 'VR000';
-    EXCEPTION WHEN SQLSTATE 'VR000' THEN
-        NULL;
-    END;
-    RETURN NOT free;
-END
-$$;
-
--- Fired after each row's change, only while another session holds a record of the table (the
--- trigger's condition: the table's hold key taken alone, which then stays with the transaction,
--- so that no record of the table is held before it ends): refuses, undoing the statement, to
--- change a row whose record another session holds. After the change rather than before: a
--- row trigger run before makes the server fetch and lock each row changed, checked or not (a
--- table an older catalogue checked before keeps working). Its arguments name the key columns,
--- as the table's holders read them there, and the folded oid of the partition tree's root (a
--- partition's clone of the root's check fires with the partition's own TG_RELID); an older
--- catalogue's check has its table's.
-CREATE OR REPLACE FUNCTION vora.row_guard() RETURNS trigger LANGUAGE plpgsql AS
-$$
-BEGIN
-    IF vora.taken(COALESCE(TG_ARGV[1]::integer, vora.int32(TG_RELID::bigint)),
-                  vora.row_key(TG_ARGV[0]::jsonb, to_jsonb(OLD))) THEN
-        RAISE EXCEPTION 'The record is locked by another user' USING ERRCODE = '55P03';
-    END IF;
-    IF TG_OP = 'DELETE' THEN
-        RETURN OLD;
-    END IF;
-    RETURN NEW;
-END
-$$;
-
--- A TRUNCATE fires no row trigger: it is refused while another session holds a record of the table
--- (of the partition tree: its argument is the root's folded oid).
-CREATE OR REPLACE FUNCTION vora.table_guard() RETURNS trigger LANGUAGE plpgsql AS
-$$
-BEGIN
-    IF vora.taken(COALESCE(TG_ARGV[0]::integer, vora.int32(TG_RELID::bigint)), 0) THEN
-        RAISE EXCEPTION 'The record is locked by another user' USING ERRCODE = '55P03';
-    END IF;
-    RETURN NULL;
-END
-$$;
-
--- The second keys of the advisory locks this session holds alone under the first key k1.
-CREATE OR REPLACE FUNCTION vora.mine(k1 integer) RETURNS SETOF integer LANGUAGE sql STABLE AS
-$$ SELECT vora.int32(l.objid::bigint) FROM pg_catalog.pg_locks l
-   WHERE l.locktype = 'advisory' AND l.pid = pg_catalog.pg_backend_pid() AND l.objsubid = 2
-     AND l.mode = 'ExclusiveLock' AND l.classid = (k1::bigint & 4294967295)::oid $$;
-
--- The first key of the locks that link the record held at key k of table t to the keys its row
--- was given since (their second keys).
-CREATE OR REPLACE FUNCTION vora.link(t integer, k integer) RETURNS integer LANGUAGE sql IMMUTABLE AS
-$$ SELECT pg_catalog.hashtext('vora key ' || t || ' ' || k) $$;
-
--- Fired where an update changes a row's key in a session that held records (vora.hold marks
--- it): when the session holds the record of the row's former key, the row stays held under
--- its new key too, linked to the former, so that the holder lets both go together
--- (vora.release). Session locks are not undone with the statement: a change rolled back
--- leaves the new key held, and linked, until then.
-CREATE OR REPLACE FUNCTION vora.key_moved() RETURNS trigger LANGUAGE plpgsql AS
-$$
-DECLARE
-    t integer := COALESCE(TG_ARGV[1]::integer, vora.int32(TG_RELID::bigint));
-    was integer := vora.row_key(TG_ARGV[0]::jsonb, to_jsonb(OLD));
-    becomes integer := vora.row_key(TG_ARGV[0]::jsonb, to_jsonb(NEW));
-BEGIN
-    IF was = becomes OR was = 0 OR becomes = 0 OR NOT was IN (SELECT vora.mine(t))
-       OR becomes IN (SELECT vora.mine(vora.link(t, was))) THEN
-        RETURN NULL;
-    END IF;
-    IF NOT pg_catalog.pg_try_advisory_lock(t, becomes) THEN
-        RAISE EXCEPTION 'The record is locked by another user' USING ERRCODE = '55P03';
-    END IF;
-    IF NOT pg_catalog.pg_try_advisory_lock(vora.link(t, was), becomes) THEN
-        PERFORM pg_catalog.pg_advisory_unlock(t, becomes);
-        RAISE EXCEPTION 'The record is locked by another user' USING ERRCODE = '55P03';
-    END IF;
-    PERFORM pg_catalog.pg_advisory_lock_shared(t, 0);
-    -- Whatever the statement that moved it (a block, a function), the session's releases now
-    -- follow the links; a change undone undoes this too, so the holder also follows them after
-    -- a rollback or a refused change (recordset.cpp).
-    PERFORM pg_catalog.set_config('vora.moved', 'on', false);
-    RETURN NULL;
-END
-$$;
-
--- Lets go of the record held at key k of table t, with the table's hold key it took, and of
--- the keys its row was given since by the session's own changes. While another hold of the
--- session still keeps the record (two recordsets on one row), its new keys stay with that one.
-CREATE OR REPLACE FUNCTION vora.release(t integer, k integer) RETURNS void LANGUAGE plpgsql AS
-$$
-DECLARE
-    moved integer;
-BEGIN
-    PERFORM pg_catalog.pg_advisory_unlock(t, k), pg_catalog.pg_advisory_unlock_shared(t, 0);
-    IF k IN (SELECT vora.mine(t)) THEN
-        RETURN;
-    END IF;
-    LOOP
-        SELECT m INTO moved FROM vora.mine(vora.link(t, k)) AS m LIMIT 1;
-        EXIT WHEN NOT FOUND;
-        PERFORM pg_catalog.pg_advisory_unlock(vora.link(t, k), moved);
-        PERFORM vora.release(t, moved);
-    END LOOP;
-END
-$$;
-
--- Gives table t (the root of its partition tree) the check that keeps a held row held when its
--- key changes (the key columns named, none for a table without a key).
-CREATE OR REPLACE FUNCTION vora.guard_keys(t oid, columns jsonb) RETURNS void LANGUAGE plpgsql AS
-$$
-DECLARE
-    names text;
-    olds text;
-    news text;
-BEGIN
-    SELECT string_agg(format('%I', c), ', '), string_agg(format('OLD.%I', c), ', '),
-           string_agg(format('NEW.%I', c), ', ')
-    INTO names, olds, news FROM jsonb_array_elements_text(columns) AS c;
-    IF names IS NOT NULL THEN
-        EXECUTE format('CREATE OR REPLACE TRIGGER vora_key_guard AFTER UPDATE OF %s ON %s FOR EACH ROW '
-                       'WHEN ((%s) IS DISTINCT FROM (%s) AND pg_catalog.current_setting(''vora.holds'', true) = ''on'') '
-                       'EXECUTE FUNCTION vora.key_moved(%L, %L)', names, t::regclass, olds, news, columns::text,
-                       vora.int32(t::bigint));
-    END IF;
-END
-$$;
-
--- The key columns the checks of t's records name, when t carries both, enabled, as the root
--- of its partition tree gave them (t itself when not partitioned); else null. A partition
--- attached later has the server's clone of the root's row check, not the TRUNCATE check: a
--- TRUNCATE reaches the rows of each partition it empties through that partition's check. A
--- table outside any partition tree that an older catalogue checked (keyed by its own oid) counts.
-CREATE OR REPLACE FUNCTION vora.guarded(t oid) RETURNS jsonb LANGUAGE plpgsql STABLE AS
-$$
-DECLARE
-    columns jsonb;
-BEGIN
-    -- A query of the function's own, planned once a session: a hold is a statement of its own.
-    SELECT convert_from(substring(g.tgargs FROM 1 FOR position('\x00'::bytea IN g.tgargs) - 1), 'UTF8')::jsonb
-    INTO columns
-    FROM pg_catalog.pg_trigger g
-    WHERE g.tgrelid = vora.root(t) AND g.tgname = 'vora_row_guard' AND g.tgfoid = 'vora.row_guard()'::regprocedure
-      AND (g.tgnargs = 2 OR (g.tgnargs = 1 AND g.tgrelid = t AND NOT EXISTS (
-               SELECT 1 FROM pg_catalog.pg_class c WHERE c.oid = t AND (c.relkind = 'p' OR c.relispartition))))
-      AND ((g.tgrelid = t AND g.tgenabled <> 'D')
-           OR EXISTS (SELECT 1 FROM pg_catalog.pg_trigger r
-                      WHERE r.tgrelid = t AND r.tgname = 'vora_row_guard' AND r.tgenabled <> 'D'
-                        AND r.tgfoid = g.tgfoid AND r.tgargs = g.tgargs))
-      AND EXISTS (SELECT 1 FROM pg_catalog.pg_trigger h
-                  WHERE h.tgrelid = t AND h.tgname = 'vora_table_guard' AND h.tgenabled <> 'D'
-                    AND h.tgfoid = 'vora.table_guard()'::regprocedure
-                    AND (h.tgargs = convert_to(vora.int32(g.tgrelid::bigint)::text, 'UTF8') || '\x00'::bytea
-                         OR (g.tgnargs = 1 AND h.tgnargs = 0)));
-    RETURN columns;
-END
-$$;
-
--- The tables of root's partition tree (root and every partition below it) that lack their checks.
-CREATE OR REPLACE FUNCTION vora.unguarded(root oid) RETURNS SETOF regclass LANGUAGE sql STABLE AS
-$$ SELECT m.relid FROM (SELECT root::regclass UNION SELECT relid FROM pg_catalog.pg_partition_tree(root)) AS m(relid)
-   WHERE vora.guarded(m.relid) IS NULL $$;
-
--- Gives root's partition tree its checks, enabled, naming the key columns now, whatever it
--- carries (an older catalogue's checks are replaced); a login that may not (its owner may) is
--- refused, so that no record is ever held unguarded. The row checks go on the root, keyed by
--- it: the server clones them onto every partition, now and attached later; the TRUNCATE check
--- goes on each table of the tree.
-CREATE OR REPLACE FUNCTION vora.give_checks(root oid) RETURNS void LANGUAGE plpgsql AS
-$$
-DECLARE
-    columns jsonb;
-    member regclass;
-BEGIN
-    SELECT COALESCE(jsonb_agg(a.attname::text ORDER BY k.n), '[]') INTO columns
-    FROM unnest(vora.key_columns(root)) WITH ORDINALITY AS k(attnum, n)
-    JOIN pg_catalog.pg_attribute a ON a.attrelid = root AND a.attnum = k.attnum;
-    BEGIN
-        EXECUTE format('CREATE OR REPLACE TRIGGER vora_row_guard AFTER UPDATE OR DELETE ON %s FOR EACH ROW '
-                       'WHEN (NOT pg_catalog.pg_try_advisory_xact_lock(%s, 0)) EXECUTE FUNCTION vora.row_guard(%L, %L)',
-                       root::regclass, vora.int32(root::bigint), columns::text, vora.int32(root::bigint));
-        PERFORM vora.guard_keys(root, columns);
-        FOR member IN SELECT root::regclass UNION SELECT relid FROM pg_catalog.pg_partition_tree(root) LOOP
-            EXECUTE format('CREATE OR REPLACE TRIGGER vora_table_guard BEFORE TRUNCATE ON %s '
-                           'FOR EACH STATEMENT EXECUTE FUNCTION vora.table_guard(%L)', member, vora.int32(root::bigint));
-        END LOOP;
-        FOR member IN SELECT * FROM vora.unguarded(root) LOOP
-            EXECUTE format('ALTER TABLE %s ENABLE TRIGGER vora_row_guard, ENABLE TRIGGER vora_table_guard', member);
-        END LOOP;
-    EXCEPTION WHEN insufficient_privilege THEN
-        RAISE EXCEPTION 'Records of table % cannot be locked: this login may not give it the check that keeps them',
-            root::regclass USING ERRCODE = '42501';
-    END;
-END
-$$;
-
--- Gives t's partition tree (t alone when not partitioned) its checks where a table of it lacks
--- them. Not from a statement that reads the table: the server changes no table a statement of
--- the session is using.
-CREATE OR REPLACE FUNCTION vora.guard(t oid) RETURNS void LANGUAGE plpgsql AS
-$$
-DECLARE
-    root oid := vora.root(t);
-BEGIN
-    IF EXISTS (SELECT 1 FROM vora.unguarded(root)) THEN
-        PERFORM vora.give_checks(root);
-    END IF;
-END
-$$;
-
--- Holds the record of row r (as to_jsonb gives it) of table t (any table of a partition tree:
--- the record is its root's): its key, or null when another session holds it. Refused (SQLSTATE
--- VR001) while the table lacks its checks, and (VR002) while another session's open transaction
--- changes the table unchecked or a rewrite keeps it: no record of it can be held until that
--- transaction ends, though none is held by anyone.
-CREATE OR REPLACE FUNCTION vora.hold(t oid, r jsonb) RETURNS integer LANGUAGE plpgsql VOLATILE AS
-$$
-DECLARE
-    columns jsonb;
-    k integer;
-BEGIN
-    columns := vora.guarded(t);
-    t := vora.root(t);
-    IF columns IS NULL THEN
-        RAISE EXCEPTION 'Table % lacks the record checks', t::regclass USING ERRCODE = 'VR001';
-    END IF;
-    k := vora.row_key(columns, r);
-    IF NOT pg_try_advisory_lock(vora.int32(t::bigint), k) THEN
-        RETURN NULL;
-    END IF;
-    IF NOT pg_try_advisory_lock_shared(vora.int32(t::bigint), 0) THEN
-        PERFORM pg_advisory_unlock(vora.int32(t::bigint), k);
-        RAISE EXCEPTION 'Records of table % cannot be held while another session changes it', t::regclass
-            USING ERRCODE = 'VR002';
-    END IF;
-    PERFORM pg_catalog.set_config('vora.holds', 'on', false);
-    RETURN k;
-END
-$$;
-
--- For a session that rewrites the table, inside its transaction: waits, as for the table's own
--- lock (lock_timeout, then SQLSTATE 55P03), while another session holds a record of it; then
--- no record of it can be held until the transaction ends (nor while it waits).
-CREATE OR REPLACE FUNCTION vora.keep_table(t regclass) RETURNS void LANGUAGE sql VOLATILE AS
-$$ SELECT pg_advisory_xact_lock(vora.int32(vora.root(t::oid)::bigint), 0) $$;
-
--- Tables outside any partition tree that an older catalogue checked, before each row's change
--- and without following a held row's key: given the current checks where the table is free at
--- once and this login may; the others keep the older checks, which still refuse what they
--- refused. (An older catalogue's checks of a partition tree never kept its records: they are
--- given again at the tree's first hold.)
-DO $$
-DECLARE
-    g record;
-BEGIN
-    FOR g IN SELECT r.tgrelid FROM pg_catalog.pg_trigger r JOIN pg_catalog.pg_class c ON c.oid = r.tgrelid
-             WHERE r.tgname = 'vora_row_guard' AND r.tgfoid = 'vora.row_guard()'::regprocedure AND r.tgenabled <> 'D'
-               AND c.relkind = 'r' AND NOT c.relispartition
-               AND (r.tgtype & 2 <> 0 OR r.tgnargs <> 2
-                    OR NOT EXISTS (SELECT 1 FROM pg_catalog.pg_trigger k
-                                   WHERE k.tgrelid = r.tgrelid AND k.tgname = 'vora_key_guard'))
-    LOOP
-        BEGIN
-            EXECUTE format('LOCK TABLE %s IN SHARE ROW EXCLUSIVE MODE NOWAIT', g.tgrelid::regclass);
-            PERFORM vora.give_checks(g.tgrelid);
-        EXCEPTION WHEN lock_not_available OR insufficient_privilege THEN
-            NULL;
-        WHEN out_of_memory THEN
-            EXIT; -- the server's lock table is full: the rest keep the older checks
-        END;
-    END LOOP;
-END
-$$;
-
+// After them: the boolean operators and the catalogue views, in the login's current schema.
+constexpr const char* Objects = R"SQL(
 CREATE OR REPLACE FUNCTION vora_bool_eq_int(a boolean, b integer) RETURNS boolean LANGUAGE sql IMMUTABLE AS
 $$ SELECT a = (b <> 0) $$;
 CREATE OR REPLACE FUNCTION vora_bool_ne_int(a boolean, b integer) RETURNS boolean LANGUAGE sql IMMUTABLE AS
@@ -370,7 +62,7 @@ BEGIN
 END
 $$;
 
-CREATE OR REPLACE FUNCTION vora.xtype(t oid, m integer) RETURNS smallint LANGUAGE sql IMMUTABLE AS
+CREATE OR REPLACE FUNCTION none.xtype(t oid, m integer) RETURNS smallint LANGUAGE sql IMMUTABLE AS
 $$ SELECT (CASE t
     WHEN 'integer'::regtype THEN 56 WHEN 'smallint'::regtype THEN 52 WHEN 'bigint'::regtype THEN 127
     WHEN 'character'::regtype THEN 175 WHEN 'character varying'::regtype THEN 167
@@ -381,7 +73,7 @@ $$ SELECT (CASE t
     ELSE 0 END)::smallint $$;
 
 -- Storage sizes as the original engine reports them.
-CREATE OR REPLACE FUNCTION vora.length(t oid, m integer) RETURNS smallint LANGUAGE sql IMMUTABLE AS
+CREATE OR REPLACE FUNCTION none.length(t oid, m integer) RETURNS smallint LANGUAGE sql IMMUTABLE AS
 $$ SELECT (CASE
     WHEN t IN ('character'::regtype, 'character varying'::regtype) THEN CASE WHEN m >= 4 THEN m - 4 ELSE 8000 END
     WHEN t = 'numeric'::regtype THEN CASE
@@ -395,7 +87,7 @@ $$ SELECT (CASE
 
 CREATE OR REPLACE VIEW sysobjects AS
 SELECT upper(c.relname)::varchar(128) AS name,
-       vora.int32(c.oid::bigint) AS id,
+       none.int32(c.oid::bigint) AS id,
        (CASE WHEN c.relname IN ('sysobjects', 'syscolumns', 'sysindexes', 'sysindexkeys') THEN 'S'
              WHEN c.relkind = 'v' THEN 'V' ELSE 'U' END)::char(2) AS xtype,
        (CASE WHEN c.relname IN ('sysobjects', 'syscolumns', 'sysindexes', 'sysindexkeys') THEN 'S'
@@ -407,11 +99,11 @@ WHERE c.relkind IN ('r', 'v', 'p') AND n.nspname NOT IN ('pg_catalog', 'informat
   AND n.nspname NOT LIKE 'pg\_%';
 
 CREATE OR REPLACE VIEW syscolumns AS
-SELECT vora.int32(c.oid::bigint) AS id,
+SELECT none.int32(c.oid::bigint) AS id,
        a.attnum AS colid,
        upper(a.attname)::varchar(128) AS name,
-       vora.xtype(a.atttypid, a.atttypmod) AS xtype,
-       vora.length(a.atttypid, a.atttypmod) AS length,
+       none.xtype(a.atttypid, a.atttypmod) AS xtype,
+       none.length(a.atttypid, a.atttypmod) AS length,
        (CASE WHEN a.atttypid = 'numeric'::regtype AND a.atttypmod >= 4 THEN (a.atttypmod - 4) >> 16
              ELSE 0 END)::smallint AS prec,
        (CASE WHEN a.atttypid = 'numeric'::regtype AND a.atttypmod >= 4 THEN (a.atttypmod - 4) & 65535
@@ -434,13 +126,13 @@ JOIN pg_namespace n ON n.oid = tc.relnamespace
 WHERE n.nspname NOT IN ('pg_catalog', 'information_schema') AND n.nspname NOT LIKE 'pg\_%';
 
 CREATE OR REPLACE VIEW sysindexes AS
-SELECT vora.int32(x.tableoid::bigint) AS id, x.indid, x.name,
+SELECT none.int32(x.tableoid::bigint) AS id, x.indid, x.name,
        (CASE WHEN x.indisunique THEN 2 ELSE 0 END) AS status,
        x.indnkeyatts::smallint AS keycnt
 FROM vora_indexes x;
 
 CREATE OR REPLACE VIEW sysindexkeys AS
-SELECT vora.int32(x.tableoid::bigint) AS id, x.indid, k.attnum::smallint AS colid, k.keyno::smallint AS keyno
+SELECT none.int32(x.tableoid::bigint) AS id, x.indid, k.attnum::smallint AS colid, k.keyno::smallint AS keyno
 FROM vora_indexes x,
      LATERAL unnest(x.indkey::int2[]) WITH ORDINALITY AS k(attnum, keyno)
 WHERE k.keyno <= x.indnkeyatts AND k.attnum > 0;
@@ -492,13 +184,31 @@ int32_t ensure(PGconn* conn, int32_t timeoutSeconds, Error& err)
     if (!run(session, "BEGIN", err))
         return err.Number;
     const QByteArray comment = QByteArray("COMMENT ON VIEW sysindexkeys IS '") + Marker + "'";
-    // A fixed key serialises the sessions that connect at once to a fresh database; the
-    // one-key form never meets the two-key record locks.
+    // A fixed key serialises the sessions that connect at once to a fresh database; no record
+    // takes it (a record key's upper half is its table's oid, or a hash).
     const bool done = run(session, "SELECT pg_advisory_xact_lock(8620700001)", err)
-        && (current(session) || (run(session, Objects, err) && run(session, comment.constData(), err)));
+        && (current(session)
+            || (run(session, Prologue, err) && run(session, MoveFromOlderSchemaSql, err)
+                && run(session, RecordChecksSql, err) && run(session, Objects, err)
+                && run(session, comment.constData(), err)));
     Error ignored;
     if (!done) {
         run(session, "ROLLBACK", ignored);
+        if (err.SQLState == QLatin1String("42501")) {
+            // The objects are another login's, or this one may not create in the database: the
+            // program cannot work with objects of another version, and the server's words
+            // ("permission denied for database") would not say why it needs them.
+            const QString database = QString::fromUtf8(PQdb(conn));
+            const QString login = QString::fromUtf8(PQuser(conn));
+            err.Description = inLanguage("les objets de la bibliothèque dans la base %1 ne sont pas ceux de cette "
+                                         "version, et l'usager %2 ne peut pas les mettre à jour : l'usager qui les "
+                                         "a créés, ou un usager qui peut créer dans la base, doit s'y connecter une "
+                                         "fois d'abord (%3)",
+                                         "the library's objects in database %1 are not this version's, and login %2 "
+                                         "may not bring them up to date: the login that made them, or one that may "
+                                         "create in the database, must log in to it once first (%3)")
+                                  .arg(database, login, err.Description);
+        }
         return err.Number;
     }
     return run(session, "COMMIT", err) ? 0 : err.Number;
@@ -515,15 +225,10 @@ bool isView(const QString& name)
     return false;
 }
 
-int32_t fold(uint32_t tableOid)
-{
-    return int32_t(tableOid);
-}
-
 QByteArray holdSql(const QByteArray& rowReference, const QByteArray& from, const QByteArray& where)
 {
-    return "SELECT vora.hold(" + rowReference + ".tableoid, to_jsonb(" + rowReference + ".*)) FROM " + from + " WHERE "
-        + where;
+    return "SELECT none.hold(" + rowReference + ".tableoid, " + rowReference + ".ctid, " + rowReference + ".*) FROM "
+        + from + " WHERE " + where;
 }
 
 QByteArray guardAtOnceSql(uint32_t tableOid)
@@ -531,7 +236,7 @@ QByteArray guardAtOnceSql(uint32_t tableOid)
     // The session's own wait comes back afterwards, for the rest of a caller's transaction.
     const QByteArray oid = QByteArray::number(tableOid);
     return "DO $guard$DECLARE waited text := current_setting('lock_timeout'); BEGIN "
-           "PERFORM set_config('lock_timeout', '1', true); PERFORM vora.guard(" + oid + "::oid); "
+           "PERFORM set_config('lock_timeout', '1', true); PERFORM none.guard(" + oid + "::oid); "
            "PERFORM set_config('lock_timeout', waited, true); END$guard$";
 }
 
@@ -540,7 +245,7 @@ QByteArray guardTableSql(const QString& table)
     QString literal = table;
     literal.replace(QLatin1Char('\''), QLatin1String("''"));
     // A statement every road of the data layer sends as written, the table among its first words.
-    return "DO $guard$BEGIN PERFORM vora.guard('" + literal.toUtf8() + "'::regclass::oid); END$guard$";
+    return "DO $guard$BEGIN PERFORM none.guard('" + literal.toUtf8() + "'::regclass::oid); END$guard$";
 }
 
 } // namespace ado::catalogue

@@ -130,6 +130,10 @@ std::vector<std::pair<QByteArray, QByteArray>> libpqParameters(const ConnectionT
         out.emplace_back(QByteArray(key), QByteArray(value));
     out.emplace_back(QByteArray("client_encoding"), QByteArray("UTF8"));
     out.emplace_back(QByteArray("application_name"), QByteArray("vora"));
+    // Floats are read as the server writes them, and a row is found again by the key read: the
+    // server writes them exactly whatever the environment asks (PGOPTIONS, kept otherwise).
+    const QByteArray options = qgetenv("PGOPTIONS").trimmed();
+    out.emplace_back(QByteArray("options"), options + (options.isEmpty() ? "" : " ") + "-c extra_float_digits=3");
     return out;
 }
 

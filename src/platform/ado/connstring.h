@@ -30,7 +30,8 @@ ConnectionText parseConnectionText(const QString& text);
 QString withoutPassword(const QString& text);
 
 // libpq keyword/value pairs (UTF-8); empty values left out. TCP keepalives and a user time-out
-// are always set, so that a dead network path ends the connection.
+// are always set, so that a dead network path ends the connection; and floats written exactly
+// (extra_float_digits 3 after the environment's PGOPTIONS, which the session keeps otherwise).
 std::vector<std::pair<QByteArray, QByteArray>> libpqParameters(const ConnectionText& c);
 
 } // namespace ado

@@ -577,14 +577,12 @@ int32_t Recordset::ensureTableInfo()
     if (tableKnown_)
         return 0;
     Error e;
-    pg::Result r = conn_->run(QByteArray("SELECT t::oid, vora.root(t::oid) FROM to_regclass($1) AS t"),
-                              {query_.table.toUtf8()}, &e);
+    pg::Result r = conn_->run(QByteArray(catalogue::TableSql), {query_.table.toUtf8()}, &e);
     if (!r)
         return fail(e);
     if (PQntuples(r.get()) != 1 || PQgetisnull(r.get(), 0, 0))
         return failNumber(err::NoSuchTable, query_.table);
     tableOid_ = QByteArray(PQgetvalue(r.get(), 0, 0)).toUInt();
-    rootOid_ = QByteArray(PQgetvalue(r.get(), 0, 1)).toUInt();
     // The columns' names in the table, whatever the select list calls them.
     pg::Result names = conn_->run(QByteArray("SELECT attnum, attname FROM pg_attribute WHERE attrelid = $1::oid "
                                              "AND attnum > 0 AND NOT attisdropped"),
@@ -847,7 +845,7 @@ int32_t Recordset::lockRow(qint64 position, bool again, HoldFor why)
     }
     if (PQgetisnull(r.get(), 0, 0))
         return locked();
-    const int32_t key = QByteArray(PQgetvalue(r.get(), 0, 0)).toInt();
+    const QByteArray key(PQgetvalue(r.get(), 0, 0));
     releaseLock();
     lock_ = Hold{position, key, {}, conn_->writeCount()};
     // The snapshot may be older than the hold: read the row as it stands now, and all of it.
@@ -880,8 +878,7 @@ void Recordset::releaseLock()
     // The server marks a session whose statement moved a held row's key; a change undone since
     // the hold (a rollback, a refusal) takes the mark with it but not the locks.
     const bool mayHaveMoved = conn_->writeCount() != lock_->writes;
-    conn_->run(QByteArray(mayHaveMoved ? catalogue::ReleaseMovedSql : catalogue::ReleaseSql),
-               {QByteArray::number(catalogue::fold(rootOid_)), QByteArray::number(lock_->key)}, &ignored);
+    conn_->run(QByteArray(mayHaveMoved ? catalogue::ReleaseMovedSql : catalogue::ReleaseSql), {lock_->key}, &ignored);
     lock_.reset();
 }
 

@@ -312,18 +312,18 @@ private:
     std::vector<std::optional<Pending>> pending_;
     qint64 posBeforeAdd_ = 0;
 
-    // The record held: its row, its key on the server, and the whole row as last read (to_jsonb),
-    // which its update requires; the connection's writeCount() when it was taken (a change of
-    // the session's own since may have given the row another key, held too: catalogue.h).
+    // The record held: its row, the hold as the server answered it (catalogue::holdSql), and the
+    // whole row as last read (to_jsonb), which its update requires; the connection's writeCount()
+    // when it was taken (a change of the session's own since may have given the row another key,
+    // held too: catalogue.h).
     struct Hold {
         qint64 position = 0;
-        int32_t key = 0;
+        QByteArray key;
         QByteArray image;
         uint64_t writes = 0;
     };
     std::optional<Hold> lock_;
     uint32_t tableOid_ = 0;
-    uint32_t rootOid_ = 0; // the root of its partition tree (itself when not partitioned), whose oid keys its records
     bool tableKnown_ = false;
     std::vector<int> keyColumns_; // the table's key as columns of the select list; empty when not all there
     uint64_t seenWrites_ = 0;     // the connection's writeCount() the snapshot reflects

@@ -14,12 +14,14 @@ namespace adotest {
 // A session past the layer, as psql or another application would open it.
 class Raw {
 public:
-    explicit Raw(const QString& database, const char* options = "-c client_min_messages=warning")
+    // As the fixture's login, or as `login` with `password`.
+    explicit Raw(const QString& database, const char* options = "-c client_min_messages=warning",
+                 const QString& login = {}, const QString& password = {})
     {
         const PgEnv& env = PgEnv::get();
         const QByteArray host = env.value("PGHOST").toUtf8(), port = env.value("PGPORT").toUtf8(),
-                         user = env.value("PGUSER").toUtf8(), pw = env.value("PGPASSWORD").toUtf8(),
-                         db = database.toUtf8();
+                         user = (login.isEmpty() ? env.value("PGUSER") : login).toUtf8(),
+                         pw = (login.isEmpty() ? env.value("PGPASSWORD") : password).toUtf8(), db = database.toUtf8();
         const char* keys[] = {"host", "port", "user", "password", "dbname", "options", nullptr};
         const char* values[] = {host.constData(), port.constData(), user.constData(), pw.constData(), db.constData(),
                                 options, nullptr};

@@ -138,6 +138,52 @@ TEST_F(PartitionTest, ASaveThatMovesTheRowKeepsItHeld)
     EXPECT_EQ(tried(QStringLiteral("UPDATE PT2A SET NOM = 'X' WHERE K = 1")), "");
 }
 
+// A held record whose row leaves its partition by the holder's own statement (a change of its key
+// that moves it to another partition), or whose partition the owner detaches from the tree,
+// stays held: another program changes it through no table, until the holder lets it go. (The
+// detached table, which lost the tree's row check, is refused whole meanwhile.)
+TEST_F(PartitionTest, AHeldRecordStaysHeldWhenItsRowLeavesItsPartitionOrThePartitionTheTree)
+{
+    const struct {
+        const char* change;
+        bool own; // run by the holder's program, else by the owner past the layer
+        QStringList writes; // other programs' changes of the held record afterwards
+    } cases[] = {
+        {"UPDATE PT SET PART = 2 WHERE K = 1", true,
+         {QStringLiteral("UPDATE PT SET NOM = 'X' WHERE K = 1"), QStringLiteral("UPDATE PT2A SET NOM = 'X' WHERE K = 1"),
+          QStringLiteral("DELETE FROM PT2 WHERE K = 1")}},
+        {"DO $$BEGIN UPDATE PT SET PART = 2 WHERE K = 1; END$$", true,
+         {QStringLiteral("UPDATE PT SET NOM = 'X' WHERE K = 1"), QStringLiteral("DELETE FROM PT2A WHERE K = 1")}},
+        {"ALTER TABLE PT DETACH PARTITION PT1", false,
+         {QStringLiteral("UPDATE PT1 SET NOM = 'X' WHERE K = 1"), QStringLiteral("DELETE FROM PT1 WHERE K = 1")}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.change);
+        exec(QStringLiteral("DROP TABLE IF EXISTS PT"));
+        exec(QStringLiteral("DROP TABLE IF EXISTS PT1"));
+        makeTree(kWithKey);
+        Recordset mine;
+        ASSERT_EQ(hold(mine, conn, QStringLiteral("SELECT * FROM PT WHERE K = 1")), 0)
+            << mine.lastError().Description.toStdString();
+        if (c.own) {
+            ASSERT_EQ(conn.Execute(QLatin1String(c.change)), 0) << conn.lastError().Description.toStdString();
+        } else {
+            ASSERT_EQ(psql.run(QLatin1String(c.change)), "");
+        }
+        for (const QString& write : c.writes)
+            EXPECT_EQ(tried(write), kLocked) << write.toStdString();
+        if (c.own) {
+            Recordset theirs;
+            expectLocked(hold(theirs, other, QStringLiteral("SELECT * FROM PT WHERE K = 1")), other);
+            EXPECT_EQ(tried(QStringLiteral("UPDATE PT SET NOM = 'X' WHERE K = 2")), "");
+        }
+        ASSERT_EQ(mine.Close(), 0);
+        EXPECT_EQ(advisoryLocks(conn.handle()), 0);
+        for (const QString& write : c.writes)
+            EXPECT_EQ(tried(write), "") << write.toStdString();
+    }
+}
+
 // A partition made or attached once the tree has its checks has the server's clone of the row
 // check, not the TRUNCATE one; a partition's checks may have been disabled: the next record
 // held in that partition gives them.

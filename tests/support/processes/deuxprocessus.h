@@ -22,9 +22,16 @@
 // The second program. Every command waits for its answer; the program is killed with the test.
 class Enfant {
 public:
-    Enfant()
+    // `environnement`: "NAME=value" entries added to the test's own environment.
+    explicit Enfant(const QStringList& environnement = {})
     {
         process_.setProgram(test::chemin("VORA_ENFANT"));
+        if (!environnement.isEmpty()) {
+            QProcessEnvironment e = QProcessEnvironment::systemEnvironment();
+            for (const QString& v : environnement)
+                e.insert(v.section(u'=', 0, 0), v.section(u'=', 1));
+            process_.setProcessEnvironment(e);
+        }
         process_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         process_.start();
         EXPECT_TRUE(process_.waitForStarted(10000));
@@ -156,10 +163,11 @@ protected:
         ASSERT_EQ(BaseDeTest::ouvrirBase(QStringLiteral("BASE"), emplacement), 0) << textes().join(u'\n').toStdString();
     }
 
-    // Starts the second program and opens the database in it as station 2, task 1.
-    void demarrerEnfant()
+    // Starts the second program (with `environnement` added, as Enfant takes it) and opens the
+    // database in it as station 2, task 1.
+    void demarrerEnfant(const QStringList& environnement = {})
     {
-        enfant = std::make_unique<Enfant>();
+        enfant = std::make_unique<Enfant>(environnement);
         QString ordre = QStringLiteral("ouvrir ") + emplacement + QStringLiteral(" 2 1");
         if (serveur) {
             const adotest::PgEnv& env = adotest::PgEnv::get();

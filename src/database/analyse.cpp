@@ -430,9 +430,44 @@ QString typesEnUnMot(const QString& t)
     return resultat;
 }
 
+// Whether the character at `position` is code, outside texts, names and comments.
+bool estCode(const QString& t, qsizetype position)
+{
+    bool code = false;
+    sqltext::forEachPiece(t, [&](const sqltext::Piece& p) {
+        if (position >= p.end)
+            return true;
+        code = p.kind == sqltext::Kind::Code;
+        return false;
+    });
+    return code;
+}
+
+// DATE and TIME given without their size, which the embedded engine fixes at 4, with it: the
+// column is then the one the size's rule below makes, as a definition that gives the size gets
+// (the server's own date and time columns read otherwise). A type stands after its column's name;
+// a keyword of the statement before it (ADD TIME ..., TABLE DATE ...) makes it a name.
+QString taillesImplicites(const QString& t)
+{
+    static const QRegularExpression type(
+        QStringLiteral(R"((?:^|[\s(,])([A-Za-z_][\w$#]*|"(?:[^"]|"")*"|\[[^\]]*\])\s+(TIME|DATE)\b(?!\s*\())"),
+        QRegularExpression::CaseInsensitiveOption);
+    static const QStringList motsCles = {QStringLiteral("ADD"),    QStringLiteral("COLUMN"), QStringLiteral("TABLE"),
+                                         QStringLiteral("MODIFY"), QStringLiteral("ALTER"),  QStringLiteral("DROP")};
+    QString resultat = t;
+    qsizetype decalage = 0;
+    for (const QRegularExpressionMatch& m : type.globalMatch(t)) {
+        if (motsCles.contains(m.captured(1), Qt::CaseInsensitive) || !estCode(t, m.capturedStart(2)))
+            continue;
+        resultat.insert(m.capturedEnd(2) + decalage, QStringLiteral("(4)"));
+        decalage += 3;
+    }
+    return resultat;
+}
+
 QString convertirTable(QString t)
 {
-    t = typesEnUnMot(t);
+    t = taillesImplicites(typesEnUnMot(t));
     static const std::pair<const char*, const char*> types[] = {
         {" LOGICAL(1)", " BIT"},    {" INTEGER(1)", " INT"},  {" INTEGER(2)", " INT"},
         {" INTEGER(3)", " INT"},    {" INTEGER(4)", " INT"},  {" DATE(4)", " DATETIME"},
@@ -558,9 +593,21 @@ int16_t xLIB_ConvertirRequeteSqlServer(Requete& req)
         if (t.left(8).compare(QStringLiteral("SELECT 0"), Qt::CaseInsensitive) == 0)
             t = QStringLiteral("SELECT 0 AS NB") + t.mid(8);
     }
-    static const std::pair<const char*, const char*> toutes[] = {
+    // The embedded dialect's own transaction statements, whole, become SQL Server's. One that says
+    // more (an isolation level, READ WRITE, a savepoint, AND CHAIN) has no SQL Server form: it goes
+    // as written, for the server to take as its own, rather than with a name in its middle.
+    static const std::pair<const char*, const char*> etapes[] = {
         {"START TRANSACTION", "BEGIN TRANSACTION TVORA"}, {"ROLLBACK WORK", "ROLLBACK TRANSACTION TVORA"},
         {"COMMIT WORK", "COMMIT TRANSACTION TVORA"},
+    };
+    QString seule = xBlancsSimples(t);
+    while (seule.endsWith(u';'))
+        seule = seule.chopped(1).trimmed();
+    for (const auto& [de, vers] : etapes) {
+        if (seule.compare(s(de), Qt::CaseInsensitive) == 0)
+            t = s(vers);
+    }
+    static const std::pair<const char*, const char*> toutes[] = {
         {"= 'True'", "= 1"}, {"= 'False'", "= 0"}, {"= True", "= 1"}, {"= False", "= 0"},
         {"= 'true'", "= 1"}, {"= 'false'", "= 0"}, {"= 'TRUE'", "= 1"}, {"= 'FALSE'", "= 0"},
         {"= true", "= 1"}, {"= false", "= 0"}, {"= TRUE", "= 1"}, {"= FALSE", "= 0"},

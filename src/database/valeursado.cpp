@@ -9,6 +9,7 @@
 
 #include <QDate>
 #include <QDateTime>
+#include <QTime>
 
 namespace vora {
 namespace {
@@ -24,6 +25,8 @@ QString texteVb(const QVariant& v)
     case QMetaType::LongLong:
     case QMetaType::ULongLong:
         return QString::number(v.toLongLong());
+    // A time of day with no date (a column of the server's time type), as the run time writes one.
+    case QMetaType::QTime: return v.toTime().toString(QStringLiteral("HH:mm:ss"));
     default:
         return LIB_CStr(v);
     }

@@ -279,6 +279,27 @@ TEST_F(CasServeur, ASaveAfterTheHoldWasLostNeverWritesOverAnotherProgramsChange)
     EXPECT_TRUE(boites.calls().isEmpty()) << textes().join(u'\n').toStdString();
 }
 
+// A time column a script made (the server's own time type, as tables made before DATE and TIME
+// took their size were) reads as the run time writes a time, the end of the day included.
+TEST_F(CasServeur, ATimeColumnAScriptMadeReadsAsTheRunTimeWritesATime)
+{
+    ado::Connection autre;
+    ASSERT_EQ(autre.Open(pg->connectionText()), 0);
+    for (const char* sql : {"CREATE TABLE SCRIPT03 (CLE INTEGER PRIMARY KEY, H TIME)",
+                            "INSERT INTO SCRIPT03 VALUES (1, '12:30:00'), (2, '24:00:00'), (3, '00:00:00.5'), "
+                            "(4, '23:59:59.999999'), (5, NULL)"})
+        ASSERT_EQ(autre.Execute(QString::fromLatin1(sql)), 0) << sql << ": " << autre.lastError().Description.toStdString();
+    const char* const lus[] = {"12:30:00", "24:00:00", "00:00:00", "23:59:59", ""};
+    int16_t req = REQNULL;
+    ASSERT_EQ(LIB_OuvrirSQL(req, QStringLiteral("SELECT * FROM SCRIPT03 ORDER BY CLE")), 0);
+    for (size_t n = 0; n < std::size(lus); ++n) {
+        ASSERT_EQ(LIB_LireSQL(req, n == 0 ? SQL_PREMIER : SQL_SUIVANT), 0);
+        EXPECT_EQ(LIB_Champ(req, QStringLiteral("H")), QString::fromLatin1(lus[n])) << "row " << n + 1;
+    }
+    LIB_FermerSQL(req);
+    EXPECT_TRUE(boites.calls().isEmpty()) << textes().join(u'\n').toStdString();
+}
+
 // Only a request opened for writing has its rows come with their address: one that only reads
 // would fetch it row after row for nothing. Both read their rows, and the one reading only still
 // reads its current record again by the table's key.

@@ -132,12 +132,13 @@ TEST_P(Dictionnaire, FieldsWithTheirTypesAndDisplayLengths)
         int16_t decimales;
         const char* tag;
     };
-    // The server keeps a decimal of n bytes with 2n digits, and a time as a float.
+    // The server keeps a decimal of n bytes with 2n digits, a date as a date and time of 8 bytes,
+    // and a time as a float.
     const Cas cas[] = {
         {"CODE", 0, "4", "4", 0, ""},
         {"NOM", 0, "20", "20", 0, ""},
         serveur ? Cas{"SOLDE", 5, "9", "20", 2, "NOMBRE(20,2)"} : Cas{"SOLDE", 5, "5", "12", 2, "NOMBRE(12,2)"},
-        {"OUVERT", 3, "4", "8", 0, "DATE"},
+        serveur ? Cas{"OUVERT", 3, "8", "8", 0, "DATE"} : Cas{"OUVERT", 3, "4", "8", 0, "DATE"},
         serveur ? Cas{"HEURE", -1, "8", "8", 0, ""} : Cas{"HEURE", 4, "4", "6", 0, "HRMIN"},
         {"ACTIF", 7, "1", "1", 0, ""},
         {"ENFANTS", 1, "4", "9", 0, "NOMBRE(9)"},

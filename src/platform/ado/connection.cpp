@@ -6,11 +6,9 @@
 #include "ado/connstring.h"
 #include "ado/dialect.h"
 #include "ado/language.h"
-#include "ado/outcome.h"
 #include "ado/pipeline.h"
 #include "ado/recordset.h"
 
-#include <QScopeGuard>
 #include <QScopedValueRollback>
 #include <algorithm>
 
@@ -70,6 +68,32 @@ int32_t Connection::failServer(const pg::Answer& answer, Error* error)
 {
     if (answer.outcome == pg::Outcome::Answered)
         return failServer(answer.result.get(), error);
+    if (answer.outcome == pg::Outcome::CopyRefused || answer.outcome == pg::Outcome::PartKept) {
+        Error e = makeError(err::ErrorsInCommand,
+                            inLanguage("COPY ... FROM STDIN attend des lignes du programme, que cette connexion "
+                                       "n'envoie pas : rien n'a été copié",
+                                       "COPY ... FROM STDIN waits for rows from the program, which this connection "
+                                       "does not send: nothing was copied"));
+        e.SQLState = QStringLiteral("0A000");
+        if (answer.outcome == pg::Outcome::PartKept) {
+            // Why the block stopped, as the server or the wait said it.
+            const Error cause = answer.result ? fromServer(answer.result.get(), conn_.get())
+                                              : fromServer(nullptr, conn_.get(), true);
+            e = makeError(err::InDoubt,
+                          inLanguage("le bloc s'est arrêté (%1) après avoir validé une partie de son travail, "
+                                     "qui reste",
+                                     "the block stopped (%1) after it had committed part of its work, which stays")
+                              .arg(cause.Description));
+            e.SQLState = cause.SQLState;
+        }
+        if (conn_ && PQstatus(conn_.get()) == CONNECTION_BAD && cutBy_.Number == 0)
+            cutBy_ = fromServer(nullptr, conn_.get(), true);
+        errors_.Clear();
+        errors_.Add(e);
+        if (error)
+            *error = e;
+        return fail(e);
+    }
     const Error timedOut = fromServer(nullptr, conn_.get(), true);
     // The server answered not even the cancel, or a commit was left in doubt: the connection
     // was cut, and what is asked of it later fails because the server did not answer.
@@ -151,6 +175,19 @@ int32_t Connection::Open(const QString& connectionText, const QString& userId, c
         e.Description = conn ? clientMessage(conn.get()) : inLanguage("mémoire insuffisante", "out of memory");
         if (e.Description.contains(QLatin1String("authentication failed")))
             e.NativeError = native::LoginFailed;
+        errors_.Add(e);
+        return fail(e);
+    }
+    if (PQserverVersion(conn.get()) < MinimumServerVersion) {
+        const char* version = PQparameterStatus(conn.get(), "server_version");
+        Error e;
+        e.Number = err::Unspecified;
+        e.Description = inLanguage("Le serveur %1:%2 est PostgreSQL %3 : la bibliothèque demande PostgreSQL %4 "
+                                   "ou plus récent",
+                                   "The server %1:%2 runs PostgreSQL %3: the library needs PostgreSQL %4 or later")
+                            .arg(QString::fromUtf8(PQhost(conn.get())), QString::fromUtf8(PQport(conn.get())),
+                                 QString::fromUtf8(version ? version : "?").section(u' ', 0, 0))
+                            .arg(MinimumServerVersion / 10000);
         errors_.Add(e);
         return fail(e);
     }
@@ -270,193 +307,7 @@ std::vector<const char*> valuesOf(const ParamValues& params)
     return values;
 }
 
-// The answer to pg_current_xact_id_if_assigned(); empty when the transaction has none.
-QByteArray transactionId(const PGresult* r)
-{
-    return pg::ok(r) && PQntuples(r) == 1 && !PQgetisnull(r, 0, 0) ? QByteArray(PQgetvalue(r, 0, 0)) : QByteArray();
-}
-
-bool failedInBlock(PGconn* c)
-{
-    return PQtransactionStatus(c) == PQTRANS_INERROR;
-}
-
-// After a missed deadline: the server is asked to cancel, and what the trip's queries answer
-// within the cancel's grace is read, as their outcome. False, the session cut, when they do not
-// answer.
-bool answeredOnCancel(pg::Trip& trip, PGconn* c)
-{
-    std::future<void> cancelled = pg::requestCancel(c);
-    const pg::Deadline grace(pg::CancelGrace);
-    if (!(trip.collect(grace) && trip.awaitSync(grace))) {
-        pg::cut(c);
-        return false;
-    }
-    // A cancel that came too late must not reach the session's next statement.
-    if (cancelled.valid())
-        cancelled.wait_for(std::chrono::milliseconds(grace.pollMs()));
-    return true;
-}
-
 } // namespace
-
-// The session is cut either way; what is asked of it later fails as the server that did not
-// answer, whatever the server said of this commit.
-std::optional<pg::Answer> Connection::settled(const PGresult* xid)
-{
-    const pg::Settled s = pg::settleCommit(conn_.get(), transactionId(xid), std::chrono::seconds(commandTimeout_));
-    if (cutBy_.Number == 0)
-        cutBy_ = fromServer(nullptr, conn_.get(), true);
-    switch (s) {
-    case pg::Settled::Committed: return std::nullopt;
-    case pg::Settled::NotCommitted: return pg::Answer{{}, pg::Outcome::TimedOut};
-    case pg::Settled::Unknown: break;
-    }
-    return pg::Answer{{}, pg::Outcome::InDoubt};
-}
-
-// Inside a transaction: the statement between its savepoint and the savepoint's release, sent
-// together in one round trip. Null when the pipeline cannot be used; else the statement's
-// result, the savepoint rolled back when it failed. `callers`: the caller's own text, which
-// may end the transaction or the savepoint itself (COMMIT, ROLLBACK ... AND CHAIN, RELEASE of an
-// older savepoint): a second savepoint taken after it and released with the first one lets the
-// transaction that follows go on whatever it did.
-pg::Answer Connection::pipelined(const QByteArray& sql, const std::vector<const char*>& values, bool& used,
-                                 Prepared* prepared, bool callers)
-{
-    PGconn* c = conn_.get();
-    const QScopedValueRollback waiting(waiting_, true);
-    pg::Result answer;
-    bool timedOut = false;
-    {
-        pg::Trip trip(c);
-        used = trip.entered();
-        if (!used)
-            return {};
-        trip.query("SAVEPOINT vora_statement");
-        const int statement = trip.statement(sql, values, prepared);
-        if (callers)
-            trip.query("SAVEPOINT vora_guard");
-        trip.query("RELEASE SAVEPOINT vora_statement");
-        trip.sync();
-        const pg::Deadline deadline = pg::Deadline::seconds(commandTimeout_);
-        timedOut = trip.sent() && !(trip.collect(deadline) && trip.awaitSync(deadline));
-        if (timedOut && answeredOnCancel(trip, c)) {
-            // The statement ended before the cancel reached it: what it did stays in the
-            // transaction, and the caller is told so rather than that it timed out.
-            timedOut = !pg::ok(trip.result(statement));
-        }
-        if (!trip.sent() || !pg::ok(trip.result(0)))
-            answer = trip.sent() ? trip.take(0) : pg::Result(PQmakeEmptyPGresult(c, PGRES_FATAL_ERROR));
-        else if (trip.prepareAt() >= 0 && !pg::ok(trip.result(trip.prepareAt())))
-            answer = trip.take(trip.prepareAt());
-        else
-            answer = trip.take(statement);
-        // Made on the session even when the statement failed; a cut session keeps nothing.
-        if (trip.prepareAt() >= 0 && PQstatus(c) == CONNECTION_OK && pg::ok(trip.result(trip.prepareAt())))
-            prepared->ready = true;
-    }
-    if (failedInBlock(c)) {
-        exchange(pg::ok(answer.get()) ? "ROLLBACK TO SAVEPOINT vora_guard; RELEASE SAVEPOINT vora_guard"
-                                      : "ROLLBACK TO SAVEPOINT vora_statement; RELEASE SAVEPOINT vora_statement");
-    }
-    if (timedOut)
-        return {{}, pg::Outcome::TimedOut};
-    return {std::move(answer)};
-}
-
-// Outside a transaction: the statement, and a question for the id of the transaction it runs
-// in, go without a Sync. The server runs them in a transaction of its own that it commits only
-// at the Sync, sent once the statement has answered; a statement that runs only outside a
-// transaction block runs there too, committed at once, as the server decides. So a change the
-// program gave up waiting for (a server that stopped answering) is never committed: the
-// connection is cut before any Sync. When the Sync itself is not answered, the server is asked
-// on a session of its own what became of the transaction (outcome.h), and the answer says so.
-pg::Answer Connection::alone(const QByteArray& sql, const std::vector<const char*>& values, bool& used,
-                             Prepared* prepared)
-{
-    PGconn* c = conn_.get();
-    const QScopedValueRollback waiting(waiting_, true);
-    pg::Trip trip(c);
-    used = trip.entered();
-    if (!used)
-        return {};
-    const int statement = trip.statement(sql, values, prepared);
-    const int xid = trip.query("SELECT pg_current_xact_id_if_assigned()");
-    trip.flush();
-    if (!trip.sent())
-        return {pg::Result(PQmakeEmptyPGresult(c, PGRES_FATAL_ERROR))};
-    pg::Deadline deadline = pg::Deadline::seconds(commandTimeout_);
-    std::future<void> cancelled;
-    // A cancel that came too late must not reach the session's next statement.
-    const auto delivered = qScopeGuard([&] {
-        if (cancelled.valid())
-            cancelled.wait_for(pg::CancelGrace);
-    });
-    if (!trip.collect(deadline)) {
-        // Asked to stop, the server either ends the statement (it failed: nothing to commit) or
-        // had just finished it; a server that answers neither is cut off before any Sync.
-        cancelled = pg::requestCancel(c);
-        deadline = pg::Deadline(pg::CancelGrace);
-        if (!trip.collect(deadline)) {
-            pg::cut(c);
-            return {{}, pg::Outcome::TimedOut};
-        }
-        if (!pg::ok(trip.result(statement))) {
-            trip.sync();
-            if (!trip.awaitSync(deadline))
-                pg::cut(c);
-            return {{}, pg::Outcome::TimedOut};
-        }
-    }
-    const bool prepare = trip.prepareAt() >= 0;
-    if (prepare && pg::ok(trip.result(trip.prepareAt())))
-        prepared->ready = true;
-    // The commit has a time of its own, as a COMMIT would.
-    pg::Result failure;
-    trip.sync();
-    if (!trip.awaitSync(pg::Deadline::seconds(commandTimeout_), &failure)) {
-        if (std::optional<pg::Answer> a = settled(trip.result(xid)))
-            return std::move(*a);
-    }
-    if (prepare && !pg::ok(trip.result(trip.prepareAt())))
-        return {trip.take(trip.prepareAt())};
-    if (pg::ok(trip.result(statement)) && failure)
-        return {std::move(failure)};
-    return {trip.take(statement)};
-}
-
-// The COMMIT goes only once the server has given the transaction's id: a COMMIT sent without it
-// could land unseen. When the id does not come in time, no COMMIT has left and the cut session's
-// transaction can only abort. When the COMMIT is not answered in time, the server is asked on a
-// session of its own what became of the transaction (outcome.h): committed, not committed, or,
-// when it cannot say in time, in doubt.
-pg::Answer Connection::commitAnswered()
-{
-    PGconn* c = conn_.get();
-    const QScopedValueRollback waiting(waiting_, true);
-    pg::Trip trip(c);
-    if (!trip.entered())
-        return pg::exchange(c, "COMMIT", pg::Deadline::seconds(commandTimeout_));
-    const int xid = trip.query("SELECT pg_current_xact_id_if_assigned()");
-    trip.flush();
-    if (!trip.sent())
-        return {pg::Result(PQmakeEmptyPGresult(c, PGRES_FATAL_ERROR))};
-    const pg::Deadline deadline = pg::Deadline::seconds(commandTimeout_);
-    if (!trip.collect(deadline)) {
-        pg::cut(c);
-        return {{}, pg::Outcome::TimedOut};
-    }
-    const int commit = trip.query("COMMIT");
-    trip.sync();
-    if (!trip.sent())
-        return {pg::Result(PQmakeEmptyPGresult(c, PGRES_FATAL_ERROR))};
-    if (trip.collect(deadline) && trip.awaitSync(deadline))
-        return {trip.take(commit)};
-    if (std::optional<pg::Answer> a = settled(trip.result(xid)))
-        return std::move(*a);
-    return {pg::Result(PQmakeEmptyPGresult(c, PGRES_COMMAND_OK))};
-}
 
 pg::Result Connection::run(const QByteArray& sql, const ParamValues& params, Error* error, Prepared* prepared)
 {
@@ -491,12 +342,14 @@ pg::Result Connection::send(const QByteArray& sql, const ParamValues& params, Er
         return {};
     }
     const std::vector<const char*> values = valuesOf(params);
+    const Shape shape = road == Road::Callers ? shapeOf(sql) : Shape::Plain;
     pg::Result r;
     bool used = false;
     if ((inTransaction_ || changes) && conn_) {
         settle();
-        pg::Answer a = inTransaction_ ? pipelined(sql, values, used, prepared, road == Road::Callers)
-                                      : alone(sql, values, used, prepared);
+        pg::Answer a = shape == Shape::Copy ? (used = true, copy(sql, values))
+            : inTransaction_                ? pipelined(sql, values, used, prepared, road == Road::Callers)
+                                            : alone(sql, values, used, prepared, shape);
         if (used && !pg::ok(a.result.get()))
             failServer(a, error);
         else if (used)
@@ -513,28 +366,6 @@ pg::Result Connection::send(const QByteArray& sql, const ParamValues& params, Er
     return r;
 }
 
-// One statement on its own (no pipeline), prepared first when asked and not yet done.
-pg::Answer Connection::exchangeStatement(const QByteArray& sql, const std::vector<const char*>& values,
-                                         Prepared* prepared)
-{
-    const char* const* given = values.empty() ? nullptr : values.data();
-    if (!prepared) {
-        return exchange([&](PGconn* c) {
-            return PQsendQueryParams(c, sql.constData(), int(values.size()), nullptr, given, nullptr, nullptr, 0);
-        });
-    }
-    if (!prepared->ready) {
-        pg::Answer made =
-            exchange([&](PGconn* c) { return PQsendPrepare(c, prepared->name.constData(), sql.constData(), 0, nullptr); });
-        if (!pg::ok(made.result.get()))
-            return made;
-        prepared->ready = true;
-    }
-    return exchange([&](PGconn* c) {
-        return PQsendQueryPrepared(c, prepared->name.constData(), int(values.size()), given, nullptr, nullptr, 0);
-    });
-}
-
 // What the caller's statement did to the transaction, as the server reports it after the
 // statement: one begun, or the one that was open ended (committed only when the server answered
 // the statement COMMIT; the cursors of a transaction rolled back are declared again).
@@ -546,6 +377,12 @@ void Connection::followServer(const PGresult* answer)
     if (status != PQTRANS_IDLE && status != PQTRANS_INTRANS && status != PQTRANS_INERROR)
         return;
     const bool open = status != PQTRANS_IDLE;
+    // Rolled back to one of its savepoints, the transaction goes on without what followed it: the
+    // cursors declared since are gone, and the rows read may have changed back.
+    if (open && inTransaction_ && answer && QByteArray(PQcmdStatus(const_cast<PGresult*>(answer))) == "ROLLBACK") {
+        noteWrite();
+        notifyRollback(transactionSerial_);
+    }
     if (open && !inTransaction_ && !held_) {
         inTransaction_ = true;
         ++transactionSerial_;
@@ -725,6 +562,7 @@ int32_t Connection::endTransaction(bool commit)
     const pg::Answer a = commit ? commitAnswered() : exchange("ROLLBACK");
     PGresult* r = a.result.get();
     inTransaction_ = false;
+    leaveFailedBlock();
     // A commit of a failed transaction is answered ROLLBACK: it did not commit.
     const bool rolledBack = !commit || !pg::ok(r) || QByteArray(PQcmdStatus(r)) == "ROLLBACK";
     if (rolledBack) {
@@ -760,6 +598,7 @@ int32_t Connection::endNested(bool commit)
     const pg::Answer release = exchange("RELEASE SAVEPOINT vora_transaction");
     held_ = false;
     const pg::Answer a = commitAnswered();
+    leaveFailedBlock();
     PGresult* r = a.result.get();
     if (pg::ok(release.result.get()) && pg::ok(r) && QByteArray(PQcmdStatus(r)) != "ROLLBACK")
         return 0;

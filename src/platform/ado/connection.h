@@ -8,10 +8,14 @@
 //   (native error 1222): its tables carry the checks (catalogue.h), given at Open to those that
 //   lack them and, through this connection, to each table made (at once, or at the commit).
 //   Inside a transaction every statement runs under a savepoint, so that a failed statement
-//   leaves the transaction usable, as on the original engine. Whether a transaction is open is
+//   leaves the transaction usable, as on the original engine; the caller's own savepoints
+//   (SAVEPOINT, ROLLBACK TO, RELEASE) work as on the server. Whether a transaction is open is
 //   what the server says after each statement: one the caller begins or ends by its own text
 //   (BEGIN WORK, START TRANSACTION ..., ABORT, END ...) is the caller's, never committed or rolled
 //   back by the connection.
+//   The caller's COPY ... FROM STDIN is ended at once with err::ErrorsInCommand (the layer has no
+//   rows to send; nothing is copied); COPY ... TO STDOUT runs, its rows read and dropped as
+//   Execute drops any statement's rows.
 //   Recordsets opened outside a transaction declare their cursors inside one that the
 //   connection opens and holds while one of them has rows left to read, so that the server
 //   copies no rows at Open: it copies their rows only when that transaction commits, which it
@@ -37,6 +41,13 @@
 //   did not answer and waits for it to be gone (outcome.h): the answer is 0 when the server says
 //   it committed, err::Timeout when it says it did not, and err::InDoubt when it cannot say within
 //   the command time-out (the commit may land, or have landed). The connection is cut either way.
+//   That needs the transaction's id, asked with the change (or before the COMMIT): when the server
+//   refuses the question, the change (or the transaction) is rolled back and the refusal is the
+//   answer, never 0. A block that commits as it goes (DO, CALL) and fails outside a transaction
+//   after it committed part of its work answers err::InDoubt, saying why it stopped and that what
+//   it committed stays; one that kept nothing answers its failure (err::Timeout included).
+//   Open refuses a server older than MinimumServerVersion (err::Unspecified, saying which it
+//   needs): the layer uses what only those have.
 //   While a statement waits for the server the program's events run (wait.h); anything those
 //   events ask of the same connection (its statements, transactions, recordsets' moves) fails
 //   at once with err::StillExecuting, leaving the waiting statement and the connection's
@@ -61,6 +72,9 @@ namespace ado {
 class Recordset;
 
 using ParamValues = std::vector<std::optional<QByteArray>>;
+
+// The oldest server the layer works with (PostgreSQL 14: the version number libpq gives).
+constexpr int MinimumServerVersion = 140000;
 
 class Connection {
 public:
@@ -186,11 +200,19 @@ private:
     // What a statement is to the connection: a read (under a savepoint inside a transaction), a
     // change of the library's own, or the caller's text.
     enum class Road { Read, Change, Callers };
+    // What the caller's text asks of the session beyond a statement, as its command says: a COPY
+    // (rows to or from the program), a block that may commit as it goes (DO, CALL).
+    enum class Shape { Plain, Copy, Block };
+    static Shape shapeOf(const QByteArray& sql);
     pg::Result send(const QByteArray& sql, const ParamValues& params, Error* error, Prepared* prepared, Road road);
     pg::Answer exchangeStatement(const QByteArray& sql, const std::vector<const char*>& values, Prepared* prepared);
     pg::Answer pipelined(const QByteArray& sql, const std::vector<const char*>& values, bool& used, Prepared* prepared,
                          bool callers);
-    pg::Answer alone(const QByteArray& sql, const std::vector<const char*>& values, bool& used, Prepared* prepared);
+    pg::Answer alone(const QByteArray& sql, const std::vector<const char*>& values, bool& used, Prepared* prepared,
+                     Shape shape);
+    pg::Answer copy(const QByteArray& sql, const std::vector<const char*>& values);
+    pg::Answer blockFailed(const PGresult* first, pg::Answer failure);
+    void leaveFailedBlock();
     void followServer(const PGresult* answer);
     pg::Answer commitAnswered();
     // A commit whose answer did not come in time, as the server settles it (outcome.h), given the

@@ -285,6 +285,28 @@ QString numberMarkers(const QString& text, int* count)
     return out;
 }
 
+QString command(const QString& t)
+{
+    QString word;
+    sqltext::forEachPiece(t, [&](const sqltext::Piece& p) {
+        if (p.kind == sqltext::Kind::Comment)
+            return true;
+        if (p.kind != sqltext::Kind::Code)
+            return false;
+        qsizetype i = p.begin;
+        while (i < p.end && t.at(i).isSpace())
+            ++i;
+        if (i == p.end)
+            return true;
+        const qsizetype start = i;
+        while (i < p.end && (t.at(i).isLetter() || t.at(i) == QLatin1Char('_')))
+            ++i;
+        word = t.mid(start, i - start).toUpper();
+        return false;
+    });
+    return word;
+}
+
 // The first "@" word of the code (outside quotes and comments); empty when there is none.
 QString firstVariable(const QString& t)
 {

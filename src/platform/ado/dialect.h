@@ -39,6 +39,10 @@ struct Statement {
 // operator (absolute value ...) that the server would compute with.
 Statement rewrite(const QString& sqlServerText);
 
+// The statement's command: its first word of code, in capitals ("COPY", "DO", "CALL" ...), the
+// comments before it skipped; empty when it starts otherwise.
+QString command(const QString& pgSql);
+
 // Whole-value integer literals of INSERT ... VALUES (...) and UPDATE ... SET c = n quoted.
 QString quoteIntegerValues(const QString& text);
 

@@ -3,6 +3,15 @@
 
 namespace ado::pg {
 
+namespace {
+
+bool isCopy(ExecStatusType status)
+{
+    return status == PGRES_COPY_IN || status == PGRES_COPY_OUT || status == PGRES_COPY_BOTH;
+}
+
+} // namespace
+
 Trip::Trip(PGconn* c) : c_(c), entered_(PQenterPipelineMode(c) == 1) {}
 
 Trip::~Trip()
@@ -53,18 +62,22 @@ void Trip::sync()
 
 bool Trip::collect(const Deadline& deadline)
 {
-    // Each query's results end with a null; its first result is the one kept.
+    // Each query's results end with a null; its first result is the one kept, but for a copy's,
+    // which the copy's own result replaces once the copy has ended.
     while (collected_ < int(results_.size())) {
         for (;;) {
             if (!awaitResult(c_, deadline))
                 return false;
-            PGresult* r = PQgetResult(c_);
+            Result r(PQgetResult(c_));
             if (!r)
                 break;
-            if (!results_[size_t(collected_)])
-                results_[size_t(collected_)].reset(r);
-            else
-                PQclear(r);
+            const ExecStatusType status = PQresultStatus(r.get());
+            Result& kept = results_[size_t(collected_)];
+            if (!kept || isCopy(PQresultStatus(kept.get())))
+                kept = std::move(r);
+            bool refused = false;
+            if (isCopy(status) && !endCopy(c_, status, deadline, refused))
+                return false;
         }
         ++collected_;
     }

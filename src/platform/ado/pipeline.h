@@ -40,7 +40,8 @@ public:
     // Ends the trip: the server commits what it runs outside a transaction block.
     void sync();
     // Collects the results of the queries queued; false when the deadline passes first (called
-    // again, it goes on where it stopped).
+    // again, it goes on where it stopped). A COPY has no place in a trip (its end takes a Sync of
+    // its own): one that came all the same is ended (endCopy in wait.h) rather than waited for.
     bool collect(const Deadline& deadline);
     // Reads up to the Sync's answer; an error the server gives there (a commit that failed) is
     // kept in `failure`. False when the deadline passes first.

@@ -287,6 +287,24 @@ QVariant decodeValue(uint32_t typeOid, const char* text, int length)
     return decodeValue(typeOid, text, length, own);
 }
 
+namespace {
+
+// A time of day "hh:mm:ss[.ffffff]" as a QTime to the millisecond; the end of the day the server
+// also stores (24:00:00), which no QTime holds, as its text.
+QVariant timeValue(const char* text, int length, TextArena& texts)
+{
+    const bool shaped = length >= 8 && text[2] == ':' && text[5] == ':';
+    const int h = shaped ? digits(text, 0, 2) : 24;
+    int ms = 0;
+    for (int i = 9, scale = 100; shaped && i < length && i < 12 && text[8] == '.'; ++i, scale /= 10)
+        ms += (text[i] - '0') * scale;
+    if (h < 24)
+        return QVariant(QTime(h, digits(text, 3, 2), digits(text, 6, 2), ms));
+    return textVariant(latin1Text(text, length, texts));
+}
+
+} // namespace
+
 QVariant decodeValue(uint32_t typeOid, const char* text, int length, TextArena& texts)
 {
     // Only the rarer types read through a QByteArray: this runs for every field read.
@@ -308,7 +326,7 @@ QVariant decodeValue(uint32_t typeOid, const char* text, int length, TextArena& 
     case oid::Numeric: return textVariant(canonicalDecimal(text, length, texts));
     case oid::Date:
         return QVariant(length >= 10 ? QDate(digits(text, 0, 4), digits(text, 5, 2), digits(text, 8, 2)) : QDate());
-    case oid::Time: return QVariant(QTime::fromString(QString::fromLatin1(raw().left(8)), QStringLiteral("HH:mm:ss")));
+    case oid::Time: return timeValue(text, length, texts);
     case oid::Timestamp:
     case oid::TimestampTz: return QVariant(parseTimestamp(text, length));
     case oid::Bytea:

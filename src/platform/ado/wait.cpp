@@ -36,7 +36,13 @@ constexpr int EventsEveryMs = 40;
 
 } // namespace
 
-bool awaitResult(PGconn* c, const Deadline& deadline)
+namespace {
+
+// Flushes what is queued and polls the socket, the program's events running meanwhile, until
+// `ready()` holds (asked whenever all is sent and after each read). False when the deadline
+// passed first; a broken connection is ready (libpq then reports it).
+template <typename Ready>
+bool awaitReady(PGconn* c, const Deadline& deadline, Ready ready)
 {
     const int fd = PQsocket(c);
     if (fd < 0)
@@ -46,7 +52,7 @@ bool awaitResult(PGconn* c, const Deadline& deadline)
     std::optional<busy::Wait> events;
     for (;;) {
         const int flushed = PQflush(c); // 0: all sent, 1: more to send, -1: failed
-        if (flushed < 0 || (flushed == 0 && !PQisBusy(c)))
+        if (flushed < 0 || (flushed == 0 && ready()))
             return true;
         pollfd p{fd, short(POLLIN | (flushed == 1 ? POLLOUT : 0)), 0};
         const int left = deadline.pollMs();
@@ -69,6 +75,42 @@ bool awaitResult(PGconn* c, const Deadline& deadline)
     }
 }
 
+} // namespace
+
+bool awaitResult(PGconn* c, const Deadline& deadline)
+{
+    return awaitReady(c, deadline, [c] { return !PQisBusy(c); });
+}
+
+const char* copyRefusal()
+{
+    return "this connection sends no rows to a copy";
+}
+
+bool endCopy(PGconn* c, ExecStatusType status, const Deadline& deadline, bool& refused)
+{
+    if (status == PGRES_COPY_OUT) {
+        // Read in what has come, dropped, until the end of the copy (-1) or an error (-2), whose
+        // result comes next.
+        bool ended = false;
+        return awaitReady(c, deadline, [c, &ended] {
+            char* row = nullptr;
+            int n = 0;
+            while (!ended && (n = PQgetCopyData(c, &row, 1)) > 0)
+                PQfreemem(row);
+            ended = ended || n < 0;
+            return ended;
+        });
+    }
+    if (status != PGRES_COPY_IN && status != PGRES_COPY_BOTH)
+        return true;
+    refused = true;
+    // In non-blocking mode the end may wait for room in libpq's buffer.
+    int put = 0;
+    const bool room = awaitReady(c, deadline, [c, &put] { return (put = PQputCopyEnd(c, copyRefusal())) != 0; });
+    return room || put != 0;
+}
+
 namespace {
 
 // Drops the results still to come of what was sent (through the pipeline's sync in pipeline
@@ -86,6 +128,9 @@ bool drain(PGconn* c, const Deadline& deadline)
             return true;
         if (pipeline && r && PQresultStatus(r.get()) == PGRES_PIPELINE_SYNC)
             return true;
+        bool refused = false;
+        if (r && !endCopy(c, PQresultStatus(r.get()), deadline, refused))
+            return false;
     }
 }
 
@@ -111,7 +156,19 @@ Answer collect(PGconn* c, const Deadline& deadline)
         PGresult* r = PQgetResult(c);
         if (!r)
             return a;
+        const ExecStatusType status = PQresultStatus(r);
         a.result.reset(r);
+        // The copy's own result follows once it ended; a copy that goes on would give this one
+        // again and again.
+        bool refused = false;
+        if (!endCopy(c, status, deadline, refused)) {
+            a.outcome = Outcome::TimedOut;
+            a.result.reset();
+            cancel(c);
+            return a;
+        }
+        if (refused)
+            a.outcome = Outcome::CopyRefused;
     }
 }
 

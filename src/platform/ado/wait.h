@@ -36,9 +36,13 @@ private:
 constexpr std::chrono::milliseconds CancelGrace{2000};
 
 enum class Outcome {
-    Answered, // the server answered (success or its own error)
-    TimedOut, // the deadline passed; the statement was cancelled, or the connection cut
-    InDoubt,  // a commit's deadline passed and the server could not say whether it committed
+    Answered,    // the server answered (success or its own error)
+    TimedOut,    // the deadline passed; the statement was cancelled, or the connection cut
+    InDoubt,     // a commit's deadline passed and the server could not say whether it committed
+    CopyRefused, // the statement began a copy of rows from the program, which has none to send:
+                 // the copy was ended with an error, nothing copied
+    PartKept,    // the deadline passed after the statement (a block that commits as it goes)
+                 // had committed part of its work, which stays
 };
 
 struct Answer {
@@ -58,6 +62,15 @@ Answer collect(PGconn* c, const Deadline& deadline);
 // Flushes what is queued and waits until PQgetResult would not block. False when the
 // deadline passed first; a broken connection is ready (libpq then reports it).
 bool awaitResult(PGconn* c, const Deadline& deadline);
+
+// What a COPY the server began (a result in `status` PGRES_COPY_IN, _OUT or _BOTH) asks of the
+// session, done so that its next result can be read: a copy from the program is ended at once
+// with an error (this layer has no rows to send; `refused` is set), a copy to the program is read
+// to its end and its rows dropped. False when the deadline passes first. A COPY in a pipeline
+// must be the last query sent before this: the server would read what follows it as its rows.
+bool endCopy(PGconn* c, ExecStatusType status, const Deadline& deadline, bool& refused);
+// The text a copy from the program is ended with.
+const char* copyRefusal();
 
 // After a missed deadline: asks the server to cancel what runs, gives it `grace` to answer and
 // drops what it answers. False when it did not: the connection is then cut.

@@ -3,6 +3,7 @@
 #include "ado/connection.h"
 #include "ado/recordset.h"
 #include "support/postgres/pgenv.h"
+#include "support/postgres/relay.h"
 
 #include <QDateTime>
 
@@ -247,6 +248,82 @@ TEST_F(DbTest, CloseClosesTheRecordsets)
     ASSERT_EQ(conn.Close(), 0);
     EXPECT_EQ(rs.State(), ObjectState::Closed);
     EXPECT_EQ(rs.MoveNext(), err::ObjectClosed);
+}
+
+// A COPY of rows from the program, which has none to send, is ended at once with a clear error,
+// whatever its spelling, in or out of a transaction (which goes on); one to the program runs, its
+// rows dropped as a statement's rows are by Execute. The session is at rest after either.
+TEST_F(DbTest, ACopyFromTheProgramIsEndedClearlyAndOneToItRuns)
+{
+    exec(QStringLiteral("CREATE TABLE C (K INT)"));
+    exec(QStringLiteral("INSERT INTO C VALUES (1), (2)"));
+    const char* const froms[] = {
+        "COPY C FROM STDIN",
+        "copy c from stdin",
+        "\tCopy C (K)\r\nFROM STDIN -- the rows",
+        "/* csv */ COPY C FROM STDIN WITH (FORMAT csv)",
+    };
+    const auto count = [this] {
+        Recordset rs;
+        return rs.Open(QStringLiteral("SELECT COUNT(*) FROM C"), &conn) == 0 ? rs.fields().Item(0)->Value().toInt() : -1;
+    };
+    int rows = 2;
+    for (const bool inTransaction : {false, true}) {
+        for (const char* from : froms) {
+            SCOPED_TRACE(std::string(inTransaction ? "in a transaction: " : "") + from);
+            if (inTransaction) {
+                ASSERT_EQ(conn.BeginTrans(), 0);
+            }
+            EXPECT_EQ(conn.Execute(QString::fromLatin1(from)), err::ErrorsInCommand);
+            EXPECT_TRUE(conn.lastError().Description.contains(QLatin1String("STDIN")))
+                << conn.lastError().Description.toStdString();
+            EXPECT_EQ(conn.inTransaction(), inTransaction);
+            EXPECT_EQ(conn.Execute(QStringLiteral("INSERT INTO C VALUES (3)")), 0) << conn.lastError().Description.toStdString();
+            if (inTransaction) {
+                EXPECT_EQ(conn.CommitTrans(), 0) << conn.lastError().Description.toStdString();
+            }
+            EXPECT_EQ(count(), ++rows);
+        }
+    }
+    for (const char* to : {"COPY C TO STDOUT", "copy (select k from c) to stdout with (format csv)"}) {
+        SCOPED_TRACE(to);
+        int32_t copied = 0;
+        EXPECT_EQ(conn.Execute(QString::fromLatin1(to), &copied), 0) << conn.lastError().Description.toStdString();
+        EXPECT_EQ(copied, rows);
+        EXPECT_EQ(conn.Execute(QStringLiteral("INSERT INTO C VALUES (3)")), 0) << conn.lastError().Description.toStdString();
+        EXPECT_EQ(count(), ++rows);
+    }
+}
+
+// A server older than the layer needs is refused at login, the text saying which one it needs;
+// the server as it is opens.
+TEST_F(DbTest, AServerOlderThanTheLayerNeedsIsRefusedAtLogin)
+{
+    const adotest::PgEnv& env = adotest::PgEnv::get();
+    Recordset rs;
+    ASSERT_EQ(rs.Open(QStringLiteral("SELECT current_setting('server_version')"), &conn), 0);
+    const QByteArray version = rs.fields().Item(0)->Value().toString().toLatin1();
+    const QByteArray major = version.left(version.indexOf('.'));
+    ASSERT_EQ(major.size(), 2) << version.toStdString();
+    for (const char* told : {"12", "13", ""}) {
+        SCOPED_TRACE(told);
+        adotest::Relay relay{env.value("PGHOST"), env.value("PGPORT").toInt()};
+        ASSERT_TRUE(relay.ok());
+        if (*told)
+            relay.rewriteServerBytes(QByteArray("server_version", 15) + major + '.', QByteArray("server_version", 15) + told + '.');
+        Connection c;
+        const int32_t rc = c.Open(relay.through(db.connectionText()));
+        if (!*told) {
+            EXPECT_EQ(rc, 0) << c.lastError().Description.toStdString();
+            continue;
+        }
+        EXPECT_EQ(rc, err::Unspecified);
+        EXPECT_FALSE(c.isOpen());
+        EXPECT_TRUE(c.lastError().Description.contains(QLatin1String("PostgreSQL 14")))
+            << c.lastError().Description.toStdString();
+        EXPECT_TRUE(c.lastError().Description.contains(QString::fromLatin1(told) + u'.'))
+            << c.lastError().Description.toStdString();
+    }
 }
 
 } // namespace

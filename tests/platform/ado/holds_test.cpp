@@ -459,7 +459,8 @@ TEST_F(HoldTest, TablesAnOlderCatalogueCheckedKeepTheirHeldRecords)
 // session holds nothing, and every other program writes and truncates the table.
 TEST_F(HoldTest, ACancelledStatementLeavesNoLockBehind)
 {
-    exec(QStringLiteral("CREATE TABLE BIG (K INT PRIMARY KEY, V INT)"));
+    // No autovacuum worker visits the table: its lock, taken when it likes, is none of ours.
+    exec(QStringLiteral("CREATE TABLE BIG (K INT PRIMARY KEY, V INT) WITH (autovacuum_enabled = off)"));
     exec(QStringLiteral("INSERT INTO BIG SELECT g, 0 FROM generate_series(1, 300000) g"));
     struct Cancel {
         const char* name;

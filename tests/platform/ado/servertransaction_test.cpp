@@ -9,6 +9,7 @@
 #include "support/postgres/relay.h"
 
 #include <QElapsedTimer>
+#include <QFile>
 #include <QThread>
 #include <atomic>
 #include <csignal>
@@ -195,6 +196,134 @@ TEST_F(ServerTransaction, StatementsTheServerRunsOnlyOutsideATransactionRunThere
     EXPECT_EQ(value(), 4);
 }
 
+// The caller's own savepoints are the server's, in the spellings a caller writes, inside a
+// transaction the caller's text or BeginTrans began: rolled back to as often as asked, released,
+// gone once released; a failed statement after one leaves it in place.
+TEST_F(ServerTransaction, TheCallersSavepointsWorkAsOnTheServer)
+{
+    struct Spelling {
+        const char* set;
+        const char* back;
+        const char* release;
+    };
+    const Spelling spellings[] = {
+        {"SAVEPOINT a", "ROLLBACK TO SAVEPOINT a", "RELEASE SAVEPOINT a"},
+        {"savepoint a", "rollback to a", "release a"},
+        {"\tSavePoint \"A b\"\r\n", "/* back */ Rollback Work To Savepoint \"A b\"", "Release\tSavepoint \"A b\" -- done"},
+    };
+    // V as this session sees it, inside its transaction.
+    const auto mine = [this] {
+        Recordset rs;
+        if (rs.Open(QStringLiteral("SELECT V FROM T WHERE K = 1"), &conn) != 0 || rs.Eof())
+            return -1;
+        return rs.fields().Item(0)->Value().toInt();
+    };
+    const auto run = [this](const char* sql) {
+        const int32_t rc = conn.Execute(QString::fromLatin1(sql));
+        EXPECT_EQ(rc, 0) << sql << ": " << conn.lastError().Description.toStdString();
+        return rc;
+    };
+    for (const bool byText : {true, false}) {
+        for (const Spelling& sp : spellings) {
+            SCOPED_TRACE(std::string(byText ? "BEGIN WORK, " : "BeginTrans, ") + sp.set);
+            ASSERT_EQ(byText ? conn.Execute(QStringLiteral("BEGIN WORK")) : conn.BeginTrans(), 0);
+            run("UPDATE T SET V = 1");
+            run(sp.set);
+            run("UPDATE T SET V = 2");
+            EXPECT_EQ(mine(), 2);
+            run(sp.back);
+            EXPECT_EQ(mine(), 1);
+            // Still there after it was rolled back to, and after a statement that failed.
+            run("UPDATE T SET V = 3");
+            EXPECT_NE(conn.Execute(QStringLiteral("INSERT INTO T VALUES (1, 0)")), 0);
+            run(sp.back);
+            EXPECT_EQ(mine(), 1);
+            run("UPDATE T SET V = 4");
+            run(sp.release);
+            EXPECT_NE(conn.Execute(QString::fromLatin1(sp.back)), 0);
+            EXPECT_TRUE(conn.lastError().Description.contains(QLatin1String("does not exist")))
+                << conn.lastError().Description.toStdString();
+            EXPECT_TRUE(conn.inTransaction());
+            EXPECT_EQ(value(), 0);
+            EXPECT_EQ(conn.CommitTrans(), 0) << conn.lastError().Description.toStdString();
+            EXPECT_EQ(value(), 4);
+            ASSERT_EQ(conn.Execute(QStringLiteral("UPDATE T SET V = 0")), 0);
+        }
+    }
+    // A recordset opened after the savepoint reads on, the rows as they are again, once the
+    // transaction is rolled back to it.
+    ASSERT_EQ(conn.BeginTrans(), 0);
+    run("INSERT INTO T SELECT g, g FROM generate_series(2, 20000) g");
+    run("SAVEPOINT a");
+    run("UPDATE T SET V = -1");
+    Recordset open;
+    ASSERT_EQ(open.Open(QStringLiteral("SELECT K, V FROM T ORDER BY K"), &conn), 0);
+    EXPECT_EQ(open.fields().Item(1)->Value().toInt(), -1);
+    run("ROLLBACK TO SAVEPOINT a");
+    for (int k = 2; k <= 20000; ++k) {
+        ASSERT_EQ(open.MoveNext(), 0) << conn.lastError().Description.toStdString();
+        ASSERT_FALSE(open.Eof());
+        ASSERT_EQ(open.fields().Item(0)->Value().toInt(), k);
+        ASSERT_EQ(open.fields().Item(1)->Value().toInt(), k);
+    }
+    open.Close();
+    EXPECT_EQ(conn.RollbackTrans(), 0);
+    // Nested: rolled back to the outer one, the inner one is gone.
+    ASSERT_EQ(conn.BeginTrans(), 0);
+    run("SAVEPOINT outer_one");
+    run("UPDATE T SET V = 5");
+    run("SAVEPOINT inner_one");
+    run("UPDATE T SET V = 6");
+    run("ROLLBACK TO SAVEPOINT outer_one");
+    EXPECT_EQ(mine(), 0);
+    EXPECT_NE(conn.Execute(QStringLiteral("ROLLBACK TO SAVEPOINT inner_one")), 0);
+    run("UPDATE T SET V = 7");
+    EXPECT_EQ(conn.CommitTrans(), 0);
+    EXPECT_EQ(value(), 7);
+}
+
+// What /proc shows of a process: its state letter ('T' once stopped; 0 when it is gone), and
+// whether a signal waits for it undelivered (it is stopped).
+char processState(int pid)
+{
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!stat.open(QIODevice::ReadOnly))
+        return 0;
+    const QByteArray text = stat.readAll();
+    const qsizetype end = text.lastIndexOf(')');
+    return end < 0 || end + 2 >= text.size() ? 0 : text[end + 2];
+}
+
+bool signalPending(int pid, int signal)
+{
+    QFile status(QStringLiteral("/proc/%1/status").arg(pid));
+    if (!status.open(QIODevice::ReadOnly))
+        return false;
+    for (const QByteArray& line : status.readAll().split('\n')) {
+        if (!line.startsWith("SigPnd:") && !line.startsWith("ShdPnd:"))
+            continue;
+        bool ok = false;
+        const qulonglong mask = line.mid(7).trimmed().toULongLong(&ok, 16);
+        if (ok && (mask >> (signal - 1)) & 1)
+            return true;
+    }
+    return false;
+}
+
+// Waits until `seen` holds, looking again and again; false when it did not within a minute (the
+// case then fails on what it checks, rather than hanging).
+bool waitUntil(const std::function<bool()>& seen)
+{
+    QElapsedTimer t;
+    t.start();
+    while (!seen()) {
+        if (t.elapsed() > 60000)
+            return false;
+        QThread::msleep(1);
+    }
+    return true;
+}
+
 // A change whose commit the server did not answer: the server's process is stopped just as the
 // commit reaches it. The answer is the truth: 0 only for a change that is there, err::Timeout only
 // for one that is not and never will be, err::InDoubt while the server cannot tell.
@@ -226,10 +355,14 @@ protected:
     }
 
     // Far's server process stopped once the server has sent `pattern`, before it gets what far
-    // sends next.
+    // sends next: the bytes go on only once /proc shows the process stopped, since a signal is
+    // taken when the process next runs, which on a busy machine may be after it read them.
     void stopBeforeClientSends(const QByteArray& pattern)
     {
-        relay.beforeClientSendsAfterServerSent(pattern, [stopped = pid] { ::kill(pid_t(stopped), SIGSTOP); });
+        relay.beforeClientSendsAfterServerSent(pattern, [stopped = pid] {
+            ::kill(pid_t(stopped), SIGSTOP);
+            waitUntil([stopped] { return processState(stopped) == 'T'; });
+        });
     }
 
     // The stopped process woken, and gone or at rest.
@@ -245,28 +378,19 @@ protected:
     }
 
     // Runs `call` on far while a thread of the test wakes the stopped process once the program
-    // waits for it to be gone (a session of far's login ending it), and not before.
+    // has told it to end (a session of far's login sent it the signal, which waits in /proc for
+    // the process to run), and not before: woken earlier, it would read the commit first.
     int32_t wokenWhileWaitedFor(const std::function<int32_t(Connection&)>& call)
     {
         std::atomic<bool> returned{false};
         const int stopped = pid;
-        const QString text = db.connectionText();
-        std::thread waker([&returned, stopped, text] {
-            Connection watcher;
-            if (watcher.Open(text) != 0)
-                return;
-            const QString ending = QStringLiteral(
-                "SELECT COUNT(*) FROM pg_stat_activity WHERE state = 'active' AND pid <> %1 "
-                "AND query LIKE 'SELECT pg_terminate_backend(%, %)'")
-                                       .arg(stopped);
+        std::thread waker([&returned, stopped] {
             while (!returned) {
-                Recordset rs;
-                if (rs.Open(ending, &watcher) == 0 && !rs.Eof() && rs.fields().Item(0)->Value().toInt() > 0) {
+                if (signalPending(stopped, SIGTERM)) {
                     ::kill(pid_t(stopped), SIGCONT);
                     return;
                 }
-                rs.Close();
-                QThread::msleep(10);
+                QThread::msleep(1);
             }
         });
         const int32_t rc = call(far);
@@ -388,6 +512,73 @@ TEST_F(FrozenCommit, AStatementDoneBeforeTheCancelReachedItIsReportedDone)
     EXPECT_TRUE(far.inTransaction());
     EXPECT_EQ(far.CommitTrans(), 0) << far.lastError().Description.toStdString();
     EXPECT_EQ(value(), 7);
+}
+
+// A block that commits as it goes (DO, CALL), stopped by the command time-out or by an error
+// after it committed part of its work: the answer says that this part stays, never that nothing
+// landed. One that committed nothing answers its failure, and nothing is there.
+TEST_F(ServerTransaction, ABlockThatCommittedAsItWentIsAnsweredAsTheServerKeptIt)
+{
+    exec(QStringLiteral("CREATE PROCEDURE P(WAIT BOOLEAN) LANGUAGE plpgsql AS $$ BEGIN "
+                        "INSERT INTO T VALUES (100, 0); COMMIT; "
+                        "IF WAIT THEN PERFORM pg_advisory_lock(42); ELSE PERFORM 1 / 0; END IF; END $$"));
+    // The blocks that wait, wait for this lock until the time-out, once past their COMMIT.
+    ASSERT_EQ(other.Execute(QStringLiteral("SELECT pg_advisory_lock(42)")), 0);
+    ASSERT_EQ(conn.setCommandTimeout(2), 0);
+    struct Case {
+        const char* text;
+        int32_t answer;
+        int kept;
+    };
+    const Case cases[] = {
+        {"DO $$ BEGIN INSERT INTO T VALUES (100, 0); COMMIT; PERFORM pg_advisory_lock(42); END $$", err::InDoubt, 1},
+        {"do $b$ begin insert into t values (100, 0); commit; perform 1 / 0; end $b$", err::InDoubt, 1},
+        {"/* nothing committed */ DO $$ BEGIN INSERT INTO T VALUES (100, 0); PERFORM pg_advisory_lock(42); END $$",
+         err::Timeout, 0},
+        {"DO $$ BEGIN INSERT INTO T VALUES (100, 0); PERFORM 1 / 0; END $$", err::CannotConvert, 0},
+        {"CALL P(true)", err::InDoubt, 1},
+        {"\tcall p(false);", err::InDoubt, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(conn.Execute(QString::fromLatin1(c.text)), c.answer) << conn.lastError().Description.toStdString();
+        EXPECT_EQ(seen(QStringLiteral("SELECT COUNT(*) FROM T WHERE K = 100")), c.kept);
+        // The session goes on.
+        EXPECT_EQ(conn.Execute(QStringLiteral("UPDATE T SET V = V + 1")), 0) << conn.lastError().Description.toStdString();
+        ASSERT_EQ(other.Execute(QStringLiteral("DELETE FROM T WHERE K = 100")), 0);
+    }
+    EXPECT_EQ(value(), int(std::size(cases)));
+}
+
+// The question for a change's transaction id refused (its function not granted to the login):
+// the server rolls the change back, and the answer is the refusal, never 0; the session is left at
+// rest, and writes again once the function is granted.
+TEST_F(ServerTransaction, AChangeWhoseTransactionIdIsRefusedIsAnsweredAsNotDone)
+{
+    const adotest::PgEnv& env = adotest::PgEnv::get();
+    Connection admin;
+    ASSERT_EQ(admin.Open(db.connectionText(), env.value("VORA_PG_ADMIN"), env.value("VORA_PG_ADMIN_PASSWORD")), 0);
+    const QString grant = QStringLiteral("%1 EXECUTE ON FUNCTION pg_current_xact_id_if_assigned() %2 PUBLIC");
+    ASSERT_EQ(admin.Execute(grant.arg(QStringLiteral("REVOKE"), QStringLiteral("FROM"))), 0)
+        << admin.lastError().Description.toStdString();
+    const auto landed = [this] { return seen(QStringLiteral("SELECT COUNT(*) FROM T WHERE K = 100")); };
+    for (const Write& w : kWrites) {
+        SCOPED_TRACE(w.what);
+        EXPECT_NE(w.call(conn), 0);
+        EXPECT_TRUE(conn.lastError().Description.contains(QLatin1String("pg_current_xact_id_if_assigned")))
+            << conn.lastError().Description.toStdString();
+        EXPECT_EQ(landed(), 0);
+        EXPECT_FALSE(conn.inTransaction());
+        Recordset rs;
+        EXPECT_EQ(rs.Open(QStringLiteral("SELECT V FROM T WHERE K = 1"), &conn), 0) << conn.lastError().Description.toStdString();
+    }
+    ASSERT_EQ(admin.Execute(grant.arg(QStringLiteral("GRANT"), QStringLiteral("TO"))), 0);
+    for (const Write& w : kWrites) {
+        SCOPED_TRACE(w.what);
+        EXPECT_EQ(w.call(conn), 0) << conn.lastError().Description.toStdString();
+        EXPECT_EQ(landed(), 1);
+        ASSERT_EQ(other.Execute(QStringLiteral("DELETE FROM T WHERE K = 100")), 0);
+    }
 }
 
 } // namespace

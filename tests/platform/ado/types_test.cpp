@@ -142,6 +142,28 @@ TEST(DecodeValue, TimestampsAsTheServerWritesThem)
             << notADate;
 }
 
+// Times of day as the server writes them, to the millisecond; the end of the day, which no
+// QTime holds, as its text.
+TEST(DecodeValue, TimesOfDayAsTheServerWritesThem)
+{
+    constexpr uint32_t Time = 1083;
+    const struct {
+        const char* text;
+        QVariant expected;
+    } cases[] = {
+        {"12:30:00", QVariant(QTime(12, 30))},
+        {"00:00:00.5", QVariant(QTime(0, 0, 0, 500))},
+        {"23:59:59.999999", QVariant(QTime(23, 59, 59, 999))},
+        {"08:05:07.04", QVariant(QTime(8, 5, 7, 40))},
+        {"24:00:00", QVariant(QStringLiteral("24:00:00"))},
+    };
+    for (const auto& c : cases) {
+        const QVariant v = ado::decodeValue(Time, c.text, int(qstrlen(c.text)));
+        EXPECT_EQ(v, c.expected) << c.text;
+        EXPECT_EQ(v.typeId(), c.expected.typeId()) << c.text;
+    }
+}
+
 // A date-time made straight in its field's value is the one Qt makes of the same instant, in UTC,
 // at both ends of the years read and around 1970 and 2000, and behaves as one (a copy changed
 // leaves it as it was).

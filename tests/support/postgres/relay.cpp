@@ -4,6 +4,7 @@
 
 #include <arpa/inet.h>
 #include <cerrno>
+#include <cstring>
 #include <fcntl.h>
 #include <netinet/in.h>
 #include <poll.h>
@@ -117,6 +118,11 @@ bool Relay::pass(int from, int to, bool fromClient)
         return false;
     {
         const std::lock_guard lock(mutex_);
+        if (!fromClient && !rewriteFrom_.isEmpty()) {
+            QByteArray bytes = QByteArray::fromRawData(buffer, n);
+            for (qsizetype at = bytes.indexOf(rewriteFrom_); at >= 0; at = bytes.indexOf(rewriteFrom_, at + 1))
+                std::memcpy(buffer + at, rewriteTo_.constData(), size_t(rewriteTo_.size()));
+        }
         if (!fromClient)
             answered_ = answered_ || (hook_ && QByteArray::fromRawData(buffer, n).contains(answerPattern_));
         // What the other side sends from now on is held on its way here.
@@ -184,6 +190,13 @@ void Relay::beforeClientSendsAfterServerSent(const QByteArray& pattern, std::fun
     answerPattern_ = pattern;
     answered_ = false;
     hook_ = std::move(hook);
+}
+
+void Relay::rewriteServerBytes(const QByteArray& from, const QByteArray& to)
+{
+    const std::lock_guard lock(mutex_);
+    rewriteFrom_ = from;
+    rewriteTo_ = to.leftJustified(from.size(), '\0', true);
 }
 
 void Relay::holdClientAfterServerSent(const QByteArray& pattern)

@@ -56,6 +56,10 @@ public:
     // request, say).
     void holdServerAfterClientSent(const QByteArray& pattern);
 
+    // From now on, `from` in what the servers send becomes `to`, of the same length (a server's
+    // version as it tells it at login, say). What a server sends at once comes in one piece here.
+    void rewriteServerBytes(const QByteArray& from, const QByteArray& to);
+
 private:
     enum class Order { None, Freeze, Thaw, Drop, Stop };
     void send(Order order);
@@ -84,6 +88,8 @@ private:
     QByteArray answerPattern_;
     bool answered_ = false;
     std::function<void()> hook_;
+    QByteArray rewriteFrom_;
+    QByteArray rewriteTo_;
     QByteArray holdPattern_;
     bool holdClient_ = true; // what is held: the client's bytes, else the server's
     bool holdArmed_ = false;

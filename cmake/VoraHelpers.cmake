@@ -205,7 +205,9 @@ endfunction()
 # vora_test_on_display(NAME TARGET FILTER [property value ...]): the cases FILTER names of the test
 # program TARGET, run again on an X display of their own under a window manager
 # (scripts/fixtures/display.sh), for what a real display and its window manager may change; they
-# skip where Xvfb or the window manager is not installed.
+# skip where Xvfb or the window manager is not installed. What the display's system libraries
+# leak is named in tests/lsan.supp, which the sanitizer build's leak check reads: ours is still
+# checked.
 function(vora_test_on_display name target filter)
     if(NOT TARGET ${target})
         return()
@@ -213,4 +215,6 @@ function(vora_test_on_display name target filter)
     add_test(NAME ${name}
         COMMAND ${PROJECT_SOURCE_DIR}/scripts/fixtures/display.sh $<TARGET_FILE:${target}> --gtest_filter=${filter})
     set_tests_properties(${name} PROPERTIES SKIP_RETURN_CODE 77 ${ARGN})
+    set_property(TEST ${name} APPEND PROPERTY ENVIRONMENT
+        "LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/tests/lsan.supp")
 endfunction()

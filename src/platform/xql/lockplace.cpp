@@ -1,107 +1,102 @@
 #include "xql/lockplace.h"
 
+#include <QDeadlineTimer>
 #include <QFile>
+#include <QThread>
 #include <algorithm>
 #include <cerrno>
 #include <fcntl.h>
-#include <mutex>
-#include <sys/stat.h>
+#include <sys/file.h>
 #include <unistd.h>
-#include <vector>
 
 namespace xql {
 namespace {
 
-// The program's descriptions of each file, by its identity: how many sessions use one, and
-// those given back. The rule they follow is the process's (closing a descriptor drops the
-// process's locks), so their table is the program's. A child process that inherits the table
-// does not share its parent's descriptions: it takes only those it opened itself.
-struct Kept {
-    dev_t device = 0;
-    ino_t inode = 0;
-    pid_t owner = 0;
-    int used = 0;
-    std::vector<int> spare;
-};
+// The takers' step is two system calls long; a taker stopped in it (SIGSTOP) keeps the others
+// out for as long: they answer busy after this wait.
+constexpr int kStepWaitMs = 3000;
 
-struct Descriptions {
-    std::mutex guard;
-    std::vector<Kept> files;
-
-    Kept& of(const struct stat& st)
-    {
-        const pid_t self = ::getpid();
-        const auto it = std::find_if(files.begin(), files.end(), [&](const Kept& k) {
-            return k.device == st.st_dev && k.inode == st.st_ino && k.owner == self;
-        });
-        if (it != files.end())
-            return *it;
-        files.push_back(Kept{st.st_dev, st.st_ino, self, 0, {}});
-        return files.back();
-    }
-};
-
-Descriptions& descriptions()
+int setLock(int fd, qint64 offset, qint64 length, short type)
 {
-    static Descriptions table;
-    return table;
-}
-
-bool identityOf(int fd, struct stat& st)
-{
-    return ::fstat(fd, &st) == 0;
+    struct flock fl = {};
+    fl.l_type = type;
+    fl.l_whence = SEEK_SET;
+    fl.l_start = offset;
+    fl.l_len = length;
+    return ::fcntl(fd, F_OFD_SETLK, &fl);
 }
 
 } // namespace
 
-LockPlace::LockPlace(const QString& path)
+int pollWithin(int waitMs, const std::function<int()>& attempt)
 {
-    const QByteArray name = QFile::encodeName(path);
-    Descriptions& all = descriptions();
-    const std::lock_guard<std::mutex> lock(all.guard);
-    struct stat st = {};
-    if (::stat(name.constData(), &st) == 0) {
-        Kept& kept = all.of(st);
-        if (!kept.spare.empty()) {
-            fd_ = kept.spare.back();
-            kept.spare.pop_back();
-            ++kept.used;
-            return;
-        }
+    const QDeadlineTimer deadline(waitMs);
+    for (int tries = 0;; ++tries) {
+        const int result = attempt();
+        if (result != EAGAIN || deadline.hasExpired())
+            return result;
+        if (tries < 100)
+            QThread::yieldCurrentThread();
+        else
+            QThread::msleep(static_cast<unsigned long>(std::min(10, (tries - 100) / 10 + 1)));
     }
-    fd_ = ::open(name.constData(), O_RDWR | O_CLOEXEC);
-    if (fd_ < 0 && (errno == EACCES || errno == EROFS))
-        fd_ = ::open(name.constData(), O_RDONLY | O_CLOEXEC);   // a reader meets the locks all the same
-    if (fd_ < 0 || !identityOf(fd_, st)) {
-        openError_ = errno ? errno : EBADF;
-        fd_ = -1;   // never closed: see the header
+}
+
+LockPlace::LockPlace(const QString& folder, const QString& dictionary)
+    : fd_(::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC))
+{
+    if (fd_ < 0) {
+        openError_ = errno;
         return;
     }
-    ++all.of(st).used;
+    mayLock_ = ::faccessat(AT_FDCWD, QFile::encodeName(dictionary).constData(), W_OK, AT_EACCESS) == 0;
 }
 
 LockPlace::~LockPlace()
 {
+    if (fd_ >= 0)
+        ::close(fd_);   // its locks with it
+}
+
+int LockPlace::take(qint64 offset, qint64 length)
+{
     if (fd_ < 0)
-        return;
-    // Every lock of the description, and only those.
-    struct flock all = {};
-    all.l_type = F_UNLCK;
-    all.l_whence = SEEK_SET;
-    ::fcntl(fd_, F_OFD_SETLK, &all);
-    Descriptions& table = descriptions();
-    const std::lock_guard<std::mutex> lock(table.guard);
-    struct stat st = {};
-    if (!identityOf(fd_, st))
-        return;
-    Kept& kept = table.of(st);
-    kept.spare.push_back(fd_);
-    if (--kept.used > 0)
-        return;
-    // No session of the program is left on the file: nor any connection that locks it.
-    for (const int fd : kept.spare)
-        ::close(fd);
-    table.files.erase(std::find_if(table.files.begin(), table.files.end(), [&](const Kept& k) { return &k == &kept; }));
+        return EBADF;
+    if (!mayLock_)
+        return EACCES;
+    const int step = pollWithin(kStepWaitMs, [this] { return ::flock(fd_, LOCK_EX | LOCK_NB) == 0 ? 0 : errno; });
+    if (step != 0)
+        return step == EWOULDBLOCK ? EAGAIN : step;
+    int result = 0;
+    if (heldElsewhere(offset, length))
+        result = EAGAIN;
+    else if (setLock(fd_, offset, length, F_RDLCK) != 0)
+        result = errno;
+    ::flock(fd_, LOCK_UN);
+    return result;
+}
+
+int LockPlace::takeWithin(qint64 offset, int waitMs)
+{
+    return pollWithin(waitMs, [&] { return take(offset); });
+}
+
+void LockPlace::give(qint64 offset, qint64 length)
+{
+    if (fd_ >= 0)
+        setLock(fd_, offset, length, F_UNLCK);
+}
+
+bool LockPlace::heldElsewhere(qint64 offset, qint64 length) const
+{
+    if (fd_ < 0)
+        return false;
+    struct flock fl = {};
+    fl.l_type = F_WRLCK;   // met by any lock
+    fl.l_whence = SEEK_SET;
+    fl.l_start = offset;
+    fl.l_len = length;
+    return ::fcntl(fd_, F_OFD_GETLK, &fl) == 0 && fl.l_type != F_UNLCK;
 }
 
 } // namespace xql

@@ -3,10 +3,8 @@
 #include "xql/status.h"
 
 #include <QCryptographicHash>
-#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
-#include <QThread>
 #include <QtEndian>
 #include <algorithm>
 #include <cerrno>
@@ -27,9 +25,9 @@ namespace {
 constexpr qint64 kChangeLock = 0;
 constexpr int kBusyWaitMs = 3000;   // as long as SQLite's busy wait on the files
 
-// On the dictionary file: the record locks from 2^40 (a table's number, then its row's), the
-// holds from 2^57 (two bytes a table, at a place its name gives); SQLite's own bytes lie at
-// 2^30. On the lock file: the list's lock.
+// On the folder: the change lock at 0, the record locks from 2^40 (a table's number, then its
+// row's), the holds from 2^57 (two bytes a table, at a place its name gives). On the lock file:
+// the list's lock.
 constexpr int kRowBits = 40;
 constexpr qint64 kHoldLocks = qint64(1) << 57;
 constexpr quint64 kHoldPlaces = quint64(1) << 55;
@@ -69,21 +67,6 @@ qint64 holdLockOf(const QByteArray& key)
     return kHoldLocks + 2 * static_cast<qint64>(qFromLittleEndian<quint64>(digest.constData()) % kHoldPlaces);
 }
 
-bool heldElsewhere(int fd, qint64 offset, qint64 length = 1)
-{
-    if (fd < 0)
-        return false;
-    struct flock fl = {};
-    fl.l_type = F_WRLCK;
-    fl.l_whence = SEEK_SET;
-    fl.l_start = offset;
-    fl.l_len = length;
-    fl.l_pid = 0;
-    if (fcntl(fd, F_OFD_GETLK, &fl) != 0)
-        return false;
-    return fl.l_type != F_UNLCK;
-}
-
 int setLock(int fd, qint64 offset, short type, int cmd)
 {
     struct flock fl = {};
@@ -95,23 +78,17 @@ int setLock(int fd, qint64 offset, short type, int cmd)
     return fcntl(fd, cmd, &fl);
 }
 
-// Why a lock was not had: `busy`, or 46 when the description only reads (a user who may not
+// Why a lock was not had: `busy`, or 46 when this user may take none (a user who may not
 // write the dictionary file meets the locks but takes none).
-int16_t refusal(int16_t busy)
+int16_t refusal(int error, int16_t busy)
 {
-    return errno == EBADF ? kAccessDenied : busy;
+    return error == EACCES ? kAccessDenied : busy;
 }
 
 // Polled rather than waited on: the holder may be another session of this program.
 bool lockWithin(int fd, qint64 offset)
 {
-    const QDeadlineTimer deadline(kBusyWaitMs);
-    while (setLock(fd, offset, F_WRLCK, F_OFD_SETLK) != 0) {
-        if (deadline.hasExpired())
-            return false;
-        QThread::msleep(10);
-    }
-    return true;
+    return pollWithin(kBusyWaitMs, [&] { return setLock(fd, offset, F_WRLCK, F_OFD_SETLK) == 0 ? 0 : EAGAIN; }) == 0;
 }
 
 bool writeAll(int fd, const void* bytes, size_t size, off_t at)
@@ -224,7 +201,7 @@ RecordLocks::Mapping::~Mapping()
 
 
 RecordLocks::RecordLocks(const QString& folder, const QString& dictionary)
-    : place_(dictionary)
+    : place_(folder, dictionary)
 {
     const QByteArray path = QDir(folder).filePath(kLockFile).toLocal8Bit();
     fd_ = ::open(path.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
@@ -300,8 +277,8 @@ int16_t RecordLocks::take(std::map<qint64, int>& counts, qint64 off, int16_t bus
         ++it->second;
         return kOk;
     }
-    if (setLock(place_.fd(), off, F_WRLCK, F_OFD_SETLK) != 0)
-        return refusal(busy);
+    if (const int error = place_.take(off))
+        return refusal(error, busy);
     counts[off] = 1;
     return kOk;
 }
@@ -312,7 +289,7 @@ void RecordLocks::give(std::map<qint64, int>& counts, qint64 off)
     if (it == counts.end() || --it->second > 0)
         return;
     counts.erase(it);
-    setLock(place_.fd(), off, F_UNLCK, F_OFD_SETLK);
+    place_.give(off);
 }
 
 int16_t RecordLocks::lock(int16_t file, qint64 rowid)
@@ -328,13 +305,13 @@ void RecordLocks::unlock(int16_t file, qint64 rowid)
 void RecordLocks::unlockAll()
 {
     for (const auto& [off, count] : held_)
-        setLock(place_.fd(), off, F_UNLCK, F_OFD_SETLK);
+        place_.give(off);
     held_.clear();
 }
 
 bool RecordLocks::heldByOther(int16_t file, qint64 rowid) const
 {
-    return heldElsewhere(place_.fd(), offsetOf(file, rowid));
+    return place_.heldElsewhere(offsetOf(file, rowid));
 }
 
 bool RecordLocks::readAt(void* into, size_t size, off_t at) const
@@ -419,12 +396,12 @@ bool RecordLocks::writeState(const QByteArray& key, quint8 state, bool sync)
 bool RecordLocks::settleWhereMet(Name& n)
 {
     // Under the table's hold, which only a holder takes: nobody else writes its entry meanwhile.
-    if (setLock(place_.fd(), n.lock, F_WRLCK, F_OFD_SETLK) != 0)
+    if (place_.take(n.lock) != 0)
         return false;
     quint8 state = 0;
     const bool settled = entryState(n, state) && static_cast<HoldMark>(state & kMarkBits) != HoldMark::Reads
                          && (state == 0 || writeState(n.key, 0, (state & kMarkBits) != 0));
-    setLock(place_.fd(), n.lock, F_UNLCK, F_OFD_SETLK);
+    place_.give(n.lock);
     return settled;
 }
 
@@ -433,7 +410,7 @@ bool RecordLocks::leftBehind(Name& n, quint8 state, bool reads) const
     if (state == 0)
         return false;
     if (static_cast<HoldMark>(state & kMarkBits) == HoldMark::Reads) {
-        if (!heldElsewhere(place_.fd(), n.lock))
+        if (!place_.heldElsewhere(n.lock))
             abandoned_ = true;
         return true;
     }
@@ -451,13 +428,13 @@ int16_t RecordLocks::holdTable(const QString& name)
         ++it->second.count;
         return kOk;
     }
-    if (setLock(place_.fd(), n.lock, F_WRLCK, F_OFD_SETLK) != 0)
-        return refusal(kFileLocked);
+    if (const int error = place_.take(n.lock))
+        return refusal(error, kFileLocked);
     // Listed before the holder waits for the writes in progress (Session::holdTable): a
     // transaction that keeps the table file's write lock reads the list alone.
     quint8 state = 0;
     if (!entryState(n, state) || !writeState(n.key, state | kHeldFlag, false)) {
-        setLock(place_.fd(), n.lock, F_UNLCK, F_OFD_SETLK);
+        place_.give(n.lock);
         return kEngineFailure;
     }
     tables_[n.key] = Held{1, false};
@@ -472,12 +449,12 @@ bool RecordLocks::markTable(const QString& name, HoldMark mark)
         return false;
     // The exchange's byte is taken before the list shows the mark, and let go after.
     const bool reads = mark == HoldMark::Reads;
-    if (reads && !it->second.reads && setLock(place_.fd(), n.lock + 1, F_WRLCK, F_OFD_SETLK) != 0)
+    if (reads && !it->second.reads && place_.take(n.lock + 1) != 0)
         return false;
     const bool ok = writeState(n.key, kHeldFlag | static_cast<quint8>(mark), reads);
     const bool nowReads = ok ? reads : it->second.reads;
     if (!nowReads && (reads || it->second.reads))
-        setLock(place_.fd(), n.lock + 1, F_UNLCK, F_OFD_SETLK);
+        place_.give(n.lock + 1);
     it->second.reads = nowReads;
     return ok;
 }
@@ -492,9 +469,9 @@ void RecordLocks::releaseTable(const QString& name)
     quint8 state = 0;
     if (entryState(n, state) && state != 0)
         writeState(n.key, state & kMarkBits, false);
-    setLock(place_.fd(), n.lock, F_UNLCK, F_OFD_SETLK);
+    place_.give(n.lock);
     if (it->second.reads)
-        setLock(place_.fd(), n.lock + 1, F_UNLCK, F_OFD_SETLK);
+        place_.give(n.lock + 1);
     tables_.erase(it);
 }
 
@@ -513,7 +490,7 @@ bool RecordLocks::tableHeldByOther(const QString& name, bool writeLockKept) cons
         return false;
     if (writeLockKept && state == 0)
         return false;
-    return heldElsewhere(place_.fd(), n.lock, 2) || leftBehind(n, state, false);
+    return place_.heldElsewhere(n.lock, 2) || leftBehind(n, state, false);
 }
 
 bool RecordLocks::tableReadHeldByOther(const QString& name) const
@@ -524,7 +501,7 @@ bool RecordLocks::tableReadHeldByOther(const QString& name) const
         return true;
     if (!tables_.empty() && tables_.count(n.key) > 0)
         return false;
-    return heldElsewhere(place_.fd(), n.lock + 1) || leftBehind(n, state, true);
+    return place_.heldElsewhere(n.lock + 1) || leftBehind(n, state, true);
 }
 
 bool RecordLocks::abandonedHoldMet()
@@ -548,10 +525,10 @@ void RecordLocks::settleHolds()
             continue;
         // A lock taken here means that nobody holds the table.
         const qint64 lock = holdLockOf(key);
-        if (setLock(place_.fd(), lock, F_WRLCK, F_OFD_SETLK) != 0)
+        if (place_.take(lock) != 0)
             continue;
         writeState(key, 0, true);
-        setLock(place_.fd(), lock, F_UNLCK, F_OFD_SETLK);
+        place_.give(lock);
     }
 }
 
@@ -559,7 +536,7 @@ bool RecordLocks::tryLockChanges()
 {
     if (changes_)
         return true;
-    changes_ = valid() && setLock(place_.fd(), kChangeLock, F_WRLCK, F_OFD_SETLK) == 0;
+    changes_ = valid() && place_.take(kChangeLock) == 0;
     return changes_;
 }
 
@@ -569,14 +546,15 @@ int16_t RecordLocks::lockChanges()
         return kEngineFailure;
     if (changes_)
         return kOk;
-    changes_ = lockWithin(place_.fd(), kChangeLock);
-    return changes_ ? kOk : kFileLocked;
+    const int error = place_.takeWithin(kChangeLock, kBusyWaitMs);
+    changes_ = error == 0;
+    return changes_ ? kOk : refusal(error, kFileLocked);
 }
 
 void RecordLocks::unlockChanges()
 {
     if (changes_)
-        setLock(place_.fd(), kChangeLock, F_UNLCK, F_OFD_SETLK);
+        place_.give(kChangeLock);
     changes_ = false;
 }
 

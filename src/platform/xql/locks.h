@@ -1,12 +1,12 @@
 #pragma once
-// Record locks shared by every program on a database folder: open-file-description locks
-// (F_OFD_SETLK) on one byte per record, taken on the folder's dictionary file (lockplace.h),
-// which no user deletes or empties without the database. Each session locks through a
-// description of its own, so two sessions conflict even inside one process, and the kernel
-// frees the locks of a program that dies. Byte 0 is the change lock, which one session at a
-// time holds while it changes the dictionary (change.h).
+// Record locks shared by every program on a database folder: open-file-description locks on
+// one byte per record, taken on the database's folder itself (lockplace.h), which no user
+// replaces, deletes or empties without the database, whatever is done to the files in it.
+// Each session locks through a description of its own, so two sessions conflict even inside
+// one process, and the kernel frees the locks of a program that dies. Byte 0 is the change
+// lock, which one session at a time holds while it changes the dictionary (change.h).
 //
-// A table's hold is the lock of a byte of its own in that file, apart from the record locks,
+// A table's hold is the lock of a byte of its own in that place, apart from the record locks,
 // found from the table's name (in capitals, so that no two spellings share one), and the byte
 // after it while the holder exchanges the table's files (the mark Reads). A held table answers
 // 84 to every other session's write and change of definition; to its reads as well while its
@@ -26,7 +26,8 @@
 // The holder settles its mark itself before it lets the hold go. The lock file is made with
 // the mode the folder gives its users. A lock file cut short by hand leaves the marks
 // unreadable: every table then counts as held (cutShort), and the statements say why, until a
-// login gives the file its room back.
+// login gives the file its room back. A user who may not write the dictionary file meets every
+// lock and hold and takes none (46).
 #include "xql/lockplace.h"
 
 #include <QByteArray>
@@ -46,17 +47,19 @@ enum class HoldMark : int { None = 0, Writes = 1, Reads = 2 };
 
 class RecordLocks {
 public:
-    // The locks of the database whose dictionary file is `dictionary`, its holds' list in `folder`.
+    // The locks of the database in `folder`, whose dictionary file is `dictionary`.
     RecordLocks(const QString& folder, const QString& dictionary);
     ~RecordLocks();
     RecordLocks(const RecordLocks&) = delete;
     RecordLocks& operator=(const RecordLocks&) = delete;
 
     bool valid() const { return fd_ >= 0 && place_.fd() >= 0; }
-    // Why the lock file, or the dictionary file when `placeFailed`, could not be opened (the
-    // system's error number); 0 when both were.
+    // Why the lock file, or the folder when `placeFailed`, could not be opened (the system's
+    // error number); 0 when both were.
     int openError() const { return placeFailed() ? place_.openError() : openError_; }
     bool placeFailed() const { return place_.fd() < 0; }
+    // The folder, open (-1 when it could not be opened): the session's files are looked up in it.
+    int folderFd() const { return place_.fd(); }
     // Takes the record's lock (counted: a record locked twice needs two releases).
     // Answers 0, or 84 when another session holds it.
     int16_t lock(int16_t file, qint64 rowid);

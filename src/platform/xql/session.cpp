@@ -27,22 +27,11 @@ int16_t noteDamage(int16_t status, const QString& path)
 
 } // namespace
 
-Session::FolderFd::FolderFd(const QString& folder)
-    : fd(::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC))
-{
-}
-
-Session::FolderFd::~FolderFd()
-{
-    if (fd >= 0)
-        ::close(fd);
-}
-
 bool Session::fileId(const QString& location, quint64& device, quint64& inode, qint64* size) const
 {
     struct stat st = {};
-    const int r = folderFd_.fd >= 0
-                      ? ::fstatat(folderFd_.fd, QFile::encodeName(location).constData(), &st, 0)
+    const int r = locks_.folderFd() >= 0
+                      ? ::fstatat(locks_.folderFd(), QFile::encodeName(location).constData(), &st, 0)
                       : ::stat(QFile::encodeName(QDir(folder_).filePath(location)).constData(), &st);
     if (r != 0)
         return false;
@@ -74,7 +63,7 @@ bool Session::changes(const QString& location) const
 }
 
 Session::Session(DbHandle db, const QString& folder, const QString& user)
-    : db_(std::move(db)), folder_(folder), user_(user), folderFd_(folder), locks_(folder, QDir(folder).filePath(kDictionaryFile))
+    : db_(std::move(db)), folder_(folder), user_(user), locks_(folder, QDir(folder).filePath(kDictionaryFile))
 {
 }
 
@@ -112,8 +101,8 @@ std::unique_ptr<Session> Session::open(const QString& folder, const QString& use
     std::unique_ptr<Session> s(new Session(std::move(db), QDir(folder).absolutePath(), user.trimmed()));
     s->readOnlyLogin_ = readOnlyLogin;
     if (!s->locks_.valid()) {
-        const char* file = s->locks_.placeFailed() ? kDictionaryFile : kLockFile;
-        noteFailure(QDir(s->folder_).filePath(file), qt_error_string(s->locks_.openError()));
+        const QString path = s->locks_.placeFailed() ? s->folder_ : QDir(s->folder_).filePath(kLockFile);
+        noteFailure(path, qt_error_string(s->locks_.openError()));
         status = kEngineFailure;
         return nullptr;
     }

@@ -139,21 +139,10 @@ private:
     // `tables` false keeps the descriptions (and leaves the change to the next lookup).
     void checkDictionary(bool tables = true);
 
-    // The folder, open: a data file's identity is read by its name in it, without walking its
-    // whole path at every statement.
-    struct FolderFd {
-        int fd = -1;
-        explicit FolderFd(const QString& folder);
-        ~FolderFd();
-        FolderFd(const FolderFd&) = delete;
-        FolderFd& operator=(const FolderFd&) = delete;
-    };
-
     DbHandle db_;
     QString folder_, user_;
-    FolderFd folderFd_;
     bool readOnlyLogin_ = false;
-    RecordLocks locks_;
+    RecordLocks locks_;   // with the folder, open: a data file's identity is read by its name in it
     std::map<int16_t, Attached> attached_;
     std::vector<ChangedFile> changedFiles_;
     quint64 tick_ = 0;

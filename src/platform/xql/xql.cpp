@@ -24,10 +24,12 @@ struct Engine {
     int16_t major = 7, minor = 0, third = 0;
     QByteArray kind = "NTSV";
 
-    ~Engine()
+    // Closes every cursor, then every session.
+    void stop()
     {
         cursors.clear();   // before the sessions they use
         sessions.clear();
+        current = -1;
     }
 
     Session* currentSession()
@@ -62,10 +64,17 @@ struct Engine {
     }
 };
 
+// Made at its first use and never destroyed, so that whatever the program's objects do as they
+// end (a static of its own that logs out or frees a cursor after the engine's end) finds it.
+// The sessions still open close as the program ends, at the end of `closing`: what they use
+// then is made before them or never destroyed either.
 Engine& engine()
 {
-    static Engine e;
-    return e;
+    static Engine* const e = new Engine;
+    static const struct Closing {
+        ~Closing() { e->stop(); }
+    } closing;
+    return *e;
 }
 
 QStringList nulList(const QString& text, int length, int count)
@@ -176,10 +185,7 @@ int16_t XQLLogout()
 
 int16_t XQLStop()
 {
-    Engine& e = engine();
-    e.cursors.clear();
-    e.sessions.clear();
-    e.current = -1;
+    engine().stop();
     return kOk;
 }
 

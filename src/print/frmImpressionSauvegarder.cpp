@@ -144,12 +144,17 @@ int16_t frmImpressionSauvegarder::xSauvegarderImpression(const QString& NomFicIm
     // The archive is a work file of the save's own, in a folder of its own: never a file of the
     // user's named like the print file, and gone with the folder, even after a kill (the next
     // start removes the folders of programs that are gone).
-    const winapi::WorkFolder travail(winapi::tempDirectory(), xPrefixeSauvegardeImpression());
+    winapi::WorkFolder travail(winapi::tempDirectory(), xPrefixeSauvegardeImpression());
     const QString archive = travail.filePath(QFileInfo(NomFicImp).completeBaseName() + QStringLiteral(".ZIP"));
     QFile fichier(archive);
     if (!travail.ok()
-        || !frmCompression::ZIPFichiers(archive, NomFicImp + u'\0', false, false, false, 4, nullptr, QString(), false)
-        || !fichier.open(QIODevice::ReadOnly)) {
+        || !frmCompression::ZIPFichiers(archive, NomFicImp + u'\0', false, false, false, 4, nullptr, QString(), false)) {
+        fermer();
+        return -1;
+    }
+    // The archive whole, the folder holds only the save's own.
+    travail.seal();
+    if (!fichier.open(QIODevice::ReadOnly)) {
         fermer();
         return -1;
     }

@@ -20,6 +20,7 @@
 #include "support/database/serveur.h"
 #include "winapi/codepage.h"
 #include "winapi/paths.h"
+#include "winapi/workfile.h"
 #include "winapi/workfolder.h"
 #include "core/fichierpdf.h"
 #include "support/processes/fourche.h"
@@ -299,9 +300,9 @@ TEST_P(Sauvegarde, TheArchiveOfAKilledSaveGoesAtTheNextStart)
             pret.fermerLecture();
             fin.fermerEcriture();
             const winapi::WorkFolder dossier(winapi::tempDirectory(), xPrefixeSauvegardeImpression());
-            QFile zip(dossier.filePath(s("TEST.ZIP")));
-            const bool fait = dossier.ok() && zip.open(QIODevice::WriteOnly) && zip.write("PK\x03\x04") == 4;
-            zip.close();
+            // The archive as a zip makes it: in a work file of its own until whole.
+            winapi::WorkFile zip(dossier.filePath(s("TEST.ZIP")), u".adding-");
+            const bool fait = dossier.ok() && zip.ok() && zip.write("PK\x03\x04");
             pret.envoyer(fait ? 'g' : 'e');
             fin.attendre();
             return 0;

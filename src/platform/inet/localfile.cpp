@@ -1,8 +1,6 @@
 // A download's local file: written beside its target, renamed over it when complete.
 #include "inet/localfile.h"
 
-#include "winapi/fdwrite.h"
-
 #include <QFileInfo>
 #include <cerrno>
 
@@ -30,13 +28,13 @@ bool DownloadFile::write(const char* bytes, size_t size)
     if (!ok())
         return false;
     const QByteArrayView part(bytes, qsizetype(size));
-    bool written = winapi::writeAll(file_->fd(), part, end_);
+    bool written = file_->write(part, end_);
     // A full disk: what killed downloads left in the folders below takes room that is ours (not
     // looked for at each download, as a folder such as the home may have many below it).
     if (!written && (errno == ENOSPC || errno == EDQUOT) && !reclaimed_) {
         reclaimed_ = true;
         winapi::removeDeadWorkFilesUnder(folder_, kMark);
-        written = winapi::writeAll(file_->fd(), part, end_);
+        written = file_->write(part, end_);
     }
     if (written)
         end_ += off_t(size);

@@ -261,6 +261,7 @@ bool Printer::printing() const { return sheet_->active(); }
 
 void Printer::aboutToDraw()
 {
+    const bool turns = !sheet_->active() || pendingPages_ > 0;
     if (!sheet_->active()) {
         applyJobSettings();
         openDocumentFile();
@@ -268,6 +269,9 @@ void Printer::aboutToDraw()
     }
     for (; pendingPages_ > 0; --pendingPages_)
         sheet_->newPage();
+    // The PDF engine writes its file as it begins and turns a sheet, and only then.
+    if (turns && work_)
+        work_->noteWritten();
 }
 
 // The sheet is turned only when something is drawn on the next one, so that EndDoc right

@@ -34,6 +34,7 @@ namespace {
 struct Status {
     dev_t dev = 0;
     ino_t ino = 0;
+    mode_t mode = 0;
     bool born = false;   // the file system keeps birth times
     statx_timestamp birth {};
     qint64 size = 0;
@@ -47,6 +48,7 @@ bool statusOf(int dirfd, const char* path, int flags, Status& s)
         return false;
     s.dev = makedev(x.stx_dev_major, x.stx_dev_minor);
     s.ino = x.stx_ino;
+    s.mode = x.stx_mode;
     s.born = (x.stx_mask & STATX_BTIME) != 0;
     s.birth = x.stx_btime;
     s.size = qint64(x.stx_size);
@@ -132,16 +134,20 @@ int registerFolder()
 }
 
 // The mark of a thing made at `path`: what its key makes of its device, inode number, birth
-// and path; on the thing itself (an extended attribute) where its file system keeps them. A
-// copy that takes the attribute with it (cp -a) is another inode, born later: its mark is not.
+// and path, and for a file of the size and modification time its writer last left it with; on
+// the thing itself (an extended attribute) where its file system keeps them. A copy that takes
+// the attribute with it (cp -a) is another inode, born later: its mark is not. Bytes written
+// into the file since (cp onto its name, >>) change its size or time: the mark no longer holds.
 constexpr char kMarkName[] = "user.vora.owner";
 
 QByteArray markOf(const Register& r, const Status& s, const QByteArray& path)
 {
-    const QByteArray made = QByteArray::number(quint64(s.dev)) + ' ' + QByteArray::number(quint64(s.ino)) + ' '
-                            + QByteArray::number(qint64(s.birth.tv_sec)) + ' ' + QByteArray::number(s.birth.tv_nsec)
-                            + '\n' + path;
-    return QMessageAuthenticationCode::hash(made, r.key, QCryptographicHash::Sha256);
+    QByteArray made = QByteArray::number(quint64(s.dev)) + ' ' + QByteArray::number(quint64(s.ino)) + ' '
+                      + QByteArray::number(qint64(s.birth.tv_sec)) + ' ' + QByteArray::number(s.birth.tv_nsec);
+    if (S_ISREG(s.mode))
+        made += ' ' + QByteArray::number(s.size) + ' ' + QByteArray::number(qint64(s.modified.tv_sec)) + ' '
+                + QByteArray::number(s.modified.tv_nsec);
+    return QMessageAuthenticationCode::hash(made + '\n' + path, r.key, QCryptographicHash::Sha256);
 }
 
 bool marked(int fd, const Register& r, const Status& s, const QByteArray& path)
@@ -230,9 +236,10 @@ Match match(int fd, const Status& s, const QByteArray& path)
     return Match::Same;
 }
 
+// Writes an entry; without O_CREAT in `flags`, only one that is there.
 bool write(int folder, const QByteArray& entry, const QByteArray& bytes, int flags)
 {
-    const Fd fd(::openat(folder, entry.constData(), O_WRONLY | O_CREAT | O_CLOEXEC | O_NOFOLLOW | flags, 0600));
+    const Fd fd(::openat(folder, entry.constData(), O_WRONLY | O_CLOEXEC | O_NOFOLLOW | flags, 0600));
     return fd.ok() && ::pwrite(fd.get(), bytes.constData(), size_t(bytes.size()), 0) == bytes.size();
 }
 
@@ -241,21 +248,22 @@ void drop(int folder, const QByteArray& entry)
     ::unlinkat(folder, entry.constData(), 0);
 }
 
-// Records the thing open as `fd`, made at `path`: by a mark on it, unless its writes are to be
-// `noted` or its file system keeps no marks; else by an entry.
-bool record(int fd, const QString& path, bool noted)
+// Records the thing open as `fd`, made at `path`, as it is now: by a mark on it, unless it is
+// to have an `entry` (a file whose writes are noted there) or its file system keeps no marks;
+// else by an entry, which notes the state of a file.
+bool record(int fd, const QString& path, bool entry)
 {
     const Register& r = theRegister();
     Status s;
     if (r.folder < 0 || !statusOf(fd, s) || !s.born)
         return false;
     const QByteArray name = absolute(path);
-    if (!noted) {
+    if (!entry) {
         const QByteArray mark = markOf(r, s, name);
         if (::fsetxattr(fd, kMarkName, mark.constData(), size_t(mark.size()), 0) == 0)
             return true;
     }
-    return write(r.folder, entryName(s), header(s, noted) + name, O_TRUNC);
+    return write(r.folder, entryName(s), header(s, S_ISREG(s.mode)) + name, O_CREAT | O_TRUNC);
 }
 
 // The names of the register's entries.
@@ -305,6 +313,17 @@ Fate removeIfDead(const QByteArray& name)
 bool recordOwn(int fd, const QString& path)
 {
     return record(fd, path, false);
+}
+
+void noteOwn(int fd, const QString& path)
+{
+    const Register& r = theRegister();
+    Status s;
+    if (r.folder < 0 || !statusOf(fd, s) || !s.born)
+        return;
+    const QByteArray mark = markOf(r, s, absolute(path));
+    if (::fsetxattr(fd, kMarkName, mark.constData(), size_t(mark.size()), XATTR_REPLACE) != 0)
+        write(r.folder, entryName(s), header(s, true), 0);
 }
 
 void forgetOwn(int fd)

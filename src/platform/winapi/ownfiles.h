@@ -1,23 +1,27 @@
 // What this user's programs made and the next program of the same user may remove once their
 // maker is gone: print files of killed previews, work files of killed writers, work folders of
 // killed bridges. A thing is a program's own only as the very thing it made, under the exact
-// name it made it with: a register keeps, for each, its device, inode number and birth time
-// (which no later file given the same number has) and its path; for a file that its program
-// writes in steps (a print file), also its size and modification time as the program last left
-// it, so that the user's own bytes written into it since (`cp mine` onto its name) make it the
-// user's. A copy (cp, cp -p), a hard link under another name, a file put under its name or given
-// its freed inode number: none matches, and none is ever removed, whatever its name or content.
+// name it made it with, and (a file) as its program last left it: a register keeps, for each,
+// its device, inode number and birth time (which no later file given the same number has), its
+// path, and for a file its size and modification time as its program last wrote it, so that
+// the user's own bytes written into it since (`cp mine` onto its name, `cp -a`, `>>`) make it
+// the user's. A copy (cp, cp -p), a hard link under another name, a file put under its name or
+// given its freed inode number: none matches, and none is ever removed, whatever its name or
+// content. What a folder holds is judged by the folder's own rules (workfolder.h).
 //
 // The register is a folder of the user's state folder (userStateDirectory), which a boot keeps:
 // what programs killed before a reboot left is still known after it. A thing whose writes are
-// not noted carries its record itself where its file system keeps extended attributes: a mark
-// that the user's key (kept in the register) makes of its device, inode number, birth and path,
-// which nothing else can bear (a copy that takes the attribute is another inode, born later).
-// Else, and for the files whose writes are noted, the register holds one entry per thing, named
-// by its device and inode number, that goes with the thing.
+// not noted there carries its record itself where its file system keeps extended attributes: a
+// mark that the user's key (kept in the register) makes of its device, inode number, birth,
+// path and (a file) state, which nothing else can bear (a copy that takes the attribute is
+// another inode, born later). Else, and for the files whose writes are noted there, the
+// register holds one entry per thing, named by its device and inode number, that goes with the
+// thing.
 //
-// Nothing is recorded on a file system that keeps no birth times, or without a state folder:
-// such things are never removed by a clean-up.
+// A writer notes its file after each of its writes (noteOwn): one killed between a write and
+// its note leaves a file that no longer matches, which stays, as a file changed by anyone else
+// would. Nothing is recorded on a file system that keeps no birth times, or without a state
+// folder: such things are never removed by a clean-up.
 #pragma once
 
 #include "winapi/fd.h"
@@ -26,13 +30,17 @@
 
 namespace winapi {
 
-// Records the file or folder open as `fd`, just made at `path`, as this program's own. False
-// when it could not be recorded (then no clean-up will ever take it).
+// Records the file or folder open as `fd`, just made at `path` (or to be given that name, which
+// it is then known by only once it bears it), as this program's own, as it is now. False when it
+// could not be recorded (then no clean-up will ever take it).
 bool recordOwn(int fd, const QString& path);
+// Notes the file open as `fd`, recorded at `path` by recordOwn, as its program leaves it now:
+// after each write, so that bytes anyone else writes into it later are told from its own.
+void noteOwn(int fd, const QString& path);
 // Drops the entry of the thing open as `fd` (renamed into its place, or removed).
 void forgetOwn(int fd);
 // True when the thing open as `fd`, named `path`, is recorded as made there, as that very thing,
-// and (for a file whose writes were noted) as its program last left it.
+// and (a file) as its program last left it.
 bool isOwn(int fd, const QString& path);
 
 // A new file at `path`, made with O_EXCL (EEXIST when the name is taken), held as in use (see

@@ -496,7 +496,7 @@ bool replaceFileAtomically(const QString& path, const QByteArray& bytes, struct 
     // No sync to disk: like the Windows call, a write is not made durable, only whole (the
     // rename), which readers and a crash of the program both see. The file's identity is taken
     // from the descriptor: nobody else has written it yet.
-    return work.ok() && writeAll(work.fd(), bytes, 0) && (!written || ::fstat(work.fd(), written) == 0)
+    return work.ok() && work.write(bytes, 0) && (!written || ::fstat(work.fd(), written) == 0)
            && work.rename();
 }
 

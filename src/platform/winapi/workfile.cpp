@@ -1,6 +1,7 @@
 // Locked work files beside a file rewritten whole, and the removal of dead writers' ones.
 #include "winapi/workfile.h"
 
+#include "winapi/fdwrite.h"
 #include "winapi/ownfiles.h"
 
 #include <QDir>
@@ -51,6 +52,19 @@ std::optional<mode_t> modeToHave(const QString& path, std::optional<mode_t> give
 }
 
 constexpr mode_t kOwnerReadWrite = S_IRUSR | S_IWUSR;
+
+// Gives the file open as `fd`, about to replace the regular file at `path`, that file's owner
+// where this writer may (root), and its group where this writer is of it; else it stays the
+// writer's.
+void keepOwner(int fd, const QByteArray& path)
+{
+    struct stat old {}, own {};
+    if (::lstat(path.constData(), &old) != 0 || !S_ISREG(old.st_mode) || ::fstat(fd, &own) != 0
+        || (own.st_uid == old.st_uid && own.st_gid == old.st_gid))
+        return;
+    if (::fchown(fd, old.st_uid, old.st_gid) != 0 && own.st_gid != old.st_gid)
+        (void)!::fchown(fd, uid_t(-1), old.st_gid);
+}
 
 // True when the name ends with the letters or digits that made it unique.
 bool uniqueSuffix(QStringView name)
@@ -199,11 +213,33 @@ bool WorkFile::failed()
     return false;
 }
 
+bool WorkFile::write(QByteArrayView bytes, std::optional<off_t> at)
+{
+    if (!fd_.ok()) {
+        errno = EBADF;
+        return false;
+    }
+    const bool written = writeAll(fd_.get(), bytes, at);
+    const int error = errno;
+    noteWritten();
+    errno = error;
+    return written;
+}
+
+void WorkFile::noteWritten()
+{
+    if (lock_.ok())
+        noteOwn(lock_.get(), QFile::decodeName(name_));
+}
+
 bool WorkFile::flush(bool sync)
 {
     if (!lock_.ok())
         return false;
-    if ((sync && ::fsync(fd_.get()) != 0) || !fd_.close())
+    if (sync && ::fsync(fd_.get()) != 0)
+        return failed();
+    noteWritten();
+    if (!fd_.close())
         return failed();
     return true;
 }
@@ -214,6 +250,7 @@ bool WorkFile::rename()
         return false;
     if (!lock_.ok())
         return false;
+    keepOwner(lock_.get(), path_);
     if (::rename(name_.constData(), path_.constData()) != 0)
         return failed();
     forgetOwn(lock_.get());

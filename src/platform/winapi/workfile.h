@@ -1,8 +1,10 @@
 // Work files beside a file that is rewritten whole: "<file><mark>XXXXXX", held under an
 // exclusive lock by their writer until it renames one over the file or removes it, and recorded
-// in the register of the user's own things (recordOwn) from their making to their rename. A
-// killed writer's work file (its lock gone with it, its entry kept) thus tells itself apart from
-// a live writer's and from any file of the user's beside it, whatever that file is named. The
+// in the register of the user's own things (recordOwn) from their making to their rename, noted
+// there after each write (WorkFile::write). A killed writer's work file (its lock gone with it,
+// its record kept) thus tells itself apart from a live writer's and from any file of the user's
+// beside it, whatever that file is named; one that anyone wrote into after its writer died
+// (`cp mine` onto it, `cp -a`, `>>`) no longer matches its record, and stays. The
 // settings files, the engine's XQL.CHG and
 // NOMINDEX.DDF, the zip control's archives, the unzip control's extracted entries and FTP
 // downloads are written so, each with its own mark; the next writer of the same kind removes
@@ -70,17 +72,27 @@ public:
 
     // False, errno set, when it could not be made.
     bool ok() const { return lock_.ok(); }
-    // The descriptor to write through, until flush().
+    // The descriptor, until flush(): its writes go through write(), or are noted (noteWritten).
     int fd() const { return fd_.get(); }
     const QByteArray& name() const { return name_; }
 
-    // Lets the writes reach the file system (fsync() too when `sync`) and closes the descriptor
-    // written through, which is where a file system that writes late reports a failed write; the
-    // file stays locked. False, errno set, when a write failed: the file is then removed.
+    // Writes all of `bytes` where the descriptor stands (at `at` when given), and notes the file
+    // as its writer leaves it (noteWritten). False, errno set, when not all were written.
+    bool write(QByteArrayView bytes, std::optional<off_t> at = std::nullopt);
+    // Notes the file as its writer leaves it now, after writes that did not go through write()
+    // (another library's, through the name): a clean-up removes a killed writer's file only as
+    // it was last noted.
+    void noteWritten();
+
+    // Lets the writes reach the file system (fsync() too when `sync`), notes the file, and closes
+    // the descriptor written through, which is where a file system that writes late reports a
+    // failed write; the file stays locked. False, errno set, when a write failed: the file is then removed.
     bool flush(bool sync);
     // Renames the file (flushed first when it was not) over its file; false, errno set, when it could not (the work file
     // then removed, the file as it was). A mode without the owner's read or write is given
-    // once the file is in its place; should that fail, false too, the file in its place.
+    // once the file is in its place; should that fail, false too, the file in its place. The
+    // file keeps the owner of the file it replaces where the writer may give it (root), and its
+    // group where the writer is of that group; else it is the writer's.
     bool rename();
     // Renames the file (flushed first when it was not) to `path` only while no file has that
     // name: false, errno EEXIST, when one has (the work file then kept for another name), or

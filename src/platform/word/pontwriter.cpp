@@ -20,6 +20,7 @@
 #include <cerrno>
 #include <csignal>
 #include <cstring>
+#include <fcntl.h>
 #include <sys/prctl.h>
 #include <unistd.h>
 
@@ -85,17 +86,30 @@ bool PontWriter::demarrer(QString& raison)
         dossier_.reset();
         return false;
     }
+    // A pipe whose only writer is this program: the bridge's watcher, which outlives Writer,
+    // seals the folder when the pipe ends without a word, the program gone (pontwriter.py);
+    // arreter() says a word first. Its reading end goes to the bridge only.
+    int vie[2] = {-1, -1};
+    if (::pipe2(vie, O_CLOEXEC) != 0) {
+        raison = QStringLiteral("pipe : ") + QString::fromLocal8Bit(std::strerror(errno));
+        dossier_.reset();
+        return false;
+    }
+    const winapi::Fd lecture(vie[0]);
+    vie_ = winapi::Fd(vie[1]);
     QProcessEnvironment environnement = QProcessEnvironment::systemEnvironment();
     environnement.insert(QStringLiteral("VORA_WRITER_DOSSIER"), dossier_->path());
+    environnement.insert(QStringLiteral("VORA_WRITER_VIE"), QString::number(lecture.get()));
     process_.setProcessEnvironment(environnement);
     // The bridge leads a process group that its Writer joins: ending the group ends them all,
     // even when the bridge is stuck in a call. It dies with the thread that starts it, this
     // program's (the bridge then ends its Writer: pontwriter.py); one whose program is already
     // gone does not start.
     const pid_t programme = ::getpid();
-    process_.setChildProcessModifier([programme] {
+    const int bout = lecture.get();
+    process_.setChildProcessModifier([programme, bout] {
         ::setpgid(0, 0);
-        if (::prctl(PR_SET_PDEATHSIG, SIGKILL) != 0 || ::getppid() != programme)
+        if (::prctl(PR_SET_PDEATHSIG, SIGKILL) != 0 || ::getppid() != programme || ::fcntl(bout, F_SETFD, 0) != 0)
             ::_exit(127);
     });
     process_.start(commande_.programme, commande_.arguments);
@@ -233,7 +247,12 @@ QList<qint64> PontWriter::progres() const
 
 void PontWriter::arreter(bool poliment)
 {
-    // Whatever way the bridge ends, the profile's folder goes after it.
+    // Whatever way the bridge ends, the profile's folder goes after it, removed here: the
+    // bridge's watcher is told so, and leaves it unsealed.
+    if (vie_.ok()) {
+        (void)!::write(vie_.get(), "f", 1);
+        vie_.close();
+    }
     const auto menage = qScopeGuard([this] { dossier_.reset(); });
     if (process_.state() == QProcess::NotRunning)
         return;

@@ -1,7 +1,10 @@
 // The Writer bridge: our Python process (pontwriter.py, run by the system's python3, which
 // holds LibreOffice's UNO module) that starts its own Writer and answers one JSON line per
 // request. Writer's profile goes in a "vora-writer-XXXXXX" folder of the temporary folder that
-// the bridge's object makes and removes when the bridge ends, however it ends. A start goes
+// the bridge's object makes and removes when the bridge ends, however it ends. A program killed
+// leaves it: the bridge's watcher seals it once the program, the bridge and Writer are all gone,
+// and the next start of a bridge removes it, unless something was put in it or changed since
+// (winapi/workfolder.h). A start goes
 // on as long as it progresses (Writer's processes use the processor, its profile grows): on a
 // busy machine a first start takes minutes. A start that makes no progress for
 // kDelaiSansProgres, or a command that does not answer in time, ends the bridge, so that no
@@ -85,6 +88,7 @@ private:
     bool occupe_ = false;
     int delaiSansProgres_ = kDelaiSansProgres;
     std::unique_ptr<winapi::WorkFolder> dossier_;   // Writer's profile and work files
+    winapi::Fd vie_;   // the pipe the bridge's watcher reads: ends with the program
 };
 
 } // namespace word

@@ -12,11 +12,14 @@
 # looked up in the document's modules; nothing received is ever evaluated.
 import csv
 import ctypes
+import fcntl
 import json
 import os
 import re
+import select
 import shutil
 import signal
+import stat
 import subprocess
 import sys
 import tempfile
@@ -35,9 +38,14 @@ def garder_le_groupe():
     # bridge holds, then ends the group. soffice.bin, which oosplash starts, is no child of ours
     # and no death signal of ours reaches it; it stays in the group. Only when the bridge leads
     # its group, as the back end starts it: a bridge run from a shell shares the shell's.
+    # Given the end of a pipe only the program holds (VORA_WRITER_VIE), the watcher leaves the
+    # group, to outlive it, and seals the program's folder once the program and all the group
+    # are gone (sceller).
     if os.getpgrp() != os.getpid():
         return None
+    vie = bout_du_programme()
     lecture, ecriture = os.pipe()   # not inherited by what the bridge starts
+    groupe = os.getpgrp()
     if os.fork() == 0:
         try:
             os.close(ecriture)
@@ -45,13 +53,105 @@ def garder_le_groupe():
             os.dup2(nul, 0)
             os.dup2(nul, 1)
             LIBC.prctl(PR_SET_NAME, ctypes.c_char_p(NOM_GARDE), 0, 0, 0)
-            while os.read(lecture, 1):
-                pass
+            if vie is not None:
+                os.setpgid(0, 0)
+            veiller(lecture, vie, groupe)
         finally:
-            os.killpg(0, signal.SIGKILL)
+            tuer(groupe)
             os._exit(0)
     os.close(lecture)
+    if vie is not None:
+        os.close(vie)
     return ecriture
+
+
+def tuer(groupe):
+    try:
+        os.killpg(groupe, signal.SIGKILL)
+    except OSError:  # all gone already
+        pass
+
+
+# The end of the program's pipe that the back end gives the bridge, or None. The program writes
+# a byte in it when it ends the bridge itself; the pipe ends without one when the program dies.
+def bout_du_programme():
+    valeur = os.environ.pop("VORA_WRITER_VIE", "")
+    try:
+        fd = int(valeur)
+        if stat.S_ISFIFO(os.fstat(fd).st_mode):
+            os.set_inheritable(fd, False)
+            return fd
+    except (ValueError, OSError):
+        pass
+    return None
+
+
+# Until the bridge ends (its pipe `pont`), the group then ended; and with the program's pipe
+# `vie`, until the program ends the bridge itself, or dies: its folder is then sealed.
+def veiller(pont, vie, groupe):
+    ouverts = {pont} if vie is None else {pont, vie}
+    while ouverts:
+        for fd in select.select(list(ouverts), [], [])[0]:
+            octet = os.read(fd, 1)
+            if octet and fd == pont:
+                continue
+            ouverts.discard(fd)
+            if fd == pont or not octet:
+                tuer(groupe)
+            if fd == vie and not octet:
+                sceller(groupe)
+                return
+
+
+# The seal of the program's folder (winapi/workfolder.h): a file made in it once the program
+# and every process of the group are gone, whose birth tells what they left there from what
+# anyone put there later. Made while the folder's lock is ours: no clean-up looks at the folder
+# meanwhile, and no live program holds it.
+SCEAU = ".vora-scelle"
+
+
+def sceller(groupe):
+    dossier = os.environ.get("VORA_WRITER_DOSSIER", "")
+    fin = time.monotonic() + 120
+    while dossier and groupe_vivant(groupe):
+        if time.monotonic() > fin:
+            return
+        time.sleep(0.05)
+    try:
+        fd = os.open(dossier, os.O_RDONLY | os.O_DIRECTORY | os.O_NOFOLLOW)
+    except OSError:
+        return
+    try:
+        while True:
+            try:
+                fcntl.flock(fd, fcntl.LOCK_EX | fcntl.LOCK_NB)
+                break
+            except BlockingIOError:
+                # A clean-up looks at it a moment.
+                if time.monotonic() > fin:
+                    return
+                time.sleep(0.05)
+        os.close(os.open(SCEAU, os.O_WRONLY | os.O_CREAT | os.O_EXCL | os.O_NOFOLLOW, 0o600, dir_fd=fd))
+    except OSError:
+        pass
+    finally:
+        os.close(fd)
+
+
+# Whether a process of the group is alive (one that ended but is not yet reaped writes nothing).
+def groupe_vivant(groupe):
+    for nom in os.listdir("/proc"):
+        if not nom.isdigit():
+            continue
+        try:
+            with open("/proc/%s/stat" % nom, "rb") as f:
+                ligne = f.read()
+        except OSError:
+            continue
+        champs = ligne[ligne.rindex(b")") + 2:].split()
+        if len(champs) > 2 and int(champs[2]) == groupe and champs[0] != b"Z":
+            return True
+    return False
 
 
 GARDE = garder_le_groupe()

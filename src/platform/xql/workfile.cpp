@@ -3,7 +3,6 @@
 
 #include "xql/change.h"
 #include "xql/failure.h"
-#include "winapi/fdwrite.h"
 #include "winapi/workfile.h"
 
 #include <cerrno>
@@ -18,7 +17,7 @@ bool writeWhole(const QString& named, const QByteArray& text)
         crashPoint("writing");
         // Synced and closed before the rename, so that a true answer is never a file whose
         // data a later step failed to write.
-        if (winapi::writeAll(work.fd(), text) && work.flush(true) && work.rename())
+        if (work.write(text) && work.flush(true) && work.rename())
             return true;
     }
     const int error = errno;

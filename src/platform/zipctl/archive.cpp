@@ -3,7 +3,6 @@
 // temporary file.
 #include "zipctl/archive.h"
 
-#include "winapi/fdwrite.h"
 #include "winapi/workfile.h"
 
 #include <QDir>
@@ -20,6 +19,7 @@ namespace zipctl {
 namespace {
 
 const QString kLeftoverMark = QStringLiteral(".adding-");
+constexpr qsizetype kWriteBuffer = 256 * 1024;
 
 // The archive's file for zip_open_from_source. Reading goes to libzip's file source;
 // a write goes to "<archive>.adding-XXXXXX", held under an exclusive lock until it is
@@ -78,11 +78,13 @@ private:
             auto* args = ZIP_SOURCE_GET_ARGS(zip_source_args_seek_t, data, length, &error_);
             if (!args)
                 return -1;
+            if (!writePending())
+                return failed(ZIP_ER_WRITE, errno);
             return ::lseek(temp_->fd(), off_t(args->offset), args->whence) < 0 ? failed(ZIP_ER_SEEK, errno) : 0;
         }
         case ZIP_SOURCE_TELL_WRITE: {
             const off_t at = ::lseek(temp_->fd(), 0, SEEK_CUR);
-            return at < 0 ? failed(ZIP_ER_TELL, errno) : zip_int64_t(at);
+            return at < 0 ? failed(ZIP_ER_TELL, errno) : zip_int64_t(at) + pending_.size();
         }
         case ZIP_SOURCE_COMMIT_WRITE: return commit();
         case ZIP_SOURCE_ROLLBACK_WRITE: rollback(); return 0;
@@ -122,11 +124,21 @@ private:
         return 0;
     }
 
+    // libzip writes a few kilobytes at a time: they are gathered, so that the file gets (and
+    // notes) a write per kWriteBuffer.
     zip_int64_t write(const char* data, zip_uint64_t length)
     {
-        if (!winapi::writeAll(temp_->fd(), QByteArrayView(data, qsizetype(length))))
+        pending_.append(data, qsizetype(length));
+        if (pending_.size() >= kWriteBuffer && !writePending())
             return failed(ZIP_ER_WRITE, errno);
         return zip_int64_t(length);
+    }
+
+    bool writePending()
+    {
+        const bool written = pending_.isEmpty() || temp_->write(pending_);
+        pending_.clear();
+        return written;
     }
 
     zip_int64_t commit()
@@ -136,6 +148,11 @@ private:
         // no opening takes it for a leftover meanwhile.
         // A new archive replaces none that another writer made meanwhile: that writer's
         // entries would be lost.
+        if (!writePending()) {
+            const int e = errno;
+            temp_.reset();
+            return failed(ZIP_ER_WRITE, e);
+        }
         const bool flushed = temp_->flush(false);
         const bool renamed = flushed && (creating_ ? putNew() : temp_->rename());
         const int e = errno;
@@ -147,7 +164,11 @@ private:
         return failed(flushed ? ZIP_ER_RENAME : ZIP_ER_CLOSE, e);
     }
 
-    void rollback() { temp_.reset(); }
+    void rollback()
+    {
+        pending_.clear();
+        temp_.reset();
+    }
 
     // Puts the flushed work file in the archive's place only if no file is there (EEXIST
     // otherwise); the work file then goes with temp_ as a discarded one would.
@@ -165,6 +186,7 @@ private:
     bool creating_;
     zip_error_t error_;
     std::optional<winapi::WorkFile> temp_;
+    QByteArray pending_;   // written to temp_ but not yet to its file
 };
 
 } // namespace

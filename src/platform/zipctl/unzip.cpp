@@ -280,7 +280,7 @@ bool UnzipControl::extractEntry(Run& run, zip_uint64_t index)
         if (got > size - done)
             return unreadable(entry + QStringLiteral(" (more data than its declared ") + QString::number(size) +
                               QStringLiteral(" bytes)"));
-        if (!winapi::writeAll(out.fd(), QByteArrayView(run.buffer.data(), qsizetype(got)))) {
+        if (!out.write(QByteArrayView(run.buffer.data(), qsizetype(got)))) {
             fail(UE_DISK, entry);
             return false;
         }

@@ -334,6 +334,60 @@ TEST_F(SettingsWriters, WhoeverMayWriteTheFileNowTakesItsTurn)
     }
 }
 
+// A rewrite by another than the file's owner renames a new copy over it: root, who may give a
+// file away, leaves it its owner's and its group's; another user of its group leaves it that
+// group's, the file then that user's (only root gives a file away); another user leaves it that
+// user's. Its mode stays.
+TEST_F(SettingsWriters, ARewriteByAnotherKeepsTheOwnerAndTheGroupItMay)
+{
+    const auto users = twoUsers();
+    if (!users)
+        GTEST_SKIP() << "needs root, to own the file as one user and write it as another";
+    const auto [owner, other] = *users;
+    ASSERT_TRUE(chmodPath(dir.path(), 0777));
+    struct Case {
+        const char* name;
+        bool byRoot;
+        bool ofItsGroup;
+        uid_t uid;
+        gid_t gid;
+    };
+    const Case cases[] = {
+        {"root", true, false, owner.pw_uid, owner.pw_gid},
+        {"another user of its group", false, true, other.pw_uid, owner.pw_gid},
+        {"another user", false, false, other.pw_uid, other.pw_gid},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile::remove(ini());
+        {
+            QFile f(ini());
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly) && f.write("[S]\r\nK=0\r\n") > 0);
+        }
+        ASSERT_EQ(::chown(QFile::encodeName(ini()).constData(), owner.pw_uid, owner.pw_gid), 0);
+        ASSERT_TRUE(chmodPath(ini(), 0666));
+        const auto write = [&] { return writeStatus(ini(), "K", c.name); };
+        if (c.byRoot) {
+            EXPECT_EQ(write(), 0);
+        } else {
+            test::Fourche writer([&] {
+                const gid_t group = owner.pw_gid;
+                if (::setgroups(c.ofItsGroup ? 1 : 0, &group) != 0 || ::setresgid(other.pw_gid, other.pw_gid, other.pw_gid) != 0
+                    || ::setresuid(other.pw_uid, other.pw_uid, other.pw_uid) != 0)
+                    return 100;
+                return write();
+            });
+            EXPECT_EQ(writer.attendreFin(), 0);
+        }
+        struct stat st {};
+        ASSERT_EQ(::stat(QFile::encodeName(ini()).constData(), &st), 0);
+        EXPECT_EQ(st.st_uid, c.uid);
+        EXPECT_EQ(st.st_gid, c.gid);
+        EXPECT_EQ(st.st_mode & 07777, mode_t(0666));
+        EXPECT_EQ(get(QStringLiteral("S"), QStringLiteral("K")), QString::fromLatin1(c.name));
+    }
+}
+
 // Writes leave nothing beside the files they write: four settings files written twice each (a
 // new file, then an append and a rewrite) are four names in their folder; a write that writes
 // nothing (a key deleted from a file not there) or that is refused leaves no file it made.

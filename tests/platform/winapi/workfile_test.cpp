@@ -2,7 +2,10 @@
 // behind, long names, the file put in place only once its writes are known whole, and what a
 // killed writer left removed by the next while a live writer's stays.
 #include "support/platform/appels.h"
+#include "support/platform/horloge.h"
+#include "support/processes/fourche.h"
 #include "winapi/fdwrite.h"
+#include "winapi/ownfiles.h"
 #include "winapi/profile.h"
 #include "winapi/workfile.h"
 #include "winapi/workfolder.h"
@@ -14,6 +17,8 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <csignal>
+#include <fcntl.h>
+#include <functional>
 #include <optional>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -311,6 +316,174 @@ TEST_F(WorkFiles, OnlyTheWorkFoldersOfDeadProgramsGo)
         EXPECT_TRUE(QFileInfo(live.path()).isDir());
         EXPECT_TRUE(QFileInfo(users + QStringLiteral("/letter.odt")).isFile());
         EXPECT_TRUE(QFileInfo(users + QStringLiteral("/profil")).isDir());
+    }
+}
+
+// What a program killed at a moment of its own choosing left: `work` runs in a forked program
+// and tells what it left (a path), at which the program is killed, its work unfinished.
+QByteArray leftByAKilledProgram(const std::function<void(const std::function<void(const QByteArray&)>&)>& work)
+{
+    test::Tube said;
+    test::Fourche program([&] {
+        said.fermerLecture();
+        work([&](const QByteArray& left) {
+            const QByteArray line = left + '\n';
+            (void)!::write(said.ecriture(), line.constData(), size_t(line.size()));
+            ::kill(::getpid(), SIGKILL);
+        });
+        return 1;
+    });
+    said.fermerEcriture();
+    QByteArray left;
+    for (int c = said.attendre(); c > 0 && c != '\n'; c = said.attendre())
+        left += char(c);
+    program.attendreFin();
+    return left;
+}
+
+// A killed writer's work file that the user wrote into since, on its own inode (its name, birth
+// and mark unchanged: cp onto it, cp -a, >>), is the user's and stays with the user's bytes,
+// even bytes as many as the writer's own; one left as its writer left it goes.
+TEST_F(WorkFiles, AUsersBytesInADeadWorkFileStay)
+{
+    const QByteArray writers = "[S]\r\nK=the writer's\r\n";
+    const QByteArray mine = "[S]\r\nK=the user's!!\r\n";
+    ASSERT_EQ(mine.size(), writers.size());
+    {
+        QFile f(path("mine"));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly) && f.write(mine) == mine.size());
+    }
+    // A time of its own, which cp -a gives the file it writes.
+    const struct timespec old[2] = {{978307200, 0}, {978307200, 0}};
+    ASSERT_EQ(::utimensat(AT_FDCWD, QFile::encodeName(path("mine")).constData(), old, 0), 0);
+    struct Case {
+        const char* name;
+        QStringList command;   // "<dead>" stands for the dead writer's work file
+        bool stays;
+    };
+    const QString dead = QStringLiteral("<dead>");
+    const Case cases[] = {
+        {"left as its writer left it", {}, false},
+        {"cp onto it", {"cp", path("mine"), dead}, true},
+        {"cp -a onto it", {"cp", "-a", path("mine"), dead}, true},
+        {">> onto it", {"sh", "-c", "cat \"$1\" >> \"$2\"", "sh", path("mine"), dead}, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QByteArray left = leftByAKilledProgram([&](const auto& tell) {
+            WorkFile work(path("VORA.INI"), kRewriteMark);
+            if (work.ok() && work.write(writers))
+                tell(work.name());
+        });
+        ASSERT_FALSE(left.isEmpty());
+        ASSERT_TRUE(QFile::exists(QFile::decodeName(left)));
+        struct stat made {};
+        ASSERT_EQ(::stat(left.constData(), &made), 0);
+        if (!c.command.isEmpty()) {
+            ASSERT_TRUE(test::attendreApresLeChangementDe(left, path("probe")));
+            QStringList arguments = c.command.mid(1);
+            arguments.replaceInStrings(dead, QFile::decodeName(left));
+            ASSERT_EQ(QProcess::execute(c.command.first(), arguments), 0);
+            struct stat now {};
+            ASSERT_EQ(::stat(left.constData(), &now), 0);
+            ASSERT_EQ(now.st_ino, made.st_ino) << "written in place";
+        }
+        removeDeadWorkFiles(path("VORA.INI"), kRewriteMark);
+        EXPECT_EQ(QFile::exists(QFile::decodeName(left)), c.stays);
+        if (c.stays) {
+            QFile f(QFile::decodeName(left));
+            EXPECT_TRUE(f.open(QIODevice::ReadOnly) && f.readAll().contains(mine)) << "the user's bytes";
+            f.remove();
+        }
+    }
+}
+
+// A killed program's work folder goes only as its program left it: sealed, or never sealed and
+// holding nothing but a dead work file of ours as its writer left it, and whether it had its
+// name or not yet. A file the user put in it, at any depth, or bytes the user wrote into one of
+// its files since it was sealed, keep it with all it holds; so does what its program wrote in it
+// and never sealed (nothing tells it from the user's).
+TEST_F(WorkFiles, AKilledProgramsWorkFolderGoesOnlyAsItsProgramLeftIt)
+{
+    const QString prefix = QStringLiteral("vora-writer-");
+    enum class Program { Sealed, NeverSealed, OnlyAWorkFile, KilledBeforeItsName };
+    enum class User { Nothing, FileInIt, FileBelow, BytesInItsFile };
+    struct Case {
+        const char* name;
+        Program program;
+        User user;
+        bool goes;
+    };
+    const Case cases[] = {
+        {"sealed", Program::Sealed, User::Nothing, true},
+        {"sealed, then a file of the user's in it", Program::Sealed, User::FileInIt, false},
+        {"sealed, then a file of the user's below", Program::Sealed, User::FileBelow, false},
+        {"sealed, then the user's bytes in its file", Program::Sealed, User::BytesInItsFile, false},
+        {"never sealed, holding what its program wrote", Program::NeverSealed, User::Nothing, false},
+        {"never sealed, holding a dead work file of ours", Program::OnlyAWorkFile, User::Nothing, true},
+        {"killed before it took its name", Program::KilledBeforeItsName, User::Nothing, true},
+    };
+    {
+        QFile f(path("mine"));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly) && f.write("a letter of mine\n") == 17);
+    }
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QByteArray left = leftByAKilledProgram([&](const auto& tell) {
+            if (c.program == Program::KilledBeforeItsName) {
+                const QByteArray hidden = QFile::encodeName(path(u'.' + prefix + QStringLiteral("Ab12Cd")));
+                const Fd folder(::mkdir(hidden.constData(), 0700) == 0 ? ::open(hidden.constData(), O_RDONLY | O_DIRECTORY) : -1);
+                if (folder.ok() && ::flock(folder.get(), LOCK_SH) == 0
+                    && recordOwn(folder.get(), path(prefix + QStringLiteral("Ab12Cd"))))
+                    tell(hidden);
+                return;
+            }
+            WorkFolder folder(dir.path(), prefix);
+            if (!folder.ok())
+                return;
+            if (c.program == Program::OnlyAWorkFile) {
+                WorkFile work(folder.filePath(QStringLiteral("X.ZIP")), u".adding-");
+                if (work.ok() && work.write("PK the archive"))
+                    tell(QFile::encodeName(folder.path()));
+                return;
+            }
+            if (!QDir(folder.path()).mkdir(QStringLiteral("profil")))
+                return;
+            QFile f(folder.filePath(QStringLiteral("profil/f")));
+            if (!f.open(QIODevice::WriteOnly) || f.write("profile\n") != 8)
+                return;
+            f.close();
+            if (c.program == Program::Sealed && !folder.seal())
+                return;
+            tell(QFile::encodeName(folder.path()));
+        });
+        ASSERT_FALSE(left.isEmpty());
+        const QString folder = QFile::decodeName(left);
+        ASSERT_TRUE(QFileInfo(folder).isDir());
+        if (c.user != User::Nothing) {
+            ASSERT_TRUE(test::attendreApresLeChangementDe(left + '/' + kSealName, path("probe")));
+        }
+        switch (c.user) {
+        case User::Nothing: break;
+        case User::FileInIt: ASSERT_EQ(QProcess::execute(QStringLiteral("cp"), {path("mine"), folder}), 0); break;
+        case User::FileBelow:
+            ASSERT_EQ(QProcess::execute(QStringLiteral("cp"), {path("mine"), folder + QStringLiteral("/profil")}), 0);
+            break;
+        case User::BytesInItsFile:
+            ASSERT_EQ(QProcess::execute(QStringLiteral("sh"), {QStringLiteral("-c"), QStringLiteral("echo mine >> \"$1\""),
+                                                                QStringLiteral("sh"), folder + QStringLiteral("/profil/f")}),
+                      0);
+            break;
+        }
+        removeDeadWorkFolders(dir.path(), prefix);
+        EXPECT_EQ(QFileInfo::exists(folder), !c.goes);
+        if (c.user == User::FileInIt) {
+            EXPECT_TRUE(QFileInfo(folder + QStringLiteral("/mine")).isFile());
+        }
+        if (c.user == User::FileBelow) {
+            EXPECT_TRUE(QFileInfo(folder + QStringLiteral("/profil/mine")).isFile());
+        }
+        QDir(folder).removeRecursively();
     }
 }
 

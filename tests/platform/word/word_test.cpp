@@ -5,6 +5,7 @@
 #include "word/enregistreur.h"
 #include "word/pontwriter.h"
 #include "word/word.h"
+#include "support/platform/horloge.h"
 #include "support/processes/fourche.h"
 #include "winapi/workfolder.h"
 
@@ -20,7 +21,9 @@
 #include <QThread>
 #include <QTimer>
 #include <csignal>
+#include <fcntl.h>
 #include <functional>
+#include <sys/file.h>
 #include <pwd.h>
 #include <unistd.h>
 #include <optional>
@@ -186,6 +189,45 @@ protected:
         return 0;
     }
 
+    // A program killed while Writer starts, once Writer has written in its profile: its folder,
+    // once the bridge's watcher has sealed it and let it go; empty when that did not come.
+    QString tueAuDemarrage() const
+    {
+        const QStringList avant = dossiers();
+        test::Fourche tue(demarrerSansFin);
+        if (!tue.ok())
+            return {};
+        QDeadlineTimer garde(120000);
+        QString mort;
+        while (mort.isEmpty() && !garde.hasExpired()) {
+            for (const QString& d : dossiers()) {
+                if (!avant.contains(d) && QFileInfo::exists(temporaire.filePath(d + QStringLiteral("/profil/f"))))
+                    mort = d;
+            }
+            if (mort.isEmpty())
+                QThread::msleep(20);
+        }
+        if (mort.isEmpty())
+            return {};
+        tue.tuer();
+        return scelle(mort) ? mort : QString();
+    }
+
+    // Whether the killed program's folder `nom` gets sealed by the bridge's watcher, which then
+    // lets it go.
+    bool scelle(const QString& nom) const
+    {
+        const QByteArray dossier = QFile::encodeName(temporaire.filePath(nom));
+        for (QDeadlineTimer garde(120000); !garde.hasExpired(); QThread::msleep(20)) {
+            if (QFileInfo::exists(QFile::decodeName(dossier + '/' + winapi::kSealName))) {
+                const winapi::Fd libre(::open(dossier.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+                if (libre.ok() && ::flock(libre.get(), LOCK_EX | LOCK_NB) == 0)
+                    return true;
+            }
+        }
+        return false;
+    }
+
     // The bridge's folders left in the temporary folder.
     QStringList dossiers() const
     {
@@ -244,21 +286,26 @@ TEST_F(FauxWriter, AStartThatFailsLeavesNoFolderNorProcess)
 // A start that keeps progressing (here a Writer that writes its profile, then ends) is waited
 // for as long as it progresses, well past the time allowed without progress; the folder then
 // goes with the bridge.
-// A program killed while Writer starts leaves its bridge's folder; the next start of a bridge
-// removes it. A live program's folder stays, and so do the user's own named as such folders
-// are and another user's.
+// A program killed while Writer starts leaves its bridge's folder, which the bridge's watcher
+// seals once all are gone; the next start of a bridge removes it. A live program's folder stays,
+// and so do the user's own named as such folders are, another user's, and a killed program's
+// in which the user put a file since.
 TEST_F(FauxWriter, TheFolderOfAKilledProgramGoesAtTheNextStart)
 {
     ASSERT_NO_FATAL_FAILURE(soffice("mkdir -p \"$profil\"\necho profil > \"$profil/f\"\nexec sleep 600"));
-    test::Fourche tue(demarrerSansFin);
-    ASSERT_TRUE(tue.ok());
-    QDeadlineTimer garde(60000);
-    while (dossiers().size() < 1 && !garde.hasExpired())
-        QThread::msleep(20);
-    ASSERT_EQ(dossiers().size(), 1);
-    const QString mort = dossiers().constFirst();
-    tue.tuer();
+    const QString mort = tueAuDemarrage();
+    ASSERT_FALSE(mort.isEmpty());
     ASSERT_EQ(dossiers(), QStringList{mort}) << "left by the kill";
+    // Another, in which the user then puts a file of theirs.
+    const QString garde = tueAuDemarrage();
+    ASSERT_FALSE(garde.isEmpty());
+    const QString lettre = temporaire.filePath(garde + QStringLiteral("/profil/lettre.odt"));
+    ASSERT_TRUE(test::attendreApresLeChangementDe(QFile::encodeName(temporaire.filePath(garde + u'/' + QLatin1String(winapi::kSealName))),
+                                                  programmes.filePath(QStringLiteral("sonde"))));
+    {
+        QFile f(lettre);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly) && f.write("mine") == 4);
+    }
 
     // A live program's folder.
     test::Tube pret, fin;
@@ -301,8 +348,9 @@ TEST_F(FauxWriter, TheFolderOfAKilledProgramGoesAtTheNextStart)
         EXPECT_FALSE(pont.demarrer(raison));
     }
     EXPECT_EQ(dossiers(), restent);
-    EXPECT_EQ(restent.size(), autreUsager ? 3 : 2);
+    EXPECT_EQ(restent.size(), autreUsager ? 4 : 3);
     EXPECT_TRUE(QFileInfo(temporaire.filePath(QStringLiteral("vora-writer-Mien12/lettre.odt"))).isFile());
+    EXPECT_TRUE(QFileInfo(lettre).isFile());
     fin.fermerEcriture();
     EXPECT_EQ(vivant.attendreFin(), 0);
 }
@@ -345,7 +393,8 @@ TEST_F(FauxWriter, AProgramKilledWhileWriterStartsLeavesNoWriterBehind)
 }
 
 // The same with LibreOffice itself, killed once its soffice.bin runs: none of the processes
-// of its start (those whose command line names the test's temporary folder) is left.
+// of its start (those whose command line names the test's temporary folder) is left, and the
+// folder, sealed once they are all gone, goes at the next start.
 TEST_F(FauxWriter, AProgramKilledWhileLibreOfficeStartsLeavesNoneOfItsProcesses)
 {
     if (QStandardPaths::findExecutable(QStringLiteral("soffice")).isEmpty())
@@ -380,6 +429,10 @@ TEST_F(FauxWriter, AProgramKilledWhileLibreOfficeStartsLeavesNoneOfItsProcesses)
     while (!processus().isEmpty() && !garde.hasExpired())
         QThread::msleep(50);
     EXPECT_EQ(processus(), QByteArrayList()) << "left running";
+    ASSERT_EQ(dossiers().size(), 1);
+    ASSERT_TRUE(scelle(dossiers().constFirst()));
+    winapi::removeDeadWorkFolders(temporaire.path(), QStringLiteral("vora-writer-"));
+    EXPECT_EQ(dossiers(), QStringList()) << "all it holds is LibreOffice's, left before the seal";
 }
 
 TEST_F(FauxWriter, AStartThatProgressesIsWaitedFor)

@@ -3,7 +3,8 @@
 // two bounds on the key, given in the statement's text or substituted, against the raw loop
 // running the same WHERE (a read whose cost per row grew with the cursor's position shows here
 // as a lower rate at 1 M rows than at 100 k); first, last and a move back from the last row at
-// two table sizes; the heap an open cursor holds.
+// two table sizes; a row looked up by a statement of its own, and the check of the dictionary's
+// file that each statement makes; the heap an open cursor holds.
 #include "xql/dictionary.h"
 #include "xql/sqlitedb.h"
 #include "xql/xql.h"
@@ -177,6 +178,56 @@ void BM_LastThenBack50(benchmark::State& state)
     }
 }
 BENCHMARK(BM_LastThenBack50)->Arg(10000)->Arg(1000000)->Unit(benchmark::kMicrosecond);
+
+// One row looked up by its key, one statement each time, outside a transaction: what a
+// statement costs beyond its read (the parse, the plan, the checks of its files), against the
+// raw library preparing, stepping and finishing the same SELECT.
+void BM_LookupStatement(benchmark::State& state)
+{
+    const int rows = static_cast<int>(state.range(0));
+    database(rows);
+    QByteArray buffer(25002, '\0');
+    int found = 0, k = 0;
+    for (auto _ : state) {
+        Cursor c(QString("SELECT * FROM BIG WHERE K = %1 ORDER BY K").arg(k));
+        found += c.fetch(1, buffer) == 0;
+        k = (k + 7919) % rows;
+    }
+    state.SetItemsProcessed(state.iterations());
+    state.counters["found"] = found;
+}
+BENCHMARK(BM_LookupStatement)->Arg(10000)->Arg(1000000)->Unit(benchmark::kMicrosecond);
+
+void BM_LookupStatementRawSqlite(benchmark::State& state)
+{
+    const int rows = static_cast<int>(state.range(0));
+    const BigDatabase& d = database(rows);
+    const xql::DbHandle db = bench::ouvrirBrutGrandeTable(d.folder);
+    int found = 0, k = 0, rc = 0;
+    for (auto _ : state) {
+        const QString sql = QString("SELECT K, NOM, MONTANT, JOUR FROM data WHERE K = %1 ORDER BY K").arg(k);
+        const xql::StmtHandle s = xql::prepare(db.get(), sql, rc);
+        found += sqlite3_step(s.get()) == SQLITE_ROW;
+        k = (k + 7919) % rows;
+    }
+    state.SetItemsProcessed(state.iterations());
+    state.counters["found"] = found;
+}
+BENCHMARK(BM_LookupStatementRawSqlite)->Arg(10000)->Arg(1000000)->Unit(benchmark::kMicrosecond);
+
+// What the check that the dictionary's name still stands for the file open adds to each
+// statement (a statement and its first read make it twice), at the same two sizes.
+void BM_DictionaryStillNamedRawSqlite(benchmark::State& state)
+{
+    const BigDatabase& d = database(static_cast<int>(state.range(0)));
+    int rc = 0;
+    const xql::DbHandle db = xql::openDb(d.folder + "/FILE.DDF", false, rc);
+    int moved = 0;
+    for (auto _ : state)
+        benchmark::DoNotOptimize(sqlite3_file_control(db.get(), "main", SQLITE_FCNTL_HAS_MOVED, &moved));
+    state.counters["moved"] = moved;
+}
+BENCHMARK(BM_DictionaryStillNamedRawSqlite)->Arg(10000)->Arg(1000000)->Unit(benchmark::kMicrosecond);
 
 // Heap held by an open cursor on the whole table after it has moved both ways.
 void BM_CursorMemory(benchmark::State& state)

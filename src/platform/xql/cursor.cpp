@@ -132,6 +132,11 @@ int16_t Cursor::compile(const QString& sql)
     statement_ = parseStatement(sql, st);
     if (!statement_)
         return st;
+    if ((st = session_.followDictionary()) != kOk) {
+        statement_.reset();
+        return st;
+    }
+    seenConnections_ = session_.connections();
     writable_ = !session_.readOnly;
     isSelect_ = returnsRows(*statement_);
     if (isSelect_) {
@@ -198,6 +203,8 @@ int16_t Cursor::execute()
         return kOk;
     }
     pendingRun_ = false;
+    if (const int16_t st = session_.followDictionary(); st != kOk)
+        return st;
     return runStatement(session_, *statement_, params_, writable_ || !session_.readOnly);
 }
 
@@ -542,13 +549,25 @@ QStringList Cursor::tablesRead() const
 
 int16_t Cursor::attachTables()
 {
-    const int16_t st = busyWhileHeld(session_, tablesRead(), session_.attach(plan_.tables));
+    int16_t st = session_.followDictionary();
+    if (st == kOk)
+        st = busyWhileHeld(session_, tablesRead(), session_.attach(plan_.tables));
     if (st != kOk || session_.attachments() == seenAttachments_)
         return st;
     if (!stillPlanned())
         return heldAnswer(session_);
     seenAttachments_ = session_.attachments();
-    return kOk;
+    if (session_.connections() == seenConnections_)
+        return kOk;
+    // The session reopened its dictionary: the statements are prepared again on its connection.
+    seenConnections_ = session_.connections();
+    forward_.clear();
+    backward_.clear();
+    first_.reset();
+    last_.reset();
+    byRowid_.reset();
+    idsQuery_.reset();
+    return plan_.seekable ? prepareSeek() : kOk;
 }
 
 int16_t Cursor::materialise()
@@ -615,7 +634,9 @@ int16_t Cursor::insertRecord(const QString& table, QByteArrayView record)
 {
     if (!writable_)
         return kAccessDenied;
-    int16_t st = kOk;
+    int16_t st = session_.followDictionary();
+    if (st != kOk)
+        return st;
     const auto t = session_.table(table, st);
     if (!t)
         return busyWhileHeld(session_, table, st);

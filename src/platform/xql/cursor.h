@@ -123,6 +123,7 @@ private:
     size_t window_ = 1;
     quint64 seenWrites_ = 0;
     quint64 seenAttachments_ = 0;   // the session's attachments() when the plan was last checked
+    quint64 seenConnections_ = 0;   // the session's connections() when the statements were prepared
     std::set<qint64> locked_;   // row ids this cursor holds locks on
 
     // No index gives the order: the sorted row ids are kept (8 bytes a row) and each record

@@ -110,8 +110,67 @@ std::unique_ptr<Session> Session::open(const QString& folder, const QString& use
     return s;
 }
 
+bool Session::dictionaryMoved() const
+{
+    // SQLite compares the identity of the name with that of the file it has open.
+    int moved = 0;
+    return sqlite3_file_control(db_.get(), "main", SQLITE_FCNTL_HAS_MOVED, &moved) == SQLITE_OK && moved;
+}
+
+bool Session::folderReplaced() const
+{
+    struct stat open = {}, named = {};
+    return locks_.folderFd() >= 0 && ::fstat(locks_.folderFd(), &open) == 0
+           && (::stat(QFile::encodeName(folder_).constData(), &named) != 0 || named.st_dev != open.st_dev
+               || named.st_ino != open.st_ino);
+}
+
+int16_t Session::followDictionary()
+{
+    if (sqlite3_txn_state(db_.get(), nullptr) != SQLITE_TXN_NONE || !dictionaryMoved())
+        return kOk;
+    // The whole folder moved away (and perhaps a copy put in its place): the session keeps the
+    // folder it opened, where its locks and its data files are read, until it logs in again.
+    if (folderReplaced())
+        return kOk;
+    quint64 device = 0, inode = 0;
+    if (!fileId(kDictionaryFile, device, inode))
+        return kFileNotFound;
+    int rc = 0;
+    DbHandle db = openDb(QDir(folder_).filePath(kDictionaryFile), false, rc);
+    if (!db)
+        return statusOf(rc);
+    const int16_t st = verifyDictionary(db.get());
+    if (st == kDictionaryDamaged)
+        noteFailure(QDir(folder_).absoluteFilePath(kDictionaryFile));
+    if (st != kOk)
+        return st;
+    const bool begun = inTransaction();
+    if (begun)
+        execSql(db_.get(), "ROLLBACK");   // read nothing, holds nothing
+    // What belongs to the connection left goes with it; the cursors' statements keep it open
+    // until they are prepared again.
+    prepared_.clear();
+    dataVersion_.reset();
+    writeSavepoint_ = KeptSavepoint();
+    tables_.clear();
+    attached_.clear();
+    lastVersion_ = seenVersion_ = -1;
+    versionTransaction_ = kNoTransaction;
+    db_ = std::move(db);
+    readOnlyLogin_ = readOnlyUser(db_.get(), user_);
+    ++connections_;
+    ++attachments_;
+    wrote();
+    if (begun)
+        return statusOf(execSql(db_.get(), "BEGIN"));
+    return kOk;
+}
+
 int16_t Session::holdTable(const QString& name)
 {
+    if (const int16_t st = followDictionary(); st != kOk)
+        return st;
     if (locks_.holdsTable(name))
         return locks_.holdTable(name);   // counted
     int16_t st = locks_.holdTable(name);
@@ -202,7 +261,11 @@ int16_t Session::commit()
 {
     if (!inTransaction())
         return kOk;
-    // A data file removed or replaced while the transaction wrote to it would take its rows with it.
+    // A file removed or replaced while the transaction wrote to it would take its rows with it.
+    if (sqlite3_txn_state(db_.get(), "main") == SQLITE_TXN_WRITE && dictionaryMoved()) {
+        rollback();
+        return kFileNotFound;
+    }
     for (const auto& [id, a] : attached_) {
         quint64 device = 0, inode = 0;
         if (sqlite3_txn_state(db_.get(), a.schema.constData()) == SQLITE_TXN_WRITE

@@ -6,7 +6,10 @@
 // transaction is open; a transaction spans every file it touches and commits atomically
 // (rollback journal with a super-journal). A change of the dictionary made inside a
 // transaction (change.h) ends with it. Each login repairs what a program killed in the middle
-// of a change left.
+// of a change left. FILE.DDF replaced under its name (a copy renamed over it, a restore) is
+// followed at the start of the next statement: the session opens the file the name stands for,
+// unless a transaction of its own has read or written the old one; a transaction that wrote the
+// old one is refused at its commit (12).
 #include "xql/dictionary.h"
 #include "xql/locks.h"
 #include "xql/sqlitedb.h"
@@ -35,6 +38,16 @@ public:
     ~Session();
 
     sqlite3* db() const { return db_.get(); }
+    // Reopens the session on FILE.DDF when its name now stands for another file than the one
+    // open (one stat of the name), unless the session's transaction has read a file: 0; 12 while
+    // the name stands for no file, 67 (the file named) for a file without a dictionary, the
+    // session then staying on the file it had. A transaction begun that had read nothing begins
+    // again on the new file. The folder itself replaced is not followed (the session keeps the
+    // folder it opened, where its locks are).
+    int16_t followDictionary();
+    // Grows each time the session reopens FILE.DDF: statements prepared before are on the
+    // connection left (it closes with the last of them) and read the files it had.
+    quint64 connections() const { return connections_; }
     const QString& folder() const { return folder_; }
     const QString& user() const { return user_; }
     RecordLocks& locks() { return locks_; }
@@ -131,6 +144,10 @@ private:
         quint64 device = 0, inode = 0;
         quint64 lastUse = 0;
     };
+    // The dictionary's file open has gone from under its name (removed or replaced).
+    bool dictionaryMoved() const;
+    // The folder's name stands for another folder than the one the session opened, or none.
+    bool folderReplaced() const;
     int16_t attachOne(const TableInfo& t, const std::vector<TableInfo>& pinned);
     // 0 when the attached file holds the table's data; 30 when it does not or is damaged.
     int16_t holdsDataTable(const TableInfo& t);
@@ -147,6 +164,7 @@ private:
     std::vector<ChangedFile> changedFiles_;
     quint64 tick_ = 0;
     quint64 attachments_ = 0;
+    quint64 connections_ = 0;
     static inline quint64 writes_ = 0;
     static inline quint64 dictionaryChanges_ = 0;
     // What is kept of the dictionary (after db_, so they go first).

@@ -66,6 +66,38 @@ function(vora_precompile target group)
     target_compile_options(${target} PRIVATE -Winvalid-pch)
 endfunction()
 
+# vora_moc_setup(): moc runs on the library's own targets only (vora_library), and each target's
+# moc starts at once: it reads our headers alone, none that another target makes, so it waits for
+# none of the targets it links (AUTOGEN_ORIGIN_DEPENDS), and it is given our include folders
+# alone (cmake/moc/moc.in). No program, test or bench declares a QObject class of its own: one
+# that comes to need one calls vora_moc on its target.
+macro(vora_moc_setup)
+    set(CMAKE_AUTOMOC OFF)
+    set(CMAKE_AUTOGEN_ORIGIN_DEPENDS OFF)
+    get_target_property(VORA_QT_MOC Qt6::moc IMPORTED_LOCATION)
+    configure_file(${PROJECT_SOURCE_DIR}/cmake/moc/moc.in ${PROJECT_BINARY_DIR}/moc/moc @ONLY
+        FILE_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
+endmacro()
+
+function(vora_moc target)
+    set_target_properties(${target} PROPERTIES AUTOMOC ON AUTOMOC_EXECUTABLE ${PROJECT_BINARY_DIR}/moc/moc)
+endfunction()
+
+# vora_library(TARGET sources...): a library of ours (the library itself, a platform stand-in),
+# shared but in the fuzz build (VORA_LIBRARY_TYPE), with moc, warnings and precompiled headers.
+# Its units compile as they would in a static library (-fPIC comes with Qt already; no export
+# macro is defined), so the compiler cache serves them whatever the kind. A shared one leaves no
+# symbol undefined that the libraries it links do not define, as a static link would find.
+function(vora_library target)
+    add_library(${target} ${VORA_LIBRARY_TYPE} ${ARGN})
+    set_target_properties(${target} PROPERTIES DEFINE_SYMBOL "")
+    if(VORA_LIBRARY_TYPE STREQUAL "SHARED")
+        target_link_options(${target} PRIVATE "LINKER:-z,defs")
+    endif()
+    vora_moc(${target})
+    vora_target_options(${target})
+endfunction()
+
 # vora_platform(NAME LIBS lib...)
 # A platform stand-in: every .cpp of the calling folder becomes library vora_<NAME>,
 # with the folder's parent (src/platform) on the include path, so that code says
@@ -75,10 +107,9 @@ function(vora_platform name)
     file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
     file(GLOB headers CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
     if(sources)
-        add_library(vora_${name} STATIC ${sources} ${headers})
+        vora_library(vora_${name} ${sources} ${headers})
         target_include_directories(vora_${name} PUBLIC ${PROJECT_SOURCE_DIR}/src/platform)
         target_link_libraries(vora_${name} PUBLIC ${ARG_LIBS})
-        vora_target_options(vora_${name})
     else()
         add_library(vora_${name} INTERFACE)
         target_include_directories(vora_${name} INTERFACE ${PROJECT_SOURCE_DIR}/src/platform)
@@ -174,7 +205,9 @@ endfunction()
 # vora_test_on_display(NAME TARGET FILTER [property value ...]): the cases FILTER names of the test
 # program TARGET, run again on an X display of their own under a window manager
 # (scripts/fixtures/display.sh), for what a real display and its window manager may change; they
-# skip where Xvfb or the window manager is not installed.
+# skip where Xvfb or the window manager is not installed. What the display's system libraries
+# leak is named in tests/lsan.supp, which the sanitizer build's leak check reads: ours is still
+# checked.
 function(vora_test_on_display name target filter)
     if(NOT TARGET ${target})
         return()
@@ -182,4 +215,6 @@ function(vora_test_on_display name target filter)
     add_test(NAME ${name}
         COMMAND ${PROJECT_SOURCE_DIR}/scripts/fixtures/display.sh $<TARGET_FILE:${target}> --gtest_filter=${filter})
     set_tests_properties(${name} PROPERTIES SKIP_RETURN_CODE 77 ${ARGN})
+    set_property(TEST ${name} APPEND PROPERTY ENVIRONMENT
+        "LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/tests/lsan.supp")
 endfunction()

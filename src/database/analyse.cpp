@@ -454,13 +454,14 @@ QString taillesImplicites(const QString& t)
         QRegularExpression::CaseInsensitiveOption);
     static const QStringList motsCles = {QStringLiteral("ADD"),    QStringLiteral("COLUMN"), QStringLiteral("TABLE"),
                                          QStringLiteral("MODIFY"), QStringLiteral("ALTER"),  QStringLiteral("DROP")};
+    static const QString taille = QStringLiteral("(%1)").arg(4); // the size the embedded engine gives both
     QString resultat = t;
     qsizetype decalage = 0;
     for (const QRegularExpressionMatch& m : type.globalMatch(t)) {
         if (motsCles.contains(m.captured(1), Qt::CaseInsensitive) || !estCode(t, m.capturedStart(2)))
             continue;
-        resultat.insert(m.capturedEnd(2) + decalage, QStringLiteral("(4)"));
-        decalage += 3;
+        resultat.insert(m.capturedEnd(2) + decalage, taille);
+        decalage += taille.size();
     }
     return resultat;
 }

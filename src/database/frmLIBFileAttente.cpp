@@ -199,8 +199,7 @@ void frmLIBFileAttente::tmrUsager_Timer()
     if (verifierTete()) {
         // A close box clicked while the reads waited was held until they ended and is handed
         // back now: it is answered first, as a cancel, before the station goes on.
-        if (QWindow* fenetre = window()->windowHandle())
-            QCoreApplication::sendPostedEvents(fenetre, QEvent::Close);
+        busy::answerHeldClose(window());
         if (annule_)
             return;
         resultat_ = 0;

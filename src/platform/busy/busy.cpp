@@ -461,6 +461,28 @@ void answerAt(const Run& run, std::vector<Held> held)
 
 } // namespace
 
+bool answerHeldClose(QWidget* widget)
+{
+    QWindow* window = widget ? widget->window()->windowHandle() : nullptr;
+    if (!window)
+        return false;
+    for (auto a = waits.answers.begin(); a != waits.answers.end(); ++a) {
+        const auto h = std::find_if(a->held.begin(), a->held.end(), [window](const Held& held) {
+            return held.request && held.target == window && held.request->type() == QEvent::Close;
+        });
+        if (h == a->held.end())
+            continue;
+        const std::unique_ptr<QEvent> request = std::move(h->request);
+        a->held.erase(h);
+        if (a->held.empty())
+            waits.answers.erase(a);
+        watchLevels();
+        QCoreApplication::sendEvent(window, request.get());
+        return true;
+    }
+    return false;
+}
+
 Wait::Wait(Close close) : close_(close)
 {
     // Begun from inside the events of the innermost run's wait: a run of its own, which runs

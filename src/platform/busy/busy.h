@@ -108,6 +108,11 @@ bool putsOff(const QWidget* widget);
 // progress calls between its steps, so that it follows the rules of the waits inside it.
 void runEvents(Close close = Close::Held);
 
+// Answers now the close request of `window` that ended waits held and have not answered yet: for
+// a caller whose next step depends on it (a wait in a queue that found its turn, where the close
+// is the user's cancel). True when one was answered.
+bool answerHeldClose(QWidget* window);
+
 // Runs `action` from the event loop once no wait runs events: at once (posted) outside a
 // wait, else after the outermost wait ends. Dropped when `context` is destroyed first.
 void afterWait(QObject* context, std::function<void()> action);

@@ -132,7 +132,6 @@ TEST_P(ChargeServeurArrete, TheLostServerIsSaidOnceTheReadsWorkAgainAndItsStopAc
             break;
         case Clique:
             if (f.arretDemande()) {
-                arreteDansLAttente = busy::inWaitEvents();
                 relais.thaw();
                 passer(Fini);
             } else if (tours > 50) {
@@ -146,6 +145,13 @@ TEST_P(ChargeServeurArrete, TheLostServerIsSaidOnceTheReadsWorkAgainAndItsStopAc
             break;
         }
     });
+    // Whether the stop acts inside a wait's events is seen as it acts: the wait may end right
+    // after it, before the next tick looks.
+    const auto arreter = f.cmdArreterTest->onClick;
+    f.cmdArreterTest->onClick = [&, arreter] {
+        arreteDansLAttente = arreteDansLAttente || busy::inWaitEvents();
+        arreter();
+    };
     sonde.start(0);
     f.cmdTestChargeSqlServer->raiseClick();
     sonde.stop();

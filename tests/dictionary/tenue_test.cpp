@@ -13,6 +13,7 @@
 #include "database/apiado.h"
 #include "database/essais.h"
 #include "database/transactions.h"
+#include "support/processes/usagers.h"
 #include "support/chemins.h"
 
 #include <QDir>
@@ -285,6 +286,11 @@ TEST_P(RebuildHold, AnotherUsersProgramWritesATableRebuiltHere)
 
     QProcess autre;
     autre.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    const QString bibliotheques = test::librariesForEveryone();
+    ASSERT_FALSE(bibliotheques.isEmpty());
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(s("LD_LIBRARY_PATH"), bibliotheques);
+    autre.setProcessEnvironment(env);
     autre.start(s("setpriv"), {s("--reuid=%1").arg(nobody->pw_uid), s("--regid=%1").arg(nobody->pw_gid), s("--clear-groups"),
                                test::chemin("VORA_RECONSTRUIRE"), s("ecrire"), emplacement_,
                                s("UPDATE DICREB01 SET NOM = 'autre' WHERE CLE = 2"), ctx().RepertoireApplication});

@@ -13,6 +13,7 @@
 #include "messages/rapports.h"
 #include "platform/printer/pdf.h"
 #include "print/libimpri.h"
+#include "support/processes/usagers.h"
 #include "support/catalogues.h"
 #include "support/core/dialogues.h"
 #include "runtime/form.h"
@@ -293,10 +294,13 @@ TEST_P(Rapports, NothingIsWrittenBesideTheProgramOrTheLibrary)
         ASSERT_TRUE(QDir().mkpath(lanceur));
         QFile script(lanceur + s("VORRAP32.EXE"));
         ASSERT_TRUE(script.open(QIODevice::WriteOnly));
-        script.write(QStringLiteral("#!/bin/sh\nexec setpriv --reuid=%1 --regid=%2 --clear-groups '%3VORRAP32.EXE' \"$@\"\n")
+        const QString bibliotheques = test::librariesForEveryone();
+        ASSERT_FALSE(bibliotheques.isEmpty());
+        script.write(QStringLiteral("#!/bin/sh\nLD_LIBRARY_PATH='%4' exec setpriv --reuid=%1 --regid=%2 --clear-groups "
+                                    "'%3VORRAP32.EXE' \"$@\"\n")
                          .arg(usager.uid)
                          .arg(usager.gid)
-                         .arg(programmes)
+                         .arg(programmes, bibliotheques)
                          .toUtf8());
         script.close();
         ASSERT_TRUE(script.setPermissions(lectureSeule));

@@ -4,6 +4,12 @@
 
 #include "support/processes/fourche.h"
 
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSet>
+#include <QString>
+
 #include <functional>
 #include <grp.h>
 #include <optional>
@@ -58,6 +64,46 @@ inline int runAs(const passwd& user, const std::function<int()>& body)
         return body();
     });
     return program.attendreFin();
+}
+
+// A folder that every user reads holding copies of the project's shared libraries that this test
+// program loaded, for LD_LIBRARY_PATH of a program another user runs: the build folder, where
+// the programs find them, may lie where only the test's user goes (a clone in root's home).
+// Made once a test program, removed as it ends; empty when it could not be.
+inline QString librariesForEveryone()
+{
+    struct Folder {
+        QString path;
+        pid_t owner = ::getpid(); // a forked child leaves it to the test program
+        ~Folder()
+        {
+            if (!path.isEmpty() && ::getpid() == owner)
+                QDir(path).removeRecursively();
+        }
+    };
+    static const Folder folder{[] {
+        QFile maps(QStringLiteral("/proc/self/maps"));
+        if (!maps.open(QIODevice::ReadOnly))
+            return QString();
+        QSet<QString> loaded;
+        for (const QByteArray& line : maps.readAll().split('\n')) {
+            const qsizetype slash = line.indexOf('/');
+            const QString path = slash < 0 ? QString() : QFile::decodeName(line.mid(slash));
+            if (QFileInfo(path).fileName().startsWith(QLatin1String("libvora")))
+                loaded.insert(path);
+        }
+        const QString made = QDir::tempPath() + QStringLiteral("/vora-test-libs-") + QString::number(::getpid());
+        if (loaded.isEmpty() || !QDir().mkpath(made) || ::chmod(QFile::encodeName(made).constData(), 0755) != 0)
+            return QString();
+        for (const QString& path : loaded) {
+            const QString copy = made + u'/' + QFileInfo(path).fileName();
+            QFile::remove(copy);
+            if (!QFile::copy(path, copy) || ::chmod(QFile::encodeName(copy).constData(), 0644) != 0)
+                return QString();
+        }
+        return made;
+    }()};
+    return folder.path;
 }
 
 } // namespace test

@@ -113,17 +113,22 @@ void Cursor::reset()
     rejected_ = 0;
 }
 
-int16_t Cursor::compile(const QString& sql)
+void Cursor::dropSeeks()
 {
-    releaseLocks();
-    reset();
-    statement_.reset();
     forward_.clear();
     backward_.clear();
     first_.reset();
     last_.reset();
     byRowid_.reset();
     idsQuery_.reset();
+}
+
+int16_t Cursor::compile(const QString& sql)
+{
+    releaseLocks();
+    reset();
+    statement_.reset();
+    dropSeeks();
     sortedIds_ = false;
     plan_ = SelectPlan();
     packers_.clear();
@@ -561,12 +566,7 @@ int16_t Cursor::attachTables()
         return kOk;
     // The session reopened its dictionary: the statements are prepared again on its connection.
     seenConnections_ = session_.connections();
-    forward_.clear();
-    backward_.clear();
-    first_.reset();
-    last_.reset();
-    byRowid_.reset();
-    idsQuery_.reset();
+    dropSeeks();
     return plan_.seekable ? prepareSeek() : kOk;
 }
 

@@ -75,6 +75,8 @@ private:
     };
 
     void reset();
+    // Drops the statements prepared for seeks and the rowid and id lookups (made again by prepareSeek).
+    void dropSeeks();
     int16_t prepareSeek();
     int16_t bindAll(sqlite3_stmt* s, const std::vector<Value>* keys, int keyCount, qint64 rowid) const;
     // Packs the output columns of the statement's row into record_.

@@ -2,6 +2,7 @@
 #include "core/systeme.h"
 
 #include "busy/busy.h"
+#include "busy/eventdepth.h"
 #include "core/catalogue.h"
 #include "core/contexte.h"
 #include "core/fichiers.h"
@@ -350,7 +351,7 @@ bool xLIB_PassageDoEvents()
 void LIB_DoEvents()
 {
     if (xLIB_PassageDoEvents())
-        QCoreApplication::processEvents();
+        busy::processEvents();
 }
 
 void LIB_Attendre(float secondes)
@@ -360,7 +361,7 @@ void LIB_Attendre(float secondes)
         const float t = rt::TimerSeconds();
         if (t - debut >= secondes || t < debut)
             return;
-        QCoreApplication::processEvents();
+        busy::processEvents();
     }
 }
 

@@ -6,6 +6,7 @@
 #include "ado/dialect.h"
 #include "ado/recordset.h"
 #include "ado/types.h"
+#include "busy/eventdepth.h"
 #include "core/conversions.h"
 #include "core/message.h"
 #include "core/textes.h"
@@ -229,10 +230,18 @@ ado::Connection& MoteurADO::connexion()
 
 const ado::Connection& MoteurADO::connexion() const
 {
-    // While a session of the jobs waits for the server, the statements of the program's events
-    // go on the program's own.
+    // Whatever waits meanwhile (the copy session's setup, the program's own session, a box), the
+    // program's events run deeper than the job: their statements go on the program's own.
     const ado::Connection* travaux = surCopie_ && copie_ ? copie_.get() : travaux_.get();
-    return surTravaux_ && travaux && !travaux->waiting() ? *travaux : *connexion_;
+    const bool parLeTravail = surTravaux_ && busy::eventDepth() == profondeurTravaux_;
+    return parLeTravail && travaux && !travaux->waiting() ? *travaux : *connexion_;
+}
+
+void MoteurADO::surSessionTravaux(bool actif)
+{
+    surTravaux_ = actif;
+    if (actif)
+        profondeurTravaux_ = busy::eventDepth();
 }
 
 int16_t MoteurADO::ouvrirSession(std::unique_ptr<ado::Connection>& session)

@@ -41,9 +41,11 @@ public:
     // time-out 0, no implicit transactions, cursors kept across commits, statements may run
     // 300 seconds, read committed). The ADO error number, 0 when connected.
     int32_t connecter(const QString& texteConnexion);
-    // The connection the layer's statements go on: the jobs' while they run on it (see
-    // MoteurBD::ouvrirSessionTravaux), else the program's own. While the jobs' waits for the
-    // server, the program's events run: theirs go on the program's own.
+    // The connection the layer's statements go on: the jobs' for those a job issues itself
+    // while it runs on it (see MoteurBD::ouvrirSessionTravaux), else the program's own. What
+    // runs from an event delivered during the job (a timer, a click: in a wait of any session's,
+    // a box the job shows, its progress refresh) runs deeper in the events than the job
+    // (busy/eventdepth.h): its statements go on the program's own.
     //   The program's own connection lost (the server stopped or restarted and ended it) is
     // opened again at the next use, as a job's session is, once the server answers again (one cut
     // after a statement the server did not answer in time is not: its calls go on failing at once
@@ -96,7 +98,8 @@ public:
     // A second connection with the program's settings, its own lock time-out and transactions.
     int16_t ouvrirSessionTravaux() override;
     void fermerSessionTravaux() override;
-    void surSessionTravaux(bool actif) override { surTravaux_ = actif; }
+    // Current for the code that runs at the event depth of this call.
+    void surSessionTravaux(bool actif) override;
     bool surSessionTravaux() const override { return surTravaux_; }
     int16_t ouvrirSessionCopie() override;
     void fermerSessionCopie() override;
@@ -211,6 +214,7 @@ private:
     std::unique_ptr<ado::Connection> travaux_;
     std::unique_ptr<ado::Connection> copie_;   // the jobs' second session, committing as it goes
     bool surTravaux_ = false;
+    int profondeurTravaux_ = 0; // the event depth the job runs at
     bool surCopie_ = false;
     bool perdue_ = false; // the program's connection was lost and is not open again yet
     // After the connection: the recordsets go before it does.

@@ -3,6 +3,7 @@
 #include "busy/busy.h"
 
 #include "busy/blockedclose.h"
+#include "busy/eventdepth.h"
 #include "busy/waitcursor.h"
 
 #include <QAbstractEventDispatcher>
@@ -537,7 +538,7 @@ void Wait::runEvents() const
         return;
     cursor::runningEvents();
     const Guard guard(loopLevel(), close_);
-    QCoreApplication::processEvents(QEventLoop::AllEvents);
+    processEvents(QEventLoop::AllEvents);
 }
 
 void Wait::exec(QEventLoop& loop) const

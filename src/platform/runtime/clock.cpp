@@ -1,7 +1,8 @@
 // The system clock, the installed clock and the time functions read through it.
 #include "runtime/clock.h"
 
-#include <QCoreApplication>
+#include "busy/eventdepth.h"
+
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QThread>
@@ -47,7 +48,7 @@ void Clock::pass()
     QTimer guard;
     guard.setSingleShot(true);
     guard.start(10);
-    QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
+    busy::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
 }
 
 std::shared_ptr<Clock> setClock(std::shared_ptr<Clock> clock)

@@ -1,6 +1,8 @@
 // DoEvents, Beep and the clipboard.
 #include "runtime/system.h"
 
+#include "busy/eventdepth.h"
+
 #include <QApplication>
 #include <QClipboard>
 #include <QMimeData>
@@ -19,7 +21,7 @@ BeepHook& beepSlot()
 void DoEvents()
 {
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    QCoreApplication::processEvents(QEventLoop::AllEvents);
+    busy::processEvents(QEventLoop::AllEvents);
 }
 
 void Beep()

@@ -1,0 +1,219 @@
+// The program's events that run inside a rebuild's own event passes, outside its call-backs and
+// progress refresh (a box the rebuild shows; the wait of a statement on a session the rebuild's
+// statements are not going to at that moment): a timer's reads, transaction and writes there
+// are the program's own session's. Its rollback ends its own transaction, nothing of it reaches
+// the rebuild's work, the rebuild ends whole, and the next rebuild runs as the first did.
+#include "basereconstruction.h"
+#include "database/apiado.h"
+#include "ado/connection.h"
+#include "database/lecture.h"
+#include "database/moteur.h"
+#include "database/requetes.h"
+#include "database/valeurs.h"
+#include "runtime/msgbox.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QThread>
+#include <QTimer>
+#include <csignal>
+#include <functional>
+#include <utility>
+
+using gestionbdtest::s;
+
+class RebuildEventPasses : public BaseReconstruction {
+protected:
+    void TearDown() override
+    {
+        if (arrete_ > 0)
+            ::kill(pid_t(arrete_), SIGCONT);
+        BaseReconstruction::TearDown();
+    }
+
+    // The server process `pid` stopped, for certain: /proc shows it stopped (a signal is taken
+    // when the process next runs).
+    void arreter(int pid)
+    {
+        arrete_ = pid;
+        ::kill(pid_t(pid), SIGSTOP);
+        QElapsedTimer t;
+        t.start();
+        while (etat(pid) != 'T' && t.elapsed() < 15000)
+            QThread::msleep(1);
+        ASSERT_EQ(etat(pid), 'T');
+    }
+
+    void reprendre()
+    {
+        if (arrete_ > 0)
+            ::kill(pid_t(std::exchange(arrete_, 0)), SIGCONT);
+    }
+
+    static char etat(int pid)
+    {
+        QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+        if (!stat.open(QIODevice::ReadOnly))
+            return 0;
+        const QByteArray texte = stat.readAll();
+        const qsizetype fin = texte.lastIndexOf(')');
+        return fin < 0 || fin + 2 >= texte.size() ? 0 : texte[fin + 2];
+    }
+
+    // The first field of the statement's first row, read on the session the layer picks now; its
+    // status when it has none.
+    static QString valeur(const QString& sql)
+    {
+        int16_t req = REQNULL;
+        int16_t statut = LIB_OuvrirSQL(req, sql, false, SQL_LECTURE);
+        if (statut == 0)
+            statut = LIB_LireSQL(req, SQL_PREMIER, SQL_NOLOCK, false);
+        const QString v = statut == 0 ? LIB_Champ(req, 0).trimmed() : s("status ") + QString::number(statut);
+        LIB_FermerSQL(req);
+        return v;
+    }
+
+    static int16_t etape(const char* type)
+    {
+        QString t = s(type);
+        return LIB_TransactionBD(t);
+    }
+
+    // A box the real dialog shows, from the rebuild's own code: a timer runs `pendant` in the
+    // box's loop (its own boxes scripted), then answers it.
+    static void boite(const std::function<void()>& pendant)
+    {
+        const rt::MsgBoxHandler scriptee = rt::setMsgBoxHandler({});
+        QTimer::singleShot(0, [pendant, scriptee] {
+            rt::setMsgBoxHandler(scriptee);
+            pendant();
+            rt::setMsgBoxHandler({});
+            if (auto* d = qobject_cast<QDialog*>(QApplication::activeModalWidget()))
+                d->done(0);
+        });
+        rt::MsgBox(s("Reconstruction"));
+        rt::setMsgBoxHandler(scriptee);
+    }
+
+    int arrete_ = 0; // the server process stopped, woken at the latest at the test's end
+};
+
+INSTANTIATE_TEST_SUITE_P(Moteurs, RebuildEventPasses, ::testing::Values(Moteur::Pervasive, Moteur::Serveur), nomMoteur);
+
+TEST_P(RebuildEventPasses, ATimerInABoxTheRebuildShowsRunsOnTheProgramsSession)
+{
+    if (!serveur)
+        GTEST_SKIP() << "on the embedded engine the rebuild keeps the program's session";
+    const QString programme = valeur(s("SELECT pid FROM pg_stat_activity WHERE pid = pg_backend_pid()"));
+    ASSERT_FALSE(programme.startsWith(s("status"))) << programme.toStdString();
+    struct Minuterie {
+        const char* nom;
+        // What the timer saw: the session of its reads, its transaction steps' and write's statuses.
+        std::function<QString()> action;
+        QString attendu;
+    };
+    const Minuterie minuteries[] = {
+        {"a read", [] { return valeur(s("SELECT pid FROM pg_stat_activity WHERE pid = pg_backend_pid()")); }, programme},
+        {"DEBUT, read, write, ANNULER",
+         [] {
+             const int16_t debut = etape(TRS_DEBUT);
+             const QString session = valeur(s("SELECT pid FROM pg_stat_activity WHERE pid = pg_backend_pid()"));
+             const int16_t ecrit = LIB_ExecSQL(s("UPDATE DICREB01 SET NOM = 'minuterie' WHERE CLE = 3"), false, false, false);
+             const int16_t annule = etape(TRS_ANNULER);
+             return QString::number(debut) + u' ' + session + u' ' + QString::number(ecrit) + u' ' + QString::number(annule);
+         },
+         s("0 ") + programme + s(" 84 0")},
+    };
+    // During the copy (its own session current), and once the copy is held by the rebuild's.
+    const char* const moments[] = {"INSERT INTO RECTABLE", "LOCK TABLE RECTABLE"};
+    for (const char* moment : moments) {
+        for (const Minuterie& m : minuteries) {
+            SCOPED_TRACE(std::string(moment) + ", " + m.nom);
+            // Twice: the second rebuild meets what the first one's timer left.
+            for (int fois = 0; fois < 2; ++fois) {
+                QString vu;
+                bool tire = false;
+                injecter([&](const QString& sql, int16_t statut) {
+                    if (!tire && sql.contains(s(moment)))
+                        boite([&] {
+                            tire = true;
+                            vu = m.action();
+                        });
+                    return statut;
+                });
+                QString desc;
+                EXPECT_EQ(f().ReconstruireTable(s("DICREB01"), desc), 0) << desc.toStdString() << textes().join(u'\n').toStdString();
+                f().xContexteReconstruction().executer = {};
+                EXPECT_TRUE(tire);
+                EXPECT_EQ(vu, m.attendu);
+                EXPECT_FALSE(xLIB_ApiADO_Connexion()->inTransaction());
+                EXPECT_EQ(lignes(), (QStringList{s("1 un"), s("2 deux"), s("3 trois")}));
+                EXPECT_TRUE(LIB_ExisteDansDDF(s("DICREB01"), s("NOUVEAU")));
+                boites.clear();
+            }
+        }
+    }
+    // The program's session is at rest: its own write of the table goes in.
+    EXPECT_EQ(LIB_ExecSQL(s("UPDATE DICREB01 SET NOM = 'ensuite' WHERE CLE = 2"), false, false, false), 0);
+    EXPECT_EQ(lignes().value(1), s("2 ensuite"));
+}
+
+// The rebuild's copy session, kept from its previous rebuild, answers its setup late (its server
+// process stopped a moment): a timer that turns in every event pass of the rebuild's own, the
+// wait of that setup among them, reads on the program's own session each time.
+TEST_P(RebuildEventPasses, ATimerWhileTheCopySessionAnswersLateRunsOnTheProgramsSession)
+{
+    if (!serveur)
+        GTEST_SKIP() << "the embedded engine has no copy session";
+    const QString programme = valeur(s("SELECT pid FROM pg_stat_activity WHERE pid = pg_backend_pid()"));
+    // The copy session's server process, seen from the copy itself; the session is kept.
+    QString copie;
+    injecter([&](const QString& sql, int16_t statut) {
+        if (copie.isEmpty() && sql.startsWith(s("INSERT INTO RECTABLE")))
+            copie = valeur(s("SELECT pid FROM pg_stat_activity WHERE pid = pg_backend_pid()"));
+        return statut;
+    });
+    QString desc;
+    ASSERT_EQ(f().ReconstruireTable(s("DICREB01"), desc), 0) << desc.toStdString();
+    const int pid = copie.toInt();
+    ASSERT_GT(pid, 0) << copie.toStdString();
+    ASSERT_NE(copie, programme);
+    QStringList vus;
+    bool fini = false;
+    QElapsedTimer arret;
+    QObject contexte; // what is still to fire goes with the test
+    std::function<void()> tour = [&] {
+        if (fini)
+            return;
+        // Not in the call-backs or the progress refresh, which run on the program's session anyway.
+        if (xLIB_Moteur().surSessionTravaux())
+            vus << valeur(s("SELECT pid FROM pg_stat_activity WHERE pid = pg_backend_pid()"));
+        if (arret.isValid() && arret.elapsed() > 300) {
+            reprendre();
+            arret.invalidate();
+        }
+        QTimer::singleShot(0, &contexte, tour);
+    };
+    bool arme = false;
+    injecter([](const QString&, int16_t statut) { return statut; },
+             [&](const QString& sql) {
+                 if (!arme && sql.contains(s("LOCK TABLE DICREB01"))) {
+                     arme = true;
+                     arreter(pid);
+                     arret.start();
+                     QTimer::singleShot(0, &contexte, tour);
+                 }
+                 return false;
+             });
+    EXPECT_EQ(f().ReconstruireTable(s("DICREB01"), desc), 0) << desc.toStdString() << textes().join(u'\n').toStdString();
+    f().xContexteReconstruction().executer = {};
+    fini = true;
+    reprendre();
+    EXPECT_TRUE(arme);
+    EXPECT_FALSE(vus.isEmpty());
+    EXPECT_EQ(vus, QStringList(vus.size(), programme));
+    EXPECT_EQ(lignes(), (QStringList{s("1 un"), s("2 deux"), s("3 trois")}));
+    boites.clear();
+}

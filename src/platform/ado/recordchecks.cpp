@@ -283,14 +283,21 @@ BEGIN
 END
 $$;
 
+-- The same as one mask that the row check's condition tests the row's key against at once: no
+-- key ('0') for a row found free, every key ('-1') for a row found held (the keys are not read
+-- then: the condition tries the row's lock itself). The conditions of the previous catalogue call
+-- none.held, whose answers stay theirs.
+CREATE OR REPLACE FUNCTION none.mask(t integer, k bigint) RETURNS text LANGUAGE sql VOLATILE AS
+$$ SELECT CASE a WHEN 'free' THEN '0' WHEN 'held' THEN '-1' ELSE a END FROM none.held(t, k) AS a $$;
+
 -- Fired after a row's change whose record another session holds, as the current check's condition
 -- finds: refuses, undoing the statement. The condition runs for each row changed; once the
--- transaction knows what none.held answered, with no call of a function: the row's key against
--- the mask and the keys, then the record's lock itself, tried shared for the transaction (kept:
--- the holder cannot take it again before the change is committed or undone). Its arguments: the
--- key columns, the folded oid of the partition tree's root, the key's expression. The check of an
--- older catalogue fires for every row while another session holds a record of the table, or
--- before every row's change: the row's record is looked at here.
+-- transaction knows what none.mask answered, with no call of a function: the row's key against
+-- the mask, read once, then the keys, then the record's lock itself, tried shared for the
+-- transaction (kept: the holder cannot take it again before the change is committed or undone).
+-- Its arguments: the key columns, the folded oid of the partition tree's root, the key's
+-- expression. The check of an older catalogue fires for every row while another session holds a
+-- record of the table, or before every row's change: the row's record is looked at here.
 CREATE OR REPLACE FUNCTION none.row_guard() RETURNS trigger LANGUAGE plpgsql AS
 $$
 DECLARE
@@ -573,17 +580,18 @@ DECLARE
     is_partition boolean;
 BEGIN
     BEGIN
+        -- The mask is read once a row: the one read of the transaction's settings costs a row
+        -- more than the rest of the test together.
         EXECUTE format('CREATE OR REPLACE TRIGGER vora_row_guard AFTER UPDATE OR DELETE ON %s FOR EACH ROW WHEN ('
-                       'CASE COALESCE(NULLIF(pg_catalog.current_setting(%L, true), %L), '
+                       '(COALESCE(NULLIF(pg_catalog.current_setting(%L, true), %L), '
                        'CASE WHEN pg_catalog.pg_try_advisory_xact_lock(%s, 0) THEN pg_catalog.set_config(%L, %L, true) '
-                       'ELSE none.held(%s, %s) END) '
-                       'WHEN %L THEN false WHEN %L THEN false WHEN %L THEN true '
-                       'ELSE (pg_catalog.current_setting(%L)::bigint >> (%s & 63)::integer) & 1 = 1 '
-                       'AND %s = ANY (pg_catalog.current_setting(%L)::bigint[]) '
-                       'AND NOT pg_catalog.pg_try_advisory_xact_lock_shared(%s) END) '
+                       'ELSE none.mask(%s, %s) END)::bigint >> (%s & 63)::integer) & 1 = 1 '
+                       'AND (NULLIF(pg_catalog.current_setting(%L, true), %L) IS NULL '
+                       'OR %s = ANY (pg_catalog.current_setting(%L)::bigint[])) '
+                       'AND NOT pg_catalog.pg_try_advisory_xact_lock_shared(%s)) '
                        'EXECUTE FUNCTION none.row_guard(%L, %L, %L)',
-                       root::regclass, 'vora.m' || suffix, '', t, 'vora.m' || suffix, '0', t, k, '0', 'free', 'held',
-                       'vora.m' || suffix, k, k, 'vora.h' || suffix, k, columns::text, t, template);
+                       root::regclass, 'vora.m' || suffix, '', t, 'vora.m' || suffix, '0', t, k, k,
+                       'vora.h' || suffix, '', k, 'vora.h' || suffix, k, columns::text, t, template);
         PERFORM none.guard_keys(root, columns, template);
         FOR member, is_partition IN
             SELECT m.relid, c.relispartition
@@ -683,14 +691,19 @@ $$ SELECT pg_advisory_xact_lock(none.int32(none.root(t::oid)::bigint), 0) $$;
 
 -- Tables (and partition trees) that an older catalogue checked: given the current checks where
 -- the table is free at once and this login may; the others keep the older checks, which still
--- refuse what they refused.
+-- refuse what they refused. The previous catalogue's condition is told by the function it calls.
 DO $$
 DECLARE
     g record;
 BEGIN
     FOR g IN SELECT r.tgrelid FROM pg_catalog.pg_trigger r JOIN pg_catalog.pg_class c ON c.oid = r.tgrelid
              WHERE r.tgname = 'vora_row_guard' AND r.tgfoid = 'none.row_guard()'::regprocedure AND r.tgenabled <> 'D'
-               AND c.relkind IN ('r', 'p') AND NOT c.relispartition AND (r.tgtype & 2 <> 0 OR r.tgnargs <> 3)
+               AND c.relkind IN ('r', 'p') AND NOT c.relispartition
+               AND (r.tgtype & 2 <> 0 OR r.tgnargs <> 3
+                    OR EXISTS (SELECT 1 FROM pg_catalog.pg_depend d
+                               WHERE d.classid = 'pg_catalog.pg_trigger'::regclass AND d.objid = r.oid
+                                 AND d.refclassid = 'pg_catalog.pg_proc'::regclass
+                                 AND d.refobjid = 'none.held(integer, bigint)'::regprocedure))
     LOOP
         BEGIN
             EXECUTE format('LOCK TABLE %s IN SHARE ROW EXCLUSIVE MODE NOWAIT', g.tgrelid::regclass);

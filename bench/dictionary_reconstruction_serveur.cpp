@@ -79,11 +79,19 @@ void BM_ReconstruireServeur(benchmark::State& state)
     vora::DefinitionModele d;
     const vora::OptionsModele o;
     const vora::ContexteReconstruction c;
-    for (auto _ : state) {
+    const auto reconstruire = [&] {
         vora::Reconstruction r(d, o, c);
         QString resultat;
         const int32_t statut = r.xReconstruireTable(table(lignes), resultat);
-        if (bench::arreteSurEchec(state, statut != 0, QStringLiteral("rebuild: %1 %2").arg(statut).arg(resultat)))
+        return bench::arreteSurEchec(state, statut != 0, QStringLiteral("rebuild: %1 %2").arg(statut).arg(resultat));
+    };
+    // A round untimed, as the baselines run on a session already open: it opens the rebuild's
+    // session, which the upkeep keeps from one table to the next, and gives the table its new
+    // structure, so that every timed round does the same work.
+    if (reconstruire())
+        return;
+    for (auto _ : state) {
+        if (reconstruire())
             break;
     }
     state.SetItemsProcessed(state.iterations() * lignes);

@@ -1,8 +1,17 @@
 // Rebuild rate of a large table on the server engine: the upkeep's rebuild through RECTABLE
-// (the copy, the count, the drop and the rename in one transaction), against the data layer's
-// INSERT ... SELECT of the same rows into an empty table and against raw libpq running that copy
-// with its key index; 100,000 and 1,000,000 rows an iteration. Rows per second are the items
-// processed. The transfer program works on the embedded engine only.
+// (without a call-back the copy, the count, the drop, the rename and the key index in one
+// transaction), against the data layer's INSERT ... SELECT of the same rows into an empty table
+// (no index: a lower bound) and against raw libpq running that copy with its key index in one
+// transaction (the like-for-like baseline); 100,000 and 1,000,000 rows an iteration. Rows per
+// second are the items processed. The transfer program works on the embedded engine only. The
+// rebuild runs one round untimed first: it opens the jobs' session (two logins cost some 100 ms
+// on a busy machine; the upkeep keeps the session from one table to the next) and gives the
+// table its new structure.
+//   Measured on 8 shared cores (ms, 100,000 / 1,000,000 rows): at load 14 the rebuild 295 / 1674,
+// raw libpq 265 / 1605 (1.1x / 1.04x), INSERT ... SELECT 244 / 1022; beside LOOPS=8 busy loops
+// 275 / 2071 against 433 / 1782 (0.6x / 1.2x) and 312 / 1199. Warm rounds, median of five:
+// 181 / 1620, where the copy on a second session, committed and counted there (its rows' first
+// reading sets their hint bits), took 310 / 2025.
 // Needs a running server:
 //   scripts/fixtures/postgres.sh start /tmp/pg.env
 //   VORA_POSTGRES_ENV=/tmp/pg.env build/bench/bench_dictionary_reconstruction_serveur
@@ -79,11 +88,19 @@ void BM_ReconstruireServeur(benchmark::State& state)
     vora::DefinitionModele d;
     const vora::OptionsModele o;
     const vora::ContexteReconstruction c;
-    for (auto _ : state) {
+    const auto reconstruire = [&] {
         vora::Reconstruction r(d, o, c);
         QString resultat;
         const int32_t statut = r.xReconstruireTable(table(lignes), resultat);
-        if (bench::arreteSurEchec(state, statut != 0, QStringLiteral("rebuild: %1 %2").arg(statut).arg(resultat)))
+        return bench::arreteSurEchec(state, statut != 0, QStringLiteral("rebuild: %1 %2").arg(statut).arg(resultat));
+    };
+    // A round untimed, as the baselines run on a session already open: it opens the rebuild's
+    // session, which the upkeep keeps from one table to the next, and gives the table its new
+    // structure, so that every timed round does the same work.
+    if (reconstruire())
+        return;
+    for (auto _ : state) {
+        if (reconstruire())
             break;
     }
     state.SetItemsProcessed(state.iterations() * lignes);

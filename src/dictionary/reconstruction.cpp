@@ -25,6 +25,7 @@
 #include <QScopeGuard>
 #include <QSet>
 #include <algorithm>
+#include <optional>
 
 namespace vora {
 
@@ -398,20 +399,25 @@ int16_t Reconstruction::transfererFichiers()
 
 int16_t Reconstruction::transfererServeur()
 {
-    // RECTABLE and its rows committed on the copy session, for the call-back to read on the
-    // program's own; the count, the verdict, the drop, the rename and the indexes inside the
-    // rebuild's transaction (reconstruireServeur), which holds the table and then RECTABLE.
+    // With a call-back, RECTABLE and its rows are committed on the copy session, for it to read
+    // on the program's own; without one they are made inside the rebuild's transaction
+    // (reconstruireServeur), which a failure or the program's death rolls back with them, and
+    // whose count and index read rows of its own. The count, the verdict, the drop, the rename
+    // and the indexes run in that transaction, which holds the table and then RECTABLE.
     MoteurBD& moteur = xLIB_Moteur();
     const ExecuteurSQL surSession = [this](const QString& sql) { return executer(sql, false); };
     int16_t statut = 0;
     {
-        const SessionCopie copie(moteur);
-        if (copie.statut() != 0)
-            return copie.statut();
+        std::optional<SessionCopie> copie;
+        if (c_.verdict) {
+            copie.emplace(moteur);
+            if (copie->statut() != 0)
+                return copie->statut();
+        }
         statut = libererTempo();
         if (statut == 0)
             statut = xCreerTableTemporaire();
-        if (statut == 0) {
+        if (statut == 0 && copie) {
             tempoFaite_ = true;
             if (moteur.marquerCopie(kTableTemporaire, surSession) != 0)
                 statut = kStatutTableTemporaire;

@@ -33,15 +33,17 @@
 // - While the call-back gives its verdict, its transaction steps are refused (transactions.h).
 // - Every statement is written from the model as read once (modelelu.h): RECTABLE's definition
 //   and data file are the model's with RECTABLE for the table, never a text replacement.
-// - On the server engine RECTABLE and the copy are made on a second session of the rebuild's
-//   and committed, so that the call-back reads them on the program's own session, where its
-//   statements meet the rebuild's hold as another program's would and none of them reaches the
-//   rebuild's transaction. That transaction holds the table from before the count to the end,
-//   and RECTABLE from the call-back's verdict on; the drop, the rename and the table's indexes
-//   under the model's names are one step of it: a failure, or the death of the program at any
-//   point, leaves the table as it was. RECTABLE is dropped after a failure; one left by a dead program carries the
-//   rebuild's mark and is dropped by the next rebuild. One rebuild of a database at a time:
-//   another waits for it as for a held table. A failing index is named by its whole statement.
+// - On the server engine, with a call-back, RECTABLE and the copy are made on a second session
+//   of the rebuild's and committed, so that the call-back reads them on the program's own
+//   session, where its statements meet the rebuild's hold as another program's would and none
+//   of them reaches the rebuild's transaction; without one they are made inside that
+//   transaction. It holds the table from before the count to the end, and RECTABLE from the
+//   call-back's verdict on; the drop, the rename and the table's indexes under the model's names
+//   are one step of it: a failure, or the death of the program at any point, leaves the table
+//   as it was. A committed RECTABLE is dropped after a failure; one left by a dead program
+//   carries the rebuild's mark and is dropped by the next rebuild. One rebuild of a database at
+//   a time: another waits for it as for a held table. A failing index is named by its whole
+//   statement.
 // - RECTABLE holding rows (or whose rows cannot be counted) is not dropped: it may hold the
 //   only copy of another table's rows after a replacement that failed, so the rebuild stops
 //   with -8 ( RECTABLE ). On the server engine, where a rebuild of an earlier version could leave
@@ -198,7 +200,7 @@ private:
     QString table_;
     EtatReconstruction etat_;
     JournalReconstruction journal_;   // embedded engine: what a recovery needs (journalreconstruction.h)
-    bool tempoFaite_ = false;         // server: RECTABLE was made and committed by this rebuild
+    bool tempoFaite_ = false;         // server: RECTABLE was made and committed by this rebuild (copy session)
 };
 
 } // namespace vora

@@ -495,3 +495,33 @@ TEST_P(LargeRebuildKill, AKillDuringTheCopyLeavesTheTableWhole)
     EXPECT_EQ(gestionbdtest::lignesDe(s("SELECT * FROM DICREB01 WHERE CLE <= 4 ORDER BY DICREB01_P"), "NOM"),
               (QStringList{s("un"), s("deux"), s("trois"), s("un")}));
 }
+
+// Without the conversion's call-back nothing reads the copy before the replacement: the server
+// makes it inside the rebuild's transaction (its copy is the fifth statement: no mark), and a
+// kill during the copy leaves no RECTABLE.
+TEST_P(LargeRebuildKill, WithoutACallBackAKillDuringTheCopyLeavesNoCopy)
+{
+    const int32_t total = 3 << kDoublements;
+    int pendantLaCopie = 0;
+    for (const int delai : {10, 50, 200}) {
+        SCOPED_TRACE(delai);
+        QString sortie;
+        EXPECT_EQ(reconstruire({{s("VORA_SANS_APPROBATION"), s("1")},
+                                {s("VORA_TUER_PENDANT_INSTRUCTION"), serveur ? s("5") : s("2")},
+                                {s("VORA_DELAI_TUER_MS"), QString::number(delai)}},
+                               sortie),
+                  QProcess::CrashExit);
+        if (!sortie.contains(s("finie avant sa fin")))
+            ++pendantLaCopie;
+        ASSERT_NO_FATAL_FAILURE(attendreFinDuServeur());
+        ASSERT_EQ(gestionbdtest::ouvrirSansRequetesLibrairie(emplacement_, serveur), 0) << textes().join(u'\n').toStdString();
+        int32_t nb = 0;
+        EXPECT_EQ(Reconstruction::compterLignes(s("DICREB01"), nb), 0);
+        EXPECT_EQ(nb, total);
+        EXPECT_FALSE(LIB_ExisteDansDDF(kTableTemporaire));
+        EXPECT_FALSE(LIB_ExisteDansDDF(s("DICREB01"), s("NOUVEAU")));
+        EXPECT_EQ(LIB_ChampsIndex(s("DICREB01_P")), s("CLE"));
+        fermer();
+    }
+    EXPECT_GE(pendantLaCopie, 1);
+}

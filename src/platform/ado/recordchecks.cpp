@@ -128,6 +128,14 @@ $$ WITH RECURSIVE base(t, depth) AS (
    JOIN pg_catalog.pg_namespace n ON n.oid = p.pronamespace
    ORDER BY c.opcintype = b.t DESC, i.typispreferred DESC, c.oid LIMIT 1 $$;
 
+-- Whether the columns named key table t's records exactly: one smallint or integer column that is
+-- never null.
+CREATE OR REPLACE FUNCTION none.exact_key(t oid, columns jsonb) RETURNS boolean LANGUAGE sql STABLE AS
+$$ SELECT jsonb_array_length(columns) = 1
+          AND EXISTS (SELECT 1 FROM pg_catalog.pg_attribute a
+                      WHERE a.attrelid = t AND a.attname = columns ->> 0 AND NOT a.attisdropped AND a.attnotnull
+                        AND a.atttypid IN ('smallint'::regtype, 'integer'::regtype)) $$;
+
 -- The expression (%1$s standing for the row) of the record key of a row of table t, keyed by the
 -- columns named: a bigint, the same for every session whatever its settings, and for every two
 -- keys the table's unique index finds equal. A one-column smallint or integer key that is never
@@ -143,7 +151,11 @@ DECLARE
     hash text;
     value text;
 BEGIN
-    FOR c IN SELECT k.name, k.n, a.atttypid, a.attnotnull
+    IF none.exact_key(t, columns) THEN
+        RETURN format('(%L::bigint | (%s::bigint & 4294967295))', base,
+                      '%1$s.' || replace(quote_ident(columns ->> 0), '%', '%%'));
+    END IF;
+    FOR c IN SELECT k.name, k.n, a.atttypid
              FROM jsonb_array_elements_text(columns) WITH ORDINALITY AS k(name, n)
              LEFT JOIN pg_catalog.pg_attribute a ON a.attrelid = t AND a.attname = k.name AND NOT a.attisdropped
              ORDER BY k.n
@@ -152,10 +164,6 @@ BEGIN
             RETURN NULL;
         END IF;
         value := '%1$s.' || replace(quote_ident(c.name), '%', '%%');
-        IF jsonb_array_length(columns) = 1 AND c.attnotnull
-           AND c.atttypid IN ('smallint'::regtype, 'integer'::regtype) THEN
-            RETURN format('(%L::bigint | (%s::bigint & 4294967295))', base, value);
-        END IF;
         hash := none.hash_function(c.atttypid);
         IF hash = 'record' THEN
             parts := parts || format('pg_catalog.hash_record_extended(ROW(%s), %L::bigint)', value, base + c.n);
@@ -283,14 +291,27 @@ BEGIN
 END
 $$;
 
+-- The same as one mask that the row check's condition tests the row's key against: no key ('0')
+-- for a row found free, every key ('-1') for a row found held (the keys are not read then: the
+-- condition tries the row's lock itself). The conditions of the previous catalogue call
+-- none.held, whose answers stay theirs.
+CREATE OR REPLACE FUNCTION none.mask(t integer, k bigint) RETURNS text LANGUAGE plpgsql VOLATILE AS
+$$
+DECLARE
+    answer text := none.held(t, k);
+BEGIN
+    RETURN CASE answer WHEN 'free' THEN '0' WHEN 'held' THEN '-1' ELSE answer END;
+END
+$$;
+
 -- Fired after a row's change whose record another session holds, as the current check's condition
 -- finds: refuses, undoing the statement. The condition runs for each row changed; once the
--- transaction knows what none.held answered, with no call of a function: the row's key against
--- the mask and the keys, then the record's lock itself, tried shared for the transaction (kept:
--- the holder cannot take it again before the change is committed or undone). Its arguments: the
--- key columns, the folded oid of the partition tree's root, the key's expression. The check of an
--- older catalogue fires for every row while another session holds a record of the table, or
--- before every row's change: the row's record is looked at here.
+-- transaction knows what none.mask answered, with no call of a function: the row's key against
+-- the mask, read once, then the keys, then the record's lock itself, tried shared for the
+-- transaction (kept: the holder cannot take it again before the change is committed or undone).
+-- Its arguments: the key columns, the folded oid of the partition tree's root, the key's
+-- expression. The check of an older catalogue fires for every row while another session holds a
+-- record of the table, or before every row's change: the row's record is looked at here.
 CREATE OR REPLACE FUNCTION none.row_guard() RETURNS trigger LANGUAGE plpgsql AS
 $$
 DECLARE
@@ -569,21 +590,35 @@ DECLARE
     t integer := none.int32(root::bigint);
     suffix text := root::bigint::text;
     k text := format(template, 'OLD');
+    mask_setting text := 'vora.m' || suffix;
+    keys_setting text := 'vora.h' || suffix;
+    -- The transaction's mask of the keys others hold, once known, else asked.
+    mask text := format('COALESCE(NULLIF(pg_catalog.current_setting(%L, true), %L), CASE WHEN '
+                        'pg_catalog.pg_try_advisory_xact_lock(%s, 0) THEN pg_catalog.set_config(%L, %L, true) '
+                        'ELSE none.mask(%s, %s) END)', mask_setting, '', t, mask_setting, '0', t, k);
+    -- Past the row's bit in the mask: the keys (not read yet for the first rows), then the lock.
+    rest text := format('(NULLIF(pg_catalog.current_setting(%L, true), %L) IS NULL '
+                        'OR %s = ANY (pg_catalog.current_setting(%L)::bigint[])) '
+                        'AND NOT pg_catalog.pg_try_advisory_xact_lock_shared(%s)', keys_setting, '', k, keys_setting,
+                        k);
+    condition text;
     member regclass;
     is_partition boolean;
 BEGIN
+    -- The read of the transaction's mask costs a row more than the rest of the condition. Where
+    -- the key costs little (an exact one) the mask is read once and tested at once, whatever it
+    -- is; a hashed key is computed only where the mask has keys (it is read again then).
+    IF none.exact_key(root, columns) THEN
+        condition := format('(%s::bigint >> (%s & 63)::integer) & 1 = 1 AND %s', mask, k, rest);
+    ELSE
+        condition := format('CASE %s WHEN %L THEN false WHEN %L THEN %s '
+                            'ELSE (pg_catalog.current_setting(%L)::bigint >> (%s & 63)::integer) & 1 = 1 AND %s END',
+                            mask, '0', '-1', rest, mask_setting, k, rest);
+    END IF;
     BEGIN
-        EXECUTE format('CREATE OR REPLACE TRIGGER vora_row_guard AFTER UPDATE OR DELETE ON %s FOR EACH ROW WHEN ('
-                       'CASE COALESCE(NULLIF(pg_catalog.current_setting(%L, true), %L), '
-                       'CASE WHEN pg_catalog.pg_try_advisory_xact_lock(%s, 0) THEN pg_catalog.set_config(%L, %L, true) '
-                       'ELSE none.held(%s, %s) END) '
-                       'WHEN %L THEN false WHEN %L THEN false WHEN %L THEN true '
-                       'ELSE (pg_catalog.current_setting(%L)::bigint >> (%s & 63)::integer) & 1 = 1 '
-                       'AND %s = ANY (pg_catalog.current_setting(%L)::bigint[]) '
-                       'AND NOT pg_catalog.pg_try_advisory_xact_lock_shared(%s) END) '
-                       'EXECUTE FUNCTION none.row_guard(%L, %L, %L)',
-                       root::regclass, 'vora.m' || suffix, '', t, 'vora.m' || suffix, '0', t, k, '0', 'free', 'held',
-                       'vora.m' || suffix, k, k, 'vora.h' || suffix, k, columns::text, t, template);
+        EXECUTE format('CREATE OR REPLACE TRIGGER vora_row_guard AFTER UPDATE OR DELETE ON %s FOR EACH ROW WHEN (%s) '
+                       'EXECUTE FUNCTION none.row_guard(%L, %L, %L)', root::regclass, condition, columns::text, t,
+                       template);
         PERFORM none.guard_keys(root, columns, template);
         FOR member, is_partition IN
             SELECT m.relid, c.relispartition
@@ -683,14 +718,19 @@ $$ SELECT pg_advisory_xact_lock(none.int32(none.root(t::oid)::bigint), 0) $$;
 
 -- Tables (and partition trees) that an older catalogue checked: given the current checks where
 -- the table is free at once and this login may; the others keep the older checks, which still
--- refuse what they refused.
+-- refuse what they refused. The previous catalogue's condition is told by the function it calls.
 DO $$
 DECLARE
     g record;
 BEGIN
     FOR g IN SELECT r.tgrelid FROM pg_catalog.pg_trigger r JOIN pg_catalog.pg_class c ON c.oid = r.tgrelid
              WHERE r.tgname = 'vora_row_guard' AND r.tgfoid = 'none.row_guard()'::regprocedure AND r.tgenabled <> 'D'
-               AND c.relkind IN ('r', 'p') AND NOT c.relispartition AND (r.tgtype & 2 <> 0 OR r.tgnargs <> 3)
+               AND c.relkind IN ('r', 'p') AND NOT c.relispartition
+               AND (r.tgtype & 2 <> 0 OR r.tgnargs <> 3
+                    OR EXISTS (SELECT 1 FROM pg_catalog.pg_depend d
+                               WHERE d.classid = 'pg_catalog.pg_trigger'::regclass AND d.objid = r.oid
+                                 AND d.refclassid = 'pg_catalog.pg_proc'::regclass
+                                 AND d.refobjid = 'none.held(integer, bigint)'::regprocedure))
     LOOP
         BEGIN
             EXECUTE format('LOCK TABLE %s IN SHARE ROW EXCLUSIVE MODE NOWAIT', g.tgrelid::regclass);

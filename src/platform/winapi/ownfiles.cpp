@@ -270,9 +270,14 @@ bool record(int fd, const QString& path, bool entry)
 QByteArrayList entries(int folder)
 {
     QByteArrayList names;
-    const std::unique_ptr<DIR, int (*)(DIR*)> dir(::fdopendir(::fcntl(folder, F_DUPFD_CLOEXEC, 0)), ::closedir);
-    if (!dir)
+    const int copy = ::fcntl(folder, F_DUPFD_CLOEXEC, 0);
+    if (copy < 0)
         return names;
+    const std::unique_ptr<DIR, int (*)(DIR*)> dir(::fdopendir(copy), ::closedir);
+    if (!dir) {
+        ::close(copy);   // fdopendir takes it only when it succeeds
+        return names;
+    }
     // The copy shares the folder's position with the register's own descriptor.
     ::rewinddir(dir.get());
     while (const dirent* e = ::readdir(dir.get())) {

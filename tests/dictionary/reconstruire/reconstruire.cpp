@@ -10,7 +10,8 @@
 //       VORA_TUER_PENDANT_INSTRUCTION=<n> and VORA_DELAI_TUER_MS=<ms>, that many milliseconds
 //       after the nth statement began (it says so on its output when the statement ended first);
 //       with VORA_TUER_AVANT_SUPPRESSION=<file name>, before it deletes that file of the folder
-//       (it prints "tué avant : " and the name first).
+//       (it prints "tué avant : " and the name first). A call-back approves the copy, as the
+//       upkeep's conversion does; with VORA_SANS_APPROBATION set there is none.
 //   verifier <folder> <table> <application folder> <rows>
 //       opens the database (the login settles a rebuild cut short), prints one line for each
 //       thing out of place (the table's rows as "key name" joined by "|" differ from <rows>, the
@@ -113,6 +114,9 @@ int16_t reconstruire(const QString& table, QString& resultat)
             return statut;
         };
     }
+    // The conversion's call-back approves the copy, unless the test asks for a rebuild without one.
+    if (!qEnvironmentVariableIsSet("VORA_SANS_APPROBATION"))
+        contexte.verdict = [](const QString&) { return int16_t(0); };
     return Reconstruction(definition, options, contexte).xReconstruireTable(table, resultat);
 }
 

@@ -455,6 +455,68 @@ TEST_F(HoldTest, TablesAnOlderCatalogueCheckedKeepTheirHeldRecords)
     EXPECT_EQ(keeper.run(QStringLiteral("ROLLBACK")), "");
 }
 
+// Tables the previous catalogue checked after each row's change, by a condition that reads the
+// transaction's mask twice: at the first login the one free at once is given the current
+// condition, the one another program keeps is left as it is; both keep their held records, over
+// a statement's first rows and past them.
+TEST_F(HoldTest, TablesThePreviousCatalogueCheckedKeepTheirHeldRecords)
+{
+    const QString tables[] = {QStringLiteral("FREE"), QStringLiteral("KEPT")};
+    for (const QString& t : tables) {
+        makeTable(t);
+        exec(QStringLiteral("INSERT INTO %1 SELECT g, 'N' FROM generate_series(4, 40) g").arg(t));
+        Recordset once;
+        ASSERT_EQ(hold(once, conn, QStringLiteral("SELECT * FROM %1 WHERE K = 1").arg(t)), 0);
+        ASSERT_EQ(once.Close(), 0);
+        // As the previous catalogue made it.
+        EXPECT_EQ(psql.run(QStringLiteral(
+                      "DO $$ DECLARE r oid := '%1'::regclass; t integer := none.int32(r::bigint); "
+                      "m text := 'vora.m' || r::bigint; k text := format(none.checked(r), 'OLD'); BEGIN "
+                      "EXECUTE format('CREATE OR REPLACE TRIGGER vora_row_guard AFTER UPDATE OR DELETE ON %s FOR EACH "
+                      "ROW WHEN (CASE COALESCE(NULLIF(pg_catalog.current_setting(%L, true), %L), CASE WHEN "
+                      "pg_catalog.pg_try_advisory_xact_lock(%s, 0) THEN pg_catalog.set_config(%L, %L, true) ELSE "
+                      "none.held(%s, %s) END) WHEN %L THEN false WHEN %L THEN false WHEN %L THEN true ELSE "
+                      "(pg_catalog.current_setting(%L)::bigint >> (%s & 63)::integer) & 1 = 1 AND %s = ANY "
+                      "(pg_catalog.current_setting(%L)::bigint[]) AND NOT "
+                      "pg_catalog.pg_try_advisory_xact_lock_shared(%s) END) EXECUTE FUNCTION none.row_guard(%L, %L, "
+                      "%L)', r::regclass, m, '', t, m, '0', t, k, '0', 'free', 'held', m, k, k, 'vora.h' || r::bigint, "
+                      "k, none.key_names(r)::text, t, none.checked(r)); END $$")
+                               .arg(t)),
+                  "");
+    }
+    EXPECT_EQ(psql.run(QStringLiteral("COMMENT ON VIEW sysindexkeys IS 'vora catalogue 10'")), "");
+    // The tables whose condition calls the previous catalogue's function.
+    const auto previous = [this] {
+        return psql.value(QStringLiteral(
+            "SELECT string_agg(c.relname, ', ' ORDER BY c.relname) FROM pg_trigger g "
+            "JOIN pg_class c ON c.oid = g.tgrelid JOIN pg_depend d ON d.classid = 'pg_trigger'::regclass "
+            "AND d.objid = g.oid AND d.refobjid = 'none.held(integer, bigint)'::regprocedure "
+            "WHERE g.tgname = 'vora_row_guard'"));
+    };
+    ASSERT_EQ(previous(), QStringLiteral("free, kept"));
+
+    Raw keeper(db.name());
+    ASSERT_TRUE(keeper.ok());
+    ASSERT_EQ(keeper.run(QStringLiteral("BEGIN; LOCK TABLE KEPT IN ROW EXCLUSIVE MODE")), "");
+    ASSERT_EQ(conn.Close(), 0);
+    ASSERT_EQ(conn.Open(db.connectionText()), 0) << conn.lastError().Description.toStdString();
+    EXPECT_EQ(previous(), QStringLiteral("kept"));
+    EXPECT_EQ(keeper.run(QStringLiteral("ROLLBACK")), "");
+
+    for (const QString& t : tables) {
+        SCOPED_TRACE(t.toStdString());
+        Recordset mine;
+        ASSERT_EQ(hold(mine, conn, QStringLiteral("SELECT * FROM %1 WHERE K = 40").arg(t)), 0)
+            << mine.lastError().Description.toStdString();
+        expectLocked(other.Execute(QStringLiteral("UPDATE %1 SET NOM = 'THEIRS' WHERE K = 40").arg(t)), other);
+        EXPECT_EQ(psql.run(QStringLiteral("DELETE FROM %1 WHERE K = 40").arg(t)), kLocked);
+        // Past the first rows: the held keys read once, the row held among the last.
+        EXPECT_EQ(psql.run(QStringLiteral("UPDATE %1 SET NOM = 'ALL'").arg(t)), kLocked);
+        EXPECT_EQ(psql.run(QStringLiteral("UPDATE %1 SET NOM = 'PSQL' WHERE K <> 40").arg(t)), "");
+        EXPECT_EQ(psql.value(QStringLiteral("SELECT count(*) FROM %1 WHERE NOM = 'PSQL'").arg(t)), QStringLiteral("39"));
+    }
+}
+
 // A statement cancelled while it checks held rows leaves no lock behind: afterwards its
 // session holds nothing, and every other program writes and truncates the table.
 TEST_F(HoldTest, ACancelledStatementLeavesNoLockBehind)

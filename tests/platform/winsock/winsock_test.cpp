@@ -32,6 +32,22 @@ void connectTo(Winsock& ws, LocalPeer& peer, const EventLog& log)
     ASSERT_NE(peer.accepted(), nullptr);
 }
 
+// Reads what `remote` receives into `got` until `done` holds; false when nothing more arrived
+// within a wait's bound. A busy machine moves a large send slowly, but it moves.
+bool readWhileArriving(QTcpSocket* remote, QByteArray& got, const std::function<bool()>& done)
+{
+    for (;;) {
+        const qsizetype before = got.size();
+        if (!waitUntil([&] {
+                got += remote->readAll();
+                return done() || got.size() != before;
+            }))
+            return false;
+        if (done())
+            return true;
+    }
+}
+
 } // namespace
 
 TEST(WinsockConnect, ToAddress_ReachesConnectedWithPortsAndOneConnectEvent)
@@ -259,14 +275,10 @@ TEST(WinsockSend, SendCompleteComesOnlyWhenEverythingHasLeft)
     const QByteArray big(32 * 1024 * 1024, 'x');
     ASSERT_TRUE(ws.SendData(big).ok());
     QByteArray got;
-    ASSERT_TRUE(waitUntil([&] {
-        got += remote->readAll();
-        return log.has("SendComplete");
-    }));
+    ASSERT_TRUE(readWhileArriving(remote, got, [&] { return log.has("SendComplete"); }));
     // Closing right after the event loses nothing: it was all handed over.
     ws.Close();
-    ASSERT_TRUE(waitUntil([&] {
-        got += remote->readAll();
+    ASSERT_TRUE(readWhileArriving(remote, got, [&] {
         return remote->state() == QAbstractSocket::UnconnectedState && remote->bytesAvailable() == 0;
     }));
     EXPECT_EQ(got.size(), big.size());

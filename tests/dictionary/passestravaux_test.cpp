@@ -168,7 +168,9 @@ TEST_P(RebuildEventPasses, ATimerWhileTheCopySessionAnswersLateRunsOnThePrograms
     if (!serveur)
         GTEST_SKIP() << "the embedded engine has no copy session";
     const QString programme = valeur(s("SELECT pid FROM pg_stat_activity WHERE pid = pg_backend_pid()"));
-    // The copy session's server process, seen from the copy itself; the session is kept.
+    // A rebuild with a call-back makes its copy on its copy session, whose server process is
+    // seen from the copy itself; the session is kept for the next rebuild.
+    f().xContexteReconstruction().verdict = [](const QString&) { return int16_t(0); };
     QString copie;
     injecter([&](const QString& sql, int16_t statut) {
         if (copie.isEmpty() && sql.startsWith(s("INSERT INTO RECTABLE")))
@@ -209,6 +211,7 @@ TEST_P(RebuildEventPasses, ATimerWhileTheCopySessionAnswersLateRunsOnThePrograms
              });
     EXPECT_EQ(f().ReconstruireTable(s("DICREB01"), desc), 0) << desc.toStdString() << textes().join(u'\n').toStdString();
     f().xContexteReconstruction().executer = {};
+    f().xContexteReconstruction().verdict = {};
     fini = true;
     reprendre();
     EXPECT_TRUE(arme);

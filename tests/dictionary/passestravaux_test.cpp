@@ -11,11 +11,11 @@
 #include "database/requetes.h"
 #include "database/valeurs.h"
 #include "runtime/msgbox.h"
+#include "support/processes/etat.h"
 
 #include <QApplication>
 #include <QDialog>
 #include <QElapsedTimer>
-#include <QFile>
 #include <QThread>
 #include <QTimer>
 #include <csignal>
@@ -41,25 +41,15 @@ protected:
         ::kill(pid_t(pid), SIGSTOP);
         QElapsedTimer t;
         t.start();
-        while (etat(pid) != 'T' && t.elapsed() < 15000)
+        while (test::processState(pid) != 'T' && t.elapsed() < 15000)
             QThread::msleep(1);
-        ASSERT_EQ(etat(pid), 'T');
+        ASSERT_EQ(test::processState(pid), 'T');
     }
 
     void reprendre()
     {
         if (arrete_ > 0)
             ::kill(pid_t(std::exchange(arrete_, 0)), SIGCONT);
-    }
-
-    static char etat(int pid)
-    {
-        QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
-        if (!stat.open(QIODevice::ReadOnly))
-            return 0;
-        const QByteArray texte = stat.readAll();
-        const qsizetype fin = texte.lastIndexOf(')');
-        return fin < 0 || fin + 2 >= texte.size() ? 0 : texte[fin + 2];
     }
 
     // The first field of the statement's first row, read on the session the layer picks now; its

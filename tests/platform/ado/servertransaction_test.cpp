@@ -7,6 +7,7 @@
 #include "ado/recordset.h"
 #include "support/postgres/pgenv.h"
 #include "support/postgres/relay.h"
+#include "support/processes/etat.h"
 
 #include <QElapsedTimer>
 #include <QFile>
@@ -282,18 +283,9 @@ TEST_F(ServerTransaction, TheCallersSavepointsWorkAsOnTheServer)
     EXPECT_EQ(value(), 7);
 }
 
-// What /proc shows of a process: its state letter ('T' once stopped; 0 when it is gone), and
-// whether a signal waits for it undelivered (it is stopped).
-char processState(int pid)
-{
-    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
-    if (!stat.open(QIODevice::ReadOnly))
-        return 0;
-    const QByteArray text = stat.readAll();
-    const qsizetype end = text.lastIndexOf(')');
-    return end < 0 || end + 2 >= text.size() ? 0 : text[end + 2];
-}
+using test::processState;
 
+// Whether a signal waits for a process undelivered (it is stopped).
 bool signalPending(int pid, int signal)
 {
     QFile status(QStringLiteral("/proc/%1/status").arg(pid));

@@ -88,13 +88,15 @@ protected:
         return r;
     }
 
+    // Until the display timer has fired (it stops itself then), then the events it queued: on a
+    // busy machine its millisecond may come late. The bound only keeps a broken build from hanging.
     static void attendreTimer()
     {
-        // The timer runs on the real clock: a few milliseconds of events.
         QElapsedTimer t;
         t.start();
-        while (t.elapsed() < 20)
+        while (f().tmrAffiche->running() && t.elapsed() < 60000)
             rt::DoEvents();
+        rt::DoEvents();
     }
 };
 

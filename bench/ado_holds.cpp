@@ -21,6 +21,7 @@
 #include "baseserveur.h"
 
 #include <QFile>
+#include <algorithm>
 #include <benchmark/benchmark.h>
 #include <libpq-fe.h>
 #include <memory>
@@ -185,11 +186,14 @@ void BM_UpdateToutesLesLignes(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * (state.range(1) - 1));
     state.counters["refus"] = static_cast<double>(refus);
 }
+// The server process may run on a slower processor for a while (a shared machine's): with
+// --benchmark_repetitions, the least time of the repetitions compares the places best.
 BENCHMARK(BM_UpdateToutesLesLignes)
     ->ArgsProduct({{0, 1, 2, 3}, {10000, 100000}, {0, 1}})
     ->ArgNames({"lieu", "lignes", "cle"})
     ->Unit(benchmark::kMillisecond)
-    ->UseRealTime();
+    ->UseRealTime()
+    ->ComputeStatistics("min", [](const std::vector<double>& v) { return *std::min_element(v.begin(), v.end()); });
 
 // 1,000 UPDATEs of one row each, in autocommit, by a prepared statement.
 void BM_UpdateUneLigne(benchmark::State& state)

@@ -13,7 +13,7 @@ namespace ado::catalogue {
 namespace {
 
 // Bump when an object below changes: older databases are upgraded on connection.
-constexpr const char* Marker = "vora catalogue 11";
+constexpr const char* Marker = "vora catalogue 12";
 
 // Before the record checks: the library's schema, made only where missing (CREATE SCHEMA IF NOT
 // EXISTS asks for the right to create in the database first, even where it exists).

@@ -93,23 +93,27 @@ $$ SELECT COALESCE(jsonb_agg(a.attname::text ORDER BY k.n), '[]')
    FROM unnest(none.key_columns(t)) WITH ORDINALITY AS k(attnum, n)
    JOIN pg_catalog.pg_attribute a ON a.attrelid = t AND a.attnum = k.attnum $$;
 
+-- The type a domain typ stands over (through domains over domains); typ itself otherwise.
+CREATE OR REPLACE FUNCTION none.base_type(typ oid) RETURNS oid LANGUAGE sql STABLE AS
+$$ WITH RECURSIVE base(t, depth) AS (
+       SELECT typ, 0
+       UNION ALL
+       SELECT y.typbasetype, b.depth + 1 FROM base b JOIN pg_catalog.pg_type y ON y.oid = b.t WHERE y.typtype = 'd')
+   SELECT t FROM base ORDER BY depth DESC LIMIT 1 $$;
+
 -- The 64-bit hash (with a seed) that type typ's default hash operator class gives its values: it
 -- agrees with the type's equality (1.0 = 1.00, -0 = 0, one instant in every time zone) and reads
 -- no session setting. The function, schema-qualified, where it takes a typ as it is; 'record'
 -- where it is declared for another type (a value hashed as a one-column row then, which finds
 -- the same function without changing the value); null for a type without one.
 CREATE OR REPLACE FUNCTION none.hash_function(typ oid) RETURNS text LANGUAGE sql STABLE AS
-$$ WITH RECURSIVE base(t, depth) AS (
-       SELECT typ, 0
-       UNION ALL
-       SELECT y.typbasetype, b.depth + 1 FROM base b JOIN pg_catalog.pg_type y ON y.oid = b.t WHERE y.typtype = 'd')
-   SELECT CASE WHEN p.proargtypes[0] = b.t
+$$ SELECT CASE WHEN p.proargtypes[0] = b.t
                     OR p.proargtypes[0] IN ('anyarray'::regtype, 'anyenum'::regtype, 'anyrange'::regtype,
                                             'anymultirange'::regtype, 'record'::regtype)
                     OR EXISTS (SELECT 1 FROM pg_catalog.pg_cast k
                                WHERE k.castsource = b.t AND k.casttarget = p.proargtypes[0] AND k.castmethod = 'b')
                THEN format('%I.%I', n.nspname, p.proname) ELSE 'record' END
-   FROM (SELECT t FROM base ORDER BY depth DESC LIMIT 1) AS b
+   FROM (SELECT none.base_type(typ) AS t) AS b
    JOIN pg_catalog.pg_type y ON y.oid = b.t
    JOIN pg_catalog.pg_opclass c ON c.opcdefault
         AND c.opcmethod = (SELECT a.oid FROM pg_catalog.pg_am a WHERE a.amname = 'hash')
@@ -165,6 +169,13 @@ BEGIN
         END IF;
         value := '%1$s.' || replace(quote_ident(c.name), '%', '%%');
         hash := none.hash_function(c.atttypid);
+        IF hash = 'record' AND none.base_type(c.atttypid) = 'timestamptz'::regtype THEN
+            -- Its instant at offset zero, whatever the session's zone: the hash the row's would
+            -- give (the same key), for a fraction of its cost.
+            parts := parts || format('COALESCE(pg_catalog.timestamp_hash_extended(%s::timestamptz AT TIME ZONE '
+                                     '%L::interval, %L::bigint), 0)', value, '00:00', base + c.n);
+            CONTINUE;
+        END IF;
         IF hash = 'record' THEN
             parts := parts || format('pg_catalog.hash_record_extended(ROW(%s), %L::bigint)', value, base + c.n);
             CONTINUE;
@@ -293,9 +304,9 @@ $$;
 
 -- The same as one mask that the row check's condition tests the row's key against: no key ('0')
 -- for a row found free, every key ('-1') for a row found held (the keys are not read then: the
--- condition tries the row's lock itself). The conditions of the previous catalogue call
--- none.held, whose answers stay theirs.
-CREATE OR REPLACE FUNCTION none.mask(t integer, k bigint) RETURNS text LANGUAGE plpgsql VOLATILE AS
+-- condition tries the row's lock itself). The conditions of older catalogues call none.held and
+-- none.mask, whose answers stay theirs; the current one calls this, which tells them apart.
+CREATE OR REPLACE FUNCTION none.row_mask(t integer, k bigint) RETURNS text LANGUAGE plpgsql VOLATILE AS
 $$
 DECLARE
     answer text := none.held(t, k);
@@ -304,9 +315,12 @@ BEGIN
 END
 $$;
 
+CREATE OR REPLACE FUNCTION none.mask(t integer, k bigint) RETURNS text LANGUAGE sql VOLATILE AS
+$$ SELECT none.row_mask(t, k) $$;
+
 -- Fired after a row's change whose record another session holds, as the current check's condition
 -- finds: refuses, undoing the statement. The condition runs for each row changed; once the
--- transaction knows what none.mask answered, with no call of a function: the row's key against
+-- transaction knows what none.row_mask answered, with no call of a function: the row's key against
 -- the mask, read once, then the keys, then the record's lock itself, tried shared for the
 -- transaction (kept: the holder cannot take it again before the change is committed or undone).
 -- Its arguments: the key columns, the folded oid of the partition tree's root, the key's
@@ -595,26 +609,18 @@ DECLARE
     -- The transaction's mask of the keys others hold, once known, else asked.
     mask text := format('COALESCE(NULLIF(pg_catalog.current_setting(%L, true), %L), CASE WHEN '
                         'pg_catalog.pg_try_advisory_xact_lock(%s, 0) THEN pg_catalog.set_config(%L, %L, true) '
-                        'ELSE none.mask(%s, %s) END)', mask_setting, '', t, mask_setting, '0', t, k);
+                        'ELSE none.row_mask(%s, %s) END)', mask_setting, '', t, mask_setting, '0', t, k);
     -- Past the row's bit in the mask: the keys (not read yet for the first rows), then the lock.
     rest text := format('(NULLIF(pg_catalog.current_setting(%L, true), %L) IS NULL '
                         'OR %s = ANY (pg_catalog.current_setting(%L)::bigint[])) '
                         'AND NOT pg_catalog.pg_try_advisory_xact_lock_shared(%s)', keys_setting, '', k, keys_setting,
                         k);
-    condition text;
+    -- The mask is read once a row and the key computed whatever the mask: a second read, to skip
+    -- the key while nothing is held, would cost a held table's rows more than the key does.
+    condition text := format('(%s::bigint >> (%s & 63)::integer) & 1 = 1 AND %s', mask, k, rest);
     member regclass;
     is_partition boolean;
 BEGIN
-    -- The read of the transaction's mask costs a row more than the rest of the condition. Where
-    -- the key costs little (an exact one) the mask is read once and tested at once, whatever it
-    -- is; a hashed key is computed only where the mask has keys (it is read again then).
-    IF none.exact_key(root, columns) THEN
-        condition := format('(%s::bigint >> (%s & 63)::integer) & 1 = 1 AND %s', mask, k, rest);
-    ELSE
-        condition := format('CASE %s WHEN %L THEN false WHEN %L THEN %s '
-                            'ELSE (pg_catalog.current_setting(%L)::bigint >> (%s & 63)::integer) & 1 = 1 AND %s END',
-                            mask, '0', '-1', rest, mask_setting, k, rest);
-    END IF;
     BEGIN
         EXECUTE format('CREATE OR REPLACE TRIGGER vora_row_guard AFTER UPDATE OR DELETE ON %s FOR EACH ROW WHEN (%s) '
                        'EXECUTE FUNCTION none.row_guard(%L, %L, %L)', root::regclass, condition, columns::text, t,
@@ -718,7 +724,9 @@ $$ SELECT pg_advisory_xact_lock(none.int32(none.root(t::oid)::bigint), 0) $$;
 
 -- Tables (and partition trees) that an older catalogue checked: given the current checks where
 -- the table is free at once and this login may; the others keep the older checks, which still
--- refuse what they refused. The previous catalogue's condition is told by the function it calls.
+-- refuse what they refused. An older catalogue's checks are told by when they fire, their
+-- arguments and the function their condition does not call; a key whose expression is written
+-- otherwise now (the same keys, cheaper), by its expression.
 DO $$
 DECLARE
     g record;
@@ -727,10 +735,12 @@ BEGIN
              WHERE r.tgname = 'vora_row_guard' AND r.tgfoid = 'none.row_guard()'::regprocedure AND r.tgenabled <> 'D'
                AND c.relkind IN ('r', 'p') AND NOT c.relispartition
                AND (r.tgtype & 2 <> 0 OR r.tgnargs <> 3
-                    OR EXISTS (SELECT 1 FROM pg_catalog.pg_depend d
-                               WHERE d.classid = 'pg_catalog.pg_trigger'::regclass AND d.objid = r.oid
-                                 AND d.refclassid = 'pg_catalog.pg_proc'::regclass
-                                 AND d.refobjid = 'none.held(integer, bigint)'::regprocedure))
+                    OR NOT EXISTS (SELECT 1 FROM pg_catalog.pg_depend d
+                                   WHERE d.classid = 'pg_catalog.pg_trigger'::regclass AND d.objid = r.oid
+                                     AND d.refclassid = 'pg_catalog.pg_proc'::regclass
+                                     AND d.refobjid = 'none.row_mask(integer, bigint)'::regprocedure)
+                    OR none.trigger_arg(r.tgargs, 2)
+                       IS DISTINCT FROM none.key_template(r.tgrelid, none.trigger_arg(r.tgargs, 0)::jsonb))
     LOOP
         BEGIN
             EXECUTE format('LOCK TABLE %s IN SHARE ROW EXCLUSIVE MODE NOWAIT', g.tgrelid::regclass);

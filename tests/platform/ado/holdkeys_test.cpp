@@ -149,3 +149,69 @@ TEST_F(HoldTest, ARowOfATableThatInheritsFromTheOneReadIsHeld)
 }
 
 } // namespace
+
+// A timestamptz key that the previous catalogue computed through the row's hash, checked by its
+// condition (which reads the transaction's mask twice): a record held under it stays held once a
+// login has given the table the current condition and expression (the same keys), within a
+// statement's first rows and past them; the holder saves it.
+TEST_F(HoldTest, ARecordHeldUnderThePreviousKeyExpressionStaysHeldAfterTheUpgrade)
+{
+    exec(QStringLiteral("CREATE TABLE T (K TIMESTAMPTZ PRIMARY KEY, NOM VARCHAR(8))"));
+    exec(QStringLiteral("INSERT INTO T SELECT timestamptz '2024-03-01 12:00:00+00' + g * interval '1 hour', 'N' "
+                        "FROM generate_series(0, 39) g"));
+    {
+        Recordset once;
+        ASSERT_EQ(hold(once, conn, QStringLiteral("SELECT * FROM T WHERE NOM = 'N'")), 0);
+    }
+    // As the previous catalogue made it.
+    ASSERT_EQ(psql.run(QStringLiteral(
+                  "DO $$ DECLARE r oid := 't'::regclass; t integer := none.int32(r::bigint); "
+                  "m text := 'vora.m' || r::bigint; h text := 'vora.h' || r::bigint; "
+                  "tpl text := format('pg_catalog.hash_record_extended(ROW(%%1$s.k), %L::bigint)', (r::bigint << 32) + 1); "
+                  "k text := format(tpl, 'OLD'); mask text; rest text; BEGIN "
+                  "mask := format('COALESCE(NULLIF(pg_catalog.current_setting(%L, true), %L), CASE WHEN "
+                  "pg_catalog.pg_try_advisory_xact_lock(%s, 0) THEN pg_catalog.set_config(%L, %L, true) ELSE "
+                  "none.mask(%s, %s) END)', m, '', t, m, '0', t, k); "
+                  "rest := format('(NULLIF(pg_catalog.current_setting(%L, true), %L) IS NULL OR %s = ANY "
+                  "(pg_catalog.current_setting(%L)::bigint[])) AND NOT pg_catalog.pg_try_advisory_xact_lock_shared(%s)', "
+                  "h, '', k, h, k); "
+                  "EXECUTE format('CREATE OR REPLACE TRIGGER vora_row_guard AFTER UPDATE OR DELETE ON %s FOR EACH ROW "
+                  "WHEN (CASE %s WHEN %L THEN false WHEN %L THEN %s ELSE (pg_catalog.current_setting(%L)::bigint >> "
+                  "(%s & 63)::integer) & 1 = 1 AND %s END) EXECUTE FUNCTION none.row_guard(%L, %L, %L)', r::regclass, "
+                  "mask, '0', '-1', rest, m, k, rest, '[\"k\"]', t, tpl); END $$")),
+              "");
+    const auto expression = [this] { return psql.value(QStringLiteral("SELECT none.checked('t'::regclass)")); };
+    const auto current = [this] {
+        return psql.value(QStringLiteral(
+            "SELECT EXISTS (SELECT 1 FROM pg_trigger g JOIN pg_depend d ON d.classid = 'pg_trigger'::regclass "
+            "AND d.objid = g.oid AND d.refobjid = 'none.row_mask(integer, bigint)'::regprocedure "
+            "WHERE g.tgrelid = 't'::regclass AND g.tgname = 'vora_row_guard')"));
+    };
+    ASSERT_TRUE(expression().contains(QLatin1String("hash_record_extended"))) << expression().toStdString();
+    ASSERT_EQ(current(), QStringLiteral("f"));
+    const QString held = QStringLiteral("'2024-03-02 15:00:00+00'");
+    Recordset mine;
+    ASSERT_EQ(hold(mine, conn, QStringLiteral("SELECT * FROM T WHERE K = %1").arg(held)), 0)
+        << mine.lastError().Description.toStdString();
+    EXPECT_EQ(psql.run(QStringLiteral("UPDATE T SET NOM = 'X' WHERE K = %1").arg(held)), kLocked);
+
+    EXPECT_EQ(psql.run(QStringLiteral("COMMENT ON VIEW sysindexkeys IS 'vora catalogue 11'")), "");
+    Connection upgrading;
+    ASSERT_EQ(upgrading.Open(db.connectionText()), 0) << upgrading.lastError().Description.toStdString();
+    EXPECT_FALSE(expression().contains(QLatin1String("hash_record_extended"))) << expression().toStdString();
+    EXPECT_EQ(current(), QStringLiteral("t"));
+
+    Raw tokyo(db.name(), "-c client_min_messages=warning -c TimeZone=Asia/Tokyo");
+    ASSERT_TRUE(tokyo.ok());
+    EXPECT_EQ(tokyo.run(QStringLiteral("UPDATE T SET NOM = 'X' WHERE K = %1").arg(held)), kLocked);
+    EXPECT_EQ(tokyo.run(QStringLiteral("UPDATE T SET NOM = 'ALL'")), kLocked);
+    EXPECT_EQ(tokyo.run(QStringLiteral("UPDATE T SET NOM = 'TOKYO' WHERE K <> %1").arg(held)), "");
+    {
+        Recordset theirs;
+        expectLocked(hold(theirs, other, QStringLiteral("SELECT * FROM T WHERE K = %1").arg(held)), other);
+    }
+    ASSERT_EQ(mine.fields().Item(QStringLiteral("NOM"))->setValue(QStringLiteral("MINE")), 0);
+    ASSERT_EQ(mine.Update(), 0) << mine.lastError().Description.toStdString();
+    EXPECT_EQ(psql.value(QStringLiteral("SELECT string_agg(DISTINCT NOM, ' ' ORDER BY NOM) FROM T")),
+              QStringLiteral("MINE TOKYO"));
+}

@@ -77,6 +77,8 @@ int16_t frmLIBGestionBD::Conversion(const QString& ListeCreerTable, const QStrin
                                     AppelsGestionBD* ObjetPourCallBack, bool ArreterSurErreur)
 {
     xVerifierLoadForm(true);
+    if (refuseEnTravail())
+        return kStatutAutreReconstruction;
     const ValeurTemporaire<bool> perteDite(donnees().PerteConnexionDiteParAppelant, true);
     xPreparerAffichage(true, EntLib(287));
     listeTables_.clear();

@@ -170,6 +170,15 @@ void frmLIBGestionBD::xVerifierLoadForm(bool exclusif) const
     }
 }
 
+bool frmLIBGestionBD::refuseEnTravail(QString* DescStatut) const
+{
+    if (!enTravail())
+        return false;
+    if (DescStatut)
+        *DescStatut = xDescriptionStatut(kStatutAutreReconstruction, tableCourante_);
+    return true;
+}
+
 void frmLIBGestionBD::xInitialiserTable(const QString& table)
 {
     // A table's name in the spelling the dictionary, the model and the catalogue keep.
@@ -234,6 +243,8 @@ void frmLIBGestionBD::executer(Mode mode, bool callBack)
 int16_t frmLIBGestionBD::CreerTable(const QString& NomTable, QString& DescStatut)
 {
     xVerifierLoadForm(true);
+    if (refuseEnTravail(&DescStatut))
+        return kStatutAutreReconstruction;
     xPreparerAffichage(false, QString());
     xInitialiserTable(NomTable);
     executer(Creer);
@@ -244,6 +255,8 @@ int16_t frmLIBGestionBD::CreerTable(const QString& NomTable, QString& DescStatut
 int16_t frmLIBGestionBD::ReconstruireTable(const QString& NomTable, QString& DescStatut)
 {
     xVerifierLoadForm(true);
+    if (refuseEnTravail(&DescStatut))
+        return kStatutAutreReconstruction;
     xPreparerAffichage(false, QString());
     xInitialiserTable(NomTable);
     executer(Reconstruire);
@@ -254,6 +267,8 @@ int16_t frmLIBGestionBD::ReconstruireTable(const QString& NomTable, QString& Des
 int16_t frmLIBGestionBD::SupprimerTable(const QString& NomTable)
 {
     xVerifierLoadForm(true);
+    if (refuseEnTravail())
+        return kStatutAutreReconstruction;
     xPreparerAffichage(false, QString());
     xInitialiserTable(NomTable);
     executer(Supprimer);
@@ -390,6 +405,12 @@ void frmLIBGestionBD::UtilisteurActif(const QString&, const QString& NoStationMe
                                       const QString& ListeProjetDevDelimVirgule, QString& ListeProjetOuvert)
 {
     xVerifierLoadForm(true);
+    QString refus;
+    if (refuseEnTravail(&refus)) {
+        // No list to give: an empty one would say that nobody else works in the database.
+        LIB_Message(QStringLiteral("frmLIBGestionBD.UtilisteurActif : ") + refus, -1);
+        return;
+    }
     demande_.NoStationMenu = NoStationMenu;
     demande_.ListeProjetDevDelimVirgule = ListeProjetDevDelimVirgule;
     projetsOuverts_.clear();

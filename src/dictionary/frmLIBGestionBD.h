@@ -70,6 +70,8 @@ public:
     // VORUSA04 or VORUSA07) or "Requête ouverte dans la base de données" (kind 6), exclusive
     // mode only.
     bool LoadForm(bool Exclusif);
+    // A work asked while one of the form's runs (by the program's code, from the events that
+    // work lets run) is refused at once: -17, "Erreur, une autre reconstruction est en cours".
     // Creates the table from the stored model; DescStatut receives the status text.
     int16_t CreerTable(const QString& NomTable, QString& DescStatut);
     // Drops a table that the model does not define: -14 when it defines it.
@@ -141,6 +143,10 @@ private:
 
     void construire();
     void xVerifierLoadForm(bool exclusif) const;
+    // A work asked while the form's own runs (by the program's code, from the events that work
+    // lets run): refused with kStatutAutreReconstruction, naming the running work's table, the
+    // running work's state untouched (taking its window would wait for it, under it, for ever).
+    bool refuseEnTravail(QString* DescStatut = nullptr) const;
     void xInitialiserTable(const QString& table);
     // Records the mode and shows the form; the activation runs it.
     void executer(Mode mode, bool callBack = false);

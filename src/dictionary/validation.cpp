@@ -118,6 +118,8 @@ QList<ColonneModele> xColonnesModele(const QString& definition)
 int16_t frmLIBGestionBD::ValiderModelDeDonnee(const QString& ListeNomTable, const QString& FichierJournalResultat)
 {
     xVerifierLoadForm(false);
+    if (refuseEnTravail())
+        return kStatutAutreReconstruction;
     const ValeurTemporaire<bool> perteDite(donnees().PerteConnexionDiteParAppelant, true);
     xPreparerAffichage(true, EntLib(287));
     if (!FichierJournalResultat.isEmpty()) {

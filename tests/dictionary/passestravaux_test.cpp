@@ -210,3 +210,81 @@ TEST_P(RebuildEventPasses, ATimerWhileTheCopySessionAnswersLateRunsOnThePrograms
     EXPECT_EQ(lignes(), (QStringList{s("1 un"), s("2 deux"), s("3 trois")}));
     boites.clear();
 }
+
+// A timer in a box the rebuild shows asks the upkeep form for a work of its own: it is told at
+// once that another rebuild runs (naming the running one's table), nothing of it is done, and
+// the rebuild ends whole; the next rebuild runs as the first did.
+TEST_P(RebuildEventPasses, AWorkAskedFromTheRebuildsEventsIsToldAnotherRuns)
+{
+    const QString refus = s("Erreur, une autre reconstruction est en cours ( DICREB01 )");
+    struct Demande {
+        const char* nom;
+        // The status it answered, its description when it gives one.
+        std::function<std::pair<int16_t, QString>()> faire;
+        bool parBoite = false; // no status to give: a box says it, the list it fills left as it was
+    };
+    const Demande demandes[] = {
+        {"rebuild of the same table",
+         [] {
+             QString d;
+             return std::pair{f().ReconstruireTable(s("DICREB01"), d), d};
+         }},
+        {"rebuild of another",
+         [] {
+             QString d;
+             return std::pair{f().ReconstruireTable(s("DICVID01"), d), d};
+         }},
+        {"creation",
+         [] {
+             QString d;
+             return std::pair{f().CreerTable(s("DICNEW01"), d), d};
+         }},
+        {"drop", [] { return std::pair{f().SupprimerTable(s("DICOLD01")), QString()}; }},
+        {"conversion",
+         [] {
+             return std::pair{f().Conversion(s("DICNEW01"), s("DICVID01"), s("DICOLD01"), QString(), nullptr, false),
+                              QString()};
+         }},
+        {"validation", [] { return std::pair{f().ValiderModelDeDonnee(s("DICREB01"), QString()), QString()}; }},
+        {"active users",
+         [] {
+             QString ouverts = s("unchanged");
+             f().UtilisteurActif(QString(), QString(), QString(), ouverts);
+             return std::pair{int16_t(kStatutAutreReconstruction), ouverts};
+         },
+         true},
+    };
+    for (const Demande& d : demandes) {
+        SCOPED_TRACE(d.nom);
+        std::pair<int16_t, QString> vu{0, QString()};
+        bool tire = false;
+        injecter([&](const QString& sql, int16_t statut) {
+            if (!tire && sql.contains(s("RECTABLE")))
+                boite([&] {
+                    tire = true;
+                    vu = d.faire();
+                });
+            return statut;
+        });
+        QString desc;
+        EXPECT_EQ(f().ReconstruireTable(s("DICREB01"), desc), 0) << desc.toStdString() << textes().join(u'\n').toStdString();
+        f().xContexteReconstruction().executer = {};
+        EXPECT_TRUE(tire);
+        EXPECT_EQ(vu.first, kStatutAutreReconstruction);
+        if (d.parBoite) {
+            EXPECT_EQ(vu.second, s("unchanged"));
+            EXPECT_TRUE(textes().contains(s("frmLIBGestionBD.UtilisteurActif : ") + refus)) << textes().join(u'\n').toStdString();
+        } else if (!vu.second.isEmpty()) {
+            EXPECT_EQ(vu.second, refus);
+        }
+        if (serveur) {
+            EXPECT_FALSE(xLIB_ApiADO_Connexion()->inTransaction());
+        }
+        EXPECT_EQ(lignes(), (QStringList{s("1 un"), s("2 deux"), s("3 trois")}));
+        EXPECT_TRUE(LIB_ExisteDansDDF(s("DICREB01"), s("NOUVEAU")));
+        EXPECT_FALSE(LIB_ExisteDansDDF(s("DICVID01"), s("AJOUT")));
+        EXPECT_FALSE(LIB_ExisteDansDDF(s("DICNEW01"), s("CODE")));
+        EXPECT_TRUE(LIB_ExisteDansDDF(s("DICOLD01"), s("CLE")));
+        boites.clear();
+    }
+}

@@ -1,11 +1,8 @@
 // The SQL Server driver.
 #include "database/moteurado.h"
 
-#include "ado/catalogue.h"
 #include "ado/command.h"
-#include "ado/dialect.h"
 #include "ado/recordset.h"
-#include "ado/types.h"
 #include "busy/eventdepth.h"
 #include "core/conversions.h"
 #include "core/message.h"
@@ -13,7 +10,6 @@
 #include "database/analyse.h"
 #include "database/erreurs.h"
 #include "database/motsClesSql.h"
-#include "database/statuts.h"
 #include "database/transactions.h"
 #include "database/typeschamp.h"
 #include "database/valeursado.h"
@@ -32,10 +28,6 @@ namespace {
 constexpr int32_t kDelaiCommandesSecondes = 300;
 constexpr int16_t kStatutFinDesLignes = 9;
 constexpr int16_t kStatutCurseurPerdu = -2;
-// The advisory lock that makes one rebuild of a database at a time (its RECTABLE is shared).
-constexpr int64_t kCleTempo = 0x564f524152454354;   // "VORARECT"
-// The comment a rebuild's copy carries.
-const QString kMarqueCopie = QStringLiteral("vora-copie-de-reconstruction");
 // The read operations, as the request layer numbers them.
 constexpr int16_t kCourant = 0, kPremier = 1, kSuivant = 2, kPrecedent = 3, kDernier = 4, kCourantAussi5 = 5,
                   kCourantAussi6 = 6;
@@ -643,123 +635,6 @@ int16_t MoteurADO::transaction(EtapeTransaction etape, bool, const ExecuteurSQL&
     return 0;
 }
 
-int16_t MoteurADO::verrouiller(const QString& table, const char* mode, bool enregistrements, const ExecuteurSQL& executer)
-{
-    // Short tries that never join the server's queue for the table: a request waiting there
-    // holds back every later one it conflicts with, so that a rebuild waiting for one program
-    // would make every other program's read of the table fail on its lock time-out. The tries
-    // go on server side, without a round trip each, until the jobs' lock wait is over; the last
-    // one's failure is the busy status. A table kept by the server's own upkeep alone (its
-    // vacuum, which gives way only to a request that waits in the queue) is waited for in the
-    // queue for what is left of the wait. So is a table that the tries found taken for the
-    // first three quarters of the wait: programs that keep touching it leave no gap between
-    // them, and only the queue gets the rebuild through (their reads wait behind it meanwhile).
-    //   With `enregistrements`, the records other programs hold are waited for first, in the
-    // queue of the table's hold key: from then on no record of the table is held (a reader's
-    // move reads its row unheld meanwhile, an edit is refused), so that continuous readers, each
-    // always on some record, cannot keep the rebuild out; the holds already taken end as their
-    // readers move on.
-    const QString enregistrementsLibres = enregistrements
-        ? QStringLiteral("PERFORM set_config('lock_timeout', '%1', true); PERFORM %2('%3'); "
-                         "PERFORM set_config('lock_timeout', attente, true); ")
-              .arg(QString::number(kAttenteVerrousTravauxMs), QLatin1String(ado::catalogue::KeepTableCall), table)
-        : QString();
-    return executer(
-        QStringLiteral(
-            "DO $verrou$ DECLARE fin timestamptz := clock_timestamp() + interval '%1 milliseconds'; "
-            "file timestamptz := clock_timestamp() + interval '%1 milliseconds' * 0.75; "
-            "pause float8 := 0.001; attente text := current_setting('lock_timeout'); BEGIN %4LOOP BEGIN "
-            "LOCK TABLE %2 IN %3 MODE NOWAIT; RETURN; EXCEPTION WHEN lock_not_available THEN "
-            "IF clock_timestamp() >= fin THEN RAISE; END IF; END; "
-            "IF clock_timestamp() >= file OR NOT EXISTS (SELECT 1 FROM pg_locks l LEFT JOIN pg_stat_activity a ON a.pid = l.pid "
-            "WHERE l.locktype = 'relation' AND l.relation = '%2'::regclass AND l.pid IS DISTINCT FROM pg_backend_pid() "
-            "AND a.backend_type IS DISTINCT FROM 'autovacuum worker') THEN "
-            "PERFORM set_config('lock_timeout', greatest(1, ceil(extract(epoch FROM fin - clock_timestamp()) * 1000))::text, true); "
-            "LOCK TABLE %2 IN %3 MODE; PERFORM set_config('lock_timeout', attente, true); RETURN; END IF; "
-            "PERFORM pg_sleep(pause); pause := least(pause * 2, 0.05); END LOOP; END $verrou$")
-            .arg(kAttenteVerrousTravauxMs)
-            .arg(table, QLatin1String(mode), enregistrementsLibres));
-}
-
-int16_t MoteurADO::tenirTable(const QString& table, const ExecuteurSQL& executer)
-{
-    // Readers go on; writers, the program's own session among them (its call-back, its
-    // timers), wait for the lock no longer than their session's lock time-out.
-    return verrouiller(table, "SHARE ROW EXCLUSIVE", false, executer);
-}
-
-int16_t MoteurADO::prendreTable(const QString& table, const ExecuteurSQL& executer)
-{
-    // A record another program holds keeps the table as its reads would (84 past the wait).
-    return verrouiller(table, "ACCESS EXCLUSIVE", true, executer);
-}
-
-int16_t MoteurADO::garderTable(const QString& table, const ExecuteurSQL& executer)
-{
-    return executer(QString::fromUtf8(ado::catalogue::guardTableSql(table)));
-}
-
-int16_t MoteurADO::partitions(const QString& table, bool& liee)
-{
-    liee = false;
-    ado::Recordset rs;
-    const int32_t erreur = rs.Open(QStringLiteral("SELECT COUNT(*) FROM pg_class WHERE oid = to_regclass('%1') "
-                                                  "AND (relkind = 'p' OR relispartition)")
-                                       .arg(table),
-                                   &connexion());
-    if (erreur == 0)
-        liee = rs.fields().Item(0)->Value().toInt() > 0;
-    return xLIB_StatutNormalise(erreur);
-}
-
-void MoteurADO::relacherTable(const QString&)
-{
-    // The lock ends with its transaction.
-}
-
-int16_t MoteurADO::reserverTempo(const ExecuteurSQL& executer)
-{
-    // One key for the database's RECTABLE, whatever the table rebuilt.
-    return executer(QStringLiteral("DO $tempo$ BEGIN PERFORM pg_advisory_xact_lock(%1); END $tempo$").arg(kCleTempo));
-}
-
-int16_t MoteurADO::marquerCopie(const QString& table, const ExecuteurSQL& executer)
-{
-    return executer(QStringLiteral("COMMENT ON TABLE ") + table + QStringLiteral(" IS '") + kMarqueCopie + u'\'');
-}
-
-int16_t MoteurADO::abandonnerCopie(const QString& table, const ExecuteurSQL& executer)
-{
-    // Checked and dropped by the server in one statement; the name is the library's own.
-    return executer(QStringLiteral("DO $copie$ BEGIN IF obj_description(to_regclass('%1'), 'pg_class') IS DISTINCT FROM "
-                                   "'%2' THEN RAISE EXCEPTION 'not a copy of a rebuild'; END IF; DROP TABLE %1; END $copie$")
-                        .arg(table, kMarqueCopie));
-}
-
-int16_t MoteurADO::reprendreCommentaires(const QString& table, const QString& copie, const ExecuteurSQL& executer)
-{
-    // Read and given by the server in one statement: the texts, whatever their quotes and
-    // characters, never pass through the library's conversions. The names are the library's own.
-    return executer(
-        QStringLiteral("DO $commentaires$ DECLARE c record; BEGIN "
-                       "EXECUTE format('COMMENT ON TABLE %s IS %L', '%2'::regclass, "
-                       "obj_description('%1'::regclass, 'pg_class')); "
-                       "FOR c IN SELECT a.attname, col_description(a.attrelid, a.attnum) AS texte FROM pg_attribute a "
-                       "JOIN pg_attribute b ON b.attrelid = '%2'::regclass AND b.attname = a.attname "
-                       "AND b.attnum > 0 AND NOT b.attisdropped "
-                       "WHERE a.attrelid = '%1'::regclass AND a.attnum > 0 AND NOT a.attisdropped LOOP "
-                       "EXECUTE format('COMMENT ON COLUMN %s.%I IS %L', '%2'::regclass, c.attname, c.texte); "
-                       "END LOOP; END $commentaires$")
-            .arg(table, copie));
-}
-
-int16_t MoteurADO::attendreVerrous(int32_t ms, const ExecuteurSQL& executer)
-{
-    // For the transaction alone: whatever ends it, the session's statements give up at once
-    // again on a lock another user holds.
-    return executer(QStringLiteral("SET LOCAL lock_timeout = ") + QString::number(ms));
-}
-
 int16_t MoteurADO::ajouter(int16_t noRequete, bool copie, const QVariantList& valeurs)
 {
     ado::Recordset* rs = objets(noRequete).RecordsetAdo.get();
@@ -849,154 +724,6 @@ int32_t MoteurADO::ecrireValeur(int16_t noRequete, int16_t noChamp, const QVaria
     } catch (const winapi::RuntimeError& e) {
         return e.number();
     }
-}
-
-QString MoteurADO::dateVide() const
-{
-    return kDateVideServeur;
-}
-
-int16_t MoteurADO::statutNormalise(int32_t resultat) const
-{
-    return resultat == 0 ? 0 : xLIB_StatutSqlServer(resultat, this);
-}
-
-QString MoteurADO::heureSQL(const QString& heure) const
-{
-    return (heure + QStringLiteral("00000000")).left(8);
-}
-
-RequeteCatalogue MoteurADO::catalogueTable() const
-{
-    // The catalogue names a table in capitals, however the user writes it (the server folds
-    // an unquoted name).
-    return {QStringLiteral("SELECT NAME,ID FROM SYSOBJECTS WHERE NAME = UPPER(@Nom)"), {QStringLiteral("ID"), QString()}};
-}
-
-RequeteCatalogue MoteurADO::catalogueChamp(int32_t idTable) const
-{
-    return {QStringLiteral("SELECT * FROM SYSCOLUMNS WHERE ID = ") + QString::number(idTable)
-                + QStringLiteral(" AND NAME = UPPER(@Nom)"),
-            {QStringLiteral("ID"), QStringLiteral("XTYPE"), QStringLiteral("LENGTH"), QStringLiteral("SCALE")}};
-}
-
-QString MoteurADO::versionMoteur(const QString& reponse, QString& type) const
-{
-    const QString texte = reponse.section(u'\n', 0, 0);
-    type = texte + QStringLiteral(", MDAC ") + connexion_->Version();
-    const qsizetype tiret = texte.indexOf(u'-');
-    if (tiret < 0)
-        return {};
-    const qsizetype parenthese = texte.indexOf(u'(', tiret + 1);
-    return texte.mid(tiret + 1, parenthese < 0 ? -1 : parenthese - tiret - 1).trimmed();
-}
-
-QString MoteurADO::catalogueIndex() const
-{
-    return QStringLiteral("SELECT SYSINDEXES.NAME, SYSCOLUMNS.NAME FROM SYSINDEXKEYS, SYSINDEXES, SYSCOLUMNS "
-                          "WHERE SYSINDEXES.ID = SYSINDEXKEYS.ID and SYSINDEXES.INDID = SYSINDEXKEYS.INDID "
-                          "AND ( SYSCOLUMNS.ID = SYSINDEXKEYS.ID and SYSCOLUMNS.COLID = SYSINDEXKEYS.COLID ) "
-                          "ORDER BY SYSINDEXKEYS.ID, SYSINDEXES.INDID, SYSINDEXKEYS.KEYNO");
-}
-
-int16_t MoteurADO::typeCatalogue(int16_t type, int16_t) const
-{
-    return xLIB_TypeSqlServerToTypeMKE(type);
-}
-
-CatalogueDictionnaire MoteurADO::catalogueDictionnaire() const
-{
-    CatalogueDictionnaire c;
-    c.Prefixe = QStringLiteral("SYSOBJECTS.");
-    c.TableNom = QStringLiteral("NAME");
-    c.TableId = QStringLiteral("ID");
-    c.UnChamp = QStringLiteral("SELECT * FROM SYSCOLUMNS WHERE ID = @NOFICHIER AND NAME = @NOMCHAMP ORDER BY ID,COLID");
-    c.Champs = QStringLiteral("SELECT * FROM SYSCOLUMNS WHERE ID = @NOFICHIER ORDER BY ID,COLID");
-    c.ChampNom = QStringLiteral("NAME");
-    c.ChampId = QStringLiteral("COLID");
-    c.ChampType = QStringLiteral("XTYPE");
-    c.ChampLongueur = QStringLiteral("LENGTH");
-    c.ChampDecimales = QStringLiteral("SCALE");
-    c.Index = QStringLiteral("SELECT SYSINDEXKEYS.INDID, SYSCOLUMNS.COLID "
-                             "FROM SYSINDEXKEYS, SYSINDEXES, SYSCOLUMNS "
-                             "WHERE   SYSINDEXKEYS.ID = @NOFICHIER AND "
-                             "        SYSINDEXES.ID = SYSINDEXKEYS.ID AND "
-                             "        SYSINDEXES.INDID = SYSINDEXKEYS.INDID AND "
-                             "        SYSCOLUMNS.ID = SYSINDEXKEYS.ID AND "
-                             "        SYSCOLUMNS.COLID = SYSINDEXKEYS.COLID "
-                             "ORDER BY SYSINDEXKEYS.ID, SYSINDEXES.INDID, SYSINDEXKEYS.KEYNO ");
-    c.IndexNumero = QStringLiteral("SYSINDEXKEYS.INDID");
-    c.IndexChamp = QStringLiteral("SYSCOLUMNS.COLID");
-    c.ChampExiste = QStringLiteral("SELECT SYSOBJECTS.NAME FROM SYSOBJECTS, SYSCOLUMNS WHERE SYSOBJECTS.NAME = @NomTable "
-                                   "AND SYSOBJECTS.ID = SYSCOLUMNS.ID AND SYSCOLUMNS.NAME = @NomChamp");
-    return c;
-}
-
-QString MoteurADO::requeteTablesDictionnaire(const QStringList& champs, bool ddf) const
-{
-    QString sql;
-    if (champs.isEmpty()) {
-        sql = QStringLiteral("SELECT * FROM SYSOBJECTS ");
-    } else {
-        sql = QStringLiteral("SELECT * FROM SYSOBJECTS, SYSCOLUMNS WHERE (");
-        for (qsizetype i = 0; i < champs.size(); ++i)
-            sql += QStringLiteral("SYSCOLUMNS.NAME = '") + champs[i]
-                   + (i + 1 < champs.size() ? QStringLiteral("' OR ") : QStringLiteral("') "));
-        sql += QStringLiteral("AND SYSCOLUMNS.ID = SYSOBJECTS.ID ");
-    }
-    if (ddf)
-        return sql + QStringLiteral("ORDER BY SYSOBJECTS.NAME");
-    return sql + (sql.contains(QStringLiteral("WHERE")) ? QStringLiteral("AND ") : QStringLiteral("WHERE "))
-           + QStringLiteral("SYSOBJECTS.NAME < 'X$' AND SYSOBJECTS.TYPE = 'U' ORDER BY SYSOBJECTS.NAME");
-}
-
-namespace {
-
-// `texte` as a LIKE pattern matching itself, "!" escaping its wildcards.
-QString echapperLike(const QString& texte)
-{
-    QString r;
-    r.reserve(texte.size() + 2);
-    for (const QChar c : texte) {
-        if (c == u'!' || c == u'%' || c == u'_' || c == u'[')
-            r += u'!';
-        r += c;
-    }
-    return r;
-}
-
-const QString kEchappement = QStringLiteral(" ESCAPE '!'");
-
-} // namespace
-
-void MoteurADO::convertirDialecte(Requete& req) const
-{
-    xLIB_ConvertirRequeteSqlServer(req);
-}
-
-QString MoteurADO::conditionDebutePar(const QString& colonne, const QString& parametre, QString& valeur) const
-{
-    valeur = echapperLike(valeur) + u'%';
-    return colonne + QStringLiteral(" LIKE @") + parametre + kEchappement;
-}
-
-QString MoteurADO::emplacementOuverture(const BaseDonnees& bd) const
-{
-    return bd.Emplacement + u';' + bd.NomBDAdo + u';' + bd.NomServeurAdo;
-}
-
-QString MoteurADO::requeteNomsTables(const QString& prefixe) const
-{
-    QString sql = QStringLiteral("SELECT NAME FROM SYSOBJECTS WHERE XTYPE = 'U' ");
-    if (!prefixe.isEmpty())
-        sql += QStringLiteral("AND NAME LIKE '") + LIB_DoublerApostrophe(echapperLike(prefixe)) + QStringLiteral("%'")
-               + kEchappement + u' ';
-    return sql + QStringLiteral("ORDER BY NAME");
-}
-
-QString MoteurADO::instructionRenommerTable(const QString& de, const QString& vers) const
-{
-    return QStringLiteral("sp_rename '") + de + QStringLiteral("','") + vers + u'\'';
 }
 
 } // namespace vora

@@ -731,17 +731,22 @@ DO $$
 DECLARE
     g record;
 BEGIN
-    FOR g IN SELECT r.tgrelid FROM pg_catalog.pg_trigger r JOIN pg_catalog.pg_class c ON c.oid = r.tgrelid
+    FOR g IN SELECT r.tgrelid, r.tgtype, r.tgnargs, r.tgargs,
+                    NOT EXISTS (SELECT 1 FROM pg_catalog.pg_depend d
+                                WHERE d.classid = 'pg_catalog.pg_trigger'::regclass AND d.objid = r.oid
+                                  AND d.refclassid = 'pg_catalog.pg_proc'::regclass
+                                  AND d.refobjid = 'none.row_mask(integer, bigint)'::regprocedure) AS older
+             FROM pg_catalog.pg_trigger r JOIN pg_catalog.pg_class c ON c.oid = r.tgrelid
              WHERE r.tgname = 'vora_row_guard' AND r.tgfoid = 'none.row_guard()'::regprocedure AND r.tgenabled <> 'D'
                AND c.relkind IN ('r', 'p') AND NOT c.relispartition
-               AND (r.tgtype & 2 <> 0 OR r.tgnargs <> 3
-                    OR NOT EXISTS (SELECT 1 FROM pg_catalog.pg_depend d
-                                   WHERE d.classid = 'pg_catalog.pg_trigger'::regclass AND d.objid = r.oid
-                                     AND d.refclassid = 'pg_catalog.pg_proc'::regclass
-                                     AND d.refobjid = 'none.row_mask(integer, bigint)'::regprocedure)
-                    OR none.trigger_arg(r.tgargs, 2)
-                       IS DISTINCT FROM none.key_template(r.tgrelid, none.trigger_arg(r.tgargs, 0)::jsonb))
     LOOP
+        -- Here, not in the query: the arguments are read as ours only once the trigger is known
+        -- to be ours and current in form (the server may test a query's conditions in any order).
+        IF NOT (g.tgtype & 2 <> 0 OR g.tgnargs <> 3 OR g.older
+                OR none.trigger_arg(g.tgargs, 2)
+                   IS DISTINCT FROM none.key_template(g.tgrelid, none.trigger_arg(g.tgargs, 0)::jsonb)) THEN
+            CONTINUE;
+        END IF;
         BEGIN
             EXECUTE format('LOCK TABLE %s IN SHARE ROW EXCLUSIVE MODE NOWAIT', g.tgrelid::regclass);
             PERFORM none.give_checks(g.tgrelid);

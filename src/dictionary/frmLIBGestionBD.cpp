@@ -116,6 +116,12 @@ void frmLIBGestionBD::construire()
 
 bool frmLIBGestionBD::LoadForm(bool Exclusif)
 {
+    QString refus;
+    if (refuseEnTravail(&refus)) {
+        // Loading again would reset the running work's settings (its call-back, its mode).
+        LIB_Message(QStringLiteral("frmLIBGestionBD.LoadForm : ") + refus, -1);
+        return false;
+    }
     load();
     xLIB_ChargerLogo(*picLogo, *imgSignatureVORA);
     statut_ = 0;

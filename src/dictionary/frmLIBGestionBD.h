@@ -68,7 +68,7 @@ public:
 
     // False after "Base de données en utilisation" (another running program holds a row of
     // VORUSA04 or VORUSA07) or "Requête ouverte dans la base de données" (kind 6), exclusive
-    // mode only.
+    // mode only. False too, with a box, while the form's work runs.
     bool LoadForm(bool Exclusif);
     // A work asked while one of the form's runs (by the program's code, from the events that
     // work lets run) is refused at once: -17, "Erreur, une autre reconstruction est en cours".

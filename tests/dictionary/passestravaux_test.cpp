@@ -221,7 +221,8 @@ TEST_P(RebuildEventPasses, AWorkAskedFromTheRebuildsEventsIsToldAnotherRuns)
         const char* nom;
         // The status it answered, its description when it gives one.
         std::function<std::pair<int16_t, QString>()> faire;
-        bool parBoite = false; // no status to give: a box says it, the list it fills left as it was
+        // No status to give: a box says it, beginning with this, and what it fills is left as it was.
+        const char* boite = nullptr;
     };
     const Demande demandes[] = {
         {"rebuild of the same table",
@@ -252,7 +253,13 @@ TEST_P(RebuildEventPasses, AWorkAskedFromTheRebuildsEventsIsToldAnotherRuns)
              f().UtilisteurActif(QString(), QString(), QString(), ouverts);
              return std::pair{int16_t(kStatutAutreReconstruction), ouverts};
          },
-         true},
+         "frmLIBGestionBD.UtilisteurActif : "},
+        {"loading the form again",
+         [] {
+             const bool charge = f().LoadForm(true);
+             return std::pair{int16_t(charge ? 0 : kStatutAutreReconstruction), s("unchanged")};
+         },
+         "frmLIBGestionBD.LoadForm : "},
     };
     for (const Demande& d : demandes) {
         SCOPED_TRACE(d.nom);
@@ -271,9 +278,9 @@ TEST_P(RebuildEventPasses, AWorkAskedFromTheRebuildsEventsIsToldAnotherRuns)
         f().xContexteReconstruction().executer = {};
         EXPECT_TRUE(tire);
         EXPECT_EQ(vu.first, kStatutAutreReconstruction);
-        if (d.parBoite) {
+        if (d.boite) {
             EXPECT_EQ(vu.second, s("unchanged"));
-            EXPECT_TRUE(textes().contains(s("frmLIBGestionBD.UtilisteurActif : ") + refus)) << textes().join(u'\n').toStdString();
+            EXPECT_TRUE(textes().contains(s(d.boite) + refus)) << textes().join(u'\n').toStdString();
         } else if (!vu.second.isEmpty()) {
             EXPECT_EQ(vu.second, refus);
         }

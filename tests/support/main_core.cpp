@@ -1,4 +1,5 @@
 // Test entry for folders that need no widgets: a QCoreApplication, then every test.
+#include "support/rapport/rapport.h"
 #include "support/runtime/reset.h"
 
 #include <QCoreApplication>
@@ -6,6 +7,7 @@
 
 int main(int argc, char** argv)
 {
+    test::unRapportParProcessus(argc, argv);
     testing::InitGoogleTest(&argc, argv);
     test::remettreAvantChaqueTest();
     QCoreApplication app(argc, argv);

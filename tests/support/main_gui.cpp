@@ -1,4 +1,5 @@
 // Test entry for folders that drive widgets: a QApplication (offscreen under CTest), then every test.
+#include "support/rapport/rapport.h"
 #include "support/runtime/reset.h"
 
 #include <QApplication>
@@ -6,6 +7,7 @@
 
 int main(int argc, char** argv)
 {
+    test::unRapportParProcessus(argc, argv);
     testing::InitGoogleTest(&argc, argv);
     test::remettreAvantChaqueTest();
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))

@@ -1,5 +1,6 @@
 // The test program's FTP window and its entry routine, offscreen, against a server of their
 // own whose root each test fills.
+#include "busy/busy.h"
 #include "core/catalogue.h"
 #include "core/contexte.h"
 #include "core/controles.h"
@@ -34,6 +35,7 @@
 #include <QTcpServer>
 #include <QTimer>
 #include <QTemporaryDir>
+#include <functional>
 #include <gtest/gtest.h>
 #include <map>
 #include <optional>
@@ -344,38 +346,49 @@ TEST_F(EntreeProgramme, ASilentServerLeavesTheWindowPaintedAndItsCloseBoxEndsThe
     reglage("DelaiAttenteFTP", QStringLiteral("30000"));
     catalogues();
 
+    // Each step waits for the one before it, however slow the machine: the server has the
+    // program's connection (the network waits), the window is asked to paint, it paints within
+    // the wait, then the close box.
     struct Peintures : QObject {
+        bool demandee = false;
         int n = 0;
+        std::function<void()> apresLaPremiere;
         bool eventFilter(QObject*, QEvent* e) override
         {
-            n += e->type() == QEvent::Paint;
+            if (e->type() == QEvent::Paint && demandee && busy::inWaitEvents() && n++ == 0)
+                apresLaPremiere();
             return false;
         }
     } peintures;
-    int peinturesPendantAttente = -1;
     bool fermee = false;
     QElapsedTimer chrono;
+    QTimer garde; // ends a wait that never paints before its own limit, so that the case fails
+    garde.setSingleShot(true);
     const rt::FormShownHook avant = rt::setFormShownHook([&](rt::Form& f) {
         if (fermerFenetrePrincipale(f) || f.name() != u"frmtestFTP")
             return;
         QWidget* fenetre = f.window();
-        fenetre->installEventFilter(&peintures);
-        QTimer::singleShot(300, fenetre, [&, fenetre] {
-            peintures.n = 0;
-            fenetre->update(); // something to paint while the network waits
-        });
-        QTimer::singleShot(700, fenetre, [&, fenetre] {
-            peinturesPendantAttente = peintures.n;
+        const auto fermer = [&, fenetre] {
+            garde.stop();
             fermee = true;
             fenetre->close(); // the close box
+        };
+        fenetre->installEventFilter(&peintures);
+        peintures.apresLaPremiere = [&, fenetre, fermer] { QTimer::singleShot(0, fenetre, fermer); };
+        QObject::connect(&muet, &QTcpServer::newConnection, fenetre, [&, fenetre] {
+            peintures.demandee = true;
+            fenetre->update(); // something to paint while the network waits
         });
+        QObject::connect(&garde, &QTimer::timeout, fenetre, fermer);
+        garde.start(25'000);
         chrono.start();
         static_cast<frmtestFTP&>(f).cmdtester->raiseClick();
     });
     EXPECT_THROW(Main(), rt::ProgramEnded);
     rt::setFormShownHook(avant);
     EXPECT_TRUE(fermee);
-    EXPECT_GT(peinturesPendantAttente, 0) << "the window was not painted while the network waited";
+    EXPECT_TRUE(peintures.demandee) << "the program never reached the server";
+    EXPECT_GT(peintures.n, 0) << "the window was not painted while the network waited";
     EXPECT_LT(chrono.elapsed(), 20'000) << "the close box did not end the wait";
     EXPECT_TRUE(boites.calls().isEmpty()) << toutesLesBoites().toStdString();
     EXPECT_EQ(frmConnexionFTP::instanceExistante(), nullptr);

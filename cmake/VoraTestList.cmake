@@ -22,6 +22,55 @@
 # CTest reads this file with no project's policies.
 cmake_policy(VERSION 3.25)
 
+# Where the tests' temporary files go: TMPDIR of this CTest process, which every test and fixture
+# it starts inherits. The tests make throwaway databases by the hundred, and the embedded engine
+# syncs each write to its disk, which on a busy machine took most of their time: they go to a RAM
+# file system (/dev/shm) when it has room, in a folder of the user's own that others may write in
+# as in /tmp (a case runs a program as another user). VORA_TEST_TMPDIR chooses the folder instead
+# (empty: TMPDIR as it is); a TMPDIR already set is kept. Run once per CTest start.
+function(vora_test_tmpdir)
+    get_property(done GLOBAL PROPERTY VORA_TEST_TMPDIR_DONE)
+    if(done)
+        return()
+    endif()
+    set_property(GLOBAL PROPERTY VORA_TEST_TMPDIR_DONE TRUE)
+    if(DEFINED ENV{VORA_TEST_TMPDIR})
+        set(dir "$ENV{VORA_TEST_TMPDIR}")
+    elseif(NOT "$ENV{TMPDIR}" STREQUAL "")
+        return()
+    else()
+        set(dir "")
+        execute_process(COMMAND stat -f -c "%T %a %S" /dev/shm OUTPUT_VARIABLE fs RESULT_VARIABLE rc
+                        OUTPUT_STRIP_TRAILING_WHITESPACE ERROR_QUIET)
+        execute_process(COMMAND id -u OUTPUT_VARIABLE uid OUTPUT_STRIP_TRAILING_WHITESPACE ERROR_QUIET)
+        set(free_mb 0)
+        if(rc EQUAL 0 AND fs MATCHES "^tmpfs ([0-9]+) ([0-9]+)$")
+            math(EXPR free_mb "${CMAKE_MATCH_1} * ${CMAKE_MATCH_2} / 1048576")
+        endif()
+        if(uid MATCHES "^[0-9]+$" AND free_mb GREATER_EQUAL 1024)
+            set(dir "/dev/shm/vora-tests-${uid}")
+            if(NOT IS_DIRECTORY "${dir}")
+                file(MAKE_DIRECTORY "${dir}")
+                execute_process(COMMAND chmod 1777 "${dir}")
+            endif()
+            # Ours, a folder and not a link: else the system's TMPDIR.
+            execute_process(COMMAND stat -c "%u %F" "${dir}" OUTPUT_VARIABLE owner
+                            OUTPUT_STRIP_TRAILING_WHITESPACE ERROR_QUIET)
+            if(IS_SYMLINK "${dir}" OR NOT owner STREQUAL "${uid} directory")
+                set(dir "")
+            else()
+                # What a test killed before its clean-up left there a day ago.
+                execute_process(COMMAND find "${dir}" -mindepth 1 -maxdepth 1 -mmin +1440
+                                        -exec rm -rf {} +
+                                OUTPUT_QUIET ERROR_QUIET)
+            endif()
+        endif()
+    endif()
+    if(NOT dir STREQUAL "")
+        set(ENV{TMPDIR} "${dir}")
+    endif()
+endfunction()
+
 # The values that follow `name` in a flat list of test properties (name value... name value...):
 # the items after it up to the next that `fin` matches; empty when `name` is not there.
 function(vora_property_values properties name fin out)
@@ -63,6 +112,7 @@ endfunction()
 #                     [SUITE_LOCKS Suite=lock ...] [PROPERTIES name value ...])
 function(vora_register_cases)
     cmake_parse_arguments(ARG "" "PROGRAM;PREFIX;LIST;PARTS" "PROPERTIES;SUITE_LOCKS" ${ARGN})
+    vora_test_tmpdir()
     set(prefix ${ARG_PREFIX})
     if(NOT EXISTS "${ARG_PROGRAM}")
         add_test(${prefix}.NOT_BUILT ${prefix}.NOT_BUILT)

@@ -50,8 +50,19 @@ private:
     std::optional<QByteArray> ancien_;
 };
 
+// The print folder on a disk's file system (ext4 or overlay), which hands a freed inode number
+// back to the next file made, as a user's file may take a dead print file's: TMPDIR may be a RAM
+// file system, which does not.
+QString surDisque()
+{
+    const QString dossier = QFileInfo(QStringLiteral("/var/tmp")).isDir() ? QStringLiteral("/var/tmp") : QDir::tempPath();
+    return dossier + QStringLiteral("/vora-print-XXXXXX");
+}
+
 class SharedPrintFileTest : public testprint::PrintTest {
 protected:
+    SharedPrintFileTest() : PrintTest(surDisque()) {}
+
     static QStringList fichiers(const QString& d) { return QDir(d).entryList(QDir::Files, QDir::Name); }
     static QByteArray lire(const QString& c)
     {
@@ -263,8 +274,8 @@ TEST_F(SharedPrintFileTest, TheStartLeavesTheUsersCopiesOfAPrintFile)
 }
 
 // A program killed during its preview, then a file of the user's in its file's place: put there
-// after the user removed the print file (the suite's temporary folders are on ext4 or overlay,
-// which hand the freed inode number back: the test waits until they do, a bounded number of
+// after the user removed the print file (the suite's folders are on a disk, ext4 or overlay,
+// which hands the freed inode number back: the test waits until it does, a bounded number of
 // kills), or copied onto the print file's name (`cp mine`, which writes into the very file). The
 // start's clean-up and the next print of the same user and task leave the user's file as it is.
 TEST_F(SharedPrintFileTest, AUsersFileInAKilledProgramsPrintFilesPlaceStays)

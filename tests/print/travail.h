@@ -21,6 +21,10 @@ namespace testprint {
 
 class PrintTest : public ::testing::Test {
 protected:
+    PrintTest() = default;
+    // The print folder made from `modele` (QTemporaryDir's template) instead of in TMPDIR.
+    explicit PrintTest(const QString& modele) : dossier(modele) {}
+
     void SetUp() override
     {
         ASSERT_TRUE(dossier.isValid());

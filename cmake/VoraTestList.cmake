@@ -7,10 +7,10 @@
 #                            grain that keeps two or eight cores busy to the end of the run
 #   VORA_TEST_GRAIN=program  one test "<folder>" per program: every case in one process, which
 #                            is what a shuffled run needs to find one case spoiling another
-#                            across suites; a program given PARTS n runs its suites in n
-#                            processes "<folder>.part<i>" (suites dealt out in turn, those that
-#                            hold a lock all in the first), so that a long program is not one
-#                            process whose hang guard a loaded machine outruns
+#                            across suites; a program given PARTS n runs its cases in n
+#                            processes "<folder>.part<i>" (cases dealt out in turn, the suites
+#                            that hold a lock whole in the first), so that a long program is not
+#                            one process whose hang guard a loaded machine outruns
 #   VORA_TEST_GRAIN=case     one test per case, each its own process (the slow way, for a
 #                            case suspected of depending on what ran before it)
 # GTEST_SHUFFLE, GTEST_RANDOM_SEED and other GTEST_* variables of CTest's environment reach
@@ -182,23 +182,36 @@ function(vora_register_cases)
         set(parts ${ARG_PARTS})
     endif()
     if(grain STREQUAL "program" AND parts GREATER 1)
-        # Suites dealt out in turn; the locked ones together in the first part, so that one
-        # process holds their locks.
+        # Cases dealt out one by one to the part that has the fewest, so that a suite of long
+        # cases is shared out too; the locked suites whole in the first part, so that one process
+        # holds their locks.
         math(EXPR last "${parts} - 1")
         foreach(i RANGE ${last})
             set(part_${i} "")
+            set(count_${i} 0)
         endforeach()
-        set(turn 0)
         foreach(suite IN LISTS suites)
             if(suite IN_LIST locked_suites)
                 list(APPEND part_0 "${suite}.*")
                 set(part_of_${suite} "${prefix}.part1")
-            else()
-                list(APPEND part_${turn} "${suite}.*")
-                math(EXPR n "${turn} + 1")
-                set(part_of_${suite} "${prefix}.part${n}")
-                math(EXPR turn "(${turn} + 1) % ${parts}")
+                list(LENGTH cases_${suite} n)
+                math(EXPR count_0 "${count_0} + ${n}")
             endif()
+        endforeach()
+        foreach(suite IN LISTS suites)
+            if(suite IN_LIST locked_suites)
+                continue()
+            endif()
+            foreach(case IN LISTS cases_${suite})
+                set(least 0)
+                foreach(i RANGE ${last})
+                    if(count_${i} LESS count_${least})
+                        set(least ${i})
+                    endif()
+                endforeach()
+                list(APPEND part_${least} "${suite}.${case}")
+                math(EXPR count_${least} "${count_${least}} + 1")
+            endforeach()
         endforeach()
         foreach(i RANGE ${last})
             if(part_${i})

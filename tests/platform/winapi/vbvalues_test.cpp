@@ -95,8 +95,13 @@ TEST(Str, AndValKeepThePointWhateverTheProgramsLocale)
 {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
+    // The French numbers alone: a whole locale's collation tables took several times longer to make.
+    QFile source(dir.filePath(QStringLiteral("fr_FR.numeric")));
+    ASSERT_TRUE(source.open(QIODevice::WriteOnly) && source.write("LC_NUMERIC\ncopy \"fr_FR\"\nEND LC_NUMERIC\n") > 0);
+    source.close();
     QProcess make;
-    make.start(QStringLiteral("localedef"), {QStringLiteral("-i"), QStringLiteral("fr_FR"), QStringLiteral("-f"),
+    // -c: the categories left out are only warned about (exit status 1).
+    make.start(QStringLiteral("localedef"), {QStringLiteral("-c"), QStringLiteral("-i"), source.fileName(), QStringLiteral("-f"),
                                              QStringLiteral("UTF-8"), dir.filePath(QStringLiteral("fr_FR.UTF-8"))});
     if (!make.waitForFinished(-1) || make.exitStatus() != QProcess::NormalExit || make.exitCode() > 1)
         GTEST_SKIP() << "no French locale could be made: " << make.readAllStandardError().toStdString();

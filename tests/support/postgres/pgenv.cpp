@@ -10,37 +10,74 @@
 #include <gtest/gtest.h>
 #include <libpq-fe.h>
 #include <memory>
+#include <mutex>
+#include <unistd.h>
 
 namespace adotest {
 
 namespace {
 
-enum class Role { Test, Admin };
+// The cluster's superuser session on the fixture's own database, kept from one statement to the
+// next: a new session (its process, its password exchange) costs the server about as much as
+// making or dropping a database. A forked child leaves its parent's session alone.
+class SessionAdmin {
+public:
+    ~SessionAdmin()
+    {
+        if (conn_ && proprietaire_ == ::getpid())
+            PQfinish(conn_);
+    }
 
-// Runs one statement on the fixture's own database, as the test login or as the cluster's
-// superuser.
-bool runAs(Role role, const QString& sql)
+    // Runs one statement; a session the server dropped (stopped or restarted meanwhile) is
+    // opened again once.
+    bool executer(const QString& sql)
+    {
+        const std::lock_guard verrou(mutex_);
+        for (int essai = 0;; ++essai) {
+            if (!ouvrir())
+                return false;
+            std::unique_ptr<PGresult, decltype(&PQclear)> r(PQexec(conn_, sql.toUtf8().constData()), &PQclear);
+            if (PQresultStatus(r.get()) == PGRES_COMMAND_OK)
+                return true;
+            if (PQstatus(conn_) == CONNECTION_OK || essai == 1) {
+                ADD_FAILURE() << sql.toStdString() << ": " << PQerrorMessage(conn_);
+                return false;
+            }
+        }
+    }
+
+private:
+    bool ouvrir()
+    {
+        if (conn_ && proprietaire_ == ::getpid() && PQstatus(conn_) == CONNECTION_OK)
+            return true;
+        if (conn_ && proprietaire_ == ::getpid())
+            PQfinish(conn_);
+        const PgEnv& env = PgEnv::get();
+        const QByteArray host = env.value("PGHOST").toUtf8(), port = env.value("PGPORT").toUtf8(),
+                         user = env.value("VORA_PG_ADMIN").toUtf8(), pw = env.value("VORA_PG_ADMIN_PASSWORD").toUtf8(),
+                         db = env.value("PGDATABASE").toUtf8();
+        const char* keys[] = {"host", "port", "user", "password", "dbname", "options", nullptr};
+        const char* values[] = {host.constData(), port.constData(), user.constData(), pw.constData(), db.constData(),
+                                "-c client_min_messages=warning", nullptr};
+        conn_ = PQconnectdbParams(keys, values, 0);
+        proprietaire_ = ::getpid();
+        if (PQstatus(conn_) != CONNECTION_OK) {
+            ADD_FAILURE() << user.constData() << " connection failed: " << PQerrorMessage(conn_);
+            return false;
+        }
+        return true;
+    }
+
+    std::mutex mutex_;
+    PGconn* conn_ = nullptr;
+    pid_t proprietaire_ = 0;
+};
+
+bool runAsAdmin(const QString& sql)
 {
-    const PgEnv& env = PgEnv::get();
-    const bool admin = role == Role::Admin;
-    const QByteArray host = env.value("PGHOST").toUtf8(), port = env.value("PGPORT").toUtf8(),
-                     user = env.value(admin ? "VORA_PG_ADMIN" : "PGUSER").toUtf8(),
-                     pw = env.value(admin ? "VORA_PG_ADMIN_PASSWORD" : "PGPASSWORD").toUtf8(),
-                     db = env.value("PGDATABASE").toUtf8();
-    const char* keys[] = {"host", "port", "user", "password", "dbname", "options", nullptr};
-    const char* values[] = {host.constData(), port.constData(), user.constData(), pw.constData(), db.constData(),
-                            "-c client_min_messages=warning", nullptr};
-    std::unique_ptr<PGconn, decltype(&PQfinish)> conn(PQconnectdbParams(keys, values, 0), &PQfinish);
-    if (PQstatus(conn.get()) != CONNECTION_OK) {
-        ADD_FAILURE() << user.constData() << " connection failed: " << PQerrorMessage(conn.get());
-        return false;
-    }
-    std::unique_ptr<PGresult, decltype(&PQclear)> r(PQexec(conn.get(), sql.toUtf8().constData()), &PQclear);
-    if (PQresultStatus(r.get()) != PGRES_COMMAND_OK) {
-        ADD_FAILURE() << sql.toStdString() << ": " << PQerrorMessage(conn.get());
-        return false;
-    }
-    return true;
+    static SessionAdmin session;
+    return session.executer(sql);
 }
 
 } // namespace
@@ -93,16 +130,26 @@ bool arreterSansPostgres()
     return test::arreterSansServeur(absencePostgres());
 }
 
-TestDatabase::TestDatabase()
+TestDatabase::TestDatabase() : TestDatabase(Options{})
+{
+}
+
+TestDatabase::TestDatabase(const Options& options)
 {
     if (!absencePostgres().empty())
         return;
     const auto* info = testing::UnitTest::GetInstance()->current_test_info();
-    QString base = info ? QString::fromLatin1(info->name()).toLower() : QStringLiteral("t");
+    QString base = !options.nom.isEmpty() ? options.nom.toLower()
+                   : info                 ? QString::fromLatin1(info->name()).toLower()
+                                          : QStringLiteral("t");
     base.replace(QRegularExpression(QStringLiteral("[^a-z0-9_]")), QStringLiteral("_"));
     name_ = QStringLiteral("t%1_%2").arg(QCoreApplication::applicationPid()).arg(base.left(40));
     drop();
-    ok_ = runAs(Role::Test, QStringLiteral("CREATE DATABASE %1").arg(name_));
+    // The test login's, as if it made it; its files copied whole rather than written page by page
+    // through the server's log, which cost the server three times as much.
+    ok_ = runAsAdmin(QStringLiteral("CREATE DATABASE %1 OWNER %2 TEMPLATE %3 STRATEGY FILE_COPY")
+                         .arg(name_, PgEnv::get().value("PGUSER"),
+                              options.modele.isEmpty() ? QStringLiteral("template1") : options.modele));
 }
 
 TestDatabase::~TestDatabase()
@@ -115,7 +162,7 @@ TestDatabase::~TestDatabase()
 // visiting it has no role that the test login may end.
 void TestDatabase::drop() const
 {
-    runAs(Role::Admin, QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(name_));
+    runAsAdmin(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(name_));
 }
 
 QString TestDatabase::connectionText(const QString& password) const

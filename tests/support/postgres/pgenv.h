@@ -36,7 +36,14 @@ std::string absencePostgres();
 // Without the server it makes nothing (ok() is false): its case stops first (arreterSansPostgres).
 class TestDatabase {
 public:
+    // What to make: a copy of `modele` (a database no session uses meanwhile) rather than an empty
+    // one, under `nom` rather than the current test's name.
+    struct Options {
+        QString modele;
+        QString nom;
+    };
     TestDatabase();
+    explicit TestDatabase(const Options& options);
     ~TestDatabase();
     TestDatabase(const TestDatabase&) = delete;
     TestDatabase& operator=(const TestDatabase&) = delete;

@@ -19,14 +19,19 @@
 #include "testharness/demo/fichiersdemo.h"
 #include "testharness/finance/cadre.h"
 #include "testharness/frmTestLib.h"
+#include "xql/xql.h"
 #include "support/chemins.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFontMetrics>
 #include <QLabel>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QTemporaryDir>
 #include <QTimer>
+#include <map>
+#include <memory>
 #include <tuple>
 
 using namespace vora;
@@ -44,6 +49,28 @@ int compter(const QString& table)
         ++n;
     LIB_FermerSQL(req);
     return n;
+}
+
+// A demo made once for the cases that copy it (BaseDemo::preparerCopieDemo).
+struct ModeleDemo {
+    QTemporaryDir dossier;
+    std::unique_ptr<adotest::TestDatabase> base; // on the server
+    bool fait = false;
+};
+
+// The folder `source` and all it holds copied to `cible`, which does not exist yet.
+bool copierDossier(const QString& source, const QString& cible)
+{
+    if (!QDir().mkpath(cible))
+        return false;
+    QDirIterator tout(source, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden, QDirIterator::Subdirectories);
+    while (tout.hasNext()) {
+        const QString chemin = tout.next();
+        const QString copie = cible + chemin.mid(source.size());
+        if (tout.fileInfo().isDir() ? !QDir().mkpath(copie) : !QFile::copy(chemin, copie))
+            return false;
+    }
+    return true;
 }
 
 class BaseDemo : public BaseDeTest {
@@ -74,6 +101,42 @@ protected:
         const QString lieu = emplacement(dossier);
         QString erreur;
         ASSERT_EQ(demo::CreerBaseDemo(lieu, erreur), 0) << erreur.toStdString();
+        ASSERT_NO_FATAL_FAILURE(reglagesDemo(dossier, lieu));
+    }
+
+    // The same from a copy of `modele`, the demo on the case's engine made once for the cases
+    // that share it (at the first one): the case's own folder, and on the server its own database
+    // made from the model's, as fresh as a demo made for it.
+    void preparerCopieDemo(ModeleDemo& modele)
+    {
+        if (!modele.fait) {
+            ASSERT_TRUE(modele.dossier.isValid());
+            QString lieu = modele.dossier.filePath(QStringLiteral("demo-db"));
+            if (serveur) {
+                loginInstallation();
+                modele.base = std::make_unique<adotest::TestDatabase>(
+                    adotest::TestDatabase::Options{{}, QStringLiteral("demo_modele")});
+                ASSERT_TRUE(modele.base->ok());
+                const adotest::PgEnv& env = adotest::PgEnv::get();
+                lieu += u';' + modele.base->name() + u';' + env.value("PGHOST") + u':' + env.value("PGPORT");
+            }
+            QString erreur;
+            ASSERT_EQ(demo::CreerBaseDemo(lieu, erreur), 0) << erreur.toStdString();
+            // Nothing of the program uses the model from here on: it is copied.
+            vora::reinitialiserDonnees();
+            xql::XQLStop();
+            modele.fait = true;
+        }
+        const QString dossier = racine.filePath(QStringLiteral("demo-db"));
+        ASSERT_TRUE(copierDossier(modele.dossier.filePath(QStringLiteral("demo-db")), dossier));
+        if (serveur)
+            pg = std::make_unique<adotest::TestDatabase>(adotest::TestDatabase::Options{modele.base->name(), {}});
+        ASSERT_NO_FATAL_FAILURE(reglagesDemo(dossier, emplacement(dossier)));
+    }
+
+    // The settings that scripts/run writes for the demo of `dossier` at `lieu`.
+    void reglagesDemo(const QString& dossier, const QString& lieu)
+    {
         for (const char* commande : {"database", "files"}) {
             QStringList arguments = {test::chemin("VORA_SOURCE_DIR") + QStringLiteral("/scripts/fixtures/demo_settings.py"),
                                      QString::fromLatin1(commande), QStringLiteral("--settings"),
@@ -366,12 +429,20 @@ class BoutonsSurBaseDemo : public BaseDemo, public ::testing::WithParamInterface
 protected:
     rt::FormShownHook avant;
 
+    // The demo of each engine, made at the suite's first case on it; each case clicks on a copy.
+    static std::map<Moteur, ModeleDemo>& modeles()
+    {
+        static std::map<Moteur, ModeleDemo> m;
+        return m;
+    }
+    static void TearDownTestSuite() { modeles().clear(); }
+
     void SetUp() override
     {
         BaseDemo::SetUp();
         if (!choisir(std::get<0>(GetParam())))
             return;
-        ASSERT_NO_FATAL_FAILURE(preparerDemo());
+        ASSERT_NO_FATAL_FAILURE(preparerCopieDemo(modeles()[std::get<0>(GetParam())]));
         avant = rt::setFormShownHook([](rt::Form& f) {
             if (f.name() == QStringLiteral("frmTestLib"))
                 return;

@@ -5,8 +5,9 @@
 // (sqlite3 on a data file of the same table, libpq on a table alike: the value read, then an
 // UPDATE that lands only while the value is still the one read). Timed from the moment every
 // program is ready to the last one's end; counted: landed saves a second, the refusals as
-// changed since read (80), and the answers 84 and 85 (none expected on a quiet machine, but on
-// the server, whose sessions give up at once on a row another one keeps locked: 84).
+// changed since read (80), the answers 84 and 85 (none expected on a quiet machine, but on the
+// server, whose sessions give up at once on a row another one keeps locked: 84), and of those the
+// ones answered before the engine's busy wait ("early"; on the server, 84 only).
 // The embedded engine alone:
 //   build/bench/bench_database_sauvegardes
 // Both engines (the server's cases skip without a running server):
@@ -15,7 +16,7 @@
 //   scripts/fixtures/postgres.sh stop /tmp/pg.env
 //
 // Each program is this one started again with "--programme": it opens the database, says
-// "pret <status>", waits for a line, saves, and answers "<landed> <80> <84> <85> <other>".
+// "pret <status>", waits for a line, saves, and answers "<landed> <80> <84> <85> <early> <other>".
 #include "database/bases.h"
 #include "database/champs.h"
 #include "database/donnees.h"
@@ -47,32 +48,33 @@ constexpr int kParProgramme = 20;   // the saves each program lands
 enum Moteur { Pervasive = 0, Serveur = 1 };
 enum Voie { Couche = 0, Brute = 1 };
 
-// The counts one program answers.
+// The counts one program answers; `tot`: the 84 and 85 answered before the engine's busy wait.
 struct Comptes {
-    int64_t poses = 0, conflits = 0, occupe84 = 0, occupe85 = 0, autres = 0;
+    int64_t poses = 0, conflits = 0, occupe84 = 0, occupe85 = 0, tot = 0, autres = 0;
     Comptes& operator+=(const Comptes& c)
     {
         poses += c.poses;
         conflits += c.conflits;
         occupe84 += c.occupe84;
         occupe85 += c.occupe85;
+        tot += c.tot;
         autres += c.autres;
         return *this;
     }
 };
 
-// Counts one try's answer (0 landed, 80 changed since read, 84, 85, anything else).
-void compter(Comptes& c, int statut)
+// Counts one try's answer (0 landed, 80 changed since read, 84, 85, anything else), which took
+// `ms`.
+void compter(Comptes& c, int statut, qint64 ms)
 {
     if (statut == 0)
         ++c.poses;
     else if (statut == 80)
         ++c.conflits;
-    else if (statut == 84)
-        ++c.occupe84;
-    else if (statut == 85)
-        ++c.occupe85;
-    else
+    else if (statut == 84 || statut == 85) {
+        ++(statut == 84 ? c.occupe84 : c.occupe85);
+        c.tot += ms < xql::kBusyWaitMs;
+    } else
         ++c.autres;
 }
 
@@ -83,8 +85,12 @@ template <typename Essai>
 Comptes jusquaPoses(int fois, Essai essai)
 {
     Comptes c;
-    for (int n = 0; c.poses < fois && n < fois * 1000; ++n)
-        compter(c, essai());
+    for (int n = 0; c.poses < fois && n < fois * 1000; ++n) {
+        QElapsedTimer duree;
+        duree.start();
+        const int statut = essai();
+        compter(c, statut, duree.elapsed());
+    }
     return c;
 }
 
@@ -196,7 +202,8 @@ int programme(int argc, char** argv)
         c = sauverLibpq(QStringLiteral("SAUVEBRUT"), fois);
     else
         c = sauverSqlite(lieu + QStringLiteral("SAUVEBRUT.MKD"), fois);
-    std::cout << c.poses << ' ' << c.conflits << ' ' << c.occupe84 << ' ' << c.occupe85 << ' ' << c.autres << std::endl;
+    std::cout << c.poses << ' ' << c.conflits << ' ' << c.occupe84 << ' ' << c.occupe85 << ' ' << c.tot << ' '
+              << c.autres << std::endl;
     return 0;
 }
 
@@ -291,11 +298,12 @@ bool lancer(benchmark::State& state, int moteur, int voie, int programmes, const
     }
     for (auto& q : p) {
         const QStringList n = ligne(*q).split(u' ');
-        if (n.size() != 5) {
+        if (n.size() != 6) {
             state.SkipWithError("a program gave no counts");
             return false;
         }
-        total += Comptes{n[0].toLongLong(), n[1].toLongLong(), n[2].toLongLong(), n[3].toLongLong(), n[4].toLongLong()};
+        total += Comptes{n[0].toLongLong(), n[1].toLongLong(), n[2].toLongLong(),
+                         n[3].toLongLong(), n[4].toLongLong(), n[5].toLongLong()};
     }
     secondes = static_cast<double>(montre.nsecsElapsed()) / 1e9;
     for (auto& q : p)
@@ -338,6 +346,7 @@ void BM_Sauvegardes(benchmark::State& state)
     state.counters["80"] = benchmark::Counter(static_cast<double>(total.conflits), parIteration);
     state.counters["84"] = benchmark::Counter(static_cast<double>(total.occupe84), parIteration);
     state.counters["85"] = benchmark::Counter(static_cast<double>(total.occupe85), parIteration);
+    state.counters["early"] = benchmark::Counter(static_cast<double>(total.tot), parIteration);
     state.counters["other"] = benchmark::Counter(static_cast<double>(total.autres), parIteration);
 }
 BENCHMARK(BM_Sauvegardes)

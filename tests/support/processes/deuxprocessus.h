@@ -179,12 +179,18 @@ protected:
     void demarrerEnfant(const QStringList& environnement = {})
     {
         enfant = std::make_unique<Enfant>(environnement);
+        ASSERT_EQ(enfant->commande(ordreOuverture()), QStringLiteral("0"));
+    }
+
+    // The second program's command that opens the database as station 2, task 1.
+    QString ordreOuverture() const
+    {
         QString ordre = QStringLiteral("ouvrir ") + emplacement + QStringLiteral(" 2 1");
         if (serveur) {
             const adotest::PgEnv& env = adotest::PgEnv::get();
             ordre += u' ' + env.value("PGUSER") + u' ' + env.value("PGPASSWORD");
         }
-        ASSERT_EQ(enfant->commande(ordre), QStringLiteral("0"));
+        return ordre;
     }
 
     // A statement on the current database, through the library.

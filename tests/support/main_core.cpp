@@ -1,6 +1,5 @@
 // Test entry for folders that need no widgets: a QCoreApplication, then every test.
-#include "support/programme/rapport.h"
-#include "support/programme/temporaire.h"
+#include "support/rapport/rapport.h"
 #include "support/runtime/reset.h"
 
 #include <QCoreApplication>
@@ -10,7 +9,6 @@ int main(int argc, char** argv)
 {
     test::unRapportParProcessus(argc, argv);
     testing::InitGoogleTest(&argc, argv);
-    const test::TemporaireDuProgramme temporaire(argv[0]);
     test::remettreAvantChaqueTest();
     QCoreApplication app(argc, argv);
     return RUN_ALL_TESTS();

@@ -1,4 +1,4 @@
-#include "support/programme/rapport.h"
+#include "support/rapport/rapport.h"
 
 #include <gtest/gtest.h>
 #include <string>

@@ -171,6 +171,7 @@ int16_t MoteurADO::substituer(int16_t noRequete)
     }
     if (erreur != 0)
         return xLIB_StatutNormalise(erreur);
+    abandonnerRefus(o);
     ado::Recordset& rs = *o.RecordsetAdo;
     if (rs.State() == ado::ObjectState::Open)
         erreur = fermerRecordset(rs);
@@ -376,7 +377,7 @@ int16_t MoteurADO::ouvrirCurseur(int16_t noRequete)
     if (!o.RecordsetAdo) {
         o.RecordsetAdo = std::make_shared<ado::Recordset>();
     } else {
-        if (req.EnrModifie)
+        if (req.EnrModifie || std::exchange(o.EditionRefusee, false))
             erreur.noter(o.RecordsetAdo->CancelUpdate());
         if (o.RecordsetAdo->State() == ado::ObjectState::Open)
             erreur.noter(o.RecordsetAdo->Close());
@@ -507,6 +508,7 @@ int16_t MoteurADO::lire(int16_t noRequete, int16_t operation, int16_t, QByteArra
     if (connexion().waiting())
         return kStatutConnexionEnAttente;
     ObjetsAdo& o = objets(noRequete);
+    abandonnerRefus(o);
     if (o.ARouvrir) {
         if (const int16_t statut = reprendre(); statut != 0)
             return statut;
@@ -550,6 +552,7 @@ int16_t MoteurADO::lire(int16_t noRequete, int16_t operation, int16_t, QByteArra
 
 int16_t MoteurADO::deverrouiller(int16_t noRequete)
 {
+    abandonnerRefus(objets(noRequete));
     ado::Recordset* rs = objets(noRequete).RecordsetAdo.get();
     if (!rs)
         return xLIB_StatutNormalise(kErreurObjetAbsent);
@@ -637,6 +640,7 @@ int16_t MoteurADO::transaction(EtapeTransaction etape, bool, const ExecuteurSQL&
 
 int16_t MoteurADO::ajouter(int16_t noRequete, bool copie, const QVariantList& valeurs)
 {
+    abandonnerRefus(objets(noRequete));
     ado::Recordset* rs = objets(noRequete).RecordsetAdo.get();
     if (!rs)
         return xLIB_StatutNormalise(kErreurObjetAbsent);
@@ -654,13 +658,20 @@ int16_t MoteurADO::ajouter(int16_t noRequete, bool copie, const QVariantList& va
 
 int16_t MoteurADO::ecrire(int16_t noRequete)
 {
-    ado::Recordset* rs = objets(noRequete).RecordsetAdo.get();
+    ObjetsAdo& o = objets(noRequete);
+    ado::Recordset* rs = o.RecordsetAdo.get();
     const int32_t erreur = rs ? rs->Update() : kErreurObjetAbsent;
-    // A change that failed is dropped: the next move would write it, outside any transaction.
-    if (erreur != 0 && rs && rs->editMode() == ado::EditMode::InProgress)
-        rs->CancelUpdate();
+    // A change that failed stays the user's for a new try, as the embedded engine keeps its
+    // record; the next move gives it up, as it would write it, outside any transaction.
+    o.EditionRefusee = erreur != 0 && rs && rs->editMode() == ado::EditMode::InProgress;
     xLIB_Req(noRequete).EnrModifie = false;
     return xLIB_StatutNormalise(erreur);
+}
+
+void MoteurADO::abandonnerRefus(ObjetsAdo& o)
+{
+    if (std::exchange(o.EditionRefusee, false) && o.RecordsetAdo)
+        o.RecordsetAdo->CancelUpdate();
 }
 
 int16_t MoteurADO::recommencerAjout(int16_t noRequete)

@@ -33,6 +33,9 @@ struct ObjetsAdo {
     // Its rows went with the program's connection, lost: opened again at its next first or last
     // move (moteurado.h, reprendre).
     bool ARouvrir = false;
+    // Its save was refused: the user's values stay in the recordset's edit, read as given and
+    // written by the next save, but given up by any move, which never writes them.
+    bool EditionRefusee = false;
 };
 
 class MoteurADO final : public MoteurBD, public ErreursConnexion {
@@ -149,7 +152,8 @@ public:
 
     // A new row of the request's recordset; with `copie` it takes valeurs[i] into field i.
     int16_t ajouter(int16_t noRequete, bool copie, const QVariantList& valeurs);
-    // Writes the request's pending row (added or changed); a change that fails is dropped.
+    // Writes the request's pending row (added or changed); a change that fails keeps the user's
+    // values for a new try (EditionRefusee).
     int16_t ecrire(int16_t noRequete);
     // After an insert: a new row carrying the values just written.
     int16_t recommencerAjout(int16_t noRequete);
@@ -192,6 +196,8 @@ private:
     // After a failure on the program's own connection: when the connection is gone, its requests
     // are marked to be opened again, and the connection is opened again at the next use.
     void noterPerte();
+    // The edit a refused save kept, given up before a move or a new row (which would write it).
+    static void abandonnerRefus(ObjetsAdo& o);
     // executerSurConnexion on the connection the statements go on now.
     int16_t executerSurSession(const QString& texte, bool seul);
     // The program's connection, lost, opened again on the login's text (outside a transaction of

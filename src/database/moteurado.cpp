@@ -368,8 +368,13 @@ int16_t MoteurADO::ouvrirCurseur(int16_t noRequete)
 {
     Requete& req = xLIB_Req(noRequete);
     ObjetsAdo& o = objets(noRequete);
-    if (surConnexionProgramme())
-        reprendre(); // still lost: the open fails on the lost connection, and its caller says so
+    if (surConnexionProgramme()) {
+        // Still lost: a request whose rows went with it keeps them (its current row, the values
+        // given) until it can be opened again; a new one fails on the lost connection, and its
+        // caller says so.
+        if (const int16_t statut = reprendre(); statut != 0 && o.ARouvrir)
+            return statut;
+    }
     // Its objects were on a lost connection: new ones.
     if (std::exchange(o.ARouvrir, false))
         o = ObjetsAdo();
@@ -509,6 +514,11 @@ int16_t MoteurADO::lire(int16_t noRequete, int16_t operation, int16_t, QByteArra
         return kStatutConnexionEnAttente;
     ObjetsAdo& o = objets(noRequete);
     abandonnerRefus(o);
+    // A read from an end once the server has ended the session (a restart) reads the request again
+    // on a new one, its record held there, rather than the rows its client kept.
+    if ((operation == kPremier || operation == kDernier) && !o.ARouvrir && surSession(o, *connexion_)
+        && connexion_->lost())
+        noterPerte();
     if (o.ARouvrir) {
         if (const int16_t statut = reprendre(); statut != 0)
             return statut;
@@ -533,11 +543,14 @@ int16_t MoteurADO::lire(int16_t noRequete, int16_t operation, int16_t, QByteArra
     case kCourant:
     case kCourantAussi5:
     case kCourantAussi6:
-        // The current record read again as it now stands; none there is the end of the rows.
-        if (const int32_t rc = rs->Resync(); rc == ado::err::RowNotFound || rc == ado::err::NoCurrentRecord)
-            return kStatutFinDesLignes;
-        else
+        // The current record read again as it now stands; none there is the end of the rows,
+        // unless the connection it was to be read on is gone.
+        if (const int32_t rc = rs->Resync(); rc == ado::err::RowNotFound || rc == ado::err::NoCurrentRecord) {
+            noterPerte();
+            return o.ARouvrir ? kStatutConnexionPerdue : kStatutFinDesLignes;
+        } else {
             erreur.noter(rc);
+        }
         break;
     default: break;
     }
@@ -571,8 +584,10 @@ int16_t MoteurADO::executer(const QString& texteMoteur, const QString&)
 
 int16_t MoteurADO::executerSurConnexion(const QString& texte, bool seul)
 {
+    // The transaction the lost connection carried is ended by its caller alone: its statements
+    // meet that connection, which fails them, and ends the transaction at its COMMIT or ROLLBACK.
     if (surConnexionProgramme())
-        if (const int16_t statut = reprendre(); statut != 0)
+        if (const int16_t statut = reprendre(); statut != 0 && !transactionPerdue())
             return statut;
     const int16_t statut = executerSurSession(texte, seul);
     if (statut != 0)
@@ -693,15 +708,28 @@ int16_t MoteurADO::nouvelleLigne(int16_t noRequete)
 
 int16_t MoteurADO::inserer(int16_t noRequete, const QString&)
 {
+    if (objets(noRequete).ARouvrir)
+        if (const int16_t statut = rouvrirAjout(noRequete); statut != 0)
+            return statut;
     const int16_t statut = ecrire(noRequete);
     if (statut == 0)
         recommencerAjout(noRequete);
+    else
+        noterPerte();
     return statut;
 }
 
 int16_t MoteurADO::mettreAJour(int16_t noRequete, const QString&)
 {
-    return ecrire(noRequete);
+    // The row read went with the lost connection: the request is read again first.
+    if (objets(noRequete).ARouvrir) {
+        const int16_t statut = reprendre();
+        return statut != 0 ? statut : kStatutConnexionPerdue;
+    }
+    const int16_t statut = ecrire(noRequete);
+    if (statut != 0)
+        noterPerte();
+    return statut;
 }
 
 int32_t MoteurADO::lireValeur(int16_t noRequete, int16_t noChamp, bool affichage, QString& texte)
@@ -731,7 +759,15 @@ int32_t MoteurADO::ecrireValeur(int16_t noRequete, int16_t noChamp, const QVaria
     try {
         const QVariant v = xLIB_ValeurAdo(xLIB_DescChamp(noRequete, noChamp), valeur);
         ado::Field* f = rs ? rs->fields().Item(noChamp) : nullptr;
-        return !rs ? kErreurObjetAbsent : !f ? ado::err::ItemNotFound : f->setValue(v);
+        const int32_t erreur = !rs ? kErreurObjetAbsent : !f ? ado::err::ItemNotFound : f->setValue(v);
+        // A value the lost connection kept from being given is no fault of the program's: the
+        // request's save answers the loss, and its next read from an end reads the row again.
+        if (erreur != 0 && rs) {
+            noterPerte();
+            if (objets(noRequete).ARouvrir)
+                return 0;
+        }
+        return erreur;
     } catch (const winapi::RuntimeError& e) {
         return e.number();
     }

@@ -3,12 +3,11 @@
 // status of any other server failure, and the next opening of the database works again.
 // While a statement waits, the program's events run (the connection refuses what a timer asks
 // of it), and the time-out's message names the server.
+#include "clientsperte.h"
 #include "ado/connection.h"
 #include "ado/recordset.h"
 #include "database/apiado.h"
 #include "database/bases.h"
-#include "database/champs.h"
-#include "database/ecriture.h"
 #include "database/lecture.h"
 #include "database/moteur.h"
 #include "database/parametres.h"
@@ -409,15 +408,7 @@ TEST_F(ServeurInjoignable, OneTimeOutGivesOneBox)
 
 namespace {
 
-// The rows of CLIENT01 as "CLE:NOM", read past the relay.
-QString clients(ado::Connection& c)
-{
-    ado::Recordset rs;
-    if (rs.Open(QStringLiteral("SELECT string_agg(CLE || ':' || trim(NOM), ' ' ORDER BY CLE) FROM CLIENT01"), &c) != 0
-        || rs.Eof())
-        return QStringLiteral("unread");
-    return rs.fields().Item(0)->Value().toString();
-}
+using clientsperte::clients;
 
 int16_t instruction(const char* texte)
 {
@@ -468,11 +459,7 @@ TEST_F(ServeurInjoignable, InsertAndWriteRequestsWorkAgainAfterALoss)
     ouvrirParLeRelais();
     int16_t ajout = REQNULL;
     ASSERT_EQ(LIB_InitAjoutSQL(ajout, QStringLiteral("CLIENT01")), 0);
-    const auto ajouter = [&](int cle, const char* nom) {
-        LIB_InitChamp(ajout, QStringLiteral("CLE"), cle);
-        LIB_InitChamp(ajout, QStringLiteral("NOM"), QString::fromLatin1(nom));
-        return LIB_AjouterSQL(ajout, QStringLiteral("CLIENT01"), false);
-    };
+    const auto ajouter = [&](int cle, const char* nom) { return clientsperte::ajouter(ajout, cle, nom); };
     ASSERT_EQ(ajouter(4, "quatre"), 0);
     relais.dropAll();
     EXPECT_EQ(ajouter(5, "cinq"), kStatutConnexionPerdue);

@@ -2,11 +2,8 @@
 // a write request that held its record, on a cluster of its own (its CTest entry starts one and
 // names the script that restarts it): the call that meets the lost connection fails, nothing of
 // it is done later, no call ends the program, and each request works again at its next use.
-#include "ado/connection.h"
-#include "ado/recordset.h"
+#include "clientsperte.h"
 #include "database/bases.h"
-#include "database/champs.h"
-#include "database/ecriture.h"
 #include "database/lecture.h"
 #include "database/requetes.h"
 #include "database/statuts.h"
@@ -78,16 +75,7 @@ protected:
         ASSERT_EQ(directe.Open(pg->connectionText()), 0) << directe.lastError().Description.toStdString();
     }
 
-    // The rows of CLIENT01 as "CLE:NOM".
-    QString clients()
-    {
-        ado::Recordset rs;
-        if (rs.Open(QStringLiteral("SELECT string_agg(CLE || ':' || trim(NOM), ' ' ORDER BY CLE) FROM CLIENT01"), &directe)
-                != 0
-            || rs.Eof())
-            return QStringLiteral("unread");
-        return rs.fields().Item(0)->Value().toString();
-    }
+    QString clients() { return clientsperte::clients(directe); }
 
     ado::Connection directe;
 
@@ -100,11 +88,7 @@ TEST_F(ServeurRedemarre, AnInsertRequestInsertsAgainAtItsNextInsert)
 {
     int16_t ajout = REQNULL;
     ASSERT_EQ(LIB_InitAjoutSQL(ajout, QStringLiteral("CLIENT01")), 0);
-    const auto ajouter = [&](int cle, const char* nom) {
-        LIB_InitChamp(ajout, QStringLiteral("CLE"), cle);
-        LIB_InitChamp(ajout, QStringLiteral("NOM"), QString::fromLatin1(nom));
-        return LIB_AjouterSQL(ajout, QStringLiteral("CLIENT01"), false);
-    };
+    const auto ajouter = [&](int cle, const char* nom) { return clientsperte::ajouter(ajout, cle, nom); };
     ASSERT_EQ(ajouter(4, "quatre"), 0);
     ASSERT_NO_FATAL_FAILURE(redemarrer());
     EXPECT_EQ(ajouter(5, "cinq"), kStatutConnexionPerdue);

@@ -149,6 +149,8 @@ TEST_F(ServeurRedemarre, AWriteRequestThatHeldItsRecordWorksOnceReadAgain)
         if (c.arret) {
             ASSERT_NO_FATAL_FAILURE(demarrer());
         }
+        // The program's statements go in again while the request is still open.
+        EXPECT_EQ(LIB_ExecSQL(QStringLiteral("UPDATE CLIENT01 SET NOM = 'un' WHERE CLE = 1"), false, false, false), 0);
         EXPECT_EQ(clients(), QStringLiteral("1:un 2:deux 3:trois"));
         EXPECT_NO_THROW({
             ASSERT_EQ(LIB_LireSQL(req, SQL_PREMIER, SQL_LOCK, false), 0);

@@ -50,11 +50,9 @@ struct Status {
     statx_timestamp changed {};   // ctime: nobody can set it back
 };
 
-bool statusOf(int dirfd, const char* path, int flags, Status& s)
+Status statusFrom(const struct statx& x)
 {
-    struct statx x {};
-    if (::statx(dirfd, path, flags | AT_STATX_SYNC_AS_STAT, STATX_BASIC_STATS | STATX_BTIME, &x) != 0)
-        return false;
+    Status s;
     s.dev = makedev(x.stx_dev_major, x.stx_dev_minor);
     s.ino = x.stx_ino;
     s.mode = x.stx_mode;
@@ -62,6 +60,20 @@ bool statusOf(int dirfd, const char* path, int flags, Status& s)
     s.birth = x.stx_btime;
     s.size = qint64(x.stx_size);
     s.changed = x.stx_ctime;
+    return s;
+}
+
+bool statxOf(int dirfd, const char* path, int flags, struct statx& x)
+{
+    return ::statx(dirfd, path, flags | AT_STATX_SYNC_AS_STAT, STATX_BASIC_STATS | STATX_BTIME, &x) == 0;
+}
+
+bool statusOf(int dirfd, const char* path, int flags, Status& s)
+{
+    struct statx x {};
+    if (!statxOf(dirfd, path, flags, x))
+        return false;
+    s = statusFrom(x);
     return true;
 }
 
@@ -108,6 +120,8 @@ QByteArray userKey(int folder)
     return {};
 }
 
+constexpr char kEntries[] = ".entrees";
+
 const Register& theRegister()
 {
     static QMutex guard;
@@ -131,8 +145,15 @@ const Register& theRegister()
     const QByteArray key = userKey(opened.get());
     if (key.isEmpty())
         return none;
+    // The entries, in a folder of their own that programs of earlier versions, which read
+    // entries of another form and drop those they cannot read, never list.
+    if (::mkdirat(opened.get(), kEntries, 0700) != 0 && errno != EEXIST)
+        return none;
+    Fd entries(::openat(opened.get(), kEntries, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    if (!entries.ok() || ::fstat(entries.get(), &st) != 0 || st.st_uid != ::geteuid())
+        return none;
     uid = ::geteuid();
-    folder = std::move(opened);
+    folder = std::move(entries);
     known = {folder.get(), key};
     return known;
 }
@@ -177,20 +198,28 @@ QByteArray absolute(const QString& path)
 
 // An entry: a first line of the thing's birth, the size and change time its program last left it
 // with (a size of -1 when unnoted), the bytes [from, to) of a write noted before it was made
-// (from = to: none, the bytes as they are; -1 -1: no digest), and the length of the path that
-// follows the line; after the path, the digests of the file at each length its write may leave
-// it with (cutsOf), four bytes each. Entries of earlier versions, a line of the birth, size and
-// modification time then the path, are read with that time as the change time, which a change
-// since moved past it.
-constexpr char kHeader[] = "2 %20lld %9u %20lld %20lld %9u %20lld %20lld %9lld\n";
+// (from = to: none, the bytes as they are; -1 -1: no digest), the length of the path that
+// follows the line and a check (CRC-32) of the line before it and of the path; after the path,
+// the digests of the file at each length its write may leave it with (cutsOf), four bytes each.
+// A writer rewrites its entry in place: a program reading it meanwhile (another program's
+// clean-up) may find it half written, which its check tells, and leaves it as it is.
+constexpr char kLine[] = "2 %lld %u %lld %lld %u %lld %lld %lld";
 
-QByteArray header(const Status& s, bool noted, qint64 from, qint64 to, qsizetype path)
+QByteArray entryBytes(const Status& s, bool noted, qint64 from, qint64 to, const QByteArray& path,
+                      const std::vector<quint32>& digests = {})
 {
     char line[160];
-    const int n = std::snprintf(line, sizeof line, kHeader, (long long)s.birth.tv_sec, s.birth.tv_nsec,
+    const int n = std::snprintf(line, sizeof line, kLine, (long long)s.birth.tv_sec, s.birth.tv_nsec,
                                 noted ? (long long)s.size : -1LL, (long long)s.changed.tv_sec, s.changed.tv_nsec,
-                                (long long)from, (long long)to, (long long)path);
-    return QByteArray(line, n);
+                                (long long)from, (long long)to, (long long)path.size());
+    const uLong check = ::crc32(::crc32(0L, reinterpret_cast<const Bytef*>(line), uInt(n)),
+                                reinterpret_cast<const Bytef*>(path.constData()), uInt(path.size()));
+    QByteArray bytes = QByteArray(line, n) + ' ' + QByteArray::number(quint32(check)) + '\n' + path;
+    const qsizetype at = bytes.size();
+    bytes.resize(at + qsizetype(digests.size()) * 4);
+    for (size_t i = 0; i < digests.size(); ++i)
+        qToLittleEndian<quint32>(digests[i], bytes.data() + at + qsizetype(i) * 4);
+    return bytes;
 }
 
 struct Entry {
@@ -203,8 +232,12 @@ struct Entry {
     qint64 digests = 0; // where its digests begin in the entry
 };
 
-std::optional<Entry> readEntry(int folder, const QByteArray& name)
+// The entry `name`; nullopt when there is none, or (`halfWritten` then true) when it cannot be
+// read whole: its writer is writing it.
+std::optional<Entry> readEntry(int folder, const QByteArray& name, bool* halfWritten = nullptr)
 {
+    if (halfWritten)
+        *halfWritten = false;
     const Fd fd(::openat(folder, name.constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
     if (!fd.ok())
         return std::nullopt;
@@ -212,50 +245,32 @@ std::optional<Entry> readEntry(int folder, const QByteArray& name)
     const ssize_t n = ::pread(fd.get(), bytes.data(), size_t(bytes.size()), 0);
     bytes.truncate(std::max<ssize_t>(n, 0));
     const qsizetype end = bytes.indexOf('\n');
+    if (halfWritten)
+        *halfWritten = true;
     if (end < 0)
         return std::nullopt;
     Entry e;
     long long birth = 0, size = 0, changed = 0, from = 0, to = 0, path = 0;
     unsigned birthNs = 0, changedNs = 0;
     const QByteArray line = bytes.left(end);
-    if (line.startsWith("2 ")) {
-        if (std::sscanf(line.constData() + 2, "%lld %u %lld %lld %u %lld %lld %lld", &birth, &birthNs, &size, &changed,
-                        &changedNs, &from, &to, &path)
-                != 8
-            || path < 0 || end + 1 + path > bytes.size())
-            return std::nullopt;
-        e.path = bytes.mid(end + 1, qsizetype(path));
-        e.from = from;
-        e.to = to;
-        e.digests = end + 1 + path;
-    } else {
-        if (std::sscanf(line.constData(), "%lld %u %lld %lld %u", &birth, &birthNs, &size, &changed, &changedNs) != 5)
-            return std::nullopt;
-        e.path = bytes.mid(end + 1);
-    }
+    const qsizetype checkAt = line.lastIndexOf(' ');
+    if (std::sscanf(line.constData(), kLine, &birth, &birthNs, &size, &changed, &changedNs, &from, &to, &path) != 8
+        || path < 0 || end + 1 + path > bytes.size())
+        return std::nullopt;
+    e.path = bytes.mid(end + 1, qsizetype(path));
+    const uLong check = ::crc32(::crc32(0L, reinterpret_cast<const Bytef*>(line.constData()), uInt(checkAt)),
+                                reinterpret_cast<const Bytef*>(e.path.constData()), uInt(e.path.size()));
+    if (line.mid(checkAt + 1) != QByteArray::number(quint32(check)))
+        return std::nullopt;
+    e.from = from;
+    e.to = to;
+    e.digests = end + 1 + path;
+    if (halfWritten)
+        *halfWritten = false;
     e.birth = {birth, birthNs, 0};
     e.size = size;
     e.changed = {changed, changedNs, 0};
     return e;
-}
-
-// Writes an entry whole: made under a name of its own, then renamed over the entry, so that a
-// program reading the register meanwhile (another program's clean-up, which drops an entry it
-// cannot read) reads the entry as it was or as it is now, never a part of it.
-bool write(int folder, const QByteArray& entry, QByteArrayView bytes)
-{
-    for (int tries = 0; tries < 100; ++tries) {
-        const QByteArray made = '.' + entry + '-' + QByteArray::number(QRandomGenerator::global()->generate64(), 36);
-        Fd fd(::openat(folder, made.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
-        if (!fd.ok() && errno == EEXIST)
-            continue;
-        const bool written = fd.ok() && writeAll(fd.get(), bytes) && fd.close()
-                             && ::renameat(folder, made.constData(), folder, entry.constData()) == 0;
-        if (!written && fd.ok())
-            ::unlinkat(folder, made.constData(), 0);
-        return written;
-    }
-    return false;
 }
 
 void drop(int folder, const QByteArray& entry)
@@ -273,29 +288,6 @@ std::vector<qint64> cutsOf(qint64 from, qint64 to)
     if (to > from)
         cuts.push_back(to);
     return cuts;
-}
-
-// Notes the file open as `fd` as it is now, with a write of [from, to) about to be made (from =
-// to: none) and the digests of what the file holds at each length it may be left with (none: no
-// digest known). Only a file with an entry of this form is noted.
-void note(int fd, qint64 from = -1, qint64 to = -1, const std::vector<quint32>& digests = {})
-{
-    const Register& r = theRegister();
-    Status s;
-    if (r.folder < 0 || !statusOf(fd, s) || !s.born || !S_ISREG(s.mode))
-        return;
-    const QByteArray name = entryName(s);
-    const std::optional<Entry> e = readEntry(r.folder, name);
-    if (!e || e->digests == 0)
-        return;
-    if (digests.empty())
-        from = to = -1;
-    QByteArray bytes = header(s, true, from, to, e->path.size()) + e->path;
-    const qsizetype at = bytes.size();
-    bytes.resize(at + qsizetype(digests.size()) * 4);
-    for (size_t i = 0; i < digests.size(); ++i)
-        qToLittleEndian<quint32>(digests[i], bytes.data() + at + qsizetype(i) * 4);
-    write(r.folder, name, bytes);
 }
 
 enum class Match { Other, Changed, Same, Bytes };
@@ -375,7 +367,8 @@ bool record(int fd, const QString& path)
         if (::fsetxattr(fd, kOwnMarkAttribute, mark.constData(), size_t(mark.size()), 0) == 0)
             return true;
     }
-    return write(r.folder, entryName(s), header(s, S_ISREG(s.mode), -1, -1, name.size()) + name);
+    const Fd entry(::openat(r.folder, entryName(s).constData(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0600));
+    return entry.ok() && writeAll(entry.get(), entryBytes(s, S_ISREG(s.mode), -1, -1, name), 0);
 }
 
 // The names of the register's entries.
@@ -477,14 +470,48 @@ void OwnFileWriter::forgetFrom(off_t at)
     crc_ = marks_.back();
 }
 
+bool OwnFileWriter::status(struct statx& x) const
+{
+    return statxOf(fd_, "", AT_EMPTY_PATH, x);
+}
+
+void OwnFileWriter::note(const struct statx& x, qint64 from, qint64 to, const std::vector<quint32>& digests)
+{
+    const Register& r = theRegister();
+    const Status s = statusFrom(x);
+    if (r.folder < 0 || !s.born || !S_ISREG(s.mode))
+        return;
+    // The entry recordOwn or createOwnFile made, kept open from the first note on.
+    if (!entry_.ok()) {
+        const QByteArray name = entryName(s);
+        const std::optional<Entry> e = readEntry(r.folder, name);
+        if (!e)
+            return;
+        path_ = e->path;
+        entry_ = Fd(::openat(r.folder, name.constData(), O_WRONLY | O_NOFOLLOW | O_CLOEXEC));
+    }
+    if (digests.empty())
+        from = to = -1;
+    if (entry_.ok() && writeAll(entry_.get(), entryBytes(s, true, from, to, path_, digests), 0)) {
+        noted_ = s.size;
+        notedChange_ = s.changed;
+        notedBytes_ = from == s.size && to == s.size;
+    }
+}
+
+bool OwnFileWriter::notedAsItIs(const struct statx& x) const
+{
+    return notedBytes_ && qint64(x.stx_size) == noted_ && sameTime(x.stx_ctime, notedChange_);
+}
+
 bool OwnFileWriter::write(QByteArrayView bytes, std::optional<off_t> at)
 {
     const off_t from = at ? *at : ::lseek(fd_, 0, SEEK_CUR);
-    struct stat st {};
+    struct statx x {};
     // Noted before it is made when it adds to the end of the file: the digest of every length a
     // kill in its middle may leave.
     std::vector<quint32> digests;
-    if (from >= 0 && ::fstat(fd_, &st) == 0 && from == st.st_size && knowUpTo(from)) {
+    if (from >= 0 && status(x) && from == off_t(x.stx_size) && knowUpTo(from)) {
         const std::vector<qint64> cuts = cutsOf(from, from + bytes.size());
         digests.reserve(cuts.size());
         uLong crc = crc_;
@@ -494,7 +521,7 @@ bool OwnFileWriter::write(QByteArrayView bytes, std::optional<off_t> at)
                               uInt(cuts[i] - cuts[i - 1]));
             digests.push_back(quint32(crc));
         }
-        note(fd_, from, from + bytes.size(), digests);
+        note(x, from, from + bytes.size(), digests);
     }
     const bool written = at ? writeAll(fd_, bytes, at) : writeAll(fd_, bytes);
     const int error = errno;
@@ -516,14 +543,11 @@ bool OwnFileWriter::write(QByteArrayView bytes, std::optional<off_t> at)
 
 bool OwnFileWriter::change(const std::function<bool()>& change)
 {
-    struct stat st {};
-    if (::fstat(fd_, &st) == 0 && knowUpTo(st.st_size))
-        note(fd_, st.st_size, st.st_size, {crc_});
-    const bool changed = change();
-    const int error = errno;
-    noteWritten();
-    errno = error;
-    return changed;
+    // Its bytes noted as they are: a kill after the change leaves a file that they still tell.
+    struct statx x {};
+    if (status(x) && !notedAsItIs(x) && knowUpTo(off_t(x.stx_size)))
+        note(x, qint64(x.stx_size), qint64(x.stx_size), {crc_});
+    return change();
 }
 
 void OwnFileWriter::noteWritten()
@@ -531,11 +555,13 @@ void OwnFileWriter::noteWritten()
     // The digest of the file as it is, its bytes read back from where they are not known (what
     // another library appended): should the change time move later (a hard link, a chmod), the
     // bytes still tell the file as its writer left it.
-    struct stat st {};
-    if (::fstat(fd_, &st) == 0 && knowUpTo(st.st_size))
-        note(fd_, st.st_size, st.st_size, {crc_});
+    struct statx x {};
+    if (!status(x) || notedAsItIs(x))
+        return;
+    if (knowUpTo(off_t(x.stx_size)))
+        note(x, qint64(x.stx_size), qint64(x.stx_size), {crc_});
     else
-        note(fd_);
+        note(x);
 }
 
 Fd createOwnFile(const QString& path)
@@ -577,7 +603,10 @@ void removeDeadOwnFiles(const QString& folder)
         return;
     const QByteArray within = absolute(folder) + '/';
     for (const QByteArray& entry : entries(registre)) {
-        const std::optional<Entry> e = readEntry(registre, entry);
+        bool halfWritten = false;
+        const std::optional<Entry> e = readEntry(registre, entry, &halfWritten);
+        if (halfWritten)
+            continue;
         Status s;
         // The entry's own name says which thing was made: another one under that name is not it.
         const bool there = e && statusOf(AT_FDCWD, e->path.constData(), AT_SYMLINK_NOFOLLOW, s)

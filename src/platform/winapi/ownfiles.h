@@ -33,12 +33,14 @@
 
 #include "winapi/fd.h"
 
+#include <QByteArray>
 #include <QByteArrayView>
 #include <QString>
 
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <sys/stat.h>
 #include <sys/types.h>
 #include <vector>
 
@@ -64,6 +66,8 @@ bool isOwn(int fd, const QString& path);
 class OwnFileWriter {
 public:
     explicit OwnFileWriter(int fd) : fd_(fd) {}
+    OwnFileWriter(const OwnFileWriter&) = delete;
+    OwnFileWriter& operator=(const OwnFileWriter&) = delete;
 
     // Writes all of `bytes` at `at`, or where the descriptor stands; false, errno set, when not
     // all were written. Only a write at the end of the file can be noted before it is made: a
@@ -83,11 +87,24 @@ private:
     bool knowUpTo(off_t end);
     // Forgets the digests from `at` on (bytes written over, or a write that failed).
     void forgetFrom(off_t at);
+    // The file's status now; false when it cannot be had.
+    bool status(struct statx& x) const;
+    // Notes the file of status `x` in its entry, with a write of [from, to) about to be made
+    // (from = to: none) and the digests of the file at each length it may be left with (none:
+    // no digest known).
+    void note(const struct statx& x, qint64 from = -1, qint64 to = -1, const std::vector<quint32>& digests = {});
+    // Whether the file of status `x` is as last noted, its digest with it.
+    bool notedAsItIs(const struct statx& x) const;
 
     int fd_;
     off_t known_ = 0;                          // bytes whose digest is known
     quint32 crc_ = 0;                          // of the bytes [0, known_)
     std::vector<quint32> marks_ = {0};         // of [0, k MiB), every whole MiB known
+    Fd entry_;                                 // its entry in the register
+    QByteArray path_;                          // the path its entry holds
+    qint64 noted_ = -1;                        // the size last noted
+    statx_timestamp notedChange_ {};           // and change time
+    bool notedBytes_ = false;                  // with the digest of the file so
 };
 
 // A new file at `path`, made with O_EXCL (EEXIST when the name is taken), held as in use (see

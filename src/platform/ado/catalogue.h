@@ -58,9 +58,9 @@ bool isView(const QString& name);
 
 // The table's key columns (attribute numbers separated by spaces; null without a key) for
 // the table's oid as $1.
-inline constexpr const char* KeyColumnsSql = "SELECT array_to_string(none.key_columns($1::oid), ' ')";
+inline constexpr const char* KeyColumnsSql = "SELECT pg_catalog.array_to_string(none.key_columns($1::oid), ' ')";
 // The oid of the table named $1 (as a statement names it).
-inline constexpr const char* TableSql = "SELECT to_regclass($1)::oid";
+inline constexpr const char* TableSql = "SELECT pg_catalog.to_regclass($1::text)::oid";
 
 // The statement that holds the record of the one row `where` finds in `from`: its one value is
 // the hold (a text ReleaseSql takes), null when another session holds the record; no row when

@@ -105,26 +105,19 @@ BEGIN
     SET search_path = pg_catalog, pg_temp AS
     $hold$
     DECLARE
-        checks record := none.checks(t);
-        root oid := none.root(t);
-        k bigint;
         taken text;
     BEGIN
-        IF checks.template IS NULL THEN
-            RAISE EXCEPTION 'Table % lacks the record checks', t::regclass USING ERRCODE = 'VR001';
-        END IF;
-        IF EXISTS (SELECT 1 FROM jsonb_array_elements_text(none.key_names(root)) AS c(name) WHERE NOT r ? c.name) THEN
+        IF EXISTS (SELECT 1 FROM jsonb_array_elements_text(none.key_names(none.root(t))) AS c(name)
+                   WHERE NOT r ? c.name) THEN
             RAISE EXCEPTION 'Records of table % cannot be held from this row', t::regclass USING ERRCODE = 'VR002';
         END IF;
-        EXECUTE format('SELECT %s FROM jsonb_populate_record(NULL::%s, $1) AS x', format(checks.template, 'x'),
-                       t::regclass)
-            INTO k USING r;
-        taken := none.take(root, k);
+        EXECUTE format('SELECT none.hold($1, NULL::tid, jsonb_populate_record(NULL::%s, $2))', t::regclass)
+            INTO taken USING t, r;
         IF taken IS NULL THEN
             RETURN NULL;
         END IF;
         PERFORM set_config('vora.moved', 'on', false);
-        RETURN none.int32(k);
+        RETURN none.int32(split_part(taken, ' ', 2)::bigint);
     END
     $hold$;
 

@@ -533,21 +533,27 @@ $$
 DECLARE
     root oid := none.root(t);
     g record;
-    c record;
-    key jsonb;
     first bytea;
     rest bytea;
 BEGIN
-    -- Queries of the function's own, each a look-up by an index, planned once a session: a hold
-    -- asks them each time.
-    SELECT r.tgnargs, r.tgargs, r.tgenabled INTO g
+    -- One query of the function's own, of look-ups by index, planned once a session: a hold, a
+    -- statement of its own, asks it each time.
+    SELECT r.tgnargs, r.tgargs, r.tgenabled, c.reltype, c.relkind, c.relispartition, h.tgenabled AS statement_enabled,
+           h.tgfoid = 'none.table_guard()'::regprocedure
+           AND (h.tgargs = convert_to(none.int32(root::bigint)::text, 'UTF8') || '\x00'::bytea
+                OR (r.tgnargs <= 1 AND h.tgnargs = 0))
+           AND (r.tgnargs < 3 OR h.tgtype & 56 = CASE WHEN t = root THEN 32 ELSE 56 END) AS statement_checked,
+           (SELECT COALESCE(jsonb_agg(a.attname::text ORDER BY k.n), '[]')
+            FROM none.key_index(root) AS x, unnest(x.attnums) WITH ORDINALITY AS k(attnum, n)
+            JOIN pg_catalog.pg_attribute a ON a.attrelid = root AND a.attnum = k.attnum
+            WHERE k.n <= x.keyed) AS key
+    INTO g
     FROM pg_catalog.pg_trigger r
+    JOIN pg_catalog.pg_class c ON c.oid = t
+    LEFT JOIN pg_catalog.pg_trigger h ON h.tgrelid = t AND h.tgname = 'vora_table_guard'
     WHERE r.tgrelid = root AND r.tgname = 'vora_row_guard' AND r.tgfoid = 'none.row_guard()'::regprocedure;
-    IF NOT FOUND THEN
-        RETURN;
-    END IF;
-    SELECT k.reltype, k.relkind, k.relispartition INTO c FROM pg_catalog.pg_class k WHERE k.oid = t;
-    IF NOT (g.tgnargs IN (2, 3) OR (g.tgnargs <= 1 AND root = t AND c.relkind <> 'p' AND NOT c.relispartition)) THEN
+    IF NOT FOUND OR g.statement_enabled IS NULL OR g.statement_enabled = 'D' OR NOT g.statement_checked
+       OR NOT (g.tgnargs IN (2, 3) OR (g.tgnargs <= 1 AND root = t AND g.relkind <> 'p' AND NOT g.relispartition)) THEN
         RETURN;
     END IF;
     IF root = t THEN
@@ -559,26 +565,14 @@ BEGIN
                         AND p.tgfoid = 'none.row_guard()'::regprocedure AND p.tgargs = g.tgargs) THEN
         RETURN;
     END IF;
-    IF NOT EXISTS (SELECT 1 FROM pg_catalog.pg_trigger h
-                   WHERE h.tgrelid = t AND h.tgname = 'vora_table_guard' AND h.tgenabled <> 'D'
-                     AND h.tgfoid = 'none.table_guard()'::regprocedure
-                     AND (h.tgargs = convert_to(none.int32(root::bigint)::text, 'UTF8') || '\x00'::bytea
-                          OR (g.tgnargs <= 1 AND h.tgnargs = 0))
-                     AND (g.tgnargs < 3 OR h.tgtype & 56 = CASE WHEN t = root THEN 32 ELSE 56 END)) THEN
-        RETURN;
-    END IF;
-    row_type := c.reltype;
-    SELECT COALESCE(jsonb_agg(a.attname::text ORDER BY k.n), '[]') INTO key
-    FROM none.key_index(root) AS x, unnest(x.attnums) WITH ORDINALITY AS k(attnum, n)
-    JOIN pg_catalog.pg_attribute a ON a.attrelid = root AND a.attnum = k.attnum
-    WHERE k.n <= x.keyed;
+    row_type := g.reltype;
     IF g.tgnargs < 3 THEN
-        template := none.key_template(root, COALESCE(none.trigger_arg(g.tgargs, 0)::jsonb, key));
+        template := none.key_template(root, COALESCE(none.trigger_arg(g.tgargs, 0)::jsonb, g.key));
         RETURN;
     END IF;
     -- Its first argument names the key as it is now (else the key changed or was renamed since,
     -- and the checks are given again); its last is the key's expression.
-    first := convert_to(key::text, 'UTF8') || '\x00'::bytea;
+    first := convert_to(g.key::text, 'UTF8') || '\x00'::bytea;
     IF substring(g.tgargs FOR length(first)) = first THEN
         rest := substring(g.tgargs FROM length(first) + 1);
         rest := substring(rest FROM position('\x00'::bytea IN rest) + 1);
@@ -696,19 +690,49 @@ BEGIN
 END
 $$;
 
--- Holds record k of the partition tree of root: answers the hold ("<folded oid of the root> <key>",
--- for none.release), or null when another session holds the record; refused (VR002) while
--- another session's open transaction changes the table unchecked, changed it while a record was
--- held, or a rewrite keeps it: no record of it can be held until that transaction ends.
-CREATE OR REPLACE FUNCTION none.take(root oid, k bigint) RETURNS text LANGUAGE plpgsql VOLATILE
+-- Holds the record of row r of table t (r as read, with the columns of t or of the table read;
+-- place its address in t): answers the hold ("<folded oid of the root> <key>", for
+-- none.release), or null when another session holds the record. Refused (SQLSTATE VR001) while
+-- the table lacks its checks, and (VR002) while another session's open transaction changes the
+-- table unchecked, changed it while a record was held, or a rewrite keeps it: no record of it
+-- can be held until that transaction ends, though none is held by anyone.
+CREATE OR REPLACE FUNCTION none.hold(t oid, place tid, r anyelement) RETURNS text LANGUAGE plpgsql VOLATILE
 SET search_path = pg_catalog, pg_temp AS
 $$
 DECLARE
-    f integer := none.int32(root::bigint);
+    checks record := none.checks(t);
+    root oid := none.root(t);
+    exact text[];
+    k bigint;
+    f integer;
 BEGIN
+    IF checks.template IS NULL THEN
+        RAISE EXCEPTION 'Table % lacks the record checks', t::regclass USING ERRCODE = 'VR001';
+    END IF;
+    exact := regexp_match(checks.template, '^\(''(-?\d+)''::bigint \| \(%1\$s\.("(?:[^"]|"")+"|[a-z_][a-z0-9_$]*)'
+                                           '::bigint & 4294967295\)\)$');
+    IF exact IS NOT NULL AND (root <> t OR pg_catalog.pg_typeof(r) = checks.row_type) THEN
+        -- A one-column integer key: its value read from the row as it is, no statement made.
+        k := exact[1]::bigint
+             | ((to_jsonb(r) ->> CASE WHEN left(exact[2], 1) = '"'
+                                      THEN replace(replace(substr(exact[2], 2, length(exact[2]) - 2), '%%', '%'),
+                                                   '""', '"')
+                                      ELSE exact[2] END)::bigint & 4294967295);
+    ELSIF root <> t OR pg_catalog.pg_typeof(r) = checks.row_type THEN
+        EXECUTE 'SELECT ' || format(checks.template, '$1') INTO k USING r;
+    ELSE
+        -- A row of a table that inherits from the one read: its key may name columns of its own.
+        EXECUTE format('SELECT %s FROM ONLY %s x WHERE x.ctid = $1', format(checks.template, 'x'), t::regclass)
+            INTO k USING place;
+        IF k IS NULL THEN
+            RAISE EXCEPTION 'Records of table % cannot be held while another session changes it', t::regclass
+                USING ERRCODE = 'VR002';
+        END IF;
+    END IF;
     IF NOT pg_catalog.pg_try_advisory_lock(k) THEN
         RETURN NULL;
     END IF;
+    f := none.int32(root::bigint);
     IF NOT pg_catalog.pg_try_advisory_lock_shared(f, 0) THEN
         PERFORM pg_catalog.pg_advisory_unlock(k);
         RAISE EXCEPTION 'Records of table % cannot be held while another session changes it', root::regclass
@@ -723,35 +747,6 @@ BEGIN
     PERFORM pg_catalog.pg_advisory_unlock(f, 1);
     PERFORM pg_catalog.set_config('vora.holds', 'on', false);
     RETURN f || ' ' || k;
-END
-$$;
-
--- Holds the record of row r of table t (r as read, with the columns of t or of the table read;
--- place its address in t), as none.take answers. Refused (SQLSTATE VR001) while the table lacks
--- its checks.
-CREATE OR REPLACE FUNCTION none.hold(t oid, place tid, r anyelement) RETURNS text LANGUAGE plpgsql VOLATILE
-SET search_path = pg_catalog, pg_temp AS
-$$
-DECLARE
-    checks record := none.checks(t);
-    root oid := none.root(t);
-    k bigint;
-BEGIN
-    IF checks.template IS NULL THEN
-        RAISE EXCEPTION 'Table % lacks the record checks', t::regclass USING ERRCODE = 'VR001';
-    END IF;
-    IF root <> t OR pg_catalog.pg_typeof(r) = checks.row_type THEN
-        EXECUTE 'SELECT ' || format(checks.template, '$1') INTO k USING r;
-    ELSE
-        -- A row of a table that inherits from the one read: its key may name columns of its own.
-        EXECUTE format('SELECT %s FROM ONLY %s x WHERE x.ctid = $1', format(checks.template, 'x'), t::regclass)
-            INTO k USING place;
-        IF k IS NULL THEN
-            RAISE EXCEPTION 'Records of table % cannot be held while another session changes it', t::regclass
-                USING ERRCODE = 'VR002';
-        END IF;
-    END IF;
-    RETURN none.take(root, k);
 END
 $$;
 

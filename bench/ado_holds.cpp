@@ -19,6 +19,7 @@
 #include "database/ecriture.h"
 
 #include "baseserveur.h"
+#include "serveurpg.h"
 
 #include <QFile>
 #include <algorithm>
@@ -47,16 +48,6 @@ void executer(PGconn* c, const QString& sql)
     PQclear(PQexec(c, sql.toUtf8().constData()));
 }
 
-// The CPU time the session's server process has used (ms), where the server runs on this machine
-// (from /proc); negative elsewhere. The wall time of a busy machine says little of the server's work.
-double cpuServeur(PGconn* c)
-{
-    QFile f(QStringLiteral("/proc/%1/schedstat").arg(PQbackendPID(c)));
-    if (!f.open(QIODevice::ReadOnly))
-        return -1;
-    return f.readAll().split(' ').value(0).toDouble() / 1e6;
-}
-
 // Runs `travail` once an iteration on a table as the previous iteration left it, vacuumed
 // (outside the time measured): without it each UPDATE would meet a table that the previous ones
 // and the server's own vacuum, whenever it comes, have grown or shrunk. Counts the server's CPU
@@ -69,11 +60,11 @@ void mesurer(benchmark::State& state, PGconn* c, const QString& table, Travail t
     for (auto _ : state) {
         state.PauseTiming();
         executer(c, QStringLiteral("VACUUM ") + table);
-        const double avant = cpuServeur(c);
+        const double avant = bench::cpuServeur(c);
         state.ResumeTiming();
         travail();
         state.PauseTiming();
-        const double apres = cpuServeur(c);
+        const double apres = bench::cpuServeur(c);
         connu = connu && avant >= 0 && apres >= 0;
         serveur += apres - avant;
         state.ResumeTiming();

@@ -4,7 +4,8 @@
 // (BeginTrans, Execute, CommitTrans: the commit leaves once the server gave the transaction's id)
 // compared with libpq's BEGIN, INSERT, COMMIT; and the save of each row of a table walked by a
 // pessimistic recordset (held as it moves, saved only while it is the version read) compared
-// with libpq's UPDATE of each row by its key and version in autocommit, 1,000 and 10,000 rows.
+// with libpq's UPDATE of each row by its key and version in autocommit, 1,000 and 10,000 rows,
+// with the server's CPU time an iteration (server_ms) where the server runs here.
 // Needs a running server:
 //   scripts/fixtures/postgres.sh start /tmp/pg.env
 //   VORA_POSTGRES_ENV=/tmp/pg.env build/bench/bench_ado_write
@@ -116,6 +117,30 @@ void LibpqCommittedTransactions(benchmark::State& state)
 }
 BENCHMARK(LibpqCommittedTransactions)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->Iterations(3);
 
+// Counts the server's CPU time of each iteration of `state` on session c, as `server_ms`.
+class ServerTime {
+public:
+    explicit ServerTime(PGconn* c) : c_(c) {}
+    void before() { start_ = bench::cpuServeur(c_); }
+    void after()
+    {
+        const double end = bench::cpuServeur(c_);
+        known_ = known_ && start_ >= 0 && end >= 0;
+        total_ += end - start_;
+    }
+    void report(benchmark::State& state) const
+    {
+        if (known_)
+            state.counters["server_ms"] = benchmark::Counter(total_, benchmark::Counter::kAvgIterations);
+    }
+
+private:
+    PGconn* c_;
+    double start_ = 0;
+    double total_ = 0;
+    bool known_ = true;
+};
+
 // A table of `rows` rows (K, NOM) for the saves.
 bool fill(benchmark::State& state, ado::Connection& conn, const QString& table)
 {
@@ -138,7 +163,9 @@ void AdoHeldSaveOfEachRow(benchmark::State& state)
         return;
     int64_t refused = 0;
     int round = 0;
+    ServerTime server(conn.handle());
     for (auto _ : state) {
+        server.before();
         ado::Recordset rs;
         rs.setCursorType(ado::CursorType::Dynamic);
         rs.setLockType(ado::LockType::Pessimistic);
@@ -149,7 +176,9 @@ void AdoHeldSaveOfEachRow(benchmark::State& state)
             refused += rs.Update() != 0;
         }
         rs.Close();
+        server.after();
     }
+    server.report(state);
     state.counters["refused"] = static_cast<double>(refused);
 }
 BENCHMARK(AdoHeldSaveOfEachRow)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->Iterations(3);
@@ -164,7 +193,9 @@ void LibpqVersionedUpdateOfEachRow(benchmark::State& state)
     PQclear(PQprepare(c, "sauve", "UPDATE SAUVEBRUT SET NOM = $1 WHERE K = $2 AND xmin = $3::xid", 0, nullptr));
     int64_t refused = 0;
     int round = 0;
+    ServerTime server(c);
     for (auto _ : state) {
+        server.before();
         ++round;
         // The rows and their versions as read, then each one saved by its key and version.
         PGresult* rows = PQexec(c, "SELECT K, xmin FROM SAUVEBRUT ORDER BY K");
@@ -176,7 +207,9 @@ void LibpqVersionedUpdateOfEachRow(benchmark::State& state)
             PQclear(r);
         }
         PQclear(rows);
+        server.after();
     }
+    server.report(state);
     state.counters["refused"] = static_cast<double>(refused);
 }
 BENCHMARK(LibpqVersionedUpdateOfEachRow)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->Iterations(3);

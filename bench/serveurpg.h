@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QString>
 #include <QTextStream>
+#include <libpq-fe.h>
 #include <map>
 
 namespace bench {
@@ -27,6 +28,16 @@ inline std::map<QString, QString> faitsPostgres()
         }
     }
     return v;
+}
+
+// The CPU time the session's server process has used (ms), where the server runs on this machine
+// (from /proc); negative elsewhere. The wall time of a busy machine says little of the server's work.
+inline double cpuServeur(PGconn* c)
+{
+    QFile f(QStringLiteral("/proc/%1/schedstat").arg(PQbackendPID(c)));
+    if (!f.open(QIODevice::ReadOnly))
+        return -1;
+    return f.readAll().split(' ').value(0).toDouble() / 1e6;
 }
 
 // The ADO connection text of the fixture's database; empty when its facts are not known.

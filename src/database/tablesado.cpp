@@ -33,23 +33,28 @@ int16_t MoteurADO::verrouiller(const QString& table, const char* mode, bool enre
     // always on some record, cannot keep the rebuild out; the holds already taken end as their
     // readers move on.
     const QString enregistrementsLibres = enregistrements
-        ? QStringLiteral("PERFORM set_config('lock_timeout', '%1', true); PERFORM %2('%3'); "
-                         "PERFORM set_config('lock_timeout', attente, true); ")
+        ? QStringLiteral("PERFORM pg_catalog.set_config('lock_timeout', '%1', true); PERFORM %2('%3'); "
+                         "PERFORM pg_catalog.set_config('lock_timeout', attente, true); ")
               .arg(QString::number(kAttenteVerrousTravauxMs), QLatin1String(ado::catalogue::KeepTableCall), table)
         : QString();
     return executer(
         QStringLiteral(
-            "DO $verrou$ DECLARE fin timestamptz := clock_timestamp() + interval '%1 milliseconds'; "
-            "file timestamptz := clock_timestamp() + interval '%1 milliseconds' * 0.75; "
-            "pause float8 := 0.001; attente text := current_setting('lock_timeout'); BEGIN %4LOOP BEGIN "
+            // (Every function and operator the server's own, whatever another login made in a
+            // schema of the session's path: each call names its schema or its types are exact.)
+            "DO $verrou$ DECLARE fin timestamptz := pg_catalog.clock_timestamp() + interval '%1 milliseconds'; "
+            "file timestamptz := pg_catalog.clock_timestamp() + interval '%1 milliseconds' * 0.75::float8; "
+            "pause float8 := 0.001; attente text := pg_catalog.current_setting('lock_timeout'); BEGIN %4LOOP BEGIN "
             "LOCK TABLE %2 IN %3 MODE NOWAIT; RETURN; EXCEPTION WHEN lock_not_available THEN "
-            "IF clock_timestamp() >= fin THEN RAISE; END IF; END; "
-            "IF clock_timestamp() >= file OR NOT EXISTS (SELECT 1 FROM pg_locks l LEFT JOIN pg_stat_activity a ON a.pid = l.pid "
-            "WHERE l.locktype = 'relation' AND l.relation = '%2'::regclass AND l.pid IS DISTINCT FROM pg_backend_pid() "
+            "IF pg_catalog.clock_timestamp() >= fin THEN RAISE; END IF; END; "
+            "IF pg_catalog.clock_timestamp() >= file OR NOT EXISTS (SELECT 1 FROM pg_catalog.pg_locks l "
+            "LEFT JOIN pg_catalog.pg_stat_activity a ON a.pid = l.pid "
+            "WHERE l.locktype = 'relation' AND l.relation = '%2'::regclass::oid "
+            "AND l.pid IS DISTINCT FROM pg_catalog.pg_backend_pid() "
             "AND a.backend_type IS DISTINCT FROM 'autovacuum worker') THEN "
-            "PERFORM set_config('lock_timeout', greatest(1, ceil(extract(epoch FROM fin - clock_timestamp()) * 1000))::text, true); "
-            "LOCK TABLE %2 IN %3 MODE; PERFORM set_config('lock_timeout', attente, true); RETURN; END IF; "
-            "PERFORM pg_sleep(pause); pause := least(pause * 2, 0.05); END LOOP; END $verrou$")
+            "PERFORM pg_catalog.set_config('lock_timeout', greatest(1, pg_catalog.ceil(extract(epoch FROM "
+            "fin - pg_catalog.clock_timestamp()) * 1000.0))::text, true); "
+            "LOCK TABLE %2 IN %3 MODE; PERFORM pg_catalog.set_config('lock_timeout', attente, true); RETURN; END IF; "
+            "PERFORM pg_catalog.pg_sleep(pause); pause := least(pause + pause, 0.05); END LOOP; END $verrou$")
             .arg(kAttenteVerrousTravauxMs)
             .arg(table, QLatin1String(mode), enregistrementsLibres));
 }
@@ -76,7 +81,8 @@ int16_t MoteurADO::partitions(const QString& table, bool& liee)
 {
     liee = false;
     ado::Recordset rs;
-    const int32_t erreur = rs.Open(QStringLiteral("SELECT COUNT(*) FROM pg_class WHERE oid = to_regclass('%1') "
+    const int32_t erreur = rs.Open(QStringLiteral("SELECT COUNT(*) FROM pg_class "
+                                                  "WHERE oid = pg_catalog.to_regclass('%1')::oid "
                                                   "AND (relkind = 'p' OR relispartition)")
                                        .arg(table),
                                    &connexion());
@@ -93,7 +99,8 @@ void MoteurADO::relacherTable(const QString&)
 int16_t MoteurADO::reserverTempo(const ExecuteurSQL& executer)
 {
     // One key for the database's RECTABLE, whatever the table rebuilt.
-    return executer(QStringLiteral("DO $tempo$ BEGIN PERFORM pg_advisory_xact_lock(%1); END $tempo$").arg(kCleTempo));
+    return executer(
+        QStringLiteral("DO $tempo$ BEGIN PERFORM pg_catalog.pg_advisory_xact_lock(%1); END $tempo$").arg(kCleTempo));
 }
 
 int16_t MoteurADO::marquerCopie(const QString& table, const ExecuteurSQL& executer)
@@ -104,7 +111,8 @@ int16_t MoteurADO::marquerCopie(const QString& table, const ExecuteurSQL& execut
 int16_t MoteurADO::abandonnerCopie(const QString& table, const ExecuteurSQL& executer)
 {
     // Checked and dropped by the server in one statement; the name is the library's own.
-    return executer(QStringLiteral("DO $copie$ BEGIN IF obj_description(to_regclass('%1'), 'pg_class') IS DISTINCT FROM "
+    return executer(QStringLiteral("DO $copie$ BEGIN IF pg_catalog.obj_description(pg_catalog.to_regclass('%1'), "
+                                   "'pg_class') IS DISTINCT FROM "
                                    "'%2' THEN RAISE EXCEPTION 'not a copy of a rebuild'; END IF; DROP TABLE %1; END $copie$")
                         .arg(table, kMarqueCopie));
 }
@@ -115,13 +123,15 @@ int16_t MoteurADO::reprendreCommentaires(const QString& table, const QString& co
     // characters, never pass through the library's conversions. The names are the library's own.
     return executer(
         QStringLiteral("DO $commentaires$ DECLARE c record; BEGIN "
-                       "EXECUTE format('COMMENT ON TABLE %s IS %L', '%2'::regclass, "
-                       "obj_description('%1'::regclass, 'pg_class')); "
-                       "FOR c IN SELECT a.attname, col_description(a.attrelid, a.attnum) AS texte FROM pg_attribute a "
-                       "JOIN pg_attribute b ON b.attrelid = '%2'::regclass AND b.attname = a.attname "
+                       "EXECUTE pg_catalog.format('COMMENT ON TABLE %s IS %L', '%2'::regclass, "
+                       "pg_catalog.obj_description('%1'::regclass, 'pg_class')); "
+                       "FOR c IN SELECT a.attname, pg_catalog.col_description(a.attrelid, a.attnum) AS texte "
+                       "FROM pg_catalog.pg_attribute a "
+                       "JOIN pg_catalog.pg_attribute b ON b.attrelid = '%2'::regclass::oid AND b.attname = a.attname "
                        "AND b.attnum > 0 AND NOT b.attisdropped "
-                       "WHERE a.attrelid = '%1'::regclass AND a.attnum > 0 AND NOT a.attisdropped LOOP "
-                       "EXECUTE format('COMMENT ON COLUMN %s.%I IS %L', '%2'::regclass, c.attname, c.texte); "
+                       "WHERE a.attrelid = '%1'::regclass::oid AND a.attnum > 0 AND NOT a.attisdropped LOOP "
+                       "EXECUTE pg_catalog.format('COMMENT ON COLUMN %s.%I IS %L', '%2'::regclass, c.attname, "
+                       "c.texte); "
                        "END LOOP; END $commentaires$")
             .arg(table, copie));
 }

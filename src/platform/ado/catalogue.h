@@ -46,9 +46,13 @@ namespace ado::catalogue {
 // Creates or upgrades the objects once per database (several sessions may race: the first one
 // creates them under an advisory lock). Run outside a transaction. Each statement may take
 // `timeoutSeconds` (0: no limit). Returns 0 or the error number; err gets the details. Where the
-// objects are current it changes nothing, whatever the login may do; where they are not and the
-// login may not bring them up to date (another login's, or no right to create in the database),
-// the error (SQLSTATE 42501) names the login and the database and says who may.
+// objects are current, or of a newer version that still serves this one, it changes nothing,
+// whatever the login may do; where they are older and the login may not bring them up to date
+// (another login's, or no right to create in the database), the error (SQLSTATE 42501) names the
+// login and the database and says who may. Refused, saying why, and writing nothing: objects of
+// a newer version that no longer serves this one, a schema none the library did not make (its
+// mark), or one where another role than its owner may create. The records programs of the
+// previous version hold stay held across the upgrade, and those programs keep working.
 int32_t ensure(PGconn* conn, int32_t timeoutSeconds, Error& err);
 
 // The views this layer installs in a database (the catalogue views above, and x$user of the
@@ -58,9 +62,9 @@ bool isView(const QString& name);
 
 // The table's key columns (attribute numbers separated by spaces; null without a key) for
 // the table's oid as $1.
-inline constexpr const char* KeyColumnsSql = "SELECT array_to_string(none.key_columns($1::oid), ' ')";
+inline constexpr const char* KeyColumnsSql = "SELECT pg_catalog.array_to_string(none.key_columns($1::oid), ' ')";
 // The oid of the table named $1 (as a statement names it).
-inline constexpr const char* TableSql = "SELECT to_regclass($1)::oid";
+inline constexpr const char* TableSql = "SELECT pg_catalog.to_regclass($1::text)::oid";
 
 // The statement that holds the record of the one row `where` finds in `from`: its one value is
 // the hold (a text ReleaseSql takes), null when another session holds the record; no row when

@@ -144,9 +144,9 @@ bool rewriteSecurity(const QString& t, Statement& out)
                                    : QStringLiteral("CREATE OR REPLACE VIEW x$user AS SELECT rolname::varchar(30) "
                                                     "AS \"xu$name\" FROM pg_roles WHERE rolcanlogin");
         out = {Kind::Sql,
-               QStringLiteral("DO $security$ DECLARE attente text := current_setting('lock_timeout'); BEGIN "
-                              "PERFORM set_config('lock_timeout', '5s', true); %1; "
-                              "PERFORM set_config('lock_timeout', attente, true); END $security$")
+               QStringLiteral("DO $security$ DECLARE attente text := pg_catalog.current_setting('lock_timeout'); "
+                              "BEGIN PERFORM pg_catalog.set_config('lock_timeout', '5s', true); %1; "
+                              "PERFORM pg_catalog.set_config('lock_timeout', attente, true); END $security$")
                    .arg(change),
                0};
         return true;
@@ -208,8 +208,9 @@ bool rewriteRename(const QString& t, Statement& out)
            QStringLiteral("DO $rename$ DECLARE r record; BEGIN "
                           "ALTER TABLE %1 RENAME TO %2; "
                           "FOR r IN SELECT ic.relname FROM pg_index i JOIN pg_class ic ON ic.oid = i.indexrelid "
-                          "WHERE i.indrelid = '%2'::regclass AND ic.relname LIKE '%3\\_%' LOOP "
-                          "EXECUTE format('ALTER INDEX %I RENAME TO %I', r.relname, '%2' || substr(r.relname, %4)); "
+                          "WHERE i.indrelid = '%2'::regclass::oid AND ic.relname LIKE '%3\\_%' LOOP "
+                          "EXECUTE pg_catalog.format('ALTER INDEX %I RENAME TO %I', r.relname, "
+                          "'%2' || pg_catalog.substr(r.relname, %4)); "
                           "END LOOP; END $rename$")
                .arg(oldName, newName, QString(oldName).replace(QLatin1String("_"), QLatin1String("\\_")))
                .arg(oldName.size() + 1),
@@ -258,9 +259,10 @@ QString versionQuery()
     // about box shows ("PostgreSQL 15 - 15.18 (x86_64-pc-linux-gnu)": the platform without the
     // compiler's words), then the server's own text.
     return QStringLiteral(
-        "SELECT 'PostgreSQL ' || (current_setting('server_version_num')::int / 10000) || ' - ' || "
-        "split_part(current_setting('server_version'), ' ', 1) || ' (' || "
-        "split_part(split_part(version(), ' on ', 2), ',', 1) || ')' || chr(10) || version()");
+        "SELECT 'PostgreSQL ' || pg_catalog.concat(pg_catalog.current_setting('server_version_num')::int / 10000, "
+        "' - ', pg_catalog.split_part(pg_catalog.current_setting('server_version'), ' ', 1), ' (', "
+        "pg_catalog.split_part(pg_catalog.split_part(pg_catalog.version(), ' on ', 2), ',', 1), ')', "
+        "pg_catalog.chr(10), pg_catalog.version())");
 }
 
 } // namespace

@@ -7,138 +7,98 @@
 
 namespace ado::catalogue {
 
-const char* const MoveFromOlderSchemaSql = R"SQL(
--- An older version kept its functions in schema vora, which a login named vora takes for its own
--- schema ("$user"), and made its views and operators there for such a login. Its functions move
--- whole (the checks it gave tables keep calling them); schema vora then goes, with the views,
--- operators and functions made there, when nothing else is left in it. A schema vora that holds
--- other objects (a user's tables made there meanwhile) stays as it is, theirs.
-DO $$
-DECLARE
-    f regprocedure;
-    view_definition text;
-BEGIN
-    IF pg_catalog.to_regnamespace('vora') IS NULL THEN
-        RETURN;
-    END IF;
-    FOR f IN SELECT p.oid::regprocedure FROM pg_catalog.pg_proc p
-             WHERE p.pronamespace = 'vora'::regnamespace
-               AND p.proname IN ('give_checks', 'guard', 'guard_keys', 'guarded', 'hold', 'int32', 'keep_table',
-                                 'key_columns', 'key_moved', 'length', 'link', 'mine', 'release', 'root', 'row_guard',
-                                 'row_key', 'table_guard', 'table_key', 'taken', 'tree', 'try_keep_table', 'unguarded',
-                                 'xtype')
-    LOOP
-        IF EXISTS (SELECT 1 FROM pg_catalog.pg_proc q WHERE q.pronamespace = 'none'::regnamespace
-                   AND q.proname = (SELECT p.proname FROM pg_catalog.pg_proc p WHERE p.oid = f)
-                   AND q.proargtypes = (SELECT p.proargtypes FROM pg_catalog.pg_proc p WHERE p.oid = f)) THEN
-            BEGIN
-                EXECUTE format('DROP FUNCTION %s', f);
-            EXCEPTION WHEN dependent_objects_still_exist THEN
-                NULL;
-            END;
-        ELSE
-            EXECUTE format('ALTER FUNCTION %s SET SCHEMA none', f);
-        END IF;
-    END LOOP;
-    BEGIN
-        IF pg_catalog.to_regclass('vora."x$user"') IS NOT NULL THEN
-            view_definition := pg_catalog.pg_get_viewdef('vora."x$user"'::regclass);
-        END IF;
-        DROP VIEW IF EXISTS vora.sysindexkeys, vora.sysindexes, vora.syscolumns, vora.sysobjects, vora.vora_indexes,
-            vora."x$user";
-        DROP OPERATOR IF EXISTS vora.= (boolean, integer), vora.<> (boolean, integer), vora.= (integer, boolean),
-            vora.<> (integer, boolean);
-        DROP FUNCTION IF EXISTS vora.vora_bool_eq_int(boolean, integer), vora.vora_bool_ne_int(boolean, integer),
-            vora.vora_int_eq_bool(integer, boolean), vora.vora_int_ne_bool(integer, boolean);
-        DROP SCHEMA vora;
-        -- The login roles' view (security on) goes where the other views go now.
-        IF view_definition IS NOT NULL THEN
-            EXECUTE 'CREATE VIEW "x$user" AS ' || view_definition;
-        END IF;
-    EXCEPTION WHEN dependent_objects_still_exist OR insufficient_privilege OR invalid_schema_name
-                   OR undefined_object OR duplicate_table THEN
-        NULL;
-    END;
-END
-$$;
-)SQL";
-
 const char* const RecordChecksSql = R"SQL(
 -- Functions of the previous catalogue whose parameters or answer changed (no trigger names them).
 DROP FUNCTION IF EXISTS none.hold(oid, jsonb), none.row_key(jsonb, jsonb), none.row_key(oid, jsonb),
     none.table_key(oid), none.mine(integer), none.link(integer, integer), none.release(integer, integer),
     none.guard_keys(oid, jsonb), none.guarded(oid), none.tree(oid), none.try_keep_table(regclass);
 
-CREATE OR REPLACE FUNCTION none.int32(v bigint) RETURNS integer LANGUAGE sql IMMUTABLE AS
-$$ SELECT ((v & 4294967295) - CASE WHEN (v & 4294967295) > 2147483647 THEN 4294967296 ELSE 0 END)::integer $$;
+CREATE OR REPLACE FUNCTION none.int32(v bigint) RETURNS integer LANGUAGE sql IMMUTABLE
+RETURN ((v & 4294967295) - CASE WHEN (v & 4294967295) > 2147483647 THEN 4294967296 ELSE 0 END)::integer;
 
 -- The table whose oid keys the records of t: the root of t's partition tree, else t. A record
 -- held through a partition or through any of its parents is one and the same. (A table that
 -- inherits from another without being its partition keeps records of its own, by its own key.)
-CREATE OR REPLACE FUNCTION none.root(t oid) RETURNS oid LANGUAGE sql STABLE AS
-$$ SELECT COALESCE(pg_catalog.pg_partition_root(t)::oid, t) $$;
+CREATE OR REPLACE FUNCTION none.root(t oid) RETURNS oid LANGUAGE sql STABLE
+RETURN COALESCE(pg_catalog.pg_partition_root(t)::oid, t);
 
--- The columns that name a row of the table whatever moves it: its primary key, else its first
--- unique index by name; null for a table without one.
-CREATE OR REPLACE FUNCTION none.key_columns(t oid) RETURNS smallint[] LANGUAGE sql STABLE AS
-$$ SELECT (SELECT array_agg(k.attnum ORDER BY k.n)
-           FROM unnest(x.indkey::smallint[]) WITH ORDINALITY AS k(attnum, n) WHERE k.n <= x.indnkeyatts)
-   FROM pg_catalog.pg_index x JOIN pg_catalog.pg_class c ON c.oid = x.indexrelid
-   WHERE x.indrelid = t AND x.indisunique AND x.indisvalid AND x.indpred IS NULL AND x.indexprs IS NULL
-   ORDER BY x.indisprimary DESC, c.relname LIMIT 1 $$;
+-- The index whose columns name a row of the table whatever moves it: its primary key, else its
+-- first unique index by name; its column numbers (the first `keyed` of them are the key).
+-- (The primary key is looked for first, alone: a hold asks for the key each time.)
+CREATE OR REPLACE FUNCTION none.key_index(t oid) RETURNS TABLE (attnums smallint[], keyed smallint) LANGUAGE sql STABLE
+BEGIN ATOMIC
+    (SELECT x.indkey::smallint[], x.indnkeyatts FROM pg_catalog.pg_index x
+     WHERE x.indrelid = t AND x.indisprimary AND x.indisunique AND x.indisvalid AND x.indpred IS NULL
+       AND x.indexprs IS NULL)
+    UNION ALL
+    (SELECT x.indkey::smallint[], x.indnkeyatts
+     FROM pg_catalog.pg_index x JOIN pg_catalog.pg_class c ON c.oid = x.indexrelid
+     WHERE x.indrelid = t AND NOT x.indisprimary AND x.indisunique AND x.indisvalid AND x.indpred IS NULL
+       AND x.indexprs IS NULL
+     ORDER BY c.relname LIMIT 1)
+    LIMIT 1;
+END;
+
+-- Those columns; null for a table without one.
+CREATE OR REPLACE FUNCTION none.key_columns(t oid) RETURNS smallint[] LANGUAGE sql STABLE
+RETURN (SELECT (SELECT array_agg(k.attnum ORDER BY k.n)
+                FROM unnest(x.attnums) WITH ORDINALITY AS k(attnum, n) WHERE k.n <= x.keyed)
+        FROM none.key_index(t) AS x);
 
 -- Their names, a JSON array (empty without a key).
-CREATE OR REPLACE FUNCTION none.key_names(t oid) RETURNS jsonb LANGUAGE sql STABLE AS
-$$ SELECT COALESCE(jsonb_agg(a.attname::text ORDER BY k.n), '[]')
-   FROM unnest(none.key_columns(t)) WITH ORDINALITY AS k(attnum, n)
-   JOIN pg_catalog.pg_attribute a ON a.attrelid = t AND a.attnum = k.attnum $$;
+CREATE OR REPLACE FUNCTION none.key_names(t oid) RETURNS jsonb LANGUAGE sql STABLE
+RETURN (SELECT COALESCE(jsonb_agg(a.attname::text ORDER BY k.n), '[]')
+        FROM none.key_index(t) AS x, unnest(x.attnums) WITH ORDINALITY AS k(attnum, n)
+        JOIN pg_catalog.pg_attribute a ON a.attrelid = t AND a.attnum = k.attnum
+        WHERE k.n <= x.keyed);
 
 -- The type a domain typ stands over (through domains over domains); typ itself otherwise.
-CREATE OR REPLACE FUNCTION none.base_type(typ oid) RETURNS oid LANGUAGE sql STABLE AS
-$$ WITH RECURSIVE base(t, depth) AS (
-       SELECT typ, 0
-       UNION ALL
-       SELECT y.typbasetype, b.depth + 1 FROM base b JOIN pg_catalog.pg_type y ON y.oid = b.t WHERE y.typtype = 'd')
-   SELECT t FROM base ORDER BY depth DESC LIMIT 1 $$;
+CREATE OR REPLACE FUNCTION none.base_type(typ oid) RETURNS oid LANGUAGE sql STABLE
+RETURN (WITH RECURSIVE base(t, depth) AS (
+            SELECT typ, 0
+            UNION ALL
+            SELECT y.typbasetype, b.depth + 1
+            FROM base b JOIN pg_catalog.pg_type y ON y.oid = b.t WHERE y.typtype = 'd')
+        SELECT t FROM base ORDER BY depth DESC LIMIT 1);
 
 -- The 64-bit hash (with a seed) that type typ's default hash operator class gives its values: it
 -- agrees with the type's equality (1.0 = 1.00, -0 = 0, one instant in every time zone) and reads
 -- no session setting. The function, schema-qualified, where it takes a typ as it is; 'record'
 -- where it is declared for another type (a value hashed as a one-column row then, which finds
 -- the same function without changing the value); null for a type without one.
-CREATE OR REPLACE FUNCTION none.hash_function(typ oid) RETURNS text LANGUAGE sql STABLE AS
-$$ SELECT CASE WHEN p.proargtypes[0] = b.t
-                    OR p.proargtypes[0] IN ('anyarray'::regtype, 'anyenum'::regtype, 'anyrange'::regtype,
-                                            'anymultirange'::regtype, 'record'::regtype)
-                    OR EXISTS (SELECT 1 FROM pg_catalog.pg_cast k
-                               WHERE k.castsource = b.t AND k.casttarget = p.proargtypes[0] AND k.castmethod = 'b')
-               THEN format('%I.%I', n.nspname, p.proname) ELSE 'record' END
-   FROM (SELECT none.base_type(typ) AS t) AS b
-   JOIN pg_catalog.pg_type y ON y.oid = b.t
-   JOIN pg_catalog.pg_opclass c ON c.opcdefault
-        AND c.opcmethod = (SELECT a.oid FROM pg_catalog.pg_am a WHERE a.amname = 'hash')
-        AND (c.opcintype = b.t
-             OR (c.opcintype = 'anyarray'::regtype AND y.typcategory = 'A')
-             OR (c.opcintype = 'anyenum'::regtype AND y.typtype = 'e')
-             OR (c.opcintype = 'anyrange'::regtype AND y.typtype = 'r')
-             OR (c.opcintype = 'anymultirange'::regtype AND y.typtype = 'm')
-             OR (c.opcintype = 'record'::regtype AND y.typtype = 'c')
-             OR EXISTS (SELECT 1 FROM pg_catalog.pg_cast k
-                        WHERE k.castsource = b.t AND k.casttarget = c.opcintype AND k.castmethod = 'b'))
-   JOIN pg_catalog.pg_type i ON i.oid = c.opcintype
-   JOIN pg_catalog.pg_amproc m ON m.amprocfamily = c.opcfamily AND m.amprocnum = 2
-        AND m.amproclefttype = c.opcintype AND m.amprocrighttype = c.opcintype
-   JOIN pg_catalog.pg_proc p ON p.oid = m.amproc
-   JOIN pg_catalog.pg_namespace n ON n.oid = p.pronamespace
-   ORDER BY c.opcintype = b.t DESC, i.typispreferred DESC, c.oid LIMIT 1 $$;
+CREATE OR REPLACE FUNCTION none.hash_function(typ oid) RETURNS text LANGUAGE sql STABLE
+RETURN (SELECT CASE WHEN p.proargtypes[0] = b.t
+                         OR p.proargtypes[0] IN ('anyarray'::regtype, 'anyenum'::regtype, 'anyrange'::regtype,
+                                                 'anymultirange'::regtype, 'record'::regtype)
+                         OR EXISTS (SELECT 1 FROM pg_catalog.pg_cast k
+                                    WHERE k.castsource = b.t AND k.casttarget = p.proargtypes[0] AND k.castmethod = 'b')
+                    THEN format('%I.%I', n.nspname, p.proname) ELSE 'record' END
+        FROM (SELECT none.base_type(typ) AS t) AS b
+        JOIN pg_catalog.pg_type y ON y.oid = b.t
+        JOIN pg_catalog.pg_opclass c ON c.opcdefault
+             AND c.opcmethod = (SELECT a.oid FROM pg_catalog.pg_am a WHERE a.amname = 'hash')
+             AND (c.opcintype = b.t
+                  OR (c.opcintype = 'anyarray'::regtype AND y.typcategory = 'A')
+                  OR (c.opcintype = 'anyenum'::regtype AND y.typtype = 'e')
+                  OR (c.opcintype = 'anyrange'::regtype AND y.typtype = 'r')
+                  OR (c.opcintype = 'anymultirange'::regtype AND y.typtype = 'm')
+                  OR (c.opcintype = 'record'::regtype AND y.typtype = 'c')
+                  OR EXISTS (SELECT 1 FROM pg_catalog.pg_cast k
+                             WHERE k.castsource = b.t AND k.casttarget = c.opcintype AND k.castmethod = 'b'))
+        JOIN pg_catalog.pg_type i ON i.oid = c.opcintype
+        JOIN pg_catalog.pg_amproc m ON m.amprocfamily = c.opcfamily AND m.amprocnum = 2
+             AND m.amproclefttype = c.opcintype AND m.amprocrighttype = c.opcintype
+        JOIN pg_catalog.pg_proc p ON p.oid = m.amproc
+        JOIN pg_catalog.pg_namespace n ON n.oid = p.pronamespace
+        ORDER BY c.opcintype = b.t DESC, i.typispreferred DESC, c.oid LIMIT 1);
 
 -- Whether the columns named key table t's records exactly: one smallint or integer column that is
 -- never null.
-CREATE OR REPLACE FUNCTION none.exact_key(t oid, columns jsonb) RETURNS boolean LANGUAGE sql STABLE AS
-$$ SELECT jsonb_array_length(columns) = 1
-          AND EXISTS (SELECT 1 FROM pg_catalog.pg_attribute a
-                      WHERE a.attrelid = t AND a.attname = columns ->> 0 AND NOT a.attisdropped AND a.attnotnull
-                        AND a.atttypid IN ('smallint'::regtype, 'integer'::regtype)) $$;
+CREATE OR REPLACE FUNCTION none.exact_key(t oid, columns jsonb) RETURNS boolean LANGUAGE sql STABLE
+RETURN (SELECT jsonb_array_length(columns) = 1
+               AND EXISTS (SELECT 1 FROM pg_catalog.pg_attribute a
+                           WHERE a.attrelid = t AND a.attname = columns ->> 0 AND NOT a.attisdropped AND a.attnotnull
+                             AND a.atttypid IN ('smallint'::regtype, 'integer'::regtype)));
 
 -- The expression (%1$s standing for the row) of the record key of a row of table t, keyed by the
 -- columns named: a bigint, the same for every session whatever its settings, and for every two
@@ -146,7 +106,8 @@ $$ SELECT jsonb_array_length(columns) = 1
 -- null is its value beside the table's oid, exact; any other key is its values through their
 -- types' own hashes seeded by the table's oid and the column's place, 64 bits. The rows of a
 -- table without a key share one key. Null when a column named is gone.
-CREATE OR REPLACE FUNCTION none.key_template(t oid, columns jsonb) RETURNS text LANGUAGE plpgsql STABLE AS
+CREATE OR REPLACE FUNCTION none.key_template(t oid, columns jsonb) RETURNS text LANGUAGE plpgsql STABLE
+SET search_path = pg_catalog, pg_temp AS
 $$
 DECLARE
     base bigint := t::bigint << 32;
@@ -195,7 +156,8 @@ END
 $$;
 
 -- The record key of row r, by the expression key_template made.
-CREATE OR REPLACE FUNCTION none.key_of(template text, r anyelement) RETURNS bigint LANGUAGE plpgsql STABLE AS
+CREATE OR REPLACE FUNCTION none.key_of(template text, r anyelement) RETURNS bigint LANGUAGE plpgsql STABLE
+SET search_path = pg_catalog, pg_temp AS
 $$
 DECLARE
     k bigint;
@@ -206,7 +168,8 @@ END
 $$;
 
 -- The argument n (from 0) of a trigger whose arguments are args; null past the last.
-CREATE OR REPLACE FUNCTION none.trigger_arg(args bytea, n integer) RETURNS text LANGUAGE plpgsql IMMUTABLE AS
+CREATE OR REPLACE FUNCTION none.trigger_arg(args bytea, n integer) RETURNS text LANGUAGE plpgsql IMMUTABLE
+SET search_path = pg_catalog, pg_temp AS
 $$
 DECLARE
     rest bytea := args;
@@ -229,12 +192,13 @@ $$;
 -- The condition of the checks of two older catalogues: whether another session holds a record of
 -- table k1 (k2 0); else the table's hold key is taken alone for the transaction, as the current
 -- conditions take it.
-CREATE OR REPLACE FUNCTION none.taken(k1 integer, k2 integer) RETURNS boolean LANGUAGE sql VOLATILE AS
-$$ SELECT NOT pg_catalog.pg_try_advisory_xact_lock(k1, k2) $$;
+CREATE OR REPLACE FUNCTION none.taken(k1 integer, k2 integer) RETURNS boolean LANGUAGE sql VOLATILE
+RETURN NOT pg_catalog.pg_try_advisory_xact_lock(k1, k2);
 
 -- Whether another session holds record key k: tried in a subtransaction that is then undone, so
 -- that nothing stays held afterwards, even when the statement is cancelled.
-CREATE OR REPLACE FUNCTION none.taken(k bigint) RETURNS boolean LANGUAGE plpgsql VOLATILE AS
+CREATE OR REPLACE FUNCTION none.taken(k bigint) RETURNS boolean LANGUAGE plpgsql VOLATILE
+SET search_path = pg_catalog, pg_temp AS
 $$
 DECLARE
     free boolean;
@@ -263,7 +227,8 @@ $$;
 -- can only be let go meanwhile), once: the transaction keeps them (setting vora.h<oid>) and a
 -- mask of their low six bits (vora.m<oid>, which rules out most rows at once), answered. A
 -- rollback to a savepoint undoes what the transaction keeps together with the locks.
-CREATE OR REPLACE FUNCTION none.held(t integer, k bigint) RETURNS text LANGUAGE plpgsql VOLATILE AS
+CREATE OR REPLACE FUNCTION none.held(t integer, k bigint) RETURNS text LANGUAGE plpgsql VOLATILE
+SET search_path = pg_catalog, pg_temp AS
 $$
 DECLARE
     keys bigint[];
@@ -306,7 +271,8 @@ $$;
 -- for a row found free, every key ('-1') for a row found held (the keys are not read then: the
 -- condition tries the row's lock itself). The conditions of older catalogues call none.held and
 -- none.mask, whose answers stay theirs; the current one calls this, which tells them apart.
-CREATE OR REPLACE FUNCTION none.row_mask(t integer, k bigint) RETURNS text LANGUAGE plpgsql VOLATILE AS
+CREATE OR REPLACE FUNCTION none.row_mask(t integer, k bigint) RETURNS text LANGUAGE plpgsql VOLATILE
+SET search_path = pg_catalog, pg_temp AS
 $$
 DECLARE
     answer text := none.held(t, k);
@@ -315,8 +281,8 @@ BEGIN
 END
 $$;
 
-CREATE OR REPLACE FUNCTION none.mask(t integer, k bigint) RETURNS text LANGUAGE sql VOLATILE AS
-$$ SELECT none.row_mask(t, k) $$;
+CREATE OR REPLACE FUNCTION none.mask(t integer, k bigint) RETURNS text LANGUAGE sql VOLATILE
+RETURN none.row_mask(t, k);
 
 -- Fired after a row's change whose record another session holds, as the current check's condition
 -- finds: refuses, undoing the statement. The condition runs for each row changed; once the
@@ -326,7 +292,8 @@ $$ SELECT none.row_mask(t, k) $$;
 -- Its arguments: the key columns, the folded oid of the partition tree's root, the key's
 -- expression. The check of an older catalogue fires for every row while another session holds a
 -- record of the table, or before every row's change: the row's record is looked at here.
-CREATE OR REPLACE FUNCTION none.row_guard() RETURNS trigger LANGUAGE plpgsql AS
+CREATE OR REPLACE FUNCTION none.row_guard() RETURNS trigger LANGUAGE plpgsql
+SET search_path = pg_catalog, pg_temp AS
 $$
 DECLARE
     t integer;
@@ -357,7 +324,8 @@ $$;
 -- partition has its rows checked by the row check the tree gave the partition, which a partition
 -- detached since has lost: such a table is refused whole while a record of the tree it was part
 -- of is held, until it has checks of its own. Its argument is the root's folded oid.
-CREATE OR REPLACE FUNCTION none.table_guard() RETURNS trigger LANGUAGE plpgsql AS
+CREATE OR REPLACE FUNCTION none.table_guard() RETURNS trigger LANGUAGE plpgsql
+SET search_path = pg_catalog, pg_temp AS
 $$
 DECLARE
     t integer := COALESCE(TG_ARGV[0]::integer, none.int32(TG_RELID::bigint));
@@ -377,26 +345,31 @@ END
 $$;
 
 -- The keys of the records this session holds (exclusive locks of the one-key form).
-CREATE OR REPLACE FUNCTION none.mine() RETURNS SETOF bigint LANGUAGE sql STABLE AS
-$$ SELECT (l.classid::bigint << 32) | l.objid::bigint FROM pg_catalog.pg_locks l
-   WHERE l.locktype = 'advisory' AND l.pid = pg_catalog.pg_backend_pid() AND l.objsubid = 1
-     AND l.mode = 'ExclusiveLock' $$;
+CREATE OR REPLACE FUNCTION none.mine() RETURNS SETOF bigint LANGUAGE sql STABLE
+BEGIN ATOMIC
+    SELECT (l.classid::bigint << 32) | l.objid::bigint FROM pg_catalog.pg_locks l
+    WHERE l.locktype = 'advisory' AND l.pid = pg_catalog.pg_backend_pid() AND l.objsubid = 1
+      AND l.mode = 'ExclusiveLock';
+END;
 
 -- The links this session keeps from a record it holds to the keys its own statements gave the
 -- record's row since (exclusive locks of the two-key form, read as one bigint). The link from
 -- key was to key becomes is becomes # spread(was): the keys linked from was are found again.
-CREATE OR REPLACE FUNCTION none.links() RETURNS SETOF bigint LANGUAGE sql STABLE AS
-$$ SELECT (l.classid::bigint << 32) | l.objid::bigint FROM pg_catalog.pg_locks l
-   WHERE l.locktype = 'advisory' AND l.pid = pg_catalog.pg_backend_pid() AND l.objsubid = 2
-     AND l.mode = 'ExclusiveLock' $$;
-CREATE OR REPLACE FUNCTION none.spread(k bigint) RETURNS bigint LANGUAGE sql IMMUTABLE AS
-$$ SELECT pg_catalog.hashint8extended(k, 1987011373) $$;
+CREATE OR REPLACE FUNCTION none.links() RETURNS SETOF bigint LANGUAGE sql STABLE
+BEGIN ATOMIC
+    SELECT (l.classid::bigint << 32) | l.objid::bigint FROM pg_catalog.pg_locks l
+    WHERE l.locktype = 'advisory' AND l.pid = pg_catalog.pg_backend_pid() AND l.objsubid = 2
+      AND l.mode = 'ExclusiveLock';
+END;
+CREATE OR REPLACE FUNCTION none.spread(k bigint) RETURNS bigint LANGUAGE sql IMMUTABLE
+RETURN pg_catalog.hashint8extended(k, 1987011373);
 
 -- When this session holds the record at key was of table t (folded oid), the row it changed
 -- to key becomes stays held under that key too, linked to the former, so that the holder lets
 -- both go together (none.release). Session locks are not undone with the statement: a change
 -- rolled back leaves the new key held, and linked, until then.
-CREATE OR REPLACE FUNCTION none.follow(t integer, was bigint, becomes bigint) RETURNS void LANGUAGE plpgsql AS
+CREATE OR REPLACE FUNCTION none.follow(t integer, was bigint, becomes bigint) RETURNS void LANGUAGE plpgsql
+SET search_path = pg_catalog, pg_temp AS
 $$
 DECLARE
     link bigint := becomes # none.spread(was);
@@ -421,7 +394,8 @@ $$;
 
 -- Fired in a session that held records (vora.hold marks it) where an update changes a row's key
 -- within its partition. Arguments as the row check's; an older catalogue's have no key expression.
-CREATE OR REPLACE FUNCTION none.key_moved() RETURNS trigger LANGUAGE plpgsql AS
+CREATE OR REPLACE FUNCTION none.key_moved() RETURNS trigger LANGUAGE plpgsql
+SET search_path = pg_catalog, pg_temp AS
 $$
 DECLARE
     t integer := COALESCE(TG_ARGV[1]::integer, none.int32(TG_RELID::bigint));
@@ -445,9 +419,10 @@ $$;
 -- table t (folded oid) that leaves while this session holds its record is noted for the
 -- statement (in the transaction's setting vora.leaving), and the row that arrives next in the
 -- same statement is followed from it (none.follow). Both answer false: no trigger is queued.
-CREATE OR REPLACE FUNCTION none.statement_mark() RETURNS text LANGUAGE sql STABLE AS
-$$ SELECT (extract(epoch FROM pg_catalog.statement_timestamp()) * 1000000)::bigint::text $$;
-CREATE OR REPLACE FUNCTION none.leaving(t integer, k bigint) RETURNS boolean LANGUAGE plpgsql VOLATILE AS
+CREATE OR REPLACE FUNCTION none.statement_mark() RETURNS text LANGUAGE sql STABLE
+RETURN (extract(epoch FROM pg_catalog.statement_timestamp()) * 1000000)::bigint::text;
+CREATE OR REPLACE FUNCTION none.leaving(t integer, k bigint) RETURNS boolean LANGUAGE plpgsql VOLATILE
+SET search_path = pg_catalog, pg_temp AS
 $$
 DECLARE
     noted text := NULLIF(pg_catalog.current_setting('vora.leaving', true), '');
@@ -460,7 +435,8 @@ BEGIN
     RETURN false;
 END
 $$;
-CREATE OR REPLACE FUNCTION none.arriving(t integer, k bigint) RETURNS boolean LANGUAGE plpgsql VOLATILE AS
+CREATE OR REPLACE FUNCTION none.arriving(t integer, k bigint) RETURNS boolean LANGUAGE plpgsql VOLATILE
+SET search_path = pg_catalog, pg_temp AS
 $$
 DECLARE
     noted text := NULLIF(pg_catalog.current_setting('vora.leaving', true), '');
@@ -486,7 +462,8 @@ $$;
 -- Lets go of the record held at key k of table t (folded oid), with the table's hold key it took,
 -- and of the keys its row was given since by the session's own changes. While another hold of
 -- the session still keeps the record (two recordsets on one row), its new keys stay with that one.
-CREATE OR REPLACE FUNCTION none.release(t integer, k bigint) RETURNS void LANGUAGE plpgsql AS
+CREATE OR REPLACE FUNCTION none.release(t integer, k bigint) RETURNS void LANGUAGE plpgsql
+SET search_path = pg_catalog, pg_temp AS
 $$
 DECLARE
     link bigint;
@@ -504,12 +481,15 @@ BEGIN
 END
 $$;
 -- The same for a hold as none.hold answered it.
-CREATE OR REPLACE FUNCTION none.release(hold text) RETURNS void LANGUAGE sql AS
-$$ SELECT none.release(split_part(hold, ' ', 1)::integer, split_part(hold, ' ', 2)::bigint) $$;
+CREATE OR REPLACE FUNCTION none.release(hold text) RETURNS void LANGUAGE sql
+BEGIN ATOMIC
+    SELECT none.release(split_part(hold, ' ', 1)::integer, split_part(hold, ' ', 2)::bigint);
+END;
 
 -- Gives table t (the root of its partition tree) the checks that keep a held row held when its
 -- key changes (the key columns named, none for a table without a key).
-CREATE OR REPLACE FUNCTION none.guard_keys(t oid, columns jsonb, template text) RETURNS void LANGUAGE plpgsql AS
+CREATE OR REPLACE FUNCTION none.guard_keys(t oid, columns jsonb, template text) RETURNS void LANGUAGE plpgsql
+SET search_path = pg_catalog, pg_temp AS
 $$
 DECLARE
     names text;
@@ -542,61 +522,97 @@ $$;
 
 -- The key expression of t's records when t carries its checks, enabled, as the root of its
 -- partition tree gave them (t itself when not partitioned), naming the root's key as it is now;
--- else null. A partition attached later has the server's clone of the root's row check, not the
--- statement check: a TRUNCATE reaches the rows of each partition it empties through that
--- partition's check. The checks of an older catalogue count (their key expression is made from
--- the columns they name), on a table outside any partition tree, or on a tree they keyed by its
--- root.
-CREATE OR REPLACE FUNCTION none.checked(t oid) RETURNS text LANGUAGE plpgsql STABLE AS
+-- else null; and t's row type. A partition attached later has the server's clone of the root's
+-- row check, not the statement check: a TRUNCATE reaches the rows of each partition it empties
+-- through that partition's check. The checks of an older catalogue count (their key expression
+-- is made from the columns they name), on a table outside any partition tree, or on a tree they
+-- keyed by its root.
+CREATE OR REPLACE FUNCTION none.checks(t oid, OUT template text, OUT row_type oid) LANGUAGE plpgsql STABLE
+SET search_path = pg_catalog, pg_temp AS
 $$
 DECLARE
     root oid := none.root(t);
     g record;
-    columns jsonb;
+    first bytea;
+    rest bytea;
 BEGIN
-    -- A query of the function's own, planned once a session: a hold is a statement of its own.
-    SELECT r.tgnargs, r.tgargs INTO g
+    -- One query of the function's own, of look-ups by index, planned once a session: a hold, a
+    -- statement of its own, asks it each time.
+    SELECT r.tgnargs, r.tgargs, r.tgenabled, c.reltype, c.relkind, c.relispartition, h.tgenabled AS statement_enabled,
+           h.tgfoid = 'none.table_guard()'::regprocedure
+           AND (h.tgargs = convert_to(none.int32(root::bigint)::text, 'UTF8') || '\x00'::bytea
+                OR (r.tgnargs <= 1 AND h.tgnargs = 0))
+           AND (r.tgnargs < 3 OR h.tgtype & 56 = CASE WHEN t = root THEN 32 ELSE 56 END) AS statement_checked,
+           (SELECT COALESCE(jsonb_agg(a.attname::text ORDER BY k.n), '[]')
+            FROM none.key_index(root) AS x, unnest(x.attnums) WITH ORDINALITY AS k(attnum, n)
+            JOIN pg_catalog.pg_attribute a ON a.attrelid = root AND a.attnum = k.attnum
+            WHERE k.n <= x.keyed) AS key
+    INTO g
     FROM pg_catalog.pg_trigger r
-    WHERE r.tgrelid = root AND r.tgname = 'vora_row_guard' AND r.tgfoid = 'none.row_guard()'::regprocedure
-      AND (r.tgnargs IN (2, 3) OR (r.tgnargs <= 1 AND r.tgrelid = t AND NOT EXISTS (
-               SELECT 1 FROM pg_catalog.pg_class c WHERE c.oid = t AND (c.relkind = 'p' OR c.relispartition))))
-      AND ((r.tgrelid = t AND r.tgenabled <> 'D')
-           OR EXISTS (SELECT 1 FROM pg_catalog.pg_trigger p
+    JOIN pg_catalog.pg_class c ON c.oid = t
+    LEFT JOIN pg_catalog.pg_trigger h ON h.tgrelid = t AND h.tgname = 'vora_table_guard'
+    WHERE r.tgrelid = root AND r.tgname = 'vora_row_guard' AND r.tgfoid = 'none.row_guard()'::regprocedure;
+    IF NOT FOUND OR g.statement_enabled IS NULL OR g.statement_enabled = 'D' OR NOT g.statement_checked
+       OR NOT (g.tgnargs IN (2, 3) OR (g.tgnargs <= 1 AND root = t AND g.relkind <> 'p' AND NOT g.relispartition)) THEN
+        RETURN;
+    END IF;
+    IF root = t THEN
+        IF g.tgenabled = 'D' THEN
+            RETURN;
+        END IF;
+    ELSIF NOT EXISTS (SELECT 1 FROM pg_catalog.pg_trigger p
                       WHERE p.tgrelid = t AND p.tgname = 'vora_row_guard' AND p.tgenabled <> 'D'
-                        AND p.tgfoid = r.tgfoid AND p.tgargs = r.tgargs))
-      AND EXISTS (SELECT 1 FROM pg_catalog.pg_trigger h
-                  WHERE h.tgrelid = t AND h.tgname = 'vora_table_guard' AND h.tgenabled <> 'D'
-                    AND h.tgfoid = 'none.table_guard()'::regprocedure
-                    AND (h.tgargs = convert_to(none.int32(r.tgrelid::bigint)::text, 'UTF8') || '\x00'::bytea
-                         OR (r.tgnargs <= 1 AND h.tgnargs = 0))
-                    AND (r.tgnargs < 3 OR h.tgtype & 56 = CASE WHEN t = root THEN 32 ELSE 56 END));
-    IF NOT FOUND THEN
-        RETURN NULL;
+                        AND p.tgfoid = 'none.row_guard()'::regprocedure AND p.tgargs = g.tgargs) THEN
+        RETURN;
     END IF;
-    columns := none.trigger_arg(g.tgargs, 0)::jsonb;
+    row_type := g.reltype;
     IF g.tgnargs < 3 THEN
-        RETURN none.key_template(root, COALESCE(columns, none.key_names(root)));
+        template := none.key_template(root, COALESCE(none.trigger_arg(g.tgargs, 0)::jsonb, g.key));
+        RETURN;
     END IF;
-    -- A key changed or renamed since: the checks are given again.
-    IF columns IS DISTINCT FROM none.key_names(root) THEN
-        RETURN NULL;
+    -- Its first argument names the key as it is now (else the key changed or was renamed since,
+    -- and the checks are given again); its last is the key's expression.
+    first := convert_to(g.key::text, 'UTF8') || '\x00'::bytea;
+    IF substring(g.tgargs FOR length(first)) = first THEN
+        rest := substring(g.tgargs FROM length(first) + 1);
+        rest := substring(rest FROM position('\x00'::bytea IN rest) + 1);
+        template := convert_from(substring(rest FOR length(rest) - 1), 'UTF8');
     END IF;
-    RETURN none.trigger_arg(g.tgargs, 2);
 END
 $$;
+CREATE OR REPLACE FUNCTION none.checked(t oid) RETURNS text LANGUAGE sql STABLE
+RETURN (none.checks(t)).template;
 
 -- The tables of root's partition tree (root and every partition below it) that lack their checks.
-CREATE OR REPLACE FUNCTION none.unguarded(root oid) RETURNS SETOF regclass LANGUAGE sql STABLE AS
-$$ SELECT m.relid FROM (SELECT root::regclass UNION SELECT relid FROM pg_catalog.pg_partition_tree(root)) AS m(relid)
-   WHERE none.checked(m.relid) IS NULL $$;
+CREATE OR REPLACE FUNCTION none.unguarded(root oid) RETURNS SETOF regclass LANGUAGE sql STABLE
+BEGIN ATOMIC
+    SELECT m.relid FROM (SELECT root::regclass UNION SELECT relid FROM pg_catalog.pg_partition_tree(root)) AS m(relid)
+    WHERE none.checked(m.relid) IS NULL;
+END;
+
+-- The programs that hold records of root's partition tree as the catalogue of the previous
+-- version held them (two-key locks: the root's folded oid, the row's key), which only that
+-- catalogue's checks keep: one text each (process, login, address, program, since); null for none.
+CREATE OR REPLACE FUNCTION none.former_holders(root oid) RETURNS text LANGUAGE sql STABLE
+BEGIN ATOMIC
+    SELECT string_agg(DISTINCT concat('process ', l.pid, ' (login ', a.usename,
+                                      ', ' || host(a.client_addr), ', ' || NULLIF(a.application_name, ''),
+                                      ', since ' || to_char(a.backend_start, 'YYYY-MM-DD HH24:MI'), ')'), '; ')
+    FROM pg_catalog.pg_locks l LEFT JOIN pg_catalog.pg_stat_activity a ON a.pid = l.pid
+    WHERE l.locktype = 'advisory' AND l.objsubid = 2 AND l.mode = 'ExclusiveLock' AND l.granted
+      AND l.classid = root AND l.objid NOT IN (0, 1) AND l.pid <> pg_catalog.pg_backend_pid()
+      AND l.database = (SELECT d.oid FROM pg_catalog.pg_database d WHERE d.datname = pg_catalog.current_database());
+END;
 
 -- Gives root's partition tree its checks, enabled, naming the key columns now, whatever it
 -- carries (an older catalogue's checks are replaced); a login that may not (its owner may) is
 -- refused, so that no record is ever held unguarded. The row checks go on the root, keyed by
 -- it: the server clones them onto every partition, now and attached later. The statement check
 -- goes on each table of the tree: the TRUNCATE check, and on a partition the check of an UPDATE
--- or DELETE through it, which a detached partition keeps.
-CREATE OR REPLACE FUNCTION none.give_checks(root oid) RETURNS void LANGUAGE plpgsql AS
+-- or DELETE through it, which a detached partition keeps. Refused (55P03, as a table kept) while
+-- programs of the previous version hold records of the tree, which only its checks keep.
+CREATE OR REPLACE FUNCTION none.give_checks(root oid) RETURNS void LANGUAGE plpgsql
+SET search_path = pg_catalog, pg_temp AS
 $$
 DECLARE
     columns jsonb := none.key_names(root);
@@ -620,7 +636,12 @@ DECLARE
     condition text := format('(%s::bigint >> (%s & 63)::integer) & 1 = 1 AND %s', mask, k, rest);
     member regclass;
     is_partition boolean;
+    former text := none.former_holders(root);
 BEGIN
+    IF former IS NOT NULL THEN
+        RAISE EXCEPTION 'Records of table % are held by programs of the previous version: %', root::regclass, former
+            USING ERRCODE = '55P03', HINT = 'The table gets the current checks once they let them go.';
+    END IF;
     BEGIN
         EXECUTE format('CREATE OR REPLACE TRIGGER vora_row_guard AFTER UPDATE OR DELETE ON %s FOR EACH ROW WHEN (%s) '
                        'EXECUTE FUNCTION none.row_guard(%L, %L, %L)', root::regclass, condition, columns::text, t,
@@ -649,7 +670,8 @@ $$;
 -- a read of t lands on their rows too) their checks where a table lacks them: for a partition
 -- tree, the whole tree. Not from a statement that reads the table: the server changes no table a
 -- statement of the session is using.
-CREATE OR REPLACE FUNCTION none.guard(t oid) RETURNS void LANGUAGE plpgsql AS
+CREATE OR REPLACE FUNCTION none.guard(t oid) RETURNS void LANGUAGE plpgsql
+SET search_path = pg_catalog, pg_temp AS
 $$
 DECLARE
     root oid;
@@ -674,22 +696,33 @@ $$;
 -- the table lacks its checks, and (VR002) while another session's open transaction changes the
 -- table unchecked, changed it while a record was held, or a rewrite keeps it: no record of it
 -- can be held until that transaction ends, though none is held by anyone.
-CREATE OR REPLACE FUNCTION none.hold(t oid, place tid, r anyelement) RETURNS text LANGUAGE plpgsql VOLATILE AS
+CREATE OR REPLACE FUNCTION none.hold(t oid, place tid, r anyelement) RETURNS text LANGUAGE plpgsql VOLATILE
+SET search_path = pg_catalog, pg_temp AS
 $$
 DECLARE
-    template text := none.checked(t);
+    checks record := none.checks(t);
     root oid := none.root(t);
-    f integer := none.int32(root::bigint);
+    exact text[];
     k bigint;
+    f integer;
 BEGIN
-    IF template IS NULL THEN
+    IF checks.template IS NULL THEN
         RAISE EXCEPTION 'Table % lacks the record checks', t::regclass USING ERRCODE = 'VR001';
     END IF;
-    IF root <> t OR (SELECT y.typrelid FROM pg_catalog.pg_type y WHERE y.oid = pg_catalog.pg_typeof(r)) = t THEN
-        k := none.key_of(template, r);
+    exact := regexp_match(checks.template, '^\(''(-?\d+)''::bigint \| \(%1\$s\.("(?:[^"]|"")+"|[a-z_][a-z0-9_$]*)'
+                                           '::bigint & 4294967295\)\)$');
+    IF exact IS NOT NULL AND (root <> t OR pg_catalog.pg_typeof(r) = checks.row_type) THEN
+        -- A one-column integer key: its value read from the row as it is, no statement made.
+        k := exact[1]::bigint
+             | ((to_jsonb(r) ->> CASE WHEN left(exact[2], 1) = '"'
+                                      THEN replace(replace(substr(exact[2], 2, length(exact[2]) - 2), '%%', '%'),
+                                                   '""', '"')
+                                      ELSE exact[2] END)::bigint & 4294967295);
+    ELSIF root <> t OR pg_catalog.pg_typeof(r) = checks.row_type THEN
+        EXECUTE 'SELECT ' || format(checks.template, '$1') INTO k USING r;
     ELSE
         -- A row of a table that inherits from the one read: its key may name columns of its own.
-        EXECUTE format('SELECT %s FROM ONLY %s x WHERE x.ctid = $1', format(template, 'x'), t::regclass)
+        EXECUTE format('SELECT %s FROM ONLY %s x WHERE x.ctid = $1', format(checks.template, 'x'), t::regclass)
             INTO k USING place;
         IF k IS NULL THEN
             RAISE EXCEPTION 'Records of table % cannot be held while another session changes it', t::regclass
@@ -699,6 +732,7 @@ BEGIN
     IF NOT pg_catalog.pg_try_advisory_lock(k) THEN
         RETURN NULL;
     END IF;
+    f := none.int32(root::bigint);
     IF NOT pg_catalog.pg_try_advisory_lock_shared(f, 0) THEN
         PERFORM pg_catalog.pg_advisory_unlock(k);
         RAISE EXCEPTION 'Records of table % cannot be held while another session changes it', root::regclass
@@ -719,25 +753,41 @@ $$;
 -- For a session that rewrites the table, inside its transaction: waits, as for the table's own
 -- lock (lock_timeout, then SQLSTATE 55P03), while another session holds a record of it; then
 -- no record of it can be held until the transaction ends (nor while it waits).
-CREATE OR REPLACE FUNCTION none.keep_table(t regclass) RETURNS void LANGUAGE sql VOLATILE AS
-$$ SELECT pg_advisory_xact_lock(none.int32(none.root(t::oid)::bigint), 0) $$;
+CREATE OR REPLACE FUNCTION none.keep_table(t regclass) RETURNS void LANGUAGE sql VOLATILE
+BEGIN ATOMIC
+    SELECT pg_advisory_xact_lock(none.int32(none.root(t::oid)::bigint), 0);
+END;
 
 -- Tables (and partition trees) that an older catalogue checked: given the current checks where
--- the table is free at once and this login may; the others keep the older checks, which still
--- refuse what they refused. An older catalogue's checks are told by when they fire, their
--- arguments and the function their condition does not call; a key whose expression is written
--- otherwise now (the same keys, cheaper), by its expression.
+-- the table is free at once, no program of the previous version holds records of it and this
+-- login may; the others keep the older checks, which still refuse what they refused. An older
+-- catalogue's checks are told by their function, when they fire, their arguments and the
+-- function their condition does not call; a key whose expression is written otherwise now (the
+-- same keys, cheaper), by its expression. Checks whose conditions call a function or an operator
+-- of another schema (made while a login's own shadowed the server's) are given again too.
 DO $$
 DECLARE
     g record;
 BEGIN
     FOR g IN SELECT r.tgrelid, r.tgtype, r.tgnargs, r.tgargs,
-                    NOT EXISTS (SELECT 1 FROM pg_catalog.pg_depend d
-                                WHERE d.classid = 'pg_catalog.pg_trigger'::regclass AND d.objid = r.oid
-                                  AND d.refclassid = 'pg_catalog.pg_proc'::regclass
-                                  AND d.refobjid = 'none.row_mask(integer, bigint)'::regprocedure) AS older
+                    r.tgfoid <> 'none.row_guard()'::regprocedure
+                    OR NOT EXISTS (SELECT 1 FROM pg_catalog.pg_depend d
+                                   WHERE d.classid = 'pg_catalog.pg_trigger'::regclass AND d.objid = r.oid
+                                     AND d.refclassid = 'pg_catalog.pg_proc'::regclass
+                                     AND d.refobjid = 'none.row_mask(integer, bigint)'::regprocedure)
+                    OR EXISTS (SELECT 1 FROM pg_catalog.pg_trigger o
+                               JOIN pg_catalog.pg_depend d ON d.classid = 'pg_catalog.pg_trigger'::regclass
+                                    AND d.objid = o.oid
+                               LEFT JOIN pg_catalog.pg_proc p ON d.refclassid = 'pg_catalog.pg_proc'::regclass
+                                    AND p.oid = d.refobjid
+                               LEFT JOIN pg_catalog.pg_operator x ON d.refclassid = 'pg_catalog.pg_operator'::regclass
+                                    AND x.oid = d.refobjid
+                               WHERE o.tgrelid = r.tgrelid AND o.tgname LIKE 'vora\_%'
+                                 AND COALESCE(p.pronamespace, x.oprnamespace)
+                                     NOT IN ('pg_catalog'::regnamespace, 'none'::regnamespace)) AS older
              FROM pg_catalog.pg_trigger r JOIN pg_catalog.pg_class c ON c.oid = r.tgrelid
-             WHERE r.tgname = 'vora_row_guard' AND r.tgfoid = 'none.row_guard()'::regprocedure AND r.tgenabled <> 'D'
+             WHERE r.tgname = 'vora_row_guard' AND r.tgenabled <> 'D'
+               AND r.tgfoid IN ('none.row_guard()'::regprocedure, pg_catalog.to_regprocedure('vora.row_guard()'))
                AND c.relkind IN ('r', 'p') AND NOT c.relispartition
     LOOP
         -- Here, not in the query: the arguments are read as ours only once the trigger is known

@@ -288,7 +288,8 @@ bool RowWriter::versionCondition(qint64 position, bool byKey, ParamValues& value
     // the move that held it read it.
     if (!byKey && hold_ && hold_->position == position && !hold_->image.isEmpty()) {
         values.push_back(hold_->image);
-        where += " AND to_jsonb(" + rowReference() + ".*) = $" + QByteArray::number(qsizetype(values.size())) + "::jsonb";
+        where += " AND pg_catalog.to_jsonb(" + rowReference() + ".*) = $" + QByteArray::number(qsizetype(values.size()))
+            + "::jsonb";
     }
     // The program's own transaction writes a row again under the version it gave it, in another
     // place; only VACUUM FULL and CLUSTER, which it keeps out, move a row without writing it.
@@ -535,7 +536,7 @@ QByteArray RowWriter::rowReference() const
 
 QByteArray RowWriter::wholeRow() const
 {
-    return "to_jsonb(" + rowReference() + ".*)::text";
+    return "pg_catalog.to_jsonb(" + rowReference() + ".*)::text";
 }
 
 } // namespace ado

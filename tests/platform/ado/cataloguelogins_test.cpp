@@ -1,75 +1,19 @@
 // The catalogue as logins of every kind meet it: one named like the schema an older version used
 // (the demo's login), and one that may not create in the database.
-#include "holdtest.h"
+#include "roles.h"
 
 #include <QScopeGuard>
 
 using namespace ado;
-using adotest::HoldTest;
 using adotest::kLocked;
 using adotest::Raw;
 
 namespace {
 
-// A login role of the cluster, for one case; dropped afterwards with what it owns in the
-// administrator's database (a database it owns goes first).
-class Role {
-public:
-    Role(Connection& admin, QString name) : admin_(admin), name_(std::move(name))
-    {
-        admin_.Execute(QStringLiteral("DROP ROLE IF EXISTS %1").arg(name_));
-        ok_ = admin_.Execute(QStringLiteral("CREATE ROLE %1 LOGIN PASSWORD '%2'").arg(name_, password())) == 0;
-    }
-    ~Role()
-    {
-        admin_.Execute(QStringLiteral("DROP OWNED BY %1").arg(name_));
-        admin_.Execute(QStringLiteral("DROP ROLE %1").arg(name_));
-    }
-    Role(const Role&) = delete;
-    Role& operator=(const Role&) = delete;
-    bool ok() const { return ok_; }
-    const QString& name() const { return name_; }
-    static QString password() { return QStringLiteral("Login-pw-1"); }
+using adotest::OwnDatabase;
+using adotest::Role;
 
-private:
-    Connection& admin_;
-    QString name_;
-    bool ok_ = false;
-};
-
-// A database of `owner`'s beside the case's own, dropped afterwards.
-class OwnDatabase {
-public:
-    OwnDatabase(Connection& admin, const adotest::TestDatabase& beside, const QString& suffix, const QString& owner)
-        : admin_(admin), name_(beside.name() + suffix),
-          text_(beside.connectionText().replace(beside.name(), beside.name() + suffix))
-    {
-        ok_ = admin_.Execute(QStringLiteral("CREATE DATABASE %1 OWNER %2").arg(name_, owner)) == 0;
-    }
-    ~OwnDatabase() { admin_.Execute(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(name_)); }
-    OwnDatabase(const OwnDatabase&) = delete;
-    OwnDatabase& operator=(const OwnDatabase&) = delete;
-    bool ok() const { return ok_; }
-    const QString& name() const { return name_; }
-    const QString& connectionText() const { return text_; }
-
-private:
-    Connection& admin_;
-    QString name_;
-    QString text_;
-    bool ok_ = false;
-};
-
-class CatalogueLogins : public HoldTest {
-protected:
-    void SetUp() override
-    {
-        HoldTest::SetUp();
-        const adotest::PgEnv& env = adotest::PgEnv::get();
-        ASSERT_EQ(admin.Open(db.connectionText(), env.value("VORA_PG_ADMIN"), env.value("VORA_PG_ADMIN_PASSWORD")), 0);
-    }
-    Connection admin;
-};
+class CatalogueLogins : public adotest::AdminTest {};
 
 // The demo's login is named vora, like the schema where an older version kept its functions:
 // the tables the program makes go where the login's tables go, never into the library's schema,

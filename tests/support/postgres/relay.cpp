@@ -118,6 +118,8 @@ bool Relay::pass(int from, int to, bool fromClient)
         return false;
     {
         const std::lock_guard lock(mutex_);
+        if (fromClient)
+            sent_.append(buffer, n);
         if (!fromClient && !rewriteFrom_.isEmpty()) {
             QByteArray bytes = QByteArray::fromRawData(buffer, n);
             for (qsizetype at = bytes.indexOf(rewriteFrom_); at >= 0; at = bytes.indexOf(rewriteFrom_, at + 1))
@@ -197,6 +199,12 @@ void Relay::rewriteServerBytes(const QByteArray& from, const QByteArray& to)
     const std::lock_guard lock(mutex_);
     rewriteFrom_ = from;
     rewriteTo_ = to.leftJustified(from.size(), '\0', true);
+}
+
+QByteArray Relay::clientBytes() const
+{
+    const std::lock_guard lock(mutex_);
+    return sent_;
 }
 
 void Relay::holdClientAfterServerSent(const QByteArray& pattern)

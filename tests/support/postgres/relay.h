@@ -60,6 +60,9 @@ public:
     // version as it tells it at login, say). What a server sends at once comes in one piece here.
     void rewriteServerBytes(const QByteArray& from, const QByteArray& to);
 
+    // Everything the clients have sent so far, in the order it came (statements' texts among it).
+    QByteArray clientBytes() const;
+
 private:
     enum class Order { None, Freeze, Thaw, Drop, Stop };
     void send(Order order);
@@ -90,6 +93,7 @@ private:
     std::function<void()> hook_;
     QByteArray rewriteFrom_;
     QByteArray rewriteTo_;
+    QByteArray sent_;
     QByteArray holdPattern_;
     bool holdClient_ = true; // what is held: the client's bytes, else the server's
     bool holdArmed_ = false;

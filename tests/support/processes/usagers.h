@@ -92,14 +92,22 @@ inline QString librariesForEveryone()
             if (QFileInfo(path).fileName().startsWith(QLatin1String("libvora")))
                 loaded.insert(path);
         }
-        const QString made = QDir::tempPath() + QStringLiteral("/vora-test-libs-") + QString::number(::getpid());
-        if (loaded.isEmpty() || !QDir().mkpath(made) || ::chmod(QFile::encodeName(made).constData(), 0755) != 0)
+        if (loaded.isEmpty())
             return QString();
+        // A folder of its own, made new: a name another user could have taken first is never used.
+        QByteArray name = QFile::encodeName(QDir::tempPath() + QStringLiteral("/vora-test-libs-")
+                                            + QString::number(::getpid()) + QStringLiteral("-XXXXXX"));
+        if (::mkdtemp(name.data()) == nullptr)
+            return QString();
+        const QString made = QFile::decodeName(name);
+        bool copied = ::chmod(name.constData(), 0755) == 0;
         for (const QString& path : loaded) {
             const QString copy = made + u'/' + QFileInfo(path).fileName();
-            QFile::remove(copy);
-            if (!QFile::copy(path, copy) || ::chmod(QFile::encodeName(copy).constData(), 0644) != 0)
-                return QString();
+            copied = copied && QFile::copy(path, copy) && ::chmod(QFile::encodeName(copy).constData(), 0644) == 0;
+        }
+        if (!copied) {
+            QDir(made).removeRecursively();
+            return QString();
         }
         return made;
     }()};

@@ -172,6 +172,7 @@ int16_t MoteurADO::substituer(int16_t noRequete)
     if (erreur != 0)
         return xLIB_StatutNormalise(erreur);
     ado::Recordset& rs = *o.RecordsetAdo;
+    o.Decrit = false;
     if (rs.State() == ado::ObjectState::Open)
         erreur = fermerRecordset(rs);
     if (erreur == 0) {
@@ -186,6 +187,14 @@ int16_t MoteurADO::substituer(int16_t noRequete)
     else
         noterPerte();
     return xLIB_StatutNormalise(erreur);
+}
+
+int32_t MoteurADO::ouvrirDecrite(ObjetsAdo& o)
+{
+    if (!std::exchange(o.Decrit, false) || !o.RecordsetAdo || !o.CommandeAdo
+        || o.RecordsetAdo->State() == ado::ObjectState::Open)
+        return 0;
+    return o.RecordsetAdo->Open(*o.CommandeAdo);
 }
 
 int32_t MoteurADO::ouvrir(ado::Connection& connexion, const QString& texteConnexion)
@@ -402,7 +411,11 @@ int16_t MoteurADO::ouvrirCurseur(int16_t noRequete)
         erreur.noter(commande.parameters().Refresh());
         for (int i = 0; i < commande.parameters().Count(); ++i)
             erreur.noter(premiereValeur(*commande.parameters().Item(i)));
-        erreur.noter(rs.Open(commande));
+        // Its fields are known from the description: its rows are read once, on the values the
+        // substitution gives.
+        const int32_t decrite = rs.Describe(commande);
+        erreur.noter(decrite);
+        o.Decrit = decrite == 0;
     }
     const int16_t statut = xLIB_StatutNormalise(erreur.numero);
     if (statut != 0) {
@@ -523,6 +536,7 @@ int16_t MoteurADO::lire(int16_t noRequete, int16_t operation, int16_t, QByteArra
     if (!rs)
         return xLIB_StatutNormalise(kErreurObjetAbsent);
     ErreurLaissee erreur;
+    erreur.noter(ouvrirDecrite(o));
     switch (operation) {
     case kPremier: erreur.noter(deplacerAuBout(*rs, &ado::Recordset::MoveFirst)); break;
     case kSuivant: erreur.noter(rs->MoveNext()); break;
@@ -640,6 +654,8 @@ int16_t MoteurADO::ajouter(int16_t noRequete, bool copie, const QVariantList& va
     ado::Recordset* rs = objets(noRequete).RecordsetAdo.get();
     if (!rs)
         return xLIB_StatutNormalise(kErreurObjetAbsent);
+    if (const int32_t erreur = ouvrirDecrite(objets(noRequete)); erreur != 0)
+        return xLIB_StatutNormalise(erreur);
     const int16_t statut = xLIB_StatutNormalise(rs->AddNew());
     if (statut != 0 || !copie)
         return statut;
@@ -655,7 +671,9 @@ int16_t MoteurADO::ajouter(int16_t noRequete, bool copie, const QVariantList& va
 int16_t MoteurADO::ecrire(int16_t noRequete)
 {
     ado::Recordset* rs = objets(noRequete).RecordsetAdo.get();
-    const int32_t erreur = rs ? rs->Update() : kErreurObjetAbsent;
+    int32_t erreur = ouvrirDecrite(objets(noRequete));
+    if (erreur == 0)
+        erreur = rs ? rs->Update() : kErreurObjetAbsent;
     // A change that failed is dropped: the next move would write it, outside any transaction.
     if (erreur != 0 && rs && rs->editMode() == ado::EditMode::InProgress)
         rs->CancelUpdate();
@@ -696,6 +714,10 @@ int16_t MoteurADO::mettreAJour(int16_t noRequete, const QString&)
 int32_t MoteurADO::lireValeur(int16_t noRequete, int16_t noChamp, bool affichage, QString& texte)
 {
     const ado::Recordset* rs = objets(noRequete).RecordsetAdo.get();
+    if (const int32_t erreur = ouvrirDecrite(objets(noRequete)); erreur != 0) {
+        texte.clear();
+        return erreur;
+    }
     if (rs && rs->fields().Count() == 0) {
         texte.clear();
         return 0;
@@ -717,6 +739,8 @@ int32_t MoteurADO::lireValeur(int16_t noRequete, int16_t noChamp, bool affichage
 int32_t MoteurADO::ecrireValeur(int16_t noRequete, int16_t noChamp, const QVariant& valeur)
 {
     ado::Recordset* rs = objets(noRequete).RecordsetAdo.get();
+    if (const int32_t erreur = ouvrirDecrite(objets(noRequete)); erreur != 0)
+        return erreur;
     try {
         const QVariant v = xLIB_ValeurAdo(xLIB_DescChamp(noRequete, noChamp), valeur);
         ado::Field* f = rs ? rs->fields().Item(noChamp) : nullptr;

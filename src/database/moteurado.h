@@ -33,6 +33,9 @@ struct ObjetsAdo {
     // Its rows went with the program's connection, lost: opened again at its next first or last
     // move (moteurado.h, reprendre).
     bool ARouvrir = false;
+    // A request of parameters described at its compile, its rows not read yet: its substitution
+    // reads them on the values it gives (the statement runs once, on them).
+    bool Decrit = false;
 };
 
 class MoteurADO final : public MoteurBD, public ErreursConnexion {
@@ -192,6 +195,10 @@ private:
     // After a failure on the program's own connection: when the connection is gone, its requests
     // are marked to be opened again, and the connection is opened again at the next use.
     void noterPerte();
+    // The recordset of a request only described so far, opened on its command's first values for
+    // what needs its rows before a substitution (as its compile once read them): the ADO error
+    // number, 0 when it is open or needs nothing.
+    static int32_t ouvrirDecrite(ObjetsAdo& o);
     // executerSurConnexion on the connection the statements go on now.
     int16_t executerSurSession(const QString& texte, bool seul);
     // The program's connection, lost, opened again on the login's text (outside a transaction of

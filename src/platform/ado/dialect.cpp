@@ -447,6 +447,13 @@ QString orderedByAddress(const QString& sql, const Query& q)
     return sql + QStringLiteral(", ") + row + QStringLiteral(".ctid, ") + row + QStringLiteral(".tableoid");
 }
 
+QByteArray firstRows(const QByteArray& sql, int rows)
+{
+    // A subquery keeps its order (the server sorts it before the limit reads it) and lets nothing
+    // through that a cursor's query could not hold.
+    return "SELECT * FROM (" + sql + ") AS vora_first LIMIT " + QByteArray::number(rows);
+}
+
 QString tableReference(const Query& q)
 {
     return q.alias.isEmpty() ? q.table : q.table + QStringLiteral(" AS ") + q.alias;

@@ -14,6 +14,7 @@
 //   so that 0 and 1 also reach boolean columns (the server reads '1' as any column's type).
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 #include <QStringList>
 
@@ -68,6 +69,12 @@ QString reversedOrder(const QString& pgSql);
 // order come in one order, the same read forward as turned round; empty when it has no order
 // that reversedOrder turns round, or reads other than one table's rows as they stand (q of it).
 QString orderedByAddress(const QString& pgSql, const Query& q);
+
+// The query's first `rows` rows in its order, as one statement: what a recordset reads at once
+// when they are all there are. Its columns are the query's (names, types, the tables they come
+// from); a text the server would not declare a cursor on (no query, a data-modifying WITH, an
+// INTO) it refuses here too.
+QByteArray firstRows(const QByteArray& pgSql, int rows);
 
 // The table and its alias as INSERT, UPDATE and a SELECT of the same columns name it.
 QString tableReference(const Query& q);

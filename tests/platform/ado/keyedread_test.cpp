@@ -185,7 +185,9 @@ TEST_F(KeyedRead, AReadInsideTheTransactionSeesItsWritesUntilTheRollback)
 }
 
 // While another recordset keeps the connection's transaction for its rows, a read is its
-// statement between a savepoint and the savepoint's release, and leaves no cursor to close.
+// statement between a savepoint and the savepoint's release, and leaves no cursor to close; its
+// close ends that transaction (the read's table is held no more, the other recordset keeps its
+// rows): the next read is one statement.
 TEST_F(KeyedRead, AReadWhileAnotherRecordsetReadsOnIsItsStatementUnderASavepoint)
 {
     Recordset outer;
@@ -193,17 +195,24 @@ TEST_F(KeyedRead, AReadWhileAnotherRecordsetReadsOnIsItsStatementUnderASavepoint
     outer.setLockType(LockType::ReadOnly);
     ASSERT_EQ(outer.Open(QStringLiteral("SELECT K FROM T ORDER BY K"), &conn), 0);
     ASSERT_TRUE(conn.holding());
-    const QStringList statements = ran([&] {
-        Recordset rs;
-        rs.setLockType(LockType::ReadOnly);
-        ASSERT_EQ(rs.Open(QStringLiteral("SELECT K, N FROM T WHERE K = 6"), &conn), 0);
-        EXPECT_EQ(key(rs), 6);
-        ASSERT_EQ(rs.Close(), 0);
-    });
-    ASSERT_EQ(statements.size(), 3) << statements.join(u'\n').toStdString();
-    EXPECT_TRUE(statements[0].endsWith(QStringLiteral("SAVEPOINT vora_statement")));
-    EXPECT_TRUE(statements[1].contains(QStringLiteral("WHERE K = 6")));
-    EXPECT_TRUE(statements[2].endsWith(QStringLiteral("RELEASE SAVEPOINT vora_statement")));
+    const auto read = [&](int k) {
+        return ran([&] {
+            Recordset rs;
+            rs.setLockType(LockType::ReadOnly);
+            ASSERT_EQ(rs.Open(QStringLiteral("SELECT K, N FROM T WHERE K = %1").arg(k), &conn), 0);
+            EXPECT_EQ(key(rs), k);
+            ASSERT_EQ(rs.Close(), 0);
+        });
+    };
+    const QStringList first = read(6);
+    ASSERT_EQ(first.size(), 4) << first.join(u'\n').toStdString();
+    EXPECT_TRUE(first[0].endsWith(QStringLiteral("SAVEPOINT vora_statement")));
+    EXPECT_TRUE(first[1].contains(QStringLiteral("WHERE K = 6")));
+    EXPECT_TRUE(first[2].endsWith(QStringLiteral("RELEASE SAVEPOINT vora_statement")));
+    EXPECT_TRUE(first[3].endsWith(QStringLiteral("COMMIT")));
+    EXPECT_FALSE(conn.holding());
+    const QStringList second = read(7);
+    ASSERT_EQ(second.size(), 1) << second.join(u'\n').toStdString();
     std::vector<int> seen;
     for (; !outer.Eof(); outer.MoveNext())
         seen.push_back(key(outer));

@@ -57,6 +57,9 @@ struct Query {
     QString alias;      // its alias, when it has one
     bool updatable = false; // one table, no DISTINCT, grouping, aggregate or UNION
     int fromPosition = -1;  // where " FROM " starts
+    // A SELECT that takes a LIMIT at its end: it limits its rows nowhere itself (LIMIT, OFFSET,
+    // FETCH), locks none (FOR) and makes no table of them (INTO).
+    bool limitable = false;
 };
 Query analyseSelect(const QString& pgSql);
 
@@ -72,9 +75,10 @@ QString orderedByAddress(const QString& pgSql, const Query& q);
 
 // The query's first `rows` rows in its order, as one statement: what a recordset reads at once
 // when they are all there are. Its columns are the query's (names, types, the tables they come
-// from); a text the server would not declare a cursor on (no query, a data-modifying WITH, an
-// INTO) it refuses here too.
-QByteArray firstRows(const QByteArray& pgSql, int rows);
+// from). A query that is not `limitable` (q, its analysis) is read as a subquery, which the
+// server refuses where it would refuse to declare a cursor on it (no query, a data-modifying
+// WITH, an INTO).
+QByteArray firstRows(const QByteArray& pgSql, int rows, const Query& q);
 
 // The table and its alias as INSERT, UPDATE and a SELECT of the same columns name it.
 QString tableReference(const Query& q);

@@ -199,7 +199,7 @@ int32_t Recordset::readFirst()
     if (declared_.trimmed().isEmpty())
         return failNumber(err::NoCommandText);
     Error e;
-    const QByteArray first = dialect::firstRows(declared_, cacheSize_ + 1);
+    const QByteArray first = dialect::firstRows(declared_, cacheSize_ + 1, query_);
     pg::Result r = kept_ ? conn_->runKept(first, params_, &e) : conn_->run(first, params_, &e);
     if (!r)
         return fail(e);

@@ -73,12 +73,15 @@ public:
     int16_t deconnecter() override;
     int16_t rendreCourante() override { return 0; }
     int16_t allouerCurseur(int16_t& curseur) override;
+    // The request's recordset opened on its text; a request of parameters gets its command,
+    // described, and its recordset the fields it describes: its rows are read by the substitution.
     int16_t ouvrirCurseur(int16_t noRequete) override;
     int16_t decrire(int16_t noRequete, std::vector<ColonneMoteur>& colonnes) override;
     int16_t liberer(int16_t noRequete) override;
     // Each name fills every @parameter of that name (case ignored) of the request's command,
     // trimmed values typed by the parameter (Booleans read as the library reads them, dates
-    // "mm/dd/yyyy" with "00/00/0000" for none), and the recordset is opened again on it.
+    // "mm/dd/yyyy" with "00/00/0000" for none), and the recordset is opened (again) on it: the
+    // statement runs once for each set of values, parsed once for the session.
     // Lists whose counts do not match NbVar are refused with kStatutListesInvalides.
     int16_t substituer(int16_t noRequete) override;
     // The lock value plays no part: the lock type comes from the open mode.

@@ -12,10 +12,13 @@
 // reads of their own before the timed ones: stmts) and the server's CPU a read (its backend's
 // time on a CPU, from /proc: server_us); a read's CPU time is the program's. The keys follow one
 // another through the table the same way in every form.
+// At the end each form's figures are given divided by libpq's. A shared machine's load moves them
+// from run to run: repeat the runs, interleaved, and read the medians' ratios.
 // Needs a running server, with its administrator's facts (the statements are counted by the
 // server's log, which the fixture's login is let write for its own sessions):
 //   scripts/fixtures/postgres.sh start /tmp/pg.env
-//   VORA_POSTGRES_ENV=/tmp/pg.env build/bench/bench_database_lecture_cle_serveur
+//   VORA_POSTGRES_ENV=/tmp/pg.env build/bench/bench_database_lecture_cle_serveur \
+//       --benchmark_repetitions=7 --benchmark_enable_random_interleaving=true
 //   scripts/fixtures/postgres.sh stop /tmp/pg.env
 // The tables BENCH100K and BENCH1M are made once in the fixture's database.
 #include "ado/connection.h"
@@ -36,7 +39,9 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
+#include <cstdio>
 #include <libpq-fe.h>
+#include <map>
 #include <memory>
 
 namespace {
@@ -327,4 +332,58 @@ BENCHMARK(RequeteGardee)->Apply(arguments);
 BENCHMARK(LireEnr)->Apply(arguments);
 BENCHMARK(Recordset)->Apply(arguments);
 
+// The console's report, then each form's figures divided by libpq's at the same table and link
+// (the medians when the runs are repeated).
+class Rapport : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run>& runs) override
+    {
+        ConsoleReporter::ReportRuns(runs);
+        for (const Run& r : runs) {
+            const bool repete = r.repetitions > 1;
+            if (r.error_occurred || (repete ? r.aggregate_name != "median" : r.run_type != Run::RT_Iteration))
+                continue;
+            const auto compteur = [&r](const char* nom) {
+                const auto it = r.counters.find(nom);
+                return it == r.counters.end() ? 0.0 : double(it->second);
+            };
+            mesures_[QString::fromStdString(r.run_name.str())] = {r.GetAdjustedRealTime(), r.GetAdjustedCPUTime(),
+                                                                  compteur("server_us"), compteur("stmts")};
+        }
+    }
+
+    void Finalize() override
+    {
+        ConsoleReporter::Finalize();
+        std::printf("\n%-42s %8s %8s %8s %6s\n", "each form / libpq (same rows, link)", "wall", "client", "server",
+                    "stmts");
+        for (const auto& [nom, m] : mesures_) {
+            const QString forme = nom.section(u'/', 0, 0);
+            const auto base = mesures_.find(QStringLiteral("Libpq/") + nom.section(u'/', 1));
+            if (forme == QStringLiteral("Libpq") || base == mesures_.end())
+                continue;
+            const Mesure& l = base->second;
+            std::printf("%-42s %7.2fx %7.2fx %7.2fx %6.2f\n", nom.toUtf8().constData(), m.mur / l.mur, m.client / l.client,
+                        l.serveur > 0 ? m.serveur / l.serveur : 0.0, m.instructions);
+        }
+    }
+
+private:
+    struct Mesure {
+        double mur, client, serveur, instructions;
+    };
+    std::map<QString, Mesure> mesures_;
+};
+
 } // namespace
+
+int main(int argc, char** argv)
+{
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    Rapport rapport;
+    benchmark::RunSpecifiedBenchmarks(&rapport);
+    benchmark::Shutdown();
+    return 0;
+}

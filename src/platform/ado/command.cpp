@@ -36,7 +36,7 @@ void Command::setCommandText(const QString& text)
 const dialect::Statement& Command::rewritten()
 {
     if (!rewritten_)
-        rewritten_ = dialect::rewrite(text_);
+        rewritten_ = conn_ ? conn_->rewritten(text_) : dialect::rewrite(text_);
     return *rewritten_;
 }
 

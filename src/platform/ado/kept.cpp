@@ -19,6 +19,32 @@ bool outgrown(const Error& e)
 
 } // namespace
 
+// The value made for `key` (by `make` the first time), of the KeptTexts last used.
+template <typename T, typename Make>
+T Connection::madeOnce(std::map<QString, Made<T>>& made, const QString& key, Make make)
+{
+    auto it = made.find(key);
+    if (it == made.end()) {
+        if (made.size() >= KeptTexts)
+            made.erase(std::min_element(made.begin(), made.end(), [](const auto& a, const auto& b) {
+                return a.second.used < b.second.used;
+            }));
+        it = made.emplace(key, Made<T>{make(), 0}).first;
+    }
+    it->second.used = ++keptUses_;
+    return it->second.value;
+}
+
+dialect::Statement Connection::rewritten(const QString& text)
+{
+    return madeOnce(rewrites_, text, [&] { return dialect::rewrite(text); });
+}
+
+dialect::Query Connection::analysed(const QString& pgSql)
+{
+    return madeOnce(analyses_, pgSql, [&] { return dialect::analyseSelect(pgSql); });
+}
+
 Connection::Prepared& Connection::keep(const QByteArray& sql)
 {
     auto it = kept_.find(sql);

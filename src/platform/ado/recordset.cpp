@@ -127,7 +127,7 @@ void Recordset::analyse(const QString& pgSql)
 {
     // A command opened again and again has the same text each time.
     if (analysed_.isNull() || analysed_ != pgSql) {
-        query_ = dialect::analyseSelect(pgSql);
+        query_ = conn_ ? conn_->analysed(pgSql) : dialect::analyseSelect(pgSql);
         analysed_ = pgSql;
     }
 }

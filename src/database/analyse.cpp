@@ -3,6 +3,8 @@
 // dictionary, and on the development switches.
 #include "database/analyse.h"
 
+#include <cctype>
+
 #include "core/contexte.h"
 #include "core/fin.h"
 #include "core/message.h"
@@ -505,6 +507,9 @@ QString convertirTable(QString t)
 QString convertirDebutePar(QString t)
 {
     const QString motif = QStringLiteral(" BEGINS WITH '");
+    // Nowhere in the text, it is nowhere in its code either.
+    if (!t.contains(motif, Qt::CaseInsensitive))
+        return t;
     qsizetype i = chercherHorsChaine(t, motif);
     while (i >= 0) {
         const qsizetype debut = i + motif.size();
@@ -601,12 +606,19 @@ int16_t xLIB_ConvertirRequeteSqlServer(Requete& req)
         {"START TRANSACTION", "BEGIN TRANSACTION TVORA"}, {"ROLLBACK WORK", "ROLLBACK TRANSACTION TVORA"},
         {"COMMIT WORK", "COMMIT TRANSACTION TVORA"},
     };
-    QString seule = xBlancsSimples(t);
-    while (seule.endsWith(u';'))
-        seule = seule.chopped(1).trimmed();
-    for (const auto& [de, vers] : etapes) {
-        if (seule.compare(s(de), Qt::CaseInsensitive) == 0)
-            t = s(vers);
+    // The text in capitals tells at once whether a pattern (plain ASCII) can be in it at all: most
+    // are in no statement, and each look reads the whole text.
+    QString capitales = t.toUpper();
+    if (capitales.contains(QLatin1String("START")) || capitales.contains(QLatin1String("ROLLBACK"))
+        || capitales.contains(QLatin1String("COMMIT"))) {
+        QString seule = xBlancsSimples(t);
+        while (seule.endsWith(u';'))
+            seule = seule.chopped(1).trimmed();
+        for (const auto& [de, vers] : etapes) {
+            if (seule.compare(s(de), Qt::CaseInsensitive) == 0)
+                t = s(vers);
+        }
+        capitales = t.toUpper();
     }
     static const std::pair<const char*, const char*> toutes[] = {
         {"= 'True'", "= 1"}, {"= 'False'", "= 0"}, {"= True", "= 1"}, {"= False", "= 0"},
@@ -614,13 +626,25 @@ int16_t xLIB_ConvertirRequeteSqlServer(Requete& req)
         {"= true", "= 1"}, {"= false", "= 0"}, {"= TRUE", "= 1"}, {"= FALSE", "= 0"},
         {"SUBSTR(", "SUBSTRING("}, {"SUBSTR (", "SUBSTRING ("},
     };
+    const auto remplacer = [&t, &capitales](const char* de, const char* vers, bool literalEntier) {
+        char haut[16];
+        qsizetype n = 0;
+        for (; de[n] && n < qsizetype(sizeof haut); ++n)
+            haut[n] = char(std::toupper(static_cast<unsigned char>(de[n])));
+        if (!capitales.contains(QLatin1StringView(haut, n)))
+            return;
+        const QString avant = t;
+        t = remplacerHorsChaines(t, s(de), s(vers), literalEntier);
+        if (t != avant)
+            capitales = t.toUpper();
+    };
     for (const auto& [de, vers] : toutes)
-        t = remplacerHorsChaines(t, s(de), s(vers));
+        remplacer(de, vers, false);
     static const std::pair<const char*, const char*> dates[] = {
         {"00/00/0000", "01/01/1800"}, {"01/01/0001", "01/02/1800"}, {"00/00/00", "01/01/1800"}, {"01/01/01", "01/01/1800"},
     };
     for (const auto& [de, vers] : dates)
-        t = remplacerHorsChaines(t, s(de), s(vers), true);
+        remplacer(de, vers, true);
     req.TexteMoteur = t;
     return 0;
 }

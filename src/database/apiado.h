@@ -42,8 +42,9 @@ ado::Connection* xLIB_ApiADO_Connexion(int16_t modeOuverture = -1);
 int16_t xLIB_ApiADO_TypeLock(int16_t modeOuverture);
 
 // Opens (or reopens) the request's recordset on its TexteMoteur: a server, dynamic cursor with
-// the lock type of its open mode, kept across commits and rollbacks; through a command whose
-// parameters get first values of their type when the request has @parameters. A failure shows
+// the lock type of its open mode, kept across commits and rollbacks; a request with @parameters
+// gets a command whose parameters get first values of their type, and its recordset is only
+// described until the substitution (or what needs its rows first) opens it. A failure shows
 // "Erreur = <n> : <description>", two line breaks and TexteMoteur (kind 12); none for 3711
 // (the connection waits for a statement's answer).
 int16_t xLIB_ApiADO_OuvrirCurseur(int16_t noRequete);

@@ -173,6 +173,7 @@ int16_t MoteurADO::substituer(int16_t noRequete)
         return xLIB_StatutNormalise(erreur);
     abandonnerRefus(o);
     ado::Recordset& rs = *o.RecordsetAdo;
+    o.Decrit = false;
     if (rs.State() == ado::ObjectState::Open)
         erreur = fermerRecordset(rs);
     if (erreur == 0) {
@@ -187,6 +188,14 @@ int16_t MoteurADO::substituer(int16_t noRequete)
     else
         noterPerte();
     return xLIB_StatutNormalise(erreur);
+}
+
+int32_t MoteurADO::ouvrirDecrite(ObjetsAdo& o)
+{
+    if (!std::exchange(o.Decrit, false) || !o.RecordsetAdo || !o.CommandeAdo
+        || o.RecordsetAdo->State() == ado::ObjectState::Open)
+        return 0;
+    return o.RecordsetAdo->Open(*o.CommandeAdo);
 }
 
 int32_t MoteurADO::ouvrir(ado::Connection& connexion, const QString& texteConnexion)
@@ -408,7 +417,11 @@ int16_t MoteurADO::ouvrirCurseur(int16_t noRequete)
         erreur.noter(commande.parameters().Refresh());
         for (int i = 0; i < commande.parameters().Count(); ++i)
             erreur.noter(premiereValeur(*commande.parameters().Item(i)));
-        erreur.noter(rs.Open(commande));
+        // Its fields are known from the description: its rows are read once, on the values the
+        // substitution gives.
+        const int32_t decrite = rs.Describe(commande);
+        erreur.noter(decrite);
+        o.Decrit = decrite == 0;
     }
     const int16_t statut = xLIB_StatutNormalise(erreur.numero);
     if (statut != 0) {
@@ -535,6 +548,7 @@ int16_t MoteurADO::lire(int16_t noRequete, int16_t operation, int16_t, QByteArra
     if (!rs)
         return xLIB_StatutNormalise(kErreurObjetAbsent);
     ErreurLaissee erreur;
+    erreur.noter(ouvrirDecrite(o));
     switch (operation) {
     case kPremier: erreur.noter(deplacerAuBout(*rs, &ado::Recordset::MoveFirst)); break;
     case kSuivant: erreur.noter(rs->MoveNext()); break;
@@ -659,6 +673,8 @@ int16_t MoteurADO::ajouter(int16_t noRequete, bool copie, const QVariantList& va
     ado::Recordset* rs = objets(noRequete).RecordsetAdo.get();
     if (!rs)
         return xLIB_StatutNormalise(kErreurObjetAbsent);
+    if (const int32_t erreur = ouvrirDecrite(objets(noRequete)); erreur != 0)
+        return xLIB_StatutNormalise(erreur);
     const int16_t statut = xLIB_StatutNormalise(rs->AddNew());
     if (statut != 0 || !copie)
         return statut;
@@ -675,7 +691,9 @@ int16_t MoteurADO::ecrire(int16_t noRequete)
 {
     ObjetsAdo& o = objets(noRequete);
     ado::Recordset* rs = o.RecordsetAdo.get();
-    const int32_t erreur = rs ? rs->Update() : kErreurObjetAbsent;
+    int32_t erreur = ouvrirDecrite(o);
+    if (erreur == 0)
+        erreur = rs ? rs->Update() : kErreurObjetAbsent;
     // A change that failed stays the user's for a new try, as the embedded engine keeps its
     // record; the next move gives it up, as it would write it, outside any transaction.
     o.EditionRefusee = erreur != 0 && rs && rs->editMode() == ado::EditMode::InProgress;
@@ -735,6 +753,10 @@ int16_t MoteurADO::mettreAJour(int16_t noRequete, const QString&)
 int32_t MoteurADO::lireValeur(int16_t noRequete, int16_t noChamp, bool affichage, QString& texte)
 {
     const ado::Recordset* rs = objets(noRequete).RecordsetAdo.get();
+    if (const int32_t erreur = ouvrirDecrite(objets(noRequete)); erreur != 0) {
+        texte.clear();
+        return erreur;
+    }
     if (rs && rs->fields().Count() == 0) {
         texte.clear();
         return 0;
@@ -756,6 +778,8 @@ int32_t MoteurADO::lireValeur(int16_t noRequete, int16_t noChamp, bool affichage
 int32_t MoteurADO::ecrireValeur(int16_t noRequete, int16_t noChamp, const QVariant& valeur)
 {
     ado::Recordset* rs = objets(noRequete).RecordsetAdo.get();
+    if (const int32_t erreur = ouvrirDecrite(objets(noRequete)); erreur != 0)
+        return erreur;
     try {
         const QVariant v = xLIB_ValeurAdo(xLIB_DescChamp(noRequete, noChamp), valeur);
         ado::Field* f = rs ? rs->fields().Item(noChamp) : nullptr;

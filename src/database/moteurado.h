@@ -33,6 +33,9 @@ struct ObjetsAdo {
     // Its rows went with the program's connection, lost: opened again at its next first or last
     // move (moteurado.h, reprendre).
     bool ARouvrir = false;
+    // A request of parameters described at its compile, its rows not read yet: its substitution
+    // reads them on the values it gives (the statement runs once, on them).
+    bool Decrit = false;
     // Its save was refused: the user's values stay in the recordset's edit, read as given and
     // written by the next save, but given up by any move, which never writes them.
     bool EditionRefusee = false;
@@ -77,12 +80,15 @@ public:
     int16_t deconnecter() override;
     int16_t rendreCourante() override { return 0; }
     int16_t allouerCurseur(int16_t& curseur) override;
+    // The request's recordset opened on its text; a request of parameters gets its command,
+    // described, and its recordset the fields it describes: its rows are read by the substitution.
     int16_t ouvrirCurseur(int16_t noRequete) override;
     int16_t decrire(int16_t noRequete, std::vector<ColonneMoteur>& colonnes) override;
     int16_t liberer(int16_t noRequete) override;
     // Each name fills every @parameter of that name (case ignored) of the request's command,
     // trimmed values typed by the parameter (Booleans read as the library reads them, dates
-    // "mm/dd/yyyy" with "00/00/0000" for none), and the recordset is opened again on it.
+    // "mm/dd/yyyy" with "00/00/0000" for none), and the recordset is opened (again) on it: the
+    // statement runs once for each set of values, parsed once for the session.
     // Lists whose counts do not match NbVar are refused with kStatutListesInvalides.
     int16_t substituer(int16_t noRequete) override;
     // The lock value plays no part: the lock type comes from the open mode.
@@ -200,6 +206,10 @@ private:
     // After a failure on the program's own connection: when the connection is gone, its requests
     // are marked to be opened again, and the connection is opened again at the next use.
     void noterPerte();
+    // The recordset of a request only described so far, opened on its command's first values for
+    // what needs its rows before a substitution (as its compile once read them): the ADO error
+    // number, 0 when it is open or needs nothing.
+    static int32_t ouvrirDecrite(ObjetsAdo& o);
     // The edit a refused save kept, given up before a move or a new row (which would write it).
     static void abandonnerRefus(ObjetsAdo& o);
     // executerSurConnexion on the connection the statements go on now.

@@ -7,8 +7,9 @@
 // 202nd field, two variable-length fields) end the program after the error report.
 //
 // On SQL Server the compile opens the request's recordset and the describe step reads its
-// fields; a request of more than 201 columns is refused there with kStatutTropDeChamps after
-// a report (the embedded engine ends the program on it).
+// fields; a request of parameters is only described then (its rows are read by its substitution,
+// on the values given); a request of more than 201 columns is refused there with
+// kStatutTropDeChamps after a report (the embedded engine ends the program on it).
 #pragma once
 
 #include <QString>

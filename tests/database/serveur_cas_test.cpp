@@ -15,6 +15,7 @@
 #include "database/transactions.h"
 #include "database/valeurs.h"
 #include "support/database/serveur.h"
+#include "support/postgres/statementlog.h"
 #include "support/runtime/horloge.h"
 
 #include <QElapsedTimer>
@@ -390,27 +391,26 @@ TEST_F(CasServeur, ATimeColumnAScriptMadeReadsAsTheRunTimeWritesATime)
 // reads its current record again by the table's key.
 TEST_F(CasServeur, OnlyARequestOpenedForWritingFetchesTheRowsAddresses)
 {
-    // The statements of the session's cursors over CLIENT01, and whether each asks for the address.
-    const auto adresses = [] {
-        ado::Recordset rs;
-        EXPECT_EQ(rs.Open(QStringLiteral("SELECT statement FROM pg_cursors"), xLIB_ApiADO_Connexion()), 0);
+    // Whether the statement that reads the request's rows asks for their address, as the server ran it.
+    ado::Connection* connexion = xLIB_ApiADO_Connexion();
+    adotest::StatementLog journal(
+        connexion->handle(), adotest::Cluster::fromFacts([](const char* k) { return adotest::PgEnv::get().value(k); }),
+        [connexion] { connexion->settle(); });
+    ASSERT_TRUE(journal.ok()) << journal.error().toStdString();
+    const auto ouvrir = [&journal](int16_t& req, int16_t mode) {
         std::vector<bool> avecAdresse;
-        for (; !rs.Eof(); rs.MoveNext()) {
-            const QString t = rs.fields().Item(0)->Value().toString();
-            if (t.contains(QStringLiteral("CLIENT01"), Qt::CaseInsensitive) && !t.contains(QStringLiteral("pg_cursors")))
+        for (const QString& t : journal.during([&] {
+                 ASSERT_EQ(LIB_OuvrirSQL(req, QStringLiteral("SELECT CLE, NOM FROM CLIENT01 ORDER BY CLE"), true, mode), 0);
+             })) {
+            if (t.contains(QStringLiteral("CLIENT01"), Qt::CaseInsensitive))
                 avecAdresse.push_back(t.contains(QStringLiteral("ctid"), Qt::CaseInsensitive));
         }
         return avecAdresse;
     };
     int16_t lecture = REQNULL;
-    ASSERT_EQ(LIB_OuvrirSQL(lecture, QStringLiteral("SELECT CLE, NOM FROM CLIENT01 ORDER BY CLE"), true, SQL_LECTURE), 0);
-    EXPECT_EQ(adresses(), std::vector<bool>{false});
+    EXPECT_EQ(ouvrir(lecture, SQL_LECTURE), std::vector<bool>{false});
     int16_t ecriture = REQNULL;
-    ASSERT_EQ(LIB_OuvrirSQL(ecriture, QStringLiteral("SELECT CLE, NOM FROM CLIENT01 ORDER BY CLE"), true, SQL_ECRITURE),
-              0);
-    std::vector<bool> deux = adresses();
-    std::sort(deux.begin(), deux.end());
-    EXPECT_EQ(deux, (std::vector<bool>{false, true}));
+    EXPECT_EQ(ouvrir(ecriture, SQL_ECRITURE), std::vector<bool>{true});
 
     for (const int16_t req : {lecture, ecriture}) {
         ASSERT_EQ(LIB_LireSQL(req, SQL_DERNIER), 0);

@@ -29,6 +29,15 @@ void Command::setCommandText(const QString& text)
 {
     text_ = text;
     parameters_.items_.clear();
+    rewritten_.reset();
+    description_.reset();
+}
+
+const dialect::Statement& Command::rewritten()
+{
+    if (!rewritten_)
+        rewritten_ = conn_ ? conn_->rewritten(text_) : dialect::rewrite(text_);
+    return *rewritten_;
 }
 
 int32_t Parameters::Refresh()
@@ -36,7 +45,7 @@ int32_t Parameters::Refresh()
     Command& c = *owner_;
     if (!c.conn_ || !c.conn_->isOpen())
         return c.fail(makeError(err::ConnectionUnusable));
-    const dialect::Statement st = dialect::rewrite(c.text_);
+    const dialect::Statement& st = c.rewritten();
     if (st.kind == dialect::Kind::Refused)
         return c.fail(makeError(err::ErrorsInCommand, st.sql));
     if (st.kind != dialect::Kind::Sql)
@@ -46,6 +55,7 @@ int32_t Parameters::Refresh()
     pg::Result r = c.conn_->describe(st.sql.toUtf8(), &e);
     if (!r)
         return c.fail(e);
+    c.description_.reset();
     items_.clear();
     const int n = PQnparams(r.get());
     for (int i = 0; i < n; ++i) {
@@ -54,6 +64,7 @@ int32_t Parameters::Refresh()
         p.type_ = shapeOf(p.typeOid_, -1, true).type;
         items_.push_back(p);
     }
+    c.description_ = std::move(r);
     return 0;
 }
 
@@ -61,7 +72,7 @@ int32_t Command::prepare(QString& pgSql, ParamValues& values)
 {
     if (!conn_ || !conn_->isOpen())
         return fail(makeError(err::ConnectionUnusable));
-    const dialect::Statement st = dialect::rewrite(text_);
+    const dialect::Statement& st = rewritten();
     if (st.kind == dialect::Kind::Refused)
         return fail(makeError(err::ErrorsInCommand, st.sql));
     if (st.kind != dialect::Kind::Sql)

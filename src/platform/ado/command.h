@@ -1,17 +1,20 @@
 // The ADO Command with "?" markers: CommandText, ActiveConnection, Parameters (Refresh asks the
-// server to describe the prepared statement: one parameter per marker, typed as the server
-// infers it), and Execute for statements that return no rows. A recordset opens on it with
-// Recordset::Open(Command&).
+// server to describe the statement, in one round trip: one parameter per marker, typed as the
+// server infers it, and the columns of its rows), and Execute for statements that return no rows.
+// A recordset opens on it with Recordset::Open(Command&), which runs the statement the session
+// keeps parsed by its text (Connection::runKept).
 //   Values are given as text parameters, never pasted into the statement.
 //   Left out: Append/CreateParameter (parameters come from Refresh), named parameters,
 //   output parameters, stored procedures, Prepared.
 #pragma once
 
 #include "ado/connection.h"
+#include "ado/dialect.h"
 #include "ado/types.h"
 
 #include <QString>
 #include <QVariant>
+#include <optional>
 #include <vector>
 
 namespace ado {
@@ -70,13 +73,19 @@ public:
 
     // --- for Recordset: the PostgreSQL text and the parameter values as the server's text.
     int32_t prepare(QString& pgSql, ParamValues& values);
+    // The columns of its rows as the last Refresh described them; null before one.
+    const PGresult* columns() const { return description_.get(); }
 
 private:
     friend class Parameters;
     int32_t fail(const Error& e);
+    // The text rewritten for the server, once.
+    const dialect::Statement& rewritten();
 
     Connection* conn_ = nullptr;
     QString text_;
+    std::optional<dialect::Statement> rewritten_;
+    pg::Result description_;
     Parameters parameters_;
     Error lastError_;
 };

@@ -247,6 +247,7 @@ int32_t Connection::Close()
     held_ = false;
     nested_ = false;
     conn_.reset();
+    kept_.clear(); // they were the session's
     return 0;
 }
 
@@ -347,10 +348,11 @@ pg::Result Connection::send(const QByteArray& sql, const ParamValues& params, Er
     const Shape shape = road == Road::Callers ? shapeOf(sql) : Shape::Plain;
     pg::Result r;
     bool used = false;
-    if ((inTransaction_ || changes) && conn_) {
+    // In the held transaction too a read goes between its savepoint and the release in one trip.
+    if ((inTransaction_ || held_ || changes) && conn_) {
         settle();
         pg::Answer a = shape == Shape::Copy ? (used = true, copy(sql, values))
-            : inTransaction_                ? pipelined(sql, values, used, prepared, road == Road::Callers)
+            : inTransaction_ || held_       ? pipelined(sql, values, used, prepared, road == Road::Callers)
                                             : alone(sql, values, used, prepared, shape);
         if (used && !pg::ok(a.result.get()))
             failServer(a, error);
@@ -473,19 +475,6 @@ void Connection::notifyRollback(uint64_t serial)
     const auto open = recordsets_;
     for (Recordset* rs : open)
         rs->onRollback(serial);
-}
-
-pg::Result Connection::describe(const QByteArray& sql, Error* error)
-{
-    return guarded(
-        [&]() -> pg::Answer {
-            pg::Answer prepared =
-                exchange([&](PGconn* c) { return PQsendPrepare(c, "", sql.constData(), 0, nullptr); });
-            if (!pg::ok(prepared.result.get()))
-                return prepared;
-            return exchange([](PGconn* c) { return PQsendDescribePrepared(c, ""); });
-        },
-        error);
 }
 
 int32_t Connection::Execute(const QString& text, int32_t* recordsAffected, int32_t)

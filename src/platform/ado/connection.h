@@ -56,6 +56,7 @@
 //   fill Errors(). A connection and its recordsets belong to one thread.
 #pragma once
 
+#include "ado/dialect.h"
 #include "ado/errors.h"
 #include "ado/pg.h"
 #include "ado/pipeline.h"
@@ -64,6 +65,7 @@
 
 #include <QString>
 #include <functional>
+#include <map>
 #include <optional>
 #include <vector>
 
@@ -137,7 +139,19 @@ public:
     using Prepared = pg::Prepared;
     pg::Result run(const QString& sql, const ParamValues& params = {}, Error* error = nullptr);
     pg::Result run(const QByteArray& sql, const ParamValues& params, Error* error, Prepared* prepared = nullptr);
-    // The server's description of a statement (its parameter types), guarded the same way.
+    // A text rewritten for the server (dialect::rewrite) and a query's analysis
+    // (dialect::analyseSelect), made once for the texts the session runs again and again (a
+    // request of parameters opened for each read): both depend on the text alone.
+    dialect::Statement rewritten(const QString& text);
+    dialect::Query analysed(const QString& pgSql);
+    // A read run again and again with other values (a recordset opened on a command): parsed
+    // by the server once and kept under a name of the session's until the session ends (of more
+    // than KeptStatements, the least recently used is let go). Parsed again, once, when the
+    // server no longer has it (the session was reset) or when it no longer fits its tables (their
+    // rows changed shape under a SELECT *). See kept.cpp.
+    pg::Result runKept(const QByteArray& sql, const ParamValues& params, Error* error);
+    // The server's description of a statement (its parameters' types, its rows' columns), in one
+    // round trip, under a savepoint inside a transaction.
     pg::Result describe(const QByteArray& sql, Error* error);
     // A statement that changes data: outside a transaction, the held one is committed first
     // so that the statement takes effect at once, and the statement runs in a transaction of the
@@ -223,6 +237,27 @@ private:
     int32_t endNested(bool commit);
     // Gives the record-lock checks to the tables that lack them (catalogue.h).
     void notifyRollback(uint64_t serial);
+    // The rewrites and analyses made (kept.cpp), the least recently used let go past KeptTexts.
+    static constexpr size_t KeptTexts = 64;
+    template <typename T>
+    struct Made {
+        T value;
+        uint64_t used = 0;
+    };
+    template <typename T, typename Make>
+    T madeOnce(std::map<QString, Made<T>>& made, const QString& key, Make make);
+    std::map<QString, Made<dialect::Statement>> rewrites_;
+    std::map<QString, Made<dialect::Query>> analyses_;
+    // The statements kept parsed (kept.cpp): found by their text, made when missing; let go.
+    static constexpr size_t KeptStatements = 64;
+    struct Kept {
+        Prepared prepared;
+        uint64_t used = 0;
+    };
+    Prepared& keep(const QByteArray& sql);
+    void letGo(const QByteArray& sql);
+    // The trip of describe() (trips.cpp).
+    pg::Answer described(const QByteArray& sql);
 
     pg::Conn conn_;
     QString connectionString_;
@@ -241,6 +276,8 @@ private:
     Recordset* ahead_ = nullptr; // the recordset whose statement is in flight
     bool waiting_ = false;       // a statement waits for the server's answer
     Error cutBy_;                // the time-out that cut the connection (Number 0: none)
+    std::map<QByteArray, Kept> kept_;
+    uint64_t keptUses_ = 0;
 };
 
 } // namespace ado

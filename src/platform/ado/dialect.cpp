@@ -5,6 +5,7 @@
 #include "sqltext/scanner.h"
 
 #include <QRegularExpression>
+#include <array>
 #include <vector>
 
 namespace ado::dialect {
@@ -50,10 +51,14 @@ int findTopLevel(const QString& t, const Scan& s, const QString& word, int from 
 {
     const int n = int(t.size());
     const int w = int(word.size());
+    if (w == 0)
+        return -1;
+    // The first letter, as the comparison below reads it, sorts out most places at once.
+    const QChar first = word.at(0).toCaseFolded();
     for (int i = from; i + w <= n; ++i) {
-        if (!s.code[size_t(i)] || s.depth[size_t(i)] != 0)
+        if (t.at(i).toCaseFolded() != first || !s.code[size_t(i)] || s.depth[size_t(i)] != 0)
             continue;
-        if (t.mid(i, w).compare(word, Qt::CaseInsensitive) != 0)
+        if (QStringView(t).mid(i, w).compare(word, Qt::CaseInsensitive) != 0)
             continue;
         if (i > 0 && isWordChar(t.at(i - 1)))
             continue;
@@ -62,6 +67,33 @@ int findTopLevel(const QString& t, const Scan& s, const QString& word, int from 
         return i;
     }
     return -1;
+}
+
+// The first place of each of `words` at parenthesis depth 0 in code, from `from`, in one pass
+// (as findTopLevel would find each); -1 where absent.
+template <size_t N>
+std::array<int, N> findTopLevelEach(const QString& t, const Scan& s, const std::array<const char*, N>& words, int from)
+{
+    std::array<int, N> at;
+    at.fill(-1);
+    size_t left = N;
+    const int n = int(t.size());
+    for (int i = std::max(from, 0); i < n && left > 0; ++i) {
+        if (!s.code[size_t(i)] || s.depth[size_t(i)] != 0 || !isWordChar(t.at(i)) || (i > 0 && isWordChar(t.at(i - 1))))
+            continue;
+        int end = i;
+        while (end < n && isWordChar(t.at(end)))
+            ++end;
+        const QStringView word = QStringView(t).mid(i, end - i);
+        for (size_t k = 0; k < N; ++k) {
+            if (at[k] < 0 && word.compare(QLatin1String(words[k]), Qt::CaseInsensitive) == 0) {
+                at[k] = i;
+                --left;
+            }
+        }
+        i = end - 1;
+    }
+    return at;
 }
 
 // Top-level comma split of t[from, to).
@@ -269,6 +301,11 @@ QString versionQuery()
 
 QString numberMarkers(const QString& text, int* count)
 {
+    if (!text.contains(QLatin1Char('?'))) {
+        if (count)
+            *count = 0;
+        return text;
+    }
     const Scan s = scan(text);
     QString out;
     out.reserve(text.size() + 16);
@@ -342,20 +379,24 @@ Statement rewrite(const QString& text)
     static const QRegularExpression table = QRegularExpression(
         QStringLiteral(R"(^(CREATE|ALTER)\s+TABLE\s)"), QRegularExpression::CaseInsensitiveOption);
 
-    if (begin.match(t).hasMatch())
+    // Each rule below reads a statement that begins with its own word: the others are not tried
+    // (a read goes through here at each opening).
+    const auto begins = [&t](const char* word) { return t.startsWith(QLatin1String(word), Qt::CaseInsensitive); };
+    if ((begins("BEGIN") || begins("START")) && begin.match(t).hasMatch())
         return {Kind::Begin, {}, 0};
-    if (commit.match(t).hasMatch())
+    if (begins("COMMIT") && commit.match(t).hasMatch())
         return {Kind::Commit, {}, 0};
-    if (rollback.match(t).hasMatch() && !t.contains(QLatin1String(" TO "), Qt::CaseInsensitive))
+    if (begins("ROLLBACK") && rollback.match(t).hasMatch() && !t.contains(QLatin1String(" TO "), Qt::CaseInsensitive))
         return {Kind::Rollback, {}, 0};
-    if (version.match(t).hasMatch())
+    if (begins("SELECT") && version.match(t).hasMatch())
         return {Kind::Sql, versionQuery(), 0};
     Statement out;
-    if (rewriteSecurity(t, out) || rewriteSet(t, out) || rewriteRename(t, out))
+    if (((begins("SET") || begins("GRANT") || begins("REVOKE")) && (rewriteSecurity(t, out) || rewriteSet(t, out)))
+        || ((begins("EXEC") || begins("sp_rename")) && rewriteRename(t, out)))
         return out;
     if (const QString variable = firstVariable(t); !variable.isEmpty())
         return {Kind::Refused, QStringLiteral("Must declare the scalar variable \"%1\".").arg(variable), 0};
-    if (table.match(t).hasMatch())
+    if ((begins("CREATE") || begins("ALTER")) && table.match(t).hasMatch())
         t = rewriteTypes(t);
     out.kind = Kind::Sql;
     out.sql = numberMarkers(quoteIntegerValues(t), &out.parameters);
@@ -372,6 +413,8 @@ Query analyseSelect(const QString& sql)
         ++start;
     if (t.mid(start, 6).compare(QLatin1String("SELECT"), Qt::CaseInsensitive) != 0)
         return q;
+    const auto limits = findTopLevelEach<5>(t, s, {"LIMIT", "OFFSET", "FETCH", "FOR", "INTO"}, start + 6);
+    q.limitable = std::all_of(limits.begin(), limits.end(), [](int p) { return p < 0; });
     const int from = findTopLevel(t, s, QStringLiteral("FROM"), start + 6);
     const int listEnd = from < 0 ? int(t.size()) : from;
     q.items = splitTopLevel(t, s, start + 6, listEnd);
@@ -379,8 +422,10 @@ Query analyseSelect(const QString& sql)
     if (from < 0)
         return q;
     int clauseEnd = int(t.size());
-    for (const char* word : {"WHERE", "GROUP", "ORDER", "HAVING", "UNION", "LIMIT", "FOR", "OFFSET", "EXCEPT", "INTERSECT"}) {
-        const int p = findTopLevel(t, s, QLatin1String(word), from + 4);
+    enum { Where, Group, Order, Having, Union, Limit, For, Offset, Except, Intersect };
+    const auto clauses = findTopLevelEach<10>(
+        t, s, {"WHERE", "GROUP", "ORDER", "HAVING", "UNION", "LIMIT", "FOR", "OFFSET", "EXCEPT", "INTERSECT"}, from + 4);
+    for (const int p : clauses) {
         if (p >= 0 && p < clauseEnd)
             clauseEnd = p;
     }
@@ -396,12 +441,12 @@ Query analyseSelect(const QString& sql)
     static const QRegularExpression agg(QStringLiteral(R"(\b(COUNT|SUM|MIN|MAX|AVG)\s*\()"),
                                         QRegularExpression::CaseInsensitiveOption);
     for (const QString& item : q.items)
-        if (agg.match(item).hasMatch())
+        if (item.contains(QLatin1Char('(')) && agg.match(item).hasMatch())
             aggregate = true;
     const bool distinct = !q.items.isEmpty() && q.items.first().startsWith(QLatin1String("DISTINCT"), Qt::CaseInsensitive);
-    const bool grouped = findTopLevel(t, s, QStringLiteral("GROUP"), from) >= 0
-        || findTopLevel(t, s, QStringLiteral("HAVING"), from) >= 0 || findTopLevel(t, s, QStringLiteral("UNION"), from) >= 0
-        || findTopLevel(t, s, QStringLiteral("EXCEPT"), from) >= 0 || findTopLevel(t, s, QStringLiteral("INTERSECT"), from) >= 0;
+    // Found from past FROM itself: no word of these begins within it.
+    const bool grouped = clauses[Group] >= 0 || clauses[Having] >= 0 || clauses[Union] >= 0 || clauses[Except] >= 0
+        || clauses[Intersect] >= 0;
     q.updatable = !q.table.isEmpty() && !aggregate && !distinct && !grouped;
     return q;
 }
@@ -449,6 +494,15 @@ QString orderedByAddress(const QString& sql, const Query& q)
     return sql + QStringLiteral(", ") + row + QStringLiteral(".ctid, ") + row + QStringLiteral(".tableoid");
 }
 
+QByteArray firstRows(const QByteArray& sql, int rows, const Query& q)
+{
+    if (q.limitable)
+        return sql + " LIMIT " + QByteArray::number(rows);
+    // A subquery keeps its order (the server sorts it before the limit reads it) and lets nothing
+    // through that a cursor's query could not hold.
+    return "SELECT * FROM (" + sql + ") AS vora_first LIMIT " + QByteArray::number(rows);
+}
+
 QString tableReference(const Query& q)
 {
     return q.alias.isEmpty() ? q.table : q.table + QStringLiteral(" AS ") + q.alias;
@@ -458,6 +512,10 @@ QString quoteIntegerValues(const QString& text)
 {
     static const QRegularExpression integer(QStringLiteral(R"(^-?\d+$)"));
     static const QRegularExpression head(QStringLiteral(R"(^\s*(INSERT|UPDATE)\s)"), QRegularExpression::CaseInsensitiveOption);
+    const QString command = text.trimmed().left(6);
+    if (!command.startsWith(QLatin1String("INSERT"), Qt::CaseInsensitive)
+        && !command.startsWith(QLatin1String("UPDATE"), Qt::CaseInsensitive))
+        return text;
     const auto h = head.match(text);
     if (!h.hasMatch())
         return text;

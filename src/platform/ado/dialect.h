@@ -14,6 +14,7 @@
 //   so that 0 and 1 also reach boolean columns (the server reads '1' as any column's type).
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 #include <QStringList>
 
@@ -56,6 +57,9 @@ struct Query {
     QString alias;      // its alias, when it has one
     bool updatable = false; // one table, no DISTINCT, grouping, aggregate or UNION
     int fromPosition = -1;  // where " FROM " starts
+    // A SELECT that takes a LIMIT at its end: it limits its rows nowhere itself (LIMIT, OFFSET,
+    // FETCH), locks none (FOR) and makes no table of them (INTO).
+    bool limitable = false;
 };
 Query analyseSelect(const QString& pgSql);
 
@@ -68,6 +72,13 @@ QString reversedOrder(const QString& pgSql);
 // order come in one order, the same read forward as turned round; empty when it has no order
 // that reversedOrder turns round, or reads other than one table's rows as they stand (q of it).
 QString orderedByAddress(const QString& pgSql, const Query& q);
+
+// The query's first `rows` rows in its order, as one statement: what a recordset reads at once
+// when they are all there are. Its columns are the query's (names, types, the tables they come
+// from). A query that is not `limitable` (q, its analysis) is read as a subquery, which the
+// server refuses where it would refuse to declare a cursor on it (no query, a data-modifying
+// WITH, an INTO).
+QByteArray firstRows(const QByteArray& pgSql, int rows, const Query& q);
 
 // The table and its alias as INSERT, UPDATE and a SELECT of the same columns name it.
 QString tableReference(const Query& q);

@@ -39,14 +39,24 @@ int Trip::statement(const QByteArray& sql, const std::vector<const char*>& value
 {
     if (!prepared)
         return query(sql.constData(), values);
-    if (!prepared->ready) {
-        sent_ = sent_ && PQsendPrepare(c_, prepared->name.constData(), sql.constData(), 0, nullptr) == 1;
-        prepareAt_ = add();
-    }
+    if (!prepared->ready)
+        prepareAt_ = prepare(prepared->name, sql);
     sent_ = sent_
         && PQsendQueryPrepared(c_, prepared->name.constData(), int(values.size()),
                                values.empty() ? nullptr : values.data(), nullptr, nullptr, 0)
             == 1;
+    return add();
+}
+
+int Trip::prepare(const QByteArray& name, const QByteArray& sql)
+{
+    sent_ = sent_ && PQsendPrepare(c_, name.constData(), sql.constData(), 0, nullptr) == 1;
+    return add();
+}
+
+int Trip::describe(const QByteArray& name)
+{
+    sent_ = sent_ && PQsendDescribePrepared(c_, name.constData()) == 1;
     return add();
 }
 

@@ -35,6 +35,10 @@ public:
     int statement(const QByteArray& sql, const std::vector<const char*>& values, Prepared* prepared);
     // The index of the preparation queued by statement(); -1 when none.
     int prepareAt() const { return prepareAt_; }
+    // Queues the parse of `sql` as the statement `name`; its index.
+    int prepare(const QByteArray& name, const QByteArray& sql);
+    // Queues the description of the statement `name` (its parameters, its rows' columns); its index.
+    int describe(const QByteArray& name);
     // Asks the server to send what it has answered so far, without ending the trip.
     void flush();
     // Ends the trip: the server commits what it runs outside a transaction block.

@@ -82,7 +82,7 @@ int32_t Recordset::Open(const QString& source, Connection* conn)
     if (st.parameters > 0)
         return failNumber(err::ErrorsInCommand, inLanguage("des marqueurs sans valeurs : ouvrez-la par une commande",
                                              "markers without values: open it through a command"));
-    return openWith(st.sql, {});
+    return openWith(st.sql, {}, false);
 }
 
 int32_t Recordset::Open(Command& command)
@@ -98,14 +98,46 @@ int32_t Recordset::Open(Command& command)
     const int32_t rc = command.prepare(sql, values);
     if (rc != 0)
         return fail(command.lastError());
-    return openWith(sql, values);
+    return openWith(sql, values, true);
 }
 
-int32_t Recordset::openWith(const QString& pgSql, const ParamValues& params)
+int32_t Recordset::Describe(Command& command)
+{
+    if (open_)
+        return failNumber(err::ObjectOpen);
+    if (command.ActiveConnection())
+        conn_ = command.ActiveConnection();
+    if (!conn_ || !conn_->isOpen())
+        return failNumber(err::ConnectionUnusable);
+    QString sql;
+    ParamValues values;
+    if (command.prepare(sql, values) != 0)
+        return fail(command.lastError());
+    if (!command.columns() && command.parameters().Refresh() != 0)
+        return fail(command.lastError());
+    analyse(sql);
+    hasRowId_ = false;
+    window_.reset();
+    windowRows_ = 0;
+    describeColumns(command.columns());
+    return 0;
+}
+
+void Recordset::analyse(const QString& pgSql)
+{
+    // A command opened again and again has the same text each time.
+    if (analysed_.isNull() || analysed_ != pgSql) {
+        query_ = conn_ ? conn_->analysed(pgSql) : dialect::analyseSelect(pgSql);
+        analysed_ = pgSql;
+    }
+}
+
+int32_t Recordset::openWith(const QString& pgSql, const ParamValues& params, bool kept)
 {
     sql_ = pgSql;
     params_ = params;
-    query_ = dialect::analyseSelect(pgSql);
+    kept_ = kept;
+    analyse(pgSql);
     hasRowId_ = query_.updatable && lockType_ != LockType::ReadOnly && !catalogue::isView(query_.table);
     declared_ = (hasRowId_ ? dialect::withRowId(pgSql, query_) : pgSql).toUtf8();
     cursor_ = conn_->nextCursorName();
@@ -118,31 +150,85 @@ int32_t Recordset::openWith(const QString& pgSql, const ParamValues& params)
     orderedByAddress_ = false;
     windowReversed_ = false;
     binaryRows_ = false;
-    int32_t rc = declare();
+    int32_t rc = readFirst();
     if (rc != 0 && hasRowId_ && lastError_.SQLState == QLatin1String("42703")) {
         // A view of the user's has no row address either: its recordset is read-only.
         hasRowId_ = false;
         declared_ = pgSql.toUtf8();
-        rc = declare();
+        rc = readFirst();
     }
-    if (rc != 0) {
-        conn_->releaseIfIdle();
-        return rc;
-    }
-    reversed_ = dialect::reversedOrder(QString::fromUtf8(declared_)).toUtf8();
-    count_ = -1;
-    rc = fetchBlock(1, true);
     if (rc != 0) {
         Error ignored;
         if (live_)
             conn_->run("CLOSE " + cursor_, {}, &ignored);
         live_ = false;
+        complete_ = false;
+        window_.reset();
+        windowRows_ = 0;
         conn_->releaseIfIdle();
         return rc;
     }
+    describeColumns(window_.get());
+    std::vector<RowWriter::Source> sources;
+    sources.reserve(columns_.size());
+    for (const Column& col : columns_)
+        sources.push_back({col.table, col.tableColumn});
+    writer_.open(conn_, query_, std::move(sources), int(fields_.items_.size()), rowIdColumn_);
+    // The first block came as text; the next ones come in binary when every column can.
+    binaryRows_ = std::all_of(columns_.begin(), columns_.end(),
+                              [](const Column& c) { return binary::readable(c.typeOid); });
+    pending_.assign(fields_.items_.size(), std::nullopt);
+    seenWrites_ = conn_->writeCount();
+    open_ = true;
+    pos_ = windowRows_ > 0 ? 1 : 0;
+    conn_->attach(this);
+    // Every row came in the first block: its cursor needs no transaction held for it.
+    conn_->releaseIfIdle();
+    return 0;
+}
 
-    // Describe the columns from the first block.
-    const PGresult* r = window_.get();
+int32_t Recordset::readFirst()
+{
+    live_ = false;
+    complete_ = false;
+    count_ = -1;
+    window_.reset();
+    windowStart_ = 1;
+    windowRows_ = 0;
+    // No statement: the server would be sent a query over nothing.
+    if (declared_.trimmed().isEmpty())
+        return failNumber(err::NoCommandText);
+    Error e;
+    const QByteArray first = dialect::firstRows(declared_, cacheSize_ + 1, query_);
+    pg::Result r = kept_ ? conn_->runKept(first, params_, &e) : conn_->run(first, params_, &e);
+    if (!r)
+        return fail(e);
+    const int rows = PQntuples(r.get());
+    if (rows <= cacheSize_) {
+        window_ = std::move(r);
+        windowRows_ = rows;
+        windowBinary_ = false;
+        count_ = rows;
+        complete_ = true;
+        serverPos_ = 0;
+        // Read inside the caller's transaction the rows may be its own writes: they are read
+        // again after its rollback.
+        declaredInCallers_ = conn_->inTransaction();
+        declaredIn_ = declaredInCallers_ ? conn_->transactionSerial() : 0;
+        return 0;
+    }
+    // More rows than a block: every one of them comes through the cursor declared now, from the
+    // first, so that all are of its snapshot (a later statement may give rows equal in the order
+    // in another order, or see other sessions' changes).
+    r.reset();
+    if (int32_t rc = declare(); rc != 0)
+        return rc;
+    reversed_ = dialect::reversedOrder(QString::fromUtf8(declared_)).toUtf8();
+    return fetchBlock(1, true);
+}
+
+void Recordset::describeColumns(const PGresult* r)
+{
     const int n = PQnfields(r);
     columns_.clear();
     fields_.items_.clear();
@@ -170,22 +256,6 @@ int32_t Recordset::openWith(const QString& pgSql, const ParamValues& params)
         fields_.items_.push_back(Field(this, c, name, shapeOf(col.typeOid, PQfmod(r, c), fromTable)));
     }
     sizeComputedTexts(visible);
-    std::vector<RowWriter::Source> sources;
-    sources.reserve(columns_.size());
-    for (const Column& col : columns_)
-        sources.push_back({col.table, col.tableColumn});
-    writer_.open(conn_, query_, std::move(sources), visible, rowIdColumn_);
-    // The first block came as text; the next ones come in binary when every column can.
-    binaryRows_ = std::all_of(columns_.begin(), columns_.end(),
-                              [](const Column& c) { return binary::readable(c.typeOid); });
-    pending_.assign(size_t(visible), std::nullopt);
-    seenWrites_ = conn_->writeCount();
-    open_ = true;
-    pos_ = windowRows_ > 0 ? 1 : 0;
-    conn_->attach(this);
-    // Every row came in the first block: its cursor needs no transaction held for it.
-    conn_->releaseIfIdle();
-    return 0;
 }
 
 int32_t Recordset::declare()
@@ -339,7 +409,7 @@ int32_t Recordset::Resync()
 int32_t Recordset::refreshIfStale()
 {
     // A cursor lost in a rollback is declared again by the move itself.
-    if (conn_->writeCount() == seenWrites_ || edit_ != EditMode::None || !live_)
+    if (conn_->writeCount() == seenWrites_ || edit_ != EditMode::None || (!live_ && !complete_))
         return 0;
     return Requery();
 }
@@ -659,6 +729,7 @@ int32_t Recordset::Close()
         conn_->detach(this);
     open_ = false;
     live_ = false;
+    complete_ = false;
     tailLive_ = false;
     tail_ = false;
     windowReversed_ = false;
@@ -680,7 +751,7 @@ int32_t Recordset::Requery()
     const QString sql = sql_;
     const ParamValues params = params_;
     Close();
-    return openWith(sql, params);
+    return openWith(sql, params, kept_);
 }
 
 bool Recordset::readInTransaction(qint64 position) const
@@ -714,10 +785,11 @@ void Recordset::onRollback(uint64_t serial)
         it = it->second.serial == serial ? overlay_.erase(it) : std::next(it);
     if (pos_ == AddedRow && edit_ == EditMode::None)
         added_.clear();
-    if (live_ && declaredIn_ != 0 && declaredIn_ == serial) {
-        // The cursor went with the transaction, and its rows may have too: the next move
-        // declares it again.
+    if ((live_ || complete_) && declaredIn_ != 0 && declaredIn_ == serial) {
+        // The cursor went with the transaction, and its rows may have too (or the rows read at
+        // once were its own writes): the next move reads them again, through a cursor.
         live_ = false;
+        complete_ = false;
         serverPos_ = -1;
         window_.reset();
         windowRows_ = 0;

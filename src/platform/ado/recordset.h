@@ -1,8 +1,15 @@
-// The ADO Recordset as a server cursor: DECLARE ... SCROLL CURSOR WITH HOLD on the rewritten
-// SELECT, fetched CacheSize rows at a time into a window on the client, so that moves inside the
-// window cost nothing and MoveLast costs one MOVE and one FETCH. The blocks after the first
-// come in the server's binary format when every column's type has a reader (see binary.h).
-//   The cursor is a snapshot taken at Open (and Requery); changes made through this recordset
+// The ADO Recordset over the rewritten SELECT. Open reads the query's first rows, CacheSize and
+// one more, as one statement: when they are all there are (a row read by its key, a short list),
+// they are the recordset's rows, in the window on the client, and nothing else reaches the server
+// (no transaction, cursor or savepoint of its own; none to close). Else the rows come through a
+// server cursor declared at that Open (DECLARE ... SCROLL CURSOR WITH HOLD), all of them from the
+// first one, fetched CacheSize rows at a time into the window, so that moves inside the window
+// cost nothing and MoveLast costs one MOVE and one FETCH; the blocks after the first come in the
+// server's binary format when every column's type has a reader (see binary.h). A recordset opened
+// on a command runs the statement the session keeps parsed by its text (Connection::runKept):
+// opened again with other values, it is run again, never parsed again.
+//   The rows are a snapshot taken at Open (and Requery): the statement's, or the cursor's, never
+// a mix of the two. Changes made through this recordset
 //   show in it; other sessions' changes show after Requery. Once this session has changed rows
 //   through anything else (a statement, another recordset, a rollback), MoveFirst and MoveLast
 //   requery first, so that the changed and new rows show; Resync reads the current row again.
@@ -26,7 +33,8 @@
 //   checks from getting them, a move reads its row unheld (without waiting) and Update is
 //   refused as for a held record.
 //   A cursor destroyed by a rollback of the transaction that declared it is declared again
-//   and repositioned on the next move; when that fails the move gives err::Unexpected.
+//   and repositioned on the next move; when that fails the move gives err::Unexpected. Rows read
+//   at once inside the caller's transaction are read again so, after its rollback.
 //   MoveLast, while the number of rows is not known, reads the last rows through the query in
 //   reversed order (a cursor of its own, an index probe where an index gives the order), so it
 //   costs the same whatever the table's size; positions are then unknown (AbsolutePosition -1)
@@ -85,6 +93,10 @@ public:
     // holds no statement gives err::NoCommandText without reaching the server.
     int32_t Open(const QString& source, Connection* conn = nullptr);
     int32_t Open(Command& command);
+    // Not of ADO: the fields of the rows the command gives (names, types, sizes, as Open gives
+    // them; a computed text is sized by its literal alone), from the server's description of its
+    // statement, without running it. The recordset stays closed.
+    int32_t Describe(Command& command);
     // err::NotAllowedInContext while an edit is pending (CancelUpdate first).
     int32_t Close();
     // Executes the query again and positions on the first record.
@@ -143,7 +155,14 @@ private:
     // The last row's position while the rows are counted back from the end.
     static constexpr qint64 FromEnd = qint64(1) << 60;
 
-    int32_t openWith(const QString& pgSql, const ParamValues& params);
+    // `kept`: run the statement the session keeps parsed (a command's).
+    int32_t openWith(const QString& pgSql, const ParamValues& params, bool kept);
+    // The query's analysis, made once for a text.
+    void analyse(const QString& pgSql);
+    // The first rows: all of them at once when they fit a block, else through the cursor.
+    int32_t readFirst();
+    // Fields and columns as a result (or a statement's description) gives them.
+    void describeColumns(const PGresult* r);
     int32_t declare();
     // Every cursor of the recordset is declared here: false, with the error, for an empty
     // statement (never sent) or when the server refuses.
@@ -229,7 +248,9 @@ private:
     bool preserveOnAbort_ = false;
 
     bool open_ = false;
+    bool kept_ = false;    // opened on a command: its statement is kept parsed
     QString sql_;          // the PostgreSQL SELECT as given
+    QString analysed_;     // the text query_ is the analysis of
     QByteArray declared_;  // what the cursor runs (with the row address when changes are allowed)
     ParamValues params_;
     dialect::Query query_;
@@ -241,7 +262,10 @@ private:
 
     QByteArray cursor_;
     bool live_ = false;
-    uint64_t declaredIn_ = 0; // transaction serial, 0 outside a transaction
+    bool complete_ = false;   // every row came at once, in the window: no cursor
+    // The transaction the cursor was declared in (its serial, 0 outside one), or the caller's
+    // that the rows read at once were read in.
+    uint64_t declaredIn_ = 0;
     bool declaredInCallers_ = false; // inside the caller's transaction
     qint64 serverPos_ = 0;    // where the server cursor stands
 

@@ -113,6 +113,46 @@ pg::Answer Connection::pipelined(const QByteArray& sql, const std::vector<const 
     return {std::move(answer)};
 }
 
+// A statement parsed as the unnamed one and described, in one trip: inside a transaction (the
+// caller's or the held one) between a savepoint and its release, so that a text the server
+// refuses leaves the transaction usable. The first query that failed is the answer.
+pg::Answer Connection::described(const QByteArray& sql)
+{
+    PGconn* c = conn_.get();
+    const bool guard = inTransaction_ || held_;
+    const QScopedValueRollback waiting(waiting_, true);
+    pg::Result answer;
+    bool timedOut = false;
+    {
+        pg::Trip trip(c);
+        if (!trip.entered())
+            return {pg::Result(PQmakeEmptyPGresult(c, PGRES_FATAL_ERROR))};
+        const pg::Deadline deadline = pg::Deadline::seconds(commandTimeout_);
+        const int savepoint = guard ? trip.query("SAVEPOINT vora_statement") : -1;
+        const int parse = trip.prepare({}, sql);
+        const int description = trip.describe({});
+        if (guard)
+            trip.query("RELEASE SAVEPOINT vora_statement");
+        trip.sync();
+        timedOut = trip.sent() && !(trip.collect(deadline) && trip.awaitSync(deadline));
+        if (timedOut && answeredOnCancel(trip, c))
+            timedOut = !pg::ok(trip.result(description));
+        if (!trip.sent())
+            answer = pg::Result(PQmakeEmptyPGresult(c, PGRES_FATAL_ERROR));
+        for (const int q : {savepoint, parse, description}) {
+            if (!answer && q >= 0 && !pg::ok(trip.result(q)))
+                answer = trip.take(q);
+        }
+        if (!answer)
+            answer = trip.take(description);
+    }
+    if (failedInBlock(c))
+        exchange("ROLLBACK TO SAVEPOINT vora_statement; RELEASE SAVEPOINT vora_statement");
+    if (timedOut)
+        return {{}, pg::Outcome::TimedOut};
+    return {std::move(answer)};
+}
+
 // A COPY goes on its own, outside the pipeline, where the Sync that libpq sends after its end is
 // counted: inside the caller's transaction under a savepoint, as any statement; outside one in a
 // transaction of its own, committed once it has answered, as alone() commits a change.

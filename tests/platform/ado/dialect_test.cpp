@@ -267,6 +267,39 @@ TEST(Dialect, OrderIsReversedOrRefused)
         EXPECT_EQ(reversedOrder(QString::fromLatin1(c.in)).toStdString(), c.out) << c.in;
 }
 
+// A recordset's first rows: a plain SELECT takes the limit at its end; one that limits, locks or
+// stores its rows itself, or is no SELECT, is read as a subquery (which the server refuses where
+// it would refuse a cursor).
+TEST(Dialect, FirstRowsOfAQuery)
+{
+    const struct {
+        const char* in;
+        bool appended;
+    } cases[] = {
+        {"SELECT K, N FROM T WHERE K = $1", true},
+        {"SELECT * FROM T WHERE N = 'limit 5' ORDER BY K", true},
+        {"SELECT (SELECT K FROM U LIMIT 1) FROM T", true},
+        {"SELECT A FROM T UNION SELECT A FROM U ORDER BY A", true},
+        {"SELECT 1", true},
+        {"SELECT * FROM T ORDER BY K LIMIT 5", false},
+        {"SELECT * FROM T ORDER BY K limit ALL", false},
+        {"SELECT * FROM T ORDER BY K OFFSET 2", false},
+        {"SELECT * FROM T ORDER BY K FETCH FIRST 2 ROWS ONLY", false},
+        {"SELECT * FROM T WHERE K = 1 FOR UPDATE", false},
+        {"SELECT K INTO T2 FROM T", false},
+        {"WITH X AS (SELECT 1 AS K) SELECT K FROM X", false},
+        {"VALUES (1), (2)", false},
+        {"(SELECT K FROM T) UNION (SELECT K FROM U)", false},
+    };
+    for (const auto& c : cases) {
+        const QString in = QString::fromLatin1(c.in);
+        const QByteArray out = firstRows(in.toUtf8(), 1001, analyseSelect(in));
+        EXPECT_EQ(out.toStdString(), c.appended ? std::string(c.in) + " LIMIT 1001"
+                                                 : "SELECT * FROM (" + std::string(c.in) + ") AS vora_first LIMIT 1001")
+            << c.in;
+    }
+}
+
 // Rows equal in the order keep one order both ways once the row's address ends it.
 TEST(Dialect, OrderEndedByTheRowsAddress)
 {

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -32,6 +33,14 @@ int connectTo(const QString& host, int port)
     return fd;
 }
 
+// Each piece goes on as it came, as libpq's own socket sends it (no wait for a coalescing that
+// would add tens of milliseconds to a request and its answer).
+void noDelay(int fd)
+{
+    const int one = 1;
+    ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
+}
+
 struct Pair {
     int client;
     int server;
@@ -43,6 +52,17 @@ void closePair(const Pair& p)
 {
     ::close(p.client);
     ::close(p.server);
+}
+
+// poll() without a time-out, or until `due` to the nanosecond: poll's milliseconds would turn a
+// latency of one into two.
+int pollUntil(std::vector<pollfd>& fds, std::optional<std::chrono::steady_clock::time_point> due)
+{
+    if (!due)
+        return ::poll(fds.data(), fds.size(), -1);
+    const auto left = std::max(std::chrono::nanoseconds(0), *due - std::chrono::steady_clock::now());
+    const timespec t{time_t(left.count() / 1000000000), long(left.count() % 1000000000)};
+    return ::ppoll(fds.data(), fds.size(), &t, nullptr);
 }
 
 } // namespace
@@ -168,13 +188,70 @@ bool Relay::pass(int from, int to, bool fromClient)
             return true;
         }
     }
-    for (ssize_t sent = 0; sent < n;) {
-        const ssize_t w = ::send(to, buffer + sent, size_t(n - sent), MSG_NOSIGNAL);
+    return forward(to, buffer, size_t(n));
+}
+
+bool Relay::forward(int to, const char* data, size_t n)
+{
+    std::chrono::microseconds latency;
+    {
+        const std::lock_guard lock(mutex_);
+        latency = latency_;
+    }
+    if (latency.count() > 0) {
+        late_[to].push_back({std::chrono::steady_clock::now() + latency, QByteArray(data, qsizetype(n))});
+        return true;
+    }
+    for (size_t sent = 0; sent < n;) {
+        const ssize_t w = ::send(to, data + sent, n - sent, MSG_NOSIGNAL);
         if (w <= 0)
             return false;
-        sent += w;
+        sent += size_t(w);
     }
     return true;
+}
+
+std::optional<std::chrono::steady_clock::time_point> Relay::sendDue()
+{
+    const auto now = std::chrono::steady_clock::now();
+    std::optional<std::chrono::steady_clock::time_point> next;
+    for (auto& [to, queue] : late_) {
+        while (!queue.empty() && queue.front().due <= now) {
+            const QByteArray& b = queue.front().bytes;
+            for (qsizetype sent = 0; sent < b.size();) {
+                const ssize_t w = ::send(to, b.constData() + sent, size_t(b.size() - sent), MSG_NOSIGNAL);
+                if (w <= 0)
+                    break;
+                sent += w;
+            }
+            queue.pop_front();
+        }
+        if (!queue.empty() && (!next || queue.front().due < *next))
+            next = queue.front().due;
+    }
+    return next;
+}
+
+void Relay::forgetLate(int fd)
+{
+    // What was on its way goes at once: the end of the stream follows it.
+    const auto it = late_.find(fd);
+    if (it == late_.end())
+        return;
+    for (const Late& l : it->second)
+        for (qsizetype sent = 0; sent < l.bytes.size();) {
+            const ssize_t w = ::send(fd, l.bytes.constData() + sent, size_t(l.bytes.size() - sent), MSG_NOSIGNAL);
+            if (w <= 0)
+                break;
+            sent += w;
+        }
+    late_.erase(it);
+}
+
+void Relay::setLatency(std::chrono::microseconds each)
+{
+    const std::lock_guard lock(mutex_);
+    latency_ = each;
 }
 
 void Relay::stopServerWhenClientSends(const QByteArray& pattern, int nth, std::function<void()> stop)
@@ -273,7 +350,7 @@ void Relay::run()
                 fds.push_back({p.serverEnded || (p.client == heldTo_ && heldEnd_) ? -1 : p.server, POLLIN, 0});
             }
         }
-        if (::poll(fds.data(), fds.size(), -1) < 0 && errno != EINTR)
+        if (pollUntil(fds, sendDue()) < 0 && errno != EINTR)
             break;
         if (fds[0].revents & POLLIN) {
             char byte;
@@ -285,6 +362,7 @@ void Relay::run()
             if (order == Order::Drop || order == Order::Stop) {
                 for (const Pair& p : pairs)
                     closePair(p);
+                late_.clear();
                 pairs.clear();
                 open_ = 0;
                 forgetHold();
@@ -311,6 +389,8 @@ void Relay::run()
         for (auto it = ended.rbegin(); it != ended.rend(); ++it) {
             if (pairs[*it].server == heldTo_ || pairs[*it].client == heldTo_)
                 forgetHold();
+            forgetLate(pairs[*it].client);
+            forgetLate(pairs[*it].server);
             closePair(pairs[*it]);
             pairs.erase(pairs.begin() + std::ptrdiff_t(*it));
         }
@@ -322,6 +402,8 @@ void Relay::run()
                 pollfd s{p.server, POLLIN, 0};
                 while (::poll(&s, 1, 5000) > 0 && pass(p.server, p.client, false)) {
                 }
+                forgetLate(p.client);
+                forgetLate(p.server);
                 closePair(p);
             }
             pairs.clear();
@@ -338,6 +420,8 @@ void Relay::run()
             }
             const int server = client >= 0 ? connectTo(upstreamHost_, upstreamPort_) : -1;
             if (server >= 0) {
+                noDelay(client);
+                noDelay(server);
                 pairs.push_back({client, server});
             } else if (client >= 0) {
                 ::close(client);

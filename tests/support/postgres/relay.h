@@ -5,9 +5,13 @@
 
 #include <QString>
 #include <QByteArray>
+#include <chrono>
 #include <condition_variable>
+#include <deque>
 #include <functional>
+#include <map>
 #include <mutex>
+#include <optional>
 #include <thread>
 
 namespace adotest {
@@ -56,6 +60,10 @@ public:
     // request, say).
     void holdServerAfterClientSent(const QByteArray& pattern);
 
+    // From now on, what passes either way reaches the other end `each` later, in order, as over a
+    // network path with that latency (a round trip costs twice `each`).
+    void setLatency(std::chrono::microseconds each);
+
     // From now on, `from` in what the servers send becomes `to`, of the same length (a server's
     // version as it tells it at login, say). What a server sends at once comes in one piece here.
     void rewriteServerBytes(const QByteArray& from, const QByteArray& to);
@@ -72,6 +80,12 @@ private:
     bool pass(int from, int to, bool fromClient);
     // Sends the held bytes to their server (and the client's end after them).
     void release();
+    // Sends `n` bytes to `to`, at once or once the latency has passed; false when `to` is gone.
+    bool forward(int to, const char* data, size_t n);
+    // Sends what is late and due now; when the next is due (none: nothing is late).
+    std::optional<std::chrono::steady_clock::time_point> sendDue();
+    // Sends at once what is on its way to `fd`, whose connection ends.
+    void forgetLate(int fd);
     void forgetHold();
 
     int listener_ = -1;
@@ -91,6 +105,13 @@ private:
     QByteArray answerPattern_;
     bool answered_ = false;
     std::function<void()> hook_;
+    std::chrono::microseconds latency_{0};
+    // The relay's thread alone: bytes on their way to an end, with when they are due there.
+    struct Late {
+        std::chrono::steady_clock::time_point due;
+        QByteArray bytes;
+    };
+    std::map<int, std::deque<Late>> late_;
     QByteArray rewriteFrom_;
     QByteArray rewriteTo_;
     QByteArray sent_;

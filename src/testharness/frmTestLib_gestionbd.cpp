@@ -107,6 +107,9 @@ void frmTestLib::avecGestionBD(bool exclusif, const std::function<void(frmLIBGes
 {
     // The upkeep lets events run while it works: its buttons stay off until it is done.
     const BoutonsEteints eteints(*this, {cmdCreerTab, cmdReconstruireUneBD, cmdConversion, cmdCallBack});
+    // The journal is shown at the job's end: the desktop is asked now, while the job works, which
+    // program shows it.
+    xLIB_PreparerAppel(testlib::fichierConversion());
     if (ouvrirBaseTest() == 0) {
         frmLIBGestionBD& f = frmLIBGestionBD::instance();
         if (f.LoadForm(exclusif))
@@ -281,6 +284,9 @@ void frmTestLib::cmdTestChargeSqlServer_Click()
 void frmTestLib::cmdArreterTest_Click()
 {
     arret_ = !arret_;
+    // A read that waits for the server now is given up at once.
+    if (arret_)
+        busy::askStop();
 }
 
 void frmTestLib::cmdGenererVORLOG09_Click()

@@ -577,6 +577,7 @@ Wait::Wait(Close close) : close_(close)
         cursor::begin();
     const QCoreApplication* app = QCoreApplication::instance();
     mayRunEvents_ = app && app->thread() == QThread::currentThread();
+    outermost_ = waits.runs.back().depth == 1;
     stops_ = waits.stops;
 }
 
@@ -626,7 +627,7 @@ void Wait::runEvents() const
 
 bool Wait::stopAsked() const
 {
-    return waits.stops != stops_;
+    return outermost_ && waits.stops != stops_;
 }
 
 void Wait::exec(QEventLoop& loop) const

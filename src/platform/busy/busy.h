@@ -75,7 +75,8 @@ public:
     // This wait may run the program's events: it runs on the application's thread.
     bool mayRunEvents() const { return mayRunEvents_; }
     // Whether a stop was asked (askStop) since this wait began: its caller gives up what it waits
-    // for, if it can, and says so.
+    // for, if it can, and says so. Never for a wait inside another of its run (a statement of long
+    // work that is one of the waits itself, as an upkeep job): that work decides when it stops.
     bool stopAsked() const;
     // Runs the events pending now under the wait's rules. Nothing when it may not.
     void runEvents() const;
@@ -86,6 +87,7 @@ public:
 private:
     bool mayRunEvents_ = false;
     Close close_;
+    bool outermost_ = false;
     unsigned stops_ = 0;
 };
 

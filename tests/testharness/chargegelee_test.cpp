@@ -145,7 +145,7 @@ TEST_P(ChargeGelee, TheStopOrTheCloseBoxDuringAReadIsAnsweredWhileTheServerProce
         EXPECT_EQ(test::processState(pid), 'T');
         // One box tells the user what was stopped.
         const QStringList apres = textes().mid(boitesAvant);
-        ASSERT_EQ(apres.size(), 1) << apres.join(u'\n').toStdString();
+        ASSERT_EQ(apres.size(), 1) << textes().join(u"\n---\n").toStdString() << " / " << f.Label2->caption().toStdString();
         EXPECT_TRUE(apres.first().contains(s("l'utilisateur")) || apres.first().contains(s("user's request")))
             << apres.first().toStdString();
         if (c.demande == Bouton) {

@@ -85,6 +85,11 @@ struct Waits {
     QPointer<Keeper> keeper;
     // The stops asked so far (askStop): a wait stops when the count moves on after it began.
     unsigned stops = 0;
+    struct Listener {
+        const OnStop* scope;
+        std::function<void()> heard;
+    };
+    std::vector<Listener> onStop;
     // The window whose close was held last, while no other event came since: the same close
     // asked again then is a close of every window walking them.
     QWindow* walking = nullptr;
@@ -658,6 +663,20 @@ Own::~Own()
 void askStop()
 {
     ++waits.stops;
+    // A copy: what it runs may end a scope.
+    const std::vector<Waits::Listener> listeners = waits.onStop;
+    for (const auto& l : listeners)
+        l.heard();
+}
+
+OnStop::OnStop(std::function<void()> heard)
+{
+    waits.onStop.push_back({this, std::move(heard)});
+}
+
+OnStop::~OnStop()
+{
+    std::erase_if(waits.onStop, [this](const auto& l) { return l.scope == this; });
 }
 
 bool inWaitEvents()

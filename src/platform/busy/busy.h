@@ -96,6 +96,17 @@ private:
 // not stopped.
 void askStop();
 
+// While it lives, a stop asked (askStop) runs `heard` (once a stop): work that fails for good at
+// other times (a grid's reads, whose failures end the program) hears that what fails now fails at
+// the user's request.
+class OnStop {
+public:
+    explicit OnStop(std::function<void()> heard);
+    ~OnStop();
+    OnStop(const OnStop&) = delete;
+    OnStop& operator=(const OnStop&) = delete;
+};
+
 // While it lives, `window` (a top-level window) belongs to the waits of this thread: the
 // user's keys and clicks on it and on its controls act during them, so that the operation's
 // own cancel button or close box can stop it. Input to every other window is still discarded.

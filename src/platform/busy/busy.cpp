@@ -643,7 +643,7 @@ bool Wait::stopAsked() const
     if (waits.stops != stops_)
         return true;
     // Begun after its work was stopped: given up when the answer is late, not merely slow.
-    constexpr auto late = std::chrono::seconds(1);
+    constexpr auto late = std::chrono::milliseconds(250);
     return std::chrono::steady_clock::now() - begun_ >= late
         && std::any_of(waits.stoppable.begin(), waits.stoppable.end(),
                        [](const Waits::Work& w) { return w.stops != waits.stops; });

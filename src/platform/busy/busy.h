@@ -100,8 +100,9 @@ void askStop();
 
 // Work that a stop ends as a whole (a load test that loops on reads, its button or its window's
 // close asking the stop): while it lives, a stop asked since it began stays asked for every wait
-// begun in it since, which is then given up once its answer is a second late (the cleanup of the
-// work on a server that no longer answers included; a slow one still answers it).
+// begun in it since, which is then given up once its answer is a quarter second late (the
+// cleanup of the work on a server that no longer answers included; a slow one still answers the
+// cancel that follows).
 class Stoppable {
 public:
     Stoppable();

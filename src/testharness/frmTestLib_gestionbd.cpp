@@ -2,6 +2,7 @@
 // load test of the data layer) and "Générer" of the "Divers" tab.
 #include "testharness/frmTestLib.h"
 
+#include "ado/connection.h"
 #include "busy/busy.h"
 #include "core/contexte.h"
 #include "core/conversions.h"
@@ -11,6 +12,7 @@
 #include "core/souris.h"
 #include "core/systeme.h"
 #include "database/analyse.h"
+#include "database/apiado.h"
 #include "database/apimoteur.h"
 #include "database/bases.h"
 #include "database/donnees.h"
@@ -45,6 +47,14 @@ const QString kBaseTest = QStringLiteral("TEST");
 constexpr int kNbRequetesCharge = 190;
 // What a read answers when there is no row there (the end of the rows).
 constexpr int16_t kAucunEnregistrement = 9;
+
+// Why the program's server connection gave up its last statement at the user's request (a
+// stop or a close during its wait); empty when it did not.
+QString lectureArretee()
+{
+    const ado::Connection* c = xLIB_ApiADO_Connexion();
+    return c && c->lastError().SQLState == QLatin1String("57014") ? c->lastError().Description : QString();
+}
 
 QString secondes(float debut)
 {
@@ -107,6 +117,9 @@ void frmTestLib::avecGestionBD(bool exclusif, const std::function<void(frmLIBGes
 {
     // The upkeep lets events run while it works: its buttons stay off until it is done.
     const BoutonsEteints eteints(*this, {cmdCreerTab, cmdReconstruireUneBD, cmdConversion, cmdCallBack});
+    // The journal is shown at the job's end: the desktop is asked now, while the job works, which
+    // program shows it.
+    xLIB_PreparerAppel(testlib::fichierConversion());
     if (ouvrirBaseTest() == 0) {
         frmLIBGestionBD& f = frmLIBGestionBD::instance();
         if (f.LoadForm(exclusif))
@@ -238,6 +251,9 @@ void frmTestLib::cmdTestChargeSqlServer_Click()
         cmdArreterTest->setEnabled(true);
         // The stop button acts during the reads' waits for the server too: it is made for that.
         const busy::Own arret(cmdArreterTest->widget());
+        // Its stop (or the window's close) gives up the read that waits then, and what the test
+        // still asks of a server that does not answer at once, to its end.
+        const busy::Stoppable test;
         // A failure of the reads (a lost server) is said once: the loop goes on quietly, its stop
         // button and close box within reach, until a pass reads every request again (the
         // requests work again once the server is back), and a new failure is said again.
@@ -250,6 +266,9 @@ void frmTestLib::cmdTestChargeSqlServer_Click()
         };
         while (!arret_) {
             LIB_DoEvents();
+            // Stopped in those events (its window closed): no pass, which would read nothing.
+            if (arret_)
+                break;
             const float debutPasse = rt::TimerSeconds();
             bool toutLu = true;
             for (const auto& [req, sql] : tenues) {
@@ -271,6 +290,10 @@ void frmTestLib::cmdTestChargeSqlServer_Click()
             Label4->setCaption(LIB_CStr(LIB_Arrondir(double(tenues.size()) / duree, 1)) + QStringLiteral(" enr. / secondes"));
         }
         cmdArreterTest->setEnabled(false);
+        // A read the stop gave up while it waited is said here when none of the reads said it (one
+        // fetched ahead fails only at its request's next read, which the stop leaves out).
+        if (const QString raison = lectureArretee(); !echecDit && !raison.isEmpty())
+            rt::MsgBox(QStringLiteral("Test de charge arrêté : ") + raison, rt::vbOKOnly);
         for (auto& tenue : tenues)
             LIB_FermerSQL(tenue.first);
         QString nom = kBaseTest;
@@ -281,6 +304,9 @@ void frmTestLib::cmdTestChargeSqlServer_Click()
 void frmTestLib::cmdArreterTest_Click()
 {
     arret_ = !arret_;
+    // A read that waits for the server now is given up at once, and what the test asks after it.
+    if (arret_)
+        busy::askStop();
 }
 
 void frmTestLib::cmdGenererVORLOG09_Click()

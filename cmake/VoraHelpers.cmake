@@ -84,7 +84,8 @@ function(vora_moc target)
 endfunction()
 
 # vora_library(TARGET sources...): a library of ours (the library itself, a platform stand-in),
-# shared but in the fuzz build (VORA_LIBRARY_TYPE), with moc, warnings and precompiled headers.
+# shared but in the fuzz build (VORA_LIBRARY_TYPE), with moc, warnings and precompiled headers,
+# versioned, and installed with its headers (cmake/VoraInstall.cmake).
 # Its units compile as they would in a static library (-fPIC comes with Qt already; no export
 # macro is defined), so the compiler cache serves them whatever the kind. A shared one leaves no
 # symbol undefined that the libraries it links do not define, as a static link would find.
@@ -93,6 +94,10 @@ function(vora_library target)
     set_target_properties(${target} PROPERTIES DEFINE_SYMBOL "")
     if(VORA_LIBRARY_TYPE STREQUAL "SHARED")
         target_link_options(${target} PRIVATE "LINKER:-z,defs")
+        # libvora.so.1: a program built on one major version loads no other. Installed, the
+        # libraries find each other in their own folder, wherever the tree was put.
+        set_target_properties(${target} PROPERTIES VERSION ${PROJECT_VERSION} SOVERSION ${PROJECT_VERSION_MAJOR}
+            INSTALL_RPATH "$ORIGIN")
     endif()
     vora_moc(${target})
     vora_target_options(${target})
@@ -101,20 +106,23 @@ endfunction()
 # vora_platform(NAME LIBS lib...)
 # A platform stand-in: every .cpp of the calling folder becomes library vora_<NAME>,
 # with the folder's parent (src/platform) on the include path, so that code says
-# #include "xql/engine.h". A folder with no source yet is an interface library.
+# #include "xql/engine.h"; installed, the same spelling finds include/vora/platform/xql/engine.h.
+# A folder with no source yet is an interface library.
 function(vora_platform name)
     cmake_parse_arguments(ARG "" "" "LIBS" ${ARGN})
     file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
     file(GLOB headers CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
+    set(includes $<BUILD_INTERFACE:${PROJECT_SOURCE_DIR}/src/platform> $<INSTALL_INTERFACE:${VORA_INSTALL_INCLUDEDIR}/platform>)
     if(sources)
         vora_library(vora_${name} ${sources} ${headers})
-        target_include_directories(vora_${name} PUBLIC ${PROJECT_SOURCE_DIR}/src/platform)
+        target_include_directories(vora_${name} PUBLIC ${includes})
         target_link_libraries(vora_${name} PUBLIC ${ARG_LIBS})
     else()
         add_library(vora_${name} INTERFACE)
-        target_include_directories(vora_${name} INTERFACE ${PROJECT_SOURCE_DIR}/src/platform)
+        target_include_directories(vora_${name} INTERFACE ${includes})
         target_link_libraries(vora_${name} INTERFACE ${ARG_LIBS})
     endif()
+    vora_install_library(vora_${name} ${PROJECT_SOURCE_DIR}/src/platform platform ${headers})
 endfunction()
 
 # vora_test(NAME [GUI] LIBS lib... [PARTS n] [PROPERTIES prop value ...] [SUITE_LOCKS Suite=lock ...])

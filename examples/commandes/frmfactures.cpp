@@ -9,6 +9,8 @@
 #include "runtime/controls.h"
 #include "datagrid/datagrid.h"
 
+#include <QVariant>
+
 #include <QDateTime>
 
 namespace commandes {
@@ -54,7 +56,14 @@ void frmFactures::LoadForm()
     vora::LIB_InitFormSimple(*this, true, 0);
     grille_.Initialise(*this, *grdFactures, *vsbFactures, QStringLiteral("NOFACTCR"));
     grille_.AjouterTri(QStringLiteral("NOFACTCR"),
-                       QStringLiteral("SELECT NOCLIENT, DATEFACT, MNTSOUSTOT, REFERENCE1 FROM QWDFAC01"));
+                       QStringLiteral("SELECT NOFACTCR, NOCLIENT, DATEFACT, MNTSOUSTOT, REFERENCE1 FROM QWDFAC01"));
+    // Captions and widths in twips (the grid keeps the key's own column hidden, so the query
+    // shows the number once more).
+    grille_.EnteteCol(QStringLiteral("NOFACTCR"), QStringLiteral("Facture"), 1000);
+    grille_.EnteteCol(QStringLiteral("NOCLIENT"), QStringLiteral("Client"), 1200);
+    grille_.EnteteCol(QStringLiteral("DATEFACT"), QStringLiteral("Date"), 1400);
+    grille_.EnteteCol(QStringLiteral("MNTSOUSTOT"), QStringLiteral("Montant"), 1400);
+    grille_.EnteteCol(QStringLiteral("REFERENCE1"), QStringLiteral("Référence"), 1800);
     grille_.Affiche();
     AfficherReference();
 }
@@ -68,6 +77,20 @@ void frmFactures::UnloadForm()
 int32_t frmFactures::FactureCourante() const
 {
     return grille_.EnrValide() ? grille_.Champ(QStringLiteral("NOFACTCR")).trimmed().toInt() : 0;
+}
+
+bool frmFactures::AllerA(int32_t facture)
+{
+    grdFactures->moveFirst();
+    QVariant precedente;
+    while (FactureCourante() != facture) {
+        precedente = grdFactures->bookmark();
+        grdFactures->moveNext();
+        if (grdFactures->bookmark() == precedente)
+            return false; // the last row
+    }
+    AfficherReference();
+    return true;
 }
 
 void frmFactures::AfficherReference()

@@ -28,6 +28,8 @@ public:
 
     // The invoice under the grid's cursor (0 for none), and its reference into the box.
     int32_t FactureCourante() const;
+    // Moves the grid's cursor down from the first row to the invoice; false when no row holds it.
+    bool AllerA(int32_t facture);
     void AfficherReference();
     // The buttons' work: the box's text saved into the invoice under the cursor (the data
     // layer's status), and the list printed into `fichierPdf` (true when written).

@@ -1,13 +1,14 @@
 // commandes: a small order-entry program on the VORA library.
 //
 //   commandes [BASE]                           the invoices form
-//   commandes --enregistrer N REF PDF [BASE]   no window: saves the reference REF into invoice N,
-//                                              reads it back, prints the list into the file PDF
+//   commandes --enregistrer N REF PDF [BASE]   the form used without a person: invoice N's row,
+//                                              REF typed and saved, read back, the list printed
+//                                              into the file PDF
 //   commandes --tenir N [BASE]                 no window: holds invoice N until its input ends
 //
 // BASE is the demo database: a folder of the embedded engine, or "folder;catalog;server" for
 // PostgreSQL; by default the one scripts/run makes (~/.local/share/vora/demo-db). Without a
-// window each box the library would show is written on the error output instead, and the exit
+// person each box the library would show is written on the error output instead, and the exit
 // code says whether all went well (0) or not (1).
 #include "factures.h"
 #include "frmfactures.h"
@@ -19,6 +20,7 @@
 #include "database/bases.h"
 #include "runtime/app.h"
 #include "runtime/msgbox.h"
+#include "runtime/textbox.h"
 
 #include <QApplication>
 #include <QDir>
@@ -59,11 +61,20 @@ void boitesSurLaSortie()
     });
 }
 
+// What a user does in the form: the invoice's row, its reference typed, "Enregistrer", then
+// "Imprimer".
 bool enregistrer(int32_t facture, const QString& reference, const QString& pdf)
 {
     commandes::frmFactures form;
     form.LoadForm();
-    const int16_t statut = commandes::EnregistrerReference(facture, reference);
+    form.show();
+    if (!form.AllerA(facture)) {
+        std::printf("facture %d : introuvable\n", facture);
+        form.UnloadForm();
+        return false;
+    }
+    form.txtReference->setText(reference);
+    const int16_t statut = form.Enregistrer();
     if (statut == commandes::kEnUtilisation) {
         std::printf("facture %d : en utilisation\n", facture);
         form.UnloadForm();

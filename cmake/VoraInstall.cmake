@@ -1,6 +1,6 @@
 # What `cmake --install` puts where, and the packages made of it (docs/installation.md).
 #
-#   lib/libvora.so.1, lib/libvora_<platform>.so.1   the library and its platform libraries
+#   lib/libvora.so.1            the library (its subsystems and its platform layer)
 #   lib/vora/                   the installation folder that every program of the line shares:
 #                               the report and transfer programs, the report libraries, the
 #                               library's catalogues (core/installation.h finds it beside the
@@ -20,15 +20,9 @@ set(VORA_INSTALL_PROGRAMDIR ${CMAKE_INSTALL_LIBDIR}/vora)
 set(VORA_INSTALL_DATADIR ${CMAKE_INSTALL_DATADIR}/vora)
 set(VORA_INSTALL_CMAKEDIR ${CMAKE_INSTALL_LIBDIR}/cmake/VORA)
 
-# vora_install_library(TARGET BASE SUBFOLDER header...): the library into lib/, in the
-# package's export set; each header under include/vora/SUBFOLDER at its place below BASE.
-function(vora_install_library target base subfolder)
-    if(VORA_FUZZ)
-        return()
-    endif()
-    install(TARGETS ${target} EXPORT VORATargets
-        LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT Runtime NAMELINK_COMPONENT Development)
-    set_property(GLOBAL APPEND PROPERTY VORA_INSTALLED_LIBRARIES ${target})
+# vora_install_headers(BASE SUBFOLDER header...): each header under include/vora/SUBFOLDER at its
+# place below BASE.
+function(vora_install_headers base subfolder)
     set(folders)
     foreach(header ${ARGN})
         file(RELATIVE_PATH relative ${base} ${header})
@@ -40,6 +34,18 @@ function(vora_install_library target base subfolder)
     foreach(folder ${folders})
         install(FILES ${in_${folder}} DESTINATION ${VORA_INSTALL_INCLUDEDIR}/${subfolder}/${folder} COMPONENT Development)
     endforeach()
+endfunction()
+
+# vora_install_library(TARGET BASE SUBFOLDER header...): the library into lib/, in the package's
+# export set, with its headers (vora_install_headers). Installed, it finds the libraries it
+# loads from the system's folders.
+function(vora_install_library target base subfolder)
+    if(VORA_FUZZ)
+        return()
+    endif()
+    install(TARGETS ${target} EXPORT VORATargets
+        LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT Runtime NAMELINK_COMPONENT Development)
+    vora_install_headers(${base} "${subfolder}" ${ARGN})
 endfunction()
 
 # vora_install_program(TARGET DESTINATION): a program (or a library the line loads by name)
@@ -72,20 +78,6 @@ function(vora_install_package)
     install(FILES ${PROJECT_SOURCE_DIR}/cmake/modules/FindLibZip.cmake DESTINATION ${VORA_INSTALL_CMAKEDIR}/modules
         COMPONENT Development)
 
-    # The libraries in the order a static link would want them: the library, then the platform
-    # libraries from the highest to the lowest.
-    get_property(libraries GLOBAL PROPERTY VORA_INSTALLED_LIBRARIES)
-    list(REMOVE_ITEM libraries vora)
-    list(REVERSE libraries)
-    set(VORA_PC_LIBS "-lvora")
-    set(shared vora)
-    foreach(library ${libraries})
-        get_target_property(type ${library} TYPE)
-        if(NOT type STREQUAL "INTERFACE_LIBRARY")
-            string(APPEND VORA_PC_LIBS " -l${library}")
-            list(APPEND shared ${library})
-        endif()
-    endforeach()
     file(RELATIVE_PATH VORA_PC_PREFIX /${CMAKE_INSTALL_LIBDIR}/pkgconfig /)
     string(REGEX REPLACE "/$" "" VORA_PC_PREFIX "${VORA_PC_PREFIX}")
     configure_file(${PROJECT_SOURCE_DIR}/cmake/vora.pc.in ${PROJECT_BINARY_DIR}/package/vora.pc @ONLY)

@@ -30,11 +30,7 @@ set(CPACK_DEBIAN_RUNTIME_PACKAGE_SUGGESTS "libreoffice-writer-nogui, python3-uno
 # The shlibs file that packages built against the library take their dependency from, written
 # here: CPack's own runs `file` on every file of every package, headers included, for minutes.
 # The loader cache's refresh on install and removal comes with the dependency scan above.
-set(shlibs)
-foreach(library ${shared})
-    string(APPEND shlibs "lib${library} ${PROJECT_VERSION_MAJOR} vora (>= ${PROJECT_VERSION})\n")
-endforeach()
-file(WRITE ${PROJECT_BINARY_DIR}/package/shlibs "${shlibs}")
+file(WRITE ${PROJECT_BINARY_DIR}/package/shlibs "libvora ${PROJECT_VERSION_MAJOR} vora (>= ${PROJECT_VERSION})\n")
 set(CPACK_DEBIAN_RUNTIME_PACKAGE_CONTROL_EXTRA ${PROJECT_BINARY_DIR}/package/shlibs)
 
 set(CPACK_DEBIAN_DEVELOPMENT_PACKAGE_NAME vora-dev)

@@ -1,5 +1,6 @@
 #include "xql/locks.h"
 
+#include "xql/sqlitedb.h"
 #include "xql/status.h"
 
 #include <QCryptographicHash>
@@ -23,7 +24,6 @@ namespace xql {
 namespace {
 
 constexpr qint64 kChangeLock = 0;
-constexpr int kBusyWaitMs = 3000;   // as long as SQLite's busy wait on the files
 
 // On the folder: the change lock at 0, the record locks from 2^40 (a table's number, then its
 // row's), the holds from 2^57 (two bytes a table, at a place its name gives). On the lock file:

@@ -12,7 +12,7 @@ DbHandle openDb(const QString& path, bool create, int& rc)
     DbHandle db(raw);
     if (rc != SQLITE_OK)
         return DbHandle();
-    sqlite3_busy_timeout(raw, 3000);
+    sqlite3_busy_timeout(raw, kBusyWaitMs);
     sqlite3_extended_result_codes(raw, 1);
     execSql(raw, QStringLiteral("PRAGMA journal_mode=DELETE; PRAGMA synchronous=FULL; PRAGMA case_sensitive_like=ON"));
     return db;

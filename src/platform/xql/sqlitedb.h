@@ -13,7 +13,11 @@ struct StmtFinalizer { void operator()(sqlite3_stmt* s) const { sqlite3_finalize
 using DbHandle = std::unique_ptr<sqlite3, DbCloser>;
 using StmtHandle = std::unique_ptr<sqlite3_stmt, StmtFinalizer>;
 
-// Opens (or creates) a database file in rollback-journal mode with a busy wait.
+// The engine's busy wait: how long a statement waits for another session's lock on a file (and
+// on the change lock) before it answers 85.
+constexpr int kBusyWaitMs = 3000;
+
+// Opens (or creates) a database file in rollback-journal mode with the busy wait.
 DbHandle openDb(const QString& path, bool create, int& rc);
 
 // Runs statements that return nothing; answers the SQLite result code.

@@ -2,12 +2,15 @@
 
 #include "xql/failure.h"
 #include "xql/fieldtypes.h"
+#include "xql/lockplace.h"
 #include "xql/parser.h"
 #include "xql/status.h"
 
 #include <QDir>
 #include <algorithm>
+#include <cerrno>
 #include <optional>
+#include <utility>
 
 namespace xql {
 namespace {
@@ -42,11 +45,38 @@ WriteStall& writeStall()
     return stall;
 }
 
+std::function<void()>& busyRetry()
+{
+    static std::function<void()> retry;
+    return retry;
+}
+
 // What a write meets between its write and its hold check.
 int stalled(Session& session, const QString& table)
 {
     const WriteStall& stall = writeStall();
     return stall ? stall(table, [&session, &table] { return session.locks().tableHeldByOther(table); }) : SQLITE_OK;
+}
+
+// A write that is a transaction of its own is made again, whole, while it meets another
+// session's write of its file, until the busy wait has passed: SQLite answers such a meeting at
+// once, without its busy wait, when the transaction has read the file (the rows it compares or
+// checks) and would now write it, for the two could wait for each other. Undone, the attempt
+// keeps no lock, so the other write ends, and the next one reads what it left. Within the
+// caller's transaction the answer stays: what that transaction read may be out of date.
+int16_t withinBusyWait(Session& session, const std::function<int16_t()>& write)
+{
+    if (session.inTransaction())
+        return write();
+    int16_t st = kOk;
+    bool again = false;
+    pollWithin(kBusyWaitMs, [&] {
+        if (std::exchange(again, true) && busyRetry())
+            busyRetry()();
+        st = write();
+        return st == kFileLocked && !session.inTransaction() ? EAGAIN : 0;
+    });
+    return st;
 }
 
 // Runs a planned INSERT, UPDATE or DELETE; rows locked by another session stop it with 84.
@@ -225,6 +255,11 @@ void setWriteStall(WriteStall stall)
     writeStall() = std::move(stall);
 }
 
+void setBusyRetry(std::function<void()> retry)
+{
+    busyRetry() = std::move(retry);
+}
+
 int16_t busyWhileHeld(Session& session, const QString& table, int16_t status)
 {
     return status != kOk && status != kRecordLocked && session.locks().tableHeldByOther(table) ? heldAnswer(session) : status;
@@ -266,7 +301,9 @@ int16_t runWrite(Session& session, const Statement& stmt, const Params& params)
 {
     WritePlan plan;
     const int16_t st = planWrite(session, stmt, plan);
-    return st != kOk ? st : busyWhileHeld(session, plan.table.name, runWritePlan(session, plan, params));
+    return st != kOk ? st
+                     : busyWhileHeld(session, plan.table.name,
+                                     withinBusyWait(session, [&] { return runWritePlan(session, plan, params); }));
 }
 
 } // namespace
@@ -343,8 +380,10 @@ int16_t runStatement(Session& session, const Statement& stmt, const Params& para
     }, stmt);
 }
 
-int16_t writeRecord(Session& session, const TableInfo& t, QByteArrayView record, qint64 rowid, bool attached,
-                    const std::function<int16_t()>& unchanged)
+namespace {
+
+int16_t writeRecordOnce(Session& session, const TableInfo& t, QByteArrayView record, qint64 rowid, bool attached,
+                        const std::function<int16_t()>& unchanged)
 {
     if (t.dictionary || session.readOnlyLogin())
         return kAccessDenied;
@@ -418,6 +457,18 @@ int16_t writeRecord(Session& session, const TableInfo& t, QByteArrayView record,
     }
     Session::wrote();
     return kOk;
+}
+
+} // namespace
+
+int16_t writeRecord(Session& session, const TableInfo& t, QByteArrayView record, qint64 rowid, bool attached,
+                    const std::function<int16_t()>& unchanged)
+{
+    // A try made again looks at the table's file and the dictionary anew: time has passed.
+    bool looked = attached;
+    return withinBusyWait(session, [&] {
+        return writeRecordOnce(session, t, record, rowid, std::exchange(looked, false), unchanged);
+    });
 }
 
 } // namespace xql

@@ -66,6 +66,11 @@ int16_t heldAnswer(Session& session);
 using WriteStall = std::function<int(const QString& table, const std::function<bool()>& heldByOther)>;
 void setWriteStall(WriteStall stall);
 
+// A seam for the tests: called each time a write that is its own transaction, having met another
+// session's write of its file, is about to be made again within the busy wait. None unless a
+// test sets one.
+void setBusyRetry(std::function<void()> retry);
+
 // Plans of one statement's writes; planned once at compile, run at compile or at exec.
 int16_t planWrite(Session& session, const Statement& s, WritePlan& plan);
 
@@ -74,6 +79,9 @@ int16_t planWrite(Session& session, const Statement& s, WritePlan& plan);
 int16_t runStatement(Session& session, const Statement& s, const Params& params, bool writable);
 
 // Writes one binary record as a new row, or over the row `rowid` (8 when that row is gone).
+// Outside a transaction a write that meets another session's write of the table's file waits
+// for it, within the busy wait (85 after it); within one it may answer 85 at once, for what the
+// transaction read may be out of date. Statements (runStatement) wait alike.
 // `attached`: the caller has just looked the table up (Session::table), which made its data
 // file reachable and checked the dictionary. `unchanged`, when given, is asked within the
 // write, before it, under the same locks (nothing else can change the row in between): a

@@ -50,7 +50,8 @@ int16_t XQLVersion(QByteArray& record);
 // Relational primitives over binary records laid out by X$Field. xUpdate writes over the
 // cursor's current record while it is still as the cursor read it last: 80 when another program
 // or statement changed it since (the caller reads it again), 8 when it is gone, 84 when another
-// program holds it.
+// program holds it, 85 when another program keeps writing its table past the engine's busy wait
+// (a shorter write is waited for).
 int16_t xFetch(int16_t cursor, int32_t& bufferLength, int16_t option, int32_t& count, int32_t& count2, QByteArray& buffer);
 int16_t xInsert(int16_t cursor, int32_t& count, const QString& table, int32_t& count2, const QByteArray& buffer);
 int16_t xUpdate(int16_t cursor, int32_t& count, const QString& table, int32_t& count2, const QByteArray& buffer);

@@ -12,27 +12,83 @@
 //                                        one-record lock, the statement opened for writing
 //   garder <statement>                   the same read, the request kept open: the record
 //                                        stays locked until "fermer"
+//   incrementer <n> <statement>          adds 1 to the field NOM of the statement's first record
+//                                        until that has landed n times: opened for writing, read
+//                                        without the record lock, LIB_ModifierSQL; read again
+//                                        after a refusal
+//   repeter <n> <statement>              LIB_ExecSQL, not retried, until it has landed n times
+//                                        Both answer "<landed> <80> <84 at once> <85 at once>
+//                                        <84/85 after the busy wait> <other statuses, or ->"
 //   fermer                               close the database ("ferme")
 // Message boxes are answered by their default button; "boites" gives their count and texts.
 #include "core/contexte.h"
 #include "database/bases.h"
+#include "database/champs.h"
 #include "database/donnees.h"
+#include "database/ecriture.h"
 #include "database/fileattente.h"
 #include "database/lecture.h"
 #include "database/requetes.h"
 #include "database/transactions.h"
+#include "database/valeurs.h"
 #include "runtime/msgbox.h"
 #include "support/catalogues.h"
 #include "support/processes/sonde.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QTemporaryDir>
+#include <functional>
 #include <iostream>
 #include <string>
 
 using namespace vora;
 
 namespace {
+
+// The engine's busy wait: a save that meets another program's write waits that long before it
+// answers 84 or 85.
+constexpr qint64 kAttenteMoteurMs = 3000;
+
+// Runs `essai` until it has answered 0 `fois` times; the answer of incrementer and repeter.
+QString jusquaPoses(int fois, const std::function<int16_t()>& essai)
+{
+    int poses = 0, conflits = 0, tot84 = 0, tot85 = 0, tard = 0;
+    QStringList autres;
+    // A bound against a hang only: each landed save refuses at most the other programs' reads.
+    for (int essais = 0; poses < fois && essais < fois * 1000; ++essais) {
+        QElapsedTimer ecriture;
+        ecriture.start();
+        const int16_t statut = essai();
+        if (statut == 0)
+            ++poses;
+        else if (statut == 80)
+            ++conflits;
+        else if (statut == 84 || statut == 85)   // the try's time: at least its write's
+            ++(ecriture.elapsed() >= kAttenteMoteurMs ? tard : statut == 84 ? tot84 : tot85);
+        else   // with the server's words, if any
+            autres << QString::number(statut) + u':' + donnees().DerniereErreurADO.simplified().replace(u' ', u'_');
+    }
+    return QStringLiteral("%1 %2 %3 %4 %5 ").arg(poses).arg(conflits).arg(tot84).arg(tot85).arg(tard)
+           + (autres.isEmpty() ? QStringLiteral("-") : autres.join(u','));
+}
+
+QString incrementer(int fois, const QString& instruction)
+{
+    return jusquaPoses(fois, [&] {
+        int16_t req = REQNULL;
+        int16_t statut = LIB_OuvrirSQL(req, instruction, false, SQL_ECRITURE);
+        if (statut == 0)
+            statut = LIB_LireSQL(req, SQL_PREMIER, SQL_NOLOCK, false);
+        if (statut == 0) {
+            const int n = LIB_Champ(req, QStringLiteral("NOM")).trimmed().toInt();
+            LIB_InitChamp(req, QStringLiteral("NOM"), QString::number(n + 1));
+            statut = LIB_ModifierSQL(req, xLIB_Req(req).NomTable, false);
+        }
+        LIB_FermerSQL(req);
+        return statut;
+    });
+}
 
 QString executer(const QStringList& m, const QString& ligne, const rt::ScriptedMsgBox& boites)
 {
@@ -68,6 +124,12 @@ QString executer(const QStringList& m, const QString& ligne, const rt::ScriptedM
             LIB_FermerSQL(req);
         return QString::number(statut);
     }
+    if (verbe == QStringLiteral("incrementer"))
+        return incrementer(m.value(1).toInt(), ligne.section(u' ', 2));
+    if (verbe == QStringLiteral("repeter"))
+        return jusquaPoses(m.value(1).toInt(), [&] {
+            return LIB_ExecSQL(ligne.section(u' ', 2), false, false, false);
+        });
     if (verbe == QStringLiteral("fermer")) {
         QString nom = QStringLiteral("BASE");
         LIB_FermerBD(nom);

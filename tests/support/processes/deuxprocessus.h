@@ -44,10 +44,21 @@ public:
     // The answer to one command (what follows "ok "); "<none>" when the program said nothing.
     QString commande(const QString& texte, int delaiMs = 30000)
     {
+        envoyer(texte, delaiMs);
+        return reponse(delaiMs);
+    }
+
+    // The two halves of a command, for programs that are to work at the same time: the command
+    // sent, and its answer read later.
+    void envoyer(const QString& texte, int delaiMs = 30000)
+    {
         process_.write((texte + u'\n').toUtf8());
         process_.waitForBytesWritten(delaiMs);
-        const QString reponse = ligne(delaiMs);
-        return reponse.startsWith(QStringLiteral("ok ")) ? reponse.mid(3) : reponse;
+    }
+    QString reponse(int delaiMs = 30000)
+    {
+        const QString r = ligne(delaiMs);
+        return r.startsWith(QStringLiteral("ok ")) ? r.mid(3) : r;
     }
 
     // Ends the program at once, as a crash would: nothing of it closes its database.
@@ -168,12 +179,18 @@ protected:
     void demarrerEnfant(const QStringList& environnement = {})
     {
         enfant = std::make_unique<Enfant>(environnement);
+        ASSERT_EQ(enfant->commande(ordreOuverture()), QStringLiteral("0"));
+    }
+
+    // The second program's command that opens the database as station 2, task 1.
+    QString ordreOuverture() const
+    {
         QString ordre = QStringLiteral("ouvrir ") + emplacement + QStringLiteral(" 2 1");
         if (serveur) {
             const adotest::PgEnv& env = adotest::PgEnv::get();
             ordre += u' ' + env.value("PGUSER") + u' ' + env.value("PGPASSWORD");
         }
-        ASSERT_EQ(enfant->commande(ordre), QStringLiteral("0"));
+        return ordre;
     }
 
     // A statement on the current database, through the library.

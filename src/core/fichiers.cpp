@@ -6,6 +6,8 @@
 #include "runtime/clock.h"
 #include "winapi/vbfiles.h"
 
+#include <algorithm>
+
 namespace vora {
 namespace {
 
@@ -72,11 +74,17 @@ int32_t LIB_DetruireFichier(const QString& chemin, int16_t afficherErreur)
 int32_t LIB_RenommerFic(const QString& ancien, const QString& nouveau, bool afficherErreur)
 {
     int32_t err = winapi::Name(ancien, nouveau);
-    // While the target exists, tried again a short pause apart until the pauses make 5
-    // seconds: counted on the program's clock, so that a test's clock lets them pass at once.
-    for (int32_t attendu = 0; err == winapi::vbErrFileExists && attendu < kDelaiRenommageMs;
-         attendu += kPauseRenommageMs) {
-        rt::Sleep(kPauseRenommageMs);
+    // While the target exists, tried again a short pause apart for 5 seconds measured on the
+    // program's clock (a pause lasts longer than asked on a loaded machine; a test's clock lets
+    // them pass at once), no try made after them.
+    const int64_t debut = rt::ElapsedMs();
+    while (err == winapi::vbErrFileExists) {
+        const int64_t reste = kDelaiRenommageMs - (rt::ElapsedMs() - debut);
+        if (reste <= 0)
+            break;
+        rt::Sleep(int32_t(std::min<int64_t>(kPauseRenommageMs, reste)));
+        if (rt::ElapsedMs() - debut >= kDelaiRenommageMs)
+            break;
         err = winapi::Name(ancien, nouveau);
     }
     if (err != 0 && afficherErreur)

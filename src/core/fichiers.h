@@ -31,8 +31,8 @@ int32_t LIB_SupprimerFichier(const QString& chemin, bool afficherErreur);
 int32_t LIB_DetruireFichier(const QString& chemin, int16_t afficherErreur);
 
 // Renames or moves a file; while the target exists (error 58) it tries again, 10 ms apart,
-// for up to 5 seconds, so that another program may take the target away. Error number, 0 on
-// success.
+// for up to 5 seconds measured on the program's clock (rt::ElapsedMs), so that another program
+// may take the target away. Error number, 0 on success.
 int32_t LIB_RenommerFic(const QString& ancien, const QString& nouveau, bool afficherErreur);
 
 } // namespace vora

@@ -283,7 +283,8 @@ public:
     // status as it gave it, the server's normalised.
     virtual int16_t inserer(int16_t noRequete, const QString& table) = 0;
     // Writes the request's changed current record into `table`; the normalised status. A
-    // change that failed is dropped, so that no later move writes it.
+    // change that failed leaves the user's values in the record for a new try; no later move
+    // writes them.
     virtual int16_t mettreAJour(int16_t noRequete, const QString& table) = 0;
 
     // --- field values (by number; the layer finds the field and keeps the field rules)

@@ -171,6 +171,7 @@ int16_t MoteurADO::substituer(int16_t noRequete)
     }
     if (erreur != 0)
         return xLIB_StatutNormalise(erreur);
+    abandonnerRefus(o);
     ado::Recordset& rs = *o.RecordsetAdo;
     if (rs.State() == ado::ObjectState::Open)
         erreur = fermerRecordset(rs);
@@ -367,8 +368,13 @@ int16_t MoteurADO::ouvrirCurseur(int16_t noRequete)
 {
     Requete& req = xLIB_Req(noRequete);
     ObjetsAdo& o = objets(noRequete);
-    if (surConnexionProgramme())
-        reprendre(); // still lost: the open fails on the lost connection, and its caller says so
+    if (surConnexionProgramme()) {
+        // Still lost: a request whose rows went with it keeps them (its current row, the values
+        // given) until it can be opened again; a new one fails on the lost connection, and its
+        // caller says so.
+        if (const int16_t statut = reprendre(); statut != 0 && o.ARouvrir)
+            return statut;
+    }
     // Its objects were on a lost connection: new ones.
     if (std::exchange(o.ARouvrir, false))
         o = ObjetsAdo();
@@ -376,7 +382,7 @@ int16_t MoteurADO::ouvrirCurseur(int16_t noRequete)
     if (!o.RecordsetAdo) {
         o.RecordsetAdo = std::make_shared<ado::Recordset>();
     } else {
-        if (req.EnrModifie)
+        if (req.EnrModifie || std::exchange(o.EditionRefusee, false))
             erreur.noter(o.RecordsetAdo->CancelUpdate());
         if (o.RecordsetAdo->State() == ado::ObjectState::Open)
             erreur.noter(o.RecordsetAdo->Close());
@@ -507,6 +513,12 @@ int16_t MoteurADO::lire(int16_t noRequete, int16_t operation, int16_t, QByteArra
     if (connexion().waiting())
         return kStatutConnexionEnAttente;
     ObjetsAdo& o = objets(noRequete);
+    abandonnerRefus(o);
+    // A read from an end once the server has ended the session (a restart) reads the request again
+    // on a new one, its record held there, rather than the rows its client kept.
+    if ((operation == kPremier || operation == kDernier) && !o.ARouvrir && surSession(o, *connexion_)
+        && connexion_->lost())
+        noterPerte();
     if (o.ARouvrir) {
         if (const int16_t statut = reprendre(); statut != 0)
             return statut;
@@ -531,11 +543,14 @@ int16_t MoteurADO::lire(int16_t noRequete, int16_t operation, int16_t, QByteArra
     case kCourant:
     case kCourantAussi5:
     case kCourantAussi6:
-        // The current record read again as it now stands; none there is the end of the rows.
-        if (const int32_t rc = rs->Resync(); rc == ado::err::RowNotFound || rc == ado::err::NoCurrentRecord)
-            return kStatutFinDesLignes;
-        else
+        // The current record read again as it now stands; none there is the end of the rows,
+        // unless the connection it was to be read on is gone.
+        if (const int32_t rc = rs->Resync(); rc == ado::err::RowNotFound || rc == ado::err::NoCurrentRecord) {
+            noterPerte();
+            return o.ARouvrir ? kStatutConnexionPerdue : kStatutFinDesLignes;
+        } else {
             erreur.noter(rc);
+        }
         break;
     default: break;
     }
@@ -550,6 +565,7 @@ int16_t MoteurADO::lire(int16_t noRequete, int16_t operation, int16_t, QByteArra
 
 int16_t MoteurADO::deverrouiller(int16_t noRequete)
 {
+    abandonnerRefus(objets(noRequete));
     ado::Recordset* rs = objets(noRequete).RecordsetAdo.get();
     if (!rs)
         return xLIB_StatutNormalise(kErreurObjetAbsent);
@@ -568,8 +584,10 @@ int16_t MoteurADO::executer(const QString& texteMoteur, const QString&)
 
 int16_t MoteurADO::executerSurConnexion(const QString& texte, bool seul)
 {
+    // The transaction the lost connection carried is ended by its caller alone: its statements
+    // meet that connection, which fails them, and ends the transaction at its COMMIT or ROLLBACK.
     if (surConnexionProgramme())
-        if (const int16_t statut = reprendre(); statut != 0)
+        if (const int16_t statut = reprendre(); statut != 0 && !transactionPerdue())
             return statut;
     const int16_t statut = executerSurSession(texte, seul);
     if (statut != 0)
@@ -637,6 +655,7 @@ int16_t MoteurADO::transaction(EtapeTransaction etape, bool, const ExecuteurSQL&
 
 int16_t MoteurADO::ajouter(int16_t noRequete, bool copie, const QVariantList& valeurs)
 {
+    abandonnerRefus(objets(noRequete));
     ado::Recordset* rs = objets(noRequete).RecordsetAdo.get();
     if (!rs)
         return xLIB_StatutNormalise(kErreurObjetAbsent);
@@ -654,13 +673,20 @@ int16_t MoteurADO::ajouter(int16_t noRequete, bool copie, const QVariantList& va
 
 int16_t MoteurADO::ecrire(int16_t noRequete)
 {
-    ado::Recordset* rs = objets(noRequete).RecordsetAdo.get();
+    ObjetsAdo& o = objets(noRequete);
+    ado::Recordset* rs = o.RecordsetAdo.get();
     const int32_t erreur = rs ? rs->Update() : kErreurObjetAbsent;
-    // A change that failed is dropped: the next move would write it, outside any transaction.
-    if (erreur != 0 && rs && rs->editMode() == ado::EditMode::InProgress)
-        rs->CancelUpdate();
+    // A change that failed stays the user's for a new try, as the embedded engine keeps its
+    // record; the next move gives it up, as it would write it, outside any transaction.
+    o.EditionRefusee = erreur != 0 && rs && rs->editMode() == ado::EditMode::InProgress;
     xLIB_Req(noRequete).EnrModifie = false;
     return xLIB_StatutNormalise(erreur);
+}
+
+void MoteurADO::abandonnerRefus(ObjetsAdo& o)
+{
+    if (std::exchange(o.EditionRefusee, false) && o.RecordsetAdo)
+        o.RecordsetAdo->CancelUpdate();
 }
 
 int16_t MoteurADO::recommencerAjout(int16_t noRequete)
@@ -682,15 +708,28 @@ int16_t MoteurADO::nouvelleLigne(int16_t noRequete)
 
 int16_t MoteurADO::inserer(int16_t noRequete, const QString&)
 {
+    if (objets(noRequete).ARouvrir)
+        if (const int16_t statut = rouvrirAjout(noRequete); statut != 0)
+            return statut;
     const int16_t statut = ecrire(noRequete);
     if (statut == 0)
         recommencerAjout(noRequete);
+    else
+        noterPerte();
     return statut;
 }
 
 int16_t MoteurADO::mettreAJour(int16_t noRequete, const QString&)
 {
-    return ecrire(noRequete);
+    // The row read went with the lost connection: the request is read again first.
+    if (objets(noRequete).ARouvrir) {
+        const int16_t statut = reprendre();
+        return statut != 0 ? statut : kStatutConnexionPerdue;
+    }
+    const int16_t statut = ecrire(noRequete);
+    if (statut != 0)
+        noterPerte();
+    return statut;
 }
 
 int32_t MoteurADO::lireValeur(int16_t noRequete, int16_t noChamp, bool affichage, QString& texte)
@@ -720,7 +759,15 @@ int32_t MoteurADO::ecrireValeur(int16_t noRequete, int16_t noChamp, const QVaria
     try {
         const QVariant v = xLIB_ValeurAdo(xLIB_DescChamp(noRequete, noChamp), valeur);
         ado::Field* f = rs ? rs->fields().Item(noChamp) : nullptr;
-        return !rs ? kErreurObjetAbsent : !f ? ado::err::ItemNotFound : f->setValue(v);
+        const int32_t erreur = !rs ? kErreurObjetAbsent : !f ? ado::err::ItemNotFound : f->setValue(v);
+        // A value the lost connection kept from being given is no fault of the program's: the
+        // request's save answers the loss, and its next read from an end reads the row again.
+        if (erreur != 0 && rs) {
+            noterPerte();
+            if (objets(noRequete).ARouvrir)
+                return 0;
+        }
+        return erreur;
     } catch (const winapi::RuntimeError& e) {
         return e.number();
     }

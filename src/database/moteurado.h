@@ -33,6 +33,9 @@ struct ObjetsAdo {
     // Its rows went with the program's connection, lost: opened again at its next first or last
     // move (moteurado.h, reprendre).
     bool ARouvrir = false;
+    // Its save was refused: the user's values stay in the recordset's edit, read as given and
+    // written by the next save, but given up by any move, which never writes them.
+    bool EditionRefusee = false;
 };
 
 class MoteurADO final : public MoteurBD, public ErreursConnexion {
@@ -49,12 +52,16 @@ public:
     //   The program's own connection lost (the server stopped or restarted and ended it) is
     // opened again at the next use, as a job's session is, once the server answers again (one cut
     // after a statement the server did not answer in time is not: its calls go on failing at once
-    // with that time-out, until the database is opened again); but
-    // not inside a transaction of the caller's, which went with it: its steps fail until it
-    // ends. The requests it carried lost their rows: each is opened again at its next first or
-    // last move (on the values it was last given); any other move before that answers the lost
-    // connection's status (2103). Meanwhile every use tries the login again, and answers its
-    // failure.
+    // with that time-out, until the database is opened again); but not while a transaction was
+    // open on it, whoever began it (DEBUT, or the caller's own BEGIN), which went with it: its
+    // steps, statements and reads fail (2103) until the caller ends it (ANNULER or ECRIRE, or its
+    // own COMMIT or ROLLBACK, which fail too), and none runs alone on a new connection. The
+    // requests it carried lost their rows: each is opened again at its next first or last move
+    // (on the values it was last given); any other move, and a save of the row read before,
+    // answers the lost connection's status (2103) until then. An insert request inserts again at
+    // its next insert, with the values given. A write or an insert that fails on the lost
+    // connection tells the loss as a read does; nothing that failed is done again. Meanwhile every
+    // use tries the login again, and answers its failure.
     ado::Connection& connexion();
     const ado::Connection& connexion() const;
 
@@ -149,7 +156,8 @@ public:
 
     // A new row of the request's recordset; with `copie` it takes valeurs[i] into field i.
     int16_t ajouter(int16_t noRequete, bool copie, const QVariantList& valeurs);
-    // Writes the request's pending row (added or changed); a change that fails is dropped.
+    // Writes the request's pending row (added or changed); a change that fails keeps the user's
+    // values for a new try (EditionRefusee).
     int16_t ecrire(int16_t noRequete);
     // After an insert: a new row carrying the values just written.
     int16_t recommencerAjout(int16_t noRequete);
@@ -192,6 +200,8 @@ private:
     // After a failure on the program's own connection: when the connection is gone, its requests
     // are marked to be opened again, and the connection is opened again at the next use.
     void noterPerte();
+    // The edit a refused save kept, given up before a move or a new row (which would write it).
+    static void abandonnerRefus(ObjetsAdo& o);
     // executerSurConnexion on the connection the statements go on now.
     int16_t executerSurSession(const QString& texte, bool seul);
     // The program's connection, lost, opened again on the login's text (outside a transaction of
@@ -200,6 +210,12 @@ private:
     int16_t reprendre();
     // The lost connections no request is on any more, closed.
     void oublierPerdues();
+    // The program's connection was lost inside a transaction (the caller's, however begun): its
+    // steps and statements go on failing until the caller ends it.
+    bool transactionPerdue() const;
+    // An insert request whose rows went with the lost connection, opened again on the new one
+    // with the new row's values as the user gave them (reprendre first): 0 or the status.
+    int16_t rouvrirAjout(int16_t noRequete);
     // Whether the layer's statements go on the program's own connection now.
     bool surConnexionProgramme() const { return &connexion() == connexion_.get(); }
     // The table's lock in `mode` for the open transaction, with `enregistrements` once no other

@@ -27,7 +27,9 @@ int16_t MoteurADO::reprendre()
 {
     if (!perdue_)
         return 0;
-    if (donnees().TransactionEnCours)
+    // A transaction open on the lost connection, whoever began it (as the server last told it),
+    // went with it: nothing of it runs alone on a new one.
+    if (transactionPerdue())
         return kStatutConnexionPerdue;
     auto nouvelle = std::make_unique<ado::Connection>();
     if (const int32_t erreur = ouvrir(*nouvelle, texteConnexion_); erreur != 0)
@@ -36,6 +38,30 @@ int16_t MoteurADO::reprendre()
     perdue_ = false;
     oublierPerdues();
     return 0;
+}
+
+bool MoteurADO::transactionPerdue() const
+{
+    return perdue_ && connexion_->inTransaction();
+}
+
+int16_t MoteurADO::rouvrirAjout(int16_t noRequete)
+{
+    // The new row as the user gave it, carried over to the request opened again.
+    QVariantList valeurs;
+    bool ajout = false;
+    if (const ado::Recordset* rs = objets(noRequete).RecordsetAdo.get()) {
+        ajout = rs->editMode() == ado::EditMode::Add;
+        for (int i = 0; ajout && i < rs->fields().Count(); ++i)
+            valeurs.append(rs->fields().Item(i)->Value());
+    }
+    if (const int16_t statut = reprendre(); statut != 0)
+        return statut;
+    const Requete& req = xLIB_Req(noRequete);
+    const int16_t statut = req.NbVar > 0 && req.SubstAppliquee ? substituer(noRequete) : ouvrirCurseur(noRequete);
+    if (statut != 0)
+        return statut;
+    return ajout ? ajouter(noRequete, true, valeurs) : nouvelleLigne(noRequete);
 }
 
 void MoteurADO::oublierPerdues()

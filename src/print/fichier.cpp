@@ -55,10 +55,9 @@ bool clsVorSortieImp::OuvrirFicImpression(QString& NomFic, int32_t ModeOuverture
                                valeurEntier(gestionRectoVerso_),
                                valeurBool(permettreChangementMarges_),
                                valeurTexte(cleSauvegardeMarges_)});
-        // On disk at once, and noted as this program leaves it: what a clean-up finds otherwise
-        // is no longer the file this program wrote.
+        // On disk at once, noted as this program writes it: what a clean-up finds otherwise is
+        // no longer the file this program wrote.
         fichier_.ecrirePage();
-        winapi::noteOwnFileWritten(enUsage_);
         return true;
     }
     if (ModeOuvertureFic == FichierImpression::Lecture) {
@@ -81,10 +80,7 @@ bool clsVorSortieImp::OuvrirFicImpression(QString& NomFic, int32_t ModeOuverture
 
 void clsVorSortieImp::FermerFicImpression()
 {
-    const bool ecrit = fichier_.enEcriture();
-    fichier_.fermer(ecrit ? nbPage_ : 0);
-    if (ecrit)
-        winapi::noteOwnFileWritten(enUsage_);
+    fichier_.fermer(fichier_.enEcriture() ? nbPage_ : 0);
 }
 
 void clsVorSortieImp::SupprimerFicImpression()
@@ -103,10 +99,8 @@ void clsVorSortieImp::xEcrireCommande(Commande commande, const QStringList& vale
         && commande != Commande::Orientation)
         setOrientation(orientation_);
     fichier_.ajouter(construireEnregistrement(commande, valeurs));
-    if (commande == Commande::EndDoc || commande == Commande::NewPage) {
+    if (commande == Commande::EndDoc || commande == Commande::NewPage)
         fichier_.ecrirePage();
-        winapi::noteOwnFileWritten(enUsage_);
-    }
 }
 
 } // namespace vora

@@ -135,15 +135,11 @@ void FichierImpression::reinitialiserEcriture()
 bool FichierImpression::creer(const winapi::Fd& ouvert)
 {
     fermer(0);
-    const int propre = ouvert.ok() ? ::fcntl(ouvert.get(), F_DUPFD_CLOEXEC, 0) : -1;
-    if (propre < 0)
+    winapi::Fd propre(ouvert.ok() ? ::fcntl(ouvert.get(), F_DUPFD_CLOEXEC, 0) : -1);
+    if (!propre.ok())
         return false;
-    auto fichier = std::make_unique<QFile>();
-    if (!fichier->open(propre, QIODevice::WriteOnly, QFileDevice::AutoCloseHandle)) {
-        ::close(propre);
-        return false;
-    }
-    fichier_ = std::move(fichier);
+    ecrit_ = std::move(propre);
+    ecrivain_.emplace(ecrit_.get());
     mode_ = Ecriture;
     return true;
 }
@@ -152,8 +148,7 @@ void FichierImpression::ecrirePage()
 {
     if (!enEcriture())
         return;
-    fichier_->write(tampon_);
-    fichier_->flush();
+    ecrivain_->write(tampon_);
     ecrits_ += static_cast<int32_t>(tampon_.size());
     tampon_.clear();
 }
@@ -166,7 +161,7 @@ void FichierImpression::finPage(int32_t nbPage)
 
 void FichierImpression::fermer(int32_t nbPage)
 {
-    if (!fichier_)
+    if (!fichier_ && !ecrivain_)
         return;
     if (mode_ == Ecriture && nbPage > 0) {
         tampon_.clear();
@@ -179,8 +174,10 @@ void FichierImpression::fermer(int32_t nbPage)
             p += 4;
         }
         qToLittleEndian<qint32>(4 * (nbPage + 2), p);
-        fichier_->write(index);
+        ecrivain_->write(index);
     }
+    ecrivain_.reset();
+    ecrit_.close();
     fichier_.reset();
     mode_ = Ferme;
 }

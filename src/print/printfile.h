@@ -17,6 +17,7 @@
 
 #include "core/fichierpdf.h"
 #include "winapi/fd.h"
+#include "winapi/ownfiles.h"
 
 #include <QByteArray>
 #include <QFile>
@@ -59,15 +60,16 @@ class FichierImpression {
 public:
     enum Mode : int32_t { Ferme = 0, Lecture = 1, Ecriture = 2 };
 
-    Mode mode() const { return fichier_ ? mode_ : Ferme; }
+    Mode mode() const { return fichier_ || ecrivain_ ? mode_ : Ferme; }
     bool enEcriture() const { return mode() == Ecriture; }
     bool enLecture() const { return mode() == Lecture; }
 
     // --- Writing ------------------------------------------------------------------------
     // Empties the page buffer and the write index (page 1 starts at position 1).
     void reinitialiserEcriture();
-    // Writes through a descriptor of its own of the file open as `fichier` (a new, empty file);
-    // false when it cannot.
+    // Writes through a descriptor of its own of the file open as `fichier` (a new, empty file
+    // recorded as the program's own: winapi::createOwnFile), each write noted before and after
+    // it is made (winapi::OwnFileWriter); false when it cannot.
     bool creer(const winapi::Fd& fichier);
     void ajouter(const QByteArray& enregistrement) { tampon_ += enregistrement; }
     // Writes the page buffer to the file (to the system at once) and empties it.
@@ -89,7 +91,9 @@ public:
     void fermer(int32_t nbPage);
 
 private:
-    std::unique_ptr<QFile> fichier_;
+    std::unique_ptr<QFile> fichier_;   // read
+    winapi::Fd ecrit_;                 // written, through ecrivain_
+    std::optional<winapi::OwnFileWriter> ecrivain_;
     Mode mode_ = Ferme;
     QByteArray tampon_;
     int32_t ecrits_ = 0;

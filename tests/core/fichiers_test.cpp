@@ -12,16 +12,18 @@ using namespace vora;
 namespace {
 QString s(const char* t) { return QString::fromUtf8(t); }
 
-// A clock standing still that takes a file away at its n-th pause, as another program would.
+// A clock standing still that takes a file away at its n-th pause, as another program would;
+// each pause lasting `retard` ms longer than asked, as on a loaded machine.
 class HorlogeQuiLibere : public rt::FakeClock {
 public:
-    HorlogeQuiLibere(QString fichier, int pause)
-        : rt::FakeClock(QDateTime(QDate(2026, 12, 14), QTime(9, 0))), fichier_(std::move(fichier)), pause_(pause)
+    HorlogeQuiLibere(QString fichier, int pause, int32_t retard = 0)
+        : rt::FakeClock(QDateTime(QDate(2026, 12, 14), QTime(9, 0))), fichier_(std::move(fichier)), pause_(pause),
+          retard_(retard)
     {
     }
     void sleep(int32_t milliseconds) override
     {
-        rt::FakeClock::sleep(milliseconds);
+        rt::FakeClock::sleep(milliseconds + retard_);
         if (++pauses_ == pause_)
             QFile::remove(fichier_);
     }
@@ -29,6 +31,7 @@ public:
 private:
     QString fichier_;
     int pause_;
+    int32_t retard_;
     int pauses_ = 0;
 };
 } // namespace
@@ -103,6 +106,7 @@ TEST_F(Fichiers, CreateDeleteRenameWithMessagesOnRequest)
     EXPECT_TRUE(boites.calls()[0].prompt.startsWith(s("LIB_SupprimerFichier =") + a));
 }
 
+// However long each pause lasts, the tries end once 5 seconds have passed on the clock.
 TEST_F(Fichiers, RenameOntoATakenNameTriesAgainForFiveSecondsOfTheClock)
 {
     struct Cas {
@@ -111,11 +115,14 @@ TEST_F(Fichiers, RenameOntoATakenNameTriesAgainForFiveSecondsOfTheClock)
         int libereeALaPause;   // 0: never
         int32_t erreur;
         int64_t attente;       // on the program's clock, in ms
+        int32_t retard = 0;    // of each pause: the wait may pass its end by one pause's lateness
     };
     const Cas cas[] = {
         {"free name", false, 0, 0, 0},
         {"taken, freed at the third pause", true, 3, 0, 30},
         {"taken for good", true, 0, winapi::vbErrFileExists, 5000},
+        {"taken for good, each pause late", true, 0, winapi::vbErrFileExists, 5000, 3},
+        {"taken for good, each pause much later", true, 0, winapi::vbErrFileExists, 5000, 250},
     };
     for (const Cas& c : cas) {
         const QString a = ecrire(s("a.dat"), "1");
@@ -123,9 +130,10 @@ TEST_F(Fichiers, RenameOntoATakenNameTriesAgainForFiveSecondsOfTheClock)
         QFile::remove(b);
         if (c.cibleExiste)
             ecrire(s("b.dat"), "2");
-        const rt::ClockScope<HorlogeQuiLibere> horloge(b, c.libereeALaPause);
+        const rt::ClockScope<HorlogeQuiLibere> horloge(b, c.libereeALaPause, c.retard);
         EXPECT_EQ(LIB_RenommerFic(a, b, false), c.erreur) << c.nom;
-        EXPECT_EQ(horloge->elapsed(), c.attente) << c.nom;
+        EXPECT_GE(horloge->elapsed(), c.attente) << c.nom;
+        EXPECT_LE(horloge->elapsed(), c.attente + c.retard) << c.nom;
         EXPECT_EQ(lire(b), c.erreur == 0 ? QByteArray("1") : QByteArray("2")) << c.nom;
         QFile::remove(a);
         QFile::remove(b);

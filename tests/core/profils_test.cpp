@@ -18,7 +18,10 @@
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
+#include <cstring>
+#include <string>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 using namespace vora;
@@ -186,7 +189,8 @@ TEST_F(Profils, RefusalsOfAMomentGoWithTheLibrarysState)
 }
 
 // The reason a refused write gives, by the system's error and what refused it: the file when it
-// is there and nobody may write it, else its folder.
+// is there and nobody may write it, else its folder; what the file carries that its copy could
+// not be given; another user's link not followed.
 TEST_F(Profils, ARefusedWritesReasonIsSaidInTheUsersWords)
 {
     QTemporaryDir d;
@@ -196,12 +200,22 @@ TEST_F(Profils, ARefusedWritesReasonIsSaidInTheUsersWords)
     ASSERT_TRUE(QDir(d.path()).mkdir(s("ro")));
     ASSERT_TRUE(QFile::setPermissions(d.filePath(s("ro")), QFileDevice::ReadOwner | QFileDevice::ExeOwner));
     const QString dossierLectureSeule = d.filePath(s("ro/app.ini"));
+    // A file carrying a user attribute, which its rewrite gives its copy; a link in place of a
+    // settings file, another user's where the test may give it away.
+    const QString porteur = ecrire(d.filePath(s("porteur.ini")), "[S]\r\n");
+    ASSERT_EQ(::setxattr(QFile::encodeName(porteur).constData(), "user.vora-test", "1", 1, 0), 0) << strerror(errno);
+    const QString lien = d.filePath(s("lien.ini"));
+    ASSERT_EQ(::symlink("ecrit.ini", QFile::encodeName(lien).constData()), 0);
+    const bool autreLien = ::geteuid() == 0 && ::lchown(QFile::encodeName(lien).constData(), 65534, gid_t(-1)) == 0;
     struct Cas {
         QString chemin;
         int erreur;
         const char* raison;
     };
+    const std::string boucle = std::strerror(ELOOP);
     const Cas cas[] = {
+        {porteur, EPERM, "un attribut ou un droit du fichier ne peut être gardé / the file carries an attribute or a right this write cannot keep"},
+        {lien, ELOOP, autreLien ? "lien symbolique d'un autre usager / another user's symbolic link" : boucle.c_str()},
         {ecrit, EBUSY, "fichier utilisé par un autre programme / file in use by another program"},
         {lectureSeule, EACCES, "fichier en lecture seule / read-only file"},
         {lectureSeule, EPERM, "fichier en lecture seule / read-only file"},

@@ -95,6 +95,32 @@ TEST_P(MemesComportements, AnUpdateAfterAnotherChangeOfTheProgramGoesOnceTheReco
     LIB_FermerSQL(req);
 }
 
+// A save refused as a record-level conflict (80) leaves the user's values in the request, the
+// fields not given as they were read: a new try is refused as long as the record is not read
+// again, and writes nothing; read again, the record gives the table's values and no later move
+// writes the user's.
+TEST_P(MemesComportements, AfterARefusedSaveTheRequestGivesTheUsersValues)
+{
+    int16_t req = REQNULL;
+    ASSERT_EQ(LIB_OuvrirSQL(req, s("SELECT * FROM CLIENT01 ORDER BY CLE")), 0);
+    ASSERT_EQ(LIB_LireSQL(req, SQL_PREMIER), 0);
+    ASSERT_EQ(LIB_ExecSQL(s("UPDATE CLIENT01 SET SOLDE = 9 WHERE CLE = 1"), true, false, false), 0);
+    LIB_InitChamp(req, s("NOM"), s("modifié"));
+    for (int essai = 0; essai < 2; ++essai) {
+        SCOPED_TRACE(essai);
+        EXPECT_EQ(LIB_ModifierSQL(req, s("CLIENT01"), false), 80);
+        EXPECT_EQ(LIB_Champ(req, s("NOM")).trimmed(), s("modifié"));
+        EXPECT_EQ(LIB_Champ(req, s("SOLDE")).toDouble(), 1.5);
+        EXPECT_EQ(lu(1, "NOM"), s("un"));
+    }
+    EXPECT_EQ(ligne(req, SQL_COURANT), s("1 un"));
+    EXPECT_EQ(LIB_Champ(req, s("SOLDE")).toDouble(), 9.0);
+    EXPECT_EQ(ligne(req, SQL_SUIVANT), s("2 deux"));
+    EXPECT_EQ(ligne(req, SQL_PREMIER), s("1 un"));
+    EXPECT_EQ(lu(1, "NOM"), s("un"));
+    LIB_FermerSQL(req);
+}
+
 TEST_P(MemesComportements, AFailedUpdateLeavesNothingPendingForTheNextMove)
 {
     QString debut = s(TRS_DEBUT), annuler = s(TRS_ANNULER);

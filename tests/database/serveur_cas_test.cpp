@@ -17,6 +17,7 @@
 #include "support/database/serveur.h"
 #include "support/runtime/horloge.h"
 
+#include <QElapsedTimer>
 #include <QTimer>
 #include <algorithm>
 #include <functional>
@@ -275,6 +276,90 @@ TEST_F(CasServeur, ASaveAfterTheHoldWasLostNeverWritesOverAnotherProgramsChange)
         LIB_FinAjoutSQL(ajout);
         LIB_FermerSQL(req);
         ASSERT_EQ(LIB_ExecSQL(QStringLiteral("DELETE FROM CLIENT01 WHERE CLE > 3"), true, false, false), 0);
+    }
+    EXPECT_TRUE(boites.calls().isEmpty()) << textes().join(u'\n').toStdString();
+}
+
+// Rows A, B and C made by one statement share one version; A is deleted, and a request opened
+// for writing reads B without a key to find it by, so that its save finds it by its address.
+// An administrator's VACUUM FULL then gives B's address to C. The save writes B (a table without
+// a key, read whole: found again as read) or answers 80 with the user's value kept, whether the
+// record was held or read unheld (another program's open transaction wrote the table); C is never
+// written.
+TEST_F(CasServeur, ASaveFoundByItsAddressAfterARewriteWritesTheRowReadOrIsRefused)
+{
+    ado::Connection autre;
+    ASSERT_EQ(autre.Open(pg->connectionText()), 0) << autre.lastError().Description.toStdString();
+    const auto executer = [](const QString& texte) {
+        EXPECT_EQ(LIB_ExecSQL(texte, true, false, false), 0) << texte.toStdString();
+    };
+    const auto valeur = [&](const QString& sql) {
+        ado::Recordset rs;
+        EXPECT_EQ(rs.Open(sql, &autre), 0) << sql.toStdString() << ": " << rs.lastError().Description.toStdString();
+        return rs.Eof() ? QString() : rs.fields().Item(0)->Value().toString().trimmed();
+    };
+    const struct {
+        const char* nom;
+        const char* table;
+        const char* select;
+        bool nonTenu; // read while another program's transaction writes D
+        const char* apres;
+    } cas[] = {
+        {"a table without a key, read whole", "LIGNE01 (NOM CHARACTER(8), QTE INTEGER)",
+         "SELECT * FROM LIGNE01 WHERE NOM = 'B'", false, "B:22 C:10 D:10"},
+        {"a table without a key, read whole and unheld", "LIGNE01 (NOM CHARACTER(8), QTE INTEGER)",
+         "SELECT * FROM LIGNE01 WHERE NOM = 'B'", true, "B:22 C:10 D:11"},
+        {"a keyed table read without its key", "LIGNE01 (CLE INTEGER, NOM CHARACTER(8), QTE INTEGER)",
+         "SELECT NOM, QTE FROM LIGNE01 WHERE NOM = 'B'", false, "B:10 C:10 D:10"},
+        {"a keyed table read without its key, unheld", "LIGNE01 (CLE INTEGER, NOM CHARACTER(8), QTE INTEGER)",
+         "SELECT NOM, QTE FROM LIGNE01 WHERE NOM = 'B'", true, "B:10 C:10 D:11"},
+    };
+    for (const auto& c : cas) {
+        SCOPED_TRACE(c.nom);
+        executer(QStringLiteral("DROP TABLE IF EXISTS LIGNE01"));
+        executer(QStringLiteral("CREATE TABLE ") + QString::fromLatin1(c.table));
+        const bool cle = QString::fromLatin1(c.table).contains(QStringLiteral("CLE"));
+        if (cle)
+            executer(QStringLiteral("CREATE UNIQUE INDEX LIGNE01_P ON LIGNE01 (CLE)"));
+        const QString colonnes = cle ? QStringLiteral("(CLE, NOM, QTE)") : QStringLiteral("(NOM, QTE)");
+        const auto ligne = [cle](int n, const char* nom) {
+            return cle ? QStringLiteral("(%1, '%2', 10)").arg(n).arg(QString::fromLatin1(nom))
+                       : QStringLiteral("('%1', 10)").arg(QString::fromLatin1(nom));
+        };
+        executer(QStringLiteral("INSERT INTO LIGNE01 ") + colonnes + QStringLiteral(" VALUES ") + ligne(1, "A") + u','
+                 + ligne(2, "B") + u',' + ligne(3, "C"));
+        executer(QStringLiteral("INSERT INTO LIGNE01 ") + colonnes + QStringLiteral(" VALUES ") + ligne(4, "D"));
+        executer(QStringLiteral("DELETE FROM LIGNE01 WHERE NOM = 'A'"));
+        const QString avant = valeur(QStringLiteral("SELECT ctid::text FROM LIGNE01 WHERE NOM = 'B'"));
+        if (c.nonTenu) {
+            ASSERT_EQ(autre.BeginTrans(), 0);
+            ASSERT_EQ(autre.Execute(QStringLiteral("UPDATE LIGNE01 SET QTE = 11 WHERE NOM = 'D'")), 0);
+        }
+        int16_t req = REQNULL;
+        ASSERT_EQ(LIB_OuvrirSQL(req, QString::fromLatin1(c.select), true, SQL_ECRITURE), 0);
+        ASSERT_EQ(LIB_LireSQL(req, SQL_PREMIER, SQL_LOCK, true), 0);
+        ASSERT_EQ(LIB_Champ(req, QStringLiteral("NOM")).trimmed(), QStringLiteral("B"));
+        if (c.nonTenu) {
+            ASSERT_EQ(autre.CommitTrans(), 0);
+        }
+        // The administrator's rewrite, again until the deleted row is gone from the file (a
+        // snapshot of the server's own may still see it a moment).
+        QElapsedTimer t;
+        t.start();
+        QString la;
+        do {
+            ASSERT_EQ(autre.Execute(QStringLiteral("VACUUM FULL LIGNE01")), 0) << autre.lastError().Description.toStdString();
+            la = valeur(QStringLiteral("SELECT NOM FROM LIGNE01 WHERE ctid = '%1'").arg(avant));
+        } while (la != QStringLiteral("C") && t.elapsed() < 60000);
+        ASSERT_EQ(la, QStringLiteral("C"));
+        LIB_InitChamp(req, QStringLiteral("QTE"), QStringLiteral("22"));
+        const bool ecrit = QString::fromLatin1(c.apres).startsWith(QStringLiteral("B:22"));
+        EXPECT_EQ(LIB_ModifierSQL(req, QStringLiteral("LIGNE01"), false), ecrit ? 0 : 80);
+        EXPECT_EQ(valeur(QStringLiteral("SELECT string_agg(trim(NOM) || ':' || QTE, ' ' ORDER BY NOM) FROM LIGNE01")),
+                  QString::fromLatin1(c.apres));
+        // Refused, the request still gives the user's value.
+        EXPECT_EQ(LIB_Champ(req, QStringLiteral("QTE")).trimmed(), QStringLiteral("22"));
+        LIB_FermerSQL(req);
     }
     EXPECT_TRUE(boites.calls().isEmpty()) << textes().join(u'\n').toStdString();
 }

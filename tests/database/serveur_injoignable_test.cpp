@@ -3,6 +3,7 @@
 // status of any other server failure, and the next opening of the database works again.
 // While a statement waits, the program's events run (the connection refuses what a timer asks
 // of it), and the time-out's message names the server.
+#include "clientsperte.h"
 #include "ado/connection.h"
 #include "ado/recordset.h"
 #include "database/apiado.h"
@@ -403,4 +404,96 @@ TEST_F(ServeurInjoignable, OneTimeOutGivesOneBox)
         relais.thaw();
         fermer();
     }
+}
+
+namespace {
+
+using clientsperte::clients;
+
+int16_t instruction(const char* texte)
+{
+    return LIB_ExecSQL(QString::fromLatin1(texte), false, false, false);
+}
+
+} // namespace
+
+// A transaction the caller began by a statement, on a connection that then drops: every
+// statement after fails (none runs alone on a new connection), reads included, until the caller
+// ends it; its COMMIT fails (what it did is gone), and the statements after its end go in.
+TEST_F(ServeurInjoignable, ACallersTransactionOnALostConnectionFailsUntilItsCallerEndsIt)
+{
+    ado::Connection directe;
+    ASSERT_EQ(directe.Open(pg->connectionText()), 0) << directe.lastError().Description.toStdString();
+    const struct {
+        const char* debut;
+        const char* fin;
+    } cas[] = {{"BEGIN", "COMMIT TRANSACTION"}, {"BEGIN TRANSACTION", "COMMIT"}, {"BEGIN", "ROLLBACK TRANSACTION"}};
+    for (const auto& c : cas) {
+        SCOPED_TRACE(std::string(c.debut) + " ... " + c.fin);
+        ouvrirParLeRelais();
+        ASSERT_EQ(instruction(c.debut), 0);
+        ASSERT_EQ(instruction("UPDATE CLIENT01 SET NOM = 'premier' WHERE CLE = 1"), 0);
+        relais.dropAll();
+        EXPECT_EQ(instruction("UPDATE CLIENT01 SET NOM = 'second' WHERE CLE = 2"), kStatutConnexionPerdue);
+        EXPECT_EQ(instruction("UPDATE CLIENT01 SET NOM = 'troisieme' WHERE CLE = 3"), kStatutConnexionPerdue);
+        EXPECT_NE(lire(), 0);
+        EXPECT_EQ(instruction("UPDATE CLIENT01 SET NOM = 'encore' WHERE CLE = 3"), kStatutConnexionPerdue);
+        EXPECT_NE(instruction(c.fin), 0);
+        EXPECT_EQ(clients(directe), QStringLiteral("1:un 2:deux 3:trois"));
+        // Ended: the next statements go in, on a new connection.
+        EXPECT_EQ(instruction("UPDATE CLIENT01 SET NOM = 'ensuite' WHERE CLE = 3"), 0);
+        EXPECT_EQ(lire(), 0);
+        EXPECT_EQ(clients(directe), QStringLiteral("1:un 2:deux 3:ensuite"));
+        ASSERT_EQ(instruction("UPDATE CLIENT01 SET NOM = 'trois' WHERE CLE = 3"), 0);
+        fermer();
+    }
+}
+
+// An insert request and a write request opened before a brief loss of the connection: the call
+// that meets the loss fails (and nothing of it is done later), the connection is opened again at
+// the next call, and each request works again at its next use.
+TEST_F(ServeurInjoignable, InsertAndWriteRequestsWorkAgainAfterALoss)
+{
+    ado::Connection directe;
+    ASSERT_EQ(directe.Open(pg->connectionText()), 0) << directe.lastError().Description.toStdString();
+    ouvrirParLeRelais();
+    int16_t ajout = REQNULL;
+    ASSERT_EQ(LIB_InitAjoutSQL(ajout, QStringLiteral("CLIENT01")), 0);
+    const auto ajouter = [&](int cle, const char* nom) { return clientsperte::ajouter(ajout, cle, nom); };
+    ASSERT_EQ(ajouter(4, "quatre"), 0);
+    relais.dropAll();
+    EXPECT_EQ(ajouter(5, "cinq"), kStatutConnexionPerdue);
+    // The failure told the loss: a read opens the connection again.
+    EXPECT_EQ(lire(), 0);
+    EXPECT_EQ(ajouter(6, "six"), 0);
+    relais.dropAll();
+    EXPECT_EQ(ajouter(7, "sept"), kStatutConnexionPerdue);
+    EXPECT_EQ(ajouter(8, "huit"), 0);
+    EXPECT_EQ(LIB_Champ(ajout, QStringLiteral("NOM")).trimmed(), QStringLiteral("huit"));
+    LIB_FinAjoutSQL(ajout);
+    EXPECT_EQ(clients(directe), QStringLiteral("1:un 2:deux 3:trois 4:quatre 6:six 8:huit"));
+
+    // The write request holds its record; the connection drops, before or after the user's value.
+    for (const bool valeurAvant : {false, true}) {
+        SCOPED_TRACE(valeurAvant ? "value given before the loss" : "value given after the loss");
+        int16_t req = REQNULL;
+        ASSERT_EQ(LIB_OuvrirSqlEcriture(req, QStringLiteral("CLIENT01"), QStringLiteral("CLE = 2 ORDER BY CLE"), false), 0);
+        ASSERT_EQ(LIB_LireSQL(req, SQL_PREMIER, SQL_LOCK, false), 0);
+        if (valeurAvant)
+            LIB_InitChamp(req, QStringLiteral("NOM"), QStringLiteral("perdu"));
+        relais.dropAll();
+        if (!valeurAvant)
+            LIB_InitChamp(req, QStringLiteral("NOM"), QStringLiteral("perdu"));
+        EXPECT_EQ(LIB_ModifierSQL(req, QStringLiteral("CLIENT01"), false), kStatutConnexionPerdue);
+        // Read again from its first row, on the new connection, the request writes.
+        ASSERT_EQ(LIB_LireSQL(req, SQL_PREMIER, SQL_LOCK, false), 0);
+        EXPECT_EQ(LIB_Champ(req, QStringLiteral("NOM")).trimmed(), QStringLiteral("deux"));
+        LIB_InitChamp(req, QStringLiteral("NOM"), QStringLiteral("écrit"));
+        EXPECT_EQ(LIB_ModifierSQL(req, QStringLiteral("CLIENT01"), false), 0);
+        LIB_FermerSQL(req);
+        EXPECT_EQ(clients(directe), QStringLiteral("1:un 2:écrit 3:trois 4:quatre 6:six 8:huit"));
+        ASSERT_EQ(instruction("UPDATE CLIENT01 SET NOM = 'deux' WHERE CLE = 2"), 0);
+    }
+    EXPECT_EQ(LIB_InfoBD(QStringLiteral("NBBD")).toInt(), 1);
+    fermer();
 }

@@ -6,6 +6,7 @@
 #include "basereconstruction.h"
 #include "database/apiado.h"
 #include "ado/connection.h"
+#include "ado/pg.h"
 #include "database/lecture.h"
 #include "database/moteur.h"
 #include "database/requetes.h"
@@ -20,6 +21,9 @@
 #include <QTimer>
 #include <csignal>
 #include <functional>
+#include <libpq-fe.h>
+#include <memory>
+#include <optional>
 #include <utility>
 
 using gestionbdtest::s;
@@ -148,6 +152,79 @@ TEST_P(RebuildEventPasses, ATimerInABoxTheRebuildShowsRunsOnTheProgramsSession)
     // The program's session is at rest: its own write of the table goes in.
     EXPECT_EQ(LIB_ExecSQL(s("UPDATE DICREB01 SET NOM = 'ensuite' WHERE CLE = 2"), false, false, false), 0);
     EXPECT_EQ(lignes().value(1), s("2 ensuite"));
+}
+
+// At the rebuild's copy a second program begins an UPDATE of the table, which waits for the
+// rebuild's hold, and a timer is set: it fires in an event pass of the rebuild (the wait of a
+// statement the rebuild then makes behind that UPDATE, or any other). Its DEBUT, its UPDATE of
+// the table (refused, the table held) and its ANNULER are one transaction of the program's own
+// session, ended by its ANNULER: the session is at rest afterwards, and the rebuild ends whole.
+TEST_P(RebuildEventPasses, ATimersTransactionInTheRebuildsEventPassIsTheProgramsOwn)
+{
+    if (!serveur)
+        GTEST_SKIP() << "on the embedded engine the rebuild keeps the program's session";
+    const QString programme = valeur(s("SELECT pid FROM pg_stat_activity WHERE pid = pg_backend_pid()"));
+    ASSERT_FALSE(programme.startsWith(s("status"))) << programme.toStdString();
+    // The second program and a session that watches, past the library.
+    const adotest::PgEnv& env = adotest::PgEnv::get();
+    const auto ouvrir = [&] {
+        const QByteArray texte = QStringLiteral("host=%1 port=%2 user=%3 password=%4 dbname=%5")
+                                     .arg(env.value("PGHOST"), env.value("PGPORT"), env.value("PGUSER"),
+                                          env.value("PGPASSWORD"), pg->name())
+                                     .toUtf8();
+        return std::unique_ptr<PGconn, decltype(&PQfinish)>(PQconnectdb(texte.constData()), &PQfinish);
+    };
+    auto autre = ouvrir();
+    auto regard = ouvrir();
+    ASSERT_EQ(PQstatus(autre.get()), CONNECTION_OK) << PQerrorMessage(autre.get());
+    ASSERT_EQ(PQstatus(regard.get()), CONNECTION_OK) << PQerrorMessage(regard.get());
+    const auto lu = [&](const QString& sql) {
+        ado::pg::Result r(PQexec(regard.get(), sql.toUtf8().constData()));
+        return ado::pg::ok(r.get()) && PQntuples(r.get()) == 1 ? QString::fromUtf8(PQgetvalue(r.get(), 0, 0)) : QString();
+    };
+    const QString attend = s("SELECT count(*) FROM pg_stat_activity WHERE pid = %1 AND wait_event_type = 'Lock'")
+                               .arg(PQbackendPID(autre.get()));
+    std::optional<QString> vu;
+    bool arme = false;
+    QObject contexte; // what is still to fire goes with the test
+    injecter([&](const QString& sql, int16_t statut) {
+        if (arme || !sql.contains(s("INSERT INTO RECTABLE")))
+            return statut;
+        arme = true;
+        EXPECT_EQ(PQsendQuery(autre.get(), "UPDATE DICREB01 SET NOM = 'autre' WHERE CLE = 1"), 1);
+        QElapsedTimer t;
+        t.start();
+        while (lu(attend) != s("1") && t.elapsed() < 60000)
+            QThread::msleep(5);
+        EXPECT_EQ(lu(attend), s("1")) << "the second program's UPDATE waits for the rebuild";
+        QTimer::singleShot(0, &contexte, [&] {
+            const int16_t debut = etape(TRS_DEBUT);
+            const int16_t ecrit = LIB_ExecSQL(s("UPDATE DICREB01 SET NOM = 'minuterie' WHERE CLE = 3"), false, false, false);
+            const int16_t annule = etape(TRS_ANNULER);
+            vu = QString::number(debut) + u' ' + QString::number(ecrit) + u' ' + QString::number(annule);
+            // The second program gives up its UPDATE: the rebuild need not wait for it to take the table.
+            char erreur[256];
+            PGcancel* annulation = PQgetCancel(autre.get());
+            EXPECT_EQ(PQcancel(annulation, erreur, sizeof erreur), 1) << erreur;
+            PQfreeCancel(annulation);
+        });
+        return statut;
+    });
+    QString desc;
+    EXPECT_EQ(f().ReconstruireTable(s("DICREB01"), desc), 0) << desc.toStdString() << textes().join(u'\n').toStdString();
+    f().xContexteReconstruction().executer = {};
+    ASSERT_TRUE(arme);
+    // The second program's UPDATE has ended; its answer is read and dropped.
+    while (ado::pg::Result r{PQgetResult(autre.get())})
+        ;
+    ASSERT_TRUE(vu.has_value()) << "the timer fired in the rebuild's events";
+    EXPECT_EQ(*vu, s("0 84 0"));
+    EXPECT_FALSE(xLIB_ApiADO_Connexion()->inTransaction());
+    EXPECT_EQ(lu(s("SELECT count(*) FROM pg_stat_activity WHERE pid = %1 AND state <> 'idle'").arg(programme)), s("0"))
+        << lu(s("SELECT state || ': ' || query FROM pg_stat_activity WHERE pid = %1").arg(programme)).toStdString();
+    EXPECT_EQ(lignes().value(2), s("3 trois"));
+    EXPECT_TRUE(LIB_ExisteDansDDF(s("DICREB01"), s("NOUVEAU")));
+    boites.clear();
 }
 
 // The rebuild's copy session, kept from its previous rebuild, answers its setup late (its server

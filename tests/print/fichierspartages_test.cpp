@@ -7,6 +7,7 @@
 #include "core/initialisation.h"
 #include "printer/printer.h"
 #include "printer/printers.h"
+#include "support/platform/horloge.h"
 #include "support/processes/fourche.h"
 #include "winapi/paths.h"
 
@@ -15,6 +16,7 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <csignal>
+#include <fcntl.h>
 #include <optional>
 #include <sched.h>
 #include <sys/mount.h>
@@ -265,43 +267,62 @@ TEST_F(SharedPrintFileTest, TheStartLeavesTheUsersCopiesOfAPrintFile)
 // A program killed during its preview, then a file of the user's in its file's place: put there
 // after the user removed the print file (the suite's temporary folders are on ext4 or overlay,
 // which hand the freed inode number back: the test waits until they do, a bounded number of
-// kills), or copied onto the print file's name (`cp mine`, which writes into the very file). The
-// start's clean-up and the next print of the same user and task leave the user's file as it is.
+// kills), copied onto the print file's name (`cp mine`, which writes into the very file), or as
+// many bytes of the user's written into it and given its old time back (as `touch -r` or
+// `rsync -t --inplace` do). The start's clean-up and the next print of the same user and task
+// leave the user's file as it is.
 TEST_F(SharedPrintFileTest, AUsersFileInAKilledProgramsPrintFilesPlaceStays)
 {
     const QString nom = chemin(QStringLiteral("VoraPTEST1.IMP"));
     const QByteArray miens = "mine, not a print file\n";
     const QString mien = chemin(QStringLiteral("mine.txt"));
     poser(mien, miens);
-    for (const bool copie : {false, true}) {
-        SCOPED_TRACE(copie ? "cp mine onto its name" : "written in its place");
+    enum class Facon { EnSaPlace, Copie, AutantDOctetsASaDate };
+    for (const Facon facon : {Facon::EnSaPlace, Facon::Copie, Facon::AutantDOctetsASaDate}) {
+        SCOPED_TRACE(facon == Facon::Copie      ? "cp mine onto its name"
+                     : facon == Facon::EnSaPlace ? "written in its place"
+                                                 : "as many bytes written into it, its old time given back");
+        QByteArray attendus = miens;
         bool memeNumero = false;
         for (int essai = 0; essai < 20 && !memeNumero; ++essai) {
             QFile::remove(nom);
             ASSERT_EQ(apercuTue(dossier.path(), QStringLiteral("TEST"), QStringLiteral("1")), QStringLiteral("VoraPTEST1.IMP"));
             struct stat mort {};
-            ASSERT_EQ(::stat(QFile::encodeName(nom).constData(), &mort), 0);
-            if (copie) {
-                ASSERT_EQ(QProcess::execute(QStringLiteral("cp"), {mien, nom}), 0);
-            } else {
+            const QByteArray n = QFile::encodeName(nom);
+            ASSERT_EQ(::stat(n.constData(), &mort), 0);
+            switch (facon) {
+            case Facon::Copie: ASSERT_EQ(QProcess::execute(QStringLiteral("cp"), {mien, nom}), 0); break;
+            case Facon::EnSaPlace:
                 ASSERT_TRUE(QFile::remove(nom));
                 poser(nom, miens);
+                break;
+            case Facon::AutantDOctetsASaDate: {
+                ASSERT_TRUE(test::attendreApresLeChangementDe(n, chemin(QStringLiteral("sonde"))));
+                QFile::remove(chemin(QStringLiteral("sonde")));
+                attendus = QByteArray(mort.st_size, 'u');
+                QFile f(nom);
+                ASSERT_TRUE(f.open(QIODevice::ReadWrite) && f.write(attendus) == attendus.size());
+                f.close();
+                const struct timespec dates[2] = {mort.st_atim, mort.st_mtim};
+                ASSERT_EQ(::utimensat(AT_FDCWD, n.constData(), dates, 0), 0);
+                break;
+            }
             }
             struct stat maintenant {};
-            ASSERT_EQ(::stat(QFile::encodeName(nom).constData(), &maintenant), 0);
+            ASSERT_EQ(::stat(n.constData(), &maintenant), 0);
             memeNumero = maintenant.st_ino == mort.st_ino;
         }
         EXPECT_TRUE(memeNumero) << "the file system never handed the number back";
 
         redemarrer();
-        EXPECT_EQ(lire(nom), miens) << "the start";
+        EXPECT_EQ(lire(nom), attendus) << "the start";
         prn::PictureCanvas ecran;
         clsVorSortieImp sortie;
         commencerEcran(sortie, ecran);
         EXPECT_EQ(sortie.NomFichierImpression(), chemin(QStringLiteral("VoraPTEST1_2.IMP")));
         sortie.FermerFicImpression();
         sortie.SupprimerFicImpression();
-        EXPECT_EQ(lire(nom), miens) << "the next print";
+        EXPECT_EQ(lire(nom), attendus) << "the next print";
     }
 }
 

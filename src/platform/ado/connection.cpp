@@ -254,7 +254,9 @@ bool Connection::lost()
 {
     if (!conn_)
         return false;
-    if (!waiting_ && PQstatus(conn_.get()) != CONNECTION_BAD)
+    // A read takes what has come: the server's last words (that it shuts down) first, the end of
+    // the stream behind them at the next.
+    for (int read = 0; read < 2 && !waiting_ && PQstatus(conn_.get()) != CONNECTION_BAD; ++read)
         PQconsumeInput(conn_.get());
     return PQstatus(conn_.get()) == CONNECTION_BAD;
 }

@@ -529,6 +529,7 @@ QString withRowId(const QString& sql, const Query& q)
         head.chop(1);
     return head + QStringLiteral(", ctid AS ") + QLatin1String(RowIdColumn) + QStringLiteral(", tableoid AS ")
         + QLatin1String(RowTableColumn) + QStringLiteral(", xmin AS ") + QLatin1String(RowVersionColumn)
+        + QStringLiteral(", pg_catalog.pg_relation_filenode(tableoid) AS ") + QLatin1String(RowFileColumn)
         + QLatin1Char(' ') + sql.mid(q.fromPosition);
 }
 

@@ -72,18 +72,21 @@ QString orderedByAddress(const QString& pgSql, const Query& q);
 // The table and its alias as INSERT, UPDATE and a SELECT of the same columns name it.
 QString tableReference(const Query& q);
 
-// The same SELECT with the row's physical address and its version as three extra last columns:
+// The same SELECT with the row's physical address and its version as four extra last columns:
 // its place (vora_rowid), the table it is in (vora_rowtable), which for a partitioned table's
-// row is its partition, where alone its place names it, and the version the server keeps with
-// the row (vora_rowversion: xmin, the transaction that wrote it).
+// row is its partition, where alone its place names it, the version the server keeps with
+// the row (vora_rowversion: xmin, the transaction that wrote it), and the file that table's
+// rows were in (vora_rowfile), which a rewrite (VACUUM FULL, CLUSTER) replaces, giving the
+// places to other rows.
 QString withRowId(const QString& pgSql, const Query& q);
 inline constexpr const char* RowIdColumn = "vora_rowid";
 inline constexpr const char* RowTableColumn = "vora_rowtable";
 inline constexpr const char* RowVersionColumn = "vora_rowversion";
+inline constexpr const char* RowFileColumn = "vora_rowfile";
 // The row's address and version as the statements that read or write a row give them back,
 // after their select list.
-inline constexpr const char* RowAddress = "ctid, tableoid, xmin";
-inline constexpr int RowAddressColumns = 3;
+inline constexpr const char* RowAddress = "ctid, tableoid, xmin, pg_catalog.pg_relation_filenode(tableoid)";
+inline constexpr int RowAddressColumns = 4;
 
 // True when a select-list item is an expression that names no column (no alias, not a column):
 // such a field has an empty name, as on the original engine.

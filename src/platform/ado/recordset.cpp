@@ -685,12 +685,17 @@ int32_t Recordset::Requery()
 
 bool Recordset::readInTransaction(qint64 position) const
 {
+    // Only the transaction still open may write the row again under the version it gave it.
+    if (!conn_->inTransaction())
+        return false;
+    const uint64_t open = conn_->transactionSerial();
     if (position == AddedRow)
-        return conn_->inTransaction();
+        return true;
     if (auto it = overlay_.find(position); it != overlay_.end())
-        return it->second.serial != 0;
+        return it->second.serial == open;
     // A row of the window is as its cursor's snapshot had it.
-    return windowReversed_ ? tailDeclaredInCallers_ : declaredInCallers_;
+    return windowReversed_ ? tailDeclaredInCallers_ && tailDeclaredIn_ == open
+                           : declaredInCallers_ && declaredIn_ == open;
 }
 
 void Recordset::remember(qint64 position, Row row)

@@ -22,13 +22,17 @@ RowWriter::Row rowFrom(const PGresult* r, int row)
     return out;
 }
 
-// The condition on a row's address, its place as $marker and its table as $marker + 1: a place
-// holds only in the table the row was read from, a partition for a partitioned table's row
-// (each partition has its own places), and a table made again under the same name (a rebuild)
-// gives it to another row, which is never written instead.
+// The condition on a row's address, its place as $marker, its table as $marker + 1 and that
+// table's file as $marker + 2: a place holds only in the table the row was read from, a
+// partition for a partitioned table's row (each partition has its own places), and only in the
+// file it was read from: a table made again under the same name (a rebuild) or rewritten in a
+// new file (VACUUM FULL, CLUSTER) gives it to another row, maybe of the same version, which is
+// never written instead.
 QByteArray addressCondition(qsizetype marker)
 {
-    return "ctid = $" + QByteArray::number(marker) + "::tid AND tableoid = $" + QByteArray::number(marker + 1) + "::oid";
+    return "ctid = $" + QByteArray::number(marker) + "::tid AND tableoid = $" + QByteArray::number(marker + 1)
+        + "::oid AND pg_catalog.pg_relation_filenode(tableoid) IS NOT DISTINCT FROM $" + QByteArray::number(marker + 2)
+        + "::oid";
 }
 
 } // namespace
@@ -82,19 +86,37 @@ int32_t RowWriter::tableInfo(Error& e)
         return e.Number;
     }
     tableOid_ = QByteArray(PQgetvalue(r.get(), 0, 0)).toUInt();
-    // The columns' names in the table, whatever the select list calls them.
-    pg::Result names = conn_->run(QByteArray("SELECT attnum, attname FROM pg_attribute WHERE attrelid = $1::oid "
+    // The columns' names in the table, whatever the select list calls them, and their types.
+    pg::Result names = conn_->run(QByteArray("SELECT attnum, attname, pg_catalog.format_type(atttypid, atttypmod) "
+                                             "FROM pg_attribute WHERE attrelid = $1::oid "
                                              "AND attnum > 0 AND NOT attisdropped"),
                                   {QByteArray::number(tableOid_)}, &e);
     if (!names)
         return e.Number;
     std::map<int, QByteArray> byNumber;
-    for (int i = 0; i < PQntuples(names.get()); ++i)
-        byNumber[QByteArray(PQgetvalue(names.get(), i, 0)).toInt()] = PQgetvalue(names.get(), i, 1);
+    std::map<int, QByteArray> typeByNumber;
+    for (int i = 0; i < PQntuples(names.get()); ++i) {
+        const int attnum = QByteArray(PQgetvalue(names.get(), i, 0)).toInt();
+        byNumber[attnum] = PQgetvalue(names.get(), i, 1);
+        typeByNumber[attnum] = PQgetvalue(names.get(), i, 2);
+    }
     for (size_t c = 0; c < sources_.size(); ++c) {
         const Source& s = sources_[c];
         if (s.table == tableOid_ && s.tableColumn > 0 && byNumber.count(s.tableColumn))
             names_[c] = byNumber[s.tableColumn];
+    }
+    // The whole row, when the select list holds every column of the table.
+    imageColumns_.clear();
+    for (const auto& [attnum, type] : typeByNumber) {
+        int found = -1;
+        for (int c = 0; c < visible_ && found < 0; ++c)
+            if (sources_[size_t(c)].table == tableOid_ && sources_[size_t(c)].tableColumn == attnum)
+                found = c;
+        if (found < 0) {
+            imageColumns_.clear();
+            break;
+        }
+        imageColumns_.push_back({found, type});
     }
     // The key that finds a row again once its address has changed.
     keyColumns_.clear();
@@ -133,11 +155,52 @@ bool RowWriter::address(qint64 position, ParamValues& values) const
 {
     QByteArray place;
     QByteArray table;
+    QByteArray file;
     const bool known = rowIdColumn_ >= 0 && rows_.cell(position, rowIdColumn_, place)
         && rows_.cell(position, rowIdColumn_ + 1, table);
+    // A table with no file of its own (a foreign table) has none to compare.
+    const bool inFile = known && rows_.cell(position, rowIdColumn_ + 3, file);
     values.push_back(QByteArray(place.constData(), place.size()));
     values.push_back(QByteArray(table.constData(), table.size()));
+    values.push_back(inFile ? std::optional<QByteArray>(QByteArray(file.constData(), file.size())) : std::nullopt);
     return known;
+}
+
+bool RowWriter::imageFinder(qint64 position, ParamValues& values, QByteArray& where) const
+{
+    if (imageColumns_.empty() || !keyColumns_.empty() || rowIdColumn_ < 0)
+        return false;
+    QByteArray table;
+    QByteArray version;
+    QByteArray file;
+    if (!rows_.cell(position, rowIdColumn_ + 1, table) || !rows_.cell(position, rowIdColumn_ + 2, version))
+        return false;
+    const bool inFile = rows_.cell(position, rowIdColumn_ + 3, file);
+    ParamValues given = values;
+    const auto marker = [&given](std::optional<QByteArray> v) {
+        given.push_back(std::move(v));
+        return "$" + QByteArray::number(qsizetype(given.size()));
+    };
+    const QByteArray t = marker(QByteArray(table.constData(), table.size()));
+    const QByteArray x = marker(QByteArray(version.constData(), version.size()));
+    const QByteArray f = marker(inFile ? std::optional<QByteArray>(QByteArray(file.constData(), file.size()))
+                                       : std::nullopt);
+    // Each column as the server writes it, on both sides: no type needs an equality of its own.
+    QByteArray same;
+    for (const auto& [column, type] : imageColumns_) {
+        QByteArray v;
+        const bool set = rows_.cell(position, column, v);
+        const QByteArray m = marker(set ? std::optional<QByteArray>(QByteArray(v.constData(), v.size())) : std::nullopt);
+        same += " AND vora_image." + quotedColumn(column) + "::text IS NOT DISTINCT FROM CAST(" + m + " AS " + type
+            + ")::text";
+    }
+    // Only once the table's file is another: until then the row's place names it.
+    where = "tableoid = " + t + "::oid AND xmin = " + x + "::xid AND pg_catalog.pg_relation_filenode(" + t
+        + "::oid) IS DISTINCT FROM " + f + "::oid AND ctid = (SELECT vora_image.ctid FROM " + query_.table.toUtf8()
+        + " AS vora_image WHERE vora_image.tableoid = " + t + "::oid AND vora_image.xmin = " + x + "::xid" + same
+        + " LIMIT 1)";
+    values = std::move(given);
+    return true;
 }
 
 bool RowWriter::reread(qint64 position, Row& out)
@@ -149,9 +212,15 @@ bool RowWriter::reread(qint64 position, Row& out)
     QByteArray where;
     // Rows read without their address are found by the key alone, in whichever table of a
     // partition tree they are.
+    bool byKey = false;
     const bool found =
-        rowIdColumn_ >= 0 ? rowFinder(position, values, where) : keyCondition(position, values, where);
-    return found && readRowWhere(where, values, out);
+        rowIdColumn_ >= 0 ? rowFinder(position, values, where, &byKey) : keyCondition(position, values, where);
+    if (found && readRowWhere(where, values, out))
+        return true;
+    // Its table rewritten since, a row found by its address is found again as it was read.
+    ParamValues image;
+    QByteArray again;
+    return found && !byKey && imageFinder(position, image, again) && readRowWhere(again, image, out);
 }
 
 QByteArray RowWriter::quotedColumn(int column) const
@@ -366,6 +435,8 @@ int32_t RowWriter::save(bool add, qint64 position, const std::vector<bool>& shap
     const QByteArray returning = " RETURNING " + selectListText() + ", " + dialect::RowAddress;
     QByteArray sql;
     bool whole = false; // the row comes back all of it too, for the hold
+    bool rewritten = false; // found by its address: a rewrite of its table may have moved it
+    const size_t givenValues = values.size();
     if (add) {
         // The text depends only on the columns given: made once for each shape.
         QByteArray& text = insertTexts_[shape];
@@ -381,12 +452,28 @@ int32_t RowWriter::save(bool add, qint64 position, const std::vector<bool>& shap
             return e.Number;
         }
         whole = !byKey && hold_ && hold_->position == position;
+        rewritten = !byKey;
         sql = "UPDATE " + dialect::tableReference(query_).toUtf8() + " SET " + setList(shape) + " WHERE " + where
             + " AND " + version + returning + (whole ? ", " + wholeRow() : "");
     }
     pg::Result r = this->written(sql, values, e);
     if (!r)
         return e.Number;
+    if (PQntuples(r.get()) != 1 && !add && rewritten) {
+        // Not at its address: if the table was rewritten since, the row is found again as read.
+        ParamValues image(values.begin(), values.begin() + givenValues);
+        QByteArray where;
+        if (imageFinder(position, image, where)) {
+            QByteArray version;
+            versionCondition(position, false, image, version);
+            r = this->written("UPDATE " + dialect::tableReference(query_).toUtf8() + " SET " + setList(shape)
+                                  + " WHERE " + where + " AND " + version + returning
+                                  + (whole ? ", " + wholeRow() : ""),
+                              image, e);
+            if (!r)
+                return e.Number;
+        }
+    }
     if (PQntuples(r.get()) != 1) {
         // Changed since it was read (or gone), by whomever: nothing was written.
         e = makeError(err::RowNotFound, inLanguage("elle a changé depuis sa lecture, lisez-la de nouveau",

@@ -9,12 +9,16 @@
 // the version the row carries (xmin, the transaction that wrote it) with the one read, at the
 // moment of the save. Whoever changed the row since (another program, with or without the
 // hold, or the program's own statement), the save changes nothing and answers err::RowNotFound;
-// the row read again saves. A row read inside the program's own transaction, which may change it
-// again under the same version, must also still stand where it was read; outside one a row keeps
-// its version when VACUUM FULL or CLUSTER moves it, and is found by its key. A row read without
-// the table's key is found by its place, which such a rewrite may give to another row of the
-// same version (written by the same statement): a held one is also compared whole, as the move
-// that held it read it; an unheld one is not (its save may then be refused, or land on that row).
+// the row read again saves. A row read inside the program's transaction still open, which may
+// change it again under the same version, must also still stand where it was read; any other
+// row keeps its version when VACUUM FULL or CLUSTER moves it, and is found by its key. A row read
+// without the table's key is found by its place, which such a rewrite may give to another row of
+// the same version (written by the same statement): its place counts only in the file of the
+// table it was read from (a rewrite makes a new one), and a held one is also compared whole, as
+// the move that held it read it. Once the table is rewritten, a row of a table without a key read
+// with all its columns is found again as it was read (that version, every column as read: two
+// such rows are the same record), and saves; any other row read by its place is refused, held
+// or not, and never written elsewhere.
 //   The hold: the row's record is held by its key (catalogue.h), taken where the table lets it.
 // It is a notice to other programs, never what a save relies on. A hold another session has
 // gives err::Unspecified with native error 1222; a table that lacks the record checks, which
@@ -44,7 +48,7 @@ public:
         // The text of a cell of the row at `position` (null data for SQL Null); false when
         // the row is not held or the cell is Null.
         virtual bool cell(qint64 position, int column, QByteArray& out) const = 0;
-        // The row at `position` was read inside the program's own transaction.
+        // The row at `position` was read inside the program's own transaction, still open.
         virtual bool readInTransaction(qint64 position) const = 0;
         // The row at `position` as the table now has it (read again, or written).
         virtual void remember(qint64 position, Row row) = 0;
@@ -130,6 +134,10 @@ private:
     // neither is known.
     bool rowFinder(qint64 position, ParamValues& values, QByteArray& where, bool* byKey = nullptr) const;
     bool address(qint64 position, ParamValues& values) const;
+    // The condition that finds the row at `position` of a table without a key again once the
+    // table was rewritten in a new file (never before): its version read and every column as
+    // read; false unless the select list holds the whole row. Its values appended.
+    bool imageFinder(qint64 position, ParamValues& values, QByteArray& where) const;
     bool keyCondition(qint64 position, ParamValues& values, QByteArray& where) const;
     // The condition that the row is still the version read at `position`, its values appended.
     bool versionCondition(qint64 position, bool byKey, ParamValues& values, QByteArray& where) const;
@@ -154,6 +162,8 @@ private:
     uint32_t tableOid_ = 0;
     bool tableKnown_ = false;
     std::vector<int> keyColumns_; // the table's key as columns of the select list; empty when not all there
+    // Every column of the table as a column of the select list, with its type; empty when not all there.
+    std::vector<std::pair<int, QByteArray>> imageColumns_;
 
     // The writes by their text, prepared on the server, and the insert texts by their shape.
     std::map<QByteArray, Connection::Prepared> statements_;

@@ -160,8 +160,13 @@ public:
             kept = std::move(it->second);
             files_.erase(it);
         }
-        // The watch of the version kept goes unless the entry written keeps it.
-        const auto forgetKept = qScopeGuard([&] { forgetUnused(kept.watch); });
+        // The watch of the version kept goes unless the entry written keeps it; a refused
+        // write's errno stays its reason.
+        const auto forgetKept = qScopeGuard([&] {
+            const int error = errno;
+            forgetUnused(kept.watch);
+            errno = error;
+        });
         // The file as it is now; a write in place goes through this very descriptor.
         struct stat now {};
         const bool found = file >= 0 && ::fstat(file, &now) == 0 && S_ISREG(now.st_mode);
@@ -483,14 +488,21 @@ bool readFileBytes(const QString& path, QByteArray& bytes)
 
 bool replaceFileAtomically(const QString& path, const QByteArray& bytes, struct stat* written)
 {
+    // A link is followed: its target is replaced and the link stays. Another user's link is
+    // neither followed nor replaced (finalPath).
+    const QString final = finalPath(path);
+    struct stat link {};
+    if (::lstat(QFile::encodeName(final).constData(), &link) == 0 && S_ISLNK(link.st_mode)) {
+        errno = ELOOP;
+        return false;
+    }
     QFileInfo existing(path);
     if (existing.isDir() || (existing.exists() && !existing.isWritable())) {
         errno = existing.isDir() ? EISDIR : EACCES;
         return false;
     }
-    // A link is followed: its target is replaced and the link stays. The file keeps its
-    // permissions; a new one gets a new file's.
-    const QString final = finalPath(path);
+    // The file keeps what it carries (owner, mode, ACL, attributes: WorkFile::rename); a new
+    // one gets a new file's.
     removeDeadWorkFiles(final, kRewriteMark);
     WorkFile work(final, kRewriteMark);
     // No sync to disk: like the Windows call, a write is not made durable, only whole (the

@@ -118,9 +118,11 @@ QByteArray withoutCutAppend(QByteArray bytes);
 bool readFileBytes(const QString& path, QByteArray& bytes);
 
 // Replaces a file's content through a work file of the same folder ("<file>.writing-XXXXXX",
-// winapi/workfile.h; the next rewrite removes a killed writer's) and a rename.
-// False when any step fails; the original is then untouched. `written`, when given, gets the
-// new file's status.
+// winapi/workfile.h; the next rewrite removes a killed writer's) and a rename, the file keeping
+// what it carries (its owner as the writer may, mode, ACL, extended attributes). A link is
+// followed, but not another user's (finalPath): that write is refused, errno ELOOP. False when
+// any step fails (errno EPERM for what the file carries that cannot be kept); the original is
+// then untouched. `written`, when given, gets the new file's status.
 bool replaceFileAtomically(const QString& path, const QByteArray& bytes, struct stat* written = nullptr);
 
 } // namespace winapi

@@ -1,7 +1,7 @@
 // Locked work files beside a file rewritten whole, and the removal of dead writers' ones.
 #include "winapi/workfile.h"
 
-#include "winapi/fdwrite.h"
+#include "winapi/fileattributes.h"
 #include "winapi/ownfiles.h"
 
 #include <QDir>
@@ -53,19 +53,6 @@ std::optional<mode_t> modeToHave(const QString& path, std::optional<mode_t> give
 
 constexpr mode_t kOwnerReadWrite = S_IRUSR | S_IWUSR;
 
-// Gives the file open as `fd`, about to replace the regular file at `path`, that file's owner
-// where this writer may (root), and its group where this writer is of it; else it stays the
-// writer's.
-void keepOwner(int fd, const QByteArray& path)
-{
-    struct stat old {}, own {};
-    if (::lstat(path.constData(), &old) != 0 || !S_ISREG(old.st_mode) || ::fstat(fd, &own) != 0
-        || (own.st_uid == old.st_uid && own.st_gid == old.st_gid))
-        return;
-    if (::fchown(fd, old.st_uid, old.st_gid) != 0 && own.st_gid != old.st_gid)
-        (void)!::fchown(fd, uid_t(-1), old.st_gid);
-}
-
 // True when the name ends with the letters or digits that made it unique.
 bool uniqueSuffix(QStringView name)
 {
@@ -116,12 +103,40 @@ QString markedName(const QString& fileName, QStringView mark, qsizetype more)
     return name.append(mark);
 }
 
+namespace {
+
+// A link that a writer follows: its own, or root's.
+bool followed(const struct stat& link)
+{
+    return link.st_uid == ::geteuid() || link.st_uid == 0;
+}
+
+// The file `path` leads to through the links a writer follows, and the last link's status when
+// the way stops at one (another user's, or the links loop).
+QString follow(const QString& path, struct stat& last)
+{
+    QString file = path;
+    for (int depth = 0; depth < 128; ++depth) {
+        if (::lstat(QFile::encodeName(file).constData(), &last) != 0 || !S_ISLNK(last.st_mode) || !followed(last))
+            return file;
+        file = QFileInfo(file).symLinkTarget();
+    }
+    return path;
+}
+
+} // namespace
+
 QString finalPath(const QString& path)
 {
-    QFileInfo file(path);
-    for (int depth = 0; depth < 128 && file.isSymLink(); ++depth)
-        file.setFile(file.symLinkTarget());
-    return file.isSymLink() ? path : file.filePath();
+    struct stat last {};
+    return follow(path, last);
+}
+
+bool leadsThroughAnotherUsersLink(const QString& path)
+{
+    struct stat last {};
+    follow(path, last);
+    return S_ISLNK(last.st_mode) && !followed(last);
 }
 
 Fd createUnique(const QByteArray& prefix, std::optional<mode_t> mode, QByteArray& name)
@@ -189,7 +204,7 @@ Fd openWorkFile(const QString& path, QStringView mark, QByteArray& name, std::op
 }
 
 WorkFile::WorkFile(const QString& path, QStringView mark, std::optional<mode_t> mode)
-    : path_(QFile::encodeName(path)), mode_(modeToHave(path, mode)), fd_(openWorkFile(path, mark, name_, mode_))
+    : path_(QFile::encodeName(path)), given_(mode), fd_(openWorkFile(path, mark, name_, mode))
 {
     // A second descriptor holds the lock while the first, written through, closes.
     if (fd_.ok() && !(lock_ = Fd(::fcntl(fd_.get(), F_DUPFD_CLOEXEC, 0))).ok()) {
@@ -198,6 +213,8 @@ WorkFile::WorkFile(const QString& path, QStringView mark, std::optional<mode_t> 
         fd_.close();
         errno = error;
     }
+    if (lock_.ok())
+        writer_.emplace(lock_.get());
 }
 
 WorkFile::~WorkFile()
@@ -219,17 +236,22 @@ bool WorkFile::write(QByteArrayView bytes, std::optional<off_t> at)
         errno = EBADF;
         return false;
     }
-    const bool written = writeAll(fd_.get(), bytes, at);
-    const int error = errno;
-    noteWritten();
-    errno = error;
-    return written;
+    return writer_->write(bytes, at);
 }
 
 void WorkFile::noteWritten()
 {
-    if (lock_.ok())
-        noteOwn(lock_.get(), QFile::decodeName(name_));
+    if (writer_)
+        writer_->noteWritten();
+}
+
+bool WorkFile::change(const std::function<bool(int fd)>& change)
+{
+    if (!lock_.ok()) {
+        errno = EBADF;
+        return false;
+    }
+    return writer_->change([&] { return change(lock_.get()); });
 }
 
 bool WorkFile::flush(bool sync)
@@ -238,7 +260,7 @@ bool WorkFile::flush(bool sync)
         return false;
     if (sync && ::fsync(fd_.get()) != 0)
         return failed();
-    noteWritten();
+    writer_->noteWritten();
     if (!fd_.close())
         return failed();
     return true;
@@ -250,14 +272,19 @@ bool WorkFile::rename()
         return false;
     if (!lock_.ok())
         return false;
-    keepOwner(lock_.get(), path_);
-    if (::rename(name_.constData(), path_.constData()) != 0)
+    FileAttributes carried(path_, given_);
+    if (!carried.ok()) {
+        errno = carried.error();
+        return failed();
+    }
+    if (!writer_->change([&] { return carried.give(lock_.get()); }) || ::rename(name_.constData(), path_.constData()) != 0)
         return failed();
     forgetOwn(lock_.get());
-    // Renamed: nothing of it is left to write or remove. The mode it was made without goes on
-    // the file now in its place.
-    const bool given = !mode_ || (*mode_ & kOwnerReadWrite) == kOwnerReadWrite || ::fchmod(lock_.get(), *mode_) == 0;
+    // Renamed: nothing of it is left to write or remove. The permissions it was made without go
+    // on the file now in its place.
+    const bool given = carried.givePermissions(lock_.get());
     const int error = errno;
+    writer_.reset();
     lock_.close();
     errno = error;
     return given;
@@ -277,6 +304,7 @@ bool WorkFile::renameAs(const QString& path)
         ::unlink(name_.constData());
     }
     forgetOwn(lock_.get());
+    writer_.reset();
     lock_.close();
     return true;
 }
@@ -285,6 +313,7 @@ void WorkFile::discard()
 {
     if (lock_.ok())
         removeOwn(lock_.get(), name_);
+    writer_.reset();
     fd_.close();
     lock_.close();
 }

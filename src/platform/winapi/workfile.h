@@ -1,14 +1,18 @@
 // Work files beside a file that is rewritten whole: "<file><mark>XXXXXX", held under an
 // exclusive lock by their writer until it renames one over the file or removes it, and recorded
-// in the register of the user's own things (recordOwn) from their making to their rename, noted
-// there after each write (WorkFile::write). A killed writer's work file (its lock gone with it,
-// its record kept) thus tells itself apart from a live writer's and from any file of the user's
-// beside it, whatever that file is named; one that anyone wrote into after its writer died
-// (`cp mine` onto it, `cp -a`, `>>`) no longer matches its record, and stays. The
-// settings files, the engine's XQL.CHG and
-// NOMINDEX.DDF, the zip control's archives, the unzip control's extracted entries and FTP
-// downloads are written so, each with its own mark; the next writer of the same kind removes
-// what a killed one left.
+// in the register of the user's own things (recordOwn) from their making to their rename, each
+// write noted there before it is made and after (OwnFileWriter). A killed writer's work file
+// (its lock gone with it, its record kept) thus tells itself apart from a live writer's and from
+// any file of the user's beside it, whatever that file is named, even when it was killed in the
+// middle of a write; one that anyone wrote into after its writer died (`cp mine` onto it,
+// `cp -a`, `>>`, its old time given back) no longer matches its record, and stays. The
+// settings files, the engine's XQL.CHG and NOMINDEX.DDF, the zip control's archives, the unzip
+// control's extracted entries, FTP downloads and PDF documents are written so, each with its
+// own mark; the next writer of the same kind removes what a killed one left.
+//
+// The rename gives the new file what the file it replaces carried (fileattributes.h): owner and
+// group as the writer may, mode, ACL and extended attributes; a rewrite that cannot keep them
+// is refused, the file as it was.
 //
 // Work files of earlier versions, named "<file>.XXXXXX" with no mark and no lock, are never
 // removed: nothing tells one of them from a user's file of the same shape (a copy named
@@ -21,6 +25,7 @@
 #pragma once
 
 #include "winapi/fd.h"
+#include "winapi/ownfiles.h"
 
 #include <QByteArray>
 #include <QByteArrayView>
@@ -36,10 +41,16 @@ namespace winapi {
 // The mark of a file rewritten whole in one write (settings, the engine's own files).
 inline constexpr QStringView kRewriteMark = u".writing-";
 
-// The file that `path` names through any symbolic links, the last of them perhaps not there
+// The file that `path` names through its symbolic links, the last of them perhaps not there
 // yet; `path` itself when the links loop. A whole-file write replaces that file and keeps the
-// links.
+// links. A link of another user than this program's and root is not followed (its path is
+// given): a program run as root never writes, through a user's link, a file the user may not
+// write, as the kernel's protected links keep it from doing in shared folders.
 QString finalPath(const QString& path);
+
+// True when the symbolic link at `path`, or one it leads to, is one that finalPath does not
+// follow.
+bool leadsThroughAnotherUsersLink(const QString& path);
 
 // `fileName` followed by `mark`, the name shortened at its end when the whole, with `more`
 // bytes after it, would pass the longest name a folder takes.
@@ -76,23 +87,27 @@ public:
     int fd() const { return fd_.get(); }
     const QByteArray& name() const { return name_; }
 
-    // Writes all of `bytes` where the descriptor stands (at `at` when given), and notes the file
-    // as its writer leaves it (noteWritten). False, errno set, when not all were written.
+    // Writes all of `bytes` where the descriptor stands (at `at` when given), noted before and
+    // after (OwnFileWriter). False, errno set, when not all were written.
     bool write(QByteArrayView bytes, std::optional<off_t> at = std::nullopt);
     // Notes the file as its writer leaves it now, after writes that did not go through write()
     // (another library's, through the name): a clean-up removes a killed writer's file only as
     // it was last noted.
     void noteWritten();
+    // Changes the file's status through its descriptor (its times, say), noted as its bytes
+    // unchanged; false, errno set, when `change` answers false.
+    bool change(const std::function<bool(int fd)>& change);
 
     // Lets the writes reach the file system (fsync() too when `sync`), notes the file, and closes
     // the descriptor written through, which is where a file system that writes late reports a
     // failed write; the file stays locked. False, errno set, when a write failed: the file is then removed.
     bool flush(bool sync);
-    // Renames the file (flushed first when it was not) over its file; false, errno set, when it could not (the work file
-    // then removed, the file as it was). A mode without the owner's read or write is given
-    // once the file is in its place; should that fail, false too, the file in its place. The
-    // file keeps the owner of the file it replaces where the writer may give it (root), and its
-    // group where the writer is of that group; else it is the writer's.
+    // Renames the file (flushed first when it was not) over its file, given first what that file
+    // carried (FileAttributes: its owner and group as the writer may, its mode, ACL and extended
+    // attributes; with a mode given at the making, that mode instead of its mode and ACL);
+    // false, errno set, when it could not (the work file then removed, the file as it was). A
+    // mode or ACL without the owner's read or write is given once the file is in its place;
+    // should that fail, false too, the file in its place.
     bool rename();
     // Renames the file (flushed first when it was not) to `path` only while no file has that
     // name: false, errno EEXIST, when one has (the work file then kept for another name), or
@@ -105,10 +120,11 @@ private:
     bool failed();
 
     QByteArray path_;
-    std::optional<mode_t> mode_;   // the mode the file is to have
+    std::optional<mode_t> given_;   // the mode given at its making
     QByteArray name_;
     Fd fd_;     // written through
     Fd lock_;   // the same file, holding its lock from its making until it is renamed or removed
+    std::optional<OwnFileWriter> writer_;   // its writes, through lock_
 };
 
 // Removes the files of `folder` whose names `isOurs` takes for a writer's own, that the register

@@ -301,7 +301,7 @@ bool UnzipControl::extractEntry(Run& run, zip_uint64_t index)
         return unreadable(entry);
     if (st.valid & ZIP_STAT_MTIME) {
         const timespec times[2] = {{st.mtime, 0}, {st.mtime, 0}};
-        ::futimens(out.fd(), times);
+        out.change([&times](int fd) { return ::futimens(fd, times) == 0; });
     }
     if (!out.rename()) {
         fail(UE_DISK, entry);

@@ -180,7 +180,8 @@ TEST(Dialect, SelectAnalysis)
     EXPECT_EQ(one.items, QStringList{QStringLiteral("*")});
     EXPECT_EQ(withRowId(QStringLiteral("SELECT * FROM T WHERE A = 1"), analyseSelect(QStringLiteral("SELECT * FROM T WHERE A = 1")))
                   .toStdString(),
-              "SELECT *, ctid AS vora_rowid, tableoid AS vora_rowtable, xmin AS vora_rowversion FROM T WHERE A = 1");
+              "SELECT *, ctid AS vora_rowid, tableoid AS vora_rowtable, xmin AS vora_rowversion, "
+              "pg_catalog.pg_relation_filenode(tableoid) AS vora_rowfile FROM T WHERE A = 1");
 
     const Query alias = analyseSelect(QStringLiteral("SELECT A.X, A.Y FROM T1 A WHERE A.X = 1"));
     EXPECT_EQ(alias.table.toStdString(), "T1");

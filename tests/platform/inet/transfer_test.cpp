@@ -1,6 +1,9 @@
 // Transfers against the fixture's server: whole files, block reads and writes, the status
 // call-back, cancelling from it, and what a failed or killed download leaves behind.
 #include "support/ftp/ftp_site.h"
+#include "support/platform/appels.h"
+#include "support/platform/horloge.h"
+#include "support/processes/etat.h"
 #include "winapi/workfile.h"
 
 #include <QDir>
@@ -346,6 +349,60 @@ TEST_F(Transfer, AKilledDownloadsWorkFileGoesAtTheNextDownloadIntoItsFolder)
         QStringList found = downloadsFolder();
         found.sort();
         EXPECT_EQ(found, expected);
+    }
+}
+
+// A download held in the middle of a write to its work file (its first), seen stopped, then
+// killed: its work file, holding part of what it was writing, goes at the next download into
+// the folder; one that the user wrote as many bytes into since stays with them.
+TEST_F(Transfer, ADownloadKilledInTheMiddleOfAWriteLeavesNothingAfterTheNext)
+{
+    writeFile(local("big.bin"), pattern(4 * 1024 * 1024));
+    writeFile(local("small.txt"), "small");
+    // The program killed has a connection of its own.
+    EXPECT_TRUE(InternetCloseHandle(connection_));
+    connection_ = Handle::None;
+    for (const bool usersBytes : {false, true}) {
+        SCOPED_TRACE(usersBytes ? "the user's bytes written into it" : "left as killed");
+        for (const QString& name : downloadsFolder())
+            QFile::remove(download(name));
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            const Handle connection = connect();
+            appels::stopInPwriteOf(".download-", 4096);
+            FtpGetFile(connection, QStringLiteral("big.bin"), download("big.bin"), false, 0, 0, 0);
+            ::_exit(1);
+        }
+        for (char state = test::processState(child); state != 'T'; state = test::processState(child)) {
+            int status = 0;
+            ASSERT_EQ(::waitpid(child, &status, WNOHANG), 0) << "the download ended before its write";
+            ::usleep(1000);
+        }
+        ASSERT_EQ(::kill(child, SIGKILL), 0);
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        const QStringList left = downloadsFolder();
+        ASSERT_EQ(left.size(), 1);
+        ASSERT_TRUE(left.first().startsWith(QStringLiteral("big.bin.download-"))) << left.first().toStdString();
+        const QString dead = download(left.first());
+        const qint64 size = QFileInfo(dead).size();
+        ASSERT_GT(size, 0);
+        ASSERT_LE(size, 4096);
+        if (usersBytes) {
+            ASSERT_TRUE(test::attendreApresLeChangementDe(QFile::encodeName(dead), local("probe")));
+            QFile f(dead);
+            ASSERT_TRUE(f.open(QIODevice::ReadWrite) && f.write(QByteArray(size, 'u')) == size);
+        }
+
+        const Handle connection = connect();
+        ASSERT_TRUE(FtpGetFile(connection, QStringLiteral("small.txt"), download("small.txt"), false, 0, 0, 0));
+        EXPECT_TRUE(InternetCloseHandle(connection));
+        EXPECT_EQ(readFile(download("small.txt")), QByteArray("small"));
+        EXPECT_EQ(QFile::exists(dead), usersBytes);
+        if (usersBytes) {
+            EXPECT_EQ(readFile(dead), QByteArray(size, 'u'));
+        }
     }
 }
 

@@ -3,6 +3,7 @@
 // killed writer left removed by the next while a live writer's stays.
 #include "support/platform/appels.h"
 #include "support/platform/horloge.h"
+#include "support/processes/etat.h"
 #include "support/processes/fourche.h"
 #include "winapi/fdwrite.h"
 #include "winapi/ownfiles.h"
@@ -342,8 +343,9 @@ QByteArray leftByAKilledProgram(const std::function<void(const std::function<voi
 }
 
 // A killed writer's work file that the user wrote into since, on its own inode (its name, birth
-// and mark unchanged: cp onto it, cp -a, >>), is the user's and stays with the user's bytes,
-// even bytes as many as the writer's own; one left as its writer left it goes.
+// and mark unchanged: cp onto it, cp -a, >>, and bytes as many as the writer's given the file's
+// old time back, as touch -r does), is the user's and stays with the user's bytes; one left as
+// its writer left it goes.
 TEST_F(WorkFiles, AUsersBytesInADeadWorkFileStay)
 {
     const QByteArray writers = "[S]\r\nK=the writer's\r\n";
@@ -367,6 +369,10 @@ TEST_F(WorkFiles, AUsersBytesInADeadWorkFileStay)
         {"cp onto it", {"cp", path("mine"), dead}, true},
         {"cp -a onto it", {"cp", "-a", path("mine"), dead}, true},
         {">> onto it", {"sh", "-c", "cat \"$1\" >> \"$2\"", "sh", path("mine"), dead}, true},
+        {"as many bytes, its old time given back",
+         {"sh", "-c", "touch -r \"$2\" \"$2.time\" && cat \"$1\" > \"$2\" && touch -r \"$2.time\" \"$2\" && rm \"$2.time\"",
+          "sh", path("mine"), dead},
+         true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -387,12 +393,111 @@ TEST_F(WorkFiles, AUsersBytesInADeadWorkFileStay)
             struct stat now {};
             ASSERT_EQ(::stat(left.constData(), &now), 0);
             ASSERT_EQ(now.st_ino, made.st_ino) << "written in place";
+            if (QByteArray(c.name).contains("old time")) {
+                ASSERT_EQ(now.st_size, made.st_size);
+                ASSERT_EQ(now.st_mtim.tv_sec, made.st_mtim.tv_sec);
+                ASSERT_EQ(now.st_mtim.tv_nsec, made.st_mtim.tv_nsec);
+            }
         }
         removeDeadWorkFiles(path("VORA.INI"), kRewriteMark);
         EXPECT_EQ(QFile::exists(QFile::decodeName(left)), c.stays);
         if (c.stays) {
             QFile f(QFile::decodeName(left));
             EXPECT_TRUE(f.open(QIODevice::ReadOnly) && f.readAll().contains(mine)) << "the user's bytes";
+            f.remove();
+        }
+    }
+}
+
+// A rewrite of a large settings file killed in the middle of its write (held at a known point of
+// it, seen stopped, then killed): before its first byte, after whole pages, or with all its
+// bytes written but not yet noted. Its work file, holding part of what it was writing, goes at
+// the next rewrite; one that the user wrote into since (cp onto it; as many bytes given its
+// old time back) stays with the user's bytes. The settings file is the one its writes made.
+TEST_F(WorkFiles, ARewriteKilledInTheMiddleOfItsWriteLeavesNothingAfterTheNext)
+{
+    const QString ini = path("VORA.INI");
+    QByteArray text = "[S]\r\nK=0\r\n";
+    for (int i = 0; text.size() < (8 << 20); ++i)
+        text += "Filler" + QByteArray::number(i) + "=a value of some length\r\n";
+    {
+        QFile f(ini);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly) && f.write(text) == text.size());
+    }
+    constexpr qsizetype kPages = (3 << 20) + 5 * 4096;
+    const QString mine = path("mine");
+    {
+        QFile f(mine);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly) && f.write(QByteArray(kPages, 'u')) == kPages);
+    }
+    const QString dead = QStringLiteral("<dead>");
+    struct Case {
+        const char* name;
+        qsizetype bytes;       // written before the stop; -1: all
+        QStringList user;      // what the user does to it then
+        bool goes;
+    };
+    const Case cases[] = {
+        {"before its first byte", 0, {}, true},
+        {"after whole pages", kPages, {}, true},
+        {"with all its bytes written", -1, {}, true},
+        {"after whole pages, then cp of the user's onto it", kPages, {"cp", mine, dead}, false},
+        {"after whole pages, then as many bytes of the user's given its old time",
+         kPages,
+         {"sh", "-c", "touch -r \"$2\" \"$2.time\" && cat \"$1\" > \"$2\" && touch -r \"$2.time\" \"$2\" && rm \"$2.time\"",
+          "sh", mine, dead},
+         false},
+    };
+    int value = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString written = QString::number(++value);
+        const pid_t writer = ::fork();
+        ASSERT_GE(writer, 0);
+        if (writer == 0) {
+            appels::stopInPwriteOf(kRewriteMark.toUtf8(), c.bytes < 0 ? (1 << 30) : c.bytes);
+            writePrivateProfileString(QStringLiteral("S"), QStringLiteral("K"), written, ini);
+            ::_exit(1);
+        }
+        // Stopped in its write: then killed.
+        for (char state = test::processState(writer); state != 'T'; state = test::processState(writer)) {
+            int status = 0;
+            ASSERT_EQ(::waitpid(writer, &status, WNOHANG), 0) << "the writer ended before its write";
+            ::usleep(1000);
+        }
+        ASSERT_EQ(::kill(writer, SIGKILL), 0);
+        int status = 0;
+        ASSERT_EQ(::waitpid(writer, &status, 0), writer);
+        ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
+
+        QStringList work = files();
+        work.removeAll(QStringLiteral("VORA.INI"));
+        work.removeAll(QStringLiteral("mine"));
+        ASSERT_EQ(work.size(), 1) << work.join(u' ').toStdString();
+        ASSERT_TRUE(isWorkFileName(work.first(), QStringLiteral("VORA.INI"), kRewriteMark));
+        const QByteArray left = QFile::encodeName(path(work.first()));
+        struct stat stopped {};
+        ASSERT_EQ(::stat(left.constData(), &stopped), 0);
+        EXPECT_EQ(qint64(stopped.st_size), c.bytes >= 0 ? c.bytes : qint64(text.size())) << "not stopped where asked";
+        if (!c.user.isEmpty()) {
+            ASSERT_TRUE(test::attendreApresLeChangementDe(left, path("probe")));
+            QStringList arguments = c.user.mid(1);
+            arguments.replaceInStrings(dead, QFile::decodeName(left));
+            ASSERT_EQ(QProcess::execute(c.user.first(), arguments), 0);
+            struct stat now {};
+            ASSERT_EQ(::stat(left.constData(), &now), 0);
+            ASSERT_EQ(now.st_ino, stopped.st_ino) << "written in place";
+            ASSERT_EQ(now.st_size, stopped.st_size);
+            QFile::remove(path("probe"));
+        }
+        EXPECT_EQ(getPrivateProfileString(QStringLiteral("S"), QStringLiteral("K"), QString(), ini), QString::number(value - 1));
+
+        ASSERT_TRUE(writePrivateProfileString(QStringLiteral("S"), QStringLiteral("K"), written, ini));
+        EXPECT_EQ(getPrivateProfileString(QStringLiteral("S"), QStringLiteral("K"), QString(), ini), written);
+        EXPECT_EQ(QFile::exists(QFile::decodeName(left)), !c.goes);
+        if (!c.goes) {
+            QFile f(QFile::decodeName(left));
+            EXPECT_TRUE(f.open(QIODevice::ReadOnly) && f.readAll() == QByteArray(kPages, 'u')) << "the user's bytes";
             f.remove();
         }
     }

@@ -38,6 +38,9 @@ std::atomic<int> pwriteSkip{0};
 std::atomic<qsizetype> pwriteBytes{0};
 QMutex pwriteMutex;
 QByteArray pwriteEnd;
+std::atomic<bool> pwriteStops{false};
+QByteArray pwriteStopPart;
+std::atomic<qsizetype> pwriteStopBytes{0};
 std::atomic<int> inotifyInstances{0};
 std::atomic<bool> fchmodArmed{false};
 std::atomic<int> fchmodTell{-1};
@@ -88,6 +91,16 @@ ssize_t pwriteStandIn(int fd, const void* bytes, size_t n, off_t at)
             if (part > 0)
                 ::syscall(SYS_pwrite64, fd, bytes, part, at);
             ::kill(::getpid(), SIGKILL);
+        }
+    }
+    if (pwriteStops.load()) {
+        const QMutexLocker lock(&pwriteMutex);
+        if (pwriteStops.load() && pathOf(fd).contains(pwriteStopPart)) {
+            pwriteStops = false;
+            const size_t part = std::min(n, size_t(pwriteStopBytes.load()));
+            if (part > 0)
+                ::syscall(SYS_pwrite64, fd, bytes, part, at);
+            ::raise(SIGSTOP);
         }
     }
     return ssize_t(::syscall(SYS_pwrite64, fd, bytes, n, at));
@@ -273,6 +286,14 @@ void killInPwriteOf(const QByteArray& end, int skip, qsizetype bytes)
     pwriteSkip = skip;
     pwriteBytes = bytes;
     pwriteArmed = !end.isEmpty();
+}
+
+void stopInPwriteOf(const QByteArray& part, qsizetype bytes)
+{
+    const QMutexLocker lock(&pwriteMutex);
+    pwriteStopPart = part;
+    pwriteStopBytes = bytes;
+    pwriteStops = !part.isEmpty();
 }
 
 int inotifyInstancesMade()

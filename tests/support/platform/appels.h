@@ -1,6 +1,7 @@
 // System calls of the program under test, watched or made to fail: the test program's own
-// umask(), flock(), fcntl(), pwrite(), inotify_init1(), fchmod() and close() stand before the C library's (a program's definition wins over a
-// shared library's), count or fail what a test asks, and pass everything else on unchanged.
+// umask(), flock(), fcntl(), pwrite(), inotify_init1(), fchmod() and close() stand before the C
+// library's (a program's definition wins over a shared library's), count or fail what a test
+// asks, and pass everything else on unchanged.
 // Compiled into the test programs that use them only (their CMakeLists.txt), not into the
 // support library, from which any program calling close() would draw them.
 #pragma once
@@ -43,6 +44,10 @@ int refusedFileLocks();
 // only the first `bytes` bytes of the next one (all of them when fewer) and kills the program
 // (SIGKILL): a writer killed in the middle of its write, for a forked child.
 void killInPwriteOf(const QByteArray& end, int skip, qsizetype bytes);
+// Of the pwrite() calls to a file whose path holds `part`, writes only the first `bytes` bytes of
+// the next one, then stops the program (SIGSTOP) before the rest: a writer held in the middle
+// of its write, which the test sees stopped (/proc) and kills.
+void stopInPwriteOf(const QByteArray& part, qsizetype bytes);
 // The inotify instances made so far (inotify_init1).
 int inotifyInstancesMade();
 // True once the armed close() failure has happened.

@@ -40,6 +40,15 @@ function(vora_precompile target group)
     if(NOT VORA_PCH OR group STREQUAL "NONE")
         return()
     endif()
+    vora_pch_owner(${group})
+    target_include_directories(${target} PRIVATE ${PROJECT_SOURCE_DIR}/cmake/pch)
+    target_precompile_headers(${target} REUSE_FROM vora_pch_${group})
+    target_compile_options(${target} PRIVATE -Winvalid-pch)
+endfunction()
+
+# vora_pch_owner(GROUP): the small target that compiles group GROUP's header, made in the folder
+# of the first target that asks for it.
+function(vora_pch_owner group)
     set(owner vora_pch_${group})
     if(NOT TARGET ${owner})
         add_library(${owner} OBJECT ${PROJECT_SOURCE_DIR}/cmake/pch/vide.cpp)
@@ -61,9 +70,6 @@ function(vora_precompile target group)
         endif()
         set_target_properties(${owner} PROPERTIES CXX_COMPILER_LAUNCHER "${launcher}")
     endif()
-    target_include_directories(${target} PRIVATE ${PROJECT_SOURCE_DIR}/cmake/pch)
-    target_precompile_headers(${target} REUSE_FROM ${owner})
-    target_compile_options(${target} PRIVATE -Winvalid-pch)
 endfunction()
 
 # vora_moc_setup(): moc runs on the library's own targets only (vora_library), and each target's
@@ -83,8 +89,9 @@ function(vora_moc target)
     set_target_properties(${target} PROPERTIES AUTOMOC ON AUTOMOC_EXECUTABLE ${PROJECT_BINARY_DIR}/moc/moc)
 endfunction()
 
-# vora_library(TARGET sources...): a library of ours (the library itself, a platform stand-in),
-# shared but in the fuzz build (VORA_LIBRARY_TYPE), with moc, warnings and precompiled headers.
+# vora_library(TARGET sources...): the library, shared (but in the fuzz build, where each platform
+# stand-in is a static library of its own: VORA_LIBRARY_TYPE), with moc, warnings and precompiled
+# headers, and versioned.
 # Its units compile as they would in a static library (-fPIC comes with Qt already; no export
 # macro is defined), so the compiler cache serves them whatever the kind. A shared one leaves no
 # symbol undefined that the libraries it links do not define, as a static link would find.
@@ -93,27 +100,64 @@ function(vora_library target)
     set_target_properties(${target} PROPERTIES DEFINE_SYMBOL "")
     if(VORA_LIBRARY_TYPE STREQUAL "SHARED")
         target_link_options(${target} PRIVATE "LINKER:-z,defs")
+        # libvora.so.1: a program built on one major version loads no other.
+        set_target_properties(${target} PROPERTIES VERSION ${PROJECT_VERSION} SOVERSION ${PROJECT_VERSION_MAJOR})
     endif()
     vora_moc(${target})
     vora_target_options(${target})
 endfunction()
 
 # vora_platform(NAME LIBS lib...)
-# A platform stand-in: every .cpp of the calling folder becomes library vora_<NAME>,
-# with the folder's parent (src/platform) on the include path, so that code says
-# #include "xql/engine.h". A folder with no source yet is an interface library.
+# A platform stand-in: the .cpp files of the calling folder, with the folder's parent
+# (src/platform) on the include path, so that code says #include "xql/engine.h"; installed, the
+# same spelling finds include/vora/platform/xql/engine.h.
+# They are compiled into the one shared library `vora` (src/CMakeLists.txt), with the subsystems:
+# one library to link, load and install, one moc pass and one link where fifteen took a fresh
+# clone's build a third of its time. vora_<NAME> names that library for what uses the stand-in.
+# The fuzz build, which has no library, makes each stand-in a static library vora_<NAME> of its
+# own. vora_platform_include() and vora_platform_link_option() give a stand-in's own settings to
+# whichever target holds it.
 function(vora_platform name)
     cmake_parse_arguments(ARG "" "" "LIBS" ${ARGN})
     file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
     file(GLOB headers CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
-    if(sources)
+    if(VORA_FUZZ)
         vora_library(vora_${name} ${sources} ${headers})
         target_include_directories(vora_${name} PUBLIC ${PROJECT_SOURCE_DIR}/src/platform)
         target_link_libraries(vora_${name} PUBLIC ${ARG_LIBS})
+        return()
+    endif()
+    set_property(GLOBAL APPEND PROPERTY VORA_PLATFORM_SOURCES ${sources} ${headers})
+    # The library's compiled header is made in the first stand-in's folder, where it always was:
+    # a unit's compile line names it, and the compiler cache serves a unit to the same line only.
+    if(VORA_PCH)
+        vora_pch_owner(library)
+    endif()
+    # The other stand-ins it stands on are in the same library.
+    list(FILTER ARG_LIBS EXCLUDE REGEX "^vora_")
+    set_property(GLOBAL APPEND PROPERTY VORA_PLATFORM_LIBS ${ARG_LIBS})
+    add_library(vora_${name} INTERFACE)
+    target_link_libraries(vora_${name} INTERFACE vora)
+    vora_install_headers(${PROJECT_SOURCE_DIR}/src/platform platform ${headers})
+endfunction()
+
+# vora_platform_include(NAME SOURCE FOLDER): an include folder that only SOURCE of stand-in NAME
+# reads (a header the build writes), on that unit alone so that the library's other units keep
+# their compile lines.
+function(vora_platform_include name source folder)
+    if(VORA_FUZZ)
+        target_include_directories(vora_${name} PRIVATE ${folder})
     else()
-        add_library(vora_${name} INTERFACE)
-        target_include_directories(vora_${name} INTERFACE ${PROJECT_SOURCE_DIR}/src/platform)
-        target_link_libraries(vora_${name} INTERFACE ${ARG_LIBS})
+        set_property(GLOBAL APPEND PROPERTY VORA_PLATFORM_UNIT_INCLUDES "${source}|${folder}")
+    endif()
+endfunction()
+
+# vora_platform_link_option(NAME OPTION): a link option of the programs that link stand-in NAME.
+function(vora_platform_link_option name option)
+    if(VORA_FUZZ)
+        target_link_options(vora_${name} INTERFACE ${option})
+    else()
+        set_property(GLOBAL APPEND PROPERTY VORA_PLATFORM_LINK_OPTIONS ${option})
     endif()
 endfunction()
 

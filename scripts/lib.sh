@@ -68,8 +68,13 @@ vora_configure() {
         # Hash the checksum written beside a compiled header (cmake/pch/pch-launcher), not the
         # header itself: a hit then costs milliseconds instead of reading 160 MB.
         export CCACHE_PCH_EXTSUM=1
-        args+=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache)
+        args+=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
     fi
+    # What Qt's CMake package tries to compile on every first configure (std::atomic without
+    # libatomic, threads in the C library): a try-compile each, ten seconds of a fresh clone's
+    # configure on a busy machine. The answers are those of the g++ and glibc of
+    # scripts/packages.txt (and of its clang).
+    args+=(-DHAVE_STDATOMIC=1 -DCMAKE_HAVE_LIBC_PTHREAD=1)
     if [ -f "$dir/build.ninja" ] && [ -f "$dir/CMakeCache.txt" ]; then
         local same=1
         for a in "${args[@]}"; do

@@ -5,6 +5,7 @@
 #include "core/contexte.h"
 #include "core/fichiers.h"
 #include "core/fin.h"
+#include "core/installation.h"
 #include "core/lecteurcatalogue.h"
 #include "core/message.h"
 #include "core/reglages.h"
@@ -228,6 +229,13 @@ int32_t xLIB_OuvrirEntete(int32_t& fichier, const QString& base, const QString& 
             return trouve->nombre;
     }
     std::unique_ptr<QFile> f = ouvrirLecture(chemin);
+    // A program of the user's own names its folder: the catalogue installed with the library
+    // serves it when that folder holds none.
+    if (!f) {
+        if (const QString installe = xLIB_CheminInstalle(QFileInfo(winapi::toUnixSeparators(chemin)).fileName());
+            !installe.isEmpty())
+            f = ouvrirLecture(installe);
+    }
     const std::optional<int32_t> nombre = f ? LecteurCatalogue(*f).nombre() : std::nullopt;
     if (!nombre) {
         echecOuverture(chemin);

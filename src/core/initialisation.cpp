@@ -14,6 +14,7 @@
 #include "core/fichierpdf.h"
 #include "core/fichiers.h"
 #include "core/fin.h"
+#include "core/installation.h"
 #include "core/machine.h"
 #include "core/masques.h"
 #include "core/message.h"
@@ -222,6 +223,10 @@ void LIB_Initialise(const QString& cheminDev, const QString& baseLibrairie, cons
 
     if (c.RepertoireApplication.isEmpty())
         c.RepertoireApplication = LIB_AjouterBarre(rt::App().path());
+    // The line's shared folder (report libraries, installation file) is the library's own
+    // installation unless the program names another.
+    if (c.RepertoireInstallation.isEmpty())
+        c.RepertoireInstallation = xLIB_RepertoireInstalle();
 
     choisirAide();
 

@@ -4,7 +4,9 @@
 // It opens the two catalogues (application, then library) and loads LIBSSQL.ERR from the
 // library catalogue's folder, gives the grids their search and print dialogs (a program
 // that wants its own sets the grids' hooks after it), and removes the print files that dead
-// programs left (fichierpdf.h).
+// programs left (fichierpdf.h). A catalogue that the named folder does not hold is read from
+// the library's installation, and RepertoireInstallation, when the program left it empty,
+// becomes the installation's folder (installation.h).
 //
 // It ends the program (through LIB_Fin) when the optional eighth argument is not a Boolean,
 // when a catalogue file named by a base cannot be opened, and when the regional decimal

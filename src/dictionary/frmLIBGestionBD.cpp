@@ -10,6 +10,7 @@
 #include "core/fichiers.h"
 #include "core/fin.h"
 #include "core/initform.h"
+#include "core/installation.h"
 #include "core/logo.h"
 #include "core/message.h"
 #include "core/systeme.h"
@@ -149,7 +150,8 @@ bool frmLIBGestionBD::LoadForm(bool Exclusif)
         }
     }
     const QString transfert = LIB_AjouterBarre(rt::App().path()) + QStringLiteral("VOREXSQL.EXE");
-    cheminTransfert_ = LIB_FichierExiste(transfert) ? transfert : QString();
+    // A program of the user's own has none beside it: the one installed with the library.
+    cheminTransfert_ = LIB_FichierExiste(transfert) ? transfert : xLIB_CheminInstalle(QStringLiteral("VOREXSQL.EXE"));
     contexte_.CheminTransfertExterne = cheminTransfert_;
     LIB_InitForm(*this, QVariant(), {}, 0);
     formChargee_ = true;

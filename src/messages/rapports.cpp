@@ -5,6 +5,7 @@
 #include "core/contexte.h"
 #include "core/conversions.h"
 #include "core/fichiers.h"
+#include "core/installation.h"
 #include "core/message.h"
 #include "core/profils.h"
 #include "core/systeme.h"
@@ -63,6 +64,14 @@ bool parProgramme(int16_t type, int32_t numero)
                   > 0;
 }
 
+// The report program beside the program, else the one installed with the library; the one
+// beside the program when neither is there, whose start then fails as it always did.
+QString programmeRapports(const QString& nom)
+{
+    const QString trouve = xLIB_CheminProgramme(ctx().RepertoireApplication, nom);
+    return trouve.isEmpty() ? ctx().RepertoireApplication + nom : trouve;
+}
+
 void parProgrammeExterne(int16_t type, int32_t numero, const QString& parametres)
 {
     ContexteLibrairie& c = ctx();
@@ -75,14 +84,14 @@ void parProgrammeExterne(int16_t type, int32_t numero, const QString& parametres
         return;
     }
     if (c.ModeDeveloppement) {
-        LIB_Executer(c.RepertoireApplication + QStringLiteral("VORRAP32.exe"), 1, QStringList{argument});
+        LIB_Executer(programmeRapports(QStringLiteral("VORRAP32.exe")), 1, QStringList{argument});
         return;
     }
     QString station = c.NoStation;
     const QString tache = LIB_NouvelleTache(station, c.PrefixeProduit, kProjetRapports);
     if (LIB_CLng(tache) > 0)
         LIB_EcrireProfile(QStringLiteral("VORAMENU"), QStringLiteral("Tache"), tache, QStringLiteral("VORAUSR.INI"));
-    LIB_Executer(c.RepertoireApplication + QStringLiteral("VORRAP32.EXE"), 1, QStringList{argument});
+    LIB_Executer(programmeRapports(QStringLiteral("VORRAP32.EXE")), 1, QStringList{argument});
 }
 
 // The file of a folder of the context, as it is spelt on disk.

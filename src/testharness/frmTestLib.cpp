@@ -1,7 +1,6 @@
 // The main test form: its frame (tabs, labels, menus), loading, showing and the status line.
 #include "testharness/frmTestLib.h"
 
-#include "busy/busy.h"
 #include "core/afficher.h"
 #include "core/contexte.h"
 #include "core/dates.h"
@@ -207,10 +206,7 @@ void frmTestLib::relier()
     // The close box closes the window at once; a load test at work stops with it rather than
     // going on with no window (the program's quit closes it too).
     onQueryUnload = [](int16_t&, int16_t) {};
-    onUnload = [this](int16_t&) {
-        arret_ = true;
-        busy::askStop();
-    };
+    onUnload = [this](int16_t&) { arret_ = true; };
     SSTab1->onDblClick = [this] { LIB_Onglet(*this, SSTab1); };
 
     cmdCreerTab->onClick = [this] { cmdCreerTab_Click(); };

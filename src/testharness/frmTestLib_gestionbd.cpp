@@ -251,9 +251,6 @@ void frmTestLib::cmdTestChargeSqlServer_Click()
         cmdArreterTest->setEnabled(true);
         // The stop button acts during the reads' waits for the server too: it is made for that.
         const busy::Own arret(cmdArreterTest->widget());
-        // Its stop (or the window's close) gives up the read that waits then, and what the test
-        // still asks of a server that does not answer at once, to its end.
-        const busy::Stoppable test;
         // A failure of the reads (a lost server) is said once: the loop goes on quietly, its stop
         // button and close box within reach, until a pass reads every request again (the
         // requests work again once the server is back), and a new failure is said again.
@@ -266,9 +263,6 @@ void frmTestLib::cmdTestChargeSqlServer_Click()
         };
         while (!arret_) {
             LIB_DoEvents();
-            // Stopped in those events (its window closed): no pass, which would read nothing.
-            if (arret_)
-                break;
             const float debutPasse = rt::TimerSeconds();
             bool toutLu = true;
             for (const auto& [req, sql] : tenues) {
@@ -304,7 +298,7 @@ void frmTestLib::cmdTestChargeSqlServer_Click()
 void frmTestLib::cmdArreterTest_Click()
 {
     arret_ = !arret_;
-    // A read that waits for the server now is given up at once, and what the test asks after it.
+    // A read that waits for the server now is given up at once.
     if (arret_)
         busy::askStop();
 }

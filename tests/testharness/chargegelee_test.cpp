@@ -1,9 +1,9 @@
 // The load test reading from a server process that stops answering (stopped with kill -STOP): its
-// stop button, or its window's close box, pressed while a read waits for that process or between
-// two reads, is answered while the process is still stopped, not at the command's time-out five
-// minutes on: the read that waits, or the first statement of the test's end that does, is given
-// up with its connection, a box says so, and the test ends (its window with it, for the close
-// box) with its database closed. Once the process runs again it ends with the session given up.
+// stop button, or its window's close box, pressed while a read waits for that process, is
+// answered while the process is still stopped, not at the command's time-out five minutes on; the
+// read is given up with its connection, a box says so, and the test ends (its window with it,
+// for the close box) with its database closed. Once the process runs again it ends with the
+// session given up.
 #include "basetestlib.h"
 #include "busy/busy.h"
 #include "database/apiado.h"
@@ -85,12 +85,9 @@ TEST_P(ChargeGelee, TheStopOrTheCloseBoxDuringAReadIsAnsweredWhileTheServerProce
     const struct {
         const char* quoi;
         Demande demande;
-        bool pendant; // during a read's wait, else between two reads
     } cas[] = {
-        {"the stop button during a read", Bouton, true},
-        {"the close box during a read", CaseFermeture, true},
-        {"the stop button between two reads", Bouton, false},
-        {"the close box between two reads", CaseFermeture, false},
+        {"the stop button", Bouton},
+        {"the close box", CaseFermeture},
     };
     for (const auto& c : cas) {
         SCOPED_TRACE(c.quoi);
@@ -121,15 +118,13 @@ TEST_P(ChargeGelee, TheStopOrTheCloseBoxDuringAReadIsAnsweredWhileTheServerProce
                 }
                 break;
             case Gele:
-                // The user stops the test, or closes its window.
-                if (busy::inWaitEvents() == c.pendant) {
-                    etape = Demandee;
-                    if (c.demande == Bouton && c.pendant)
+                // A read waits for it: the user stops the test, or closes its window.
+                if (busy::inWaitEvents()) {
+                    if (c.demande == Bouton)
                         test::clicEnAttente(f.cmdArreterTest->widget());
-                    else if (c.demande == Bouton)
-                        test::cliquer(f.cmdArreterTest->widget());
                     else
                         venue = gestionnaire.fermerParSaCase(f.window()->windowHandle());
+                    etape = Demandee;
                 }
                 break;
             case Demandee:
@@ -144,7 +139,7 @@ TEST_P(ChargeGelee, TheStopOrTheCloseBoxDuringAReadIsAnsweredWhileTheServerProce
         f.cmdTestChargeSqlServer->raiseClick();
         sonde.stop();
         ASSERT_TRUE(gele) << "the server's process was not stopped";
-        ASSERT_EQ(etape, Demandee) << "the test was never asked to stop";
+        ASSERT_EQ(etape, Demandee) << "no read waited";
         ASSERT_TRUE(venue) << "the window manager sent no close";
         EXPECT_FALSE(degeleTrop) << "the test ended only once its server's process ran again";
         EXPECT_EQ(test::processState(pid), 'T');

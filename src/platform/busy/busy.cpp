@@ -90,11 +90,6 @@ struct Waits {
         std::function<void()> heard;
     };
     std::vector<Listener> onStop;
-    struct Work {
-        const Stoppable* scope;
-        unsigned stops; // the count when it began
-    };
-    std::vector<Work> stoppable;
     // The window whose close was held last, while no other event came since: the same close
     // asked again then is a close of every window walking them.
     QWindow* walking = nullptr;
@@ -589,7 +584,6 @@ Wait::Wait(Close close) : close_(close)
     mayRunEvents_ = app && app->thread() == QThread::currentThread();
     outermost_ = waits.runs.back().depth == 1;
     stops_ = waits.stops;
-    begun_ = std::chrono::steady_clock::now();
 }
 
 Wait::~Wait()
@@ -638,15 +632,7 @@ void Wait::runEvents() const
 
 bool Wait::stopAsked() const
 {
-    if (!outermost_)
-        return false;
-    if (waits.stops != stops_)
-        return true;
-    // Begun after its work was stopped: given up when the answer is late, not merely slow.
-    constexpr auto late = std::chrono::milliseconds(250);
-    return std::chrono::steady_clock::now() - begun_ >= late
-        && std::any_of(waits.stoppable.begin(), waits.stoppable.end(),
-                       [](const Waits::Work& w) { return w.stops != waits.stops; });
+    return outermost_ && waits.stops != stops_;
 }
 
 void Wait::exec(QEventLoop& loop) const
@@ -681,16 +667,6 @@ void askStop()
     const std::vector<Waits::Listener> listeners = waits.onStop;
     for (const auto& l : listeners)
         l.heard();
-}
-
-Stoppable::Stoppable()
-{
-    waits.stoppable.push_back({this, waits.stops});
-}
-
-Stoppable::~Stoppable()
-{
-    std::erase_if(waits.stoppable, [this](const auto& w) { return w.scope == this; });
 }
 
 OnStop::OnStop(std::function<void()> heard)

@@ -46,7 +46,6 @@
 // outermost.
 #pragma once
 
-#include <chrono>
 #include <functional>
 
 class QEventLoop;
@@ -90,26 +89,12 @@ private:
     Close close_;
     bool outermost_ = false;
     unsigned stops_ = 0;
-    std::chrono::steady_clock::time_point begun_;
 };
 
 // Asks the waits going now to stop what they wait for (see Wait::stopAsked): the stop button of a
 // job at work, a window's close or the program's quit that they hold. A wait begun after it is
 // not stopped.
 void askStop();
-
-// Work that a stop ends as a whole (a load test that loops on reads, its button or its window's
-// close asking the stop): while it lives, a stop asked since it began stays asked for every wait
-// begun in it since, which is then given up once its answer is a quarter second late (the
-// cleanup of the work on a server that no longer answers included; a slow one still answers the
-// cancel that follows).
-class Stoppable {
-public:
-    Stoppable();
-    ~Stoppable();
-    Stoppable(const Stoppable&) = delete;
-    Stoppable& operator=(const Stoppable&) = delete;
-};
 
 // While it lives, a stop asked (askStop) runs `heard` (once a stop): work that fails for good at
 // other times (a grid's reads, whose failures end the program) hears that what fails now fails at

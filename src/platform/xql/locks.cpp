@@ -38,7 +38,7 @@ constexpr qint64 kListLock = 0;
 // lost pages fault (SIGBUS), which the guard below turns into zero pages and a note that the
 // reader checks.
 constexpr off_t kCountAt = 8;
-constexpr off_t kGenerationAt = 12;
+[[maybe_unused]] constexpr off_t kGenerationAt = 12; // the layout's; read by no one yet
 constexpr off_t kEntriesAt = 4096;
 constexpr int kEntrySize = 64;
 constexpr int kMaxKey = kEntrySize - 1;

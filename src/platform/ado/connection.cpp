@@ -267,17 +267,24 @@ int Connection::serverVersion() const
     return conn_ ? PQserverVersion(conn_.get()) : 0;
 }
 
-pg::Result Connection::guarded(const std::function<pg::Answer()>& exec, Error* error, bool cheap)
+bool Connection::readyToSend(Error* error)
 {
     if (!conn_) {
         fail(makeError(err::ConnectionUnusable));
         if (error)
             *error = lastError_;
-        return {};
+        return false;
     }
     if (refused(error))
-        return {};
+        return false;
     settle();
+    return true;
+}
+
+pg::Result Connection::guarded(const std::function<pg::Answer()>& exec, Error* error, bool cheap)
+{
+    if (!readyToSend(error))
+        return {};
     // A failed statement would abort the whole transaction here; a savepoint keeps it usable.
     const bool guard = inTransaction_ || (held_ && !cheap);
     if (guard && simple("SAVEPOINT vora_statement") != 0) {

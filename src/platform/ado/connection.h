@@ -203,6 +203,9 @@ private:
     // True, with err::StillExecuting recorded (and given to `error`), while a statement of
     // the connection waits for the server.
     bool refused(Error* error = nullptr);
+    // The session open, no statement waiting, and what was sent ahead handed over; else false
+    // with the error recorded (and given to `error`).
+    bool readyToSend(Error* error);
     // The connection was cut after a statement the server did not answer in time.
     bool cutByTimeout() const;
     pg::Result guarded(const std::function<pg::Answer()>& exec, Error* error, bool cheap = false);

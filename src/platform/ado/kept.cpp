@@ -102,15 +102,8 @@ pg::Result Connection::runKept(const QByteArray& sql, const ParamValues& params,
 
 pg::Result Connection::describe(const QByteArray& sql, Error* error)
 {
-    if (!conn_) {
-        fail(makeError(err::ConnectionUnusable));
-        if (error)
-            *error = lastError_;
+    if (!readyToSend(error))
         return {};
-    }
-    if (refused(error))
-        return {};
-    settle();
     pg::Answer a = described(sql);
     if (!pg::ok(a.result.get())) {
         failServer(a, error);

@@ -85,7 +85,7 @@ int32_t Recordset::Open(const QString& source, Connection* conn)
     return openWith(st.sql, {}, false);
 }
 
-int32_t Recordset::Open(Command& command)
+int32_t Recordset::takeCommand(Command& command, QString& sql, ParamValues& values)
 {
     if (open_)
         return failNumber(err::ObjectOpen);
@@ -93,26 +93,26 @@ int32_t Recordset::Open(Command& command)
         conn_ = command.ActiveConnection();
     if (!conn_ || !conn_->isOpen())
         return failNumber(err::ConnectionUnusable);
+    if (command.prepare(sql, values) != 0)
+        return fail(command.lastError());
+    return 0;
+}
+
+int32_t Recordset::Open(Command& command)
+{
     QString sql;
     ParamValues values;
-    const int32_t rc = command.prepare(sql, values);
-    if (rc != 0)
-        return fail(command.lastError());
+    if (const int32_t rc = takeCommand(command, sql, values); rc != 0)
+        return rc;
     return openWith(sql, values, true);
 }
 
 int32_t Recordset::Describe(Command& command)
 {
-    if (open_)
-        return failNumber(err::ObjectOpen);
-    if (command.ActiveConnection())
-        conn_ = command.ActiveConnection();
-    if (!conn_ || !conn_->isOpen())
-        return failNumber(err::ConnectionUnusable);
     QString sql;
     ParamValues values;
-    if (command.prepare(sql, values) != 0)
-        return fail(command.lastError());
+    if (const int32_t rc = takeCommand(command, sql, values); rc != 0)
+        return rc;
     if (!command.columns() && command.parameters().Refresh() != 0)
         return fail(command.lastError());
     analyse(sql);

@@ -155,6 +155,8 @@ private:
     // The last row's position while the rows are counted back from the end.
     static constexpr qint64 FromEnd = qint64(1) << 60;
 
+    // The command's connection taken and its statement made, or the failure recorded.
+    int32_t takeCommand(Command& command, QString& sql, ParamValues& values);
     // `kept`: run the statement the session keeps parsed (a command's).
     int32_t openWith(const QString& pgSql, const ParamValues& params, bool kept);
     // The query's analysis, made once for a text.

@@ -17,13 +17,17 @@
 #include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
+#include <QMimeDatabase>
+#include <QPointer>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTimer>
 #include <QUrl>
 
+#include <map>
 #include <memory>
 #include <optional>
+#include <sys/stat.h>
 #include <utility>
 
 namespace vora {
@@ -130,6 +134,160 @@ std::optional<QString> demanderAuBureau(const QStringList& question)
     return QString::fromUtf8(bureau.readAllStandardOutput()).section(u'\n', 0, 0).trimmed();
 }
 
+// The file's type as the desktop knows it: from its name (and its first bytes when the name says
+// nothing) through the shared MIME database the desktop's tools read, in the program; only where
+// the program finds no such database, or the type in it, is the desktop asked (xdg-mime query
+// filetype), when `demander` allows it. Empty when nobody can say.
+QString typeDuFichier(const QString& chemin, bool demander)
+{
+    const QMimeDatabase types;
+    QMimeType type = types.mimeTypeForFile(chemin, QMimeDatabase::MatchExtension);
+    if (type.isDefault() && QFileInfo(chemin).isFile())
+        type = types.mimeTypeForFile(chemin, QMimeDatabase::MatchContent);
+    if (type.isValid() && !type.isDefault())
+        return type.name();
+    if (!demander)
+        return QString();
+    return demanderAuBureau({QStringLiteral("query"), QStringLiteral("filetype"), chemin}).value_or(QString());
+}
+
+// The folders where the desktop keeps its associations of types with programs (the XDG base
+// directories: the configuration folders, and the data folders' "applications").
+QStringList dossiersAssociations()
+{
+    const auto liste = [](const char* variable, const QString& sinon) {
+        const QString valeur = qEnvironmentVariable(variable);
+        return (valeur.isEmpty() ? sinon : valeur).split(u':', Qt::SkipEmptyParts);
+    };
+    const QString maison = QDir::homePath();
+    QStringList dossiers = liste("XDG_CONFIG_HOME", maison + QStringLiteral("/.config"));
+    dossiers += liste("XDG_CONFIG_DIRS", QStringLiteral("/etc/xdg"));
+    for (const QString& donnees : liste("XDG_DATA_HOME", maison + QStringLiteral("/.local/share"))
+                                      + liste("XDG_DATA_DIRS", QStringLiteral("/usr/local/share:/usr/share")))
+        dossiers << donnees + QStringLiteral("/applications");
+    return dossiers;
+}
+
+// What the desktop's answer on a type's program depends on, as it stands now: the desktop named,
+// the association folders and the association files in them (their times to the nanosecond, sizes
+// and inodes). A few calls to stat: an answer given under the same state holds.
+QByteArray etatAssociations()
+{
+    QByteArray etat = qgetenv("XDG_CURRENT_DESKTOP");
+    const auto noter = [&etat](const QString& chemin) {
+        struct stat st {};
+        const QByteArray nom = QFile::encodeName(chemin);
+        if (::stat(nom.constData(), &st) != 0)
+            return false;
+        etat += '\n' + nom + ' ' + QByteArray::number(qlonglong(st.st_mtim.tv_sec)) + '.'
+            + QByteArray::number(qlonglong(st.st_mtim.tv_nsec)) + ' ' + QByteArray::number(qlonglong(st.st_size)) + ' '
+            + QByteArray::number(qulonglong(st.st_ino));
+        return true;
+    };
+    for (const QString& dossier : dossiersAssociations()) {
+        if (!noter(dossier))
+            continue;
+        const QStringList fichiers =
+            QDir(dossier).entryList({QStringLiteral("*mimeapps.list"), QStringLiteral("defaults.list"),
+                                     QStringLiteral("mimeinfo.cache")},
+                                    QDir::Files | QDir::Hidden, QDir::Name);
+        for (const QString& f : fichiers)
+            noter(dossier + u'/' + f);
+    }
+    return etat;
+}
+
+// The desktop's answers on the program of each type (xdg-mime query default): asked once a type,
+// in the background ahead of time when a caller knows what it will open (xLIB_PreparerAppel), and
+// asked again only once the associations changed. An answer is none when the desktop could not
+// give one (no xdg-mime, a failure, no answer within a minute).
+struct ReponseBureau {
+    std::optional<QString> programme; // empty: the desktop names none
+    QByteArray etat;                  // the associations it was given under
+};
+
+struct Bureau {
+    std::map<QString, ReponseBureau> reponses;
+    std::map<QString, QPointer<QProcess>> questions; // the questions on their way, by type
+};
+
+Bureau& bureau()
+{
+    static Bureau b;
+    return b;
+}
+
+// Asks the desktop, in the background, which program opens `type`; its answer is kept once it
+// comes. The question already on its way is the one.
+QProcess* demanderProgramme(const QString& type)
+{
+    if (QProcess* enCours = bureau().questions[type])
+        return enCours;
+    QCoreApplication* application = QCoreApplication::instance();
+    auto question = std::make_unique<QProcess>();
+    question->setProgram(QStringLiteral("xdg-mime"));
+    question->setArguments({QStringLiteral("query"), QStringLiteral("default"), type});
+    question->setStandardErrorFile(QProcess::nullDevice());
+    const QByteArray etat = etatAssociations();
+    question->start();
+    if (!question->waitForStarted()) {
+        bureau().reponses[type] = {std::nullopt, etat};
+        return nullptr;
+    }
+    QProcess* p = question.release();
+    p->setParent(application);
+    bureau().questions[type] = p;
+    const auto repondu = [p, type, etat] {
+        std::optional<QString> programme;
+        if (p->exitStatus() == QProcess::NormalExit && p->exitCode() == 0)
+            programme = QString::fromUtf8(p->readAllStandardOutput()).section(u'\n', 0, 0).trimmed();
+        // Kept only while it is still the question of record (a reset may have dropped it).
+        auto& questions = bureau().questions;
+        if (const auto q = questions.find(type); q != questions.end() && q->second == p) {
+            questions.erase(q);
+            bureau().reponses[type] = {programme, etat};
+        }
+        p->deleteLater();
+    };
+    QObject::connect(p, &QProcess::finished, p, repondu);
+    QObject::connect(p, &QProcess::errorOccurred, p, [p, repondu](QProcess::ProcessError e) {
+        if (e == QProcess::FailedToStart || e == QProcess::Crashed)
+            repondu();
+    });
+    return p;
+}
+
+// The program the desktop opens `type` with: its answer kept while the associations stay as
+// they were, else its answer to a question, waited for as for any of the library's waits (a
+// minute at most).
+std::optional<QString> programmePour(const QString& type)
+{
+    if (const auto r = bureau().reponses.find(type); r != bureau().reponses.end() && r->second.etat == etatAssociations())
+        return r->second.programme;
+    QPointer<QProcess> question = demanderProgramme(type);
+    if (question && question->state() != QProcess::NotRunning) {
+        QEventLoop boucle;
+        QObject::connect(question, &QProcess::finished, &boucle, &QEventLoop::quit);
+        QObject::connect(question, &QObject::destroyed, &boucle, &QEventLoop::quit);
+        QTimer limite;
+        limite.setSingleShot(true);
+        QObject::connect(&limite, &QTimer::timeout, &boucle, &QEventLoop::quit);
+        const busy::Wait attente;
+        if (!attente.mayRunEvents()) {
+            question->waitForFinished(60000);
+        } else {
+            limite.start(60000);
+            attente.exec(boucle);
+        }
+    }
+    if (question && question->state() != QProcess::NotRunning) {
+        question->kill();
+        question->waitForFinished();
+    }
+    const auto r = bureau().reponses.find(type);
+    return r == bureau().reponses.end() ? std::nullopt : r->second.programme;
+}
+
 // The desktop entry of a desktop file id: applications/<id>, or for an id with dashes the
 // entry of a subfolder ("kde-editeur.desktop" in applications/kde/editeur.desktop).
 QString entreeBureau(const QString& id)
@@ -170,13 +328,14 @@ bool dansUnTerminal(const QString& entree)
 // opener is started: not when the desktop names none for the file's type, nor one that runs in
 // a terminal, which a program started from the desktop has not (its opener would look through
 // every program of the desktop and fail only after it). Where the desktop cannot say, its
-// opener is left to try.
+// opener is left to try. The type comes from the file's name; the program from the desktop's
+// answer for that type (programmePour), asked once.
 bool bureauPeutMontrer(const QString& chemin)
 {
-    const std::optional<QString> type = demanderAuBureau({QStringLiteral("query"), QStringLiteral("filetype"), chemin});
-    if (!type || type->isEmpty())
+    const QString type = typeDuFichier(chemin, true);
+    if (type.isEmpty())
         return true;
-    const std::optional<QString> programme = demanderAuBureau({QStringLiteral("query"), QStringLiteral("default"), *type});
+    const std::optional<QString> programme = programmePour(type);
     if (!programme)
         return true;
     if (programme->isEmpty())
@@ -185,15 +344,22 @@ bool bureauPeutMontrer(const QString& chemin)
     return entree.isEmpty() || !dansUnTerminal(entree);
 }
 
+// The local path of a document as the opener takes it (empty for an address).
+QString cheminDocument(const QString& fichier, const QString& repertoire)
+{
+    if (estAdresse(fichier))
+        return QString();
+    QString chemin = winapi::toUnixSeparators(fichier);
+    if (QFileInfo(chemin).isRelative() && !repertoire.isEmpty())
+        chemin = QDir(winapi::toUnixSeparators(repertoire)).filePath(chemin);
+    return winapi::resolveCase(chemin);
+}
+
 int32_t ouvreurSysteme(const QString& fichier, const QString& repertoire, const std::function<void(int32_t)>& echec)
 {
     if (estAdresse(fichier))
         return ouvrirParLeBureau(fichier, echec);
-    QString chemin = winapi::toUnixSeparators(fichier);
-    if (QFileInfo(chemin).isRelative() && !repertoire.isEmpty())
-        chemin = QDir(winapi::toUnixSeparators(repertoire)).filePath(chemin);
-    chemin = winapi::resolveCase(chemin);
-    const QFileInfo info(chemin);
+    const QFileInfo info(cheminDocument(fichier, repertoire));
     if (!info.exists())
         return kFichierIntrouvable;
     // A program is started, as the system's opener does for one.
@@ -278,6 +444,19 @@ bool xLIB_AppelerObjet(const QString& fichier, const QString& repertoire, const 
         return true;
     echec(resultat);
     return false;
+}
+
+void xLIB_PreparerAppel(const QString& fichier, const QString& repertoire)
+{
+    if (ouvreur() || !QCoreApplication::instance())
+        return;
+    const QString chemin = cheminDocument(fichier, repertoire);
+    const QString type = chemin.isEmpty() ? QString() : typeDuFichier(chemin, false);
+    if (type.isEmpty())
+        return;
+    if (const auto r = bureau().reponses.find(type); r != bureau().reponses.end() && r->second.etat == etatAssociations())
+        return;
+    demanderProgramme(type);
 }
 
 void xLIB_SignalerEchecAppel(const QString& fichier, int32_t resultat)
@@ -371,7 +550,11 @@ void xLIB_ReinitialiserDoEvents()
 }
 
 namespace {
-[[maybe_unused]] const bool remis = rt::registerReset([] { xLIB_ReinitialiserDoEvents(); });
+[[maybe_unused]] const bool remis = rt::registerReset([] {
+    xLIB_ReinitialiserDoEvents();
+    // The questions on their way are left to end; their answers are no longer kept.
+    bureau() = {};
+});
 } // namespace
 
 } // namespace vora

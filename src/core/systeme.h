@@ -37,6 +37,11 @@ bool LIB_AppelerObjet(QWidget* proprietaire, const QString& fichier, bool affich
 // (as OuvreurBureau gives it) now or when the desktop's opener answers later, and nothing is
 // shown. An empty file is refused as LIB_AppelerObjet refuses it.
 bool xLIB_AppelerObjet(const QString& fichier, const QString& repertoire, const std::function<void(int32_t)>& echec);
+// Asks the desktop now, in the background, which program it opens documents of `fichier`'s type
+// with (the file need not exist yet), so that a document of that type opened later (the upkeep
+// journal at the end of its job) does not wait for the question. Nothing for an address, or when
+// the desktop's answer for that type is known already.
+void xLIB_PreparerAppel(const QString& fichier, const QString& repertoire = QString());
 // LIB_AppelerObjet's message for the opener's failing answer.
 void xLIB_SignalerEchecAppel(const QString& fichier, int32_t resultat);
 
@@ -45,8 +50,10 @@ void xLIB_SignalerEchecAppel(const QString& fichier, int32_t resultat);
 // The system's own is the desktop's xdg-open: the call goes on once it has started (it may
 // stay as long as the program it runs for the document), and a failure it answers later is
 // shown then, from the event loop, when the caller asked for errors. For a document the
-// desktop is first asked which program it would use (xdg-mime): none, or one that runs in a
-// terminal, is answered 31 at once, nothing started.
+// desktop's program for its type (the type known from its name) is looked at first: none, or
+// one that runs in a terminal, is answered 31 at once, nothing started. The desktop is asked
+// for a type's program once (xdg-mime query default), again only once its associations
+// changed, and ahead of time in the background by xLIB_PreparerAppel.
 using OuvreurBureau = std::function<int32_t(const QString& fichier, const QString& repertoire)>;
 OuvreurBureau installerOuvreurBureau(OuvreurBureau ouvreur);
 // The desktop openers started whose answer has not come yet (tests).

@@ -497,10 +497,19 @@ ColonneMoteur MoteurADO::colonneDeclaree(const QString& type, int16_t longueur, 
 
 int16_t MoteurADO::liberer(int16_t noRequete)
 {
-    // Errors of the close are swallowed: freeing never fails on the server.
+    // Errors of the close are swallowed: freeing never fails on the server. But a close that cost
+    // the connection (the server left it unanswered until the user stopped it, or its time ran
+    // out) is said: the program's later calls on that connection fail.
     ObjetsAdo& o = objets(noRequete);
-    if (o.RecordsetAdo && o.RecordsetAdo->State() == ado::ObjectState::Open)
+    if (o.RecordsetAdo && o.RecordsetAdo->State() == ado::ObjectState::Open) {
+        ado::Connection* session = o.RecordsetAdo->ActiveConnection();
+        const bool vivante = session && session->isOpen() && !session->lost();
         fermerRecordset(*o.RecordsetAdo);
+        if (vivante && session->lost())
+            LIB_Message(QStringLiteral("LIB_FermerSQL : ") + session->lastError().Description + LIB_SautLigne(2)
+                            + xLIB_Req(noRequete).TexteSQL,
+                        -1);
+    }
     o = ObjetsAdo();
     if (!perdues_.empty())
         oublierPerdues();

@@ -17,6 +17,8 @@
 // - A veto that rejects every record ends the move with the records it has; a re-read of
 //   the record under the cursor that the owner rejects is counted, so the move always ends.
 // - RowLoaded puts TraceAppels and ArretApresMessage back to what they were.
+// - A read the user stops while it waits for the server (the window's close box) is not fatal:
+//   its failure is said once, and the grid shows no more rows until Affiche shows it again.
 // - The keys the scroll bar sends to the grid are direct calls of KeyDown (then the grid's
 //   own handling of the key when KeyDown leaves it).
 // - An owner form without PG_clsBrowserValiderEnr keeps every record.

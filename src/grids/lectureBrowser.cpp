@@ -122,12 +122,23 @@ bool clsBrowser::RowLoaded(const QVariant& TRowNum, bool ExclureEnr)
     const ValeurTemporaire<bool> arret(ctx().ArretApresMessage, true);
     if (a > 0 && LIB_CBool(LIB_InfoReq(NoRequete_, kVide)))
         return false;
+    // Unless the user stops a read that waits for the server (the window's close): its failure
+    // is said, and the list shows no more rows until it is shown again.
+    bool arretUsager = false;
+    const busy::OnStop arretDemande([&arretUsager] {
+        arretUsager = true;
+        ctx().ArretApresMessage = false;
+    });
     int16_t operation = 0;
     int16_t statut = 0;
     for (int essai = 0; essai < kEssais43; ++essai) {
         statut = xPositionner(a, pos, ExclureEnr, ops, operation);
         if (statut != kStatut43)
             break;
+    }
+    if (arretUsager && statut != 0 && statut != kFinDesLignes) {
+        RequeteAffichee = false;
+        return false;
     }
     if (statut == kStatutConnexionEnAttente) {
         // Asked in the middle of a statement's wait on the same connection (a timer, a resize):

@@ -2,6 +2,7 @@
 // load test of the data layer) and "Générer" of the "Divers" tab.
 #include "testharness/frmTestLib.h"
 
+#include "ado/connection.h"
 #include "busy/busy.h"
 #include "core/contexte.h"
 #include "core/conversions.h"
@@ -11,6 +12,7 @@
 #include "core/souris.h"
 #include "core/systeme.h"
 #include "database/analyse.h"
+#include "database/apiado.h"
 #include "database/apimoteur.h"
 #include "database/bases.h"
 #include "database/donnees.h"
@@ -45,6 +47,14 @@ const QString kBaseTest = QStringLiteral("TEST");
 constexpr int kNbRequetesCharge = 190;
 // What a read answers when there is no row there (the end of the rows).
 constexpr int16_t kAucunEnregistrement = 9;
+
+// Why the program's server connection gave up its last statement at the user's request (a
+// stop or a close during its wait); empty when it did not.
+QString lectureArretee()
+{
+    const ado::Connection* c = xLIB_ApiADO_Connexion();
+    return c && c->lastError().SQLState == QLatin1String("57014") ? c->lastError().Description : QString();
+}
 
 QString secondes(float debut)
 {
@@ -107,6 +117,9 @@ void frmTestLib::avecGestionBD(bool exclusif, const std::function<void(frmLIBGes
 {
     // The upkeep lets events run while it works: its buttons stay off until it is done.
     const BoutonsEteints eteints(*this, {cmdCreerTab, cmdReconstruireUneBD, cmdConversion, cmdCallBack});
+    // The journal is shown at the job's end: the desktop is asked now, while the job works, which
+    // program shows it.
+    xLIB_PreparerAppel(testlib::fichierConversion());
     if (ouvrirBaseTest() == 0) {
         frmLIBGestionBD& f = frmLIBGestionBD::instance();
         if (f.LoadForm(exclusif))
@@ -271,6 +284,10 @@ void frmTestLib::cmdTestChargeSqlServer_Click()
             Label4->setCaption(LIB_CStr(LIB_Arrondir(double(tenues.size()) / duree, 1)) + QStringLiteral(" enr. / secondes"));
         }
         cmdArreterTest->setEnabled(false);
+        // A read the stop gave up while it waited is said here when none of the reads said it (one
+        // fetched ahead fails only at its request's next read, which the stop leaves out).
+        if (const QString raison = lectureArretee(); !echecDit && !raison.isEmpty())
+            rt::MsgBox(QStringLiteral("Test de charge arrêté : ") + raison, rt::vbOKOnly);
         for (auto& tenue : tenues)
             LIB_FermerSQL(tenue.first);
         QString nom = kBaseTest;
@@ -281,6 +298,9 @@ void frmTestLib::cmdTestChargeSqlServer_Click()
 void frmTestLib::cmdArreterTest_Click()
 {
     arret_ = !arret_;
+    // A read that waits for the server now is given up at once.
+    if (arret_)
+        busy::askStop();
 }
 
 void frmTestLib::cmdGenererVORLOG09_Click()

@@ -11,6 +11,7 @@
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
+#include <QMimeDatabase>
 #include <QTest>
 #include <QThread>
 #include <QTemporaryFile>
@@ -348,6 +349,70 @@ TEST_F(Systeme, AppelerObjetAsksTheDesktopWhichProgramItWouldUseFirst)
         ASSERT_TRUE(attendreOuvreurs());
         EXPECT_EQ(QFile::exists(trace), c.ouvert);
     }
+}
+
+// The desktop is asked which program shows a type once, never what the type of a file is (its
+// name says it): ahead of time and in the background (the call returns while the question runs),
+// so that the document opened later (a job's journal) waits for nothing; asked again only once the
+// desktop's associations changed.
+TEST_F(Systeme, TheDesktopIsAskedOnceATypeAheadOfTimeAndAgainOnlyOnceItsAssociationsChanged)
+{
+    ecrire(s("journal.Txt"), "texte");
+    fixer("PATH", windows.path().toUtf8() + ':' + qgetenv("PATH"));
+    const QDir d(windows.path());
+    ASSERT_TRUE(d.mkpath(s("bureau/config")));
+    fixer("XDG_CONFIG_HOME", d.filePath(s("bureau/config")).toUtf8());
+    const QString associations = d.filePath(s("bureau/config/mimeapps.list"));
+    const auto associer = [&associations](const QByteArray& lignes) {
+        QFile f(associations);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("[Default Applications]\n" + lignes);
+    };
+    ASSERT_NO_FATAL_FAILURE(associer("text/plain=vora-lecteur.desktop\n"));
+    const QString questions = windows.filePath(s("questions"));
+    const QString porte = windows.filePath(s("porte"));
+    fixer("VORA_TRACE", questions.toUtf8());
+    fixer("VORA_PORTE", porte.toUtf8());
+    // The desktop's stand-in: each question noted, answered from those associations once the gate
+    // is open.
+    script(s("xdg-mime"), "echo \"$*\" >> \"$VORA_TRACE\"\n"
+                          "i=0\nwhile [ ! -e \"$VORA_PORTE\" ] && [ $i -lt 1200 ]; do sleep 0.05; i=$((i+1)); done\n"
+                          "[ \"$1 $2\" = \"query default\" ] && sed -n \"s|^$3=||p\" \"$XDG_CONFIG_HOME/mimeapps.list\"\n"
+                          "exit 0\n");
+    script(s("xdg-open"), "exit 0\n");
+    // The shared MIME database of the machine, as the program finds it (Qt looks again a few
+    // seconds after a case that moved the data folders).
+    QDeadlineTimer attente(30000);
+    while (!QMimeDatabase().mimeTypeForName(s("text/plain")).isValid() && !attente.hasExpired())
+        QThread::msleep(50);
+    if (!QMimeDatabase().mimeTypeForName(s("text/plain")).isValid())
+        GTEST_SKIP() << "no shared MIME database on this machine (shared-mime-info)";
+    const auto lues = [&questions] {
+        QFile f(questions);
+        return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()).split(u'\n', Qt::SkipEmptyParts) : QStringList();
+    };
+
+    xLIB_PreparerAppel(s("journal.Txt"), windows.path());
+    EXPECT_FALSE(QFile::exists(porte)) << "returned only once the desktop answered";
+    QDeadlineTimer limite(60000);
+    while (lues().isEmpty() && !limite.hasExpired())
+        QThread::msleep(10);
+    EXPECT_EQ(lues(), QStringList{s("query default text/plain")});
+    ASSERT_TRUE(QFile(porte).open(QIODevice::WriteOnly));
+    for (int fois = 0; fois < 2; ++fois) {
+        int32_t reponse = 0;
+        EXPECT_TRUE(xLIB_AppelerObjet(s("journal.Txt"), windows.path(), [&reponse](int32_t r) { reponse = r; }));
+        ASSERT_TRUE(attendreOuvreurs());
+        EXPECT_EQ(reponse, 0);
+    }
+    EXPECT_EQ(lues(), QStringList{s("query default text/plain")}) << "asked once";
+
+    // The user's desktop no longer has a program for plain text: asked again, and believed.
+    ASSERT_NO_FATAL_FAILURE(associer(""));
+    int32_t reponse = 0;
+    EXPECT_FALSE(xLIB_AppelerObjet(s("journal.Txt"), windows.path(), [&reponse](int32_t r) { reponse = r; }));
+    EXPECT_EQ(reponse, 31);
+    EXPECT_EQ(lues(), (QStringList{s("query default text/plain"), s("query default text/plain")}));
 }
 
 TEST_F(Systeme, ExecuterPassesArgumentsWithoutAShell)

@@ -3,6 +3,7 @@
 
 #include "ado/clientmessage.h"
 #include "ado/language.h"
+#include "ado/wait.h"
 
 #include <QStringList>
 #include <libpq-fe.h>
@@ -134,6 +135,29 @@ Error inDoubt(const pg_conn* conn)
 
 Error fromServer(const pg_result* res, const pg_conn* conn, bool timedOut)
 {
+    if (timedOut && pg::takeStop(conn)) {
+        // The same number as a time-out: the data layer treats both alike (the statement did not
+        // end, and a cut connection is not opened again by itself); the text says who stopped it.
+        Error e;
+        e.Number = err::Timeout;
+        e.SQLState = QStringLiteral("57014");
+        const QString server = serverOf(conn);
+        const QString statement =
+            server.isEmpty() ? inLanguage("l'instruction en attente du serveur", "the statement waiting for the server")
+                             : inLanguage("l'instruction en attente du serveur %1", "the statement waiting for the server %1")
+                                   .arg(server);
+        e.Description = PQstatus(conn) == CONNECTION_BAD
+            ? inLanguage("%1 a été arrêtée à la demande de l'utilisateur ; le serveur n'a pas répondu à son "
+                         "annulation : la connexion est abandonnée, avec sa transaction en cours, ses verrous et "
+                         "ses requêtes ouvertes",
+                         "%1 was stopped at the user's request; the server did not answer its cancel: the "
+                         "connection is given up, with its open transaction, its locks and its open requests")
+                  .arg(statement)
+            : inLanguage("%1 a été annulée à la demande de l'utilisateur", "%1 was cancelled at the user's request")
+                  .arg(statement);
+        e.Description[0] = e.Description[0].toUpper();
+        return e;
+    }
     if (timedOut) {
         const QString server = serverOf(conn);
         if (server.isEmpty())

@@ -82,6 +82,10 @@ QByteArray status(PGconn* c, const QByteArray& xid, const Deadline& deadline)
 
 Settled settleCommit(PGconn* c, const QByteArray& xid, std::chrono::milliseconds limit)
 {
+    // The user who stopped the commit waits for the answer: what the server cannot say by then
+    // stays unknown.
+    if (wasStopped(c))
+        limit = std::min<std::chrono::milliseconds>(limit, StopGrace);
     const QByteArray pid = QByteArray::number(PQbackendPID(c));
     const Login login(PQconninfo(c));
     // Nothing more of the session leaves our side: what libpq still holds stays there.

@@ -31,7 +31,7 @@ bool failedInBlock(PGconn* c)
 bool answeredOnCancel(pg::Trip& trip, PGconn* c)
 {
     std::future<void> cancelled = pg::requestCancel(c);
-    const pg::Deadline grace(pg::CancelGrace);
+    const pg::Deadline grace(pg::cancelGrace(c));
     if (!(trip.collect(grace) && trip.awaitSync(grace))) {
         pg::cut(c);
         return false;

@@ -3,6 +3,7 @@
 
 #include "busy/busy.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <future>
 #include <memory>
@@ -33,6 +34,15 @@ namespace {
 // How often the program's events run while a statement waits: often enough for a window to
 // repaint, seldom enough to cost nothing on a quick answer (it runs none).
 constexpr int EventsEveryMs = 40;
+
+// The last statement the user's stop ended on this thread: its connection, and when. Forgotten
+// once its error told it, or long after (a caller that never asked for the error).
+struct Stopped {
+    const PGconn* conn = nullptr;
+    std::chrono::steady_clock::time_point at;
+};
+thread_local Stopped stopped;
+constexpr std::chrono::seconds StopRemembered{60};
 
 } // namespace
 
@@ -68,6 +78,11 @@ bool awaitReady(PGconn* c, const Deadline& deadline, Ready ready)
             if (!events)
                 events.emplace();
             events->runEvents();
+            // Stopped by the user: given up now, as when the deadline passes.
+            if (events->stopAsked()) {
+                stopped = {c, std::chrono::steady_clock::now()};
+                return false;
+            }
             continue;
         }
         if ((p.revents & (POLLIN | POLLERR | POLLHUP)) && !PQconsumeInput(c))
@@ -191,9 +206,27 @@ std::future<void> requestCancel(PGconn* c)
     return sent;
 }
 
+bool wasStopped(const PGconn* c)
+{
+    return c && stopped.conn == c && std::chrono::steady_clock::now() - stopped.at < StopRemembered;
+}
+
+std::chrono::milliseconds cancelGrace(const PGconn* c)
+{
+    return wasStopped(c) ? StopGrace : CancelGrace;
+}
+
+bool takeStop(const PGconn* c)
+{
+    const bool was = wasStopped(c);
+    if (was)
+        stopped = {};
+    return was;
+}
+
 bool cancel(PGconn* c, std::chrono::milliseconds grace)
 {
-    const Deadline limit(grace);
+    const Deadline limit(std::min(grace, cancelGrace(c)));
     // Left to end when the server answers or drops it, while this one waits only `grace`.
     std::future<void> sent = requestCancel(c);
     if (!drain(c, limit)) {

@@ -7,7 +7,10 @@
 // While a wait lasts, on the program's main thread, the program's events run every 40 ms
 // under the busy program's rules (busy/busy.h: keys and clicks discarded, a close request
 // answered after the wait), so that its windows stay alive under a server that takes its
-// time. A wait begun from inside those events waits without running them.
+// time. A stop asked meanwhile (the user's stop button, a window's close or the program's quit:
+// busy::askStop) ends the wait at once as its time-out would: the server is asked to cancel the
+// statement and given StopGrace to answer; a server that does not (its process stopped) has its
+// connection cut, so that the program goes on within two seconds of the stop.
 #pragma once
 
 #include "ado/pg.h"
@@ -34,6 +37,8 @@ private:
 
 // How long a server that missed its deadline has to answer the cancel.
 constexpr std::chrono::milliseconds CancelGrace{2000};
+// How long it has when the user stopped the statement, who waits for the answer to the stop.
+constexpr std::chrono::milliseconds StopGrace{1000};
 
 enum class Outcome {
     Answered,    // the server answered (success or its own error)
@@ -73,8 +78,17 @@ bool endCopy(PGconn* c, ExecStatusType status, const Deadline& deadline, bool& r
 const char* copyRefusal();
 
 // After a missed deadline: asks the server to cancel what runs, gives it `grace` to answer and
-// drops what it answers. False when it did not: the connection is then cut.
+// drops what it answers. False when it did not: the connection is then cut. A statement the user
+// stopped gets StopGrace at most.
 bool cancel(PGconn* c, std::chrono::milliseconds grace = CancelGrace);
+// The time the server has to answer the cancel of what runs on `c`: StopGrace after the user's
+// stop, else CancelGrace.
+std::chrono::milliseconds cancelGrace(const PGconn* c);
+// Whether the last wait on `c` that ended without its answer was ended by the user's stop
+// (rather than by its deadline).
+bool wasStopped(const PGconn* c);
+// The same, told once: to the error that reports it.
+bool takeStop(const PGconn* c);
 // The cancel request alone, sent on a thread of its own (PQcancel waits for the server without a
 // limit); ready once the server took it or dropped it.
 std::future<void> requestCancel(PGconn* c);

@@ -22,16 +22,6 @@ xcb_atom_t atom(xcb_connection_t* c, const char* name)
     return reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
 }
 
-// Whether Qt's modal windows keep `window` from its own close: an application-modal window other
-// than it and its own, or a window-modal one it is the parent of.
-bool blocked(const QWindow* window)
-{
-    const QWindow* modal = QGuiApplication::modalWindow();
-    if (!modal || modal == window || modal->isAncestorOf(window, QWindow::IncludeTransients))
-        return false;
-    return modal->modality() == Qt::ApplicationModal || window->isAncestorOf(modal, QWindow::IncludeTransients);
-}
-
 QWindow* topLevelOf(xcb_window_t id)
 {
     for (QWindow* w : QGuiApplication::topLevelWindows())
@@ -53,7 +43,7 @@ public:
             return false;
         const auto* client = static_cast<const xcb_client_message_event_t*>(message);
         QWindow* window = topLevelOf(client->window);
-        if (!window || client->format != 32 || !blocked(window) || !isDeleteWindow(*client))
+        if (!window || client->format != 32 || !blockedByModal(window) || !isDeleteWindow(*client))
             return false;
         return take_(window);
     }
@@ -77,6 +67,14 @@ private:
 };
 
 } // namespace
+
+bool blockedByModal(const QWindow* window)
+{
+    const QWindow* modal = QGuiApplication::modalWindow();
+    if (!modal || modal == window || modal->isAncestorOf(window, QWindow::IncludeTransients))
+        return false;
+    return modal->modality() == Qt::ApplicationModal || window->isAncestorOf(modal, QWindow::IncludeTransients);
+}
 
 void watchBlockedCloses(std::function<bool(QWindow*)> take)
 {

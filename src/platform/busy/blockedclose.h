@@ -10,6 +10,10 @@ class QWindow;
 
 namespace busy {
 
+// Whether Qt's modal windows keep `window` from its own close: an application-modal window other
+// than it and its own, or a window-modal one it is the parent of.
+bool blockedByModal(const QWindow* window);
+
 // Hands each such request to `take` from now on, on the application's thread; a request that
 // `take` keeps (true) is not seen by Qt. Once per program: the call-back decides when it acts.
 void watchBlockedCloses(std::function<bool(QWindow*)> take);

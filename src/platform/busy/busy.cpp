@@ -28,8 +28,8 @@
 namespace busy {
 namespace {
 
-// One thing held for after the outermost wait: a window's close request or the program's quit
-// (the event, asked again), or put-off work.
+// One thing held for after the outermost wait: a window's close request, a close of every window
+// or the program's quit (the event, asked again), or put-off work.
 struct Held {
     QPointer<QObject> target;
     std::unique_ptr<QEvent> request;
@@ -83,9 +83,30 @@ struct Waits {
     // those releases outside the waits' events.
     std::vector<quint64> pressed;
     QPointer<Keeper> keeper;
+    // The stops asked so far (askStop): a wait stops when the count moves on after it began.
+    unsigned stops = 0;
+    struct Listener {
+        const OnStop* scope;
+        std::function<void()> heard;
+    };
+    std::vector<Listener> onStop;
+    // The window whose close was held last, while no other event came since: the same close
+    // asked again then is a close of every window walking them.
+    QWindow* walking = nullptr;
+    // The program's own loop was told to quit when its last window closed (Qt posts that quit,
+    // which a loop begun before it is delivered drops).
+    bool quitPosted = false;
 };
 
 thread_local Waits waits;
+
+// A close of every window held by a wait: asked again after it as a whole.
+QEvent::Type closeEveryWindow()
+{
+    static const auto type = QEvent::Type(QEvent::registerEventType());
+    return type;
+}
+
 
 bool isInput(QEvent::Type type)
 {
@@ -274,18 +295,38 @@ bool wasThere(const QObject* window)
     return false;
 }
 
-// Holds `request` (a close or a quit) for after the waits; Qt is told it was refused, which is
-// true for now: the window stays and the program goes on (a close of every window then stops at
-// this one instead of taking it for closed and trying it again for ever).
+// Holds `request` (a close or a quit) for after the waits, and asks the waits to stop what they
+// wait for, so that it is answered soon. The program's quit is refused for now: the program goes
+// on. A window's close is taken (QWidget::close answers true) while the window stays: a close of
+// every window then asks it again at once, which is refused, and held as the close of every window
+// it is, to walk them all after the waits, innermost first (refused at the first window, the walk
+// would stop there and the others would never be asked).
 void hold(QObject* target, QEvent& request)
 {
-    request.ignore();
-    for (const Held& h : waits.held)
-        if (h.request && h.target == target && h.request->type() == request.type())
-            return;
+    askStop();
+    const bool close = request.type() == QEvent::Close && target->isWindowType();
+    const auto same = std::find_if(waits.held.begin(), waits.held.end(), [&](const Held& h) {
+        return h.request && h.target == target && h.request->type() == request.type();
+    });
+    if (same != waits.held.end()) {
+        request.ignore();
+        if (close && waits.walking == target) {
+            waits.walking = nullptr;
+            const bool every = std::any_of(waits.held.begin(), waits.held.end(), [](const Held& h) {
+                return h.request && h.request->type() == closeEveryWindow();
+            });
+            if (every)
+                waits.held.erase(same);
+            else
+                *same = Held{QCoreApplication::instance(), std::make_unique<QEvent>(closeEveryWindow()), {}};
+        }
+        return;
+    }
     std::unique_ptr<QEvent> again(request.clone());
     again->setAccepted(true);
     waits.held.push_back({target, std::move(again), {}});
+    request.setAccepted(close);
+    waits.walking = close ? static_cast<QWindow*>(target) : nullptr;
 }
 
 bool holdBlockedClose(QWindow* window);
@@ -320,6 +361,8 @@ protected:
                 std::erase_if(run.windows, [target](const QPointer<QWidget>& w) { return w == target; });
         if (waits.guard != this)
             return false;
+        if (waits.walking && (event->type() != QEvent::Close || target != waits.walking))
+            waits.walking = nullptr;
         // A quit closes every window and leaves every event loop, the waits' own included, where
         // their callers would go on without their answer: held whatever loop runs (a box a timer
         // opened included), asked again once the outermost wait is over.
@@ -369,6 +412,32 @@ bool holdBlockedClose(QWindow* window)
         return false;
     QCloseEvent close;
     return waits.guard->holds(window, close);
+}
+
+// Whether a window of the program is on the screen: showing one takes back the quit that the
+// program's loop was posted when its last window closed.
+bool anyWindowShown()
+{
+    const QWindowList windows = QGuiApplication::topLevelWindows();
+    return std::any_of(windows.begin(), windows.end(), [](const QWindow* w) { return w->isVisible(); });
+}
+
+// Follows the quit that Qt posts to the program's own loop when its last window closes, until
+// that loop ends.
+void watchQuit()
+{
+    auto* app = qobject_cast<QGuiApplication*>(QCoreApplication::instance());
+    if (!app)
+        return;
+    QObject::connect(app, &QGuiApplication::lastWindowClosed, app, [] { waits.quitPosted = true; });
+    QObject::connect(app, &QCoreApplication::aboutToQuit, app, [] { waits.quitPosted = false; });
+}
+
+// Once the application is made (its constructor runs this; the signals are its own once it is
+// whole).
+void watchQuitOnceMade()
+{
+    QMetaObject::invokeMethod(QCoreApplication::instance(), &watchQuit, Qt::QueuedConnection);
 }
 
 // Put-off work, from the event loop.
@@ -425,6 +494,19 @@ void watchLevels()
         });
 }
 
+// Closes the modal windows over `window`, innermost first, for a close of it held while one of
+// them worked: a window never goes under a window it owns that is still open. False when one of
+// them stays (its form refused): so does `window`.
+bool closeModalsOver(QWindow* window)
+{
+    while (blockedByModal(window)) {
+        QWindow* modal = QGuiApplication::modalWindow();
+        if (!modal->close() || QGuiApplication::modalWindow() == modal)
+            return false;
+    }
+    return true;
+}
+
 // Asks again what was held, in the order it came: sent, not posted, for an event loop that
 // starts meanwhile drops the application's posted quit. Inside another wait's events, that
 // wait holds them again.
@@ -441,12 +523,17 @@ void answer()
             QObject* target = h.target.data();
             if (!target)
                 continue;
-            if (h.request)
+            if (!h.request) {
+                if (waits.inEvents)
+                    afterWait(target, std::move(h.action));
+                else
+                    h.action();
+            } else if (h.request->type() == closeEveryWindow()) {
+                QApplication::closeAllWindows();
+            } else if (h.request->type() != QEvent::Close || !target->isWindowType() || waits.inEvents
+                       || closeModalsOver(static_cast<QWindow*>(target))) {
                 QCoreApplication::sendEvent(target, h.request.get());
-            else if (waits.inEvents)
-                afterWait(target, std::move(h.action));
-            else
-                h.action();
+            }
         }
     }
     watchLevels();
@@ -495,6 +582,8 @@ Wait::Wait(Close close) : close_(close)
         cursor::begin();
     const QCoreApplication* app = QCoreApplication::instance();
     mayRunEvents_ = app && app->thread() == QThread::currentThread();
+    outermost_ = waits.runs.back().depth == 1;
+    stops_ = waits.stops;
 }
 
 Wait::~Wait()
@@ -541,12 +630,23 @@ void Wait::runEvents() const
     processEvents(QEventLoop::AllEvents);
 }
 
+bool Wait::stopAsked() const
+{
+    return outermost_ && waits.stops != stops_;
+}
+
 void Wait::exec(QEventLoop& loop) const
 {
     if (!mayRunEvents_)
         return;
     const cursor::DuringLoop waitCursor;
     const Guard guard(loopLevel() + 1, close_);
+    // A loop drops the quit posted before it starts: the program's own, asked when its last
+    // window closed, is posted again inside it, where the wait holds it for after.
+    if (std::exchange(waits.quitPosted, false) && !anyWindowShown())
+        QMetaObject::invokeMethod(
+            &loop, [] { QCoreApplication::postEvent(QCoreApplication::instance(), new QEvent(QEvent::Quit)); },
+            Qt::QueuedConnection);
     loop.exec();
 }
 
@@ -558,6 +658,25 @@ Own::Own(QWidget* window, What what)
 Own::~Own()
 {
     std::erase_if(waits.own, [this](const auto& o) { return o.scope == this; });
+}
+
+void askStop()
+{
+    ++waits.stops;
+    // A copy: what it runs may end a scope.
+    const std::vector<Waits::Listener> listeners = waits.onStop;
+    for (const auto& l : listeners)
+        l.heard();
+}
+
+OnStop::OnStop(std::function<void()> heard)
+{
+    waits.onStop.push_back({this, std::move(heard)});
+}
+
+OnStop::~OnStop()
+{
+    std::erase_if(waits.onStop, [this](const auto& l) { return l.scope == this; });
 }
 
 bool inWaitEvents()
@@ -590,3 +709,12 @@ void afterWait(QObject* context, std::function<void()> action)
 }
 
 } // namespace busy
+
+namespace {
+void watchBusyQuit()
+{
+    busy::watchQuitOnceMade();
+}
+} // namespace
+
+Q_COREAPP_STARTUP_FUNCTION(watchBusyQuit)

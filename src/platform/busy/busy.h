@@ -13,12 +13,18 @@
 //     discarded is discarded too, even once the wait is over;
 //   - a request to close a window (the window manager's close, the system menu's Close) is
 //     held (unless the wait says its caller stops when its own window goes: an FTP transfer);
-//     meanwhile the close counts as refused (QWidget::close answers false, a close of every
-//     window stops there). That of a window a modal window blocks (the main window's close
-//     box under a modal progress window that works through a wait), which Qt would drop, is
-//     held too, on the X window system (blockedclose.h);
+//     the window stays meanwhile, its close taken (QWidget::close answers true). A close of
+//     every window (QApplication::closeAllWindows), which asks the first window again at once,
+//     is held as such: it walks every window after the waits, innermost first. That of a window
+//     a modal window blocks (the main window's close box under a modal progress window that
+//     works through a wait), which Qt would drop, is held too, on the X window system
+//     (blockedclose.h); answered while a modal window still blocks it (the caller's own modal
+//     form), it closes that window first, so that no window goes under one it owns;
 //   - the program's quit (QCoreApplication::quit, the session's end) is held likewise, at every
-//     loop level;
+//     loop level; so is the quit Qt posted to the program's loop when its last window closed,
+//     which a wait's loop begun after it would have dropped;
+//   - a close or a quit held asks the waits to stop (askStop): what they wait for and can give up
+//     (a statement on the server) is given up at once, so that the request is answered soon;
 //   - what was held is asked again, once, after the outermost wait and after what its caller
 //     does at once with the answer: when the event loop is back at the level the caller ran
 //     at, so never inside a box, a modal form or a wait with a loop of its own that the caller
@@ -68,6 +74,10 @@ public:
 
     // This wait may run the program's events: it runs on the application's thread.
     bool mayRunEvents() const { return mayRunEvents_; }
+    // Whether a stop was asked (askStop) since this wait began: its caller gives up what it waits
+    // for, if it can, and says so. Never for a wait inside another of its run (a statement of long
+    // work that is one of the waits itself, as an upkeep job): that work decides when it stops.
+    bool stopAsked() const;
     // Runs the events pending now under the wait's rules. Nothing when it may not.
     void runEvents() const;
     // Runs `loop` until it quits, under the wait's rules. A wait that may not run events
@@ -77,6 +87,24 @@ public:
 private:
     bool mayRunEvents_ = false;
     Close close_;
+    bool outermost_ = false;
+    unsigned stops_ = 0;
+};
+
+// Asks the waits going now to stop what they wait for (see Wait::stopAsked): the stop button of a
+// job at work, a window's close or the program's quit that they hold. A wait begun after it is
+// not stopped.
+void askStop();
+
+// While it lives, a stop asked (askStop) runs `heard` (once a stop): work that fails for good at
+// other times (a grid's reads, whose failures end the program) hears that what fails now fails at
+// the user's request.
+class OnStop {
+public:
+    explicit OnStop(std::function<void()> heard);
+    ~OnStop();
+    OnStop(const OnStop&) = delete;
+    OnStop& operator=(const OnStop&) = delete;
 };
 
 // While it lives, `window` (a top-level window) belongs to the waits of this thread: the

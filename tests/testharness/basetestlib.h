@@ -3,6 +3,7 @@
 // waiting-queue table, with the installation settings pointing the form's buttons at it.
 #pragma once
 
+#include "ado/connection.h"
 #include "ado/recordset.h"
 #include "core/contexte.h"
 #include "database/bases.h"
@@ -114,6 +115,20 @@ protected:
         QString nom = s("LIRE");
         vora::LIB_FermerBD(nom);
         return l;
+    }
+
+    // The load test's table on the server, with rows enough that its reads keep fetching.
+    void creerTableDeCharge(int lignes)
+    {
+        ado::Connection c;
+        ASSERT_EQ(c.Open(pg->connectionText()), 0) << c.lastError().Description.toStdString();
+        for (const char* sql : {"CREATE TABLE VORZZZ01 (NO INTEGER, TEXTE VARCHAR(20))",
+                                "CREATE UNIQUE INDEX VORZZZ01_P ON VORZZZ01 (NO)"})
+            ASSERT_EQ(c.Execute(QString::fromLatin1(sql)), 0) << sql << ": " << c.lastError().Description.toStdString();
+        ASSERT_EQ(c.Execute(QStringLiteral("INSERT INTO VORZZZ01 SELECT g, 'ligne ' || g FROM generate_series(1, %1) g")
+                                .arg(lignes)),
+                  0)
+            << c.lastError().Description.toStdString();
     }
 };
 

@@ -32,15 +32,7 @@ protected:
         FormeTestLib::SetUp();
         if (HasFatalFailure())
             return;
-        ado::Connection c;
-        ASSERT_EQ(c.Open(pg->connectionText()), 0) << c.lastError().Description.toStdString();
-        for (const char* sql : {"CREATE TABLE VORZZZ01 (NO INTEGER, TEXTE VARCHAR(20))",
-                                "CREATE UNIQUE INDEX VORZZZ01_P ON VORZZZ01 (NO)"})
-            ASSERT_EQ(c.Execute(QString::fromLatin1(sql)), 0) << sql << ": " << c.lastError().Description.toStdString();
-        ASSERT_EQ(c.Execute(QStringLiteral("INSERT INTO VORZZZ01 SELECT g, 'ligne ' || g FROM generate_series(1, %1) g")
-                                .arg(kLignes)),
-                  0)
-            << c.lastError().Description.toStdString();
+        creerTableDeCharge(kLignes);
     }
 
     void TearDown() override

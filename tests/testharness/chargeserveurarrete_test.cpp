@@ -4,6 +4,7 @@
 // CTest entry starts one and names the script that stops and starts it); a relay in front of the
 // server makes a read wait.
 #include "basetestlib.h"
+#include "database/apiado.h"
 #include "busy/busy.h"
 #include "support/postgres/relay.h"
 #include "support/runtime/clics.h"
@@ -32,15 +33,7 @@ protected:
         if (HasFatalFailure())
             return;
         ASSERT_TRUE(relais.ok());
-        ado::Connection c;
-        ASSERT_EQ(c.Open(pg->connectionText()), 0) << c.lastError().Description.toStdString();
-        for (const char* sql : {"CREATE TABLE VORZZZ01 (NO INTEGER, TEXTE VARCHAR(20))",
-                                "CREATE UNIQUE INDEX VORZZZ01_P ON VORZZZ01 (NO)"})
-            ASSERT_EQ(c.Execute(QString::fromLatin1(sql)), 0) << sql << ": " << c.lastError().Description.toStdString();
-        ASSERT_EQ(c.Execute(QStringLiteral("INSERT INTO VORZZZ01 SELECT g, 'ligne ' || g FROM generate_series(1, %1) g")
-                                .arg(kLignes)),
-                  0)
-            << c.lastError().Description.toStdString();
+        creerTableDeCharge(kLignes);
     }
 
     void TearDown() override
@@ -160,7 +153,7 @@ TEST_P(ChargeServeurArrete, TheLostServerIsSaidOnceTheReadsWorkAgainAndItsStopAc
     EXPECT_EQ(boitesArrete, 1) << textes().mid(boitesAvant, 5).join(u'\n').toStdString();
     const QStringList apres = textes().mid(boitesAvant);
     EXPECT_TRUE(!apres.isEmpty() && apres.first().contains(s("2103"))) << apres.join(u'\n').toStdString();
-    EXPECT_EQ(apres.size(), 1) << "boxes after the server came back";
+    EXPECT_EQ(apres.size(), 1) << "boxes after the server came back: " << apres.join(u"\n---\n").toStdString() << " LAST " << (xLIB_ApiADO_Connexion() ? xLIB_ApiADO_Connexion()->lastError().Number : 0) << " " << (xLIB_ApiADO_Connexion() ? xLIB_ApiADO_Connexion()->lastError().SQLState.toStdString() + " " + xLIB_ApiADO_Connexion()->lastError().Description.toStdString() : std::string());
     EXPECT_TRUE(relu) << "the requests never read again once the server was back";
     EXPECT_TRUE(arreteDansLAttente) << "the stop button pressed during a read's wait was dropped";
     EXPECT_FALSE(forcee);

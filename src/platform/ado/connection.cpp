@@ -660,9 +660,10 @@ void Connection::settle()
     // From inside a wait: the statement sent ahead is collected by the one who waits.
     if (waiting_)
         return;
+    aheadTimedOut_.reset();
     if (Recordset* rs = ahead_) {
         ahead_ = nullptr;
-        rs->collectAhead();
+        aheadTimedOut_ = rs->collectAhead();
     }
 }
 

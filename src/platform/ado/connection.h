@@ -198,6 +198,8 @@ public:
     // (the error recorded).
     pg::Result collectAhead(Error* error);
     void settle();
+    // The time-out or stop of the block the last settle() collected for another recordset.
+    std::optional<Error> takeAheadTimedOut() { return std::exchange(aheadTimedOut_, std::nullopt); }
 
 private:
     // True, with err::StillExecuting recorded (and given to `error`), while a statement of
@@ -277,6 +279,7 @@ private:
     Error lastError_;
     std::vector<Recordset*> recordsets_;
     Recordset* ahead_ = nullptr; // the recordset whose statement is in flight
+    std::optional<Error> aheadTimedOut_;
     bool waiting_ = false;       // a statement waits for the server's answer
     Error cutBy_;                // the time-out that cut the connection (Number 0: none)
     std::map<QByteArray, Kept> kept_;

@@ -137,7 +137,8 @@ public:
     // --- for Connection: the transaction with this serial was rolled back.
     void onRollback(uint64_t serial);
     // --- for Connection: takes the result of the block fetched ahead.
-    void collectAhead();
+    // The block fetched ahead taken in; the error when it did not come in time (or was stopped).
+    std::optional<Error> collectAhead();
 
 private:
     friend class Field;

@@ -37,11 +37,16 @@ int32_t Recordset::fetchBlockOnce(qint64 start, bool forward)
         return rc;
     start = std::max<qint64>(1, start);
     conn_->settle();
+    const std::optional<Error> othersAhead = conn_->takeAheadTimedOut();
     if (aheadTimedOut_) {
         const Error e = *aheadTimedOut_;
         aheadTimedOut_.reset();
         return fail(e);
     }
+    // Another request's block, collected while this read waited for it, did not come or was
+    // stopped by the user: this read is what waited, and what the user stopped.
+    if (othersAhead)
+        return fail(*othersAhead);
     pg::Result r;
     if (ahead_ && aheadStart_ == start) {
         r = std::move(ahead_);
@@ -88,15 +93,16 @@ void Recordset::fetchAhead()
     }
 }
 
-void Recordset::collectAhead()
+std::optional<Error> Recordset::collectAhead()
 {
     if (!aheadInFlight_)
-        return;
+        return std::nullopt;
     aheadInFlight_ = false;
     Error e;
     pg::Result last = conn_->collectAhead(&e);
+    std::optional<Error> timedOut;
     if (e.Number == err::Timeout)
-        aheadTimedOut_ = e;
+        timedOut = aheadTimedOut_ = e;
     if (pg::ok(last.get())) {
         serverPos_ = aheadStart_ - 1 + PQntuples(last.get());
         ahead_ = std::move(last);
@@ -105,6 +111,7 @@ void Recordset::collectAhead()
         ahead_.reset();
         conn_->abandonHold();   // a failed statement ended the held transaction
     }
+    return timedOut;
 }
 
 int32_t Recordset::countRows()

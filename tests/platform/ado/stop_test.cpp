@@ -5,6 +5,7 @@
 // connection given up, with what it carried, and every later call on it fails at once.
 #include "ado/connection.h"
 #include "ado/recordset.h"
+#include "waitcases.h"
 #include "busy/busy.h"
 #include "support/postgres/pgenv.h"
 #include "support/processes/etat.h"
@@ -90,40 +91,8 @@ protected:
     bool stopped = false;
 };
 
-struct Case {
-    const char* what;
-    std::function<void(Connection&, Recordset&)> before; // while the server answers
-    std::function<int32_t(Connection&, Recordset&)> call;
-};
-
-void nothing(Connection&, Recordset&) {}
-
-const Case kCases[] = {
-    {"read", nothing, [](Connection& c, Recordset& rs) { return rs.Open(QStringLiteral("SELECT K FROM T"), &c); }},
-    {"insert", nothing, [](Connection& c, Recordset&) { return c.Execute(QStringLiteral("INSERT INTO T (K) VALUES (100)")); }},
-    {"insert in a transaction", [](Connection& c, Recordset&) { ASSERT_EQ(c.BeginTrans(), 0); },
-     [](Connection& c, Recordset&) { return c.Execute(QStringLiteral("INSERT INTO T (K) VALUES (100)")); }},
-    // The commit leaves only once the server gave the transaction's id, which it never does here:
-    // the transaction ends with its connection.
-    {"commit",
-     [](Connection& c, Recordset&) {
-         ASSERT_EQ(c.BeginTrans(), 0);
-         ASSERT_EQ(c.Execute(QStringLiteral("INSERT INTO T (K) VALUES (100)")), 0);
-     },
-     [](Connection& c, Recordset&) { return c.CommitTrans(); }},
-    // The blocks after the first one come while the caller reads (fetched ahead).
-    {"next blocks of a read",
-     [](Connection& c, Recordset& rs) {
-         rs.setCacheSize(kBlock);
-         ASSERT_EQ(rs.Open(QStringLiteral("SELECT K FROM T ORDER BY K"), &c), 0);
-     },
-     [](Connection&, Recordset& rs) {
-         int32_t rc = 0;
-         for (int moves = 0; rc == 0 && moves < kRows; ++moves)
-             rc = rs.MoveNext();
-         return rc;
-     }},
-};
+using Case = adotest::WaitCase;
+const std::vector<Case> kCases = adotest::waitCases(kRows, kBlock);
 
 } // namespace
 

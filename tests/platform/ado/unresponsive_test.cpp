@@ -4,6 +4,7 @@
 // what they ask of the same connection is refused at once.
 #include "ado/connection.h"
 #include "ado/recordset.h"
+#include "waitcases.h"
 #include "support/postgres/pgenv.h"
 #include "support/postgres/relay.h"
 
@@ -53,39 +54,8 @@ protected:
     Recordset rs;   // on far
 };
 
-struct Frozen {
-    const char* what;
-    std::function<void(Connection&, Recordset&)> before; // while the server answers
-    std::function<int32_t(Connection&, Recordset&)> call;
-};
-
-void nothing(Connection&, Recordset&) {}
-
-const Frozen kFrozen[] = {
-    {"read", nothing, [](Connection& c, Recordset& rs) { return rs.Open(QStringLiteral("SELECT K FROM T"), &c); }},
-    {"insert", nothing,
-     [](Connection& c, Recordset&) { return c.Execute(QStringLiteral("INSERT INTO T (K) VALUES (100)")); }},
-    {"insert in a transaction", [](Connection& c, Recordset&) { ASSERT_EQ(c.BeginTrans(), 0); },
-     [](Connection& c, Recordset&) { return c.Execute(QStringLiteral("INSERT INTO T (K) VALUES (100)")); }},
-    {"commit",
-     [](Connection& c, Recordset&) {
-         ASSERT_EQ(c.BeginTrans(), 0);
-         ASSERT_EQ(c.Execute(QStringLiteral("INSERT INTO T (K) VALUES (100)")), 0);
-     },
-     [](Connection& c, Recordset&) { return c.CommitTrans(); }},
-    // The blocks after the first one come while the caller reads (fetched ahead).
-    {"next blocks of a read",
-     [](Connection& c, Recordset& rs) {
-         rs.setCacheSize(kBlock);
-         ASSERT_EQ(rs.Open(QStringLiteral("SELECT K FROM T ORDER BY K"), &c), 0);
-     },
-     [](Connection&, Recordset& rs) {
-         int32_t rc = 0;
-         for (int moves = 0; rc == 0 && moves < kRows; ++moves)
-             rc = rs.MoveNext();
-         return rc;
-     }},
-};
+using Frozen = adotest::WaitCase;
+const std::vector<Frozen> kFrozen = adotest::waitCases(kRows, kBlock);
 
 TEST_F(ThroughRelay, AFrozenServerTimesOutThenTheConnectionFailsAtOnce)
 {

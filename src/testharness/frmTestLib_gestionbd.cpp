@@ -255,10 +255,13 @@ void frmTestLib::cmdTestChargeSqlServer_Click()
         // button and close box within reach, until a pass reads every request again (the
         // requests work again once the server is back), and a new failure is said again.
         bool echecDit = false;
-        const auto lire = [&echecDit](int16_t req, int16_t operation) {
+        bool arretDit = false; // a read's box said the stop: the end says it no more
+        const auto lire = [&echecDit, &arretDit](int16_t req, int16_t operation) {
             const int16_t st = LIB_LireSQL(req, operation, SQL_NOLOCK, !echecDit);
-            if (st != 0 && st != kAucunEnregistrement)
+            if (st != 0 && st != kAucunEnregistrement) {
+                arretDit = arretDit || (!echecDit && !lectureArretee().isEmpty());
                 echecDit = true;
+            }
             return st;
         };
         while (!arret_) {
@@ -269,8 +272,12 @@ void frmTestLib::cmdTestChargeSqlServer_Click()
                 if (arret_)
                     break;
                 int16_t st = lire(req, SQL_SUIVANT);
+                if (st != 0 && st != kAucunEnregistrement)
+                    toutLu = false; // a failure stays one though the first row then reads
+                if (st != 0 && arret_)
+                    break; // the read the stop gave up: no other after it
                 if (st != 0)
-                    st = lire(req, SQL_PREMIER); // back to the first row at the end
+                    st = lire(req, SQL_PREMIER); // back to the first row at the end, or after a failure
                 if (st == 0)
                     etat(LIB_Champ(req, 0));
                 else
@@ -286,7 +293,7 @@ void frmTestLib::cmdTestChargeSqlServer_Click()
         cmdArreterTest->setEnabled(false);
         // A read the stop gave up while it waited is said here when none of the reads said it (one
         // fetched ahead fails only at its request's next read, which the stop leaves out).
-        if (const QString raison = lectureArretee(); !echecDit && !raison.isEmpty())
+        if (const QString raison = lectureArretee(); !arretDit && !raison.isEmpty())
             rt::MsgBox(QStringLiteral("Test de charge arrêté : ") + raison, rt::vbOKOnly);
         for (auto& tenue : tenues)
             LIB_FermerSQL(tenue.first);

@@ -153,7 +153,10 @@ TEST_P(ChargeServeurArrete, TheLostServerIsSaidOnceTheReadsWorkAgainAndItsStopAc
     EXPECT_EQ(boitesArrete, 1) << textes().mid(boitesAvant, 5).join(u'\n').toStdString();
     const QStringList apres = textes().mid(boitesAvant);
     EXPECT_TRUE(!apres.isEmpty() && apres.first().contains(s("2103"))) << apres.join(u'\n').toStdString();
-    EXPECT_EQ(apres.size(), 1) << "boxes after the server came back: " << apres.join(u"\n---\n").toStdString() << " LAST " << (xLIB_ApiADO_Connexion() ? xLIB_ApiADO_Connexion()->lastError().Number : 0) << " " << (xLIB_ApiADO_Connexion() ? xLIB_ApiADO_Connexion()->lastError().SQLState.toStdString() + " " + xLIB_ApiADO_Connexion()->lastError().Description.toStdString() : std::string());
+    // Then the stop during a read's wait: one box says what it cancelled.
+    EXPECT_EQ(apres.size(), 2) << "boxes after the server came back: " << apres.join(u"\n---\n").toStdString();
+    EXPECT_TRUE(apres.size() == 2
+                && (apres.last().contains(s("l'utilisateur")) || apres.last().contains(s("user's request"))));
     EXPECT_TRUE(relu) << "the requests never read again once the server was back";
     EXPECT_TRUE(arreteDansLAttente) << "the stop button pressed during a read's wait was dropped";
     EXPECT_FALSE(forcee);

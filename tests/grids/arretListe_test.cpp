@@ -29,14 +29,6 @@ QString s(const char* t) { return QString::fromUtf8(t); }
 
 constexpr int kLignes = 3000;
 
-TableTest clients()
-{
-    TableTest t{s("CLIENT01"), s("CLE INTEGER(4), NOM CHARACTER(12)"), {s("CLE")}, {}};
-    for (int i = 1; i <= kLignes; ++i)
-        t.lignes << s("(%1, 'nom %1')").arg(i);
-    return t;
-}
-
 } // namespace
 
 class ListeGelee : public SurServeur {
@@ -47,7 +39,7 @@ protected:
         if (IsSkipped())
             return;
         ctx().CodeProjet = s("VORTST");
-        ASSERT_EQ(ouvrirBase(s("BASE"), creer(s("BASE"), {clients()})), 0) << textes().join(u'\n').toStdString();
+        ASSERT_EQ(ouvrirBase(s("BASE"), creer(s("BASE"), {tableClients(kLignes)})), 0) << textes().join(u'\n').toStdString();
         form = std::make_unique<rt::Form>(s("frmClients"));
         grid = form->add<rt::DataGrid>(s("grdClients"));
         bar = form->add<rt::VScrollBar>(s("vsbClients"));

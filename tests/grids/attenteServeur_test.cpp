@@ -29,14 +29,6 @@ constexpr int kLignes = 400;
 // Far more than the freeze lasts: the statement gets its answer, it never times out.
 constexpr int kDelai = 60;
 
-TableTest clients()
-{
-    TableTest t{s("CLIENT01"), s("CLE INTEGER(4), NOM CHARACTER(12)"), {s("CLE")}, {}};
-    for (int i = 1; i <= kLignes; ++i)
-        t.lignes << s("(%1, 'nom %1')").arg(i);
-    return t;
-}
-
 // A read as a LostFocus handler's lookup makes it, errors shown: its status.
 int16_t chercher()
 {
@@ -60,7 +52,7 @@ protected:
             return;
         ctx().CodeProjet = s("VORTST");
         ASSERT_TRUE(relais.ok());
-        ASSERT_EQ(ouvrirBase(s("BASE"), relais.through(creer(s("BASE"), {clients()}))), 0)
+        ASSERT_EQ(ouvrirBase(s("BASE"), relais.through(creer(s("BASE"), {tableClients(kLignes)}))), 0)
             << textes().join(u'\n').toStdString();
         xLIB_ApiADO_Connexion(-1)->setCommandTimeout(kDelai);
         form = std::make_unique<rt::Form>(s("frmClients"));

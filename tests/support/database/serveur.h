@@ -28,6 +28,15 @@ struct TableTest {
     QStringList index = {}; // further indexes, as both engines take them: "<name>_X1 ON <name> (COL)"
 };
 
+// CLIENT01 (CLE INTEGER(4), NOM CHARACTER(12)) keyed by CLE, rows 1..lignes named "nom <CLE>".
+inline TableTest tableClients(int lignes)
+{
+    TableTest t{QStringLiteral("CLIENT01"), QStringLiteral("CLE INTEGER(4), NOM CHARACTER(12)"), {QStringLiteral("CLE")}, {}};
+    for (int i = 1; i <= lignes; ++i)
+        t.lignes << QStringLiteral("(%1, 'nom %1')").arg(i);
+    return t;
+}
+
 class BaseDeTest : public MoteurReel {
 protected:
     bool serveur = false;

@@ -302,6 +302,7 @@ private:
     void station(bool deuxieme);
 
     bool arret_ = false;
+    bool fermeture_ = false; // the load test closes its requests
     QString horodatage_;
 };
 

@@ -290,13 +290,18 @@ void frmTestLib::cmdTestChargeSqlServer_Click()
                 duree = 0.01f;
             Label4->setCaption(LIB_CStr(LIB_Arrondir(double(tenues.size()) / duree, 1)) + QStringLiteral(" enr. / secondes"));
         }
-        cmdArreterTest->setEnabled(false);
         // A read the stop gave up while it waited is said here when none of the reads said it (one
         // fetched ahead fails only at its request's next read, which the stop leaves out).
         if (const QString raison = lectureArretee(); !arretDit && !raison.isEmpty())
             rt::MsgBox(QStringLiteral("Test de charge arrêté : ") + raison, rt::vbOKOnly);
+        // Closing a request whose cursor is still open asks the server: one that stopped answering
+        // keeps the close waiting, and the stop button, still on, gives that wait up too (the
+        // close says so).
+        fermeture_ = true;
         for (auto& tenue : tenues)
             LIB_FermerSQL(tenue.first);
+        fermeture_ = false;
+        cmdArreterTest->setEnabled(false);
         QString nom = kBaseTest;
         LIB_FermerBD(nom);
     }
@@ -304,8 +309,8 @@ void frmTestLib::cmdTestChargeSqlServer_Click()
 
 void frmTestLib::cmdArreterTest_Click()
 {
-    arret_ = !arret_;
-    // A read that waits for the server now is given up at once.
+    arret_ = !arret_ || fermeture_;
+    // A read or a close that waits for the server now is given up at once.
     if (arret_)
         busy::askStop();
 }

@@ -2,8 +2,9 @@
 // stop button, or its window's close box, pressed while a read waits for that process, is
 // answered while the process is still stopped, not at the command's time-out five minutes on; the
 // read is given up with its connection, a box says so, and the test ends (its window with it,
-// for the close box) with its database closed. Once the process runs again it ends with the
-// session given up.
+// for the close box) with its database closed. The same for its stop button pressed again while
+// the closes of its requests wait, after a stop between two reads. Once the process runs again it
+// ends with the session given up.
 #include "basetestlib.h"
 #include "busy/busy.h"
 #include "database/apiado.h"
@@ -73,13 +74,16 @@ INSTANTIATE_TEST_SUITE_P(Serveur, ChargeGelee, ::testing::Values(Moteur::Serveur
 TEST_P(ChargeGelee, TheStopOrTheCloseBoxDuringAReadIsAnsweredWhileTheServerProcessStaysStopped)
 {
     test::GestionnaireFenetres gestionnaire;
-    enum Demande { Bouton, CaseFermeture };
+    enum Demande { Bouton, CaseFermeture, BoutonAvantLaFermeture };
     const struct {
         const char* quoi;
         Demande demande;
     } cas[] = {
         {"the stop button", Bouton},
         {"the close box", CaseFermeture},
+        // Pressed between two reads, the test stops; a request's close then waits for the
+        // process, and the button, pressed again, gives that wait up.
+        {"the stop button again while a close waits", BoutonAvantLaFermeture},
     };
     for (const auto& c : cas) {
         SCOPED_TRACE(c.quoi);
@@ -105,14 +109,14 @@ TEST_P(ChargeGelee, TheStopOrTheCloseBoxDuringAReadIsAnsweredWhileTheServerProce
                     boitesAvant = boites.calls().size();
                     limite.setRemainingTime(std::chrono::seconds(100)); // far below the 300 s time-out
                     etape = Gele;
-                    if (!gele)
+                    if (!gele || c.demande == BoutonAvantLaFermeture)
                         f.cmdArreterTest_Click();
                 }
                 break;
             case Gele:
                 // A read waits for it: the user stops the test, or closes its window.
                 if (busy::inWaitEvents()) {
-                    if (c.demande == Bouton)
+                    if (c.demande != CaseFermeture)
                         test::clicEnAttente(f.cmdArreterTest->widget());
                     else
                         venue = gestionnaire.fermerParSaCase(f.window()->windowHandle());
@@ -140,7 +144,7 @@ TEST_P(ChargeGelee, TheStopOrTheCloseBoxDuringAReadIsAnsweredWhileTheServerProce
         ASSERT_EQ(apres.size(), 1) << textes().join(u"\n---\n").toStdString() << " / " << f.Label2->caption().toStdString();
         EXPECT_TRUE(apres.first().contains(s("l'utilisateur")) || apres.first().contains(s("user's request")))
             << apres.first().toStdString();
-        if (c.demande == Bouton) {
+        if (c.demande != CaseFermeture) {
             EXPECT_TRUE(f.isLoaded());
             EXPECT_FALSE(f.cmdArreterTest->enabled());
         } else {

@@ -35,6 +35,7 @@
 #include <QFile>
 #include <QPointer>
 
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -297,6 +298,10 @@ void frmTestLib::cmdTestChargeSqlServer_Click()
         // Closing a request whose cursor is still open asks the server: one that stopped answering
         // keeps the close waiting, and the stop button, still on, gives that wait up too (the
         // close says so).
+        // Its window closed, no one is left to press it: such a wait is given up at once.
+        std::optional<busy::StopsWaits> fenetreFermee;
+        if (!isLoaded())
+            fenetreFermee.emplace();
         fermeture_ = true;
         for (auto& tenue : tenues)
             LIB_FermerSQL(tenue.first);

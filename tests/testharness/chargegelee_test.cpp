@@ -3,8 +3,8 @@
 // answered while the process is still stopped, not at the command's time-out five minutes on; the
 // read is given up with its connection, a box says so, and the test ends (its window with it,
 // for the close box) with its database closed. The same for its stop button pressed again while
-// the closes of its requests wait, after a stop between two reads. Once the process runs again it
-// ends with the session given up.
+// the closes of its requests wait, after a stop between two reads, and for its close box between
+// two reads. Once the process runs again it ends with the session given up.
 #include "basetestlib.h"
 #include "busy/busy.h"
 #include "database/apiado.h"
@@ -74,7 +74,7 @@ INSTANTIATE_TEST_SUITE_P(Serveur, ChargeGelee, ::testing::Values(Moteur::Serveur
 TEST_P(ChargeGelee, TheStopOrTheCloseBoxDuringAReadIsAnsweredWhileTheServerProcessStaysStopped)
 {
     test::GestionnaireFenetres gestionnaire;
-    enum Demande { Bouton, CaseFermeture, BoutonAvantLaFermeture };
+    enum Demande { Bouton, CaseFermeture, BoutonAvantLaFermeture, CaseEntreDeuxLectures };
     const struct {
         const char* quoi;
         Demande demande;
@@ -84,6 +84,8 @@ TEST_P(ChargeGelee, TheStopOrTheCloseBoxDuringAReadIsAnsweredWhileTheServerProce
         // Pressed between two reads, the test stops; a request's close then waits for the
         // process, and the button, pressed again, gives that wait up.
         {"the stop button again while a close waits", BoutonAvantLaFermeture},
+        // Closed between two reads, its window is gone: a close that then waits is given up.
+        {"the close box between two reads", CaseEntreDeuxLectures},
     };
     for (const auto& c : cas) {
         SCOPED_TRACE(c.quoi);
@@ -96,6 +98,7 @@ TEST_P(ChargeGelee, TheStopOrTheCloseBoxDuringAReadIsAnsweredWhileTheServerProce
         bool gele = false;
         bool venue = true;
         bool degeleTrop = false; // the hang guard thawed the process
+        bool attendu = false;    // a wait came after the request
         qsizetype boitesAvant = 0;
         QDeadlineTimer limite;
         QTimer sonde;
@@ -111,6 +114,10 @@ TEST_P(ChargeGelee, TheStopOrTheCloseBoxDuringAReadIsAnsweredWhileTheServerProce
                     etape = Gele;
                     if (!gele || c.demande == BoutonAvantLaFermeture)
                         f.cmdArreterTest_Click();
+                    if (gele && c.demande == CaseEntreDeuxLectures) {
+                        venue = gestionnaire.fermerParSaCase(f.window()->windowHandle());
+                        etape = Demandee;
+                    }
                 }
                 break;
             case Gele:
@@ -124,6 +131,7 @@ TEST_P(ChargeGelee, TheStopOrTheCloseBoxDuringAReadIsAnsweredWhileTheServerProce
                 }
                 break;
             case Demandee:
+                attendu = attendu || busy::inWaitEvents();
                 if (limite.hasExpired() && arrete_ > 0) {
                     degeleTrop = true;
                     reprendre();
@@ -138,13 +146,16 @@ TEST_P(ChargeGelee, TheStopOrTheCloseBoxDuringAReadIsAnsweredWhileTheServerProce
         ASSERT_EQ(etape, Demandee) << "no read waited";
         ASSERT_TRUE(venue) << "the window manager sent no close";
         EXPECT_FALSE(degeleTrop) << "the test ended only once its server's process ran again";
+        if (c.demande == CaseEntreDeuxLectures) {
+            EXPECT_TRUE(attendu) << "no close waited for the stopped process";
+        }
         EXPECT_EQ(test::processState(pid), 'T');
         // One box tells the user what was stopped.
         const QStringList apres = textes().mid(boitesAvant);
         ASSERT_EQ(apres.size(), 1) << textes().join(u"\n---\n").toStdString() << " / " << f.Label2->caption().toStdString();
         EXPECT_TRUE(apres.first().contains(s("l'utilisateur")) || apres.first().contains(s("user's request")))
             << apres.first().toStdString();
-        if (c.demande != CaseFermeture) {
+        if (c.demande == Bouton || c.demande == BoutonAvantLaFermeture) {
             EXPECT_TRUE(f.isLoaded());
             EXPECT_FALSE(f.cmdArreterTest->enabled());
         } else {

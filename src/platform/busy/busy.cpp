@@ -85,6 +85,8 @@ struct Waits {
     QPointer<Keeper> keeper;
     // The stops asked so far (askStop): a wait stops when the count moves on after it began.
     unsigned stops = 0;
+    // StopsWaits alive: a wait begun now counts as stopped from its start.
+    int stopping = 0;
     struct Listener {
         const OnStop* scope;
         std::function<void()> heard;
@@ -583,7 +585,7 @@ Wait::Wait(Close close) : close_(close)
     const QCoreApplication* app = QCoreApplication::instance();
     mayRunEvents_ = app && app->thread() == QThread::currentThread();
     outermost_ = waits.runs.back().depth == 1;
-    stops_ = waits.stops;
+    stops_ = waits.stopping > 0 ? waits.stops - 1 : waits.stops;
 }
 
 Wait::~Wait()
@@ -667,6 +669,16 @@ void askStop()
     const std::vector<Waits::Listener> listeners = waits.onStop;
     for (const auto& l : listeners)
         l.heard();
+}
+
+StopsWaits::StopsWaits()
+{
+    ++waits.stopping;
+}
+
+StopsWaits::~StopsWaits()
+{
+    --waits.stopping;
 }
 
 OnStop::OnStop(std::function<void()> heard)

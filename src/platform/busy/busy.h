@@ -96,6 +96,17 @@ private:
 // not stopped.
 void askStop();
 
+// While it lives, the waits begun meanwhile are stopped as soon as they wait (Wait::stopAsked
+// holds from their start): the rest of a job whose window its user closed, where no button is
+// left to stop what then waits for an answer that does not come.
+class StopsWaits {
+public:
+    StopsWaits();
+    ~StopsWaits();
+    StopsWaits(const StopsWaits&) = delete;
+    StopsWaits& operator=(const StopsWaits&) = delete;
+};
+
 // While it lives, a stop asked (askStop) runs `heard` (once a stop): work that fails for good at
 // other times (a grid's reads, whose failures end the program) hears that what fails now fails at
 // the user's request.

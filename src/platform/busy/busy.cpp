@@ -45,7 +45,7 @@ struct Run {
     int depth = 0;
     bool ranEvents = false;
     std::size_t heldFrom = 0; // what it holds comes from there on
-    int level = 0;            // the loop level its caller runs at, where its answer goes
+    int answerLevel = 1;      // the loop level its answer goes to: its caller's
     // The windows on the screen when it first ran events, but for those shown since.
     std::vector<QPointer<QWidget>> windows;
 };
@@ -172,6 +172,15 @@ std::optional<Half> halfOf(const QEvent& event)
 int loopLevel()
 {
     return QThread::currentThread()->loopLevel();
+}
+
+// The loop level a wait begun now answers its held closes at: its caller's. One begun outside
+// any event loop and any pass (before the program's loop) is answered from the first loop; one
+// begun in a pass run by hand outside any loop (a window run on DoEvents) at the passes of that
+// level, never inside a box or a modal form its caller then opens.
+int answerLevel()
+{
+    return loopLevel() == 0 && eventDepth() == 0 ? 1 : loopLevel();
 }
 
 // Whether the waits' own filter decides on `target`'s events now: their events run, at their
@@ -462,8 +471,7 @@ void post(Held& held)
 
 bool answerable(const Answers& answers)
 {
-    // A wait begun outside any event loop (before the program's) is answered from the first.
-    return loopLevel() <= std::max(answers.level, 1) && waits.runs.size() <= answers.runs;
+    return loopLevel() <= answers.level && waits.runs.size() <= answers.runs;
 }
 
 void answer();
@@ -478,7 +486,8 @@ void answerLater()
 }
 
 // While answers wait for the loop to come back to their level, every time a loop is about to
-// wait for events: a box or a modal form closes, and its caller's loop runs again.
+// wait for events: a box or a modal form closes, and its caller's loop runs again. A window run
+// on DoEvents never blocks: its passes ask at their end (answerDue).
 void watchLevels()
 {
     const bool on = !waits.answers.empty();
@@ -544,12 +553,18 @@ void answer()
 void answerAt(const Run& run, std::vector<Held> held)
 {
     if (!held.empty())
-        waits.answers.push_back({run.level, waits.runs.size(), std::move(held)});
+        waits.answers.push_back({run.answerLevel, waits.runs.size(), std::move(held)});
     if (!waits.answers.empty())
         answerLater();
 }
 
 } // namespace
+
+void answerDue()
+{
+    if (std::any_of(waits.answers.begin(), waits.answers.end(), answerable))
+        answerLater();
+}
 
 bool answerHeldClose(QWidget* widget)
 {
@@ -578,7 +593,7 @@ Wait::Wait(Close close) : close_(close)
     // Begun from inside the events of the innermost run's wait: a run of its own, which runs
     // its events at its own loop level and ends by its own last pass.
     if (waits.guardRun == int(waits.runs.size()) - 1)
-        waits.runs.push_back({0, false, waits.held.size(), loopLevel(), {}});
+        waits.runs.push_back({0, false, waits.held.size(), answerLevel(), {}});
     ++waits.runs.back().depth;
     if (waits.runs.size() == 1 && waits.runs.back().depth == 1)
         cursor::begin();

@@ -19,8 +19,11 @@ int eventDepth()
 
 void processEvents(QEventLoop::ProcessEventsFlags flags)
 {
-    const QScopedValueRollback pass(passes, passes + 1);
-    QCoreApplication::processEvents(flags);
+    {
+        const QScopedValueRollback pass(passes, passes + 1);
+        QCoreApplication::processEvents(flags);
+    }
+    answerDue();
 }
 
 } // namespace busy

@@ -12,6 +12,10 @@ namespace busy {
 
 int eventDepth();
 
+// Asks again, when due, the closes and the quit held by waits whose caller runs at the depth
+// now (busy.cpp): every pass below asks at its end, as a window run on DoEvents never blocks.
+void answerDue();
+
 // QCoreApplication::processEvents(flags), one level deeper while it runs.
 void processEvents(QEventLoop::ProcessEventsFlags flags = QEventLoop::AllEvents);
 
